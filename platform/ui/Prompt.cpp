@@ -1,0 +1,85 @@
+#include "platform/ui/Prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tulvar::ui {
+
+namespace {
+PromptHandler& handler() {
+    static PromptHandler h;
+    return h;
+}
+
+QMessageBox::StandardButton toStandard(PromptButton b) {
+    switch (b) {
+    case PromptButton::Ok: return QMessageBox::Ok;
+    case PromptButton::Cancel: return QMessageBox::Cancel;
+    case PromptButton::Yes: return QMessageBox::Yes;
+    case PromptButton::No: return QMessageBox::No;
+    case PromptButton::Abort: return QMessageBox::Abort;
+    case PromptButton::Retry: return QMessageBox::Retry;
+    case PromptButton::Ignore: return QMessageBox::Ignore;
+    case PromptButton::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+PromptAnswer fromStandard(int b) {
+    switch (b) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Cancel: return PromptAnswer::Cancel;
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Abort: return PromptAnswer::Abort;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    case QMessageBox::Ignore: return PromptAnswer::Ignore;
+    default: return PromptAnswer::Escape;
+    }
+}
+} // namespace
+
+PromptHandler setPromptHandler(PromptHandler h) {
+    PromptHandler old = std::move(handler());
+    handler() = std::move(h);
+    return old;
+}
+
+PromptAnswer ask(const PromptRequest& r, QWidget* parent) {
+    if (handler())
+        return handler()(r);
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.icon) {
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case PromptIcon::None: break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (int bit = 1; bit <= int(PromptButton::Ignore); bit <<= 1)
+        if (r.buttons & bit)
+            buttons |= toStandard(PromptButton(bit));
+    box.setStandardButtons(buttons);
+    if (r.defaultButton != PromptButton::None)
+        box.setDefaultButton(toStandard(r.defaultButton));
+    if (r.escapeButton != PromptButton::None)
+        box.setEscapeButton(toStandard(r.escapeButton));
+    // Portuguese captions on the standard buttons.
+    struct { QMessageBox::StandardButton b; const char16_t* t; } captions[] = {
+        {QMessageBox::Yes, u"&Sim"}, {QMessageBox::No, u"&Não"}, {QMessageBox::Cancel, u"Cancelar"},
+        {QMessageBox::Abort, u"&Abortar"}, {QMessageBox::Retry, u"&Repetir"}, {QMessageBox::Ignore, u"&Ignorar"}};
+    for (const auto& c : captions)
+        if (QAbstractButton* btn = box.button(c.b))
+            btn->setText(QString::fromUtf16(c.t));
+    const int result = box.exec();
+    if (box.clickedButton() == nullptr)
+        return PromptAnswer::Escape;
+    // Esc on a box with an escape button "clicks" it; report it as Escape so callers can tell.
+    return fromStandard(result);
+}
+
+} // namespace tulvar::ui

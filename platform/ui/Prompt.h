@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tulvar::ui {
+
+// Every message box and modal question of the program passes through here, so that tests can
+// answer them and read their texts, and an unexpected one fails a test instead of blocking it.
+enum class PromptIcon { None, Information, Warning, Error, Question };
+
+enum class PromptButton { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+
+struct PromptRequest {
+    PromptIcon icon = PromptIcon::Information;
+    QString caption;
+    QString text;
+    int buttons = int(PromptButton::Ok);           // PromptButton values or-ed
+    PromptButton defaultButton = PromptButton::Ok;
+    PromptButton escapeButton = PromptButton::None; // the answer to Esc; None: the box's own rule
+};
+
+// The answer; Escape when the user closed the box with Esc or its close button.
+enum class PromptAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, Escape };
+
+using PromptHandler = std::function<PromptAnswer(const PromptRequest&)>;
+
+// Shows the request (a QMessageBox unless a handler is installed) and returns the answer.
+PromptAnswer ask(const PromptRequest& request, QWidget* parent = nullptr);
+
+// Installs a handler in place of the real message boxes; returns the previous one.
+PromptHandler setPromptHandler(PromptHandler handler);
+
+} // namespace tulvar::ui

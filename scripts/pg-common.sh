@@ -1,0 +1,54 @@
+# Shared helpers for the local PostgreSQL clusters of the main job and the test command.
+# Sourced, not run.
+
+pg_bindir() {
+  local d
+  for d in /usr/lib/postgresql/*/bin; do :; done
+  if [ -x "$d/initdb" ]; then echo "$d"; return; fi
+  dirname "$(command -v initdb)"
+}
+
+# Runs a command as the cluster's owner: the postgres user when we are root, else ourselves.
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+# A free TCP port on loopback, at or above $1.
+free_port() {
+  local p=${1:-55432}
+  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do
+    p=$((p + 1))
+  done
+  echo "$p"
+}
+
+# pg_init DATADIR: a new cluster in LATIN1 with the C locale, trust on the local socket and loopback.
+pg_init() {
+  local data=$1 bin
+  bin=$(pg_bindir)
+  mkdir -p "$data"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$data"; fi
+  chmod 700 "$data"
+  as_owner "$bin/initdb" -D "$data" -U postgres -E LATIN1 --locale=C -A trust >/dev/null
+}
+
+# pg_start DATADIR PORT SOCKETDIR [extra postgres options]
+pg_start() {
+  local data=$1 port=$2 sock=$3 bin
+  shift 3
+  bin=$(pg_bindir)
+  mkdir -p "$sock"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$sock"; fi
+  as_owner "$bin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 \
+    -o "-p $port -k $sock -c listen_addresses=127.0.0.1 $*" start >/dev/null
+}
+
+pg_stop() {
+  local data=$1 bin
+  bin=$(pg_bindir)
+  as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The shared routines every screen calls.
+#include "shell/funcoes_sql.h"

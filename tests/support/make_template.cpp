@@ -1,0 +1,22 @@
+// Creates the template database of this test run. Every database test clones it.
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    using namespace tulvar::test;
+    try {
+        const QString name = templateName();
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'LATIN1' LC_COLLATE 'C' "
+                                 "LC_CTYPE 'C'").arg(name));
+        std::printf("template %s ready\n", qPrintable(name));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "template database: %s\n", e.what());
+        return 1;
+    }
+}
