@@ -44,3 +44,37 @@ function(tulvar_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED tulvar_template)
   endif()
 endfunction()
+
+# tulvar_folder_library(<name> [EXCLUDE file...] [INCLUDE_GLOB pattern...] PUBLIC_LIBS ... PRIVATE_LIBS ...)
+# The folder's library from every .cpp in it (or those matching INCLUDE_GLOB), so adding a
+# screen's source pair needs no edit here.
+function(tulvar_folder_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;INCLUDE_GLOB;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_INCLUDE_GLOB)
+    set(patterns ${ARG_INCLUDE_GLOB})
+  else()
+    set(patterns "*.cpp")
+  endif()
+  set(globs)
+  foreach(p IN LISTS patterns)
+    list(APPEND globs "${CMAKE_CURRENT_SOURCE_DIR}/${p}")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  foreach(x IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${x}")
+  endforeach()
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  tulvar_library(${name} SOURCES ${sources} ${headers}
+    PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# tulvar_test_folder(LIBS ...): one test per tst_*.cpp of the folder, each linked to LIBS and
+# able to use the template database.
+function(tulvar_test_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+  foreach(t IN LISTS tests)
+    get_filename_component(n "${t}" NAME_WE)
+    tulvar_test(${n} SOURCES "${t}" LIBS ${ARG_LIBS} DATABASE)
+  endforeach()
+endfunction()

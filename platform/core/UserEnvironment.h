@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tulvar {
+
+// The user's own environment variables, kept in a per-user file in place of the user
+// environment of the registry: the program reads it at start, and a non-empty variable set in the
+// process wins over the file. The file is `$TULVAR_ENV_FILE` when set, else "environment" in the
+// program's per-user configuration folder.
+class UserEnvironment {
+public:
+    static QString filePath();
+    // The process variable when non-empty, else the file's value, else empty.
+    static QString value(const QString& name);
+    // Stores the value in the file (created when missing). Throws IniError when it cannot be written.
+    static void setValue(const QString& name, const QString& value);
+};
+
+} // namespace tulvar
