@@ -17,9 +17,11 @@ as_owner() {
   fi
 }
 
-# A free TCP port on loopback, at or above $1.
+# A free TCP port on loopback, at or above $1 (a random offset when $2 is "random", so that
+# several test runs on one machine rarely try the same one).
 free_port() {
   local p=${1:-55432}
+  if [ "${2:-}" = random ]; then p=$((p + RANDOM % 5000)); fi
   while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do
     p=$((p + 1))
   done
