@@ -1,0 +1,362 @@
+#include "startup/BaseSchema.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTest>
+
+#include <exception>
+#include <thread>
+
+using namespace tulvar;
+
+namespace {
+
+// The base tables and their columns, in order, as kept in data/base_tables.txt.
+QMap<QString, QStringList> TabelasEsperadas() {
+    const QString caminho = QFINDTESTDATA("data/base_tables.txt");
+    QFile arquivo(caminho);
+    if (caminho.isEmpty() || !arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("data/base_tables.txt not found");
+    QMap<QString, QStringList> tabelas;
+    while (!arquivo.atEnd()) {
+        const QString linha = QString::fromUtf8(arquivo.readLine()).trimmed();
+        if (linha.isEmpty() || linha.startsWith(u'#'))
+            continue;
+        const qsizetype dois = linha.indexOf(u':');
+        tabelas.insert(linha.left(dois).trimmed(), linha.mid(dois + 1).split(u' ', Qt::SkipEmptyParts));
+    }
+    return tabelas;
+}
+
+// Columns of every table of schema public, in their order.
+QMap<QString, QStringList> ColunasDoBanco(db::Connection& c) {
+    const auto r =
+        c.exec(QStringLiteral("select table_name, column_name from information_schema.columns "
+                              "where table_schema = 'public' order by table_name, ordinal_position"));
+    QMap<QString, QStringList> colunas;
+    for (int i = 0; i < r.rows(); ++i)
+        colunas[r.text(i, 0)] << r.text(i, 1);
+    return colunas;
+}
+
+// Everything that describes the schema: columns with type, nullability and default; constraints;
+// indexes; sequences. Two equal snapshots mean nothing changed.
+QStringList Retrato(db::Connection& c) {
+    QStringList linhas;
+    auto junta = [&](const QString& sql) {
+        const auto r = c.exec(sql);
+        for (int i = 0; i < r.rows(); ++i) {
+            QStringList campos;
+            for (int j = 0; j < r.columns(); ++j)
+                campos << r.text(i, j);
+            linhas << campos.join(u'|');
+        }
+    };
+    junta(QStringLiteral(
+        "select table_name, ordinal_position, column_name, data_type, character_maximum_length, "
+        "numeric_precision, numeric_scale, is_nullable, column_default "
+        "from information_schema.columns where table_schema = 'public' order by 1, 2"));
+    junta(QStringLiteral(
+        "select conrelid::regclass::text, conname, pg_get_constraintdef(oid) from pg_constraint "
+        "where connamespace = 'public'::regnamespace order by 1, 2"));
+    junta(
+        QStringLiteral("select indexname, indexdef from pg_indexes where schemaname = 'public' order by 1"));
+    junta(QStringLiteral("select relname from pg_class where relkind = 'S' order by 1"));
+    return linhas;
+}
+
+QString TipoDaColuna(db::Connection& c, const QString& tabela, const QString& coluna) {
+    const auto r = c.exec(QStringLiteral("select format_type(a.atttypid, a.atttypmod) from pg_attribute a "
+                                         "where a.attrelid = :pTab::regclass and a.attname = :pCol"),
+                          {{QStringLiteral("pTab"), tabela}, {QStringLiteral("pCol"), coluna}});
+    return r.isEmpty() ? QString() : r.text(0, 0);
+}
+
+QString PadraoDaColuna(db::Connection& c, const QString& tabela, const QString& coluna) {
+    const auto r =
+        c.exec(QStringLiteral("select column_default from information_schema.columns "
+                              "where table_schema = 'public' and table_name = :pTab and column_name = :pCol"),
+               {{QStringLiteral("pTab"), tabela}, {QStringLiteral("pCol"), coluna}});
+    return r.isEmpty() ? QStringLiteral("<no column>") : r.text(0, 0);
+}
+
+} // namespace
+
+class TstBaseSchema : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // An empty database gets every base table with exactly its pre-upgrade columns, in order:
+    // a missing one breaks the screens, an extra one (a column the upgrade adds or drops) would
+    // make a new installation differ from an upgraded one.
+    void emptyDatabaseGetsEveryTableAndColumn() {
+        test::TestDatabase banco(false);
+        CriaTabelasBase(banco.conn());
+        const auto esperadas = TabelasEsperadas();
+        QCOMPARE(esperadas.size(), 32);
+        const auto reais = ColunasDoBanco(banco.conn());
+        for (auto it = esperadas.cbegin(); it != esperadas.cend(); ++it) {
+            QVERIFY2(reais.contains(it.key()), qPrintable(QStringLiteral("missing table ") + it.key()));
+            const QStringList& tem = reais.value(it.key());
+            for (const QString& coluna : it.value())
+                QVERIFY2(tem.contains(coluna),
+                         qPrintable(QStringLiteral("missing column ") + it.key() + u'.' + coluna));
+            QCOMPARE(tem, it.value());
+        }
+        QCOMPARE(reais.keys(), esperadas.keys());
+    }
+
+    // The catalogue in the code and the list kept as test data name the same tables.
+    void catalogueMatchesTheList() {
+        QStringList nomes;
+        for (const auto& tabela : TabelasBase())
+            nomes << QString::fromLatin1(tabela.nome);
+        nomes.sort();
+        QCOMPARE(nomes, TabelasEsperadas().keys());
+    }
+
+    // The upgrade's new tables reference these keys; a foreign key needs a unique or primary key.
+    void keysTheUpgradeReferences_data() {
+        QTest::addColumn<QString>("alvo");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("aliquotas") << "aliquotas(aliquota)"
+                                   << "VARCHAR(2)";
+        QTest::newRow("caimov1") << "caimov1(lancamento)"
+                                 << "INTEGER";
+        QTest::newRow("caixa") << "caixa(numero)"
+                               << "INTEGER";
+        QTest::newRow("clientes") << "clientes(codigo)"
+                                  << "INTEGER";
+        QTest::newRow("despesas") << "despesas(codigo)"
+                                  << "INTEGER";
+        QTest::newRow("entrad1") << "entrad1(numero)"
+                                 << "INTEGER";
+        QTest::newRow("fornecedores") << "fornecedores(codigo)"
+                                      << "INTEGER";
+        QTest::newRow("produtos") << "produtos(codigo)"
+                                  << "BIGINT";
+        QTest::newRow("vendas1") << "vendas1(numero)"
+                                 << "INTEGER";
+        QTest::newRow("vendas2") << "vendas2(pk)"
+                                 << "INTEGER";
+        QTest::newRow("vendedores") << "vendedores(codigo)"
+                                    << "INTEGER";
+    }
+    void keysTheUpgradeReferences() {
+        QFETCH(QString, alvo);
+        QFETCH(QString, tipo);
+        test::TestDatabase banco(false);
+        CriaTabelasBase(banco.conn());
+        banco.conn().exec(QStringLiteral("create table referencia (ref ") + tipo +
+                          QStringLiteral(" references ") + alvo + QStringLiteral(" on update cascade)"));
+        QVERIFY(TipoDaColuna(banco.conn(), QStringLiteral("referencia"), QStringLiteral("ref")).size() > 0);
+    }
+
+    void namedConstraintsAndSequences() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        CriaTabelasBase(c);
+        // The rate register recognises a duplicate by this constraint's name; it is no primary key.
+        const auto k = c.exec(
+            QStringLiteral("select contype from pg_constraint where conname = 'aliquotas_aliquota_key' "
+                           "and conrelid = 'aliquotas'::regclass"));
+        QCOMPARE(k.rows(), 1);
+        QCOMPARE(k.text(0, 0), QStringLiteral("u"));
+        QCOMPARE(c.exec(QStringLiteral("select 1 from pg_constraint where conrelid = 'aliquotas'::regclass "
+                                       "and contype = 'p'"))
+                     .rows(),
+                 0);
+        // The sequence repair and the bookings name these.
+        const QStringList sequencias{
+            "clientes_codigo_seq",     "receber_lancamento_seq", "vendedores_codigo_seq",
+            "caixa_numero_seq",        "caimov1_lancamento_seq", "caimov2_pk_seq",
+            "entrad1_numero_seq",      "entrad2_pk_seq",         "entrad3_pk_seq",
+            "fornecedores_codigo_seq", "vendas1_numero_seq",     "vendas2_pk_seq",
+            "vendas3_pk_seq",          "pagar_lancamento_seq",   "condicional1_numero_seq",
+            "condicional2_pk_seq"};
+        for (const QString& s : sequencias)
+            QVERIFY2(c.exec(QStringLiteral("select 1 from pg_class where relkind = 'S' and relname = :pS"),
+                            {{QStringLiteral("pS"), s}})
+                             .rows() == 1,
+                     qPrintable(s));
+        // Product codes are typed or scanned, never drawn from a sequence.
+        QCOMPARE(TipoDaColuna(c, QStringLiteral("produtos"), QStringLiteral("codigo")),
+                 QStringLiteral("bigint"));
+        QCOMPARE(PadraoDaColuna(c, QStringLiteral("produtos"), QStringLiteral("codigo")), QString());
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 c.exec(QStringLiteral("insert into produtos (nome) values ('X')")));
+    }
+
+    // Each per-station settings table is keyed by the station, its first column: copying
+    // station 1's settings to a new station skips the first column.
+    void settingsTablesKeyedByStationFirst() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        CriaTabelasBase(c);
+        const auto r = c.exec(QStringLiteral(
+            "select t.relname, a.attname, a.attnum from pg_index i join pg_class t on t.oid = i.indrelid "
+            "join pg_attribute a on a.attrelid = t.oid and a.attnum = any(i.indkey) "
+            "where i.indisprimary and t.relname like 'parametros\\_%' order by 1"));
+        QCOMPARE(r.rows(), 6);
+        for (int i = 0; i < r.rows(); ++i) {
+            QCOMPARE(r.text(i, 1), QStringLiteral("estacao"));
+            QCOMPARE(r.integer(i, 2), std::optional<qint64>(1));
+        }
+        c.exec(QStringLiteral("insert into parametros_venda (estacao) values (1)"));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 c.exec(QStringLiteral("insert into parametros_venda (estacao) values (1)")));
+    }
+
+    // Types and defaults the later upgrade steps and the writers rely on.
+    void typesAndDefaults_data() {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("padrao");
+        QTest::newRow("caimov1.estornado") << "caimov1"
+                                           << "estornado"
+                                           << "character varying(1)"
+                                           << "'N'::character varying";
+        QTest::newRow("cheques_pre.baixado") << "cheques_pre"
+                                             << "baixado"
+                                             << "character varying(1)"
+                                             << "'N'::character varying";
+        QTest::newRow("banco.pessoa") << "banco"
+                                      << "pessoa"
+                                      << "character varying(1)"
+                                      << "'F'::character varying";
+        // The type step brings these to their newer types; created in the older shape.
+        QTest::newRow("vendas2.qtd") << "vendas2"
+                                     << "qtd"
+                                     << "numeric(10,2)"
+                                     << "";
+        QTest::newRow("vendas2.valor_un") << "vendas2"
+                                          << "valor_un"
+                                          << "numeric(14,2)"
+                                          << "";
+        QTest::newRow("receber.nome_cliente") << "receber"
+                                              << "nome_cliente"
+                                              << "character varying(45)"
+                                              << "";
+        QTest::newRow("produtos.grupo") << "produtos"
+                                        << "grupo"
+                                        << "character varying(25)"
+                                        << "";
+        // Its default is the upgrade's, set after the upgrade created the probed columns.
+        QTest::newRow("produtos.un") << "produtos"
+                                     << "un"
+                                     << "character varying(3)"
+                                     << "";
+        QTest::newRow("parametros_caixa.tipo_rec_parc") << "parametros_caixa"
+                                                        << "tipo_rec_parc"
+                                                        << "character varying(1)"
+                                                        << "";
+        QTest::newRow("parcelas.descricao") << "parcelas"
+                                            << "descricao"
+                                            << "character varying(250)"
+                                            << "";
+        QTest::newRow("cheques_pre.conta") << "cheques_pre"
+                                           << "conta"
+                                           << "bigint"
+                                           << "";
+        QTest::newRow("clientes.limite") << "clientes"
+                                         << "limite"
+                                         << "double precision"
+                                         << "";
+        QTest::newRow("caixa.fechamento") << "caixa"
+                                          << "fechamento"
+                                          << "numeric(14,2)"
+                                          << "";
+        QTest::newRow("produtos.estoque") << "produtos"
+                                          << "estoque"
+                                          << "numeric(14,3)"
+                                          << "";
+    }
+    void typesAndDefaults() {
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        QFETCH(QString, tipo);
+        QFETCH(QString, padrao);
+        test::TestDatabase banco(false);
+        CriaTabelasBase(banco.conn());
+        QCOMPARE(TipoDaColuna(banco.conn(), tabela, coluna), tipo);
+        QCOMPARE(PadraoDaColuna(banco.conn(), tabela, coluna), padrao);
+    }
+
+    void secondRunChangesNothing() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        CriaTabelasBase(c);
+        c.exec(QStringLiteral("insert into clientes (nome) values ('MARIA')"));
+        const QStringList antes = Retrato(c);
+        CriaTabelasBase(c);
+        QCOMPARE(Retrato(c), antes);
+        QCOMPARE(c.exec(QStringLiteral("select nome from clientes")).text(0, 0), QStringLiteral("MARIA"));
+        QVERIFY(!c.inTransaction());
+    }
+
+    // An installed database keeps its own tables as they are (their shape and rows); only the
+    // missing ones are created.
+    void existingTablesUntouched() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        c.execBatch(QStringLiteral(
+            "create table clientes (codigo serial primary key, nome varchar(40), apelido varchar(45));"
+            "insert into clientes (nome, apelido) values ('JOSE', 'ZE');"
+            "create table produtos (codigo bigint primary key, nome varchar(45));"
+            "insert into produtos values (789, 'ARROZ');"
+            "create table caixa (numero serial primary key, data date);"));
+        const QStringList clientesAntes = ColunasDoBanco(c).value(QStringLiteral("clientes"));
+        CriaTabelasBase(c);
+        const auto reais = ColunasDoBanco(c);
+        QCOMPARE(reais.value(QStringLiteral("clientes")), clientesAntes);
+        QCOMPARE(reais.value(QStringLiteral("produtos")), (QStringList{"codigo", "nome"}));
+        QCOMPARE(reais.value(QStringLiteral("caixa")), (QStringList{"numero", "data"}));
+        QCOMPARE(TipoDaColuna(c, QStringLiteral("clientes"), QStringLiteral("nome")),
+                 QStringLiteral("character varying(40)"));
+        const auto r = c.exec(QStringLiteral("select nome, apelido from clientes"));
+        QCOMPARE(r.rows(), 1);
+        QCOMPARE(r.text(0, 0), QStringLiteral("JOSE"));
+        QCOMPARE(r.text(0, 1), QStringLiteral("ZE"));
+        QCOMPARE(c.exec(QStringLiteral("select nome from produtos where codigo = 789")).text(0, 0),
+                 QStringLiteral("ARROZ"));
+        // The missing ones were created in full.
+        QCOMPARE(reais.value(QStringLiteral("vendas1")), TabelasEsperadas().value(QStringLiteral("vendas1")));
+        QCOMPARE(reais.size(), 32);
+    }
+
+    // A failure creates nothing: the tables come all or none.
+    void failureLeavesNothing() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        // A type of the same name as a table blocks that table's creation.
+        c.exec(QStringLiteral("create type vendedores as (x integer)"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, CriaTabelasBase(c));
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.exec(QStringLiteral("select 1 from pg_class where relkind = 'r' and relnamespace = "
+                                       "'public'::regnamespace"))
+                     .rows(),
+                 0);
+    }
+
+    // Two stations starting at once on a new database: both succeed and the tables exist once.
+    void twoStationsAtOnce() {
+        test::TestDatabase banco(false);
+        auto outra = banco.connect();
+        std::exception_ptr falhaOutra;
+        std::thread t([&] {
+            try {
+                CriaTabelasBase(*outra);
+            } catch (...) {
+                falhaOutra = std::current_exception();
+            }
+        });
+        CriaTabelasBase(banco.conn());
+        t.join();
+        QVERIFY(!falhaOutra);
+        QCOMPARE(ColunasDoBanco(banco.conn()).size(), 32);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBaseSchema)
+#include "tst_baseschema.moc"
