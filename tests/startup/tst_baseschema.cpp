@@ -283,6 +283,65 @@ private Q_SLOTS:
         QCOMPARE(PadraoDaColuna(banco.conn(), tabela, coluna), padrao);
     }
 
+    // The statements the upgrade runs on base tables, after its own tables exist, succeed on the
+    // base shape with rows in it: the subgroup link over the product columns, the column additions
+    // that reference base keys, the type changes (casts from the older types) and the defaults.
+    void upgradeStatementsRunOnTheBaseShape() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        CriaTabelasBase(c);
+        c.execBatch(QStringLiteral(
+            // Stand-ins for the upgrade's group registers.
+            "create table grupo (codigo serial primary key, nome varchar(50));"
+            "create table subgrupo (codigo serial primary key, nome varchar(50), grupo varchar(25),"
+            " codigo_grupo integer);"
+            "insert into grupo (nome) values ('BEBIDAS');"
+            "insert into produtos (codigo, nome, un, custo, preco_vista, estoque, grupo, subgrupo)"
+            " values (7891000100103, 'REFRIGERANTE', 'UN', 2.125, 4.5, 10.5, ' BEBIDAS ', 'LATAS');"
+            "insert into vendas2 (numero, codigo_produto, nome_produto, un, valor_un, qtd, custo_un)"
+            " values (1, 7891000100103, 'REFRIGERANTE', 'UN', 4.50, 2.5, 2.13);"
+            "insert into receber (nome_cliente, abc) values ('MARIA', '1/3');"));
+        c.execBatch(QStringLiteral("update produtos p set codigo_grupo = (select codigo from grupo where "
+                                   "trim(nome) = trim(p.grupo));"
+                                   "update produtos p set codigo_subgrupo = (select codigo from subgrupo "
+                                   "where trim(nome) = trim(p.subgrupo));"
+                                   "update produtos set grupo = '' where codigo_grupo is null;"
+                                   "update produtos set subgrupo = '' where codigo_subgrupo is null;"));
+        auto p = c.exec(QStringLiteral("select codigo_grupo, grupo, subgrupo from produtos"));
+        QCOMPARE(p.integer(0, 0), std::optional<qint64>(1));
+        QCOMPARE(p.text(0, 1), QStringLiteral(" BEBIDAS "));
+        QCOMPARE(p.text(0, 2), QString());
+
+        c.exec(QStringLiteral(
+            "ALTER TABLE ENTRAD1 ADD COLUMN CODIGO_DESPESA INTEGER REFERENCES despesas(codigo) "
+            "ON UPDATE CASCADE"));
+        c.exec(QStringLiteral("ALTER TABLE PARAMETROS_VENDA ADD COLUMN CODIGO_VENDEDOR INTEGER REFERENCES "
+                              "vendedores(codigo)"));
+        c.exec(QStringLiteral("ALTER TABLE PARAMETROS_VENDA ADD COLUMN CODIGO_CLIENTE INTEGER REFERENCES "
+                              "clientes(codigo)"));
+        c.exec(QStringLiteral("ALTER TABLE PARCELAS ALTER COLUMN DESCRICAO TYPE VARCHAR (250)"));
+
+        c.execBatch(
+            QStringLiteral("ALTER TABLE CAIMOV2 ALTER COLUMN ABC TYPE VARCHAR(6); ALTER TABLE RECEBER ALTER "
+                           "COLUMN ABC TYPE VARCHAR(6);"
+                           "ALTER TABLE PRODUTOS ALTER COLUMN GRUPO TYPE character varying(50);"
+                           "ALTER TABLE PRODUTOS ALTER COLUMN SUBGRUPO TYPE character varying(50);"
+                           "ALTER TABLE ENTRAD2 ALTER COLUMN NOME_PRODUTO TYPE character varying(100);"
+                           "ALTER TABLE VENDAS2 ALTER COLUMN NOME_PRODUTO TYPE character varying(100);"
+                           "ALTER TABLE RECEBER ALTER COLUMN NOME_CLIENTE TYPE character varying(100);"
+                           "ALTER TABLE VENDAS2 ALTER COLUMN QTD TYPE NUMERIC(10, 4);"
+                           "ALTER TABLE VENDAS2 ALTER COLUMN CUSTO_UN TYPE NUMERIC(14, 5);"
+                           "ALTER TABLE VENDAS2 ALTER COLUMN VALOR_UN TYPE NUMERIC(14, 5);"));
+        const auto v = c.exec(QStringLiteral("select qtd, valor_un from vendas2"));
+        QCOMPARE(v.text(0, 0), QStringLiteral("2.5000"));
+        QCOMPARE(v.text(0, 1), QStringLiteral("4.50000"));
+
+        c.execBatch(QStringLiteral("ALTER TABLE PARAMETROS_CAIXA ALTER COLUMN TIPO_REC_PARC SET DEFAULT 'A';"
+                                   "ALTER TABLE PRODUTOS ALTER COLUMN UN SET DEFAULT 'UN';"));
+        QCOMPARE(PadraoDaColuna(c, QStringLiteral("produtos"), QStringLiteral("un")),
+                 QStringLiteral("'UN'::character varying"));
+    }
+
     void secondRunChangesNothing() {
         test::TestDatabase banco(false);
         auto& c = banco.conn();
