@@ -1,5 +1,5 @@
 // The catalogue of base tables: each table with the columns it had before the schema upgrade,
-// in their order. Types follow the house conventions where a table's owner gives none: money
+// in their order. Types follow the house conventions where a table's own description gives none: money
 // NUMERIC(14,2); cost, price and stock NUMERIC(14,3); sale quantities NUMERIC(10,4), sale unit
 // prices NUMERIC(14,5); rates NUMERIC(6,2); product codes BIGINT, other codes INTEGER; "S"/"N"
 // flags and code letters VARCHAR(1); a name beside a code as wide as the neighbouring tables
@@ -204,9 +204,9 @@ const std::vector<TabelaBase>& TabelasBase() {
              {"lancamento", "SERIAL PRIMARY KEY"},
              // set to the settlement day by the booking; type inferred
              {"emissao", "DATE"},
-             // 'text'; upper case, at most 45 in the entry — inferred width
+             // upper case, at most 45 in the entry: width inferred
              {"titular", "VARCHAR(45)"},
-             // 'text'; at most 20 — inferred width
+             // at most 20 in the entry: width inferred
              {"cpf_cnpj", "VARCHAR(20)"},
              {"banco", "INTEGER"},
              {"agencia", "INTEGER"},
@@ -241,14 +241,16 @@ const std::vector<TabelaBase>& TabelasBase() {
              {"codigo_cidade", "VARCHAR(7)"},
              {"nome_cidade", "VARCHAR(100)"},
              {"tempo_residencia", "VARCHAR(4)"},
-             {"aluguel", "DOUBLE PRECISION"},
+             // an amount: exact, although older installations may hold it as a float
+             {"aluguel", "NUMERIC(14,2)"},
              {"telefone", "VARCHAR(15)"},
              {"nome_empresa", "VARCHAR(45)"},
              {"endereco_empresa", "VARCHAR(45)"},
              {"telefone_empresa", "VARCHAR(15)"},
              {"tempo_empresa", "VARCHAR(4)"},
              {"cargo", "VARCHAR(25)"},
-             {"salario", "DOUBLE PRECISION"},
+             // an amount: exact, although older installations may hold it as a float
+             {"salario", "NUMERIC(14,2)"},
              {"nome_empresa_ant", "VARCHAR(45)"},
              {"telefone_empresa_ant", "VARCHAR(15)"},
              {"tempo_empresa_ant", "VARCHAR(4)"},
@@ -259,7 +261,8 @@ const std::vector<TabelaBase>& TabelasBase() {
              {"tempo_empresa_conj", "VARCHAR(4)"},
              {"endereco_empresa_conj", "VARCHAR(45)"},
              {"cargo_conj", "VARCHAR(25)"},
-             {"salario_conj", "DOUBLE PRECISION"},
+             // an amount: exact, although older installations may hold it as a float
+             {"salario_conj", "NUMERIC(14,2)"},
              {"filiacao1", "VARCHAR(45)"},
              {"filiacao2", "VARCHAR(45)"},
              {"nome_dependente1", "VARCHAR(45)"},
@@ -292,7 +295,8 @@ const std::vector<TabelaBase>& TabelasBase() {
              {"obs3", "VARCHAR(45)"},
              {"obs4", "VARCHAR(45)"},
              {"receber", "VARCHAR(50)"},
-             {"limite", "DOUBLE PRECISION"},
+             // an amount: exact, although older installations may hold it as a float
+             {"limite", "NUMERIC(14,2)"},
              {"data", "DATE"},
              {"situacao", "VARCHAR(15)"},
              {"informacao", "VARCHAR(15)"},

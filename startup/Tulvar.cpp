@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     try {
         BancoDados->Conectar();
     } catch (const std::exception& e) {
-        tulvar::ui::ask({tulvar::ui::PromptIcon::Error, QStringLiteral("Erro"), QString::fromStdString(e.what())});
+        tulvar::ui::ask(
+            {tulvar::ui::PromptIcon::Error, QStringLiteral("Erro"), QString::fromStdString(e.what())});
         return 1;
     }
 

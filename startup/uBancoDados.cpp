@@ -81,7 +81,9 @@ TBancoDados::TBancoDados(QStringList arguments, QString exeDir)
     defaults.port = 5432;
 }
 
-QString TBancoDados::iniPath() const { return QDir(exeDir_).filePath(QStringLiteral("BD.ini")); }
+QString TBancoDados::iniPath() const {
+    return QDir(exeDir_).filePath(QStringLiteral("BD.ini"));
+}
 
 ConnectionSettings TBancoDados::ConexaoBeforeConnect() {
     try {
@@ -91,16 +93,19 @@ ConnectionSettings TBancoDados::ConexaoBeforeConnect() {
     }
 }
 
-void TBancoDados::Conectar() { Conexao.open(ConexaoBeforeConnect()); }
+void TBancoDados::Conectar() {
+    Conexao.open(ConexaoBeforeConnect());
+}
 
 qint64 TBancoDados::GeraSequencia(const QString& NomeTabela, const QString& Coluna, int Loja) {
     const QString tabela = tulvar::db::identifier(NomeTabela);
     const QString coluna = tulvar::db::identifier(Coluna);
-    Conexao.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:wT), :wL)"),
-                 {{QStringLiteral("wT"), QString(QStringLiteral("GeraSequencia:") + NomeTabela.trimmed().toLower())},
-                  {QStringLiteral("wL"), Loja}});
-    const auto r = Conexao.exec(QStringLiteral("SELECT MAX(") + coluna + QStringLiteral(") AS SEQ FROM ") + tabela +
-                                    QStringLiteral(" WHERE LOJA = :wL"),
+    Conexao.exec(
+        QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:wT), :wL)"),
+        {{QStringLiteral("wT"), QString(QStringLiteral("GeraSequencia:") + NomeTabela.trimmed().toLower())},
+         {QStringLiteral("wL"), Loja}});
+    const auto r = Conexao.exec(QStringLiteral("SELECT MAX(") + coluna + QStringLiteral(") AS SEQ FROM ") +
+                                    tabela + QStringLiteral(" WHERE LOJA = :wL"),
                                 {{QStringLiteral("wL"), Loja}});
     return r.integer(0, QStringLiteral("SEQ")).value_or(0) + 1;
 }

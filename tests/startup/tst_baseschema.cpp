@@ -149,7 +149,13 @@ private Q_SLOTS:
         CriaTabelasBase(banco.conn());
         banco.conn().exec(QStringLiteral("create table referencia (ref ") + tipo +
                           QStringLiteral(" references ") + alvo + QStringLiteral(" on update cascade)"));
-        QVERIFY(TipoDaColuna(banco.conn(), QStringLiteral("referencia"), QStringLiteral("ref")).size() > 0);
+        // The server accepts a foreign key only onto a unique or primary key.
+        QCOMPARE(
+            banco.conn()
+                .exec(QStringLiteral("select 1 from pg_constraint where conrelid = 'referencia'::regclass "
+                                     "and contype = 'f'"))
+                .rows(),
+            1);
     }
 
     void namedConstraintsAndSequences() {
@@ -213,64 +219,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("coluna");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("padrao");
-        QTest::newRow("caimov1.estornado") << "caimov1"
-                                           << "estornado"
-                                           << "character varying(1)"
-                                           << "'N'::character varying";
-        QTest::newRow("cheques_pre.baixado") << "cheques_pre"
-                                             << "baixado"
-                                             << "character varying(1)"
-                                             << "'N'::character varying";
-        QTest::newRow("banco.pessoa") << "banco"
-                                      << "pessoa"
-                                      << "character varying(1)"
-                                      << "'F'::character varying";
-        // The type step brings these to their newer types; created in the older shape.
-        QTest::newRow("vendas2.qtd") << "vendas2"
-                                     << "qtd"
-                                     << "numeric(10,2)"
-                                     << "";
-        QTest::newRow("vendas2.valor_un") << "vendas2"
-                                          << "valor_un"
-                                          << "numeric(14,2)"
-                                          << "";
-        QTest::newRow("receber.nome_cliente") << "receber"
-                                              << "nome_cliente"
-                                              << "character varying(45)"
-                                              << "";
-        QTest::newRow("produtos.grupo") << "produtos"
-                                        << "grupo"
-                                        << "character varying(25)"
-                                        << "";
-        // Its default is the upgrade's, set after the upgrade created the probed columns.
-        QTest::newRow("produtos.un") << "produtos"
-                                     << "un"
-                                     << "character varying(3)"
-                                     << "";
-        QTest::newRow("parametros_caixa.tipo_rec_parc") << "parametros_caixa"
-                                                        << "tipo_rec_parc"
-                                                        << "character varying(1)"
-                                                        << "";
-        QTest::newRow("parcelas.descricao") << "parcelas"
-                                            << "descricao"
-                                            << "character varying(250)"
-                                            << "";
-        QTest::newRow("cheques_pre.conta") << "cheques_pre"
-                                           << "conta"
-                                           << "bigint"
-                                           << "";
-        QTest::newRow("clientes.limite") << "clientes"
-                                         << "limite"
-                                         << "double precision"
-                                         << "";
-        QTest::newRow("caixa.fechamento") << "caixa"
-                                          << "fechamento"
-                                          << "numeric(14,2)"
-                                          << "";
-        QTest::newRow("produtos.estoque") << "produtos"
-                                          << "estoque"
-                                          << "numeric(14,3)"
-                                          << "";
+        struct Caso {
+            const char *tabela, *coluna, *tipo, *padrao;
+        };
+        const Caso casos[] = {
+            {"caimov1", "estornado", "character varying(1)", "'N'::character varying"},
+            {"cheques_pre", "baixado", "character varying(1)", "'N'::character varying"},
+            {"banco", "pessoa", "character varying(1)", "'F'::character varying"},
+            // The upgrade's type changes bring these to their newer types: created in the older shape.
+            {"vendas2", "qtd", "numeric(10,2)", ""},
+            {"vendas2", "valor_un", "numeric(14,2)", ""},
+            {"receber", "nome_cliente", "character varying(45)", ""},
+            {"produtos", "grupo", "character varying(25)", ""},
+            // Their defaults are the upgrade's.
+            {"produtos", "un", "character varying(3)", ""},
+            {"parametros_caixa", "tipo_rec_parc", "character varying(1)", ""},
+            {"parcelas", "descricao", "character varying(250)", ""},
+            // Account and cheque numbers of up to 10 digits.
+            {"cheques_pre", "conta", "bigint", ""},
+            // Amounts are exact.
+            {"clientes", "limite", "numeric(14,2)", ""},
+            {"caixa", "fechamento", "numeric(14,2)", ""},
+            {"produtos", "estoque", "numeric(14,3)", ""},
+        };
+        for (const Caso& c : casos)
+            QTest::addRow("%s.%s", c.tabela, c.coluna)
+                << QString::fromLatin1(c.tabela) << QString::fromLatin1(c.coluna)
+                << QString::fromLatin1(c.tipo) << QString::fromLatin1(c.padrao);
     }
     void typesAndDefaults() {
         QFETCH(QString, tabela);
