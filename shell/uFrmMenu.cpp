@@ -6,6 +6,7 @@
 #include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sql.h"
+#include "startup/uBancoDados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -642,4 +643,9 @@ bool StatusCaixaOk(bool Abertura, bool /*Fechamento*/, int TurnoAtual) {
         return false;
     }
     return true;
+}
+
+int ExecutaJanelaPrincipal() {
+    new TFrmMenu(BancoDados->Conexao); // frees itself when closed
+    return QApplication::exec();
 }

@@ -230,6 +230,10 @@ private:
 // The one main window of the program.
 extern TFrmMenu* FrmMenu;
 
+// The main-window road of the start-up: creates FrmMenu on the data module's connection and runs
+// the message loop; returns the program's exit code.
+int ExecutaJanelaPrincipal();
+
 // Whether this station may go on with a cash-bound operation (`Abertura` false: a session is
 // open for `TurnoAtual`) or open a session (`Abertura` true: none is open). Shows the warning
 // when it answers false. `Fechamento` does not change the answer.

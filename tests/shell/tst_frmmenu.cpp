@@ -6,7 +6,10 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -420,6 +423,65 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("Caixa Já Esta Aberto!"));
         QVERIFY(!StatusCaixaOk(true, false, 1));
         QVERIFY(prompts.verify());
+    }
+
+    void mecanicoPermissaoEAutoLogin_data() {
+        QTest::addColumn<QVariant>("incluirMecanico");
+        QTest::addColumn<bool>("mostra");
+        QTest::addColumn<QVariant>("permissao");
+        QTest::addColumn<bool>("oculta");
+        QTest::addColumn<bool>("autologin");
+        QTest::newRow("N esconde, I oculta") << QVariant(QStringLiteral("N")) << false << QVariant(QStringLiteral("I"))
+                                             << true << true;
+        QTest::newRow("S mostra") << QVariant(QStringLiteral("S")) << true << QVariant(QStringLiteral("D")) << false
+                                  << false;
+        QTest::newRow("nulo mostra") << QVariant() << true << QVariant() << false << false;
+    }
+    void mecanicoPermissaoEAutoLogin() {
+        QFETCH(QVariant, incluirMecanico);
+        QFETCH(bool, mostra);
+        QFETCH(QVariant, permissao);
+        QFETCH(bool, oculta);
+        QFETCH(bool, autologin);
+        loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("1"));
+        c->exec(QStringLiteral("update parametros_nota set permissao_menu = :p, autologin = :a, "
+                               "autologin_userlogin = 'CAIXA1', autologin_usersenha = 'guardada'"),
+                {{QStringLiteral("p"), permissao}, {QStringLiteral("a"), autologin}});
+        c->exec(QStringLiteral("insert into parametros_venda (estacao, incluir_mecanico) values (1, :m)"),
+                {{QStringLiteral("m"), incluirMecanico}});
+        // the menu tree plugs in while the frame is built; the two items follow the sale settings
+        TFrmMenu::Extensoes().MontaMenus = [](TFrmMenu& f) {
+            for (const char* nome : {"Mecanico1", "RelatrioVendaMecnico"}) {
+                auto* a = f.MainMenu()->addAction(QString::fromLatin1(nome));
+                a->setObjectName(QLatin1String(nome));
+            }
+        };
+        ScriptedPrompts prompts;
+        auto f = abre();
+        TFrmMenu::Extensoes().MontaMenus = nullptr;
+        QVERIFY(f->ErroCriacao().isEmpty());
+        for (const char* nome : {"Mecanico1", "RelatrioVendaMecnico"})
+            QCOMPARE(f->findChild<QAction*>(QLatin1String(nome))->isVisible(), mostra);
+        QCOMPARE(f->OcultarItensSemPermissao, oculta);
+        QCOMPARE(f->AutoLogin, autologin);
+        QCOMPARE(f->AutoLoginUsuario, autologin ? QStringLiteral("CAIXA1") : QString());
+    }
+
+    void planoDeFundoClickEMenu() {
+        loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("1"));
+        ScriptedPrompts prompts;
+        auto f = abre();
+        f->PopupMenu1()->addAction(QStringLiteral("Alterar Plano de Fundo"));
+        auto* balao = new QLabel(f.get());
+        balao->setObjectName(QStringLiteral("balao_telefone"));
+        balao->show();
+        QTest::mouseClick(f->PlanoFundo(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!balao->isVisible());
+        QVERIFY(!f->PopupMenu1()->isVisible());
+        QTest::mousePress(f->PlanoFundo(), Qt::RightButton, {}, QPoint(20, 20));
+        QVERIFY(f->PopupMenu1()->isVisible());
+        f->PopupMenu1()->hide();
+        QCOMPARE(f->PlanoFundo()->geometry(), f->AreaMDI()->viewport()->rect());
     }
 
     void extractIntegerEPerguntaNao() {
