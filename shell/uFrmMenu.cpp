@@ -57,6 +57,16 @@ QString VersaoArquivo() {
     return partes.mid(0, 4).join(QLatin1Char('.'));
 }
 
+// Runs an event handler; a failure is shown in the error box instead of leaving the event loop.
+template <typename F>
+void Protegido(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Erro(QString::fromUtf8(e.what()));
+    }
+}
+
 // Runs one creation step; a failure is shown in the error box and stops the remaining steps.
 template <typename F>
 bool Passo(bool& ok, QString& erro, F&& f) {
@@ -243,7 +253,7 @@ void TFrmMenu::MontaJanela() {
     selecionaEmpresa_->hide();
     connect(selecionaEmpresa_, &QComboBox::activated, this, [this](int i) {
         if (i >= 0)
-            SelecionaEmpresa(selecionaEmpresa_->itemData(i).toInt());
+            Protegido([&] { SelecionaEmpresa(selecionaEmpresa_->itemData(i).toInt()); });
     });
 
     timerDataHora_ = new QTimer(this);
@@ -260,7 +270,7 @@ void TFrmMenu::MontaJanela() {
     timerConfereProdutos_->setInterval(1000);
     connect(timerConfereProdutos_, &QTimer::timeout, this, [this] {
         if (Extensoes().ConfereProdutos)
-            Extensoes().ConfereProdutos(*this);
+            Protegido([this] { Extensoes().ConfereProdutos(*this); });
     });
 }
 
@@ -384,7 +394,7 @@ void TFrmMenu::showEvent(QShowEvent* e) {
 void TFrmMenu::FormShow() {
     TimerDataHoraTimer();
     if (Extensoes().AoExibir)
-        Extensoes().AoExibir(*this);
+        Protegido([this] { Extensoes().AoExibir(*this); });
 }
 
 bool TFrmMenu::ListaEmpresas() {
@@ -491,7 +501,7 @@ void TFrmMenu::VerificaMeioDia(const QDateTime& agora) {
 
 void TFrmMenu::TimerAgendaTimer() {
     if (Extensoes().TickAgenda)
-        Extensoes().TickAgenda(*this);
+        Protegido([this] { Extensoes().TickAgenda(*this); });
 }
 
 void TFrmMenu::PlanoFundoClick() {

@@ -482,6 +482,14 @@ private Q_SLOTS:
         QVERIFY(f->PopupMenu1()->isVisible());
         f->PopupMenu1()->hide();
         QCOMPARE(f->PlanoFundo()->geometry(), f->AreaMDI()->viewport()->rect());
+        // the check labels turn red under the mouse and black again when it leaves
+        auto* rotulo = f->findChild<QLabel*>(QStringLiteral("cxLabel1"));
+        QCOMPARE(rotulo->text(), QStringLiteral("Verificar Transferência"));
+        QEvent entra(QEvent::Enter), sai(QEvent::Leave);
+        QCoreApplication::sendEvent(rotulo, &entra);
+        QVERIFY(rotulo->styleSheet().contains(QStringLiteral("red")));
+        QCoreApplication::sendEvent(rotulo, &sai);
+        QVERIFY(rotulo->styleSheet().contains(QStringLiteral("black")));
     }
 
     void extractIntegerEPerguntaNao() {
