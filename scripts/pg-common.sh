@@ -54,3 +54,35 @@ pg_stop() {
   bin=$(pg_bindir)
   as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
+
+# throwaway_cluster [postgres options]: starts a PostgreSQL cluster of its own in a temporary
+# folder, on a free loopback port, exports where it listens (TULVAR_TEST_PG*, TULVAR_TEST_TEMPLATE)
+# and stops and removes it when the calling script exits.
+throwaway_cluster() {
+  work=$(mktemp -d /tmp/tulvar-test.XXXXXX)
+  chmod 755 "$work"
+  data="$work/data"
+  sock="$work/sock"
+  port=$(free_port 40000 random)
+  cleanup() {
+    pg_stop "$data"
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+
+  pg_init "$data"
+  started=0
+  for attempt in 1 2 3 4 5; do
+    if pg_start "$data" "$port" "$sock" -c max_connections=300 -c shared_buffers=128MB "$@"; then
+      started=1
+      break
+    fi
+    port=$(free_port 40000 random) # another run took it meanwhile
+  done
+  [ "$started" = 1 ] || { echo "the PostgreSQL cluster did not start"; cat "$data/server.log"; exit 1; }
+
+  export TULVAR_TEST_PGHOST="$sock"
+  export TULVAR_TEST_PGPORT="$port"
+  export TULVAR_TEST_PGUSER=postgres
+  export TULVAR_TEST_TEMPLATE=tulvar_template
+}
