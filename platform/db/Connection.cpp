@@ -132,6 +132,12 @@ int Result::column(const QString& name) const {
     return -1;
 }
 
+unsigned int Result::columnType(int col) const {
+    if (!res_ || col < 0 || col >= columns())
+        throw Error(QStringLiteral("Coluna %1 fora do resultado").arg(col), QString());
+    return PQftype(res_, col);
+}
+
 int Result::need(const QString& name) const {
     const int c = column(name);
     if (c < 0)

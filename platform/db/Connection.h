@@ -71,6 +71,9 @@ public:
     QStringList columnNames() const;
     // Column index by name without regard to case, or -1.
     int column(const QString& name) const;
+    // The column's data type as the server's catalogue numbers it (pg_type oid: 23 integer,
+    // 1043 varchar, 1700 numeric, 1082 date, …); known also for a result without rows.
+    unsigned int columnType(int col) const;
 
     bool isNull(int row, int col) const;
     bool isNull(int row, const QString& col) const { return isNull(row, need(col)); }

@@ -1,0 +1,284 @@
+#include "shell/PesquisaDadosConsulta.h"
+
+#include "shell/FuncoesPesquisaDados.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+using namespace tulvar;
+
+// ---------------------------------------------------------------- the query
+
+TPesquisaQuery::TPesquisaQuery(QObject* parent) : ui::ResultModel(parent) {}
+
+void TPesquisaQuery::SetSQL(const QString& sql, const db::Params& params) {
+    Close();
+    sql_ = sql;
+    params_ = params;
+}
+
+void TPesquisaQuery::Open() {
+    if (!Connection)
+        throw EPesquisaDados(QStringLiteral("Propriedade Connection Não Definida !"));
+    current_ = -1;
+    openPaged(*Connection, sql_, params_, TamanhoPagina);
+    current_ = loadedRows() > 0 ? 0 : -1;
+    Q_EMIT Aberta();
+    Q_EMIT RecNoChanged(current_);
+}
+
+void TPesquisaQuery::Close() {
+    if (!isOpen())
+        return;
+    clear();
+    current_ = -1;
+    Q_EMIT RecNoChanged(current_);
+}
+
+void TPesquisaQuery::SetRecNo(int row) {
+    if (row >= loadedRows())
+        row = loadedRows() - 1;
+    if (row < 0)
+        row = loadedRows() > 0 ? 0 : -1;
+    if (row == current_)
+        return;
+    current_ = row;
+    Q_EMIT RecNoChanged(current_);
+}
+
+bool TPesquisaQuery::Eof() {
+    if (current_ + 1 >= loadedRows() && canFetchMore(QModelIndex()))
+        fetchMore(QModelIndex());
+    return current_ + 1 >= loadedRows();
+}
+
+void TPesquisaQuery::First() { SetRecNo(0); }
+
+void TPesquisaQuery::Last() {
+    fetchAll();
+    SetRecNo(loadedRows() - 1);
+}
+
+void TPesquisaQuery::Next() {
+    if (!Eof())
+        SetRecNo(current_ + 1);
+}
+
+void TPesquisaQuery::Prior() {
+    if (current_ > 0)
+        SetRecNo(current_ - 1);
+}
+
+int TPesquisaQuery::need(const QString& name) const {
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw EPesquisaDados(QStringLiteral("Campo %1 não encontrado").arg(name));
+    return f;
+}
+
+bool TPesquisaQuery::FieldIsNull(const QString& name) const {
+    const int f = need(name);
+    return current_ < 0 || isNull(current_, f);
+}
+
+QString TPesquisaQuery::FieldText(const QString& name) const {
+    const int f = need(name);
+    return current_ < 0 ? QString() : text(current_, f);
+}
+
+std::optional<qint64> TPesquisaQuery::FieldInteger(const QString& name) const {
+    const int f = need(name);
+    return current_ < 0 ? std::nullopt : integer(current_, f);
+}
+
+std::optional<Decimal> TPesquisaQuery::FieldDecimal(const QString& name) const {
+    const int f = need(name);
+    return current_ < 0 ? std::nullopt : decimal(current_, f);
+}
+
+std::optional<QDate> TPesquisaQuery::FieldDate(const QString& name) const {
+    const int f = need(name);
+    return current_ < 0 ? std::nullopt : date(current_, f);
+}
+
+// ---------------------------------------------------------------- field kinds
+
+QString RetornaTipoCampo(unsigned int tipo) {
+    switch (tipo) {
+    case 18:   // "char"
+    case 19:   // name
+    case 1042: // char(n)
+    case 1043: // varchar
+        return kTipoTexto;
+    case 21: // smallint
+    case 23: // integer, serial
+        return kTipoInteiro;
+    case 20:  // bigint
+    case 700: // real
+    case 701: // double precision
+    case 790: // money
+    case 1700: // numeric
+        return kTipoNumero;
+    case 1082: // date
+    case 1083: // time
+    case 1114: // timestamp
+    case 1184: // timestamptz
+    case 1266: // timetz
+        return kTipoData;
+    default:
+        return kTipoDesconhecido;
+    }
+}
+
+bool ValidaDados(const QString& texto, const QString& tipo) {
+    const QString t = texto.trimmed();
+    if (tipo == kTipoNumero || tipo == kTipoInteiro) {
+        for (QChar c : t) {
+            const bool ok = (c >= u'0' && c <= u'9') || c == QChar(8) || (tipo == kTipoNumero && c == u'.');
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    if (tipo == kTipoData)
+        return t.isEmpty() || FuncoesPesquisaDados::ValidarData(t);
+    return true;
+}
+
+// ---------------------------------------------------------------- names
+
+namespace {
+QString nome(const QString& parte, const QString& todo) {
+    try {
+        return db::identifier(parte);
+    } catch (const db::Error&) {
+        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(todo));
+    }
+}
+
+QString qualificado(const QString& texto, const QString& todo, bool aceitaAsterisco) {
+    const QStringList partes = texto.split(u'.');
+    if (partes.size() > 2)
+        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(todo));
+    QStringList r;
+    for (int i = 0; i < partes.size(); ++i) {
+        if (aceitaAsterisco && i == partes.size() - 1 && partes[i] == u"*")
+            r << QStringLiteral("*");
+        else
+            r << nome(partes[i], todo);
+    }
+    return r.join(u'.');
+}
+
+// "x", "x alias", "x AS alias"
+QString comApelido(const QString& item, bool coluna) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList t = item.trimmed().split(blanks, Qt::SkipEmptyParts);
+    QString apelido;
+    if (t.size() == 2)
+        apelido = t[1];
+    else if (t.size() == 3 && t[1].compare(QStringLiteral("as"), Qt::CaseInsensitive) == 0)
+        apelido = t[2];
+    else if (t.size() != 1)
+        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(item));
+    const bool asterisco = t[0] == u"*" || t[0].endsWith(QStringLiteral(".*"));
+    if (asterisco && (!coluna || !apelido.isEmpty()))
+        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(item));
+    const QString base = t[0] == u"*" ? QStringLiteral("*") : qualificado(t[0], item, coluna);
+    return apelido.isEmpty() ? base : QString(base + (coluna ? QStringLiteral(" AS ") : QStringLiteral(" ")) +
+                                              nome(apelido, item));
+}
+
+QStringList itens(const QString& lista) {
+    QStringList r = lista.split(u',');
+    for (QString& s : r)
+        s = s.trimmed();
+    return r;
+}
+} // namespace
+
+QString MontaTabelas(const QString& nomeTabelas) {
+    QStringList r;
+    for (const QString& item : itens(nomeTabelas))
+        r << comApelido(item, false);
+    return r.join(QStringLiteral(", "));
+}
+
+QString MontaColuna(const QString& coluna) { return qualificado(coluna.trimmed(), coluna, false); }
+
+QString MontaSelect(const QStringList& linhas) {
+    QString junto;
+    for (const QString& l : linhas)
+        junto += u' ' + l;
+    if (junto.trimmed().isEmpty())
+        return QStringLiteral("*");
+    QStringList r;
+    for (const QString& item : itens(junto))
+        r << comApelido(item, true);
+    return r.join(QStringLiteral(", "));
+}
+
+QString MontaFiltro(const QStringList& linhas) {
+    QString f = QStringLiteral("1 = 1");
+    for (const QString& l : linhas)
+        f += QStringLiteral(" AND ") + l;
+    return f;
+}
+
+// ---------------------------------------------------------------- the searches
+
+TConsultaPesquisa ConsultaVazia(const QString& select, const QString& tabelas) {
+    return {QString(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + tabelas +
+                    QStringLiteral(" WHERE 1 = -1")),
+            {}};
+}
+
+namespace {
+QString inicio(const QString& select, const QString& tabelas, const QString& filtro, const QString& coluna) {
+    return QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + tabelas + QStringLiteral(" WHERE ") +
+           filtro + QStringLiteral(" AND ") + coluna;
+}
+} // namespace
+
+TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
+                                  const db::Params& parametrosFiltro, const QString& coluna, const QString& texto) {
+    if (texto.trimmed().isEmpty())
+        return ConsultaVazia(select, tabelas);
+    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq ORDER BY ") +
+                                coluna),
+                        parametrosFiltro};
+    c.Params.append({QStringLiteral("nPesq"), QString(texto.trimmed() + u'%')});
+    return c;
+}
+
+TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,
+                                 const db::Params& parametrosFiltro, const QString& coluna, const QString& tipo,
+                                 const QString& valor) {
+    if (tipo != kTipoInteiro && tipo != kTipoNumero && tipo != kTipoTexto && tipo != kTipoData)
+        return ConsultaVazia(select, tabelas);
+    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) +
+                                (tipo == kTipoTexto ? QStringLiteral(" LIKE :nValor") : QStringLiteral(" = :nValor"))),
+                        parametrosFiltro};
+    QVariant v;
+    if (tipo == kTipoInteiro) {
+        bool ok = false;
+        const qint64 n = FuncoesPesquisaDados::RetirarCaracteres(valor, QStringLiteral(".")).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EPesquisaDados(QStringLiteral("\"%1\" não é um número inteiro válido").arg(valor.trimmed()));
+        v = n;
+    } else if (tipo == kTipoNumero) {
+        v = valor.trimmed();
+    } else if (tipo == kTipoTexto) {
+        v = QString(valor + u'%');
+    } else {
+        const QString t = valor.trimmed();
+        QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+        if (!d.isValid())
+            throw EPesquisaDados(QStringLiteral("\"%1\" não é uma data válida").arg(t));
+        v = d;
+    }
+    c.Params.append({QStringLiteral("nValor"), v});
+    return c;
+}
