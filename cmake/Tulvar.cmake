@@ -63,7 +63,14 @@ function(tulvar_folder_library name)
   foreach(x IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${x}")
   endforeach()
-  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  # The headers that go with the chosen sources only: a header of another library of the same
+  # folder would bring its moc code, and with it references to that library, into this one.
+  set(hglobs)
+  foreach(p IN LISTS patterns)
+    string(REGEX REPLACE "\\.cpp$" ".h" hp "${p}")
+    list(APPEND hglobs "${CMAKE_CURRENT_SOURCE_DIR}/${hp}")
+  endforeach()
+  file(GLOB headers CONFIGURE_DEPENDS ${hglobs})
   tulvar_library(${name} SOURCES ${sources} ${headers}
     PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
 endfunction()
