@@ -422,13 +422,13 @@ int TFrmMenu::RetornaEmpresaSelecionada() const {
 }
 
 void TFrmMenu::SelecionaEmpresa(int loja) {
-    if (valorEmpresa_ == loja)
-        return;
-    valorEmpresa_ = loja;
     {
         const QSignalBlocker bloqueio(selecionaEmpresa_);
         selecionaEmpresa_->setCurrentIndex(selecionaEmpresa_->findData(loja));
     }
+    if (valorEmpresa_ == loja)
+        return; // the value shown already: no store change
+    valorEmpresa_ = loja;
     seleciona_empresaPropertiesEditValueChanged();
 }
 
