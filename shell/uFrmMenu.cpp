@@ -578,8 +578,10 @@ bool TFrmMenu::FormCloseQuery() {
     if (PermiteFecharSemPerguntar)
         return true;
     try {
-        if (!ParametrosNFE.isOpen())
-            ParametrosNFE.reopen();
+        // A settings row that cannot be read (a creation that stopped early) counts as no central
+        // server: the question is asked, and the window can still be closed.
+        if (!ParametrosNFE.isOpen() && !ParametrosNFE.sql().isEmpty())
+            Protegido([this] { ParametrosNFE.reopen(); });
         bool fazer = ParametrosNFE.text(QStringLiteral("EXPORTADADOS_SERVIDOR")).length() > 3;
         if (!fazer)
             fazer = perguntaNao(QStringLiteral("Deseja Efetuar o Backup do Sistema Agora?"));

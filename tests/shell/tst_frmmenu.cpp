@@ -321,6 +321,10 @@ private Q_SLOTS:
         QVERIFY(f->isVisible());
         QVERIFY(!f->ParametrosNFE.isOpen());
         QCOMPARE(contar(*c, QStringLiteral("select count(*) from parametros_venda")), 0);
+        // the window that opened this way still closes
+        prompts.expect(QStringLiteral("Deseja Efetuar o Backup do Sistema Agora?"), PromptAnswer::No);
+        QVERIFY(f->close());
+        QVERIFY(prompts.verify());
     }
 
     void fechamentoPerguntaOBackupEApagaOLogo() {
