@@ -26,13 +26,18 @@ QString UserEnvironment::value(const QString& name) {
     const QString proc = qEnvironmentVariable(name.toLocal8Bit().constData());
     if (!proc.isEmpty())
         return proc;
-    IniFile ini(filePath(), IniFile::Encoding::Utf8);
+    return valueInFile(filePath(), name);
+}
+
+void UserEnvironment::setValue(const QString& name, const QString& value) { setValueInFile(filePath(), name, value); }
+
+QString UserEnvironment::valueInFile(const QString& path, const QString& name) {
+    IniFile ini(path, IniFile::Encoding::Utf8);
     ini.load();
     return ini.value(kSection, name);
 }
 
-void UserEnvironment::setValue(const QString& name, const QString& value) {
-    const QString path = filePath();
+void UserEnvironment::setValueInFile(const QString& path, const QString& name, const QString& value) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     IniFile ini(path, IniFile::Encoding::Utf8);
     ini.load();

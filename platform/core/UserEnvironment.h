@@ -15,6 +15,10 @@ public:
     static QString value(const QString& name);
     // Stores the value in the file (created when missing). Throws IniError when it cannot be written.
     static void setValue(const QString& name, const QString& value);
+
+    // The same on another environment file of the same form (the machine's).
+    static QString valueInFile(const QString& path, const QString& name);
+    static void setValueInFile(const QString& path, const QString& name, const QString& value);
 };
 
 } // namespace tulvar

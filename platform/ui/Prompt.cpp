@@ -46,12 +46,22 @@ PromptHandler setPromptHandler(PromptHandler h) {
     return old;
 }
 
+bool hasPromptHandler() { return bool(handler()); }
+
+QString displayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
 PromptAnswer ask(const PromptRequest& r, QWidget* parent) {
     if (handler())
         return handler()(r);
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(r.caption);
-    box.setText(r.text);
+    box.setTextFormat(Qt::PlainText); // a message is never markup, whatever it quotes
+    box.setText(displayText(r.text));
     switch (r.icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
     case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;

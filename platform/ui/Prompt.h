@@ -33,5 +33,12 @@ PromptAnswer ask(const PromptRequest& request, QWidget* parent = nullptr);
 
 // Installs a handler in place of the real message boxes; returns the previous one.
 PromptHandler setPromptHandler(PromptHandler handler);
+// True while a handler stands in for the boxes: a modal window of its own (the error window)
+// then asks through the handler instead of blocking on a window nobody answers.
+bool hasPromptHandler();
+
+// The text as a box shows it: a carriage return, as the callers write it between lines, starts
+// a new line ("\r\n" counts once).
+QString displayText(const QString& text);
 
 } // namespace tulvar::ui
