@@ -1,28 +1,20 @@
-#include "platform/ui/Prompt.h"
-#include "startup/uBancoDados.h"
+#include "shell/uFrmMenu.h"
+#include "startup/Partida.h"
 
 #include <QApplication>
-#include <QMainWindow>
-
-#include <memory>
 
 int main(int argc, char** argv) {
+    // The original command line, before the toolkit takes its own options out of it: a restart
+    // after an upgrade passes it on whole (connection switches, "ECF").
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulvar"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tulvar - Sistema de Gestão Comercial"));
 
-    auto dm = std::make_unique<TBancoDados>(QApplication::arguments(), QApplication::applicationDirPath());
-    BancoDados = dm.get();
-    try {
-        BancoDados->Conectar();
-    } catch (const std::exception& e) {
-        tulvar::ui::ask(
-            {tulvar::ui::PromptIcon::Error, QStringLiteral("Erro"), QString::fromStdString(e.what())});
-        return 1;
-    }
-
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tulvar"));
-    w.resize(1024, 700);
-    w.show();
-    return QApplication::exec();
+    using namespace tulvar::startup;
+    DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
+    return ExecutaPartida(OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath()));
 }

@@ -1,4 +1,7 @@
-// Creates the template database of this test run. Every database test clones it.
+// Creates the template database of this test run and brings it to the current schema by the
+// start-up's own upgrade (base tables, the upgrade steps, the seeding). Every database test clones it.
+#include "startup/AtualizacaoBD.h"
+#include "tests/support/TabelasBaseTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -13,6 +16,12 @@ int main(int argc, char** argv) {
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'LATIN1' LC_COLLATE 'C' "
                                  "LC_CTYPE 'C'").arg(name));
+        tulvar::db::Connection c;
+        c.open(serverSettings(name));
+        CriaTabelasBaseMinimas(c);
+        tulvar::startup::AtualizacaoBD atualizacao(c, QStringLiteral("1"));
+        atualizacao.Executa();
+        c.close();
         std::printf("template %s ready\n", qPrintable(name));
         return 0;
     } catch (const std::exception& e) {
