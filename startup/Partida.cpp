@@ -2,6 +2,7 @@
 
 #include "platform/core/UserEnvironment.h"
 #include "shell/funcoes_mensagens.h"
+#include "startup/BaseSchema.h"
 #include "startup/Sondagens.h"
 #include "startup/uBancoDados.h"
 #include "startup/uFrmSplash.h"
@@ -104,6 +105,7 @@ OpcoesPartida OpcoesPartida::padrao(QStringList argumentos, QString pastaProgram
         qputenv("ESTACAO", valor.toLocal8Bit());
         return true;
     };
+    o.criaTabelasBase = &CriaTabelasBase;
     o.reinicia = [](const QStringList& args) {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), args);
     };

@@ -51,9 +51,11 @@ struct OpcoesPartida {
     std::function<void(const QStringList&)> reinicia;
     // The main-window road; empty: the one installed with DefineJanelaPrincipal.
     JanelaPrincipal janelaPrincipal;
+    // Creates the missing base tables of the installed database before the probes.
     CriacaoTabelasBase criaTabelasBase;
 
-    // The real ones: the environment file, QProcess::startDetached, the installed main window.
+    // The real ones: the environment file, QProcess::startDetached, the installed main window,
+    // the base schema.
     static OpcoesPartida padrao(QStringList argumentos, QString pastaPrograma);
 };
 

@@ -87,7 +87,7 @@ class TstFrmMenu : public QObject {
 
 private Q_SLOTS:
     void init() {
-        tdb = std::make_unique<test::TestDatabase>();
+        tdb = std::make_unique<test::TestDatabase>(false); // empty: the tables below in their own shape
         c = &tdb->conn();
         ExecuteSQL(QString::fromUtf8(kEsquema), *c);
         for (const QString& t : TabelasParametrosEstacao())

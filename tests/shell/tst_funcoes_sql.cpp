@@ -15,7 +15,7 @@ class TstFuncoesSql : public QObject {
 
 private Q_SLOTS:
     void init() {
-        tdb = std::make_unique<test::TestDatabase>();
+        tdb = std::make_unique<test::TestDatabase>(false); // empty: its scratch tables take upgrade tables' names
         c = &tdb->conn();
         ExecuteSQL(QStringLiteral("create table tmpvendas2_3 (numero integer, numero_conta varchar(20), "
                                   "valor numeric(14,2), descricao varchar(40), obs text, qtd integer);\n"

@@ -4,7 +4,7 @@
 #include "shell/funcoes_sql.h"
 #include "startup/AtualizacaoBD.h"
 #include "startup/Partida.h"
-#include "tests/support/TabelasBaseTeste.h"
+#include "startup/BaseSchema.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSet>
@@ -106,6 +106,9 @@ inline void completaEsquema(Connection& c, const QString& estacao) {
     passoPadroes(a);
 }
 
+// How many base tables the base schema creates on an empty database.
+inline int tabelasBase() { return int(TabelasBase().size()); }
+
 // Every DDL command the server runs from now on, kept in a table of the database.
 inline void registraDDL(Connection& c) {
     c.execBatch(QStringLiteral(
@@ -174,7 +177,7 @@ struct Partida {
             ++janelas;
             return 0;
         };
-        o.criaTabelasBase = [](Connection& c) { tulvar::test::CriaTabelasBaseMinimas(c); };
+        o.criaTabelasBase = &CriaTabelasBase;
         return o;
     }
 };

@@ -117,7 +117,7 @@ private Q_SLOTS:
     }
 
     void geraSequencia() {
-        test::TestDatabase tdb;
+        test::TestDatabase tdb(false); // empty: a scratch nota1 of its own
         TBancoDados dm({QStringLiteral("tulvar")}, QDir::tempPath());
         dm.Conexao.open(tdb.settings());
         dm.Conexao.exec(QStringLiteral("create table nota1 (numero integer, loja integer)"));
@@ -133,7 +133,7 @@ private Q_SLOTS:
     }
 
     void twoStationsDrawDistinctNumbers() {
-        test::TestDatabase tdb;
+        test::TestDatabase tdb(false);
         TBancoDados a({QStringLiteral("tulvar")}, QDir::tempPath());
         TBancoDados b({QStringLiteral("tulvar")}, QDir::tempPath());
         a.Conexao.open(tdb.settings());

@@ -139,7 +139,7 @@ private Q_SLOTS:
             QVERIFY2(t.contains(e.nomePara(QStringLiteral("1")).toLower()), qPrintable(e.nome));
         for (const QString& b : TabelasBaseReferenciadas())
             QVERIFY(t.contains(b.toLower()));
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + 11);
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
@@ -272,7 +272,8 @@ private Q_SLOTS:
         test::TestDatabase db(false);
         apoio::Partida p;
         auto o = p.opcoes(apoio::argumentos(db), QStringLiteral("1"));
-        o.criaTabelasBase = [](db::Connection& c) { test::CriaTabelasBaseMinimas(c, {QStringLiteral("ALIQUOTAS")}); };
+        o.criaTabelasBase = [](db::Connection& c) { CriaTabelasBase(c);
+        c.exec(QStringLiteral("DROP TABLE aliquotas CASCADE")); };
         ScriptedPrompts prompts;
         prompts.expectContaining(QStringLiteral("aliquotas"));
         QCOMPARE(ExecutaPartida(o), int(SaidaErro));
@@ -314,7 +315,7 @@ private Q_SLOTS:
         auto roda = [](db::Connection& c, const QString& estacao, ResultadoVerificacao& r, std::string& erro) {
             try {
                 r = VerificaEAtualizaBanco(c, estacao, nullptr,
-                                           [](db::Connection& k) { test::CriaTabelasBaseMinimas(k); });
+                                           [](db::Connection& k) { CriaTabelasBase(k); });
             } catch (const std::exception& e) {
                 erro = e.what();
             }
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(primeira.tabelasCriadas, 161);
         QCOMPARE(primeira.sondagemAposAtualizacao, 0);
         QCOMPARE(segunda.sondagem, 0);
-        QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")), 161 + 11);
+        QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
         QCOMPARE(passos.ordem().size(), size_t(8));
     }
 

@@ -60,8 +60,9 @@ private Q_SLOTS:
     void criaTudoEmOrdem() {
         test::TestDatabase db(false);
         auto& c = db.conn();
-        test::CriaTabelasBaseMinimas(c);
+        CriaTabelasBase(c);
         apoio::registraDDL(c);
+        const qint64 ultimoOid = c.exec(QStringLiteral("select max(oid::text::bigint) from pg_class")).integer(0, 0).value_or(0);
         ProgressoGravado p;
         AtualizacaoBD a(c, QStringLiteral("1"), &p);
         QCOMPARE(a.CriandoTabelas(), 161);
@@ -70,11 +71,10 @@ private Q_SLOTS:
         QCOMPARE(p.legendas.value(0), QStringLiteral("Verificando Tabelas...") + QString(40, u' '));
 
         // In the order of the catalogue: the tables' own order of creation in the catalogue.
-        const auto r = c.exec(QStringLiteral(
-            "select c.relname from pg_class c where c.relkind = 'r' and c.relnamespace = 'public'::regnamespace "
-            "and c.relname <> all(:pBase) and c.relname <> 'teste_ddl' order by c.oid"),
-            {{QStringLiteral("pBase"), QStringLiteral("{aliquotas,caimov1,caixa,clientes,despesas,entrad1,fornecedores,"
-                                                      "produtos,vendas1,vendas2,vendedores}")}});
+        const auto r = c.exec(QStringLiteral("select c.relname from pg_class c where c.relkind = 'r' and "
+                                             "c.relnamespace = 'public'::regnamespace and c.oid::text::bigint > :pOid "
+                                             "order by c.oid::text::bigint"),
+                              {{QStringLiteral("pOid"), ultimoOid}});
         QStringList criadas;
         for (int i = 0; i < r.rows(); ++i)
             criadas << r.text(i, 0);
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void retomaSemIndice() {
         test::TestDatabase db(false);
         auto& c = db.conn();
-        test::CriaTabelasBaseMinimas(c);
+        CriaTabelasBase(c);
         AtualizacaoBD a(c, QStringLiteral("1"));
         a.CriandoTabelas();
         c.exec(QStringLiteral("DROP INDEX orcamentos2_numero"));
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void tabelasDaEstacao() {
         test::TestDatabase db(false);
         auto& c = db.conn();
-        test::CriaTabelasBaseMinimas(c);
+        CriaTabelasBase(c);
         AtualizacaoBD a(c, *NumeroEstacao(QStringLiteral(" 7 ")));
         a.CriandoTabelas();
         const auto t = apoio::tabelas(c);
@@ -152,7 +152,8 @@ private Q_SLOTS:
     void semAliquotas() {
         test::TestDatabase db(false);
         auto& c = db.conn();
-        test::CriaTabelasBaseMinimas(c, {QStringLiteral("ALIQUOTAS")});
+        CriaTabelasBase(c);
+        c.exec(QStringLiteral("DROP TABLE aliquotas CASCADE"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         try {
             a.CriandoTabelas();
@@ -171,7 +172,7 @@ private Q_SLOTS:
     void vistaComONome() {
         test::TestDatabase db(false);
         auto& c = db.conn();
-        test::CriaTabelasBaseMinimas(c);
+        CriaTabelasBase(c);
         c.exec(QStringLiteral("CREATE VIEW convenios AS SELECT 1 AS codigo"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QVERIFY_THROWS_EXCEPTION(db::Error, a.CriandoTabelas());

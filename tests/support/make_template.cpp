@@ -1,7 +1,7 @@
 // Creates the template database of this test run and brings it to the current schema by the
 // start-up's own upgrade (base tables, the upgrade steps, the seeding). Every database test clones it.
 #include "startup/AtualizacaoBD.h"
-#include "tests/support/TabelasBaseTeste.h"
+#include "startup/BaseSchema.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
                                  "LC_CTYPE 'C'").arg(name));
         tulvar::db::Connection c;
         c.open(serverSettings(name));
-        CriaTabelasBaseMinimas(c);
+        CriaTabelasBase(c);
         tulvar::startup::AtualizacaoBD atualizacao(c, QStringLiteral("1"));
         atualizacao.Executa();
         c.close();
