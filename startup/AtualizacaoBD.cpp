@@ -94,6 +94,13 @@ void AtualizacaoBD::posicao(int valor) {
     mostraBarra();
 }
 
+void AtualizacaoBD::acompanha(const QString& legenda, int minimo, int maximo, int posicao) {
+    legenda_ = legenda;
+    minimo_ = minimo;
+    maximo_ = maximo;
+    posicao_ = posicao;
+}
+
 void AtualizacaoBD::avanca(int passos) { posicao(posicao_ + passos); }
 
 void AtualizacaoBD::mostraBarra() {

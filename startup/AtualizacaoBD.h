@@ -70,6 +70,10 @@ public:
     void posicao(int valor);
     void avanca(int passos = 1);
     int posicaoAtual() const { return posicao_; }
+    // Where the progress is shown (the splash window), or null.
+    ProgressoAtualizacao* progresso() const { return progresso_; }
+    // Takes over what a step showed on its own: the caption and the bar as it left them.
+    void acompanha(const QString& legenda, int minimo, int maximo, int posicao);
     const QString& legendaAtual() const { return legenda_; }
 
     // Step 1: creates every table of the catalogue that is missing, in order, with the two

@@ -1,5 +1,7 @@
+#include "seed/InserindoDadosNasTabelas.h"
 #include "shell/uFrmMenu.h"
 #include "startup/Partida.h"
+#include "startup/uFrmSplash.h"
 
 #include <QApplication>
 
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
+    InstalaSemeadura(&InserindoDadosNasTabelas);
     return ExecutaPartida(OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath()));
 }

@@ -161,3 +161,13 @@ void TFrmSplash::mostraBarra(int minimo, int maximo, int posicao) {
     progresso->setValue(posicao);
     progresso->repaint();
 }
+
+void InstalaSemeadura(Semeadura semeia) {
+    tulvar::startup::SetSeedingStep([semeia = std::move(semeia)](tulvar::startup::AtualizacaoBD& a) {
+        auto* splash = dynamic_cast<TFrmSplash*>(a.progresso());
+        semeia(a.conexao(), splash ? splash->lblinf : nullptr, splash ? splash->progresso : nullptr);
+        if (splash)
+            a.acompanha(splash->lblinf->text(), splash->progresso->minimum(), splash->progresso->maximum(),
+                        splash->progresso->value());
+    });
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 
@@ -51,3 +53,9 @@ private:
 
 // The splash window while it exists.
 extern TFrmSplash* FrmSplash;
+
+// The reference-data seeding as its library gives it: the connection, and the splash window's
+// caption and bar when there is a window (null otherwise).
+using Semeadura = std::function<void(tulvar::db::Connection&, QLabel*, QProgressBar*)>;
+// Installs it as step 4 of the upgrade.
+void InstalaSemeadura(Semeadura semeia);

@@ -1,3 +1,4 @@
+#include "seed/InserindoDadosNasTabelas.h"
 #include "startup/Sondagens.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/uFrmSplash.h"
@@ -172,6 +173,12 @@ private Q_SLOTS:
     // are still missing) a stop that names the probe instead of restarting over and over.
     void bancoVazioComOsPassosDoPrograma() {
         test::TestDatabase db(false);
+        const FuncaoPasso antes = PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
+        // As the program entry does, once the steps that give the reference tables their shape exist.
+        const bool semeia = PassoInstalado(PassoAtualizacao::CriandoColunas) &&
+                            PassoInstalado(PassoAtualizacao::AlterarTipoColunas);
+        if (semeia)
+            InstalaSemeadura(&InserindoDadosNasTabelas);
         apoio::Partida p;
         bool todos = true;
         for (int n = 2; n <= 8; ++n)
@@ -192,6 +199,9 @@ private Q_SLOTS:
             QVERIFY(prompts.shown().last().text.contains(DescricaoSondagem(s, QStringLiteral("1"))));
         }
         QCOMPARE(p.janelas, 0);
+        if (semeia) // the seeding ran as step 4
+            QVERIFY(db.conn().exec(QStringLiteral("select count(*) from paises")).integer(0, 0).value_or(0) > 0);
+        DefinePassoAtualizacao(PassoAtualizacao::InserindoDadosNasTabelas, antes);
     }
 
     // One fixture per probe: only that probe decides, the upgrade runs and the program restarts

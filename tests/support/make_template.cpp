@@ -2,6 +2,8 @@
 // start-up's own upgrade (base tables, the upgrade steps, the seeding). Every database test clones it.
 #include "startup/AtualizacaoBD.h"
 #include "startup/BaseSchema.h"
+#include "startup/uFrmSplash.h"
+#include "seed/InserindoDadosNasTabelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,14 @@ int main(int argc, char** argv) {
                                  "LC_CTYPE 'C'").arg(name));
         tulvar::db::Connection c;
         c.open(serverSettings(name));
+        // The seeding fills the reference tables in their upgraded shape (the unit codes widened by
+        // the type step, the columns of the column step); without those steps it cannot run yet.
+        using tulvar::startup::PassoAtualizacao;
+        using tulvar::startup::PassoInstalado;
+        if (PassoInstalado(PassoAtualizacao::CriandoColunas) && PassoInstalado(PassoAtualizacao::AlterarTipoColunas))
+            InstalaSemeadura(&InserindoDadosNasTabelas);
+        else
+            std::printf("template: column and type steps not built yet, reference data not seeded\n");
         CriaTabelasBase(c);
         tulvar::startup::AtualizacaoBD atualizacao(c, QStringLiteral("1"));
         atualizacao.Executa();
