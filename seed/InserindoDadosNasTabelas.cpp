@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 using tulvar::db::Connection;
 using tulvar::db::identifier;
@@ -82,6 +83,21 @@ void nivelaSequencia(Connection& c, const QString& tabela, const QString& coluna
            {{QStringLiteral("pTabela"), tabela.toLower()}, {QStringLiteral("pColuna"), coluna.toLower()}});
 }
 
+// The lists need some text columns wider than the tables were first created with. The upgrade
+// widens them before the seeding; where it has not (a schema the type changes have not reached
+// yet), widen them here, so the list fits. A column already as wide or wider is left alone.
+void alargaColuna(Connection& c, const QString& tabela, const QString& coluna, int tamanho) {
+    const auto r = c.exec(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema() AND table_name = :pTabela "
+                                         "AND column_name = :pColuna"),
+                          {{QStringLiteral("pTabela"), tabela}, {QStringLiteral("pColuna"), coluna}});
+    const auto atual = r.isEmpty() ? std::nullopt : r.integer(0, 0);
+    if (atual && *atual < tamanho)
+        c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE character varying(%3)")
+                   .arg(identifier(tabela), identifier(coluna))
+                   .arg(tamanho));
+}
+
 void insereCodigos(Connection& c, const QString& tabela, const QString& chave, const QString& texto,
                    const QList<Codigo>& lista) {
     Coluna k{chave, QStringLiteral("integer"), {}}, t{texto, QStringLiteral("varchar"), {}},
@@ -131,6 +147,7 @@ void insereCest(Connection& c) {
 // Each unit of the list that no row has yet (compared by its abbreviation, whatever the row's
 // name or code), in the list's order, with its code from the serial.
 void insereUnidades(Connection& c) {
+    alargaColuna(c, QStringLiteral("unidade_medida"), QStringLiteral("un"), 3);
     QStringList un, nome;
     for (const Unidade& u : UnidadesMedida()) {
         un << u.un;
@@ -171,6 +188,7 @@ void insereCidades(Connection& c) {
 // The table is replaced by the whole list; in the same transaction, so a rejected list leaves
 // the rows that were there.
 void substituiCfop(Connection& c) {
+    alargaColuna(c, QStringLiteral("cfop"), QStringLiteral("descricao"), 400);
     c.exec(QStringLiteral("DELETE FROM cfop"));
     Coluna k{QStringLiteral("cfop"), QStringLiteral("numeric"), {}},
         d{QStringLiteral("descricao"), QStringLiteral("varchar"), {}};

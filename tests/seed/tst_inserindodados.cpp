@@ -436,6 +436,23 @@ private Q_SLOTS:
         QCOMPARE(linhas(QStringLiteral("configuracao_cfop")), 1);
     }
 
+    // Tables still as first created: the two text columns the lists need wider are widened.
+    void narrowColumnsWidened() {
+        c->execBatch(QStringLiteral("drop table unidade_medida; drop table cfop;"
+                                    "create table unidade_medida (codigo serial primary key, un varchar(2), "
+                                    "nome varchar(45));"
+                                    "create table cfop (cfop numeric(8,0) not null primary key, descricao varchar(255));"
+                                    "alter table tab_cest alter column descricao type varchar(2000);"));
+        InserindoDadosNasTabelas(*c);
+        QCOMPARE(linhas(QStringLiteral("unidade_medida")), 15);
+        QCOMPARE(linhas(QStringLiteral("cfop")), 619);
+        const QString largura = QStringLiteral("select character_maximum_length from information_schema.columns "
+                                               "where table_name = '%1' and column_name = '%2'");
+        QCOMPARE(n(largura.arg(QStringLiteral("unidade_medida"), QStringLiteral("un"))), 3);
+        QCOMPARE(n(largura.arg(QStringLiteral("cfop"), QStringLiteral("descricao"))), 400);
+        QCOMPARE(n(largura.arg(QStringLiteral("tab_cest"), QStringLiteral("descricao"))), 2000);
+    }
+
     void unknownTableRefused() {
         QVERIFY_THROWS_EXCEPTION(db::Error, seed::SemeiaTabela(*c, QStringLiteral("produtos")));
     }
