@@ -1,21 +1,46 @@
 #include "shell/funcoes_impressoras.h"
 
-using tulvar::ui::PrinterEntry;
-using tulvar::ui::Printers;
+#include <QPrinterInfo>
+
+using tulvar::print::Printer;
+using tulvar::print::PrinterRegistry;
+using tulvar::print::SinkKind;
 
 namespace {
 const QString kSemImpressora = QStringLiteral("Nenhuma impressora Padrão foi detectada");
+bool g_listarSistema = true;
+} // namespace
+
+namespace funcoes_impressoras_detail {
+// The system's queues join the registry as queues that take the job's bytes; the system's
+// default queue is the program's default while the program has chosen none.
+void registraImpressorasDoSistema() {
+    if (!g_listarSistema)
+        return;
+    PrinterRegistry& r = PrinterRegistry::instance();
+    for (const QString& fila : QPrinterInfo::availablePrinterNames())
+        if (!r.hasPrinter(fila))
+            r.addPrinter(Printer{fila, SinkKind::CupsQueue, fila});
+    if (!r.hasChosenDefault()) {
+        const QString padrao = QPrinterInfo::defaultPrinterName();
+        if (!padrao.isEmpty())
+            r.setDefaultPrinter(padrao);
+    }
 }
+} // namespace funcoes_impressoras_detail
+
+using funcoes_impressoras_detail::registraImpressorasDoSistema;
+
+void ListarImpressorasDoSistema(bool listar) { g_listarSistema = listar; }
 
 QStringList ListaImpressoras() {
-    QStringList out;
-    for (const PrinterEntry& p : Printers::installed())
-        out << p.name;
-    return out;
+    registraImpressorasDoSistema();
+    return PrinterRegistry::instance().printers();
 }
 
 QString GetDefaultPrinterName() {
-    const QString n = Printers::defaultName();
+    registraImpressorasDoSistema();
+    const QString n = PrinterRegistry::instance().defaultPrinter();
     return n.isEmpty() ? kSemImpressora : n;
 }
 
@@ -32,18 +57,7 @@ void SetaImpressora(const QString& nomeImp) {
 }
 
 void ImpressoraPadrao(int indice) {
-    const QList<PrinterEntry> lista = Printers::installed();
+    const QStringList lista = ListaImpressoras();
     if (indice >= 0 && indice < lista.size())
-        Printers::setDefault(lista[indice].name);
-}
-
-ImpressoraDoTrabalho::ImpressoraDoTrabalho(const QString& nomeImp) : anterior_(GetDefaultPrinterName()) {
-    SetaImpressora(nomeImp);
-}
-
-ImpressoraDoTrabalho::~ImpressoraDoTrabalho() {
-    if (anterior_ == kSemImpressora)
-        Printers::setDefault(QString()); // there was no default: forget the job's choice
-    else
-        SetaImpressora(anterior_);
+        PrinterRegistry::instance().setDefaultPrinter(lista[indice]);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "platform/ui/Printers.h"
+#include "platform/print/PrinterRegistry.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <utility>
 
-// The installed printers and the default printer that receipts, labels and page reports go to.
-// The default is the program's own (see platform/ui/Printers.h): switching it for a job never
-// touches the desktop's default printer.
+// The installed printers and the default printer that receipts, labels and reports go to. They
+// are the printers of the program's printer registry (platform/print), joined by the queues of
+// the system's printing service. The default is the program's own: switching it for a job never
+// touches the desktop's default printer or another program's printing.
 
-// The names of the installed printers, in order.
+// The names of the installed printers, in order: the registry's, then the system's queues it
+// does not know yet.
 QStringList ListaImpressoras();
 // The default printer's name, or "Nenhuma impressora Padrão foi detectada" when there is none.
+// While the program has chosen none, the system's default queue is the default.
 QString GetDefaultPrinterName();
 // Makes the named installed printer (trimmed, any case) the default; the current default's own
 // name, a name not installed or the no-printer text change nothing.
@@ -21,23 +24,19 @@ void SetaImpressora(const QString& nomeImp);
 // Makes the printer at that index of ListaImpressoras() the default; another index changes nothing.
 void ImpressoraPadrao(int indice);
 
-// For the life of the object the named printer is the default; the previous default comes back
-// when it ends, also when the print raised an error.
-class ImpressoraDoTrabalho {
-public:
-    explicit ImpressoraDoTrabalho(const QString& nomeImp);
-    ~ImpressoraDoTrabalho();
-    ImpressoraDoTrabalho(const ImpressoraDoTrabalho&) = delete;
-    ImpressoraDoTrabalho& operator=(const ImpressoraDoTrabalho&) = delete;
+// Whether the system's queues are listed (on by default). Tests turn it off to see only the
+// printers they registered.
+void ListarImpressorasDoSistema(bool listar);
 
-private:
-    QString anterior_;
-};
+namespace funcoes_impressoras_detail {
+void registraImpressorasDoSistema();
+}
 
-// Runs `imprimir` with the named printer as the default and puts the old default back on every
-// path; what `imprimir` returns or raises reaches the caller.
+// Runs `imprimir` with the named printer as the default and puts the previous default back on
+// every path out, errors included; what `imprimir` returns or raises reaches the caller.
 template <class F>
 decltype(auto) ImprimirNaImpressora(const QString& nomeImp, F&& imprimir) {
-    ImpressoraDoTrabalho troca(nomeImp);
+    funcoes_impressoras_detail::registraImpressorasDoSistema();
+    tulvar::print::DefaultPrinterSwitch troca(nomeImp);
     return std::forward<F>(imprimir)();
 }

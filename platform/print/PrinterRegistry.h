@@ -83,6 +83,8 @@ public:
     QString defaultPrinter() const;
     // Makes a known printer the default and answers true; an unknown name changes nothing.
     bool setDefaultPrinter(const QString& name);
+    // Whether a default was chosen (by the file or setDefaultPrinter) and is still known.
+    bool hasChosenDefault() const { return printer(default_).has_value(); }
 
     // Opens a job on the named printer (empty: the default). Throws PrintError when there is no
     // such printer or it cannot be opened.

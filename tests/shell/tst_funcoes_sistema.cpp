@@ -6,15 +6,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QPainter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
 
-using tulvar::ui::Printers;
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -28,6 +25,10 @@ class TstFuncoesSistema : public QObject {
     QTemporaryDir dir_;
 
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    void addFilePrinter(const char* name, const char* file) {
+        tulvar::print::PrinterRegistry::instance().addPrinter(
+            tulvar::print::Printer{QString::fromLatin1(name), tulvar::print::SinkKind::File, path(file)});
+    }
 
 private Q_SLOTS:
     void init() {
@@ -36,8 +37,8 @@ private Q_SLOTS:
         qunsetenv("ESTACAO");
         QFile::remove(path("user-env"));
         QFile::remove(path("machine/env"));
-        Printers::reset();
-        Printers::setSystemPrintersVisible(false);
+        ListarImpressorasDoSistema(false);
+        tulvar::print::PrinterRegistry::instance().clear();
     }
 
     void estacaoGravadaNaMesmaExecucao() {
@@ -77,28 +78,31 @@ private Q_SLOTS:
 
     void impressoraPadrao() {
         QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Nenhuma impressora Padrão foi detectada"));
-        Printers::addFilePrinter(QStringLiteral("Laser Escritorio"), path("laser.pdf"));
-        Printers::addFilePrinter(QStringLiteral("Recibo"), path("recibo.pdf"));
+        addFilePrinter("Laser Escritorio", "laser.prn");
+        addFilePrinter("Recibo", "recibo.prn");
         QCOMPARE(ListaImpressoras(), (QStringList{QStringLiteral("Laser Escritorio"), QStringLiteral("Recibo")}));
+        // With none chosen, the first installed printer is the default.
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
         // The no-printer text is not a printer.
         SetaImpressora(QStringLiteral("Nenhuma impressora Padrão foi detectada"));
-        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Nenhuma impressora Padrão foi detectada"));
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
 
-        ImpressoraPadrao(0);
-        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
-        SetaImpressora(QStringLiteral("  Laser Escritorio "));
-        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
-        SetaImpressora(QStringLiteral("  rECIBO  "));
+        ImpressoraPadrao(1);
         QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
+        SetaImpressora(QStringLiteral("  Recibo "));
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
+        SetaImpressora(QStringLiteral("  lASER escritorio  "));
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
         SetaImpressora(QStringLiteral("Nao Instalada"));
-        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
         ImpressoraPadrao(7);
-        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
     }
 
     void padraoVoltaDepoisDeImpressaoComErro() {
-        Printers::addFilePrinter(QStringLiteral("Laser"), path("laser.pdf"));
-        Printers::addFilePrinter(QStringLiteral("Recibo"), path("recibo.pdf"));
+        addFilePrinter("Laser", "laser.prn");
+        addFilePrinter("Recibo", "recibo.prn");
+        SetaImpressora(QStringLiteral("Recibo"));
         SetaImpressora(QStringLiteral("Laser"));
         const QString antes = GetDefaultPrinterName();
         QCOMPARE(antes, QStringLiteral("Laser"));
@@ -106,11 +110,9 @@ private Q_SLOTS:
         try {
             ImprimirNaImpressora(QStringLiteral("Recibo"), [&] {
                 QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
-                QPrinter printer;
-                QVERIFY(Printers::configure(printer, GetDefaultPrinterName()));
-                QPainter painter(&printer);
-                painter.drawText(QPointF(50, 50), QStringLiteral("RECIBO"));
-                painter.end();
+                // The receipt goes to whatever printer is the default, as the printing screens do.
+                auto job = tulvar::print::PrinterRegistry::instance().openJob(QString(), QStringLiteral("Recibo"));
+                job->write(QByteArrayLiteral("CUPOM 123\r\n"));
                 throw std::runtime_error("a impressora ficou sem papel");
             });
         } catch (const std::runtime_error&) {
@@ -118,18 +120,9 @@ private Q_SLOTS:
         }
         QVERIFY(falhou);
         QCOMPARE(GetDefaultPrinterName(), antes);
-        // The page did go to the job's printer.
-        QVERIFY(readAll(path("recibo.pdf")).startsWith("%PDF"));
-        QVERIFY(!QFile::exists(path("laser.pdf")));
-    }
-
-    void semPadraoAntesContinuaSemPadrao() {
-        Printers::addFilePrinter(QStringLiteral("Recibo"), path("recibo.pdf"));
-        {
-            ImpressoraDoTrabalho troca(QStringLiteral("Recibo"));
-            QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
-        }
-        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Nenhuma impressora Padrão foi detectada"));
+        // The bytes did go to the job's printer, none to the default one.
+        QCOMPARE(readAll(path("recibo.prn")), QByteArrayLiteral("CUPOM 123\r\n"));
+        QVERIFY(!QFile::exists(path("laser.prn")));
     }
 
     void programaInexistente() {
