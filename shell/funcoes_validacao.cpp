@@ -27,19 +27,32 @@ int checkDigit(int sum) {
 
 bool isDigit(QChar c, int expected) { return c == QChar(u'0' + expected); }
 
-// Dates of the program's format, read leniently as the date conversion of every screen does
-// ("5/3/2019" as well as "05/03/2019").
+// Dates of the program's format, read as the date conversion of every screen reads them:
+// "5/3/2019" as well as "05/03/2019", a two-digit year within fifty years of today, and a
+// missing year as the current one.
 QDate toDate(const QString& text) {
     const QStringList parts = text.trimmed().split(u'/');
-    if (parts.size() != 3)
+    if (parts.size() != 2 && parts.size() != 3)
         return QDate();
-    bool okD = false, okM = false, okA = false;
+    bool okD = false, okM = false, okA = true;
     const int d = parts[0].toInt(&okD), m = parts[1].toInt(&okM);
-    int a = parts[2].toInt(&okA);
-    if (!okD || !okM || !okA || parts[2].size() > 4)
+    const int anoAtual = tulvar::Clock::today().year();
+    int a = anoAtual;
+    if (parts.size() == 3) {
+        const QString anoTexto = parts[2];
+        if (anoTexto.isEmpty() || anoTexto.size() > 4 || !VerificaNumero(anoTexto) || !VerificaNumero(parts[0]) ||
+            !VerificaNumero(parts[1]))
+            return QDate();
+        a = anoTexto.toInt(&okA);
+        if (anoTexto.size() <= 2) {
+            const int inicio = anoAtual - 50;
+            a += inicio - inicio % 100;
+            if (a < inicio)
+                a += 100;
+        }
+    }
+    if (!okD || !okM || !okA)
         return QDate();
-    if (parts[2].size() <= 2) // two-digit years fall in the current century
-        a += 2000;
     return QDate(a, m, d);
 }
 

@@ -146,11 +146,23 @@ private Q_SLOTS:
         QTest::newRow("separador errado") << "05-03-2019" << false;
         QTest::newRow("texto") << "abc" << false;
         QTest::newRow("vazio") << "" << false;
+        QTest::newRow("sem ano") << "05/03" << true;
+        QTest::newRow("ano com dois dígitos") << "05/03/19" << true;
+        QTest::newRow("sinal no dia") << "+5/03/2019" << false;
+        QTest::newRow("ano com cinco dígitos") << "05/03/20190" << false;
     }
     void validarData() {
         QFETCH(QString, texto);
         QFETCH(bool, valida);
         QCOMPARE(ValidarData(texto), valida);
+    }
+
+    void anoComDoisDigitos() {
+        // Within fifty years of the program's today (2026): 1976 to 2075.
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
+        QVERIFY(ValidarData(QStringLiteral("29/02/76")));  // 1976, a leap year
+        QVERIFY(!ValidarData(QStringLiteral("29/02/75"))); // 2075 is not
+        QVERIFY(ValidarData(QStringLiteral("29/02/2076")));
     }
 };
 
