@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 using tulvar::IniError;
 using tulvar::UserEnvironment;
 
@@ -54,7 +58,7 @@ bool SetGlobalEnvironment(const QString& Name, const QString& Value, bool User) 
     return true;
 }
 
-bool ExecAndWait(const QString& FileName, const QStringList& Params, int tempoLimiteMs) {
+bool ExecAndWait(const QString& FileName, const QStringList& Params, std::optional<std::chrono::milliseconds> tempoLimite) {
     if (FileName.trimmed().isEmpty())
         return false;
     const QFileInfo file(FileName);
@@ -70,7 +74,8 @@ bool ExecAndWait(const QString& FileName, const QStringList& Params, int tempoLi
     p.start();
     if (!p.waitForStarted(-1))
         return false;
-    if (!p.waitForFinished(tempoLimiteMs < 0 ? -1 : tempoLimiteMs)) {
+    const int limiteMs = tempoLimite ? int(std::clamp<std::int64_t>(tempoLimite->count(), 0, std::numeric_limits<int>::max())) : -1;
+    if (!p.waitForFinished(limiteMs)) {
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(-1);

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
+
 // Between the program and the operating system: environment variables, outside programs, the
 // program's version and the folder picker.
 
@@ -17,9 +20,11 @@ bool SetGlobalEnvironment(const QString& Name, const QString& Value, bool User);
 
 // Starts the program with the arguments as they stand (no shell reads them), in the program's
 // own folder, and waits until it ends. True when it started and ended; false at once when it
-// cannot be started, and false after stopping it when it runs longer than `tempoLimiteMs`
-// (negative: no limit). The exit code is not looked at.
-bool ExecAndWait(const QString& FileName, const QStringList& Params = {}, int tempoLimiteMs = -1);
+// cannot be started, and false after stopping it when it runs longer than `tempoLimite` (none:
+// waits as long as it runs). The exit code is not looked at. The limit is a duration, not a
+// number, so that a window show mode passed where the limit stands does not compile.
+bool ExecAndWait(const QString& FileName, const QStringList& Params = {},
+                 std::optional<std::chrono::milliseconds> tempoLimite = std::nullopt);
 
 // The program's version as four numbers joined by "." ("1.2.0.0"), empty when it carries none.
 QString GetBuildInfo();

@@ -154,9 +154,9 @@ private Q_SLOTS:
     void limiteDeTempo() {
         QElapsedTimer t;
         t.start();
-        QVERIFY(!ExecAndWait(QStringLiteral("sleep"), {QStringLiteral("30")}, 300));
+        QVERIFY(!ExecAndWait(QStringLiteral("sleep"), {QStringLiteral("30")}, std::chrono::milliseconds(300)));
         QVERIFY(t.elapsed() < 10000);
-        QVERIFY(ExecAndWait(QStringLiteral("true"), {}, 10000));
+        QVERIFY(ExecAndWait(QStringLiteral("true"), {}, std::chrono::seconds(10)));
     }
 
     void versao() {
