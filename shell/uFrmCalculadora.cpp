@@ -224,6 +224,14 @@ bool TFrmCalculadora::EdVisorKeyDown(QKeyEvent* key) {
 }
 
 bool TFrmCalculadora::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EdVisor && event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+C and Ctrl+V are the menu's copy and paste of the display, not the hidden box's own.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == EdVisor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         EdVisorKeyDown(key);

@@ -199,11 +199,16 @@ private Q_SLOTS:
         QTest::keyClick(ed, Qt::Key_S);
         QCOMPARE(w->LbVisor->text(), QStringLiteral("3"));
         QVERIFY(!ed->text().contains(u'S') && !ed->text().contains(u's'));
-        // copy and paste through the clipboard
-        w->Copiar1Click();
+        // copy and paste of the display through the clipboard, by the menu's keys
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ed->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3"));
+        QCOMPARE(w->LbVisor->text(), QStringLiteral("3")); // not the "C" key
         QApplication::clipboard()->setText(QStringLiteral("abc"));
-        w->Colar1Click();
+        QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w->LbVisor->text(), QStringLiteral("abc"));
         QTest::keyClick(ed, Qt::Key_Plus, Qt::KeypadModifier); // the run-time error box
         QVERIFY(w->isVisible());
