@@ -1,9 +1,11 @@
 #include "parties/ListagemMatricial.h"
 
 #include "platform/core/Clock.h"
+#include "tests/support/CupsQueue.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -140,6 +142,22 @@ private Q_SLOTS:
         QCOMPARE(printer.font().size, TextPrinter::FontSize::Default);
         QVERIFY(printer.font().bold);
         TULVAR_COMPARE_GOLDEN(b, QStringLiteral("listagem_larga.prn"));
+    }
+
+    // The same listing through lp to a CUPS raw queue arrives byte for byte.
+    void sameListingThroughACupsRawQueue() {
+        test::CupsQueue queue;
+        if (!queue.available())
+            QSKIP(qPrintable(QStringLiteral("CUPS raw queue not set up: ") + queue.unavailableReason()));
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("Matricial CUPS"), print::SinkKind::CupsQueue, queue.queueName()});
+        printer.setPrinterName(QStringLiteral("matricial cups"));
+        printer.setTitle(QStringLiteral("Relatório De Clientes"));
+        ImprimirListagem(printer, clientes(), linhasDeClientes(30), {QStringLiteral("Total De Clientes: 30")});
+        QFile golden(test::goldenPath(__FILE__, QStringLiteral("listagem_duas_paginas.prn")));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        const QByteArray expected = golden.readAll();
+        QCOMPARE(queue.delivered(expected.size()), expected);
     }
 
     // A printer that cannot be opened is an error for the screen, never a silent success.
