@@ -13,7 +13,9 @@ namespace tulvar::startup {
 namespace {
 
 struct Passos {
-    // Step 1 is this unit's own; the others are installed by the units that build them.
+    // The steps of the start-up library, installed here so that every program and test that
+    // links it runs them; step 4 (the seeding) lives in its own library and is installed by the
+    // program entry with InstalaSemeadura. Steps 2, 3 and 5 to 8 join this list as they are built.
     Passos() { funcoes[0] = [](AtualizacaoBD& a) { a.CriandoTabelas(); }; }
     std::mutex mutex;
     std::array<FuncaoPasso, kPassosAtualizacao> funcoes;

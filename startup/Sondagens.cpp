@@ -10,10 +10,12 @@ namespace {
 QString tmpVendas1(const QString& estacao) { return QStringLiteral("TMPVENDAS1_") + estacao; }
 QString tmpVendas2(const QString& estacao) { return QStringLiteral("TMPVENDAS2_") + estacao; }
 
-// Each fact below answers exactly what the shell's probe of the same probe answers:
-// ConstraintExiste reads information_schema.table_constraints, TabelaExiste any ordinary table
-// outside the system schemas, ConsultaTipoColunas information_schema.columns of schema public,
-// CampoExiste the columns of what the name resolves to, and the default probe pg_attrdef.
+// Each fact below answers what the shell's probe of the same probe answers, read from the system
+// catalogue directly (the information_schema views the shell's probes read cost more to plan than
+// the eight probes themselves): ConstraintExiste the constraints of ordinary tables, TabelaExiste
+// any ordinary table outside the system schemas, ConsultaTipoColunas the columns of schema public
+// (precision and scale as information_schema reports them), CampoExiste the columns of what the
+// name resolves to, and the default probe pg_attrdef.
 const char* const kConsulta = R"SQL(
 with tabelas as (
   select c.oid, lower(c.relname) as nome
@@ -21,25 +23,29 @@ with tabelas as (
   where c.relkind in ('r', 'p') and n.nspname not in ('pg_catalog', 'information_schema')
     and n.nspname not like 'pg\_toast%' and n.nspname not like 'pg\_temp\_%'
 ),
+restricoes as (
+  select lower(r.relname) as tabela, lower(k.conname) as nome
+  from pg_catalog.pg_constraint k join pg_catalog.pg_class r on r.oid = k.conrelid
+  where k.contype not in ('t', 'x') and r.relkind in ('r', 'p')
+    and not pg_catalog.pg_is_other_temp_schema(r.relnamespace)
+    and lower(r.relname) in ('nota_volumes', 'produtos_estoque')
+),
 tipo as (
-  select table_name as tabela, column_name as coluna, data_type, numeric_precision, numeric_scale
-  from information_schema.columns
-  where table_schema = 'public' and ((table_name = 'produto_grade' and column_name = 'qtd')
-     or (table_name = lower(:pTv2) and column_name = 'valor_un'))
+  select c.relname as tabela, a.attname as coluna, a.atttypid = 'pg_catalog.numeric'::pg_catalog.regtype as numerico,
+         information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as precisao,
+         information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as escala
+  from pg_catalog.pg_attribute a join pg_catalog.pg_class c on c.oid = a.attrelid
+  where c.relnamespace = 'public'::regnamespace and a.attnum > 0 and not a.attisdropped
+    and ((c.relname = 'produto_grade' and a.attname = 'qtd') or (c.relname = lower(:pTv2) and a.attname = 'valor_un'))
 )
 select
-  exists(select 1 from information_schema.table_constraints tc
-         where lower(tc.table_name) = 'nota_volumes' and lower(tc.constraint_name) = 'new_nota_volumes_numero_fkey') as s1,
-  exists(select 1 from information_schema.table_constraints tc
-         where lower(tc.table_name) = 'produtos_estoque'
-           and lower(tc.constraint_name) = 'produtos_estoque_codigo_produto_fkey') as s2,
+  exists(select 1 from restricoes where tabela = 'nota_volumes' and nome = 'new_nota_volumes_numero_fkey') as s1,
+  exists(select 1 from restricoes where tabela = 'produtos_estoque' and nome = 'produtos_estoque_codigo_produto_fkey') as s2,
   exists(select 1 from tipo where tabela = 'produto_grade' and coluna = 'qtd'
-         and not (data_type = 'numeric' and numeric_precision is not distinct from 10
-                  and numeric_scale is not distinct from 4)) as s3,
+         and not (numerico and precisao is not distinct from 10 and escala is not distinct from 4)) as s3,
   exists(select 1 from tabelas where nome = lower(:pTv2)) as s4_tabela,
   exists(select 1 from tipo where tabela = lower(:pTv2) and coluna = 'valor_un'
-         and not (data_type = 'numeric' and numeric_precision is not distinct from 14
-                  and numeric_scale is not distinct from 5)) as s4,
+         and not (numerico and precisao is not distinct from 14 and escala is not distinct from 5)) as s4,
   exists(select 1 from tabelas where nome = 'importacao_boletos') as s5,
   exists(select 1 from pg_catalog.pg_attribute a
          where a.attrelid = to_regclass('inventario_periodico') and a.attnum > 0 and not a.attisdropped
