@@ -174,11 +174,7 @@ private Q_SLOTS:
     void bancoVazioComOsPassosDoPrograma() {
         test::TestDatabase db(false);
         const FuncaoPasso antes = PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
-        // As the program entry does, once the steps that give the reference tables their shape exist.
-        const bool semeia = PassoInstalado(PassoAtualizacao::CriandoColunas) &&
-                            PassoInstalado(PassoAtualizacao::AlterarTipoColunas);
-        if (semeia)
-            InstalaSemeadura(&InserindoDadosNasTabelas);
+        InstalaSemeadura(&InserindoDadosNasTabelas); // as the program entry does
         apoio::Partida p;
         bool todos = true;
         for (int n = 2; n <= 8; ++n)
@@ -199,8 +195,8 @@ private Q_SLOTS:
             QVERIFY(prompts.shown().last().text.contains(DescricaoSondagem(s, QStringLiteral("1"))));
         }
         QCOMPARE(p.janelas, 0);
-        if (semeia) // the seeding ran as step 4
-            QVERIFY(db.conn().exec(QStringLiteral("select count(*) from paises")).integer(0, 0).value_or(0) > 0);
+        // The seeding ran as step 4.
+        QVERIFY(db.conn().exec(QStringLiteral("select count(*) from paises")).integer(0, 0).value_or(0) > 0);
         DefinePassoAtualizacao(PassoAtualizacao::InserindoDadosNasTabelas, antes);
     }
 

@@ -20,14 +20,7 @@ int main(int argc, char** argv) {
                                  "LC_CTYPE 'C'").arg(name));
         tulvar::db::Connection c;
         c.open(serverSettings(name));
-        // The seeding fills the reference tables in their upgraded shape (the unit codes widened by
-        // the type step, the columns of the column step); without those steps it cannot run yet.
-        using tulvar::startup::PassoAtualizacao;
-        using tulvar::startup::PassoInstalado;
-        if (PassoInstalado(PassoAtualizacao::CriandoColunas) && PassoInstalado(PassoAtualizacao::AlterarTipoColunas))
-            InstalaSemeadura(&InserindoDadosNasTabelas);
-        else
-            std::printf("template: column and type steps not built yet, reference data not seeded\n");
+        InstalaSemeadura(&InserindoDadosNasTabelas);
         CriaTabelasBase(c);
         tulvar::startup::AtualizacaoBD atualizacao(c, QStringLiteral("1"));
         atualizacao.Executa();
