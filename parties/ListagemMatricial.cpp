@@ -2,17 +2,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "shell/funcoes_texto.h"
 
 namespace tulvar::parties {
 
 using print::TextPrinter;
-
-namespace {
-// Trimmed, padded with blanks on the right and cut to the width.
-QString aEsquerda(const QString& texto, int largura) {
-    return texto.trimmed().leftJustified(largura, QLatin1Char(' '), true);
-}
-} // namespace
 
 void ConfigurarImpressoraListagem(TextPrinter& printer) {
     printer.paper() = TextPrinter::Paper{80, 66, false};
@@ -25,7 +19,7 @@ void ConfigurarImpressoraListagem(TextPrinter& printer) {
 QString AssinaturaListagem() { return QStringLiteral("Tulvar - Sistema De Gestão Comercial"); }
 
 QString LinhaMoldura(const QString& texto) {
-    return QStringLiteral("*  ") + aEsquerda(texto, 74) + QStringLiteral("  *");
+    return QStringLiteral("*  ") + TextoAEsquerda(texto, 74) + QStringLiteral("  *");
 }
 
 TListagemMatricial::TListagemMatricial(TextPrinter& printer, CabecalhoListagem cabecalho)
