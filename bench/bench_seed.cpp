@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
                     static_cast<long long>(t.elapsed()));
 
         for (int rodada = 1; rodada <= 3; ++rodada) {
-            test::TestDatabase tdb(false);
+            test::TestDatabase tdb;
             db::Connection& c = tdb.conn();
-            test::criaTabelasReferencia(c);
+            test::preparaTabelasReferencia(c);
             std::printf("run %d on an empty schema\n", rodada);
             QElapsedTimer todo;
             todo.start();

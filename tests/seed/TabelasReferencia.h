@@ -1,8 +1,9 @@
 #pragma once
 
-// TEST SET-UP ONLY. Creates the reference tables in the form the schema upgrade leaves them
-// (as created, then with the widened and added columns), until the upgrade's table step can be
-// run by the tests themselves.
+// Test set-up: the reference tables as the schema upgrade leaves them before the seeding, and
+// empty. They come from the template database, which the start-up's own base-schema and table
+// steps built; the changes that the column and type steps make to these tables are applied here
+// as well, until the template gets them from those steps.
 
 #include "platform/db/Connection.h"
 
@@ -10,34 +11,20 @@
 
 namespace tulvar::test {
 
-inline void criaTabelasReferencia(db::Connection& c) {
+inline void preparaTabelasReferencia(db::Connection& c) {
     c.execBatch(QStringLiteral(
-        "CREATE TABLE PAISES (CODIGO integer primary key, NOME VARCHAR(60));"
-        "CREATE TABLE TIPO_DOCUMENTO (PK SERIAL PRIMARY KEY, DOCUMENTO VARCHAR(60), VALOR INTEGER);"
-        "CREATE TABLE TIPO_PERDA (CODIGO SERIAL PRIMARY KEY, PERDA VARCHAR(60) NOT NULL, VALOR INTEGER);"
-        "CREATE TABLE TIPO_RECEITA (CODIGO SERIAL PRIMARY KEY, RECEITA VARCHAR(60) NOT NULL, VALOR INTEGER);"
-        "CREATE TABLE TAB_CEST (CEST VARCHAR(10), NCM VARCHAR(8), DESCRICAO VARCHAR(1500));"
-        "CREATE TABLE SITUACAO (ID SERIAL NOT NULL PRIMARY KEY, CODIGO INTEGER NOT NULL, SITUACAO VARCHAR(40) NOT NULL);"
-        "CREATE TABLE SITUACAO_SERVICO (ID SERIAL NOT NULL PRIMARY KEY, CODIGO INTEGER NOT NULL, "
-        "SITUACAO VARCHAR(40) NOT NULL);"
-        "CREATE TABLE UNIDADE_MEDIDA (CODIGO SERIAL PRIMARY KEY, UN VARCHAR(2), NOME VARCHAR(45));"
-        "ALTER TABLE UNIDADE_MEDIDA ALTER COLUMN UN TYPE character varying(3);"
-        "CREATE TABLE NUMEROS (NUMERO SERIAL PRIMARY KEY);"
-        "CREATE TABLE CIDADES (CODIGO_ESTADO INTEGER, SIGLA_ESTADO VARCHAR(2), NOME_UF VARCHAR(120), "
-        "CODIGO_CIDADE VARCHAR(7) NOT NULL PRIMARY KEY, NOME_CIDADE VARCHAR(120));"
-        "CREATE TABLE CFOP (CFOP NUMERIC(8,0) NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(255));"
-        "ALTER TABLE CFOP ALTER COLUMN DESCRICAO TYPE character varying(400);"
-        "ALTER TABLE CFOP ADD BAIXAR_ESTOQUE_NFE BOOLEAN DEFAULT false;"
-        "CREATE TABLE CONFIGURACAO_CFOP (CODIGO SERIAL PRIMARY KEY, CFOP NUMERIC(8,0), DESCRICAO_CFOP VARCHAR(200), "
-        "cst_icms VARCHAR(3) NOT NULL, descricao_icms VARCHAR(200), cst_ipi VARCHAR(3) NOT NULL, "
-        "descricao_ipi VARCHAR(200), cst_pis VARCHAR(3) NOT NULL, descricao_pis VARCHAR(200), "
-        "cst_cofins VARCHAR(3) NOT NULL, descricao_cofins VARCHAR(200), icms numeric(6,2) DEFAULT 0, "
-        "ipi numeric(6,2) DEFAULT 0, pis numeric(6,2) DEFAULT 0, cofins numeric(6,2) DEFAULT 0, "
-        "reducao numeric(6,2) DEFAULT 0, icms_subst numeric(6,2) DEFAULT 0, porc_subst numeric(6,2) DEFAULT 0);"
-        "ALTER TABLE CONFIGURACAO_CFOP ADD CST_ISSQN VARCHAR(3), ADD ISSQN NUMERIC(6,2), "
-        "ADD DESCRICAO_ISSQN VARCHAR(200), ADD reducao_issqn NUMERIC(6,2) DEFAULT 0, "
-        "ADD P_CREDSN NUMERIC(14,2) DEFAULT 0, ADD pDIF NUMERIC(14,2) DEFAULT 0, "
-        "ADD MVA_AJUSTADO NUMERIC(14,2) DEFAULT 0, ADD CENQ_IPI VARCHAR(3);"));
+        "TRUNCATE paises, tipo_documento, tipo_perda, tipo_receita, tab_cest, situacao, situacao_servico, "
+        "unidade_medida, numeros, cidades, cfop, configuracao_cfop RESTART IDENTITY CASCADE;"
+        "ALTER TABLE unidade_medida ALTER COLUMN un TYPE character varying(3);"
+        "ALTER TABLE cfop ALTER COLUMN descricao TYPE character varying(400);"
+        "ALTER TABLE cfop ADD COLUMN IF NOT EXISTS baixar_estoque_nfe BOOLEAN DEFAULT false;"
+        "ALTER TABLE configuracao_cfop ADD COLUMN IF NOT EXISTS cst_issqn VARCHAR(3), "
+        "ADD COLUMN IF NOT EXISTS issqn NUMERIC(6,2), ADD COLUMN IF NOT EXISTS descricao_issqn VARCHAR(200), "
+        "ADD COLUMN IF NOT EXISTS reducao_issqn NUMERIC(6,2) DEFAULT 0, "
+        "ADD COLUMN IF NOT EXISTS p_credsn NUMERIC(14,2) DEFAULT 0, "
+        "ADD COLUMN IF NOT EXISTS pdif NUMERIC(14,2) DEFAULT 0, "
+        "ADD COLUMN IF NOT EXISTS mva_ajustado NUMERIC(14,2) DEFAULT 0, "
+        "ADD COLUMN IF NOT EXISTS cenq_ipi VARCHAR(3);"));
 }
 
 } // namespace tulvar::test

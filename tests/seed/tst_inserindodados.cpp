@@ -1,5 +1,8 @@
 #include "seed/DadosReferencia.h"
 #include "seed/InserindoDadosNasTabelas.h"
+#include "startup/AtualizacaoBD.h"
+#include "startup/BaseSchema.h"
+#include "startup/uFrmSplash.h"
 #include "tests/seed/TabelasReferencia.h"
 #include "tests/support/TestDatabase.h"
 
@@ -44,15 +47,19 @@ class TstInserindoDados : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        semeado = std::make_unique<test::TestDatabase>(false);
-        test::criaTabelasReferencia(semeado->conn());
+        semeado = std::make_unique<test::TestDatabase>();
+        test::preparaTabelasReferencia(semeado->conn());
         InserindoDadosNasTabelas(semeado->conn());
     }
     void cleanupTestCase() { semeado.reset(); }
     void init() {
-        tdb = std::make_unique<test::TestDatabase>(false);
+        // The read-only checks use the one seeded database.
+        const QByteArray f = QTest::currentTestFunction();
+        if (f == "sampleRows" || f == "publishedTablesExactly")
+            return;
+        tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        test::criaTabelasReferencia(*c);
+        test::preparaTabelasReferencia(*c);
     }
     void cleanup() { tdb.reset(); }
 
@@ -231,13 +238,14 @@ private Q_SLOTS:
     void singleRowLeftAlone_data() {
         QTest::addColumn<QString>("tabela");
         QTest::addColumn<QString>("linha");
-        QTest::newRow("paises") << "paises" << "insert into paises values (9999, 'TERRA')";
+        QTest::newRow("paises") << "paises" << "insert into paises (codigo, nome) values (9999, 'TERRA')";
         QTest::newRow("tipo_documento") << "tipo_documento" << "insert into tipo_documento (documento) values ('X')";
         QTest::newRow("tipo_perda") << "tipo_perda" << "insert into tipo_perda (perda) values ('X')";
         QTest::newRow("tipo_receita") << "tipo_receita" << "insert into tipo_receita (receita) values ('X')";
-        QTest::newRow("tab_cest") << "tab_cest" << "insert into tab_cest values ('9999999', null, 'X')";
+        QTest::newRow("tab_cest") << "tab_cest" << "insert into tab_cest (cest, ncm, descricao) values ('9999999', null, 'X')";
         QTest::newRow("situacao") << "situacao" << "insert into situacao (codigo, situacao) values (9, 'X')";
-        QTest::newRow("cidades") << "cidades" << "insert into cidades values (99, 'XX', 'X', '9999999', 'X')";
+        QTest::newRow("cidades") << "cidades" << "insert into cidades (codigo_estado, sigla_estado, nome_uf, codigo_cidade, nome_cidade) "
+                                        "values (99, 'XX', 'X', '9999999', 'X')";
         QTest::newRow("configuracao_cfop") << "configuracao_cfop"
                                            << "insert into configuracao_cfop (cst_icms, cst_ipi, cst_pis, cst_cofins) "
                                               "values ('1', '2', '3', '4')";
@@ -369,7 +377,7 @@ private Q_SLOTS:
     }
 
     void rejectedCfopKeepsTheOldRows() {
-        c->exec(QStringLiteral("insert into cfop values (5102, 'VENDA'), (1102, 'COMPRA')"));
+        c->exec(QStringLiteral("insert into cfop (cfop, descricao) values (5102, 'VENDA'), (1102, 'COMPRA')"));
         c->exec(QStringLiteral("alter table cfop add constraint curta check (length(descricao) < 60)"));
         QVERIFY_THROWS_EXCEPTION(db::Error, seed::SemeiaTabela(*c, QStringLiteral("CFOP")));
         QCOMPARE(texto(QStringLiteral("select string_agg(cfop || ' ' || descricao, ';' order by cfop) from cfop")),
@@ -438,10 +446,8 @@ private Q_SLOTS:
 
     // Tables still as first created: the two text columns the lists need wider are widened.
     void narrowColumnsWidened() {
-        c->execBatch(QStringLiteral("drop table unidade_medida; drop table cfop;"
-                                    "create table unidade_medida (codigo serial primary key, un varchar(2), "
-                                    "nome varchar(45));"
-                                    "create table cfop (cfop numeric(8,0) not null primary key, descricao varchar(255));"
+        c->execBatch(QStringLiteral("alter table unidade_medida alter column un type varchar(2);"
+                                    "alter table cfop alter column descricao type varchar(255);"
                                     "alter table tab_cest alter column descricao type varchar(2000);"));
         InserindoDadosNasTabelas(*c);
         QCOMPARE(linhas(QStringLiteral("unidade_medida")), 15);
@@ -451,6 +457,42 @@ private Q_SLOTS:
         QCOMPARE(n(largura.arg(QStringLiteral("unidade_medida"), QStringLiteral("un"))), 3);
         QCOMPARE(n(largura.arg(QStringLiteral("cfop"), QStringLiteral("descricao"))), 400);
         QCOMPARE(n(largura.arg(QStringLiteral("tab_cest"), QStringLiteral("descricao"))), 2000);
+    }
+
+    // Installed as the program entry installs it, the seeding runs as the upgrade's fourth step
+    // and shows itself on the splash window.
+    void runsAsTheUpgradesFourthStep() {
+        using startup::PassoAtualizacao;
+        const startup::FuncaoPasso antes = startup::PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
+        InstalaSemeadura(&InserindoDadosNasTabelas);
+        const startup::FuncaoPasso passo = startup::PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
+        QVERIFY(bool(passo));
+        {
+            TFrmSplash splash(*c, QStringLiteral("1"));
+            startup::AtualizacaoBD atualizacao(*c, QStringLiteral("1"), &splash);
+            passo(atualizacao);
+            QCOMPARE(splash.lblinf->text(), QStringLiteral("Inserindo Registros Necessários..."));
+            QCOMPARE(splash.progresso->value(), 90);
+            QCOMPARE(atualizacao.posicaoAtual(), 90);
+        }
+        QCOMPARE(linhas(QStringLiteral("numeros")), 99999);
+        QCOMPARE(linhas(QStringLiteral("cidades")), 5571);
+
+        // The first start on an empty database: base schema, the upgrade's steps, the seeding.
+        test::TestDatabase vazio(false);
+        db::Connection& v = vazio.conn();
+        CriaTabelasBase(v);
+        startup::AtualizacaoBD(v, QStringLiteral("1")).Executa();
+        startup::DefinePassoAtualizacao(PassoAtualizacao::InserindoDadosNasTabelas, antes);
+        const QList<QPair<QString, int>> esperado = {
+            {QStringLiteral("paises"), 249},       {QStringLiteral("tipo_documento"), 20},
+            {QStringLiteral("tipo_perda"), 9},     {QStringLiteral("tipo_receita"), 5},
+            {QStringLiteral("tab_cest"), 1195},    {QStringLiteral("situacao"), 8},
+            {QStringLiteral("situacao_servico"), 3}, {QStringLiteral("unidade_medida"), 15},
+            {QStringLiteral("numeros"), 99999},    {QStringLiteral("cidades"), 5571},
+            {QStringLiteral("cfop"), 619},         {QStringLiteral("configuracao_cfop"), 1}};
+        for (const auto& [tabela, quantas] : esperado)
+            QCOMPARE(v.exec(QStringLiteral("select count(*) from ") + tabela).integer(0, 0).value_or(-1), quantas);
     }
 
     void unknownTableRefused() {
