@@ -182,6 +182,26 @@ private Q_SLOTS:
         QVERIFY(prompts.verify());
     }
 
+    void lojasContadasPorEmitente_data() {
+        QTest::addColumn<QString>("nome2");
+        QTest::addColumn<bool>("seletor");
+        QTest::newRow("mesmo emitente em duas estacoes") << QStringLiteral("Mercado Sol") << false;
+        QTest::newRow("nome fantasia diferente") << QStringLiteral("Mercado Sol Filial") << true;
+    }
+    void lojasContadasPorEmitente() {
+        QFETCH(QString, nome2);
+        QFETCH(bool, seletor);
+        loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("11222333000181"));
+        loja(2, 1, nome2, QStringLiteral("11222333000181"));
+        ScriptedPrompts prompts;
+        auto f = abre();
+        QCOMPARE(f->seleciona_empresa()->isVisibleTo(f.get()), seletor);
+        QCOMPARE(f->Empresas().size(), seletor ? 2 : 1);
+        QCOMPARE(f->RetornaEmpresaSelecionada(), 1);
+        QCOMPARE(f->ParametrosNFE.integer(QStringLiteral("estacao")), std::optional<qint64>(1));
+        QVERIFY(prompts.verify());
+    }
+
     void semParametrosNotaMostraOSeletorComLoja1() {
         ScriptedPrompts prompts;
         auto f = abre();
