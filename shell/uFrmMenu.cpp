@@ -2,10 +2,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
-#include "platform/core/UserEnvironment.h"
 #include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
+#include "shell/funcoes_sistema.h"
 #include "shell/funcoes_sql.h"
+#include "shell/funcoes_validacao.h"
 #include "startup/uBancoDados.h"
 
 #include <QAction>
@@ -42,20 +43,6 @@ TFrmMenu* FrmMenu = nullptr;
 
 namespace {
 const QString kNomeProduto = QStringLiteral("Tulvar");
-
-QString NomeMes(int mes) {
-    static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho",
-                                        "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-    return mes >= 1 && mes <= 12 ? QString::fromUtf8(nomes[mes - 1]) : QString();
-}
-
-// The executable's file version as a.b.c.d.
-QString VersaoArquivo() {
-    QStringList partes = QCoreApplication::applicationVersion().split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    while (partes.size() < 4)
-        partes << QStringLiteral("0");
-    return partes.mid(0, 4).join(QLatin1Char('.'));
-}
 
 // Runs an event handler; a failure is shown in the error box instead of leaving the event loop.
 template <typename F>
@@ -277,7 +264,7 @@ void TFrmMenu::MontaJanela() {
 void TFrmMenu::FormCreate() {
     bool ok = true;
     QString& erro = erroCriacao_;
-    setWindowTitle(kNomeProduto + QStringLiteral(" - Versão: ") + VersaoArquivo());
+    setWindowTitle(kNomeProduto + QStringLiteral(" - Versão: ") + GetBuildInfo());
     cbAgenda_ = new QFrame(mdi_->viewport());
     cbAgenda_->setObjectName(QStringLiteral("CbAgenda"));
     cbAgenda_->hide();
@@ -285,7 +272,7 @@ void TFrmMenu::FormCreate() {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     msTop = 20;
     Passo(ok, erro, [this] {
-        nParametrosEstacao = tulvar::UserEnvironment::value(QStringLiteral("ESTACAO")).trimmed();
+        nParametrosEstacao = tbGetEnvVar(QStringLiteral("ESTACAO")).trimmed();
         NumeroEstacao(nParametrosEstacao);
         const tulvar::db::Params est = {{QStringLiteral("wE"), nParametrosEstacao}};
         ParametrosProdutos.setSQL(QStringLiteral("select * from parametros_produtos where estacao = :wE"), est);
@@ -335,7 +322,7 @@ void TFrmMenu::FormCreate() {
         }
     });
     Passo(ok, erro, [this] {
-        Atualizador1.VersaoSistema = VersaoArquivo();
+        Atualizador1.VersaoSistema = GetBuildInfo();
         if (Atualizador1.Execute(false, pastaExe_) && Extensoes().JanelaAtualizacao)
             Extensoes().JanelaAtualizacao(*this);
     });
@@ -483,7 +470,7 @@ void TFrmMenu::TimerDataHoraTimer() {
     const QDateTime agora = Clock::now();
     paineis_[3]->setText(agora.time().toString(QStringLiteral("HH:mm:ss")));
     const QDate d = agora.date();
-    paineis_[2]->setText(QString::number(d.day()) + QStringLiteral(" de ") + NomeMes(d.month()).trimmed() +
+    paineis_[2]->setText(QString::number(d.day()) + QStringLiteral(" de ") + MesExtenso(d.month()).trimmed() +
                          QStringLiteral(" de ") + QString::number(d.year()));
     VerificaMeioDia(agora);
 }

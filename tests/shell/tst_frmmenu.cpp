@@ -27,14 +27,13 @@ using test::ScriptedPrompts;
 using ui::PromptAnswer;
 
 namespace {
-// The tables the main window reads, in the shape the schema gives them, for a database that
-// does not have them yet; existing tables are kept and only emptied.
+// The tables and columns the main window reads, as the schema gives them.
 const char* const kEsquema = R"(
-create table if not exists parametros_venda (estacao integer primary key, incluir_mecanico char(1) default 'N',
+create table parametros_venda (estacao integer primary key, incluir_mecanico char(1) default 'N',
   mensagem3 varchar(48), valor_juros numeric(14,2));
-create table if not exists parametros_produtos (estacao integer primary key, ajustar_margem_valor varchar(1));
-create table if not exists parametros_condicional (estacao integer primary key, dias integer);
-create table if not exists parametros_nota (estacao integer not null, certificado_caminho varchar(200),
+create table parametros_produtos (estacao integer primary key, ajustar_margem_valor varchar(1));
+create table parametros_condicional (estacao integer primary key, dias integer);
+create table parametros_nota (estacao integer not null, certificado_caminho varchar(200),
   emitente_nomefantasia varchar(60), emitente_cnpj varchar(20), emitente_ie varchar(20),
   emitente_logradouro varchar(60), emitente_numero varchar(10), emitente_bairro varchar(40),
   emitente_cidade varchar(40), emitente_uf varchar(2), emitente_telefone varchar(20),
@@ -42,23 +41,57 @@ create table if not exists parametros_nota (estacao integer not null, certificad
   autologin boolean, autologin_userlogin varchar(30), autologin_usersenha varchar(200), permissao_menu varchar(1),
   geral_pathsalvar varchar(200), geral_pathnfe varchar(200), geral_pathschema varchar(200),
   email_host varchar(60), email_ssl integer, loja integer default 1, primary key (estacao, loja));
-create table if not exists parametros_orcamento (estacao integer primary key, validade integer);
-create table if not exists parametros_os (estacao integer primary key, observacao varchar(100));
-create table if not exists parametros_agenda (estacao integer primary key, minutos integer);
-create table if not exists parametros_backup (estacao integer primary key, caminho_papel_de_parede varchar(200));
-create table if not exists parametros_balanca (estacao integer primary key, porta varchar(10));
-create table if not exists parametros_boleto (estacao integer primary key, banco varchar(10));
-create table if not exists parametros_caixa (estacao integer primary key, tipo_rec_parc integer, juros_mensal numeric(14,2));
-create table if not exists parametros_cartao (estacao integer primary key, taxa numeric(6,2));
-create table if not exists parametros_gerais_movimento (estacao integer primary key, modo_arredondamento varchar(1));
-create table if not exists parametros_sms (estacao integer primary key, usuario varchar(30));
-create table if not exists parametros_spc (estacao integer primary key, senha varchar(30));
-create table if not exists caixa (numero serial primary key, data date, estacao integer not null default 1,
+create table parametros_orcamento (estacao integer primary key, validade integer);
+create table parametros_os (estacao integer primary key, observacao varchar(100));
+create table parametros_agenda (estacao integer primary key, minutos integer);
+create table parametros_backup (estacao integer primary key, caminho_papel_de_parede varchar(200));
+create table parametros_balanca (estacao integer primary key, porta varchar(10));
+create table parametros_boleto (estacao integer primary key, banco varchar(10));
+create table parametros_caixa (estacao integer primary key, tipo_rec_parc integer, juros_mensal numeric(14,2));
+create table parametros_cartao (estacao integer primary key, taxa numeric(6,2));
+create table parametros_gerais_movimento (estacao integer primary key, modo_arredondamento varchar(1));
+create table parametros_sms (estacao integer primary key, usuario varchar(30));
+create table parametros_spc (estacao integer primary key, senha varchar(30));
+create table caixa (numero serial primary key, data date, estacao integer not null default 1,
   turno integer not null default 1, fechado char(1));
-create table if not exists configmodulos (loja integer default 1 primary key, tipo integer default 1);
-create table if not exists cores (codigo integer primary key, descricao varchar(30));
-create table if not exists tamanhos (codigo integer primary key, descricao varchar(30));
+create table configmodulos (loja integer default 1 primary key, tipo integer default 1);
+create table cores (codigo integer primary key, descricao varchar(30));
+create table tamanhos (codigo integer primary key, descricao varchar(30));
 )";
+
+// Brings the test's database to the shape above: a missing table is created, a missing column is
+// added, and the fiscal settings are keyed by station and store. On a database the upgrade brought
+// fully up to date this changes nothing.
+void CompletaEsquema(db::Connection& c) {
+    ExecuteSQL(QStringLiteral("create schema forma; set search_path = forma;\n") + QString::fromUtf8(kEsquema) +
+                   QStringLiteral("\nset search_path = public;"),
+               c);
+    const auto faltam = c.exec(QStringLiteral(
+        "select f.table_name::text, f.column_name::text, "
+        "       format_type(a.atttypid, a.atttypmod) || coalesce(' default ' || f.column_default, '') as tipo, "
+        "       exists (select 1 from information_schema.tables t where t.table_schema = 'public' "
+        "               and t.table_name = f.table_name) as tabela_existe "
+        "from information_schema.columns f "
+        "join pg_attribute a on a.attrelid = ('forma.' || f.table_name)::regclass and a.attname = f.column_name "
+        "where f.table_schema = 'forma' and not exists (select 1 from information_schema.columns p "
+        "      where p.table_schema = 'public' and p.table_name = f.table_name and p.column_name = f.column_name) "
+        "order by f.table_name, f.ordinal_position"));
+    for (int i = 0; i < faltam.rows(); ++i) {
+        const QString tabela = faltam.text(i, 0);
+        if (faltam.flag(i, 3).value_or(false))
+            c.exec(QStringLiteral("alter table %1 add column %2 %3")
+                       .arg(db::identifier(tabela), db::identifier(faltam.text(i, 1)), faltam.text(i, 2)));
+        else
+            c.exec(QStringLiteral("create table %1 (like forma.%1 including all)").arg(db::identifier(tabela)));
+    }
+    const auto chave = c.exec(QStringLiteral(
+        "select con.conname::text, array_length(con.conkey, 1) from pg_constraint con "
+        "where con.conrelid = 'public.parametros_nota'::regclass and con.contype = 'p'"));
+    if (!chave.isEmpty() && chave.integer(0, 1) == 1)
+        c.exec(QStringLiteral("alter table parametros_nota drop constraint %1, add primary key (estacao, loja)")
+                   .arg(db::identifier(chave.text(0, 0))));
+    c.exec(QStringLiteral("drop schema forma cascade"));
+}
 
 int contar(db::Connection& c, const QString& sql, const db::Params& p = {}) {
     return int(c.exec(sql, p).integer(0, 0).value_or(-1));
@@ -87,9 +120,9 @@ class TstFrmMenu : public QObject {
 
 private Q_SLOTS:
     void init() {
-        tdb = std::make_unique<test::TestDatabase>(false); // empty: the tables below in their own shape
+        tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        ExecuteSQL(QString::fromUtf8(kEsquema), *c);
+        CompletaEsquema(*c);
         for (const QString& t : TabelasParametrosEstacao())
             c->exec(QStringLiteral("delete from ") + db::identifier(t));
         for (const char* t : {"caixa", "configmodulos", "cores", "tamanhos"})
@@ -251,6 +284,15 @@ private Q_SLOTS:
                                          : QString::fromUtf8(l.valor);
             QCOMPARE(r.text(0, 0), esperado);
         }
+        // every column came over, not only the one set here
+        for (const auto& l : linhas) {
+            if (QLatin1String(l.tabela) == QLatin1String("parametros_venda"))
+                continue;
+            const auto igual = c->exec(QStringLiteral("select (to_jsonb(a) - 'estacao') = (to_jsonb(b) - 'estacao') "
+                                                      "from %1 a, %1 b where a.estacao = 4 and b.estacao = 1")
+                                           .arg(db::identifier(QLatin1String(l.tabela))));
+            QVERIFY2(igual.flag(0, 0).value_or(false), l.tabela);
+        }
         const auto spc = c->exec(QStringLiteral("select * from parametros_spc where estacao = 4"));
         QCOMPARE(spc.rows(), 1);
         QVERIFY(spc.isNull(0, QStringLiteral("senha")));
@@ -320,7 +362,7 @@ private Q_SLOTS:
 
     void passoQueFalhaMostraOErroEAJanelaAbre() {
         loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("1"));
-        c->exec(QStringLiteral("drop table cores"));
+        c->exec(QStringLiteral("drop table cores cascade"));
         ScriptedPrompts prompts;
         prompts.expectContaining(QStringLiteral("cores"));
         auto f = abre();
