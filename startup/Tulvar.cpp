@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulvar"));
+    QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
     QApplication::setApplicationDisplayName(QStringLiteral("Tulvar - Sistema de Gestão Comercial"));
 
     using namespace tulvar::startup;
