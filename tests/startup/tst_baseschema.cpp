@@ -1,3 +1,4 @@
+#include "startup/AtualizacaoBD.h"
 #include "startup/BaseSchema.h"
 #include "tests/support/TestDatabase.h"
 
@@ -315,6 +316,36 @@ private Q_SLOTS:
                                    "ALTER TABLE PRODUTOS ALTER COLUMN UN SET DEFAULT 'UN';"));
         QCOMPARE(PadraoDaColuna(c, QStringLiteral("produtos"), QStringLiteral("un")),
                  QStringLiteral("'UN'::character varying"));
+    }
+
+    // A new installation's first start: the base tables, then the whole upgrade over them, with no
+    // error. A second start (both again) leaves the schema as it was.
+    void upgradeRunsOverTheBaseSchema() {
+        test::TestDatabase banco(false);
+        auto& c = banco.conn();
+        CriaTabelasBase(c);
+        startup::AtualizacaoBD(c, QStringLiteral("1")).Executa();
+        QVERIFY(!c.inTransaction());
+        const QStringList depois = Retrato(c);
+        // Every base table is still there, now among the upgrade's own.
+        const auto reais = ColunasDoBanco(c);
+        const auto esperadas = TabelasEsperadas();
+        for (auto it = esperadas.cbegin(); it != esperadas.cend(); ++it)
+            QVERIFY2(reais.contains(it.key()), qPrintable(it.key()));
+        QVERIFY(reais.size() > esperadas.size());
+
+        CriaTabelasBase(c);
+        startup::AtualizacaoBD(c, QStringLiteral("1")).Executa();
+        QCOMPARE(Retrato(c), depois);
+    }
+
+    // On a database the upgrade has brought up (the run's template) nothing is created or changed.
+    void upgradedDatabaseUntouched() {
+        test::TestDatabase banco;
+        auto& c = banco.conn();
+        const QStringList antes = Retrato(c);
+        CriaTabelasBase(c);
+        QCOMPARE(Retrato(c), antes);
     }
 
     void secondRunChangesNothing() {
