@@ -26,7 +26,12 @@ QStringList pdfPages(const QString& path) {
                                                                              QStringLiteral("UTF-8"), path,
                                                                              QStringLiteral("-")}));
     // Ligatures the fonts draw ("ﬁ") read back as their letters, as a search in a viewer finds them.
-    QStringList pages = text.normalized(QString::NormalizationForm_KC).split(u'\f');
+    QString letters;
+    letters.reserve(text.size());
+    for (QChar c : text)
+        letters += c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06 ? QString(c).normalized(QString::NormalizationForm_KC)
+                                                                  : QString(c);
+    QStringList pages = letters.split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
