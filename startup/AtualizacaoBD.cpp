@@ -1,7 +1,9 @@
 #include "startup/AtualizacaoBD.h"
 
 #include "shell/funcoes_sql.h"
+#include "startup/ColunasAtualizacao.h"
 #include "startup/TabelasAtualizacao.h"
+#include "startup/TiposAtualizacao.h"
 
 #include <QSet>
 
@@ -15,8 +17,12 @@ namespace {
 struct Passos {
     // The steps of the start-up library, installed here so that every program and test that
     // links it runs them; step 4 (the seeding) lives in its own library and is installed by the
-    // program entry with InstalaSemeadura. Steps 2, 3 and 5 to 8 join this list as they are built.
-    Passos() { funcoes[0] = [](AtualizacaoBD& a) { a.CriandoTabelas(); }; }
+    // program entry with InstalaSemeadura. Steps 5 to 8 join this list as they are built.
+    Passos() {
+        funcoes[0] = [](AtualizacaoBD& a) { a.CriandoTabelas(); };
+        funcoes[1] = [](AtualizacaoBD& a) { CriandoColunas(a); };
+        funcoes[2] = [](AtualizacaoBD& a) { AlterarTipoColunas(a); };
+    }
     std::mutex mutex;
     std::array<FuncaoPasso, kPassosAtualizacao> funcoes;
 };

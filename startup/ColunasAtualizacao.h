@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+namespace tulvar::startup {
+
+class AtualizacaoBD;
+
+// One column of a block: added with its type text when missing, or dropped when present
+// (`tipo` null).
+struct EntradaColuna {
+    const char* coluna;
+    const char* tipo;
+};
+
+// A table and its columns, in the order they are probed. `tabela` may end in "_<station>": the
+// running station's work table. `grupo`: blocks of one group are followed by one step of the bar.
+struct BlocoColunas {
+    const char* tabela;
+    int grupo;
+    std::vector<EntradaColuna> entradas;
+};
+
+// The column catalogue of the upgrade, block by block in running order.
+const std::vector<BlocoColunas>& BlocosColunas();
+
+// Step 2 of the upgrade: adds each catalogued column a table lacks, drops the obsolete ones still
+// present and runs the statements that belong to a column just added. A missing table skips its
+// block; any other failure ends the step, except in the block of the operation log, which warns
+// and goes on. Returns the number of statements it ran.
+int CriandoColunas(AtualizacaoBD& atualizacao);
+
+} // namespace tulvar::startup

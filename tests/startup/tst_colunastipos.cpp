@@ -1,0 +1,188 @@
+#include "shell/funcoes_sql.h"
+#include "startup/AtualizacaoBD.h"
+#include "startup/ColunasAtualizacao.h"
+#include "startup/TiposAtualizacao.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTest>
+
+using namespace tulvar;
+using startup::AtualizacaoBD;
+
+namespace {
+// Makes every ALTER TABLE whose text names the table fail, as a refusing server would.
+void recusaAlteracoesDe(db::Connection& c, const QString& tabela) {
+    c.exec(QStringLiteral("create or replace function recusa_alteracao() returns event_trigger language plpgsql as "
+                          "$$ begin if current_query() ilike '%%TABLE %1 %%' then raise exception 'recusado'; end if; "
+                          "end $$").arg(tabela));
+    c.exec(QStringLiteral("create event trigger recusa on ddl_command_start when tag in ('ALTER TABLE') "
+                          "execute function recusa_alteracao()"));
+}
+void liberaAlteracoes(db::Connection& c) { c.exec(QStringLiteral("drop event trigger if exists recusa")); }
+
+QString tipoDe(db::Connection& c, const QString& tabela, const QString& coluna) {
+    const auto r = c.exec(QStringLiteral("select format_type(a.atttypid, a.atttypmod) from pg_attribute a join "
+                                         "pg_class t on t.oid = a.attrelid where t.relname = :t and a.attname = :c "
+                                         "and not a.attisdropped"),
+                          {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}});
+    return r.rows() ? r.text(0, 0) : QString();
+}
+} // namespace
+
+class TstColunasTipos : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void currentSchemaRunsOnlyProbes() {
+        test::TestDatabase tdb;
+        AtualizacaoBD a(tdb.conn(), QStringLiteral("1"));
+        QCOMPARE(startup::CriandoColunas(a), 0);
+        QCOMPARE(startup::AlterarTipoColunas(a), 0);
+        QVERIFY(TabelaExiste(QStringLiteral("vendas1"), tdb.conn()));
+        QVERIFY(tdb.conn().exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'")).rows());
+    }
+
+    void olderSalesHeaderLosesObsAndGainsItsColumns() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral("alter table vendas1 drop column obs1, drop column obs2, drop column obs3, "
+                                   "drop column obs4, drop column especificacao; alter table vendas1 add column obs "
+                                   "varchar(40); insert into vendas1 (numero, obs) values (900001, 'antiga')"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        startup::CriandoColunas(a);
+        QVERIFY(!CampoExiste(QStringLiteral("vendas1"), QStringLiteral("obs"), c));
+        const auto r = c.exec(QStringLiteral("select obs1, obs2, obs3, obs4, especificacao from vendas1 where numero = 900001"));
+        QCOMPARE(r.rows(), 1);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(r.isNull(0, i));
+    }
+
+    void installmentPlansGrowTo36() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        QStringList drops;
+        for (int i = 25; i <= 36; ++i)
+            drops << QStringLiteral("drop column parc%1").arg(i);
+        c.execBatch(QStringLiteral("alter table parcelas ") + drops.join(QStringLiteral(", ")) +
+                    QStringLiteral("; alter table parcelas alter column descricao type varchar(60)"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QCOMPARE(startup::CriandoColunas(a), 13);
+        QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("parc36")), QStringLiteral("numeric(3,0)"));
+        QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("descricao")),
+                 QStringLiteral("character varying(250)"));
+        QCOMPARE(startup::CriandoColunas(a), 0);
+    }
+
+    void stationWorkTablesOfTheRunningStationOnly() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral("create table tmpvendas1_3 (numero integer); create table tmpvendas1_4 (numero "
+                                   "integer); insert into tmpvendas1_3 values (1)"));
+        AtualizacaoBD a(c, QStringLiteral("3"));
+        startup::CriandoColunas(a);
+        QVERIFY(CampoExiste(QStringLiteral("TMPVENDAS1_3"), QStringLiteral("Adiantamento"), c));
+        QVERIFY(!CampoExiste(QStringLiteral("tmpvendas1_4"), QStringLiteral("adiantamento"), c));
+        // the work copy gets default 0 where the base table has none
+        QCOMPARE(c.exec(QStringLiteral("select adiantamento from tmpvendas1_3")).decimal(0, 0)->toString(),
+                 QStringLiteral("0.00"));
+        // a station without work tables is passed over without error
+        AtualizacaoBD b(c, QStringLiteral("7"));
+        QCOMPARE(startup::CriandoColunas(b), 0);
+    }
+
+    void subgroupLinkAfterTheProductColumns() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral(
+            "alter table subgrupo drop column codigo_grupo; "
+            "alter table produtos drop column codigo_grupo, drop column codigo_subgrupo; "
+            "delete from subgrupo; delete from grupo; "
+            "insert into grupo (codigo, nome) values (71, ' Bebidas '); "
+            "insert into subgrupo (codigo, nome, grupo) values (81, 'Sucos', 'Bebidas'); "
+            "insert into produtos (codigo, nome, grupo, subgrupo) values (9001, 'Suco', 'Bebidas  ', ' Sucos'), "
+            "(9002, 'Outro', 'Nenhum', 'Nada')"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        startup::CriandoColunas(a);
+        QCOMPARE(*c.exec(QStringLiteral("select codigo_grupo from subgrupo where codigo = 81")).integer(0, 0), 71);
+        const auto r = c.exec(QStringLiteral("select codigo, codigo_grupo, codigo_subgrupo, grupo, subgrupo from "
+                                             "produtos where codigo in (9001, 9002) order by codigo"));
+        QCOMPARE(*r.integer(0, QStringLiteral("codigo_grupo")), 71);
+        QCOMPARE(*r.integer(0, QStringLiteral("codigo_subgrupo")), 81);
+        QVERIFY(r.isNull(1, QStringLiteral("codigo_grupo")));
+        QCOMPARE(r.text(1, QStringLiteral("grupo")), QString());
+        QCOMPARE(r.text(1, QStringLiteral("subgrupo")), QString());
+        // a later run finds the link's column in place and does not repeat it
+        c.exec(QStringLiteral("update produtos set grupo = 'Nenhum' where codigo = 9002"));
+        startup::CriandoColunas(a);
+        QCOMPARE(c.exec(QStringLiteral("select grupo from produtos where codigo = 9002")).text(0, 0),
+                 QStringLiteral("Nenhum"));
+    }
+
+    void logBlockWarnsAndGoesOnOthersStop() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral("alter table log drop column nome_usuario; alter table vendas1 drop column "
+                                   "especificacao"));
+        recusaAlteracoesDe(c, QStringLiteral("LOG"));
+        {
+            test::ScriptedPrompts sp;
+            sp.expect(QStringLiteral("Erro ao Criar Coluna na Tabela LOG"));
+            AtualizacaoBD a(c, QStringLiteral("1"));
+            startup::CriandoColunas(a);
+            QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+            QCOMPARE(sp.shown().first().caption, QStringLiteral("Atenção"));
+        }
+        QVERIFY(CampoExiste(QStringLiteral("vendas1"), QStringLiteral("especificacao"), c));
+        liberaAlteracoes(c);
+
+        c.execBatch(QStringLiteral("alter table vendas1 drop column especificacao; alter table cte drop column "
+                                   "status"));
+        recusaAlteracoesDe(c, QStringLiteral("CTE"));
+        AtualizacaoBD b(c, QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, startup::CriandoColunas(b));
+        QVERIFY(!CampoExiste(QStringLiteral("vendas1"), QStringLiteral("especificacao"), c));
+        liberaAlteracoes(c);
+    }
+
+    void typeChangesAreOneBatch() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral("alter table caimov2 alter column abc type varchar(10); "
+                                   "alter table produtos alter column preco_vista type numeric(14,2); "
+                                   "insert into produtos (codigo, nome, preco_vista) values (9100, 'P', 12.34)"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 2);
+        QCOMPARE(tipoDe(c, QStringLiteral("caimov2"), QStringLiteral("abc")), QStringLiteral("character varying(6)"));
+        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")), QStringLiteral("numeric(14,3)"));
+        QCOMPARE(c.exec(QStringLiteral("select preco_vista from produtos where codigo = 9100")).text(0, 0),
+                 QStringLiteral("12.340"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 0);
+    }
+
+    void refusedTypeChangeLeavesNothingAndKeepsTheView() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral("alter table caimov2 alter column abc type varchar(10); "
+                                   "alter table produtos alter column preco_vista type numeric(14,2)"));
+        c.exec(QStringLiteral("insert into caimov2 (abc) values ('1234567890')"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, startup::AlterarTipoColunas(a));
+        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")), QStringLiteral("numeric(14,2)"));
+        QVERIFY(c.exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'")).rows());
+        // with the data corrected the next run gets through
+        c.exec(QStringLiteral("update caimov2 set abc = '123'"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 2);
+    }
+
+    void missingViewIsRecreated() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.exec(QStringLiteral("drop view vw_receitasfixas"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 0);
+        QVERIFY(c.exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'")).rows());
+    }
+};
+
+QTEST_MAIN(TstColunasTipos)
+#include "tst_colunastipos.moc"
