@@ -365,7 +365,7 @@ private Q_SLOTS:
             QVERIFY(s.lblinf->font().bold());
             QCOMPARE(s.lblinf->font().pixelSize(), 12);
             QCOMPARE(s.findChild<QLabel*>(QStringLiteral("cxImage1")), s.cxImage1);
-            QVERIFY(s.arquivoImagem().isEmpty()); // no parceiro_logo column yet: the built-in picture
+            QVERIFY(s.arquivoImagem().isEmpty()); // no logo anywhere yet: the built-in picture
             // The corners of the built-in picture are see-through.
             QVERIFY(!s.mask().contains(QPoint(0, 0)));
             QVERIFY(s.mask().contains(QPoint(332, 261)));
@@ -383,7 +383,7 @@ private Q_SLOTS:
         };
         logo(QStringLiteral("estacao.png"), Qt::red);
         logo(QStringLiteral("loja.png"), Qt::blue);
-        c.execBatch(QStringLiteral("ALTER TABLE parametros_nota ADD COLUMN parceiro_logo VARCHAR(255);"));
+        c.execBatch(QStringLiteral("ALTER TABLE parametros_nota ADD COLUMN IF NOT EXISTS parceiro_logo VARCHAR(255);"));
         c.exec(QStringLiteral("INSERT INTO parametros_nota (estacao, parceiro_logo) VALUES (1, :pA), (3, :pB)"),
                {{QStringLiteral("pA"), QString(dir.filePath(QStringLiteral("loja.png")))},
                 {QStringLiteral("pB"), QString(QStringLiteral("  ") + dir.filePath(QStringLiteral("estacao.png")) +
