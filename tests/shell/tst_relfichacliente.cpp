@@ -203,7 +203,7 @@ private Q_SLOTS:
     void erroDeBancoNaoImprime() {
         test::TestDatabase db;
         garanteTabelas(db.conn());
-        db.conn().exec(QStringLiteral("DROP TABLE receber"));
+        db.conn().exec(QStringLiteral("DROP TABLE receber CASCADE"));
         int asked = 0;
         report::setOutputChooser([&](const report::Report&, QWidget*) {
             ++asked;
