@@ -1,0 +1,776 @@
+#include "catalogue/uFrmCadastro.h"
+
+#include "platform/core/Format.h"
+#include "shell/funcoes_mensagens.h"
+#include "shell/funcoes_validacao.h"
+#include "shell/uFrmErro.h"
+#include "startup/uBancoDados.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+using namespace tulvar;
+
+namespace {
+
+bool ehTexto(unsigned int oid) { return oid == 25 || oid == 1042 || oid == 1043 || oid == 18 || oid == 19; }
+bool ehInteiro(unsigned int oid) { return oid == 21 || oid == 23; }
+bool ehNumero(unsigned int oid) { return oid == 20 || oid == 700 || oid == 701 || oid == 1700 || oid == 790; }
+bool ehData(unsigned int oid) { return oid == 1082 || oid == 1083 || oid == 1114 || oid == 1184 || oid == 1266; }
+
+bool soDigitos(const QString& s, const QString& extras = QString()) {
+    for (QChar c : s)
+        if (!c.isDigit() && !extras.contains(c))
+            return false;
+    return true;
+}
+
+// A masked control left with only its literals holds no value.
+bool semValor(const QString& texto) {
+    for (QChar c : texto)
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString TipoCampoPorOid(unsigned int oid) {
+    if (ehTexto(oid))
+        return QStringLiteral("TEXTO");
+    if (ehInteiro(oid))
+        return QStringLiteral("INTEIRO");
+    if (ehNumero(oid))
+        return QStringLiteral("NUMERO");
+    if (ehData(oid))
+        return QStringLiteral("DATA");
+    return QStringLiteral("DESCONHECIDO");
+}
+
+bool ValidaChavePesquisa(const QString& tipo, const QString& valor) {
+    const QString v = valor.trimmed();
+    if (v.isEmpty())
+        return true;
+    if (tipo == QLatin1String("INTEIRO")) {
+        if (!soDigitos(v))
+            return false;
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        // The key is read as a 32-bit integer; digits beyond it are refused like any bad key.
+        return ok && n <= std::numeric_limits<qint32>::max();
+    }
+    if (tipo == QLatin1String("NUMERO"))
+        return soDigitos(v, QStringLiteral("."));
+    if (tipo == QLatin1String("DATA"))
+        return ValidarData(v);
+    return true;
+}
+
+QString MascaraCampo(const QString& coluna, bool ehData) {
+    // Every position may stay empty ("0" of the line edit), literals are kept in the value and
+    // an empty position shows a blank.
+    QString m;
+    if (ehData)
+        m = QStringLiteral("00/00/0000; ");
+    if (coluna.contains(QLatin1String("cep")))
+        m = QStringLiteral("00000-000; ");
+    if (coluna.contains(QLatin1String("cnpj")) || coluna.contains(QLatin1String("cgc")))
+        m = QStringLiteral("00.000.000.0000-00; ");
+    if (coluna.contains(QLatin1String("telefone")) || coluna.contains(QLatin1String("fax")) ||
+        coluna.contains(QLatin1String("celular")))
+        m = QStringLiteral("(00) 0000-0000; ");
+    if (coluna.contains(QLatin1String("rg")))
+        m = QStringLiteral("00.000.000-0; ");
+    if (coluna.contains(QLatin1String("cpf")) || coluna.contains(QLatin1String("cic")))
+        m = QStringLiteral("000.000.0000-0; ");
+    return m;
+}
+
+SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna, const QString& tipo,
+                          const QString& valor) {
+    const QString base = QStringLiteral("SELECT * FROM ") + db::identifier(tabela) + QStringLiteral(" WHERE ");
+    SqlPesquisa p;
+    if (tipo == QLatin1String("DESCONHECIDO")) {
+        p.sql = base + db::identifier(chave) + QStringLiteral(" IS NULL");
+        return p;
+    }
+    const QString col = db::identifier(coluna);
+    if (tipo == QLatin1String("INTEIRO")) {
+        p.sql = base + col + QStringLiteral(" = :nValor ");
+        p.params = {{QStringLiteral("nValor"), QVariant(qint32(valor.trimmed().toInt()))}};
+    } else if (tipo == QLatin1String("NUMERO")) {
+        p.sql = base + col + QStringLiteral(" = :nValor ");
+        p.params = {{QStringLiteral("nValor"), valor.trimmed()}};
+    } else if (tipo == QLatin1String("DATA")) {
+        p.sql = base + col + QStringLiteral(" = :nValor ");
+        p.params = {{QStringLiteral("nValor"), parseScreenDate(valor.trimmed()).value_or(QDate())}};
+    } else {
+        p.sql = base + col + QStringLiteral(" like :nValor ");
+        p.params = {{QStringLiteral("nValor"), QString(valor + QStringLiteral("%"))}};
+    }
+    return p;
+}
+
+TFrmCadastro::TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent, db::Connection* conexao)
+    : QWidget(parent), decl_(std::move(declaracao)), conexao_(conexao ? conexao : &BancoDados->Conexao) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(decl_.caption);
+    montaTela();
+    qApp->installEventFilter(this);
+}
+
+TFrmCadastro::~TFrmCadastro() { qApp->removeEventFilter(this); }
+
+void TFrmCadastro::montaTela() {
+    setFixedSize(813, 417);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    Paginas = new QTabWidget(this);
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    Paginas->setTabPosition(QTabWidget::South);
+    Paginas->setFocusPolicy(Qt::NoFocus);
+    Paginas->tabBar()->setFocusPolicy(Qt::NoFocus);
+    Paginas->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; min-width: 110px; }"));
+    raiz->addWidget(Paginas);
+
+    // Search page.
+    PaginaPesquisa = new QWidget;
+    PaginaPesquisa->setObjectName(QStringLiteral("PaginaPesquisa"));
+    auto* lp = new QVBoxLayout(PaginaPesquisa);
+    auto* topo = new QGridLayout;
+    auto* l1 = new QLabel(QStringLiteral("Opções De Pesquisa"));
+    auto* l2 = new QLabel(QStringLiteral("Pesquisar Por"));
+    CampoPesquisa = new QComboBox;
+    CampoPesquisa->setObjectName(QStringLiteral("CampoPesquisa"));
+    CampoPesquisa->setEditable(false);
+    CampoPesquisa->setMinimumWidth(220);
+    ChavePesquisa = new QLineEdit;
+    ChavePesquisa->setObjectName(QStringLiteral("ChavePesquisa"));
+    connect(ChavePesquisa, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int pos = ChavePesquisa->cursorPosition();
+        ChavePesquisa->setText(t.toUpper());
+        ChavePesquisa->setCursorPosition(pos);
+    });
+    ChavePesquisaBotao = new QToolButton;
+    ChavePesquisaBotao->setObjectName(QStringLiteral("ChavePesquisaBotao"));
+    ChavePesquisaBotao->setText(QStringLiteral("..."));
+    ChavePesquisaBotao->setToolTip(QStringLiteral("Pesquisar [F6]"));
+    ChavePesquisaBotao->setFocusPolicy(Qt::NoFocus);
+    connect(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmCadastro::ChavePesquisaPropertiesButtonClick);
+    auto* chave = new QHBoxLayout;
+    chave->setSpacing(0);
+    chave->addWidget(ChavePesquisa);
+    chave->addWidget(ChavePesquisaBotao);
+    topo->addWidget(l1, 0, 0);
+    topo->addWidget(l2, 0, 1);
+    topo->addWidget(CampoPesquisa, 1, 0);
+    topo->addLayout(chave, 1, 1);
+    topo->setColumnStretch(1, 1);
+    lp->addLayout(topo);
+
+    GridTable = new ui::ResultModel(this);
+    GridTable->setObjectName(QStringLiteral("GridTable"));
+    Grid = new QTableView;
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setModel(GridTable);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->verticalHeader()->setVisible(true); // the row indicator
+    Grid->verticalHeader()->setDefaultSectionSize(20);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    lp->addWidget(Grid, 1);
+    if (!decl_.gradeProjetada.isEmpty())
+        GridTable->setColumns(decl_.gradeProjetada);
+    connect(Grid, &QTableView::doubleClicked, this, [this] { GridTableCellDblClick(); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) {
+                if (!editando())
+                    mostraLinha(cur.isValid() ? cur.row() : -1);
+            });
+
+    // Navigator of the grid.
+    auto* nav = new QHBoxLayout;
+    nav->setSpacing(2);
+    const struct {
+        const char* nome;
+        const char* texto;
+        const char* dica;
+    } botoes[] = {{"navPrimeiro", "|<", "Primeiro Registro"},     {"navPaginaAnterior", "<<", "Página Anterior"},
+                  {"navAnterior", "<", "Registro Anterior"},      {"navProximo", ">", "Próximo Registro"},
+                  {"navProximaPagina", ">>", "Próxima Página"}, {"navUltimo", ">|", "Último Registro"}};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QToolButton;
+        b->setObjectName(QString::fromLatin1(botoes[i].nome));
+        b->setText(QString::fromLatin1(botoes[i].texto));
+        b->setToolTip(QString::fromUtf8(botoes[i].dica));
+        b->setFocusPolicy(Qt::NoFocus);
+        nav->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            const int n = GridTable->rowCount();
+            const int pagina = qMax(1, Grid->viewport()->height() / qMax(1, Grid->verticalHeader()->defaultSectionSize()));
+            const int cur = linhaAtual();
+            switch (i) {
+            case 0: vaiParaLinha(0); break;
+            case 1: vaiParaLinha(qMax(0, cur - pagina)); break;
+            case 2: vaiParaLinha(qMax(0, cur - 1)); break;
+            case 3: vaiParaLinha(cur + 1); break;
+            case 4: vaiParaLinha(cur + pagina); break;
+            default:
+                GridTable->fetchAll();
+                vaiParaLinha(GridTable->rowCount() - 1);
+            }
+            Q_UNUSED(n);
+        });
+    }
+    nav->addStretch(1);
+    lp->addLayout(nav);
+    Paginas->addTab(PaginaPesquisa, QStringLiteral("Pesquisa"));
+
+    // Record page.
+    PaginaCadastro = new QWidget;
+    PaginaCadastro->setObjectName(QStringLiteral("PaginaCadastro"));
+    auto* lc = new QVBoxLayout(PaginaCadastro);
+    auto* painelBotoes = new QHBoxLayout;
+    auto botao = [&](QPushButton*& b, const char* nome, const char* texto, const char* dica, bool habilitado) {
+        b = new QPushButton(QString::fromUtf8(texto));
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setEnabled(habilitado);
+        b->setMinimumHeight(32);
+        painelBotoes->addWidget(b);
+    };
+    botao(incluir, "incluir", " &Incluir - [F2] ", "Incluir Novo Registro", true);
+    botao(excluir, "excluir", "&Excluir - [F3] ", "Excluir Registro Atual", true);
+    botao(alterar, "alterar", "&Alterar - [F4]", "Alterar Registro Atual", true);
+    botao(salvar, "salvar", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro", false);
+    botao(abandonar, "abandonar", "[F8] - A&bandonar", "Abandonar Inclusão Ou Alteração Do Registro", false);
+    connect(incluir, &QPushButton::clicked, this, &TFrmCadastro::incluirClick);
+    connect(excluir, &QPushButton::clicked, this, &TFrmCadastro::excluirClick);
+    connect(alterar, &QPushButton::clicked, this, &TFrmCadastro::alterarClick);
+    connect(salvar, &QPushButton::clicked, this, &TFrmCadastro::salvarClick);
+    connect(abandonar, &QPushButton::clicked, this, &TFrmCadastro::abandonarClick);
+    lc->addLayout(painelBotoes);
+
+    auto* campos = new QGridLayout;
+    campos->setVerticalSpacing(2);
+    int linha = 0;
+    for (const CampoCadastro& c : decl_.campos) {
+        auto* rotulo = new QLabel(c.rotulo);
+        rotulo->setObjectName(QStringLiteral("lbl") + c.coluna);
+        QWidget* w = nullptr;
+        if (c.tipo == CampoCadastro::Tipo::Lookup) {
+            auto* cb = new QComboBox;
+            cb->setEditable(false);
+            w = cb;
+        } else {
+            auto* e = new QLineEdit;
+            if (c.tamanhoMaximo > 0)
+                e->setMaxLength(c.tamanhoMaximo);
+            if (c.maiusculas)
+                connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
+                    const int pos = e->cursorPosition();
+                    e->setText(t.toUpper());
+                    e->setCursorPosition(pos);
+                });
+            if (c.tipo == CampoCadastro::Tipo::Moeda)
+                e->setAlignment(Qt::AlignRight);
+            if (c.coluna.compare(decl_.chave, Qt::CaseInsensitive) == 0 &&
+                c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0)
+                e->setEnabled(false); // the database numbers the row
+            w = e;
+        }
+        w->setObjectName(c.coluna);
+        rotulo->setBuddy(w);
+        w->setMaximumWidth(c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0 ? 100 : 480);
+        campos->addWidget(rotulo, linha * 2, 0);
+        campos->addWidget(w, linha * 2 + 1, 0);
+        ++linha;
+    }
+    campos->setRowStretch(linha * 2, 1);
+    campos->setColumnStretch(1, 1);
+    lc->addLayout(campos, 1);
+    Paginas->addTab(PaginaCadastro, QStringLiteral("Cadastro"));
+    travaControles();
+}
+
+QLineEdit* TFrmCadastro::editor(const QString& coluna) const {
+    return PaginaCadastro->findChild<QLineEdit*>(coluna);
+}
+QComboBox* TFrmCadastro::lookup(const QString& coluna) const {
+    return PaginaCadastro->findChild<QComboBox*>(coluna);
+}
+QWidget* TFrmCadastro::controle(const QString& coluna) const {
+    return PaginaCadastro->findChild<QWidget*>(coluna);
+}
+
+int TFrmCadastro::linhaAtual() const {
+    const QModelIndex i = Grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TFrmCadastro::vaiParaLinha(int linha) {
+    while (linha >= GridTable->rowCount() && GridTable->canFetchMore(QModelIndex()))
+        GridTable->fetchMore(QModelIndex());
+    if (GridTable->rowCount() == 0)
+        return;
+    linha = qBound(0, linha, GridTable->rowCount() - 1);
+    Grid->setCurrentIndex(GridTable->index(linha, qMax(0, Grid->currentIndex().column())));
+    Grid->scrollTo(Grid->currentIndex());
+}
+
+unsigned int TFrmCadastro::tipoColuna(const QString& coluna) const { return tipos_.value(coluna.toLower(), 0); }
+
+QString TFrmCadastro::nomeColunaChave() const { return decl_.chave.toLower(); }
+
+void TFrmCadastro::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!mostrado_) {
+        mostrado_ = true;
+        FormShow();
+    }
+}
+
+void TFrmCadastro::abreTabela(const QString& sql, const db::Params& params) {
+    GridTable->openPaged(*conexao_, sql, params, 200);
+    ultimoSql_ = sql;
+    ultimosParams_ = params;
+}
+
+void TFrmCadastro::FormShow() {
+    Paginas->setCurrentWidget(PaginaPesquisa);
+    nFlagAlterar = false;
+    const QString sql = QStringLiteral("SELECT * FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE 1 = -1");
+    GridTable->openPaged(*conexao_, sql, {}, 200);
+    colunas_.clear();
+    tipos_.clear();
+    CampoPesquisa->clear();
+    for (int i = 0; i < GridTable->fieldCount(); ++i) {
+        colunas_ << GridTable->fieldName(i);
+        tipos_.insert(GridTable->fieldName(i).toLower(), GridTable->fieldType(i));
+        CampoPesquisa->addItem(GridTable->fieldName(i));
+    }
+    ColocaMascaraCampos();
+    AbreConsultas();
+    CampoPesquisa->setCurrentIndex(0);
+    CampoPesquisa->setFocus();
+    mostraLinha(-1);
+}
+
+void TFrmCadastro::ColocaMascaraCampos() {
+    for (const CampoCadastro& c : decl_.campos) {
+        QLineEdit* e = editor(c.coluna);
+        if (!e || c.tipo != CampoCadastro::Tipo::Texto)
+            continue;
+        const unsigned int oid = tipoColuna(c.colunaDados());
+        const QString m = MascaraCampo(c.colunaDados(), oid == 1082);
+        if (e->inputMask() != m) {
+            const QString t = e->text();
+            e->setInputMask(m);
+            e->setText(t);
+        }
+    }
+}
+
+void TFrmCadastro::HabilitaBotoes(int /*aOpcao*/) {
+    ColocaMascaraCampos();
+    for (QPushButton* b : {incluir, excluir, alterar, salvar, abandonar})
+        b->setEnabled(!b->isEnabled());
+    Paginas->setTabEnabled(Paginas->indexOf(PaginaPesquisa), incluir->isEnabled());
+}
+
+void TFrmCadastro::travaControles() {
+    const bool livre = editando();
+    for (const CampoCadastro& c : decl_.campos) {
+        if (QLineEdit* e = editor(c.coluna))
+            e->setReadOnly(!livre);
+        else if (QComboBox* cb = lookup(c.coluna))
+            cb->setEnabled(livre);
+    }
+}
+
+void TFrmCadastro::mostraValores(const Valores& v) {
+    for (const CampoCadastro& c : decl_.campos) {
+        const QVariant val = v.value(c.colunaDados());
+        if (QComboBox* cb = lookup(c.coluna)) {
+            cb->setCurrentIndex(val.isValid() ? cb->findData(val.toString()) : -1);
+            continue;
+        }
+        QLineEdit* e = editor(c.coluna);
+        if (!e)
+            continue;
+        if (!val.isValid()) {
+            e->clear();
+        } else if (c.tipo == CampoCadastro::Tipo::Moeda) {
+            const auto d = Decimal::parse(val.toString());
+            e->setText(d ? c.formato + formatDecimal(*d, 2, Rounding::HalfEven) : val.toString());
+        } else if (ehData(tipoColuna(c.colunaDados()))) {
+            const QDate d = QDate::fromString(val.toString().left(10), Qt::ISODate);
+            e->setText(d.isValid() ? formatDate(d) : val.toString());
+        } else {
+            e->setText(val.toString());
+        }
+        e->setCursorPosition(0);
+    }
+    MostraRegistro(v);
+}
+
+void TFrmCadastro::mostraLinha(int linha) {
+    atual_.clear();
+    if (linha >= 0 && linha < GridTable->rowCount()) {
+        for (int f = 0; f < GridTable->fieldCount(); ++f)
+            if (!GridTable->isNull(linha, f))
+                atual_.insert(GridTable->fieldName(f).toLower(), GridTable->text(linha, f));
+    }
+    mostraValores(atual_);
+}
+
+TFrmCadastro::Valores TFrmCadastro::valoresDosControles() const {
+    Valores v;
+    for (const CampoCadastro& c : decl_.campos) {
+        const QString col = c.colunaDados();
+        if (QComboBox* cb = lookup(c.coluna)) {
+            v.insert(col, cb->currentIndex() >= 0 ? cb->currentData() : QVariant());
+            continue;
+        }
+        QLineEdit* e = editor(c.coluna);
+        if (!e || !e->isEnabled())
+            continue;
+        QString t = e->text();
+        if (c.tipo == CampoCadastro::Tipo::Moeda && !c.formato.isEmpty() && t.startsWith(c.formato))
+            t = t.mid(c.formato.size());
+        if (t.trimmed().isEmpty() || (!e->inputMask().isEmpty() && semValor(t)))
+            v.insert(col, QVariant());
+        else
+            v.insert(col, t);
+    }
+    return v;
+}
+
+QString TFrmCadastro::ChecaGravacao(Valores&) { return QString(); }
+
+void TFrmCadastro::incluirClick() {
+    estado_ = Estado::Inserindo;
+    atual_.clear();
+    mostraValores(Valores());
+    nFlagAlterar = false;
+    HabilitaBotoes(2);
+    travaControles();
+    if (QWidget* w = controle(decl_.foco))
+        w->setFocus();
+    salvar->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
+    abandonar->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
+}
+
+void TFrmCadastro::alterarClick() {
+    if (!atual_.value(nomeColunaChave()).isValid()) {
+        Alerta(QStringLiteral("Nenhum Registro Selecionado Para Alteração !"));
+        return;
+    }
+    estado_ = Estado::Alterando;
+    nFlagAlterar = true;
+    HabilitaBotoes(2);
+    travaControles();
+    if (QWidget* w = controle(decl_.foco))
+        w->setFocus();
+    salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
+    abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
+}
+
+void TFrmCadastro::excluirClick() {
+    const QVariant chave = atual_.value(nomeColunaChave());
+    if (!chave.isValid()) {
+        Alerta(QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"));
+        return;
+    }
+    if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
+        return;
+    try {
+        conexao_->exec(QStringLiteral("DELETE FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE ") +
+                           db::identifier(decl_.chave) + QStringLiteral(" = :pChave"),
+                       {{QStringLiteral("pChave"), chave}});
+    } catch (const db::Error& e) {
+        FormErro(QStringLiteral("Não Foi Possível Excluir O Registro !\r\n") + e.message(), windowTitle());
+        return;
+    }
+    const int linha = linhaAtual();
+    abreTabela(ultimoSql_, ultimosParams_);
+    if (GridTable->rowCount() > 0)
+        vaiParaLinha(qMin(linha, GridTable->rowCount() - 1));
+    else
+        mostraLinha(-1);
+}
+
+void TFrmCadastro::salvarClick() {
+    Valores v = valoresDosControles();
+    const QString aviso = ChecaGravacao(v);
+    if (!aviso.isEmpty()) {
+        Alerta(aviso);
+        return;
+    }
+    const QString tabela = db::identifier(decl_.tabela);
+    QStringList colunas, marcadores;
+    db::Params params;
+    int n = 0;
+    for (auto it = v.cbegin(); it != v.cend(); ++it, ++n) {
+        const QString p = QStringLiteral("p") + QString::number(n);
+        colunas << db::identifier(it.key());
+        marcadores << QStringLiteral(":") + p;
+        QVariant valor = it.value();
+        const unsigned int oid = tipoColuna(it.key());
+        if (valor.isValid() && valor.typeId() == QMetaType::QString) {
+            const QString t = valor.toString().trimmed();
+            if (ehNumero(oid) || ehInteiro(oid)) {
+                const auto d = parseScreenDecimal(t);
+                if (!d) {
+                    Alerta(QStringLiteral("Valor Inválido No Campo ") + it.key() + QStringLiteral(" !"));
+                    return;
+                }
+                valor = QVariant::fromValue(*d);
+            } else if (oid == 1082) {
+                const auto d = parseScreenDate(t);
+                if (!d) {
+                    Alerta(QStringLiteral("Data Inválida No Campo ") + it.key() + QStringLiteral(" !"));
+                    return;
+                }
+                valor = *d;
+            }
+        }
+        params.append({p, valor});
+    }
+    QString sql;
+    if (estado_ == Estado::Inserindo) {
+        sql = colunas.isEmpty() ? QString(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" DEFAULT VALUES RETURNING *"))
+                                : QString(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+                                      QStringLiteral(") VALUES (") + marcadores.join(QStringLiteral(", ")) +
+                                      QStringLiteral(") RETURNING *"));
+    } else {
+        QStringList sets;
+        for (int i = 0; i < colunas.size(); ++i)
+            sets << colunas[i] + QStringLiteral(" = ") + marcadores[i];
+        if (sets.isEmpty())
+            sets << db::identifier(decl_.chave) + QStringLiteral(" = ") + db::identifier(decl_.chave);
+        sql = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+              QStringLiteral(" WHERE ") + db::identifier(decl_.chave) + QStringLiteral(" = :pChave RETURNING *");
+        params.append({QStringLiteral("pChave"), atual_.value(nomeColunaChave())});
+    }
+    Valores gravado;
+    try {
+        db::Transaction t(*conexao_, db::Isolation::ReadCommitted);
+        const db::Result r = conexao_->exec(sql, params);
+        for (int c = 0; c < r.columns() && r.rows() > 0; ++c)
+            if (!r.isNull(0, c))
+                gravado.insert(r.columnName(c).toLower(), r.text(0, c));
+        GravaExtras(gravado);
+        t.commit();
+    } catch (const db::Error& e) {
+        // Nothing of the save stays in the database; the row stays in editing to be corrected.
+        FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
+        return;
+    }
+    estado_ = Estado::Navegando;
+    nFlagAlterar = false;
+    HabilitaBotoes(1);
+    travaControles();
+    const QVariant chave = gravado.value(nomeColunaChave());
+    if (ultimoSql_.isEmpty()) {
+        ultimoSql_ = QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE ") +
+                     db::identifier(decl_.chave) + QStringLiteral(" = :nValor ");
+        ultimosParams_ = {{QStringLiteral("nValor"), chave}};
+    }
+    abreTabela(ultimoSql_, ultimosParams_);
+    posicionaChave(chave);
+    atual_ = gravado;
+    mostraValores(atual_);
+}
+
+void TFrmCadastro::posicionaChave(const QVariant& chave) {
+    const int f = GridTable->fieldIndex(decl_.chave);
+    if (f < 0)
+        return;
+    GridTable->fetchAll();
+    for (int r = 0; r < GridTable->rowCount(); ++r)
+        if (GridTable->text(r, f) == chave.toString()) {
+            QSignalBlocker b(Grid->selectionModel());
+            Grid->setCurrentIndex(GridTable->index(r, 0));
+            return;
+        }
+}
+
+void TFrmCadastro::abandonarClick() {
+    estado_ = Estado::Navegando;
+    nFlagAlterar = false;
+    HabilitaBotoes(1);
+    travaControles();
+    mostraLinha(linhaAtual());
+}
+
+QString TFrmCadastro::RetornaTipoCampo(const QString& NomeCampo) const {
+    if (!tipos_.contains(NomeCampo.toLower()))
+        return QStringLiteral("DESCONHECIDO");
+    return TipoCampoPorOid(tipoColuna(NomeCampo));
+}
+
+bool TFrmCadastro::ValidaDados(const QString& aValor) {
+    return ValidaChavePesquisa(RetornaTipoCampo(CampoPesquisa->currentText()), aValor);
+}
+
+void TFrmCadastro::ChavePesquisaPropertiesButtonClick() {
+    const QString coluna = CampoPesquisa->currentText();
+    const QString tipo = RetornaTipoCampo(coluna);
+    const QString chave = ChavePesquisa->text();
+    if (!ValidaDados(chave)) {
+        Alerta(QStringLiteral("Dados Para Pesquisa Não São Válidos !"), QStringLiteral("Aviso"));
+        ChavePesquisa->setFocus();
+        return;
+    }
+    if (chave.trimmed().isEmpty()) {
+        Alerta(QStringLiteral("Preencha O Que Vai Ser Pesquisado !"), QStringLiteral("Aviso"));
+        ChavePesquisa->setFocus();
+        return;
+    }
+    // The column comes only from the register's own list; the key travels as a parameter.
+    if (!colunas_.contains(coluna))
+        return;
+    const SqlPesquisa p = MontaPesquisa(decl_.tabela, decl_.chave, coluna, tipo, chave);
+    try {
+        abreTabela(p.sql, p.params);
+    } catch (const db::Error& e) {
+        FormErro(e.message(), windowTitle());
+        return;
+    }
+    ColocaMascaraCampos();
+    if (GridTable->rowCount() > 0)
+        vaiParaLinha(0);
+    else
+        mostraLinha(-1);
+}
+
+bool TFrmCadastro::ChavePesquisaKeyDown(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        const bool acima = event->key() == Qt::Key_Up;
+        if (mods == Qt::ControlModifier) {
+            if (acima) {
+                vaiParaLinha(0);
+            } else {
+                GridTable->fetchAll();
+                vaiParaLinha(GridTable->rowCount() - 1);
+            }
+            return false; // passed on to the box
+        }
+        vaiParaLinha(linhaAtual() + (acima ? -1 : 1));
+        return true;
+    }
+    if (event->key() == Qt::Key_F6 && mods == Qt::NoModifier) {
+        ChavePesquisaPropertiesButtonClick();
+        return true;
+    }
+    return false;
+}
+
+bool TFrmCadastro::FormKeyDown(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_F2:
+        if (!incluir->isEnabled())
+            return true;
+        Paginas->setCurrentWidget(PaginaCadastro);
+        incluirClick();
+        return true;
+    case Qt::Key_F3:
+        if (excluir->isEnabled())
+            excluirClick();
+        return true;
+    case Qt::Key_F4:
+        if (!alterar->isEnabled())
+            return true;
+        Paginas->setCurrentWidget(PaginaCadastro);
+        alterarClick();
+        return true;
+    case Qt::Key_F6:
+        if (Paginas->currentWidget() != PaginaCadastro)
+            return false; // on the search page the focused control has it
+        if (incluir->isEnabled()) {
+            Paginas->setCurrentWidget(PaginaPesquisa);
+            CampoPesquisa->setFocus();
+        }
+        return true;
+    case Qt::Key_F7:
+        if (salvar->isEnabled())
+            salvarClick();
+        return true;
+    case Qt::Key_F8:
+        if (abandonar->isEnabled())
+            abandonarClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmCadastro::GridTableCellDblClick() {
+    if (!editando())
+        Paginas->setCurrentWidget(PaginaCadastro);
+}
+
+bool TFrmCadastro::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != this && !isAncestorOf(w)))
+        return false;
+    // Seen once, by the widget that has the focus, before it acts.
+    QWidget* foco = QApplication::focusWidget();
+    const bool focoAqui = foco && (foco == this || isAncestorOf(foco));
+    if (focoAqui ? w != foco : w != this)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (FormKeyDown(k))
+        return true;
+    if (w == ChavePesquisa)
+        return ChavePesquisaKeyDown(k);
+    return false;
+}
+
+bool TFrmCadastro::FormCloseQuery() {
+    if (salvar->isEnabled()) {
+        Alerta(QStringLiteral("Não Foi Possível Executar A Operação Pois Existe\r\nUma ") +
+               (nFlagAlterar ? QStringLiteral("Alteração") : QStringLiteral("Inclusão")) +
+               QStringLiteral(" Está Em Andamento !"));
+        return false;
+    }
+    return true;
+}
+
+void TFrmCadastro::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/ui/ResultModel.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+// One record control of a register: the column it edits (also the control's objectName) and its
+// label. A lookup control is a drop-down whose items the register fills itself.
+struct CampoCadastro {
+    enum class Tipo { Texto, Moeda, Lookup };
+    CampoCadastro(QString coluna_, QString rotulo_, Tipo tipo_ = Tipo::Texto, bool maiusculas_ = false,
+                  int tamanhoMaximo_ = 0, QString formato_ = QString())
+        : coluna(std::move(coluna_)), rotulo(std::move(rotulo_)), tipo(tipo_), maiusculas(maiusculas_),
+          tamanhoMaximo(tamanhoMaximo_), formato(std::move(formato_)) {}
+    QString coluna;
+    QString rotulo;
+    Tipo tipo = Tipo::Texto;
+    bool maiusculas = false;
+    int tamanhoMaximo = 0; // 0: no limit of the control's own
+    QString formato;       // currency display: prefix before the value ("% ")
+    QString campo;         // the bound column when it is not the control's name
+    QString colunaDados() const { return (campo.isEmpty() ? coluna : campo).toLower(); }
+};
+
+// What a register is: its table, key, caption and record controls; the template does the rest.
+struct DeclaracaoCadastro {
+    QString caption;
+    QString tabela;                 // as the register writes it in its SQL ("grupo", "DEPARTAMENTOS")
+    QString chave = QStringLiteral("codigo");
+    QList<CampoCadastro> campos;    // in tab order
+    QString foco = QStringLiteral("nome"); // control that takes the focus on Incluir and Alterar
+    QList<tulvar::ui::ResultModel::Column> gradeProjetada; // empty: grid built from the table
+};
+
+// The column kinds of the search: "TEXTO", "INTEIRO", "NUMERO", "DATA", "DESCONHECIDO".
+QString TipoCampoPorOid(unsigned int oid);
+// The key check of the search for a column kind (the key is trimmed first; empty passes).
+bool ValidaChavePesquisa(const QString& tipo, const QString& valor);
+// The edit mask of a record control by its column name and type (empty: none), in the
+// line-edit notation: the later rule wins (a "cep" and "telefone" column ends with the phone mask).
+QString MascaraCampo(const QString& coluna, bool ehData);
+// The search statement and its parameter for a kind; `ok` false when the key does not convert.
+struct SqlPesquisa {
+    QString sql;
+    tulvar::db::Params params;
+};
+SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna,
+                          const QString& tipo, const QString& valor);
+
+// The register-screen template: a search page with a read-only grid and a typed search by any
+// column, and a record page with the current row's controls and the five buttons.
+class TFrmCadastro;
+
+// Opens a register the way the main window's menu does: one instance kept in its global,
+// created when empty, freed on close and the global cleared.
+template <class T> T* MostraCadastro(T*& global, QWidget* parent) {
+    if (!global) {
+        global = new T(parent);
+        global->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
+    }
+    global->show();
+    global->raise();
+    global->activateWindow();
+    return global;
+}
+
+class TFrmCadastro : public QWidget {
+    Q_OBJECT
+public:
+    using Valores = QMap<QString, QVariant>; // lower-case column -> value (invalid: null)
+
+    TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    ~TFrmCadastro() override;
+
+    const DeclaracaoCadastro& declaracao() const { return decl_; }
+
+    QTabWidget* Paginas = nullptr;
+    QWidget* PaginaPesquisa = nullptr;
+    QWidget* PaginaCadastro = nullptr;
+    QComboBox* CampoPesquisa = nullptr;
+    QLineEdit* ChavePesquisa = nullptr;
+    QToolButton* ChavePesquisaBotao = nullptr;
+    QTableView* Grid = nullptr;
+    tulvar::ui::ResultModel* GridTable = nullptr;
+    QPushButton* incluir = nullptr;
+    QPushButton* excluir = nullptr;
+    QPushButton* alterar = nullptr;
+    QPushButton* salvar = nullptr;
+    QPushButton* abandonar = nullptr;
+    bool nFlagAlterar = false;
+
+    // The record control of a column (text or currency), or nullptr.
+    QLineEdit* editor(const QString& coluna) const;
+    QComboBox* lookup(const QString& coluna) const;
+    QWidget* controle(const QString& coluna) const;
+    // The grid's current row (-1: none).
+    int linhaAtual() const;
+    bool editando() const { return estado_ != Estado::Navegando; }
+    bool inserindo() const { return estado_ == Estado::Inserindo; }
+
+public Q_SLOTS:
+    void incluirClick();
+    void alterarClick();
+    void excluirClick();
+    void salvarClick();
+    void abandonarClick();
+    void ChavePesquisaPropertiesButtonClick();
+
+protected:
+    // A register's own checks: the warning to show (nothing is saved), or empty to go on. May
+    // complete the values (a name copied from a lookup).
+    virtual QString ChecaGravacao(Valores& valores);
+    // A register's lookup queries, opened at show.
+    virtual void AbreConsultas() {}
+    // Extra writes of a register, inside the save's transaction, after the row itself.
+    virtual void GravaExtras(const Valores& /*gravado*/) {}
+    // Called when the record page shows another row (or none).
+    virtual void MostraRegistro(const Valores& /*valores*/) {}
+
+    tulvar::db::Connection& conexao() const { return *conexao_; }
+    Valores valoresDosControles() const;
+    Valores registroAtual() const { return atual_; }
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void FormShow();
+    void ColocaMascaraCampos();
+    void HabilitaBotoes(int aOpcao);
+    bool ValidaDados(const QString& aValor);
+    QString RetornaTipoCampo(const QString& NomeCampo) const;
+    bool ChavePesquisaKeyDown(QKeyEvent* event);
+    bool FormKeyDown(QKeyEvent* event);
+    void GridTableCellDblClick();
+    bool FormCloseQuery();
+
+private:
+    enum class Estado { Navegando, Inserindo, Alterando };
+    void montaTela();
+    void abreTabela(const QString& sql, const tulvar::db::Params& params);
+    void mostraLinha(int linha);
+    void mostraValores(const Valores& v);
+    void travaControles();
+    void posicionaChave(const QVariant& chave);
+    void vaiParaLinha(int linha);
+    QString nomeColunaChave() const;
+    unsigned int tipoColuna(const QString& coluna) const;
+
+    DeclaracaoCadastro decl_;
+    tulvar::db::Connection* conexao_ = nullptr;
+    Estado estado_ = Estado::Navegando;
+    Valores atual_;
+    QMap<QString, unsigned int> tipos_; // lower-case column -> type oid
+    QStringList colunas_;               // table order, as the server names them
+    QString ultimoSql_;
+    tulvar::db::Params ultimosParams_;
+    bool mostrado_ = false;
+};
