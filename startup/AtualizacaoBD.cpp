@@ -2,8 +2,6 @@
 
 #include "shell/funcoes_sql.h"
 #include "startup/ColunasAtualizacao.h"
-#include "startup/DadosAtualizacao.h"
-#include "startup/ObsoletosAtualizacao.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/TiposAtualizacao.h"
 
@@ -19,15 +17,11 @@ namespace {
 struct Passos {
     // The steps of the start-up library, installed here so that every program and test that
     // links it runs them; step 4 (the seeding) lives in its own library and is installed by the
-    // program entry with InstalaSemeadura.
+    // program entry with InstalaSemeadura. Steps 5 to 8 join this list as they are built.
     Passos() {
         funcoes[0] = [](AtualizacaoBD& a) { a.CriandoTabelas(); };
         funcoes[1] = [](AtualizacaoBD& a) { CriandoColunas(a); };
         funcoes[2] = [](AtualizacaoBD& a) { AlterarTipoColunas(a); };
-        funcoes[4] = &ApagaColunasObsoletas;
-        funcoes[5] = &CriaConstraint;
-        funcoes[6] = &AtualizarDadosNasTabelas;
-        funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };
     }
     std::mutex mutex;
     std::array<FuncaoPasso, kPassosAtualizacao> funcoes;

@@ -92,7 +92,9 @@ void tornaAntigo(db::Connection& c) {
         "ALTER TABLE TMPVENDAS3_1 ADD COLUMN IF NOT EXISTS teste_fica INTEGER, ADD COLUMN IF NOT EXISTS gera_boleto VARCHAR(1);"
         "ALTER TABLE CTE ADD COLUMN IF NOT EXISTS estado_origem_prestacao VARCHAR(2);"
         "ALTER TABLE CONTAS ADD COLUMN IF NOT EXISTS codigo_banco INTEGER;"
+        "ALTER TABLE produtos_estoque DROP CONSTRAINT IF EXISTS produtos_estoque_codigo_produto_fkey;"
         "ALTER TABLE produtos_estoque ADD CONSTRAINT produtos_estoque_codigo_produto_fkey CHECK (true);"
+        "ALTER TABLE vendas2 DROP CONSTRAINT IF EXISTS vendas2_aliquota_fkey;"
         "ALTER TABLE vendas2 ADD CONSTRAINT vendas2_aliquota_fkey CHECK (true);"
         // Defaults: one missing, one that is an empty text (a default all the same).
         "ALTER TABLE produtos ALTER COLUMN UN DROP DEFAULT;"
@@ -104,6 +106,8 @@ void tornaAntigo(db::Connection& c) {
         "ON CONFLICT (CODIGO_CIDADE) DO UPDATE SET NOME_CIDADE = 'CAMPOS';"
         "INSERT INTO CIDADES (CODIGO_CIDADE, NOME_CIDADE) VALUES ('4205506', 'FRAIBURGO') "
         "ON CONFLICT (CODIGO_CIDADE) DO UPDATE SET NOME_CIDADE = 'FRAIBURGO';"
+        "ALTER TABLE produtos DROP CONSTRAINT IF EXISTS produtos_codigo_perfil_fiscal_fkey;"
+        "ALTER TABLE produtos DROP CONSTRAINT IF EXISTS produtos_codigo_perfil_fiscal_sat_fkey;"
         "INSERT INTO produtos (codigo, nome, codigo_perfil_fiscal) VALUES (901, 'SEM SAT', 4);"
         "INSERT INTO produtos (codigo, nome, codigo_perfil_fiscal, codigo_perfil_fiscal_sat) VALUES (902, 'COM SAT', 4, 7);");
     c.execBatch(sql);
