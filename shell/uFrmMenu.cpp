@@ -3,6 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Prompt.h"
+#include "platform/users/UserControl.h"
+#include "shell/UFrmSenha.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sistema.h"
 #include "shell/funcoes_sql.h"
@@ -458,6 +460,15 @@ void TFrmMenu::AbreParametrosCaixa() {
                            {{QStringLiteral("nEst"), NumeroEstacao(nParametrosEstacao)}});
     ParametrosCaixa.open(conexao_);
 }
+
+tulvar::users::UserControl& TFrmMenu::UserControl() {
+    if (!userControl_)
+        userControl_ = std::make_unique<tulvar::users::UserControl>(conexao_, tulvar::users::ConfiguracaoUC{});
+    userControl_->Configuracao().OcultarSemPermissao = OcultarItensSemPermissao;
+    return *userControl_;
+}
+
+bool TFrmMenu::VerficaUsuarioGerente() { return ::VerficaUsuarioGerente(UserControl(), conexao_, CONFIRMA, this); }
 
 void TFrmMenu::UserControlLoginSucess(const QString& Usuario) {
     paineis_[1]->setText(QStringLiteral("Usuário: ") + Usuario + QStringLiteral(" Caixa: ") + nParametrosEstacao +

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -22,6 +23,9 @@ class QMenuBar;
 class QStatusBar;
 class QTimer;
 class TFrmMenu;
+namespace tulvar::users {
+class UserControl;
+}
 
 // The fiscal mode flags of the station, set after each login.
 extern bool bECF;
@@ -157,6 +161,11 @@ public:
     // The cash settings row, re-opened by the login and by the cash settings window.
     void AbreParametrosCaixa();
 
+    // The login and permission component, on the main connection (made on first use).
+    tulvar::users::UserControl& UserControl();
+    // A manager's consent through the "SENHA GERENTE" prompt; the answer also stays in CONFIRMA.
+    bool VerficaUsuarioGerente();
+
     // Status bar.
     void UserControlLoginSucess(const QString& Usuario);
     void EscreveModo(TModoFiscal modo);
@@ -225,6 +234,7 @@ private:
     QDateTime ultimoTick_;
     QDate conferenciaDisparada_;
     QString erroCriacao_;
+    std::unique_ptr<tulvar::users::UserControl> userControl_;
 };
 
 // The one main window of the program.
