@@ -80,6 +80,15 @@ bool AtualizacaoBD::campoExiste2(const QString& tabela, const QString& CampoTabe
     return r.column(CampoTabela.trimmed()) >= 0;
 }
 
+AtualizacaoBD::NomeTabelaCatalogo AtualizacaoBD::nomeDaTabela(const char* tabelaCatalogo) const {
+    static const QString sufixo = QStringLiteral("_<station>");
+    const QString nome = QString::fromLatin1(tabelaCatalogo);
+    if (!nome.endsWith(sufixo))
+        return {nome, nome};
+    const QString prefixo = nome.chopped(sufixo.size());
+    return {prefixo + u'_' + estacao_, db::stationTable(prefixo, estacao_)};
+}
+
 bool AtualizacaoBD::verificadefault(const QString& tabela, const QString& coluna) {
     return ColunaSemValorPadrao(conexao_, tabela, coluna);
 }

@@ -64,6 +64,14 @@ public:
     // True when the column has no default.
     bool verificadefault(const QString& tabela, const QString& coluna);
 
+    // A catalogue table name: one ending in "_<station>" names the running station's work table.
+    // Gives the name as the catalogue probes it and the name to write into a statement.
+    struct NomeTabelaCatalogo {
+        QString nome;
+        QString sql;
+    };
+    NomeTabelaCatalogo nomeDaTabela(const char* tabelaCatalogo) const;
+
     // Progress: the step's caption and the bar.
     void legenda(const QString& texto);
     void faixa(int minimo, int maximo);

@@ -11,8 +11,6 @@ namespace tulvar::startup {
 
 namespace {
 
-const QString kSufixoEstacao = QStringLiteral("_<station>");
-
 // The subgroup link: subgroups and products linked to the group and subgroup registers by their
 // trimmed names, names that match no register entry cleared.
 const QStringList& LigacaoSubgrupos() {
@@ -52,13 +50,7 @@ int CriandoColunas(AtualizacaoBD& a) {
     const auto& blocos = BlocosColunas();
     for (std::size_t i = 0; i < blocos.size(); ++i) {
         const BlocoColunas& b = blocos[i];
-        QString nome = QString::fromLatin1(b.tabela);
-        QString nomeSql = nome;
-        if (nome.endsWith(kSufixoEstacao)) {
-            const QString prefixo = nome.chopped(kSufixoEstacao.size());
-            nome = prefixo + u'_' + a.estacao();
-            nomeSql = db::stationTable(prefixo, a.estacao());
-        }
+        const auto [nome, nomeSql] = a.nomeDaTabela(b.tabela);
         a.NomeTabela = nome;
         const bool blocoLog = nome.compare(QStringLiteral("LOG"), Qt::CaseInsensitive) == 0;
         if (TabelaExiste(nome, c) && !b.entradas.empty()) {

@@ -160,8 +160,6 @@ const EntradaTipo kTipos[] = {
         {Tipo::Texto, "BOLETOS", "cedente_complemento", 100, 1, false},
 };
 
-const QString kSufixoEstacao = QStringLiteral("_<station>");
-
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {
     const QString inicio = QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ") + coluna;
     switch (e.tipo) {
@@ -185,13 +183,7 @@ int AlterarTipoColunas(AtualizacaoBD& a) {
     a.SQL.clear();
     int alteradas = 0;
     for (const EntradaTipo& e : kTipos) {
-        QString tabela = QString::fromLatin1(e.tabela);
-        QString tabelaSql = tabela;
-        if (tabela.endsWith(kSufixoEstacao)) {
-            const QString prefixo = tabela.chopped(kSufixoEstacao.size());
-            tabela = prefixo + u'_' + a.estacao();
-            tabelaSql = db::stationTable(prefixo, a.estacao());
-        }
+        const auto [tabela, tabelaSql] = a.nomeDaTabela(e.tabela);
         const QString coluna = QString::fromLatin1(e.coluna);
         a.NomeTabela = tabela;
         a.NomeColuna = coluna;
