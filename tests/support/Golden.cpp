@@ -7,7 +7,12 @@
 namespace tulvar::test {
 
 QString goldenPath(const char* sourceFile, const QString& name) {
-    return QFileInfo(QString::fromLocal8Bit(sourceFile)).absoluteDir().filePath(QStringLiteral("golden/") + name);
+    // A compiler cache that shares objects between checkouts compiles with paths relative to the
+    // build folder, so a relative __FILE__ is resolved there rather than in the test's own folder.
+    QFileInfo fonte(QString::fromLocal8Bit(sourceFile));
+    if (fonte.isRelative())
+        fonte.setFile(QDir(QStringLiteral(TULVAR_BINARY_DIR)), fonte.filePath());
+    return fonte.absoluteDir().filePath(QStringLiteral("golden/") + name);
 }
 
 namespace {
