@@ -4,6 +4,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
+#include "shell/BarraFerramentas.h"
 #include "shell/UFrmSenha.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sistema.h"
@@ -141,6 +142,7 @@ TFrmMenu::TFrmMenu(Connection& conexao, Opcoes opcoes)
     FrmMenu = this;
     setAttribute(Qt::WA_DeleteOnClose);
     MontaJanela();
+    MontaMenusJanela(*this);
     if (Extensoes().MontaMenus)
         Extensoes().MontaMenus(*this);
     FormCreate();

@@ -59,8 +59,8 @@ struct TAtualizador {
 };
 
 // What the main window leaves to the subsystems that come after it: each is called at its place
-// when set. The menu tree, the screen registry and the toolbar plug in at `MontaMenus`; the login
-// of the user/permission component runs at `AoExibir`.
+// when set. The menu tree and the toolbar are built just before `MontaMenus` (BarraFerramentas.h);
+// the login of the user/permission component runs at `AoExibir`.
 struct TExtensoesMenu {
     std::function<void(TFrmMenu&)> MontaMenus;     // while the frame is built, before creation runs
     std::function<void(TFrmMenu&)> AoExibir;       // the show sequence, login included, once

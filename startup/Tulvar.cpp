@@ -1,4 +1,6 @@
+#include "catalogue/TelasCatalogo.h"
 #include "seed/InserindoDadosNasTabelas.h"
+#include "shell/TelasShell.h"
 #include "shell/uFrmMenu.h"
 #include "startup/Partida.h"
 #include "startup/uFrmSplash.h"
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tulvar"));
     QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
     QApplication::setApplicationDisplayName(QStringLiteral("Tulvar - Sistema de Gestão Comercial"));
+
+    // Each subsystem makes its screens reachable from the menu before the main window is built.
+    RegistraTelasShell();
+    RegistraTelasCatalogo();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);

@@ -515,16 +515,9 @@ private Q_SLOTS:
                 {{QStringLiteral("p"), permissao}, {QStringLiteral("a"), autologin}});
         c->exec(QStringLiteral("insert into parametros_venda (estacao, incluir_mecanico) values (1, :m)"),
                 {{QStringLiteral("m"), incluirMecanico}});
-        // the menu tree plugs in while the frame is built; the two items follow the sale settings
-        TFrmMenu::Extensoes().MontaMenus = [](TFrmMenu& f) {
-            for (const char* nome : {"Mecanico1", "RelatrioVendaMecnico"}) {
-                auto* a = f.MainMenu()->addAction(QString::fromLatin1(nome));
-                a->setObjectName(QLatin1String(nome));
-            }
-        };
+        // the two items of the menu tree follow the sale settings
         ScriptedPrompts prompts;
         auto f = abre();
-        TFrmMenu::Extensoes().MontaMenus = nullptr;
         QVERIFY(f->ErroCriacao().isEmpty());
         for (const char* nome : {"Mecanico1", "RelatrioVendaMecnico"})
             QCOMPARE(f->findChild<QAction*>(QLatin1String(nome))->isVisible(), mostra);
