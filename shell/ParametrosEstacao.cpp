@@ -14,7 +14,8 @@ void TParametros::setSQL(const QString& sql, const Params& params) {
 
 void TParametros::open(Connection& conexao) {
     conexao_ = &conexao;
-    close();
+    res_ = tulvar::db::Result();
+    open_ = false;
     res_ = conexao.exec(sql_, params_);
     open_ = true;
 }
@@ -28,6 +29,8 @@ void TParametros::reopen() {
 void TParametros::close() {
     res_ = tulvar::db::Result();
     open_ = false;
+    if (reabre_ && conexao_ && conexao_->isOpen())
+        open(*conexao_);
 }
 
 int TParametros::cell(const QString& coluna) const {

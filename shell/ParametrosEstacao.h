@@ -28,6 +28,9 @@ public:
     void reopen();
     void close();
     bool isOpen() const { return open_; }
+    // A data set every window must be able to read at any time: closing it (a reconnection closes
+    // every data set) opens it again at once with the same query.
+    void setReabreAoFechar(bool reabre) { reabre_ = reabre; }
     // No row (or not open).
     bool isEmpty() const { return !open_ || res_.rows() == 0; }
     int rows() const { return open_ ? res_.rows() : 0; }
@@ -53,6 +56,7 @@ private:
     tulvar::db::Connection* conexao_ = nullptr;
     tulvar::db::Result res_;
     bool open_ = false;
+    bool reabre_ = false;
 };
 
 // The station number read once from the environment: trimmed, and it must be a whole number,

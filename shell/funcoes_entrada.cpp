@@ -143,3 +143,18 @@ void InstalaCoresFoco(QWidget* janela) {
             w->installEventFilter(new FiltroCoresFoco(w));
         }
 }
+
+bool EnterProximoControle(QWidget* janela, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter)
+        return false;
+    QWidget* atual = janela->focusWidget() ? janela->focusWidget() : janela;
+    for (QWidget* w = atual->nextInFocusChain(); w && w != atual; w = w->nextInFocusChain())
+        if (janela->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(janela) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    return true;
+}

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QObject>
 
+class QEvent;
 class QLineEdit;
 class QWidget;
 
@@ -57,3 +58,7 @@ void InstalaFiltroDecimal(QWidget* caixa);
 void InstalaSomenteNumeros(QWidget* caixa);
 // The focus colours on every text box, memo and combo box inside `janela`.
 void InstalaCoresFoco(QWidget* janela);
+
+// The screens' Enter convention, for a window that sees the keys first: Enter moves the focus to
+// the next control of `janela` that takes it. True when the event was such a key (swallow it).
+bool EnterProximoControle(QWidget* janela, QEvent* e);
