@@ -510,6 +510,10 @@ void TFrmCadastro::excluirClick() {
         FormErro(QStringLiteral("Não Foi Possível Excluir O Registro !\r\n") + e.message(), windowTitle());
         return;
     }
+    RecarregaAposExclusao();
+}
+
+void TFrmCadastro::RecarregaAposExclusao() {
     const int linha = linhaAtual();
     abreTabela(ultimoSql_, ultimosParams_);
     if (GridTable->rowCount() > 0)
@@ -585,6 +589,11 @@ void TFrmCadastro::salvarClick() {
         FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
         return;
     }
+    ConcluiGravacao(gravado);
+}
+
+void TFrmCadastro::ConcluiGravacao(const Valores& gravado) {
+    const QString tabela = db::identifier(decl_.tabela);
     estado_ = Estado::Navegando;
     nFlagAlterar = false;
     HabilitaBotoes(1);
@@ -636,22 +645,32 @@ void TFrmCadastro::ChavePesquisaPropertiesButtonClick() {
     const QString coluna = CampoPesquisa->currentText();
     const QString tipo = RetornaTipoCampo(coluna);
     const QString chave = ChavePesquisa->text();
-    if (!ValidaDados(chave)) {
-        Alerta(QStringLiteral("Dados Para Pesquisa Não São Válidos !"), QStringLiteral("Aviso"));
-        ChavePesquisa->setFocus();
+    if (!ConfereChavePesquisa(tipo, chave))
         return;
-    }
-    if (chave.trimmed().isEmpty()) {
-        Alerta(QStringLiteral("Preencha O Que Vai Ser Pesquisado !"), QStringLiteral("Aviso"));
-        ChavePesquisa->setFocus();
-        return;
-    }
     // The column comes only from the register's own list; the key travels as a parameter.
     if (!colunas_.contains(coluna))
         return;
     const SqlPesquisa p = MontaPesquisa(decl_.tabela, decl_.chave, coluna, tipo, chave);
+    AbrePesquisa(p.sql, p.params);
+}
+
+bool TFrmCadastro::ConfereChavePesquisa(const QString& tipo, const QString& chave) {
+    if (!ValidaChavePesquisa(tipo, chave)) {
+        Alerta(QStringLiteral("Dados Para Pesquisa Não São Válidos !"), QStringLiteral("Aviso"));
+        ChavePesquisa->setFocus();
+        return false;
+    }
+    if (chave.trimmed().isEmpty()) {
+        Alerta(QStringLiteral("Preencha O Que Vai Ser Pesquisado !"), QStringLiteral("Aviso"));
+        ChavePesquisa->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFrmCadastro::AbrePesquisa(const QString& sql, const db::Params& params) {
     try {
-        abreTabela(p.sql, p.params);
+        abreTabela(sql, params);
     } catch (const db::Error& e) {
         FormErro(e.message(), windowTitle());
         return;

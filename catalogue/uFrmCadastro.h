@@ -115,12 +115,14 @@ public:
     bool inserindo() const { return estado_ == Estado::Inserindo; }
 
 public Q_SLOTS:
-    void incluirClick();
-    void alterarClick();
-    void excluirClick();
-    void salvarClick();
-    void abandonarClick();
-    void ChavePesquisaPropertiesButtonClick();
+    // A register with a record of its own (the product) takes over these and calls back the
+    // template's steps below.
+    virtual void incluirClick();
+    virtual void alterarClick();
+    virtual void excluirClick();
+    virtual void salvarClick();
+    virtual void abandonarClick();
+    virtual void ChavePesquisaPropertiesButtonClick();
 
 protected:
     // A register's own checks: the warning to show (nothing is saved), or empty to go on. May
@@ -141,15 +143,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void FormShow();
+    virtual void FormShow();
     void ColocaMascaraCampos();
     void HabilitaBotoes(int aOpcao);
     bool ValidaDados(const QString& aValor);
     QString RetornaTipoCampo(const QString& NomeCampo) const;
     bool ChavePesquisaKeyDown(QKeyEvent* event);
-    bool FormKeyDown(QKeyEvent* event);
+    virtual bool FormKeyDown(QKeyEvent* event);
     void GridTableCellDblClick();
-    bool FormCloseQuery();
+    virtual bool FormCloseQuery();
+
+    // The template's steps for registers that take over a handler: opens a search result on its
+    // first row; leaves editing with the saved row shown; shows the search again after a deletion.
+    void AbrePesquisa(const QString& sql, const tulvar::db::Params& params);
+    // The two refusals of a search key, each with its warning; true when the key may be searched.
+    bool ConfereChavePesquisa(const QString& tipo, const QString& chave);
+    void ConcluiGravacao(const Valores& gravado);
+    void RecarregaAposExclusao();
+    // The table's columns as the server names them, in order, and a column's type oid.
+    const QStringList& colunasTabela() const { return colunas_; }
 
 private:
     enum class Estado { Navegando, Inserindo, Alterando };

@@ -1,0 +1,1058 @@
+#include "catalogue/uFrmCadastroProdutos.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Format.h"
+#include "platform/core/IniFile.h"
+#include "shell/funcoes_entrada.h"
+#include "shell/funcoes_mensagens.h"
+#include "shell/uFrmErro.h"
+#include "shell/uFrmMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tulvar;
+using tulvar::precos::TEditoresPreco;
+
+TFrmCadastroProdutos* FrmCadastroProdutos = nullptr;
+
+TFrmCadastroProdutos* MostraFrmCadastroProdutos(QWidget* parent) { return MostraCadastro(FrmCadastroProdutos, parent); }
+
+// One record control and the column it edits.
+struct TFrmCadastroProdutos::Ligacao {
+    enum class Tipo { Texto, Numero, Data, Booleano, SimNao, Kit, ListaSimNao, Lista, Radio, Memo, Spin, Somente };
+    QString coluna;
+    QWidget* w = nullptr;
+    Tipo tipo = Tipo::Texto;
+    QList<QPair<QRadioButton*, QString>> radios;
+    int casas = 2;
+    bool variavel = false; // decimals only when needed (stock)
+
+    void mostra(const QVariant& v) const {
+        const QString t = v.isValid() ? v.toString() : QString();
+        switch (tipo) {
+        case Tipo::Texto:
+        case Tipo::Somente:
+            static_cast<QLineEdit*>(w)->setText(t);
+            static_cast<QLineEdit*>(w)->setCursorPosition(0);
+            break;
+        case Tipo::Numero: {
+            const auto d = Decimal::parse(t);
+            static_cast<QLineEdit*>(w)->setText(d ? formata(*d) : QString());
+            break;
+        }
+        case Tipo::Data: {
+            const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+            static_cast<QLineEdit*>(w)->setText(d.isValid() ? formatDate(d) : QString());
+            break;
+        }
+        case Tipo::Booleano:
+            static_cast<QCheckBox*>(w)->setChecked(t == QLatin1String("t") || t == QLatin1String("true"));
+            break;
+        case Tipo::SimNao:
+            static_cast<QCheckBox*>(w)->setChecked(t.trimmed() == QLatin1String("S"));
+            break;
+        case Tipo::Kit:
+            static_cast<QCheckBox*>(w)->setChecked(t.trimmed() == QLatin1String("K"));
+            break;
+        case Tipo::ListaSimNao: {
+            auto* cb = static_cast<QComboBox*>(w);
+            cb->setCurrentIndex(t.trimmed().isEmpty() ? -1 : cb->findData(t.trimmed()));
+            break;
+        }
+        case Tipo::Lista: {
+            auto* cb = static_cast<QComboBox*>(w);
+            cb->setCurrentIndex(t.isEmpty() ? -1 : cb->findData(t.trimmed()));
+            break;
+        }
+        case Tipo::Radio:
+            for (const auto& r : radios) {
+                r.first->setAutoExclusive(false);
+                r.first->setChecked(!t.isEmpty() && r.second == t.trimmed());
+                r.first->setAutoExclusive(true);
+            }
+            break;
+        case Tipo::Memo:
+            static_cast<QPlainTextEdit*>(w)->setPlainText(t);
+            break;
+        case Tipo::Spin:
+            static_cast<QSpinBox*>(w)->setValue(t.toInt());
+            break;
+        }
+    }
+
+    QString formata(const Decimal& d) const {
+        if (variavel) {
+            const Decimal r = d.rounded(casas, Rounding::HalfEven).normalized();
+            return formatDecimal(r, r.scale(), Rounding::HalfEven);
+        }
+        return formatDecimal(d, casas, Rounding::HalfEven);
+    }
+
+    // The control's value for the row; nothing (an invalid QVariant) is the database null.
+    QVariant valor() const {
+        switch (tipo) {
+        case Tipo::Texto:
+        case Tipo::Somente: {
+            const QString t = static_cast<QLineEdit*>(w)->text();
+            return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
+        }
+        case Tipo::Numero: {
+            const auto d = parseScreenDecimal(static_cast<QLineEdit*>(w)->text());
+            return d ? QVariant::fromValue(*d) : QVariant();
+        }
+        case Tipo::Data: {
+            const auto d = parseScreenDate(static_cast<QLineEdit*>(w)->text());
+            return d ? QVariant(*d) : QVariant();
+        }
+        case Tipo::Booleano:
+            return static_cast<QCheckBox*>(w)->isChecked();
+        case Tipo::SimNao:
+            return static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+        case Tipo::Kit:
+            return static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("K") : QStringLiteral("P");
+        case Tipo::ListaSimNao:
+        case Tipo::Lista: {
+            auto* cb = static_cast<QComboBox*>(w);
+            return cb->currentIndex() >= 0 ? cb->currentData() : QVariant();
+        }
+        case Tipo::Radio:
+            for (const auto& r : radios)
+                if (r.first->isChecked())
+                    return r.second;
+            return QVariant();
+        case Tipo::Memo: {
+            const QString t = static_cast<QPlainTextEdit*>(w)->toPlainText();
+            return t.isEmpty() ? QVariant() : QVariant(t);
+        }
+        case Tipo::Spin:
+            return static_cast<QSpinBox*>(w)->value();
+        }
+        return QVariant();
+    }
+};
+
+namespace {
+
+DeclaracaoCadastro declaracaoProdutos() {
+    DeclaracaoCadastro d;
+    d.caption = QStringLiteral("Cadastro De Produtos");
+    d.tabela = QStringLiteral("produtos");
+    d.foco = QStringLiteral("codigo");
+    const char* const colunas[][2] = {
+        {"codigo", "Código"},          {"nome", "Nome"},
+        {"apresentacao", "Apresentação"}, {"un", "UN"},
+        {"custo", "Custo"},            {"ml", "ML"},
+        {"preco_vista", "Preço à Vista"}, {"localizacao", "Localização do Produto"},
+        {"codigo_fabricante", "Cód. fabricante"}, {"juros", "Juros"},
+        {"preco_prazo", "Preço à Prazo"}, {"estoque", "Estoque"},
+        {"ponto_pedido", "Ponto de Pedido"}, {"ultima_entrada", "Última Entrada"},
+        {"ultima_saida", "Última Saída"}, {"icms", "ICMS"},
+        {"codigo_fornecedor", "Código Fornecedor"}, {"nome_fornecedor", "Nome Fornecedor"},
+        {"aliquota", "Aliquota"},      {"grupo", "GRUPO"},
+        {"situacao_tributaria", "CST ICMS"}, {"ncm", "NCM"},
+        {"classifica_origem", "Origem"}, {"subgrupo", "Subgrupo"},
+        {"codigo_perfil_fiscal", "Perfil Fiscal"}, {"data_inicio_promocao", "Inicio Promoção"},
+        {"data_fim_promocao", "Fim da Promoção"}, {"preco_promocao", "Preço Promoção"},
+        {"data_vencimento", "Data de Válidade"}, {"referencia1", "Referencia 1"},
+        {"referencia2", "Referencia 2"}, {"referencia3", "Referencia 3"},
+        {"referencia4", "Referencia 4"}};
+    for (const auto& c : colunas)
+        d.gradeProjetada.append({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
+    return d;
+}
+
+QLabel* rotulo(const QString& texto, QWidget* buddy) {
+    auto* l = new QLabel(texto);
+    l->setBuddy(buddy);
+    return l;
+}
+
+void maiusculas(QLineEdit* e) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setModified(true); // still the user's edit
+        e->setCursorPosition(pos);
+    });
+}
+
+// A memo in capitals, cut to its column's width.
+void maiusculas(QPlainTextEdit* m, int largura) {
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, largura] {
+        const QString t = m->toPlainText();
+        const QString u = t.toUpper().left(largura);
+        if (u == t)
+            return;
+        QSignalBlocker b(m);
+        const int pos = m->textCursor().position();
+        m->setPlainText(u);
+        QTextCursor c = m->textCursor();
+        c.setPosition(qMin(pos, int(u.size())));
+        m->setTextCursor(c);
+    });
+}
+
+// The controls that habilitacomponentes and desabilitacomponentes switch.
+const QStringList& controlesProduto() {
+    static const QStringList l{
+        QStringLiteral("codigo"),          QStringLiteral("nome"),           QStringLiteral("UN"),
+        QStringLiteral("custo"),           QStringLiteral("ml"),             QStringLiteral("preco_vista"),
+        QStringLiteral("juros"),           QStringLiteral("preco_prazo"),    QStringLiteral("ponto_pedido"),
+        QStringLiteral("grupo"),           QStringLiteral("subgrupo"),       QStringLiteral("codigo_fornecedor"),
+        QStringLiteral("referencia1"),     QStringLiteral("referencia2"),    QStringLiteral("referencia3"),
+        QStringLiteral("referencia4"),     QStringLiteral("retirar_estoque"), QStringLiteral("controlar_grade"),
+        QStringLiteral("controlar_lote"),  QStringLiteral("estoque"),        QStringLiteral("DATA_INICIO_PROMOCAO"),
+        QStringLiteral("DATA_FIM_PROMOCAO"), QStringLiteral("preco_promocao"), QStringLiteral("codigo_fabricante"),
+        QStringLiteral("usa_tabela_preco"), QStringLiteral("aliquota"),      QStringLiteral("classifica_origem"),
+        QStringLiteral("NCM"),             QStringLiteral("codigo_perfil_fiscal"), QStringLiteral("genero"),
+        QStringLiteral("preco_gelado"),    QStringLiteral("ativo")};
+    return l;
+}
+
+} // namespace
+
+QString PastaConfiguracaoPrograma() {
+    const QString over = qEnvironmentVariable("TULVAR_PASTA_CONFIGURACAO");
+    if (!over.isEmpty())
+        return over;
+    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!dirs.isEmpty()) {
+        const QString sistema = QDir(dirs.last()).filePath(QStringLiteral("tulvar"));
+        if (QDir().mkpath(sistema) && QFileInfo(sistema).isWritable())
+            return sistema;
+    }
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("tulvar"));
+}
+
+QString TFrmCadastroProdutos::ArquivoGrade() { return QDir(PastaConfiguracaoPrograma()).filePath(QStringLiteral("ConfgridProd.ini")); }
+
+QString TFrmCadastroProdutos::ArquivoCampoPesquisa() {
+    return QDir(PastaConfiguracaoPrograma()).filePath(QStringLiteral("CampoPesquisaProduto.ini"));
+}
+
+TFrmCadastroProdutos::TFrmCadastroProdutos(QWidget* parent, db::Connection* conexao)
+    : TFrmCadastro(declaracaoProdutos(), parent, conexao) {
+    setObjectName(QStringLiteral("FrmCadastroProdutos"));
+    AutorizacaoGerente = [] { return FrmMenu ? FrmMenu->VerficaUsuarioGerente() : false; };
+    TextoPainelUsuario = [] { return FrmMenu ? FrmMenu->Painel(1)->text() : QString(); };
+    PedeJustificativa = [this](const QString& atual) -> std::optional<QString> {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, QStringLiteral("Justificativa"), QStringLiteral("Digite aqui"),
+                                                QLineEdit::Normal, atual, &ok);
+        return ok ? std::optional<QString>(t) : std::nullopt;
+    };
+    TipoNegocio = [] {
+        return FrmMenu ? int(FrmMenu->ConfiguracoesSistema.integer(QStringLiteral("tipo")).value_or(1)) : 1;
+    };
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    montaRegistro();
+    montaPaginas();
+    montaGrade();
+    ligaPrecos();
+    FormCreate();
+}
+
+TFrmCadastroProdutos::~TFrmCadastroProdutos() { qDeleteAll(ligacoes_); }
+
+QWidget* TFrmCadastroProdutos::campo(const QString& nome) const { return findChild<QWidget*>(nome); }
+QLineEdit* TFrmCadastroProdutos::texto(const QString& nome) const { return findChild<QLineEdit*>(nome); }
+QComboBox* TFrmCadastroProdutos::lista(const QString& nome) const { return findChild<QComboBox*>(nome); }
+QCheckBox* TFrmCadastroProdutos::marca(const QString& nome) const { return findChild<QCheckBox*>(nome); }
+
+void TFrmCadastroProdutos::montaRegistro() {
+    auto* lc = static_cast<QVBoxLayout*>(PaginaCadastro->layout());
+    auto* linha = new QHBoxLayout;
+    cod_automatico = new QCheckBox(QStringLiteral("Gerar Código Automaticamente"));
+    cod_automatico->setObjectName(QStringLiteral("cod_automatico"));
+    cod_automatico->setChecked(true);
+    Pesquisar = new QPushButton(QStringLiteral("Pesquisar"));
+    Pesquisar->setObjectName(QStringLiteral("Pesquisar"));
+    Pesquisar->setToolTip(QStringLiteral("Pesquisar Clientes"));
+    Pesquisar->setFocusPolicy(Qt::NoFocus);
+    connect(Pesquisar, &QPushButton::clicked, this, &TFrmCadastroProdutos::PesquisarClick);
+    linha->addWidget(cod_automatico);
+    linha->addStretch(1);
+    linha->addWidget(Pesquisar);
+    lc->insertLayout(1, linha);
+
+    cxPageControl2 = new QTabWidget;
+    cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
+    lc->insertWidget(2, cxPageControl2, 10);
+    const auto pagina = [this](QWidget*& p, const char* nome, const QString& titulo) {
+        p = new QWidget;
+        p->setObjectName(QString::fromLatin1(nome));
+        cxPageControl2->addTab(p, titulo);
+        auto* g = new QGridLayout(p);
+        g->setVerticalSpacing(1);
+        return g;
+    };
+    QGridLayout* geral = pagina(cxTabSheet5, "cxTabSheet5", QStringLiteral("Geral"));
+    QGridLayout* compl_ = pagina(PaginaComplemento, "PaginaComplemento", QStringLiteral("Complementos"));
+    QGridLayout* fiscal = pagina(cxTabSheet6, "cxTabSheet6", QStringLiteral("Fiscal"));
+    pagina(PaginaTabelaPreco, "PaginaTabelaPreco", QStringLiteral("Tabela de Preços"));
+    pagina(PaginaKit, "PaginaKit", QStringLiteral("Produtos Kit"));
+
+    using T = Ligacao::Tipo;
+    // Places a control under its caption at (row, column) of a page.
+    const auto poe = [](QGridLayout* g, int l, int c, const QString& legenda, QWidget* w, int span = 1) {
+        if (!legenda.isNull())
+            g->addWidget(rotulo(legenda, w), l * 2, c, 1, span);
+        g->addWidget(w, l * 2 + 1, c, 1, span);
+    };
+    const auto liga = [this](const QString& coluna, QWidget* w, T tipo) {
+        auto* l = new Ligacao;
+        l->coluna = coluna;
+        l->w = w;
+        l->tipo = tipo;
+        ligacoes_.append(l);
+        return l;
+    };
+    const auto edit = [&](const char* nome, int max = 0, bool maius = false) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(nome));
+        if (max > 0)
+            e->setMaxLength(max);
+        if (maius)
+            maiusculas(e);
+        return e;
+    };
+    const auto textoCampo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, int max,
+                                bool maius, int span = 1) {
+        QLineEdit* e = edit(nome, max, maius);
+        poe(g, l, c, legenda, e, span);
+        liga(QString::fromLatin1(nome).toLower(), e, T::Texto);
+        return e;
+    };
+    const auto numero = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
+        QLineEdit* e = edit(nome);
+        e->setAlignment(Qt::AlignRight);
+        InstalaFiltroDecimal(e);
+        poe(g, l, c, legenda, e);
+        liga(QString::fromLatin1(nome).toLower(), e, T::Numero);
+        return e;
+    };
+    const auto data = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
+        QLineEdit* e = edit(nome);
+        e->setInputMask(QStringLiteral("00/00/0000; "));
+        poe(g, l, c, legenda, e);
+        liga(QString::fromLatin1(nome).toLower(), e, T::Data);
+        return e;
+    };
+    const auto check = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, T tipo, int span = 1) {
+        auto* b = new QCheckBox(legenda);
+        b->setObjectName(QString::fromLatin1(nome));
+        poe(g, l, c, QString(), b, span);
+        liga(QString::fromLatin1(nome).toLower(), b, tipo);
+        return b;
+    };
+    const auto combo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, const char* coluna,
+                           T tipo = T::Lista, int span = 1) {
+        auto* cb = new QComboBox;
+        cb->setObjectName(QString::fromLatin1(nome));
+        poe(g, l, c, legenda, cb, span);
+        liga(QString::fromLatin1(coluna), cb, tipo);
+        return cb;
+    };
+    const auto simNao = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
+        QComboBox* cb = combo(g, l, c, nome, legenda, nome, T::ListaSimNao);
+        cb->addItem(QStringLiteral("Sim"), QStringLiteral("S"));
+        cb->addItem(QStringLiteral("Não"), QStringLiteral("N"));
+        return cb;
+    };
+    const auto radio = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
+                           const QList<QPair<QString, QString>>& itens) {
+        auto* box = new QGroupBox(legenda);
+        box->setObjectName(QString::fromLatin1(nome));
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(4, 0, 4, 0);
+        Ligacao* lg = liga(QString::fromLatin1(nome), box, T::Radio);
+        for (int i = 0; i < itens.size(); ++i) {
+            auto* r = new QRadioButton(itens[i].first);
+            r->setObjectName(QString::fromLatin1(nome) + QString::number(i));
+            h->addWidget(r);
+            lg->radios.append({r, itens[i].second});
+        }
+        poe(g, l, c, QString(), box);
+        return box;
+    };
+    const QList<QPair<QString, QString>> kSimNao{{QStringLiteral("Sim"), QStringLiteral("S")},
+                                                 {QStringLiteral("Não"), QStringLiteral("N")}};
+
+    // Geral.
+    QLineEdit* codigo = textoCampo(geral, 0, 0, "codigo", QString(), 19, false);
+    codigo->setAlignment(Qt::AlignCenter);
+    InstalaSomenteNumeros(codigo);
+    textoCampo(geral, 0, 1, "nome", QStringLiteral("Nome *"), 100, true, 3);
+    QComboBox* un = combo(geral, 0, 4, "UN", QStringLiteral("UN"), "un");
+    un->setMaximumWidth(90);
+    numero(geral, 1, 0, "custo", QStringLiteral("Custo"));
+    numero(geral, 1, 1, "ml", QStringLiteral("% ML"));
+    numero(geral, 1, 2, "preco_sugerido", QStringLiteral("Preço Sugerido"))->setEnabled(false);
+    numero(geral, 1, 3, "preco_vista", QStringLiteral("Preço Vista"));
+    numero(geral, 1, 4, "juros", QStringLiteral("Juros"));
+    numero(geral, 2, 0, "preco_prazo", QStringLiteral("Preço Prazo"));
+    numero(geral, 2, 1, "preco_gelado", QStringLiteral("Preço Gelado"));
+    check(geral, 2, 2, "ativo", QStringLiteral("ATIVO"), T::Booleano);
+    data(geral, 2, 3, "ultima_entrada", QStringLiteral("Última Entrada"))->setEnabled(false);
+    data(geral, 2, 4, "ultima_saida", QStringLiteral("Última Saída"))->setEnabled(false);
+    QLineEdit* forn = textoCampo(geral, 3, 0, "codigo_fornecedor", QStringLiteral("Código"), 9, false);
+    InstalaSomenteNumeros(forn);
+    textoCampo(geral, 3, 1, "nome_fornecedor", QStringLiteral("Fornecedor"), 45, false, 2)->setEnabled(false);
+    QComboBox* grupo = combo(geral, 3, 3, "grupo", QStringLiteral("Grupo"), "codigo_grupo");
+    combo(geral, 3, 4, "subgrupo", QStringLiteral("Sub - Grupo"), "codigo_subgrupo");
+    connect(grupo, &QComboBox::activated, this, [this] { grupoPropertiesEditValueChanged(); });
+    auto* estoqueTotal = new QGroupBox(QStringLiteral("Estoque Total"));
+    auto* ge = new QVBoxLayout(estoqueTotal);
+    QLineEdit* estoque = edit("estoque");
+    estoque->setAlignment(Qt::AlignRight);
+    InstalaFiltroDecimal(estoque);
+    ge->addWidget(estoque);
+    Ligacao* le = liga(QStringLiteral("estoque"), estoque, T::Numero);
+    le->variavel = true;
+    geral->addWidget(estoqueTotal, 8, 0, 2, 1);
+    QLineEdit* ponto = numero(geral, 4, 1, "ponto_pedido", QStringLiteral("Ponto Pedido"));
+    ponto->setToolTip(QStringLiteral("Ponto Pedido ou Estoque Mínimo"));
+    simNao(geral, 4, 2, "retirar_estoque", QStringLiteral("Retirar do Deposito?"));
+    simNao(geral, 4, 3, "controlar_grade", QStringLiteral("Controlar Grade?"));
+    simNao(geral, 4, 4, "controlar_lote", QStringLiteral("Controlar Lote?"));
+    check(geral, 5, 1, "usa_tabela_preco", QStringLiteral("Usar Tabela de Preços de Produtos?"), T::SimNao, 2);
+    check(geral, 5, 3, "balanca", QStringLiteral("Exportar Para Balança?"), T::SimNao);
+    check(geral, 5, 4, "tipo", QStringLiteral("Kit de produtos?"), T::Kit);
+    auto* imagem = new QLabel(QStringLiteral("(FOTO)"));
+    imagem->setObjectName(QStringLiteral("imagem"));
+    imagem->setAlignment(Qt::AlignCenter);
+    imagem->setFrameShape(QFrame::Box);
+    imagem->setMinimumSize(120, 90);
+    imagem->setEnabled(false);
+    geral->addWidget(imagem, 0, 5, 6, 1);
+    data(geral, 6, 1, "data_vencimento", QStringLiteral("Data de Válidade"));
+
+    ProdutoFarmaceutico = new QGroupBox(QStringLiteral("Produto Farmacêutico"));
+    ProdutoFarmaceutico->setObjectName(QStringLiteral("ProdutoFarmaceutico"));
+    auto* gf = new QGridLayout(ProdutoFarmaceutico);
+    radio(gf, 0, 0, "medicamento_generico", QStringLiteral("Medicamento Genérico ?"), kSimNao);
+    radio(gf, 0, 1, "controlado", QStringLiteral("Controlado?"), kSimNao);
+    radio(gf, 0, 2, "insumo", QStringLiteral("Insumo?"), kSimNao);
+    radio(gf, 0, 3, "classe_terapeutica", QStringLiteral("Classe Terapêutica"),
+          {{QStringLiteral("Antimicrobiano"), QStringLiteral("1")},
+           {QStringLiteral("Sujeito Controle Especial"), QStringLiteral("2")}});
+    QGroupBox* fp = radio(gf, 1, 0, "fp", QStringLiteral("Farmacia Popular ?"), kSimNao);
+    for (QRadioButton* r : fp->findChildren<QRadioButton*>())
+        connect(r, &QRadioButton::clicked, this, [this] { fpPropertiesChange(); });
+    numero(gf, 1, 1, "preco_farmaciapopular", QStringLiteral("Preço Fracionado "))->setEnabled(false);
+    numero(gf, 1, 2, "qtd_fracionada", QStringLiteral("Qtd Comprimidos"))->setEnabled(false);
+    textoCampo(gf, 1, 3, "nrm", QStringLiteral("Nº Reg. Medicamento"), 17, false);
+    textoCampo(gf, 2, 0, "apresentacao", QStringLiteral("Apresentação"), 45, true, 2);
+    textoCampo(gf, 2, 2, "codigo_abc", QStringLiteral("Código ABC"), 9, true);
+    geral->addWidget(ProdutoFarmaceutico, 14, 0, 2, 6);
+    ProdutoFarmaceutico->setVisible(false);
+    geral->setRowStretch(16, 1);
+
+    // Complementos.
+    for (int i = 1; i <= 4; ++i) {
+        const QByteArray nome = "referencia" + QByteArray::number(i);
+        textoCampo(compl_, 0, i - 1, nome.constData(), QStringLiteral("Referência %1").arg(i), 25, true);
+    }
+    textoCampo(compl_, 1, 0, "codigo_fabricante", QStringLiteral("Código Fabricante"), 25, true);
+    combo(compl_, 1, 1, "CODIGO_MARCA", QStringLiteral("Marca"), "codigo_marca");
+    combo(compl_, 1, 2, "codigo_departamento", QStringLiteral("Departamento"), "codigo_departamento");
+    auto* validade = new QSpinBox;
+    validade->setObjectName(QStringLiteral("validade"));
+    validade->setRange(0, 32767);
+    poe(compl_, 1, 3, QStringLiteral("Validade"), validade);
+    liga(QStringLiteral("validade"), validade, T::Spin);
+    auto* ingredientes = new QGroupBox(QStringLiteral("Ingredientes"));
+    auto* gi = new QVBoxLayout(ingredientes);
+    auto* receita = new QPlainTextEdit;
+    receita->setObjectName(QStringLiteral("receita"));
+    receita->setToolTip(QStringLiteral("Digite a receita do produto!"));
+    gi->addWidget(receita);
+    maiusculas(receita, 250);
+    liga(QStringLiteral("receita"), receita, T::Memo);
+    compl_->addWidget(ingredientes, 4, 0, 2, 2);
+    textoCampo(compl_, 2, 2, "localizacao", QStringLiteral("Localização do Produto"), 50, true, 2);
+    auto* promocao = new QGroupBox(QStringLiteral("Promoção"));
+    auto* gp = new QGridLayout(promocao);
+    data(gp, 0, 0, "DATA_INICIO_PROMOCAO", QStringLiteral("Data Inicio"));
+    data(gp, 0, 1, "DATA_FIM_PROMOCAO", QStringLiteral("Data Fim"));
+    numero(gp, 0, 2, "preco_promocao", QStringLiteral("Preço Promoção"));
+    compl_->addWidget(promocao, 6, 0, 2, 3);
+    QCheckBox* vasilhame = check(compl_, 4, 2, "vasilhame", QStringLiteral("Vasilhame ?"), T::Booleano);
+    connect(vasilhame, &QCheckBox::toggled, this, [this] { vasilhamePropertiesEditValueChanged(); });
+    combo(compl_, 4, 3, "codigo_vasilhame", QString(), "codigo_vasilhame")->setEnabled(false);
+    check(compl_, 5, 2, "rateio_desconto", QStringLiteral("Ratear desconto?"), T::Booleano);
+    check(compl_, 5, 3, "nova_chamada", QStringLiteral("Gerar Nova Chamada"), T::Booleano);
+    compl_->setRowStretch(20, 1);
+
+    // Fiscal.
+    textoCampo(fiscal, 0, 0, "aliquota", QStringLiteral("Aliquota"), 2, true);
+    QComboBox* origem = combo(fiscal, 0, 1, "classifica_origem", QStringLiteral("Origem "), "classifica_origem", T::Lista, 2);
+    for (const char* o : {"0 - Nacional", "1 - Estrangeira - Importação Direta", "2 - Estrangeira - Adquirida no Mercado Interno"})
+        origem->addItem(QString::fromUtf8(o), QString::fromUtf8(o));
+    textoCampo(fiscal, 0, 3, "NCM", QStringLiteral("NCM "), 8, false);
+    textoCampo(fiscal, 1, 0, "CEST", QStringLiteral("CEST"), 10, false);
+    QLineEdit* perfil = textoCampo(fiscal, 1, 1, "codigo_perfil_fiscal", QStringLiteral("Perfil Fiscal NFe"), 9, false);
+    QLineEdit* perfilSat =
+        textoCampo(fiscal, 1, 2, "codigo_perfil_fiscal_sat", QStringLiteral("Perfil Fiscal(SAT-NFCe)"), 9, false);
+    InstalaSomenteNumeros(perfil);
+    InstalaSomenteNumeros(perfilSat);
+    textoCampo(fiscal, 1, 3, "GETIN", QStringLiteral("Código GETIN"), 13, false);
+    ligacoes_.last()->coluna = QStringLiteral("codigo_ean");
+    check(fiscal, 2, 0, "produto_especifico", QStringLiteral("Produto Específico?"), T::SimNao);
+    QLineEdit* anp = textoCampo(fiscal, 2, 1, "codigo_anp", QStringLiteral("Código ANP"), 9, false);
+    InstalaSomenteNumeros(anp);
+    textoCampo(fiscal, 2, 2, "desc_anp", QString(), 100, false, 2);
+    combo(fiscal, 3, 0, "genero", QStringLiteral("Genero"), "genero");
+    auto* inf = new QPlainTextEdit;
+    inf->setObjectName(QStringLiteral("infadicionais"));
+    maiusculas(inf, 500);
+    poe(fiscal, 4, 0, QStringLiteral("Informações Adicionais"), inf, 4);
+    liga(QStringLiteral("infadicionais"), inf, T::Memo);
+    fiscal->setRowStretch(20, 1);
+
+    // The lookup buttons beside the lookup controls.
+    const struct {
+        const char* controle;
+        std::function<void()> acao;
+    } botoes[] = {{"codigo_fornecedor", [this] { codigo_fornecedorPropertiesButtonClick(); }},
+                  {"aliquota", [this] { aliquotaPropertiesButtonClick(); }},
+                  {"NCM", [this] { NCMPropertiesButtonClick(); }},
+                  {"CEST", [this] { CESTPropertiesButtonClick(); }},
+                  {"codigo_perfil_fiscal", [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal")); }},
+                  {"codigo_perfil_fiscal_sat",
+                   [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal_sat")); }}};
+    for (const auto& b : botoes) {
+        QLineEdit* e = texto(QString::fromLatin1(b.controle));
+        QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        a->setObjectName(QString::fromLatin1(b.controle) + QStringLiteral("Botao"));
+        a->setToolTip(QStringLiteral("Pesquisar"));
+        connect(a, &QAction::triggered, this, b.acao);
+    }
+    connect(texto(QStringLiteral("codigo_fornecedor")), &QLineEdit::editingFinished, this,
+            [this] { codigo_fornecedorExit(); });
+    connect(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this, [this] { aliquotaExit(); });
+    connect(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished, this,
+            [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal")); });
+    connect(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished, this,
+            [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal_sat")); });
+    connect(cxPageControl2, &QTabWidget::currentChanged, this, [this] { cxPageControl2Change(); });
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    static_cast<QVBoxLayout*>(layout())->addWidget(StatusBar1);
+}
+
+// The pages beyond the search and the record: their content comes with the lots and grade, the
+// suppliers' codes, the charts and the unit conversions; here they are in place with their rules.
+void TFrmCadastroProdutos::montaPaginas() {
+    const auto pagina = [this](QWidget*& p, const char* nome, const QString& titulo) {
+        p = new QWidget;
+        p->setObjectName(QString::fromLatin1(nome));
+        new QVBoxLayout(p);
+        Paginas->addTab(p, titulo);
+    };
+    pagina(PaginaLote, "PaginaLote", QStringLiteral("Lote"));
+    pagina(PaginaGrade, "PaginaGrade", QStringLiteral("Grade"));
+    pagina(cxTabSheet4, "cxTabSheet4", QStringLiteral("Fornecedor"));
+    pagina(cxTabSheet1, "cxTabSheet1", QStringLiteral("Grafico"));
+    pagina(cxTabSheet7, "cxTabSheet7", QStringLiteral("Conversão de UN"));
+    connect(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
+
+    cxButton1 = new QPushButton(QStringLiteral("Cadastro"));
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    cxButton1->setToolTip(QStringLiteral("Ir Para Tela de Cadastro"));
+    cxButton1->setFocusPolicy(Qt::NoFocus);
+    connect(cxButton1, &QPushButton::clicked, this, &TFrmCadastroProdutos::cxButton1Click);
+    if (auto* topo = PaginaPesquisa->findChild<QGridLayout*>())
+        topo->addWidget(cxButton1, 1, 2);
+    atualizaAbas();
+}
+
+void TFrmCadastroProdutos::ligaPrecos() {
+    using C = TEditoresPreco::Campo;
+    camposPreco_ = {{QStringLiteral("custo"), C::Custo},          {QStringLiteral("ml"), C::Ml},
+                    {QStringLiteral("preco_sugerido"), C::PrecoSugerido}, {QStringLiteral("preco_vista"), C::PrecoVista},
+                    {QStringLiteral("juros"), C::Juros},          {QStringLiteral("preco_prazo"), C::PrecoPrazo},
+                    {QStringLiteral("preco_gelado"), C::PrecoGelado}, {QStringLiteral("preco_promocao"), C::PrecoPromocao}};
+    Precos.AoMudar = [this](C c) { mostraPreco(c); };
+    for (auto it = camposPreco_.cbegin(); it != camposPreco_.cend(); ++it) {
+        QLineEdit* e = texto(it.key());
+        const C c = it.value();
+        connect(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
+            digitando_ = c;
+            Precos.Digita(c, parseScreenDecimal(t));
+            digitando_.reset();
+        });
+    }
+}
+
+void TFrmCadastroProdutos::mostraPreco(TEditoresPreco::Campo c) {
+    if (carregando_ || digitando_ == c)
+        return; // the typed text stays as typed
+    const QString nome = camposPreco_.key(c);
+    for (const Ligacao* l : ligacoes_)
+        if (l->coluna == nome) {
+            const auto& v = Precos.Valor(c);
+            static_cast<QLineEdit*>(l->w)->setText(v ? l->formata(*v) : QString());
+        }
+}
+
+void TFrmCadastroProdutos::FormCreate() {
+    move(0, 0);
+    abreListas();
+}
+
+void TFrmCadastroProdutos::preencheLista(QComboBox* l, const QString& sql, const QString& mostra, const QString& guarda) {
+    const QString atual = l->currentIndex() >= 0 ? l->currentData().toString() : QString();
+    QSignalBlocker b(l);
+    l->clear();
+    const db::Result r = conexao().exec(sql);
+    for (int i = 0; i < r.rows(); ++i)
+        l->addItem(r.text(i, mostra), r.text(i, guarda).trimmed());
+    l->setCurrentIndex(atual.isEmpty() ? -1 : l->findData(atual));
+}
+
+void TFrmCadastroProdutos::abreListas() {
+    preencheLista(lista(QStringLiteral("grupo")), QStringLiteral("select * from grupo"), QStringLiteral("nome"),
+                  QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("subgrupo")), QStringLiteral("select * from subgrupo"), QStringLiteral("nome"),
+                  QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("UN")), QStringLiteral("select * from unidade_medida"), QStringLiteral("un"),
+                  QStringLiteral("un"));
+    preencheLista(lista(QStringLiteral("CODIGO_MARCA")), QStringLiteral("select * from marca order by nome"),
+                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("codigo_departamento")), QStringLiteral("select * from departamentos order by nome"),
+                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    // The container list shows the code beside the name.
+    QComboBox* vas = lista(QStringLiteral("codigo_vasilhame"));
+    preencheLista(vas, QStringLiteral("select codigo, codigo || ' - ' || coalesce(nome, '') as nome from produto_vasilhame"),
+                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("genero")), QStringLiteral("select codigo, nome from genero"), QStringLiteral("nome"),
+                  QStringLiteral("codigo"));
+}
+
+void TFrmCadastroProdutos::FormShow() {
+    if (FrmMenu) {
+        FrmMenu->ParametrosProdutos.setSQL(QStringLiteral("SELECT *FROM PARAMETROS_PRODUTOS WHERE ESTACAO =:wE"),
+                                           {{QStringLiteral("wE"), NumeroEstacao(FrmMenu->nParametrosEstacao)}});
+        FrmMenu->ParametrosProdutos.open(conexao());
+        Parametros = TParametrosProdutos::De(FrmMenu->ParametrosProdutos);
+        FrmMenu->ConfiguracoesSistema.setSQL(QStringLiteral("SELECT * FROM CONFIGMODULOS WHERE LOJA = :wL"),
+                                             {{QStringLiteral("wL"), FrmMenu->RetornaEmpresaSelecionada()}});
+        FrmMenu->ConfiguracoesSistema.open(conexao());
+    }
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    GaranteIndicesProdutos(conexao());
+    TFrmCadastro::FormShow();
+    Precos.CalcularML = Parametros.calcular_ml;
+    const bool farmacia = TipoNegocio() == 4;
+    Grid->setColumnHidden(2, !farmacia);
+    aplicaCasasDecimais();
+    // The search items are the columns' display names, the remembered one chosen again.
+    const QStringList colunas = colunasTabela();
+    {
+        QSignalBlocker b(CampoPesquisa);
+        CampoPesquisa->clear();
+        for (const QString& c : colunas)
+            CampoPesquisa->addItem(NomeExibicaoColuna(c));
+        IniFile ini(ArquivoCampoPesquisa());
+        int indice = 1;
+        try {
+            ini.load();
+            bool ok = false;
+            const int lido = ini.value(QStringLiteral("CamposSelecionado"), QStringLiteral("campoPesquisa")).trimmed().toInt(&ok);
+            if (ok && lido >= 0 && lido < CampoPesquisa->count())
+                indice = lido;
+        } catch (const IniError&) {
+        }
+        CampoPesquisa->setCurrentIndex(qMin(indice, CampoPesquisa->count() - 1));
+    }
+    ProdutoFarmaceutico->setVisible(farmacia);
+    desabilitacomponentes();
+    corrigeExcluir();
+    abreListas();
+    restauraGrade();
+    cxPageControl2->setCurrentWidget(cxTabSheet5);
+    atualizaAbas();
+}
+
+void TFrmCadastroProdutos::aplicaCasasDecimais() {
+    const bool tres = Parametros.casas_decimais == 3;
+    for (Ligacao* l : ligacoes_) {
+        if (l->coluna == QLatin1String("custo") || l->coluna == QLatin1String("preco_vista") ||
+            l->coluna == QLatin1String("preco_prazo"))
+            l->casas = tres ? 3 : 2;
+        else if (l->coluna == QLatin1String("estoque"))
+            l->casas = tres ? 3 : 2;
+    }
+}
+
+void TFrmCadastroProdutos::corrigeExcluir() {
+    if (Parametros.desabilita_excluir)
+        excluir->setEnabled(false);
+}
+
+void TFrmCadastroProdutos::habilitacomponentes() {
+    for (const QString& n : controlesProduto())
+        if (QWidget* w = campo(n))
+            w->setEnabled(true);
+    travaOutros();
+}
+
+void TFrmCadastroProdutos::desabilitacomponentes() {
+    for (const QString& n : controlesProduto())
+        if (QWidget* w = campo(n))
+            w->setEnabled(false);
+    travaOutros();
+}
+
+// The record controls outside the switched set stay enabled but take input only while editing.
+void TFrmCadastroProdutos::travaOutros() {
+    const bool livre = editando();
+    for (const Ligacao* l : ligacoes_) {
+        if (controlesProduto().contains(l->w->objectName()))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(l->w))
+            e->setReadOnly(!livre);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(l->w))
+            m->setReadOnly(!livre);
+        else if (auto* s = qobject_cast<QSpinBox*>(l->w))
+            s->setReadOnly(!livre);
+        else if (l->w->objectName() != QLatin1String("codigo_vasilhame"))
+            l->w->setEnabled(livre);
+    }
+}
+
+void TFrmCadastroProdutos::MostraRegistro(const Valores& v) {
+    carregando_ = true;
+    for (const Ligacao* l : ligacoes_)
+        l->mostra(v.value(l->coluna));
+    std::array<std::optional<Decimal>, TEditoresPreco::NCampos> precos{};
+    for (auto it = camposPreco_.cbegin(); it != camposPreco_.cend(); ++it)
+        precos[size_t(it.value())] = Decimal::parse(v.value(it.key()).toString());
+    Precos.Carrega(precos);
+    carregando_ = false;
+    Precos.LinhaModificada = false;
+    tabelaManipulaAfterScroll();
+}
+
+void TFrmCadastroProdutos::tabelaManipulaAfterScroll() { atualizaAbas(); }
+
+// Pages follow the current row; while the product is edited only the record page answers.
+void TFrmCadastroProdutos::atualizaAbas() {
+    const Valores v = registroAtual();
+    const bool temCodigo = v.value(QStringLiteral("codigo")).isValid();
+    const bool livre = !editando();
+    const auto habilita = [&](QWidget* p, bool sim) {
+        Paginas->setTabEnabled(Paginas->indexOf(p), livre ? sim : Paginas->currentWidget() == p);
+    };
+    habilita(PaginaPesquisa, true);
+    habilita(PaginaCadastro, true);
+    habilita(PaginaLote, v.value(QStringLiteral("controlar_lote")).toString().trimmed() == QLatin1String("S"));
+    habilita(PaginaGrade, v.value(QStringLiteral("controlar_grade")).toString().trimmed() == QLatin1String("S"));
+    habilita(cxTabSheet4, temCodigo);
+    habilita(cxTabSheet1, temCodigo);
+    habilita(cxTabSheet7, temCodigo);
+    cxPageControl2->setTabEnabled(cxPageControl2->indexOf(PaginaTabelaPreco),
+                                  v.value(QStringLiteral("usa_tabela_preco")).toString().trimmed() == QLatin1String("S"));
+    cxPageControl2->setTabEnabled(cxPageControl2->indexOf(PaginaKit),
+                                  v.value(QStringLiteral("tipo")).toString().trimmed() == QLatin1String("K"));
+}
+
+void TFrmCadastroProdutos::incluirClick() {
+    Paginas->setCurrentWidget(PaginaCadastro);
+    cxPageControl2->setCurrentWidget(cxTabSheet5);
+    TFrmCadastro::incluirClick();
+    corrigeExcluir();
+    CodProd.clear();
+    Precos.SalvarHabilitado = true;
+    habilitacomponentes();
+    texto(QStringLiteral("estoque"))->setText(QStringLiteral("0"));
+    texto(QStringLiteral("codigo_perfil_fiscal"))->setText(QStringLiteral("1"));
+    texto(QStringLiteral("codigo_perfil_fiscal_sat"))->setText(QStringLiteral("1"));
+    lista(QStringLiteral("classifica_origem"))->setCurrentIndex(0);
+    QComboBox* un = lista(QStringLiteral("UN"));
+    if (un->findData(QStringLiteral("UN")) < 0)
+        un->addItem(QStringLiteral("UN"), QStringLiteral("UN"));
+    un->setCurrentIndex(un->findData(QStringLiteral("UN")));
+    marca(QStringLiteral("ativo"))->setChecked(true);
+    if (cod_automatico->isChecked())
+        texto(QStringLiteral("codigo"))->setText(GeraCodigoProduto(conexao()));
+    texto(QStringLiteral("codigo"))->setFocus();
+    Estoque_ant = Decimal();
+    altera_valor = altera_valor2 = altera_valor3 = Decimal();
+    lista(QStringLiteral("controlar_grade"))->setCurrentIndex(1);
+    Justificativa.clear();
+    Precos.LinhaModificada = true; // the defaults above are the new row's first changes
+    atualizaAbas();
+}
+
+void TFrmCadastroProdutos::alterarClick() {
+    if (Parametros.pedir_senha_para_alterar && !AutorizacaoGerente()) {
+        incluir->setFocus();
+        return;
+    }
+    CodProd = registroAtual().value(QStringLiteral("codigo")).toString().trimmed();
+    TFrmCadastro::alterarClick();
+    if (!editando())
+        return;
+    corrigeExcluir();
+    Estoque_ant = parseScreenDecimal(texto(QStringLiteral("estoque"))->text()).value_or(Decimal());
+    Precos.SalvarHabilitado = true;
+    Precos.LinhaModificada = false;
+    habilitacomponentes();
+    Justificativa.clear();
+    altera_valor = Precos.ValorOuZero(TEditoresPreco::PrecoVista);
+    altera_valor2 = Precos.ValorOuZero(TEditoresPreco::PrecoPrazo);
+    altera_valor3 = Precos.ValorOuZero(TEditoresPreco::Custo);
+    atualizaAbas();
+}
+
+void TFrmCadastroProdutos::estoqueExit() {
+    if (!editando() || inserindo())
+        return;
+    const Decimal estoque = parseScreenDecimal(texto(QStringLiteral("estoque"))->text()).value_or(Decimal());
+    if (estoque == Estoque_ant)
+        return;
+    if (Parametros.pedir_gerente_alterar_estoque) {
+        if (!AutorizacaoGerente())
+            texto(QStringLiteral("estoque"))->setText(FormatoGeral(Estoque_ant));
+        texto(QStringLiteral("nome"))->setFocus();
+    } else {
+        salvar->setFocus();
+    }
+}
+
+TValoresProduto TFrmCadastroProdutos::valoresParaGravar() const {
+    TValoresProduto v;
+    const QStringList colunas = colunasTabela();
+    for (const Ligacao* l : ligacoes_) {
+        if (!colunas.contains(l->coluna))
+            continue;
+        if (camposPreco_.contains(l->coluna)) {
+            const auto& d = Precos.Valor(camposPreco_.value(l->coluna));
+            v.insert(l->coluna, d ? QVariant::fromValue(*d) : QVariant());
+        } else {
+            v.insert(l->coluna, l->valor());
+        }
+    }
+    // The chosen names are kept beside their codes.
+    const auto nomeDe = [this](const char* controle) {
+        QComboBox* cb = lista(QString::fromLatin1(controle));
+        return cb->currentIndex() >= 0 ? cb->currentText() : QString();
+    };
+    if (colunas.contains(QStringLiteral("nome_marca")))
+        v.insert(QStringLiteral("nome_marca"), nomeDe("CODIGO_MARCA"));
+    v.insert(QStringLiteral("grupo"), nomeDe("grupo"));
+    v.insert(QStringLiteral("subgrupo"), nomeDe("subgrupo"));
+    v.remove(QStringLiteral("ultima_entrada"));
+    v.remove(QStringLiteral("ultima_saida"));
+    return v;
+}
+
+void TFrmCadastroProdutos::mostraFalha(const TFalhaGravacao& f) {
+    if (f.pagina == QLatin1String("Geral"))
+        cxPageControl2->setCurrentWidget(cxTabSheet5);
+    else if (f.pagina == QLatin1String("Fiscal"))
+        cxPageControl2->setCurrentWidget(cxTabSheet6);
+    if (!f.mensagem.isEmpty()) {
+        if (f.caixa == TFalhaGravacao::Caixa::Aviso)
+            Aviso(f.mensagem, QStringLiteral("Verificar"));
+        else
+            Alerta(f.mensagem);
+    }
+    if (!f.controle.isEmpty())
+        if (QWidget* w = campo(f.controle))
+            w->setFocus();
+}
+
+void TFrmCadastroProdutos::salvarClick() {
+    const TValoresProduto v = valoresParaGravar();
+    TContextoGravacao ctx;
+    ctx.alterando = nFlagAlterar;
+    ctx.CodProd = CodProd;
+    ctx.Estoque_ant = Estoque_ant;
+    ctx.altera_valor = altera_valor;
+    ctx.altera_valor2 = altera_valor2;
+    ctx.altera_valor3 = altera_valor3;
+    ctx.Justificativa = Justificativa;
+    std::optional<TFalhaGravacao> falha;
+    try {
+        falha = ChecaGravacaoProduto(conexao(), v, Parametros, ctx, PedeJustificativa);
+    } catch (const db::Error& e) {
+        FormErro(e.message(), windowTitle());
+        return;
+    }
+    Justificativa = ctx.Justificativa;
+    if (falha) {
+        mostraFalha(*falha);
+        return;
+    }
+    cxPageControl2->setCurrentWidget(cxTabSheet5);
+    Valores gravado;
+    try {
+        gravado = GravaProduto(conexao(), v, inserindo(), registroAtual().value(QStringLiteral("codigo")), Parametros, ctx,
+                               CarimboUsuario(TextoPainelUsuario()));
+    } catch (const db::Error& e) {
+        // Nothing of the save stays; the row stays in editing to be corrected or abandoned.
+        FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
+        return;
+    }
+    Precos.SalvarHabilitado = false;
+    ConcluiGravacao(gravado);
+    corrigeExcluir();
+    cxPageControl2->setCurrentWidget(cxTabSheet5);
+    nFlagAlterar = false;
+    desabilitacomponentes();
+    atualizaAbas();
+}
+
+void TFrmCadastroProdutos::abandonarClick() {
+    cxPageControl2->setCurrentWidget(cxTabSheet5);
+    Precos.SalvarHabilitado = false;
+    TFrmCadastro::abandonarClick();
+    corrigeExcluir();
+    Justificativa.clear();
+    travaOutros();
+    atualizaAbas();
+}
+
+void TFrmCadastroProdutos::excluirClick() {
+    const QVariant chave = registroAtual().value(QStringLiteral("codigo"));
+    if (!chave.isValid()) {
+        Alerta(QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"));
+        return;
+    }
+    Alerta(QStringLiteral("Essa operação pode Danificar o Sistema!!!"));
+    if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
+        return;
+    try {
+        const QString recusa = RecusaExclusaoProduto(conexao(), chave.toLongLong());
+        if (!recusa.isEmpty()) {
+            Alerta(recusa);
+            return;
+        }
+        ExcluiProduto(conexao(), chave.toLongLong());
+    } catch (const db::Error&) {
+        Alerta(QStringLiteral("Não É Possível Excluir Este Registro !"));
+        return;
+    }
+    RecarregaAposExclusao();
+}
+
+void TFrmCadastroProdutos::PesquisarClick() { cxButton1Click(); }
+
+void TFrmCadastroProdutos::cxButton1Click() {
+    if (editando())
+        return;
+    Paginas->setCurrentWidget(Paginas->currentWidget() == PaginaPesquisa ? PaginaCadastro : PaginaPesquisa);
+}
+
+void TFrmCadastroProdutos::PaginasChange() {
+    QWidget* p = Paginas->currentWidget();
+    if (p == PaginaPesquisa || p == PaginaCadastro)
+        cxPageControl2->setCurrentWidget(cxTabSheet5);
+}
+
+void TFrmCadastroProdutos::cxPageControl2Change() {
+    if (cxPageControl2->currentWidget() == PaginaComplemento)
+        vasilhamePropertiesEditValueChanged();
+}
+
+bool TFrmCadastroProdutos::FormKeyDown(QKeyEvent* event) {
+    const int pagina = Paginas->currentIndex();
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        close();
+        return true;
+    }
+    if (pagina >= 2)
+        return false; // the pages of lots and grade have their own keys
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && FormKeyPress(event))
+        return true;
+    if (event->key() == Qt::Key_F6 && editando()) {
+        // Inside the supplier and tax-rate boxes F6 opens their lookups.
+        QWidget* f = QApplication::focusWidget();
+        if (f == texto(QStringLiteral("codigo_fornecedor"))) {
+            codigo_fornecedorPropertiesButtonClick();
+            return true;
+        }
+        if (f == texto(QStringLiteral("aliquota"))) {
+            aliquotaPropertiesButtonClick();
+            return true;
+        }
+    }
+    return TFrmCadastro::FormKeyDown(event);
+}
+
+bool TFrmCadastroProdutos::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !isAncestorOf(w))
+        return TFrmCadastro::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            const QString nome = e->objectName();
+            if (camposPreco_.contains(nome)) {
+                Precos.Sai(camposPreco_.value(nome));
+                mostraPreco(camposPreco_.value(nome));
+            } else if (nome == QLatin1String("estoque")) {
+                estoqueExit();
+            } else if (nome == QLatin1String("codigo_fornecedor") || nome == QLatin1String("aliquota")) {
+                StatusBar1->clearMessage();
+            } else if (e == ChavePesquisa) {
+                // Not when a box or another window took the focus for a moment.
+                const auto motivo = static_cast<QFocusEvent*>(event)->reason();
+                if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+                    ChavePesquisaExit();
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == texto(QStringLiteral("codigo_fornecedor")) || watched == texto(QStringLiteral("aliquota")))
+            StatusBar1->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
+    }
+    return TFrmCadastro::eventFilter(watched, event);
+}
+
+void TFrmCadastroProdutos::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TFrmCadastroProdutos::FormClose() {
+    Controle_Alterado_Incluido_Delete = false;
+    guardaGrade();
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "catalogue/PrecosProduto.h"
+#include "catalogue/ProdutoCadastro.h"
+#include "catalogue/uFrmCadastro.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class TPesquisaDados;
+
+// The folder of the program's own settings files that every user of the station shares: the
+// system-wide configuration folder's "tulvar" (ProgramData on Windows) when it can be written,
+// else the user's; $TULVAR_PASTA_CONFIGURACAO wins when set.
+QString PastaConfiguracaoPrograma();
+
+// The colour of a search grid row by its stock: red below zero, yellow at zero, none otherwise.
+std::optional<QColor> CorLinhaEstoque(const std::optional<tulvar::Decimal>& estoque);
+
+// The column name of a search item ("Codigo Grupo" -> "codigo_grupo") and back.
+QString NomeExibicaoColuna(const QString& coluna);
+QString ColunaDoNomeExibicao(const QString& nome);
+
+// The product register: the register template over `produtos` with its own record (five inner
+// pages), the price editors' chains, the save's checks and logs, and the pages other parts of the
+// catalogue fill (lots, grade, suppliers, charts, unit conversions, price table, kit).
+class TFrmCadastroProdutos : public TFrmCadastro {
+    Q_OBJECT
+public:
+    explicit TFrmCadastroProdutos(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    ~TFrmCadastroProdutos() override;
+
+    // Pages of `Paginas` beyond the template's two, and the inner pages of the record.
+    QWidget* PaginaLote = nullptr;
+    QWidget* PaginaGrade = nullptr;
+    QWidget* cxTabSheet4 = nullptr; // "Fornecedor"
+    QWidget* cxTabSheet1 = nullptr; // "Grafico"
+    QWidget* cxTabSheet7 = nullptr; // "Conversão de UN"
+    QTabWidget* cxPageControl2 = nullptr;
+    QWidget* cxTabSheet5 = nullptr;       // "Geral"
+    QWidget* PaginaComplemento = nullptr; // "Complementos"
+    QWidget* cxTabSheet6 = nullptr;       // "Fiscal"
+    QWidget* PaginaTabelaPreco = nullptr; // "Tabela de Preços"
+    QWidget* PaginaKit = nullptr;         // "Produtos Kit"
+    QCheckBox* cod_automatico = nullptr;
+    QPushButton* Pesquisar = nullptr;
+    QPushButton* cxButton1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QGroupBox* ProdutoFarmaceutico = nullptr;
+
+    // Window state.
+    QString CodProd;
+    tulvar::Decimal Estoque_ant;
+    bool Controle_Alterado_Incluido_Delete = false;
+    QString Justificativa;
+    tulvar::Decimal altera_valor, altera_valor2, altera_valor3;
+    TParametrosProdutos Parametros;
+    tulvar::precos::TEditoresPreco Precos;
+
+    // Seams: the manager authorization (the main window's), the text of the main window's user
+    // panel, the justification input box, the business type.
+    std::function<bool()> AutorizacaoGerente;
+    std::function<QString()> TextoPainelUsuario;
+    std::function<std::optional<QString>(const QString&)> PedeJustificativa;
+    std::function<int()> TipoNegocio;
+
+    // A record control by its name (the column, or the component name the window gives it).
+    QWidget* campo(const QString& nome) const;
+    QLineEdit* texto(const QString& nome) const;
+    QComboBox* lista(const QString& nome) const;
+    QCheckBox* marca(const QString& nome) const;
+
+    // The ini files of the register.
+    static QString ArquivoGrade();
+    static QString ArquivoCampoPesquisa();
+
+public Q_SLOTS:
+    void incluirClick() override;
+    void alterarClick() override;
+    void excluirClick() override;
+    void salvarClick() override;
+    void abandonarClick() override;
+    void ChavePesquisaPropertiesButtonClick() override;
+    void PesquisarClick();
+    void cxButton1Click();
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    void MostraRegistro(const Valores& valores) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    void FormCreate();
+    void habilitacomponentes();
+    void desabilitacomponentes();
+    void tabelaManipulaAfterScroll();
+    void estoqueExit();
+    void PaginasChange();
+    void cxPageControl2Change();
+    void FormClose();
+
+    // Search page and lookups.
+    void ChavePesquisaExit();
+    void CampoPesquisaPropertiesEditValueChanged();
+    bool FormKeyPress(QKeyEvent* event);
+    void codigo_fornecedorPropertiesButtonClick();
+    void codigo_fornecedorExit();
+    void aliquotaPropertiesButtonClick();
+    void aliquotaExit();
+    void NCMPropertiesButtonClick();
+    void CESTPropertiesButtonClick();
+    void codigo_perfilPropertiesButtonClick(const QString& controle);
+    void codigo_perfilExit(const QString& controle);
+    void grupoPropertiesEditValueChanged();
+    void vasilhamePropertiesEditValueChanged();
+    void fpPropertiesChange();
+
+private:
+    struct Ligacao;
+    void montaRegistro();
+    void montaPaginas();
+    void montaGrade();
+    void ligaPrecos();
+    void abreListas();
+    void preencheLista(QComboBox* lista, const QString& sql, const QString& mostra, const QString& guarda);
+    void aplicaCasasDecimais();
+    void corrigeExcluir();
+    void travaOutros();
+    void atualizaAbas();
+    TValoresProduto valoresParaGravar() const;
+    void mostraFalha(const TFalhaGravacao& f);
+    void mostraPreco(tulvar::precos::TEditoresPreco::Campo c);
+    bool executaLookup(TPesquisaDados& p);
+    void restauraGrade();
+    void guardaGrade();
+    QString colunaPesquisa() const;
+
+    QList<Ligacao*> ligacoes_;
+    QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
+    std::optional<tulvar::precos::TEditoresPreco::Campo> digitando_;
+    bool carregando_ = false;
+    bool listasAbertas_ = false;
+};
+
+extern TFrmCadastroProdutos* FrmCadastroProdutos;
+// The menu's opener: creates the window on first use and brings it forward.
+TFrmCadastroProdutos* MostraFrmCadastroProdutos(QWidget* parent);
