@@ -47,10 +47,6 @@ int main(int argc, char** argv) {
             std::printf("run %d: first start on an empty database  %7.1f ms (probe %d, %d tables created)\n", rodada,
                         double(t.nsecsElapsed()) / 1e6, r.sondagem, r.tabelasCriadas);
 
-            // What the later upgrade steps add, where they are not built yet, so that the schema
-            // is current for the probes.
-            if (r.sondagemAposAtualizacao != 0)
-                apoio::completaEsquema(c, QStringLiteral("1"));
             if (PrimeiraSondagemAtrasada(c, QStringLiteral("1")) != 0) {
                 std::fprintf(stderr, "bench_partida: the schema is still behind\n");
                 return 1;

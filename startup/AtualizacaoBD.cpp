@@ -2,6 +2,8 @@
 
 #include "shell/funcoes_sql.h"
 #include "startup/ColunasAtualizacao.h"
+#include "startup/DadosAtualizacao.h"
+#include "startup/ObsoletosAtualizacao.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/TiposAtualizacao.h"
 
@@ -17,11 +19,15 @@ namespace {
 struct Passos {
     // The steps of the start-up library, installed here so that every program and test that
     // links it runs them; step 4 (the seeding) lives in its own library and is installed by the
-    // program entry with InstalaSemeadura. Steps 5 to 8 join this list as they are built.
+    // program entry with InstalaSemeadura.
     Passos() {
         funcoes[0] = [](AtualizacaoBD& a) { a.CriandoTabelas(); };
         funcoes[1] = [](AtualizacaoBD& a) { CriandoColunas(a); };
         funcoes[2] = [](AtualizacaoBD& a) { AlterarTipoColunas(a); };
+        funcoes[4] = [](AtualizacaoBD& a) { ApagaColunasObsoletas(a); };
+        funcoes[5] = [](AtualizacaoBD& a) { CriaConstraint(a); };
+        funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };
+        funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };
     }
     std::mutex mutex;
     std::array<FuncaoPasso, kPassosAtualizacao> funcoes;

@@ -64,12 +64,8 @@ const std::vector<BlocoColunas>& BlocosColunas() {
             {"NATUREZA_OPERACAO", "VARCHAR(60)"},
             {"TIPO_CTE", "INTEGER DEFAULT 0"},
             {"FORMA_PAGAMENTO", "INTEGER DEFAULT 0"},
-            {"CODIGO_CIDADE_ORIGEM_PRESTACAO", "VARCHAR(7)"},
-            {"NOME_CIDADE_ORIGEM_PRESTACAO", "VARCHAR(7)"},
-            {"ESTADO_ORIGEM_PRESTACAO", "VARCHAR(2)"},
-            {"CODIGO_CIDADE_DESTINO_PRESTACAO", "VARCHAR(7)"},
-            {"NOME_CIDADE_DESTINO_PRESTACAO", "VARCHAR(7)"},
-            {"ESTADO_DESTINO_PRESTACAO", "VARCHAR(2)"},
+            // The old place-of-service columns (*_PRESTACAO) are not added: the obsolete-objects
+            // step drops them, and adding them here made every run add and drop them again.
         }},
         {"OS", 1, {
             {"valor1", "NUMERIC(14,2)"},

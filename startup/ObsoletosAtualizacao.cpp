@@ -26,7 +26,8 @@ const char* const kColunasEntradaCfop[] = {
 
 const char* const kColunasBoletoParametros[] = {"path_remessa", "path_retorno", "path_logotipo"};
 
-// The CT-e's old place of service; the column step still lists them, so every run drops them again.
+// The CT-e's old place of service, replaced by the start and end place columns; older
+// installations may still have them.
 const char* const kColunasPrestacaoCte[] = {
     "codigo_cidade_origem_prestacao", "nome_cidade_origem_prestacao", "estado_origem_prestacao",
     "codigo_cidade_destino_prestacao", "nome_cidade_destino_prestacao", "estado_destino_prestacao"};

@@ -24,64 +24,24 @@ using tulvar::startup::PassoAtualizacao;
 using tulvar::startup::DefinePassoAtualizacao;
 using tulvar::startup::PassoInstalado;
 
-// The changes the eight probes look for, made the way the later upgrade steps make them. The
-// driver tests install these in place of steps 2 to 8 so that they see the whole road (upgrade,
-// probes passing, restart) whatever of those steps is built; each is guarded like a real step.
-inline void passoColunas(AtualizacaoBD& a) {
-    Connection& c = a.conexao();
-    if (!CampoExiste(QStringLiteral("inventario_periodico"), QStringLiteral("CUSTO"), c))
-        c.exec(QStringLiteral("ALTER TABLE inventario_periodico ADD COLUMN CUSTO NUMERIC(14,2)"));
-    const QString tv1 = QStringLiteral("TMPVENDAS1_") + a.estacao();
-    if (TabelaExiste(tv1, c) && !CampoExiste(tv1, QStringLiteral("Adiantamento"), c))
-        c.exec(QStringLiteral("ALTER TABLE ") + tulvar::db::stationTable(QStringLiteral("TMPVENDAS1"), a.estacao()) +
-               QStringLiteral(" ADD COLUMN ADIANTAMENTO NUMERIC(14,2)"));
-}
-inline void passoTipos(AtualizacaoBD& a) {
-    Connection& c = a.conexao();
-    if (ConsultaTipoColunas(QStringLiteral("produto_grade"), QStringLiteral("QTD"), QStringLiteral("NUMERIC"), 10, 4, c))
-        c.exec(QStringLiteral("ALTER TABLE produto_grade ALTER COLUMN QTD TYPE NUMERIC(10, 4)"));
-    const QString tv2 = QStringLiteral("TMPVENDAS2_") + a.estacao();
-    if (ConsultaTipoColunas(tv2, QStringLiteral("VALOR_UN"), QStringLiteral("NUMERIC"), 14, 5, c))
-        c.exec(QStringLiteral("ALTER TABLE ") + tulvar::db::stationTable(QStringLiteral("TMPVENDAS2"), a.estacao()) +
-               QStringLiteral(" ALTER COLUMN VALOR_UN TYPE NUMERIC(14, 5)"));
-}
-inline void passoObsoletos(AtualizacaoBD& a) {
-    Connection& c = a.conexao();
-    if (ConstraintExiste(QStringLiteral("produtos_estoque"), QStringLiteral("produtos_estoque_codigo_produto_fkey"), c))
-        c.exec(QStringLiteral("ALTER TABLE produtos_estoque DROP CONSTRAINT produtos_estoque_codigo_produto_fkey"));
-    a.posicao(100);
-}
-inline void passoChaves(AtualizacaoBD& a) {
-    Connection& c = a.conexao();
-    if (!ConstraintExiste(QStringLiteral("NOTA_VOLUMES"), QStringLiteral("NEW_NOTA_VOLUMES_NUMERO_FKEY"), c))
-        c.exec(QStringLiteral("ALTER TABLE NOTA_VOLUMES ADD CONSTRAINT NEW_NOTA_VOLUMES_NUMERO_FKEY FOREIGN KEY "
-                              "(NUMERO) REFERENCES NOTA1(NUMERO) ON UPDATE CASCADE ON DELETE CASCADE"));
-}
-inline void passoPadroes(AtualizacaoBD& a) {
-    if (a.verificadefault(QStringLiteral("produtos"), QStringLiteral("UN")))
-        a.conexao().exec(QStringLiteral("ALTER TABLE PRODUTOS ALTER COLUMN UN SET DEFAULT 'UN'"));
-}
-
-// Puts the stand-ins in place (step 1 stays the real one) and records the order in which the
-// driver runs the steps; the steps installed before come back at the end.
-class PassosSubstitutos {
+// Records the order in which the driver runs the steps, each step being the one installed (an
+// empty step stays empty); the steps come back as they were at the end.
+class PassosObservados {
 public:
-    PassosSubstitutos() {
-        const std::array<FuncaoPasso, 8> funcoes{
-            PassoInstalado(PassoAtualizacao::CriandoTabelas), passoColunas, passoTipos, [](AtualizacaoBD&) {},
-            passoObsoletos, passoChaves, [](AtualizacaoBD&) {}, passoPadroes};
+    PassosObservados() {
         for (int n = 1; n <= 8; ++n) {
-            FuncaoPasso f = funcoes[n - 1];
+            FuncaoPasso f = PassoInstalado(PassoAtualizacao(n));
             anteriores_[n - 1] = DefinePassoAtualizacao(PassoAtualizacao(n), [this, n, f](AtualizacaoBD& a) {
                 {
                     std::lock_guard lock(mutex_);
                     ordem_.push_back(n);
                 }
-                f(a);
+                if (f)
+                    f(a);
             });
         }
     }
-    ~PassosSubstitutos() {
+    ~PassosObservados() {
         for (int n = 1; n <= 8; ++n)
             DefinePassoAtualizacao(PassoAtualizacao(n), anteriores_[n - 1]);
     }
@@ -96,14 +56,25 @@ private:
     std::vector<int> ordem_;
 };
 
-// Brings a clone of the template to the state every probe finds current (station `estacao`).
-inline void completaEsquema(Connection& c, const QString& estacao) {
-    AtualizacaoBD a(c, estacao);
-    passoColunas(a);
-    passoTipos(a);
-    passoObsoletos(a);
-    passoChaves(a);
-    passoPadroes(a);
+// The keys an older version gave the NF-e tables and the fiscal settings: by number (or line key)
+// alone, the child rows cascading, as the tables were first created.
+inline QString chavesNotaAntigas() {
+    QString sql = QStringLiteral(
+        "ALTER TABLE NOTA1 ADD CONSTRAINT NOTA1_PKEY PRIMARY KEY (NUMERO);"
+        "ALTER TABLE PARAMETROS_NOTA ADD CONSTRAINT PARAMETROS_NOTA_PKEY PRIMARY KEY (ESTACAO);"
+        "ALTER TABLE NOTA2 ADD CONSTRAINT NOTA2_PKEY PRIMARY KEY (PK);"
+        "ALTER TABLE NOTA3 ADD CONSTRAINT NOTA3_PKEY PRIMARY KEY (PK);"
+        "ALTER TABLE NOTA4 ADD CONSTRAINT NOTA4_PKEY PRIMARY KEY (PK);"
+        "ALTER TABLE NOTA_VOLUMES ADD CONSTRAINT NOTA_VOLUMES_PKEY PRIMARY KEY (CODIGO);"
+        "ALTER TABLE NOTA_REFERENCIADAS ADD CONSTRAINT NOTA_REFERENCIADAS_PKEY PRIMARY KEY (CODIGO);"
+        "ALTER TABLE CORRECAO_NFE ADD CONSTRAINT CORRECAO_NFE_PKEY PRIMARY KEY (PK);"
+        "ALTER TABLE CORRECAO_NFE ADD CONSTRAINT CORRECAO_NFE_NUMERO_NOTA_FKEY FOREIGN KEY (NUMERO_NOTA) "
+        "REFERENCES NOTA1 (NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;");
+    for (const char* t : {"NOTA2", "NOTA3", "NOTA4", "NOTA_REFERENCIADAS", "NOTA_VOLUMES"})
+        sql += QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %1_NUMERO_FKEY FOREIGN KEY (NUMERO) REFERENCES NOTA1 "
+                              "(NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;")
+                   .arg(QLatin1String(t));
+    return sql;
 }
 
 // How many base tables the base schema creates on an empty database.
@@ -133,17 +104,21 @@ inline QSet<QString> tabelas(Connection& c) {
     return r;
 }
 
-// A catalogue snapshot: every relation, column (with type and default) and constraint of public.
+// A catalogue snapshot of schema public: every relation, column (type, not-null, default),
+// constraint, index and view definition, one line each.
 inline QStringList retratoCatalogo(Connection& c) {
     QStringList r;
     const auto res = c.exec(QStringLiteral(
         "select c.relname || ':' || c.relkind::text || ':' || coalesce(a.attname || ' ' || format_type(a.atttypid, "
-        "a.atttypmod) || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), ''), '') "
+        "a.atttypmod) || case when a.attnotnull then ' not null ' else ' ' end || "
+        "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), '') "
         "from pg_class c join pg_namespace n on n.oid = c.relnamespace and n.nspname = 'public' "
         "left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
         "left join pg_attrdef d on d.adrelid = c.oid and d.adnum = a.attnum "
         "union all select conrelid::regclass::text || ':' || conname || ':' || pg_get_constraintdef(oid) "
-        "from pg_constraint where connamespace = 'public'::regnamespace order by 1"));
+        "from pg_constraint where connamespace = 'public'::regnamespace "
+        "union all select tablename || ':' || indexname || ':' || indexdef from pg_indexes where schemaname = 'public' "
+        "union all select viewname || ':view:' || definition from pg_views where schemaname = 'public' order by 1"));
     for (int i = 0; i < res.rows(); ++i)
         r << res.text(i, 0);
     return r;

@@ -65,21 +65,7 @@ void tornaAntigo(db::Connection& c) {
         sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(QLatin1String(k.tabela), QLatin1String(k.nome));
     for (const auto& k : ChavesNotaPrimarias())
         sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(QLatin1String(k.tabela), QLatin1String(k.nome));
-    sql += QStringLiteral(
-        "ALTER TABLE NOTA1 ADD CONSTRAINT NOTA1_PKEY PRIMARY KEY (NUMERO);"
-        "ALTER TABLE PARAMETROS_NOTA ADD CONSTRAINT PARAMETROS_NOTA_PKEY PRIMARY KEY (ESTACAO);"
-        "ALTER TABLE NOTA2 ADD CONSTRAINT NOTA2_PKEY PRIMARY KEY (PK);"
-        "ALTER TABLE NOTA3 ADD CONSTRAINT NOTA3_PKEY PRIMARY KEY (PK);"
-        "ALTER TABLE NOTA4 ADD CONSTRAINT NOTA4_PKEY PRIMARY KEY (PK);"
-        "ALTER TABLE NOTA_VOLUMES ADD CONSTRAINT NOTA_VOLUMES_PKEY PRIMARY KEY (CODIGO);"
-        "ALTER TABLE NOTA_REFERENCIADAS ADD CONSTRAINT NOTA_REFERENCIADAS_PKEY PRIMARY KEY (CODIGO);"
-        "ALTER TABLE CORRECAO_NFE ADD CONSTRAINT CORRECAO_NFE_PKEY PRIMARY KEY (PK);"
-        "ALTER TABLE CORRECAO_NFE ADD CONSTRAINT CORRECAO_NFE_NUMERO_NOTA_FKEY FOREIGN KEY (NUMERO_NOTA) "
-        "REFERENCES NOTA1 (NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;");
-    for (const char* t : {"NOTA2", "NOTA3", "NOTA4", "NOTA_REFERENCIADAS", "NOTA_VOLUMES"})
-        sql += QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %1_NUMERO_FKEY FOREIGN KEY (NUMERO) REFERENCES NOTA1 "
-                              "(NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;")
-                   .arg(QLatin1String(t));
+    sql += apoio::chavesNotaAntigas();
     // Obsolete objects (the old foreign keys stand in as checks: only their names are probed).
     sql += QStringLiteral(
         "CREATE TABLE PRODUTO_COR (CODIGO SERIAL PRIMARY KEY, COR VARCHAR(20));"

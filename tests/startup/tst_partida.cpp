@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -121,7 +122,7 @@ private Q_SLOTS:
     void bancoVazio() {
         test::TestDatabase db(false);
         apoio::registraDDL(db.conn());
-        apoio::PassosSubstitutos passos;
+        apoio::PassosObservados passos;
         apoio::Partida p;
         const QStringList args = apoio::argumentos(db);
         {
@@ -169,34 +170,39 @@ private Q_SLOTS:
         QVERIFY(FrmSplash == nullptr);
     }
 
-    // With the steps the program has now: either the whole road, or (while steps of the upgrade
-    // are still missing) a stop that names the probe instead of restarting over and over.
+    // With the steps the program installs (the seeding too): the first start upgrades and
+    // restarts, the restarted one probes, sends no DDL and opens the main window.
     void bancoVazioComOsPassosDoPrograma() {
         test::TestDatabase db(false);
         const FuncaoPasso antes = PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
         InstalaSemeadura(&InserindoDadosNasTabelas); // as the program entry does
+        for (int n = 1; n <= 8; ++n)
+            QVERIFY2(bool(PassoInstalado(PassoAtualizacao(n))), qPrintable(QString::number(n)));
         apoio::Partida p;
-        bool todos = true;
-        for (int n = 2; n <= 8; ++n)
-            todos = todos && bool(PassoInstalado(PassoAtualizacao(n)));
-        ScriptedPrompts prompts;
-        if (!todos)
-            prompts.expectContaining(QStringLiteral("continua desatualizado: "));
-        const int codigo = ExecutaPartida(p.opcoes(apoio::argumentos(db), QStringLiteral("1")));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
-        if (todos) {
-            QCOMPARE(codigo, int(SaidaNormal));
-            QCOMPARE(int(p.reinicios.size()), 1);
-        } else {
-            QCOMPARE(codigo, int(SaidaAtualizacaoIncompleta));
-            QVERIFY(p.reinicios.empty());
-            const int s = PrimeiraSondagemAtrasada(db.conn(), QStringLiteral("1"));
-            QVERIFY(s != 0);
-            QVERIFY(prompts.shown().last().text.contains(DescricaoSondagem(s, QStringLiteral("1"))));
+        {
+            ScriptedPrompts prompts;
+            QCOMPARE(ExecutaPartida(p.opcoes(apoio::argumentos(db), QStringLiteral("1"))), int(SaidaNormal));
+            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         }
+        QCOMPARE(int(p.reinicios.size()), 1);
         QCOMPARE(p.janelas, 0);
+        auto& c = db.conn();
+        QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
         // The seeding ran as step 4.
-        QVERIFY(db.conn().exec(QStringLiteral("select count(*) from paises")).integer(0, 0).value_or(0) > 0);
+        QVERIFY(c.exec(QStringLiteral("select count(*) from paises")).integer(0, 0).value_or(0) > 0);
+
+        apoio::registraDDL(c);
+        const QStringList retrato = apoio::retratoCatalogo(c);
+        apoio::Partida p2;
+        {
+            ScriptedPrompts prompts;
+            QCOMPARE(ExecutaPartida(p2.opcoes(apoio::argumentos(db), QStringLiteral("1"))), int(SaidaNormal));
+            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        }
+        QCOMPARE(p2.janelas, 1);
+        QVERIFY(p2.reinicios.empty());
+        QCOMPARE(apoio::contaDDL(c), 0);
+        QCOMPARE(apoio::retratoCatalogo(c), retrato);
         DefinePassoAtualizacao(PassoAtualizacao::InserindoDadosNasTabelas, antes);
     }
 
@@ -211,8 +217,15 @@ private Q_SLOTS:
         QFETCH(int, n);
         test::TestDatabase db;
         auto& c = db.conn();
-        apoio::completaEsquema(c, QStringLiteral("5"));
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("5")), 0);
+        // The shared schema apart from station 5's own work tables, which the upgrade creates.
+        auto compartilhado = [&c] {
+            QStringList r = apoio::retratoCatalogo(c);
+            static const QRegularExpression daEstacao(QStringLiteral("_5(_|$)"));
+            r.removeIf([](const QString& l) { return daEstacao.match(l.section(u':', 0, 0)).hasMatch(); });
+            return r;
+        };
+        const QStringList antes = compartilhado();
         quebraSondagem(c, n);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("5")), n);
         QCOMPARE(PrimeiraSondagemAtrasadaUmaAUma(c, QStringLiteral("5")), n);
@@ -220,7 +233,7 @@ private Q_SLOTS:
         if (n == 4 || n == 7)
             QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("6")), 0);
 
-        apoio::PassosSubstitutos passos;
+        apoio::PassosObservados passos;
         apoio::Partida p;
         ScriptedPrompts prompts;
         QCOMPARE(ExecutaPartida(p.opcoes(apoio::argumentos(db), QStringLiteral("5"))), int(SaidaNormal));
@@ -231,13 +244,15 @@ private Q_SLOTS:
         QCOMPARE(p.janelas, 0);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("5")), 0);
         QCOMPARE(PrimeiraSondagemAtrasadaUmaAUma(c, QStringLiteral("5")), 0);
+        // What the probe missed is back, and nothing else of the shared schema changed (the CT-e's
+        // old place-of-service columns are not added and dropped again).
+        QCOMPARE(compartilhado(), antes);
     }
 
     // The first probe that fails decides, even when later ones fail too.
     void primeiraDecide() {
         test::TestDatabase db;
         auto& c = db.conn();
-        apoio::completaEsquema(c, QStringLiteral("5"));
         quebraSondagem(c, 8);
         quebraSondagem(c, 3);
         quebraSondagem(c, 6);
@@ -249,7 +264,6 @@ private Q_SLOTS:
     void estacaoComBrancos() {
         test::TestDatabase db;
         auto& c = db.conn();
-        apoio::completaEsquema(c, QStringLiteral("3"));
         const QString e = *NumeroEstacao(QStringLiteral(" 3 "));
         QCOMPARE(PrimeiraSondagemAtrasada(c, e), 0); // no work tables: 4 and 7 pass
         c.exec(QStringLiteral("CREATE TABLE tmpvendas2_3 (pk serial primary key, valor_un numeric(14,5))"));
@@ -263,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(PrimeiraSondagemAtrasadaUmaAUma(c, e), 4);
 
         // The start-up with " 3 " works on station 3's tables.
-        apoio::PassosSubstitutos passos;
+        apoio::PassosObservados passos;
         apoio::Partida p;
         ScriptedPrompts prompts;
         QCOMPARE(ExecutaPartida(p.opcoes(apoio::argumentos(db), QStringLiteral(" 3 "))), int(SaidaNormal));
@@ -313,7 +327,7 @@ private Q_SLOTS:
     void duasInstancias() {
         test::TestDatabase db(false);
         apoio::registraDDL(db.conn());
-        apoio::PassosSubstitutos passos;
+        apoio::PassosObservados passos;
         auto c1 = db.connect();
         auto c2 = db.connect();
         ResultadoVerificacao r1, r2;
