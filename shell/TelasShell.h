@@ -1,5 +1,6 @@
 #pragma once
 
 // Registers the shell's own screens with the menu items that open them (RegistroTelas.h):
-// "&Calculadora", "C&alendário", "Manipulação de SQL" and "&Troca De Senha".
+// "&Calculadora", "C&alendário", "Manipulação de SQL", "&Troca De Senha", "Parâmetros Movimentação"
+// and "C&onfiguração Aparência Do Sistema".
 void RegistraTelasShell();

@@ -27,7 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QPointer<TFrmSkin> FrmSkin;
+TFrmSkin* FrmSkin = nullptr;
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -80,6 +80,11 @@ TFrmSkin::TFrmSkin(tulvar::db::Connection& conexao, int estacao, QWidget* parent
     connect(skins, &QComboBox::currentTextChanged, this, &TFrmSkin::skinsPropertiesChange);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+}
+
+TFrmSkin::~TFrmSkin() {
+    if (FrmSkin == this)
+        FrmSkin = nullptr;
 }
 
 void TFrmSkin::MontaModelos() {
@@ -138,6 +143,11 @@ void TFrmSkin::MontaModelos() {
 
 void TFrmSkin::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->adjustSize();
+        if (QMdiArea* area = sub->mdiArea())
+            sub->move(area->viewport()->rect().center() - sub->rect().center());
+    }
     FormShow();
 }
 
@@ -205,21 +215,4 @@ bool TFrmSkin::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
-TFrmSkin* AbreAparencia(TFrmMenu& menu) {
-    if (!FrmSkin) {
-        auto* f = new TFrmSkin(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao));
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        FrmSkin = f;
-        QMdiSubWindow* sub = menu.AreaMDI()->addSubWindow(f, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(f, &QObject::destroyed, sub, &QWidget::close);
-        sub->adjustSize();
-        const QRect area = menu.AreaMDI()->viewport()->rect();
-        sub->move(area.center() - QPoint(sub->width() / 2, sub->height() / 2));
-        sub->show();
-    }
-    FrmSkin->show();
-    FrmSkin->raise();
-    FrmSkin->activateWindow();
-    return FrmSkin;
-}
+TFrmSkin* CriaSkin(TFrmMenu& menu) { return new TFrmSkin(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao)); }

@@ -2,7 +2,6 @@
 
 #include "platform/db/Connection.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -16,6 +15,7 @@ class TFrmSkin : public QWidget {
     Q_OBJECT
 public:
     TFrmSkin(tulvar::db::Connection& conexao, int estacao, QWidget* parent = nullptr);
+    ~TFrmSkin() override;
 
     QComboBox* skins = nullptr;
     QPushButton* Confirmar = nullptr;
@@ -38,7 +38,8 @@ private:
     bool mostrando_ = false;
 };
 
-extern QPointer<TFrmSkin> FrmSkin;
+extern TFrmSkin* FrmSkin;
 
-// Opens the window as the menu item does: a borderless child of the main window, centred.
-TFrmSkin* AbreAparencia(TFrmMenu& menu);
+// The window of the menu item "C&onfiguração Aparência Do Sistema", on the main window's
+// connection and station; the registry shows it as a borderless child, centred.
+TFrmSkin* CriaSkin(TFrmMenu& menu);

@@ -34,7 +34,7 @@
 
 using tulvar::db::Connection;
 
-QPointer<TFrmParametrosMovimentacao> FrmParametrosMovimentacao;
+TFrmParametrosMovimentacao* FrmParametrosMovimentacao = nullptr;
 
 namespace {
 
@@ -325,6 +325,8 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
 }
 
 TFrmParametrosMovimentacao::~TFrmParametrosMovimentacao() {
+    if (FrmParametrosMovimentacao == this)
+        FrmParametrosMovimentacao = nullptr;
     for (TLinhaParametros* l : Linhas())
         l->Fecha();
 }
@@ -698,6 +700,11 @@ void TFrmParametrosMovimentacao::showEvent(QShowEvent* e) {
 }
 
 void TFrmParametrosMovimentacao::FormShow() {
+    // A child of the main window opens maximised at the top-left corner of its client area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->move(0, 0);
+        sub->showMaximized();
+    }
     if (FrmMenu)
         AplicaAparenciaPaginas(this);
     for (TLinhaParametros* l : Linhas())
@@ -895,25 +902,13 @@ void TFrmParametrosMovimentacao::path_bancosPropertiesButtonClick() {
     Q_EMIT e->editingFinished();
 }
 
-TFrmParametrosMovimentacao* AbreParametrosMovimentacao(TFrmMenu& menu) {
-    if (!FrmParametrosMovimentacao) {
-        auto* f = new TFrmParametrosMovimentacao(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao));
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        f->AoGravar = [&menu](const QString&) {
-            for (TParametros* p : {&menu.ParametrosVenda, &menu.ParametrosBoleto, &menu.ParametrosGerais})
-                if (p->isOpen())
-                    p->reopen();
-            menu.AplicaIncluirMecanico();
-        };
-        FrmParametrosMovimentacao = f;
-        QMdiSubWindow* sub = menu.AreaMDI()->addSubWindow(f);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(f, &QObject::destroyed, sub, &QWidget::close);
-        sub->move(0, 0);
-        sub->showMaximized();
-    }
-    FrmParametrosMovimentacao->show();
-    FrmParametrosMovimentacao->raise();
-    FrmParametrosMovimentacao->activateWindow();
-    return FrmParametrosMovimentacao;
+TFrmParametrosMovimentacao* CriaParametrosMovimentacao(TFrmMenu& menu) {
+    auto* f = new TFrmParametrosMovimentacao(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao));
+    f->AoGravar = [&menu](const QString&) {
+        for (TParametros* p : {&menu.ParametrosVenda, &menu.ParametrosBoleto, &menu.ParametrosGerais})
+            if (p->isOpen())
+                p->reopen();
+        menu.AplicaIncluirMecanico();
+    };
+    return f;
 }

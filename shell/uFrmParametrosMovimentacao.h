@@ -5,7 +5,6 @@
 #include "shell/VinculoParametros.h"
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -108,8 +107,9 @@ private:
 };
 
 // The one instance of the screen.
-extern QPointer<TFrmParametrosMovimentacao> FrmParametrosMovimentacao;
+extern TFrmParametrosMovimentacao* FrmParametrosMovimentacao;
 
-// Opens the screen as the menu item does: created when there is no instance, as a maximised child
-// of the main window on its connection and station; an open one is brought forward.
-TFrmParametrosMovimentacao* AbreParametrosMovimentacao(TFrmMenu& menu);
+// The screen of the menu item "Parâmetros Movimentação", on the main window's connection and
+// station; saving refreshes the main window's sale, boleto and general settings and its mechanic
+// items. The screen's registry shows it (maximised, as a child of the main window).
+TFrmParametrosMovimentacao* CriaParametrosMovimentacao(TFrmMenu& menu);

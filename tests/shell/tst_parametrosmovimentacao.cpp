@@ -1,4 +1,6 @@
 #include "platform/core/Segredo.h"
+#include "shell/RegistroTelas.h"
+#include "shell/TelasShell.h"
 #include "shell/uFrmParametrosMovimentacao.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -412,6 +414,16 @@ private Q_SLOTS:
                            .integerOr(0, QStringLiteral("codigo"), 0));
         cliente = int(c->exec(QStringLiteral("INSERT INTO clientes (nome) VALUES ('JOSE') RETURNING codigo"))
                           .integerOr(0, QStringLiteral("codigo"), 0));
+    }
+
+    // The menu items open the two settings windows through the screen registry.
+    void itensDoMenu() {
+        QVERIFY(!ItemRegistrado(QStringLiteral("ParametrosMovimentao1")));
+        RegistraTelasShell();
+        QVERIFY(ItemRegistrado(QStringLiteral("ParametrosMovimentao1")));
+        QVERIFY(ItemRegistrado(QStringLiteral("ConfigurarAparnciaDoSistema1")));
+        QCOMPARE(EstiloTela(QStringLiteral("TFrmSkin")), TEstiloTela::FilhaMDISemBorda);
+        QCOMPARE(EstiloTela(QStringLiteral("TFrmParametrosMovimentacao")), TEstiloTela::FilhaMDI);
     }
 
     void estacaoSemLinhasCancelada() {
