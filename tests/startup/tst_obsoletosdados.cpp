@@ -19,18 +19,6 @@ struct ProgressoGravado : ProgressoAtualizacao {
 
 const QString kEstacao = QStringLiteral("1");
 
-// The columns these steps work on come from the column step; a database built before it is in
-// place gets them here, as that step adds them.
-void colunasNecessarias(db::Connection& c) {
-    for (const char* t : {"NOTA1", "NOTA2", "NOTA3", "NOTA4", "NOTA_VOLUMES", "NOTA_REFERENCIADAS", "CORRECAO_NFE",
-                          "PARAMETROS_NOTA"})
-        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS LOJA INTEGER DEFAULT 1").arg(QLatin1String(t)));
-    c.exec(QStringLiteral("ALTER TABLE produtos ADD COLUMN IF NOT EXISTS CLASSIFICA_ORIGEM VARCHAR(40), "
-                          "ADD COLUMN IF NOT EXISTS CODIGO_PERFIL_FISCAL INTEGER, "
-                          "ADD COLUMN IF NOT EXISTS CODIGO_PERFIL_FISCAL_SAT INTEGER"));
-    c.exec(QStringLiteral("ALTER TABLE clientes ADD COLUMN IF NOT EXISTS PARCELAMENTO_PADRAO VARCHAR(60)"));
-}
-
 // Steps 5 to 8, as the driver runs them.
 void passos(AtualizacaoBD& a) {
     ApagaColunasObsoletas(a);
@@ -54,12 +42,6 @@ QString versaoLinha(db::Connection& c, const QString& sql) { return c.exec(sql).
 // An installed database of an older version: the obsolete objects still there, the NF-e keys by
 // number alone (cascading, as the tables were first created), defaults missing and data wrong.
 void tornaAntigo(db::Connection& c) {
-    colunasNecessarias(c);
-    {
-        AtualizacaoBD a(c, kEstacao);
-        CriaConstraint(a);
-        AdicionaValorDefault(a);
-    }
     QString sql;
     for (const auto& k : ChavesNotaEstrangeiras())
         sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(QLatin1String(k.tabela), QLatin1String(k.nome));
@@ -104,19 +86,12 @@ void tornaAntigo(db::Connection& c) {
 class TstObsoletosDados : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The template, upgraded by the steps installed at build time: every obsolete object is gone,
-    // the store-aware keys are in place, the probes of these steps pass, and steps 5 to 8 have
+    // The template, upgraded by the program's own driver: every obsolete object is gone,
+    // the store-aware keys are in place, every probe passes, and steps 5 to 8 have
     // nothing left to send.
     void templateAtual() {
         test::TestDatabase db;
         auto& c = db.conn();
-        const bool completo = PassoInstalado(PassoAtualizacao::CriandoColunas) &&
-                              PassoInstalado(PassoAtualizacao::AlterarTipoColunas);
-        {
-            colunasNecessarias(c);
-            AtualizacaoBD a(c, kEstacao);
-            passos(a);
-        }
         for (const auto& k : ChavesNotaAntigas())
             QVERIFY2(!restricao(c, k.tabela, k.nome), k.nome);
         for (const auto* lista : {&ChavesNotaPrimarias(), &ChavesNotaEstrangeiras()})
@@ -127,9 +102,7 @@ private Q_SLOTS:
         QVERIFY(!CampoExiste(QStringLiteral("CTE"), QStringLiteral("estado_origem_prestacao"), c));
         QVERIFY(!ColunaSemValorPadrao(c, QStringLiteral("produtos"), QStringLiteral("UN")));
         const int atrasada = PrimeiraSondagemAtrasada(c, kEstacao);
-        QVERIFY2(atrasada != 1 && atrasada != 2 && atrasada != 8, qPrintable(DescricaoSondagem(atrasada, kEstacao)));
-        if (completo)
-            QCOMPARE(atrasada, 0);
+        QVERIFY2(atrasada == 0, qPrintable(DescricaoSondagem(atrasada, kEstacao)));
 
         apoio::registraDDL(c);
         const QStringList antes = apoio::retratoCatalogo(c);
@@ -272,7 +245,6 @@ private Q_SLOTS:
     void padroesEmLote() {
         test::TestDatabase db;
         auto& c = db.conn();
-        colunasNecessarias(c);
         AtualizacaoBD a(c, kEstacao);
         AdicionaValorDefault(a);
         c.execBatch(QStringLiteral("ALTER TABLE produtos ALTER COLUMN UN DROP DEFAULT;"
