@@ -181,6 +181,17 @@ public:
 
     void MnuSairClick();
 
+    // Mail sending (uFrmMenuEmail.cpp): returns once the send job has started, or at once when
+    // the sending was abandoned; the job reports its outcome in a message box. `concluido`, when
+    // given, runs on the GUI thread after that box: true when the mail was sent, false when it
+    // failed or was abandoned.
+    void EnviaEmail(const QString& email_destinatario, const QString& assunto, const QString& mensagem);
+    void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela, int codigo_cliente,
+                    const QString& anexos, const QString& mensagem);
+    void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela, int codigo_cliente,
+                    const QStringList& anexos, const QString& mensagem,
+                    std::function<void(bool enviado)> concluido = {});
+
     // Yes/No question "Pergunta", No the default; true unless the answer is No.
     static bool perguntaNao(const QString& mensagem);
     // The digits of the text, in their order.
