@@ -5,6 +5,7 @@ TFrmCadastroTamanhos* FrmCadastroTamanhos = nullptr;
 namespace {
 DeclaracaoCadastro declaracaoRegistro() {
     DeclaracaoCadastro d;
+    d.skin = DeclaracaoCadastro::Skin::ComAtualizacao;
     d.caption = QStringLiteral("Cadastro De Tamanhos");
     d.tabela = QStringLiteral("tamanhos");
     d.chave = QStringLiteral("codigo");

@@ -2,11 +2,14 @@
 
 #include "platform/core/Format.h"
 #include "shell/funcoes_mensagens.h"
+#include "shell/funcoes_texto.h"
+#include "shell/uFrmMenu.h"
 #include "shell/funcoes_validacao.h"
 #include "shell/uFrmErro.h"
 #include "startup/uBancoDados.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -101,6 +104,10 @@ QString MascaraCampo(const QString& coluna, bool ehData) {
         m = QStringLiteral("000.000.0000-0; ");
     return m;
 }
+
+QString NomeExibicaoCampo(const QString& coluna) { return PrimeiraLetraMaiscula(TiraUnderline(coluna)); }
+
+QString NomeCampoExibido(const QString& exibido) { return ColocaUnderline(PrimeiraLetraMinuscula(exibido)); }
 
 SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna, const QString& tipo,
                           const QString& valor) {
@@ -280,6 +287,9 @@ void TFrmCadastro::montaTela() {
             auto* cb = new QComboBox;
             cb->setEditable(false);
             w = cb;
+        } else if (c.tipo == CampoCadastro::Tipo::Marcacao) {
+            w = new QCheckBox(c.rotulo);
+            rotulo->setText(QString());
         } else {
             auto* e = new QLineEdit;
             if (c.tamanhoMaximo > 0)
@@ -298,14 +308,23 @@ void TFrmCadastro::montaTela() {
             w = e;
         }
         w->setObjectName(c.coluna);
+        w->setParent(PaginaCadastro);
         rotulo->setBuddy(w);
         w->setMaximumWidth(c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0 ? 100 : 480);
+        if (c.oculto) {
+            rotulo->setParent(PaginaCadastro);
+            rotulo->hide();
+            w->hide();
+            continue;
+        }
         campos->addWidget(rotulo, linha * 2, 0);
         campos->addWidget(w, linha * 2 + 1, 0);
         ++linha;
     }
-    campos->setRowStretch(linha * 2, 1);
-    campos->setColumnStretch(1, 1);
+    painelCampos_ = campos;
+    linhasCampos_ = linha * 2;
+    campos->setRowStretch(100, 1);
+    campos->setColumnStretch(2, 1);
     lc->addLayout(campos, 1);
     Paginas->addTab(PaginaCadastro, QStringLiteral("Cadastro"));
     travaControles();
@@ -316,6 +335,9 @@ QLineEdit* TFrmCadastro::editor(const QString& coluna) const {
 }
 QComboBox* TFrmCadastro::lookup(const QString& coluna) const {
     return PaginaCadastro->findChild<QComboBox*>(coluna);
+}
+QCheckBox* TFrmCadastro::marcacao(const QString& coluna) const {
+    return PaginaCadastro->findChild<QCheckBox*>(coluna);
 }
 QWidget* TFrmCadastro::controle(const QString& coluna) const {
     return PaginaCadastro->findChild<QWidget*>(coluna);
@@ -355,6 +377,11 @@ void TFrmCadastro::abreTabela(const QString& sql, const db::Params& params) {
 }
 
 void TFrmCadastro::FormShow() {
+    // With a skin the tabs are drawn by it, not by the designed style. No skin engine of its own
+    // is there to refresh afterwards.
+    if (decl_.skin != DeclaracaoCadastro::Skin::Nenhum && FrmMenu && FrmMenu->Aparencia.isOpen() &&
+        FrmMenu->Aparencia.text(QStringLiteral("SKIN")) != QLatin1String("NENHUMA"))
+        Paginas->setStyleSheet(QString());
     Paginas->setCurrentWidget(PaginaPesquisa);
     nFlagAlterar = false;
     const QString sql = QStringLiteral("SELECT * FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE 1 = -1");
@@ -362,11 +389,15 @@ void TFrmCadastro::FormShow() {
     colunas_.clear();
     tipos_.clear();
     CampoPesquisa->clear();
+    QList<ui::ResultModel::Column> grade;
     for (int i = 0; i < GridTable->fieldCount(); ++i) {
         colunas_ << GridTable->fieldName(i);
         tipos_.insert(GridTable->fieldName(i).toLower(), GridTable->fieldType(i));
-        CampoPesquisa->addItem(GridTable->fieldName(i));
+        CampoPesquisa->addItem(NomeExibicaoCampo(GridTable->fieldName(i)));
+        grade.append({GridTable->fieldName(i), NomeExibicaoCampo(GridTable->fieldName(i))});
     }
+    if (decl_.gradeProjetada.isEmpty())
+        GridTable->setColumns(grade);
     ColocaMascaraCampos();
     AbreConsultas();
     CampoPesquisa->setCurrentIndex(0);
@@ -403,7 +434,10 @@ void TFrmCadastro::travaControles() {
             e->setReadOnly(!livre);
         else if (QComboBox* cb = lookup(c.coluna))
             cb->setEnabled(livre);
+        else if (QCheckBox* m = marcacao(c.coluna))
+            m->setEnabled(livre);
     }
+    ControlesLiberados(livre);
 }
 
 void TFrmCadastro::mostraValores(const Valores& v) {
@@ -413,6 +447,11 @@ void TFrmCadastro::mostraValores(const Valores& v) {
             cb->setCurrentIndex(val.isValid() ? cb->findData(val.toString()) : -1);
             continue;
         }
+        if (QCheckBox* m = marcacao(c.coluna)) {
+            const QString t = val.toString().trimmed().toLower();
+            m->setChecked(val.isValid() && (t == u"t" || t == u"true" || t == u"1"));
+            continue;
+        }
         QLineEdit* e = editor(c.coluna);
         if (!e)
             continue;
@@ -420,7 +459,11 @@ void TFrmCadastro::mostraValores(const Valores& v) {
             e->clear();
         } else if (c.tipo == CampoCadastro::Tipo::Moeda) {
             const auto d = Decimal::parse(val.toString());
-            e->setText(d ? c.formato + formatDecimal(*d, 2, Rounding::HalfEven) : val.toString());
+            // A display prefix goes after the sign ("-% 1,50").
+            if (d && d->isNegative())
+                e->setText(QStringLiteral("-") + c.formato + formatDecimal(-*d, 2, Rounding::HalfEven));
+            else
+                e->setText(d ? c.formato + formatDecimal(*d, 2, Rounding::HalfEven) : val.toString());
         } else if (ehData(tipoColuna(c.colunaDados()))) {
             const QDate d = QDate::fromString(val.toString().left(10), Qt::ISODate);
             e->setText(d.isValid() ? formatDate(d) : val.toString());
@@ -447,15 +490,27 @@ TFrmCadastro::Valores TFrmCadastro::valoresDosControles() const {
     for (const CampoCadastro& c : decl_.campos) {
         const QString col = c.colunaDados();
         if (QComboBox* cb = lookup(c.coluna)) {
-            v.insert(col, cb->currentIndex() >= 0 ? cb->currentData() : QVariant());
+            // A stored value the list does not hold (a city of another state, a group deleted
+            // since) shows no item; the row keeps it unless another item is chosen.
+            v.insert(col, cb->currentIndex() >= 0 ? cb->currentData() : atual_.value(col));
+            continue;
+        }
+        if (QCheckBox* m = marcacao(c.coluna)) {
+            v.insert(col, m->isChecked());
             continue;
         }
         QLineEdit* e = editor(c.coluna);
         if (!e || !e->isEnabled())
             continue;
         QString t = e->text();
-        if (c.tipo == CampoCadastro::Tipo::Moeda && !c.formato.isEmpty() && t.startsWith(c.formato))
-            t = t.mid(c.formato.size());
+        if (c.tipo == CampoCadastro::Tipo::Moeda && !c.formato.isEmpty()) {
+            t = t.trimmed();
+            const QString prefixo = c.formato.trimmed();
+            if (t.startsWith(u'-') && t.mid(1).trimmed().startsWith(prefixo))
+                t = QStringLiteral("-") + t.mid(1).trimmed().mid(prefixo.size()).trimmed();
+            else if (t.startsWith(prefixo))
+                t = t.mid(prefixo.size()).trimmed();
+        }
         if (t.trimmed().isEmpty() || (!e->inputMask().isEmpty() && semValor(t)))
             v.insert(col, QVariant());
         else
@@ -488,7 +543,7 @@ void TFrmCadastro::alterarClick() {
     nFlagAlterar = true;
     HabilitaBotoes(2);
     travaControles();
-    if (QWidget* w = controle(decl_.foco))
+    if (QWidget* w = controle(decl_.focoAlterar.isEmpty() ? decl_.foco : decl_.focoAlterar))
         w->setFocus();
     salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
     abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
@@ -638,11 +693,15 @@ QString TFrmCadastro::RetornaTipoCampo(const QString& NomeCampo) const {
 }
 
 bool TFrmCadastro::ValidaDados(const QString& aValor) {
-    return ValidaChavePesquisa(RetornaTipoCampo(CampoPesquisa->currentText()), aValor);
+    return ValidaChavePesquisa(RetornaTipoCampo(NomeCampoExibido(CampoPesquisa->currentText())), aValor);
 }
 
 void TFrmCadastro::ChavePesquisaPropertiesButtonClick() {
-    const QString coluna = CampoPesquisa->currentText();
+    QString coluna = NomeCampoExibido(CampoPesquisa->currentText());
+    // The searched column is one of the table's own, whatever the list shows.
+    for (const QString& c : colunas_)
+        if (c.compare(coluna, Qt::CaseInsensitive) == 0)
+            coluna = c;
     const QString tipo = RetornaTipoCampo(coluna);
     const QString chave = ChavePesquisa->text();
     if (!ConfereChavePesquisa(tipo, chave))

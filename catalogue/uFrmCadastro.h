@@ -11,7 +11,9 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +24,8 @@ class QToolButton;
 // One record control of a register: the column it edits (also the control's objectName) and its
 // label. A lookup control is a drop-down whose items the register fills itself.
 struct CampoCadastro {
-    enum class Tipo { Texto, Moeda, Lookup };
+    // Marcacao: a check box captioned with the label, bound to a Boolean column (null: unticked).
+    enum class Tipo { Texto, Moeda, Lookup, Marcacao };
     CampoCadastro(QString coluna_, QString rotulo_, Tipo tipo_ = Tipo::Texto, bool maiusculas_ = false,
                   int tamanhoMaximo_ = 0, QString formato_ = QString())
         : coluna(std::move(coluna_)), rotulo(std::move(rotulo_)), tipo(tipo_), maiusculas(maiusculas_),
@@ -34,6 +37,7 @@ struct CampoCadastro {
     int tamanhoMaximo = 0; // 0: no limit of the control's own
     QString formato;       // currency display: prefix before the value ("% ")
     QString campo;         // the bound column when it is not the control's name
+    bool oculto = false;   // kept in the row but not shown (a name copied from a lookup)
     QString colunaDados() const { return (campo.isEmpty() ? coluna : campo).toLower(); }
 };
 
@@ -44,6 +48,11 @@ struct DeclaracaoCadastro {
     QString chave = QStringLiteral("codigo");
     QList<CampoCadastro> campos;    // in tab order
     QString foco = QStringLiteral("nome"); // control that takes the focus on Incluir and Alterar
+    QString focoAlterar;            // the one Alterar focuses when it is another (empty: `foco`)
+    // The skin step at show: the page tabs drawn by the skin when the station has one, and the
+    // skin refreshed afterwards (or not).
+    enum class Skin { Nenhum, ComAtualizacao, SemAtualizacao };
+    Skin skin = Skin::Nenhum;
     QList<tulvar::ui::ResultModel::Column> gradeProjetada; // empty: grid built from the table
 };
 
@@ -54,6 +63,10 @@ bool ValidaChavePesquisa(const QString& tipo, const QString& valor);
 // The edit mask of a record control by its column name and type (empty: none), in the
 // line-edit notation: the later rule wins (a "cep" and "telefone" column ends with the phone mask).
 QString MascaraCampo(const QString& coluna, bool ehData);
+// The search list's name of a column ("codigo_grupo" shows as "Codigo Grupo"), and the column
+// name derived back from it.
+QString NomeExibicaoCampo(const QString& coluna);
+QString NomeCampoExibido(const QString& exibido);
 // The search statement and its parameter for a kind; `ok` false when the key does not convert.
 struct SqlPesquisa {
     QString sql;
@@ -108,6 +121,7 @@ public:
     // The record control of a column (text or currency), or nullptr.
     QLineEdit* editor(const QString& coluna) const;
     QComboBox* lookup(const QString& coluna) const;
+    QCheckBox* marcacao(const QString& coluna) const;
     QWidget* controle(const QString& coluna) const;
     // The grid's current row (-1: none).
     int linhaAtual() const;
@@ -134,6 +148,13 @@ protected:
     virtual void GravaExtras(const Valores& /*gravado*/) {}
     // Called when the record page shows another row (or none).
     virtual void MostraRegistro(const Valores& /*valores*/) {}
+    // Called after the record controls were locked (`livre` false) or freed for editing.
+    virtual void ControlesLiberados(bool /*livre*/) {}
+
+    // The record page's control grid: each declared control takes two rows (label, control) of
+    // column 0; a register places its own controls beside them or below `LinhasCampos()`.
+    QGridLayout* PainelCampos() const { return painelCampos_; }
+    int LinhasCampos() const { return linhasCampos_; }
 
     tulvar::db::Connection& conexao() const { return *conexao_; }
     Valores valoresDosControles() const;
@@ -184,4 +205,6 @@ private:
     QString ultimoSql_;
     tulvar::db::Params ultimosParams_;
     bool mostrado_ = false;
+    QGridLayout* painelCampos_ = nullptr;
+    int linhasCampos_ = 0;
 };

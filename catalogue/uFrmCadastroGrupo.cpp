@@ -5,6 +5,7 @@ TFrmCadastroGrupo* FrmCadastroGrupo = nullptr;
 namespace {
 DeclaracaoCadastro declaracaoRegistro() {
     DeclaracaoCadastro d;
+    d.skin = DeclaracaoCadastro::Skin::ComAtualizacao;
     d.caption = QStringLiteral("Cadastro De Grupos ");
     d.tabela = QStringLiteral("grupo");
     d.chave = QStringLiteral("codigo");

@@ -5,6 +5,7 @@ TFrmCadastroGrupoClientes* FrmCadastroGrupoClientes = nullptr;
 namespace {
 DeclaracaoCadastro declaracaoRegistro() {
     DeclaracaoCadastro d;
+    d.skin = DeclaracaoCadastro::Skin::ComAtualizacao;
     d.caption = QStringLiteral("Cadastro De Grupos Clientes");
     d.tabela = QStringLiteral("grupos_clientes");
     d.chave = QStringLiteral("codigo");

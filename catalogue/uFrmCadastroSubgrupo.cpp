@@ -19,6 +19,7 @@ QString ChecaSubGrupo(const QVariant& codigoGrupo, const QVariant& nome) {
 namespace {
 DeclaracaoCadastro declaracaoRegistro() {
     DeclaracaoCadastro d;
+    d.skin = DeclaracaoCadastro::Skin::ComAtualizacao;
     d.caption = QStringLiteral("Cadastro De SubGrupo ");
     d.tabela = QStringLiteral("subgrupo");
     CampoCadastro codigo{QStringLiteral("codigo"), QStringLiteral("Código")};
@@ -63,7 +64,9 @@ QString TFrmCadastroSubGrupo::ChecaGravacao(Valores& valores) {
     const QString aviso = ChecaSubGrupo(valores.value(QStringLiteral("codigo_grupo")), valores.value(QStringLiteral("nome")));
     if (!aviso.isEmpty())
         return aviso;
-    // The group's name as the list shows it is copied into the row.
-    valores.insert(QStringLiteral("grupo"), grupo->currentText());
+    // The group's name as the list shows it is copied into the row; a group the list no longer
+    // holds keeps the name the row has.
+    if (grupo->currentIndex() >= 0)
+        valores.insert(QStringLiteral("grupo"), grupo->currentText());
     return QString();
 }

@@ -3,6 +3,7 @@
 #include "catalogue/uFrmCadastroSubgrupo.h"
 #include "catalogue/uFrmCadastroTabelaPreco.h"
 #include "catalogue/UFrmCadastroTamanhos.h"
+#include "tests/catalogue/ApoioCadastro.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,6 +17,7 @@
 
 using namespace tulvar;
 using ui::PromptAnswer;
+using namespace tulvar::test::cadastro;
 
 namespace {
 const QString kInclusao = QStringLiteral("Não Foi Possível Executar A Operação Pois Existe\r\nUma Inclusão Está Em Andamento !");
@@ -27,51 +29,8 @@ class TstCadastro : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    QString texto(const QString& sql, const db::Params& p = {}) {
-        const db::Result r = c->exec(sql, p);
-        return r.rows() ? r.text(0, 0) : QStringLiteral("<nada>");
-    }
+    QString texto(const QString& sql, const db::Params& p = {}) { return test::cadastro::texto(*c, sql, p); }
     qint64 conta(const QString& sql) { return c->exec(sql).integerOr(0, QStringLiteral("n"), -1); }
-
-    // A key as the user presses it: to the control that has the focus.
-    void tecla(QWidget& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* f = QApplication::focusWidget();
-        QTest::keyClick(f && (f == &w || w.isAncestorOf(f)) ? f : &w, k, m);
-    }
-    void digita(QWidget& w, const QString& t) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f && w.isAncestorOf(f));
-        QTest::keyClicks(f, t);
-    }
-    void abre(TFrmCadastro& w) {
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
-    // Chooses the search column and runs the search with the key through F6 in the key box.
-    void pesquisa(TFrmCadastro& w, const QString& coluna, const QString& chave) {
-        w.CampoPesquisa->setCurrentIndex(w.CampoPesquisa->findText(coluna));
-        QVERIFY(w.CampoPesquisa->currentIndex() >= 0);
-        w.ChavePesquisa->setFocus();
-        w.ChavePesquisa->clear();
-        QTest::keyClicks(w.ChavePesquisa, chave);
-        QTest::keyClick(w.ChavePesquisa, Qt::Key_F6);
-    }
-    QStringList coluna(TFrmCadastro& w, const QString& campo) {
-        QStringList l;
-        const int f = w.GridTable->fieldIndex(campo);
-        for (int r = 0; r < w.GridTable->rowCount(); ++r)
-            l << w.GridTable->text(r, f);
-        return l;
-    }
-    bool editando(TFrmCadastro& w) {
-        return w.salvar->isEnabled() && w.abandonar->isEnabled() && !w.incluir->isEnabled() &&
-               !w.excluir->isEnabled() && !w.alterar->isEnabled();
-    }
-    bool navegando(TFrmCadastro& w) {
-        return !w.salvar->isEnabled() && !w.abandonar->isEnabled() && w.incluir->isEnabled() &&
-               w.excluir->isEnabled() && w.alterar->isEnabled();
-    }
 
 private Q_SLOTS:
     void init() {
@@ -155,11 +114,11 @@ private Q_SLOTS:
 
     void abreVazioSemRegistroSelecionado() {
         TFrmCadastroGrupo w(nullptr, c);
-        abre(w);
+        QVERIFY(abre(w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro De Grupos "));
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaPesquisa);
         QCOMPARE(QApplication::focusWidget(), w.CampoPesquisa);
-        QCOMPARE(w.CampoPesquisa->currentText(), QStringLiteral("codigo"));
+        QCOMPARE(w.CampoPesquisa->currentText(), QStringLiteral("Codigo"));
         QCOMPARE(w.CampoPesquisa->count(), 2);
         QCOMPARE(w.GridTable->rowCount(), 0);
         QCOMPARE(w.incluir->text(), QStringLiteral(" &Incluir - [F2] "));
@@ -177,7 +136,7 @@ private Q_SLOTS:
 
     void incluiSalvaAlteraAbandonaExclui() {
         TFrmCadastroGrupo w(nullptr, c);
-        abre(w);
+        QVERIFY(abre(w));
         tecla(w, Qt::Key_F2);
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaCadastro);
         QVERIFY(editando(w));
@@ -189,7 +148,7 @@ private Q_SLOTS:
         tecla(w, Qt::Key_F6);
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaCadastro);
         const QString nome = QStringLiteral("D'AGUA \"X\"; --");
-        digita(w, QStringLiteral("d'agua \"x\"; --"));
+        QVERIFY(digita(w, QStringLiteral("d'agua \"x\"; --")));
         QCOMPARE(w.editor(QStringLiteral("nome"))->text(), nome); // forced upper case
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
@@ -206,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(w.salvar->toolTip(), QStringLiteral("Salvar Alteração Do Registro Atual"));
         QCOMPARE(QApplication::focusWidget(), w.editor(QStringLiteral("nome")));
         w.editor(QStringLiteral("nome"))->selectAll();
-        digita(w, QStringLiteral("OUTRO"));
+        QVERIFY(digita(w, QStringLiteral("OUTRO")));
         tecla(w, Qt::Key_F8);
         QVERIFY(navegando(w));
         QCOMPARE(w.editor(QStringLiteral("nome"))->text(), nome);
@@ -215,7 +174,7 @@ private Q_SLOTS:
         // Alter and save.
         tecla(w, Qt::Key_F4);
         w.editor(QStringLiteral("nome"))->selectAll();
-        digita(w, QStringLiteral("BEBIDAS"));
+        QVERIFY(digita(w, QStringLiteral("BEBIDAS")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
         QCOMPARE(texto(QStringLiteral("select nome from grupo where codigo = ") + codigo), QStringLiteral("BEBIDAS"));
@@ -235,11 +194,11 @@ private Q_SLOTS:
     void avisoAoFecharEmAndamento() {
         c->exec(QStringLiteral("insert into grupo (nome) values ('A')"));
         TFrmCadastroGrupo w(nullptr, c);
-        abre(w);
+        QVERIFY(abre(w));
         test::ScriptedPrompts p;
         p.expect(kInclusao).expect(kAlteracao);
         tecla(w, Qt::Key_F2);
-        digita(w, QStringLiteral("NOVO"));
+        QVERIFY(digita(w, QStringLiteral("NOVO")));
         tecla(w, Qt::Key_Escape);
         QVERIFY(w.isVisible());
         QVERIFY(editando(w));
@@ -248,7 +207,7 @@ private Q_SLOTS:
         tecla(w, Qt::Key_F6); // back to the search page
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaPesquisa);
         QCOMPARE(QApplication::focusWidget(), w.CampoPesquisa);
-        pesquisa(w, QStringLiteral("nome"), QStringLiteral("A"));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("A")));
         QCOMPARE(w.GridTable->rowCount(), 1);
         tecla(w, Qt::Key_F4);
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaCadastro);
@@ -263,8 +222,8 @@ private Q_SLOTS:
     void pesquisas() {
         c->execBatch(QStringLiteral("insert into grupo (nome) values ('AB'), ('ABC'), ('XAB'), ('abc')"));
         TFrmCadastroGrupo w(nullptr, c);
-        abre(w);
-        pesquisa(w, QStringLiteral("nome"), QStringLiteral("AB"));
+        QVERIFY(abre(w));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("AB")));
         QCOMPARE(coluna(w, QStringLiteral("nome")), (QStringList{QStringLiteral("AB"), QStringLiteral("ABC")}));
         QCOMPARE(w.linhaAtual(), 0);
         // Up and Down move in the result and never reach the box; Ctrl+Shift+Up moves one row.
@@ -279,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(w.ChavePesquisa->text(), QStringLiteral("AB"));
 
         const QString codigo = texto(QStringLiteral("select codigo from grupo where nome = 'XAB'"));
-        pesquisa(w, QStringLiteral("codigo"), codigo);
+        QVERIFY(pesquisa(w, QStringLiteral("Codigo"), codigo));
         QCOMPARE(coluna(w, QStringLiteral("nome")), QStringList{QStringLiteral("XAB")});
         // The record page shows the found row.
         QCOMPARE(w.editor(QStringLiteral("nome"))->text(), QStringLiteral("XAB"));
@@ -287,8 +246,8 @@ private Q_SLOTS:
         test::ScriptedPrompts p;
         p.expect(QStringLiteral("Preencha O Que Vai Ser Pesquisado !"))
             .expect(QStringLiteral("Dados Para Pesquisa Não São Válidos !"));
-        pesquisa(w, QStringLiteral("nome"), QStringLiteral("   "));
-        pesquisa(w, QStringLiteral("codigo"), QStringLiteral("1A"));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("   ")));
+        QVERIFY(pesquisa(w, QStringLiteral("Codigo"), QStringLiteral("1A")));
         QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         QCOMPARE(p.shown().at(0).caption, QStringLiteral("Aviso"));
         QCOMPARE(QApplication::focusWidget(), w.ChavePesquisa);
@@ -296,11 +255,11 @@ private Q_SLOTS:
         QCOMPARE(coluna(w, QStringLiteral("nome")), QStringList{QStringLiteral("XAB")});
 
         // A key full of quotes is only a parameter.
-        pesquisa(w, QStringLiteral("nome"), QStringLiteral("' OR 1=1 --"));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("' OR 1=1 --")));
         QCOMPARE(w.GridTable->rowCount(), 0);
 
         // Double click on a row shows the record page.
-        pesquisa(w, QStringLiteral("nome"), QStringLiteral("ABC"));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("ABC")));
         QCOMPARE(w.GridTable->rowCount(), 1);
         Q_EMIT w.Grid->doubleClicked(w.GridTable->index(0, 1));
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaCadastro);
@@ -310,12 +269,12 @@ private Q_SLOTS:
     void pesquisaNumeroEDesconto() {
         c->execBatch(QStringLiteral("insert into grupos_clientes (nome, desconto) values ('VIP', 1.5), ('OUTRO', 2)"));
         TFrmCadastroGrupoClientes w(nullptr, c);
-        abre(w);
+        QVERIFY(abre(w));
         test::ScriptedPrompts p;
         p.expect(QStringLiteral("Dados Para Pesquisa Não São Válidos !"));
-        pesquisa(w, QStringLiteral("desconto"), QStringLiteral("1,5"));
+        QVERIFY(pesquisa(w, QStringLiteral("Desconto"), QStringLiteral("1,5")));
         QCOMPARE(w.GridTable->rowCount(), 0);
-        pesquisa(w, QStringLiteral("desconto"), QStringLiteral("1.5"));
+        QVERIFY(pesquisa(w, QStringLiteral("Desconto"), QStringLiteral("1.5")));
         QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         QCOMPARE(coluna(w, QStringLiteral("nome")), QStringList{QStringLiteral("VIP")});
         QCOMPARE(w.editor(QStringLiteral("desconto"))->text(), QStringLiteral("% 1,50"));
@@ -330,13 +289,13 @@ private Q_SLOTS:
     void subgrupoExigeGrupoENome() {
         c->execBatch(QStringLiteral("insert into grupo (nome) values ('BEBIDAS'), ('LIMPEZA')"));
         TFrmCadastroSubGrupo w(nullptr, c);
-        abre(w);
+        QVERIFY(abre(w));
         QCOMPARE(w.GridTable->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Código Grupo"));
         QCOMPARE(w.grupo->count(), 2);
         test::ScriptedPrompts p;
         p.expect(QStringLiteral("Grupo deve ser informado")).expect(QStringLiteral("SubGrupo deve ser informado"));
         tecla(w, Qt::Key_F2);
-        digita(w, QStringLiteral("SUCOS"));
+        QVERIFY(digita(w, QStringLiteral("SUCOS")));
         tecla(w, Qt::Key_F7);
         QVERIFY(editando(w));
         w.grupo->setCurrentIndex(w.grupo->findText(QStringLiteral("BEBIDAS")));
@@ -346,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(conta(QStringLiteral("select count(*) as n from subgrupo")), 0);
         QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         w.editor(QStringLiteral("nome"))->setFocus();
-        digita(w, QStringLiteral("SUCOS"));
+        QVERIFY(digita(w, QStringLiteral("SUCOS")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
         const db::Result r = c->exec(QStringLiteral("select s.nome, s.grupo, s.codigo_grupo = g.codigo as ok from subgrupo s "
@@ -357,18 +316,56 @@ private Q_SLOTS:
         QCOMPARE(r.flag(0, QStringLiteral("ok")), std::optional<bool>(true));
     }
 
+    void nomesDeExibicaoDasColunas() {
+        c->execBatch(QStringLiteral("insert into grupos_clientes (nome, desconto) values ('DEVEDOR', -1.5)"));
+        TFrmCadastroGrupoClientes w(nullptr, c);
+        QVERIFY(abre(w));
+        QStringList itens;
+        for (int i = 0; i < w.CampoPesquisa->count(); ++i)
+            itens << w.CampoPesquisa->itemText(i);
+        QCOMPARE(itens, (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Desconto")}));
+        QCOMPARE(w.GridTable->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Desconto"));
+        QCOMPARE(NomeExibicaoCampo(QStringLiteral("codigo_grupo")), QStringLiteral("Codigo Grupo"));
+        QCOMPARE(NomeCampoExibido(QStringLiteral("Codigo Grupo")), QStringLiteral("codigo_grupo"));
+        // A negative discount shows its sign before the percent sign and is stored back as it was.
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("DEV")));
+        QCOMPARE(w.editor(QStringLiteral("desconto"))->text(), QStringLiteral("-% 1,50"));
+        tecla(w, Qt::Key_F4);
+        tecla(w, Qt::Key_F7);
+        QVERIFY(navegando(w));
+        QCOMPARE(texto(QStringLiteral("select desconto from grupos_clientes")), QStringLiteral("-1.50"));
+    }
+
+    void subgrupoDeGrupoExcluidoGuardaOGrupo() {
+        c->execBatch(QStringLiteral("insert into grupo (codigo, nome) values (7, 'VELHO');"
+                                    "insert into subgrupo (nome, grupo, codigo_grupo) values ('SUCOS', 'VELHO', 7);"
+                                    "delete from grupo"));
+        TFrmCadastroSubGrupo w(nullptr, c);
+        QVERIFY(abre(w));
+        QCOMPARE(w.CampoPesquisa->itemText(3), QStringLiteral("Codigo Grupo"));
+        QVERIFY(pesquisa(w, QStringLiteral("Codigo Grupo"), QStringLiteral("7")));
+        QCOMPARE(w.GridTable->rowCount(), 1);
+        QCOMPARE(w.grupo->currentIndex(), -1);
+        tecla(w, Qt::Key_F4);
+        w.editor(QStringLiteral("nome"))->selectAll();
+        QVERIFY(digita(w, QStringLiteral("NECTARES")));
+        tecla(w, Qt::Key_F7);
+        QVERIFY(navegando(w));
+        QCOMPARE(texto(QStringLiteral("select nome || grupo || codigo_grupo from subgrupo")), QStringLiteral("NECTARESVELHO7"));
+    }
+
     void tabelaPrecoRenomeiaEmCascata() {
         c->execBatch(QStringLiteral("insert into nome_tabela_preco (nome) values ('VAREJO');"
                                     "insert into tabela_preco_produtos (tabela, preco) values ('VAREJO', 10)"));
         TFrmCadastroTabelaPreco w(nullptr, c);
-        abre(w);
-        QCOMPARE(w.CampoPesquisa->currentText(), QStringLiteral("nome"));
-        pesquisa(w, QStringLiteral("nome"), QStringLiteral("VAR"));
+        QVERIFY(abre(w));
+        QCOMPARE(w.CampoPesquisa->currentText(), QStringLiteral("Nome"));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("VAR")));
         QCOMPARE(w.GridTable->rowCount(), 1);
         tecla(w, Qt::Key_F4);
         QCOMPARE(QApplication::focusWidget(), w.editor(QStringLiteral("nome")));
         w.editor(QStringLiteral("nome"))->selectAll();
-        digita(w, QStringLiteral("ATACADO"));
+        QVERIFY(digita(w, QStringLiteral("ATACADO")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
         QCOMPARE(texto(QStringLiteral("select tabela from tabela_preco_produtos")), QStringLiteral("ATACADO"));
@@ -384,12 +381,12 @@ private Q_SLOTS:
 
     void gravacaoRecusadaFicaEmEdicao() {
         TFrmCadastroTamanhos w(nullptr, c);
-        abre(w);
+        QVERIFY(abre(w));
         test::ScriptedPrompts p;
         p.expectContaining(QStringLiteral("Não Foi Possível Gravar O Registro !"));
         const qint64 antes = conta(QStringLiteral("select count(*) as n from tamanhos"));
         tecla(w, Qt::Key_F2);
-        digita(w, QStringLiteral("GRANDE DEMAIS"));
+        QVERIFY(digita(w, QStringLiteral("GRANDE DEMAIS")));
         tecla(w, Qt::Key_F7);
         QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         QVERIFY(editando(w));
