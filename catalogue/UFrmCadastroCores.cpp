@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -107,8 +108,13 @@ TFrmCadastroCores::TFrmCadastroCores(QWidget* parent, tulvar::db::Connection* co
     FotoP->setToolTip(QStringLiteral("Abrir foto salva no computador !"));
     FotoP->setFixedSize(199, 28);
     connect(FotoP, &QToolButton::clicked, this, &TFrmCadastroCores::FotoPClick);
-    PainelCampos()->addWidget(imagem, 0, 1, 6, 1, Qt::AlignTop | Qt::AlignLeft);
-    PainelCampos()->addWidget(FotoP, 6, 1, Qt::AlignTop | Qt::AlignLeft);
+    auto* foto = new QVBoxLayout;
+    foto->setSpacing(2);
+    foto->addWidget(imagem);
+    foto->addWidget(FotoP);
+    foto->addStretch(1);
+    PainelCampos()->setHorizontalSpacing(24);
+    PainelCampos()->addLayout(foto, 0, 1, 101, 1, Qt::AlignTop | Qt::AlignLeft);
     BuscaImagem = [](QWidget* pai) {
         return QFileDialog::getOpenFileName(pai, QString(), QString(), QStringLiteral("JPG (*.jpg *.jpeg)"));
     };

@@ -36,8 +36,8 @@ TFrmCadastroEnderecos::TFrmCadastroEnderecos(QWidget* parent, db::Connection* co
     setObjectName(QStringLiteral("FrmCadastroEnderecos"));
     codigo_estado = lookup(QStringLiteral("codigo_estado"));
     codigo_cidade = lookup(QStringLiteral("codigo_cidade"));
-    codigo_cidade->setMaximumWidth(320);
-    codigo_estado->setMaximumWidth(80);
+    codigo_estado->setMinimumWidth(0);
+    codigo_estado->setFixedWidth(80);
     connect(codigo_estado, &QComboBox::currentIndexChanged, this, [this] { codigo_estadoPropertiesChange(); });
     connect(codigo_cidade, &QComboBox::currentIndexChanged, this, [this] { codigo_cidadePropertiesEditValueChanged(); });
 }

@@ -310,7 +310,10 @@ void TFrmCadastro::montaTela() {
         w->setObjectName(c.coluna);
         w->setParent(PaginaCadastro);
         rotulo->setBuddy(w);
-        w->setMaximumWidth(c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0 ? 100 : 480);
+        const bool ehCodigo = c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0;
+        w->setMaximumWidth(ehCodigo ? 100 : 480);
+        if (!ehCodigo && c.tipo != CampoCadastro::Tipo::Marcacao)
+            w->setMinimumWidth(c.tipo == CampoCadastro::Tipo::Moeda ? 140 : 360);
         if (c.oculto) {
             rotulo->setParent(PaginaCadastro);
             rotulo->hide();

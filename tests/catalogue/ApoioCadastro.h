@@ -35,8 +35,10 @@ inline void tecla(QWidget& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifie
 }
 
 // Chooses the search column by its shown name and runs the search through F6 in the key box;
-// false when the list has no such column.
+// false when the search page is not shown or the list has no such column.
 [[nodiscard]] inline bool pesquisa(TFrmCadastro& w, const QString& coluna, const QString& chave) {
+    if (w.Paginas->currentWidget() != w.PaginaPesquisa)
+        return false;
     w.CampoPesquisa->setCurrentIndex(w.CampoPesquisa->findText(coluna));
     if (w.CampoPesquisa->currentIndex() < 0)
         return false;

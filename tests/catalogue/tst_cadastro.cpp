@@ -266,6 +266,25 @@ private Q_SLOTS:
         QCOMPARE(w.editor(QStringLiteral("nome"))->text(), QStringLiteral("ABC"));
     }
 
+    void excluiNaPaginaDePesquisa() {
+        c->execBatch(QStringLiteral("insert into grupo (nome) values ('AA'), ('AB')"));
+        TFrmCadastroGrupo w(nullptr, c);
+        QVERIFY(abre(w));
+        QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("A")));
+        QCOMPARE(w.GridTable->rowCount(), 2);
+        const QString segundo = coluna(w, QStringLiteral("nome")).at(1);
+        QTest::keyClick(w.ChavePesquisa, Qt::Key_Down);
+        test::ScriptedPrompts p;
+        p.expect(QStringLiteral("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
+        tecla(w, Qt::Key_F3);
+        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        QCOMPARE(w.Paginas->currentWidget(), w.PaginaPesquisa);
+        QCOMPARE(conta(QStringLiteral("select count(*) as n from grupo")), 1);
+        QCOMPARE(texto(QStringLiteral("select count(*) from grupo where nome = :n"), {{QStringLiteral("n"), segundo}}),
+                 QStringLiteral("0"));
+        QCOMPARE(w.GridTable->rowCount(), 1);
+    }
+
     void pesquisaNumeroEDesconto() {
         c->execBatch(QStringLiteral("insert into grupos_clientes (nome, desconto) values ('VIP', 1.5), ('OUTRO', 2)"));
         TFrmCadastroGrupoClientes w(nullptr, c);

@@ -304,6 +304,7 @@ private Q_SLOTS:
                                           "from parametros_departamentos")),
                  QStringLiteral("1=COZINHA,2=BAR"));
         QVERIFY(abre(w));
+        tecla(w, Qt::Key_F6);
         QVERIFY(pesquisa(w, QStringLiteral("Codigo"), codigo));
         QCOMPARE(w.impressora->currentText(), QStringLiteral("COZINHA"));
 
@@ -334,6 +335,16 @@ private Q_SLOTS:
         QVERIFY(editando(w));
         QCOMPARE(texto(*c, QStringLiteral("select nome from departamentos")), QStringLiteral("COZINHA QUENTE"));
         tecla(w, Qt::Key_F8);
+
+        // A search by the Boolean column is empty and silent.
+        tecla(w, Qt::Key_F6);
+        {
+            test::ScriptedPrompts p;
+            QVERIFY(pesquisa(w, QStringLiteral("Imprimir"), QStringLiteral("S")));
+            QCOMPARE(w.GridTable->rowCount(), 0);
+            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            QVERIFY(pesquisa(w, QStringLiteral("Codigo"), codigo));
+        }
 
         // Deleting the department leaves its printer rows.
         {
