@@ -1,5 +1,8 @@
 #include "catalogue/TelasCatalogo.h"
 
+#include "catalogue/UFrmCadastroCores.h"
+#include "catalogue/UFrmCadastroDepartamentos.h"
+#include "catalogue/UFrmCadastroEnderecos.h"
 #include "catalogue/UFrmCadastroMarca.h"
 #include "catalogue/UFrmCadastroTamanhos.h"
 #include "catalogue/uFrmCadastroGrupo.h"
@@ -24,4 +27,10 @@ void RegistraTelasCatalogo() {
     Registra("UnidadedeMedida1", FrmCadastroUnidadeMedida);
     Registra("CadastrodeTabelasdePreos1", FrmCadastroTabelaPreco);
     Registra("CadastrodeGruposClientes1", FrmCadastroGrupoClientes);
+    Registra("CadastroCores1", FrmCadastroCores);
+    Registra("Endereos1", FrmCadastroEnderecos);
+    // The printer rows are this station's.
+    RegistraTela(QStringLiteral("CadastrodeDepartamentos1"), FrmCadastroDepartamentos, [](TFrmMenu& m) {
+        return new TFrmCadastroDepartamentos(nullptr, &m.Conexao(), m.nParametrosEstacao);
+    });
 }

@@ -1,6 +1,7 @@
 #include "catalogue/uFrmCadastro.h"
 
 #include "platform/core/Format.h"
+#include "shell/Aparencia.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
 #include "shell/uFrmMenu.h"
@@ -311,7 +312,7 @@ void TFrmCadastro::montaTela() {
         w->setParent(PaginaCadastro);
         rotulo->setBuddy(w);
         const bool ehCodigo = c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0;
-        w->setMaximumWidth(ehCodigo ? 100 : 480);
+        w->setMaximumWidth(ehCodigo ? 100 : c.tipo == CampoCadastro::Tipo::Moeda ? 160 : 480);
         if (!ehCodigo && c.tipo != CampoCadastro::Tipo::Marcacao)
             w->setMinimumWidth(c.tipo == CampoCadastro::Tipo::Moeda ? 140 : 360);
         if (c.oculto) {
@@ -380,11 +381,14 @@ void TFrmCadastro::abreTabela(const QString& sql, const db::Params& params) {
 }
 
 void TFrmCadastro::FormShow() {
-    // With a skin the tabs are drawn by it, not by the designed style. No skin engine of its own
-    // is there to refresh afterwards.
-    if (decl_.skin != DeclaracaoCadastro::Skin::Nenhum && FrmMenu && FrmMenu->Aparencia.isOpen() &&
-        FrmMenu->Aparencia.text(QStringLiteral("SKIN")) != QLatin1String("NENHUMA"))
-        Paginas->setStyleSheet(QString());
+    // With a skin the tabs are drawn by it, not by the designed style.
+    if (decl_.skin == DeclaracaoCadastro::Skin::ComAtualizacao)
+        AplicaAparenciaPaginas(this);
+    else if (decl_.skin == DeclaracaoCadastro::Skin::SemAtualizacao && FrmMenu && FrmMenu->Aparencia.isOpen()) {
+        const QString skin = FrmMenu->Aparencia.text(QStringLiteral("skin"));
+        if (!skin.isEmpty() && !SemSkin(skin))
+            Paginas->setStyleSheet(QString());
+    }
     Paginas->setCurrentWidget(PaginaPesquisa);
     nFlagAlterar = false;
     const QString sql = QStringLiteral("SELECT * FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE 1 = -1");

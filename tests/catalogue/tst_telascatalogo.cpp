@@ -1,4 +1,7 @@
 #include "catalogue/TelasCatalogo.h"
+#include "catalogue/UFrmCadastroCores.h"
+#include "catalogue/UFrmCadastroDepartamentos.h"
+#include "catalogue/UFrmCadastroEnderecos.h"
 #include "catalogue/UFrmCadastroMarca.h"
 #include "catalogue/UFrmCadastroTamanhos.h"
 #include "catalogue/uFrmCadastroGrupo.h"
@@ -35,6 +38,9 @@ private Q_SLOTS:
             {"UnidadedeMedida1", [] { return FrmCadastroUnidadeMedida; }, "Unidade de Medida"},
             {"CadastrodeTabelasdePreos1", [] { return FrmCadastroTabelaPreco; }, "Cadastro de Tabelas de Preços"},
             {"CadastrodeGruposClientes1", [] { return FrmCadastroGrupoClientes; }, "Cadastro de Grupos Clientes"},
+            {"CadastroCores1", [] { return FrmCadastroCores; }, "Cadastro De Cores"},
+            {"Endereos1", [] { return FrmCadastroEnderecos; }, "Endereços"},
+            {"CadastrodeDepartamentos1", [] { return FrmCadastroDepartamentos; }, "Cadastro de Departamentos"},
         };
         QStringList esperado;
         for (const auto& c : casos) {
