@@ -10,6 +10,7 @@
 #include "shell/funcoes_sistema.h"
 #include "shell/funcoes_sql.h"
 #include "shell/funcoes_validacao.h"
+#include "shell/uFrmMenuLogin.h"
 #include "startup/uBancoDados.h"
 
 #include <QAction>
@@ -46,16 +47,6 @@ TFrmMenu* FrmMenu = nullptr;
 
 namespace {
 const QString kNomeProduto = QStringLiteral("Tulvar");
-
-// Runs an event handler; a failure is shown in the error box instead of leaving the event loop.
-template <typename F>
-void Protegido(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
-    }
-}
 
 // Runs one creation step; a failure is shown in the error box and stops the remaining steps.
 template <typename F>
@@ -465,7 +456,8 @@ void TFrmMenu::AbreParametrosCaixa() {
 
 tulvar::users::UserControl& TFrmMenu::UserControl() {
     if (!userControl_)
-        userControl_ = std::make_unique<tulvar::users::UserControl>(conexao_, tulvar::users::ConfiguracaoUC{});
+        userControl_ = std::make_unique<tulvar::users::UserControl>(
+            conexao_, tulvar::users::CarregaConfiguracaoInstalacao(pastaExe_));
     userControl_->Configuracao().OcultarSemPermissao = OcultarItensSemPermissao;
     return *userControl_;
 }
@@ -658,6 +650,7 @@ bool StatusCaixaOk(bool Abertura, bool /*Fechamento*/, int TurnoAtual) {
 }
 
 int ExecutaJanelaPrincipal() {
+    InstalaSequenciaLogin();
     new TFrmMenu(BancoDados->Conexao); // frees itself when closed
     return QApplication::exec();
 }

@@ -1,10 +1,12 @@
 #include "platform/users/UserControl.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/IniFile.h"
 #include "platform/ui/Prompt.h"
 #include "platform/users/Senha.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QSysInfo>
 #include <QUuid>
@@ -43,6 +45,21 @@ UsuarioUC LeUsuario(const db::Result& r, int linha) {
 }
 
 } // namespace
+
+ConfiguracaoUC CarregaConfiguracaoInstalacao(const QString& pastaExecutavel, ConfiguracaoUC base) {
+    IniFile ini(QDir(pastaExecutavel).filePath(S("Usuarios.ini")));
+    if (ini.exists())
+        ini.load();
+    const auto valor = [&ini](const char* secao, const char* chave, const char* padrao) {
+        const QString v = ini.value(S(secao), S(chave));
+        return v.isEmpty() ? S(padrao) : v;
+    };
+    base.LoginInicial = valor("LoginInicial", "Usuario", "admin").trimmed();
+    base.EmailInicial = valor("LoginInicial", "Email", "").trimmed();
+    base.SenhaInicial = valor("LoginInicial", "Senha", "123");
+    base.SenhaNovosLogins = valor("NovosLogins", "Senha", "123");
+    return base;
+}
 
 UserControl::UserControl(db::Connection& conexao, ConfiguracaoUC configuracao)
     : conexao_(conexao), config_(std::move(configuracao)) {}
@@ -83,6 +100,11 @@ std::optional<UsuarioUC> UserControl::Usuario(const QString& login) {
 
 int UserControl::CriaUsuario(const QString& nome, const QString& login, const QString& senha, const QString& email,
                              bool privilegiado) {
+    return AddUser(login, senha, nome, email, 0, 0, 0, privilegiado);
+}
+
+int UserControl::AddUser(const QString& login, const QString& senha, const QString& nome, const QString& email,
+                         int perfil, int expira, int dias, bool privilegiado) {
     db::Transaction t(conexao_, db::Isolation::ReadCommitted);
     // Ids are "largest plus one": two stations must not take the same.
     conexao_.exec(S("SELECT pg_advisory_xact_lock(hashtext('uctabusers'))"));
@@ -90,15 +112,78 @@ int UserControl::CriaUsuario(const QString& nome, const QString& login, const QS
     const int id = int(r.integer(0, 0).value_or(1));
     conexao_.exec(S("INSERT INTO uctabusers (uciduser, ucusername, uclogin, ucpassword, ucemail, ucprivileged, "
                     "uctyperec, ucprofile, ucpassexpired, ucuserexpired, ucuserdayssun, ucinative) "
-                    "VALUES (:pId, :pNome, :pLogin, :pSenha, :pEmail, :pPriv, 'U', 0, 'N', 0, 0, 0)"),
+                    "VALUES (:pId, :pNome, :pLogin, :pSenha, :pEmail, :pPriv, 'U', :pPerfil, 'N', :pExpira, :pDias, 0)"),
                   {{S("pId"), id},
                    {S("pNome"), nome},
                    {S("pLogin"), login},
                    {S("pSenha"), HashSenha(senha)},
                    {S("pEmail"), email},
-                   {S("pPriv"), privilegiado}});
+                   {S("pPriv"), privilegiado},
+                   {S("pPerfil"), perfil},
+                   {S("pExpira"), expira},
+                   {S("pDias"), dias}});
     t.commit();
     return id;
+}
+
+void UserControl::ChangeUser(int idUsuario, const QString& login, const QString& nome, const QString& email,
+                             int perfil, int expira, int dias, int status, bool privilegiado) {
+    conexao_.exec(S("UPDATE uctabusers SET uclogin = :pLogin, ucusername = :pNome, ucemail = :pEmail, "
+                    "ucprofile = :pPerfil, ucuserexpired = :pExpira, ucuserdayssun = :pDias, ucinative = :pStatus, "
+                    "ucprivileged = :pPriv WHERE uciduser = :pId"),
+                  {{S("pLogin"), login},
+                   {S("pNome"), nome},
+                   {S("pEmail"), email},
+                   {S("pPerfil"), perfil},
+                   {S("pExpira"), expira},
+                   {S("pDias"), dias},
+                   {S("pStatus"), status},
+                   {S("pPriv"), privilegiado},
+                   {S("pId"), idUsuario}});
+    if (atual_ && atual_->id == idUsuario)
+        if (auto u = UsuarioPorId(idUsuario))
+            atual_ = *u;
+}
+
+int UserControl::CriaLoginVendedor(const QString& login, const QString& nome) {
+    const int id = AddUser(login, config_.SenhaNovosLogins, nome, QString(), 0, 0, 0, false);
+    // Every such login starts with the same installation password: its owner sets a new one.
+    conexao_.exec(S("UPDATE uctabusers SET ucpassexpired = 'S' WHERE uciduser = :pId"), {{S("pId"), id}});
+    return id;
+}
+
+QList<UsuarioUC> UserControl::Usuarios() {
+    QList<UsuarioUC> lista;
+    const auto r = conexao_.exec(S("SELECT ") + kCamposUsuario + S(" FROM uctabusers ORDER BY uclogin, uciduser"));
+    for (int i = 0; i < r.rows(); ++i)
+        lista.append(LeUsuario(r, i));
+    return lista;
+}
+
+std::optional<UsuarioUC> UserControl::UsuarioPorId(int idUsuario) {
+    const auto r = conexao_.exec(S("SELECT ") + kCamposUsuario + S(" FROM uctabusers WHERE uciduser = :pId"),
+                                 {{S("pId"), idUsuario}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return LeUsuario(r, 0);
+}
+
+void UserControl::ExcluiUsuario(int idUsuario) {
+    db::Transaction t(conexao_, db::Isolation::ReadCommitted);
+    const db::Params p{{S("pId"), idUsuario}};
+    conexao_.exec(S("DELETE FROM uctabrights WHERE uciduser = :pId"), p);
+    conexao_.exec(S("DELETE FROM uctabuserslogged WHERE uciduser = :pId"), p);
+    conexao_.exec(S("DELETE FROM uctabusers WHERE uciduser = :pId"), p);
+    t.commit();
+}
+
+QSet<QString> UserControl::DireitosDoUsuario(int idUsuario) {
+    QSet<QString> d;
+    const auto r = conexao_.exec(S("SELECT uccompname FROM uctabrights WHERE uciduser = :pId AND ucmodule = :pApp"),
+                                 {{S("pId"), idUsuario}, {S("pApp"), config_.ApplicationID}});
+    for (int i = 0; i < r.rows(); ++i)
+        d.insert(r.text(i, 0));
+    return d;
 }
 
 void UserControl::DefineDireitos(int idUsuario, const QStringList& componentes) {

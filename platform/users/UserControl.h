@@ -20,10 +20,14 @@ struct ConfiguracaoUC {
     // Items without the user's right are hidden instead of disabled.
     bool OcultarSemPermissao = false;
     // The initial privileged user of a new installation: installation settings, never a value
-    // in the program. Nothing is created while the login or the password is not set.
+    // in the program (CarregaConfiguracaoInstalacao). Nothing is created while the login or the
+    // password is not set.
     QString LoginInicial;
     QString EmailInicial;
     QString SenhaInicial;
+    // The password every login made from the salesperson register receives (an installation
+    // setting as well); it is to be changed at that login's first use.
+    QString SenhaNovosLogins;
     // The window whose items the rights name, as the rights table keeps it.
     QString FormName = QStringLiteral("FrmMenu");
     // The station's name in the logged-in users table; empty: the computer's name.
@@ -40,6 +44,12 @@ struct UsuarioUC {
     bool senhaExpirada = false;
     int perfil = 0;
 };
+
+// The installation's settings of the component, kept in "Usuarios.ini" beside the program: section
+// "LoginInicial" with "Usuario", "Email" and "Senha", section "NovosLogins" with "Senha". A key
+// that is missing takes the installation default: login "admin", password "123" for both
+// passwords, no e-mail. The initial user is asked to change its password at the first login.
+ConfiguracaoUC CarregaConfiguracaoInstalacao(const QString& pastaExecutavel, ConfiguracaoUC base = {});
 
 // What a check of login and password found.
 enum class ResultadoAutenticacao { Ok, Invalido, Inativo };
@@ -71,6 +81,26 @@ public:
     // A new user; its id. The password is stored hashed.
     int CriaUsuario(const QString& nome, const QString& login, const QString& senha, const QString& email,
                     bool privilegiado);
+    // The component's operations the salesperson register calls. AddUser: a new login; its id.
+    // `expira`/`dias` keep the account's expiry as the component keeps it (0 and 0: never).
+    int AddUser(const QString& login, const QString& senha, const QString& nome, const QString& email, int perfil,
+                int expira, int dias, bool privilegiado);
+    // ChangeUser: login, name, e-mail, profile, expiry and status (0 active, 1 inactive) of an id;
+    // the password stays.
+    void ChangeUser(int idUsuario, const QString& login, const QString& nome, const QString& email, int perfil,
+                    int expira, int dias, int status, bool privilegiado);
+    // The login of a salesperson: AddUser with the installation's password for new logins, which
+    // is to be changed at the first login.
+    int CriaLoginVendedor(const QString& login, const QString& nome);
+
+    // Every user of the table, by login.
+    QList<UsuarioUC> Usuarios();
+    std::optional<UsuarioUC> UsuarioPorId(int idUsuario);
+    // The user, its rights and its sessions; its log lines stay.
+    void ExcluiUsuario(int idUsuario);
+    // The component names this user has in its own rights (not its profile's).
+    QSet<QString> DireitosDoUsuario(int idUsuario);
+
     // Replaces the user's rights by these component names.
     void DefineDireitos(int idUsuario, const QStringList& componentes);
     // The component names the user (and its profile) may open.
@@ -87,6 +117,9 @@ public:
     // Removes the current user from the logged-in users table.
     void Logoff();
     const std::optional<UsuarioUC>& UsuarioAtual() const { return atual_; }
+    // The current user's name as screens stamp it into rows (CurrentUser.UserName); empty when
+    // nobody is logged in.
+    QString NomeUsuarioAtual() const { return atual_ ? atual_->nome : QString(); }
 
     // One line of the action log, for the current user.
     void Log(const QString& mensagem, int nivel = 1);

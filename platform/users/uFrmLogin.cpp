@@ -2,10 +2,12 @@
 
 #include "platform/ui/Prompt.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -175,18 +177,20 @@ void TFrmTrocaSenha::btnGravarClick() {
 }
 
 FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes, const std::optional<AutoLogin>& automatico,
-                      QWidget* parent) {
+                      QWidget* parent, const QString& imagemTopo) {
     uc.CriaTabelas();
     uc.CriaUsuarioInicial(componentes);
     if (automatico) {
         UsuarioUC u;
-        if (uc.Autentica(automatico->login, automatico->senha, &u) == ResultadoAutenticacao::Ok && !u.senhaExpirada) {
+        if (automatico->valido && uc.Autentica(automatico->login, automatico->senha, &u) == ResultadoAutenticacao::Ok && !u.senhaExpirada) {
             uc.RegistraLogin(u);
             return FimLogin::Logado;
         }
         Atencao(S("Falha de Auto Logon!\r\nInforme um usuário e senha válidos."));
     }
     TFrmLogin login(uc, parent);
+    if (!imagemTopo.isEmpty() && QFileInfo::exists(imagemTopo))
+        login.imgTopo()->setPixmap(QPixmap(imagemTopo));
     login.exec();
     return login.Fim();
 }

@@ -76,12 +76,16 @@ private:
 struct AutoLogin {
     QString login;
     QString senha; // in memory only
+    // False when the stored password could not be turned back (another installation's key):
+    // the automatic login is then refused as a wrong one would be.
+    bool valido = true;
 };
 
 // The login road: tables created when missing, the initial user, the automatic login when given
 // (its refusal falls back to the window), then the login window. On Logado the user is the
 // component's current user. `componentes`: every menu item, for the initial user's rights.
+// `imagemTopo`: a picture file for the window's top (a partner's logo), used when it exists.
 FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes, const std::optional<AutoLogin>& automatico,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, const QString& imagemTopo = QString());
 
 } // namespace tulvar::users

@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -335,6 +337,58 @@ private Q_SLOTS:
         QCOMPARE(r.integer(0, S("nivel")).value_or(0), qint64(1));
         QCOMPARE(r.text(0, S("applicationid")), S("Tulvar"));
         QVERIFY(!r.isNull(0, S("data")));
+    }
+
+    void configuracaoDaInstalacao() {
+        QTemporaryDir pasta;
+        ConfiguracaoUC padrao = CarregaConfiguracaoInstalacao(pasta.path());
+        QCOMPARE(padrao.LoginInicial, S("admin"));
+        QCOMPARE(padrao.SenhaInicial, S("123"));
+        QCOMPARE(padrao.SenhaNovosLogins, S("123"));
+        QVERIFY(padrao.EmailInicial.isEmpty());
+        QFile f(pasta.filePath(S("Usuarios.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[LoginInicial]\nUsuario= gerencia \nEmail=ti@loja.com.br\nSenha=Abc 9\n[NovosLogins]\nSenha=777\n");
+        f.close();
+        const ConfiguracaoUC c = CarregaConfiguracaoInstalacao(pasta.path());
+        QCOMPARE(c.LoginInicial, S("gerencia"));
+        QCOMPARE(c.EmailInicial, S("ti@loja.com.br"));
+        QCOMPARE(c.SenhaInicial, S("Abc 9"));
+        QCOMPARE(c.SenhaNovosLogins, S("777"));
+    }
+
+    void loginsDoCadastroDeVendedores() {
+        test::TestDatabase db;
+        ConfiguracaoUC c = Config();
+        c.SenhaNovosLogins = S("Padrao#321");
+        UserControl uc(db.conn(), c);
+        uc.CriaTabelas();
+        const int a = uc.AddUser(S("joao"), S("Joao#1"), S("JOAO"), S("j@x.com"), 2, 1, 30, false);
+        const int b = uc.CriaLoginVendedor(S("maria"), S("MARIA"));
+        QVERIFY(a > 0 && b == a + 1);
+        auto u = uc.UsuarioPorId(a);
+        QVERIFY(u && u->login == S("joao") && u->nome == S("JOAO") && u->perfil == 2 && !u->senhaExpirada);
+        const auto r = db.conn().exec(S("SELECT ucuserexpired, ucuserdayssun FROM uctabusers WHERE uciduser = :i"),
+                                      {{S("i"), a}});
+        QCOMPARE(r.integer(0, 0), std::optional<qint64>(1));
+        QCOMPARE(r.integer(0, 1), std::optional<qint64>(30));
+        // the salesperson's login starts with the installation's password, to be changed
+        QVERIFY(uc.VerificaUsuario(S("maria"), S("Padrao#321")));
+        QVERIFY(uc.Usuario(S("maria"))->senhaExpirada);
+        // a renamed salesperson renames its login; the password stays
+        uc.ChangeUser(a, S("joao.s"), S("JOAO SILVA"), QString(), 0, 0, 0, 0, false);
+        QVERIFY(!uc.Usuario(S("joao")));
+        u = uc.Usuario(S("joao.s"));
+        QVERIFY(u && u->nome == S("JOAO SILVA") && u->email.isEmpty() && !u->inativo);
+        QVERIFY(uc.VerificaUsuario(S("joao.s"), S("Joao#1")));
+        uc.ChangeUser(a, S("joao.s"), S("JOAO SILVA"), QString(), 0, 0, 0, 1, false);
+        QCOMPARE(uc.Autentica(S("joao.s"), S("Joao#1")), ResultadoAutenticacao::Inativo);
+        QCOMPARE(uc.Usuarios().size(), 2);
+        uc.RegistraLogin(*uc.Usuario(S("maria")));
+        QCOMPARE(uc.NomeUsuarioAtual(), S("MARIA"));
+        for (const char* senha : {"Padrao#321", "Joao#1"})
+            QCOMPARE(db.conn().exec(S("SELECT count(*) FROM uctabusers x WHERE x::text LIKE '%' || :p || '%'"),
+                                    {{S("p"), S(senha)}}).integer(0, 0), std::optional<qint64>(0));
     }
 
     void nenhumaSenhaEmClaroNasTabelas() {
