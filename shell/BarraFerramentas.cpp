@@ -6,11 +6,14 @@
 #include "shell/uFrmMenu.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -144,6 +147,27 @@ void MontaPopup(TFrmMenu& menu) {
             QObject::connect(a, &QAction::triggered, &menu, [&menu, item] { Clica(menu, item); });
     }
 }
+
+// The two buttons of the "Agenda do Dia" panel; the agenda fills the panel above them.
+void MontaPainelAgenda(TFrmMenu& menu) {
+    auto* painel = menu.findChild<QFrame*>(QStringLiteral("CbAgenda"));
+    if (!painel)
+        return;
+    auto* layout = qobject_cast<QVBoxLayout*>(painel->layout());
+    if (!layout)
+        layout = new QVBoxLayout(painel);
+    auto* linha = new QHBoxLayout;
+    auto* abrir = new QPushButton(QStringLiteral("Abrir Agenda"), painel);
+    abrir->setObjectName(QStringLiteral("cxButton12"));
+    auto* ocultar = new QPushButton(QStringLiteral("Ocultar esta janela"), painel);
+    ocultar->setObjectName(QStringLiteral("cxButton13"));
+    linha->addWidget(abrir);
+    linha->addWidget(ocultar);
+    layout->addLayout(linha);
+    QObject::connect(abrir, &QPushButton::clicked, &menu, [&menu] { Clica(menu, QStringLiteral("Agenda1")); });
+    // Hidden only: the next reminder shows it again.
+    QObject::connect(ocultar, &QPushButton::clicked, painel, &QWidget::hide);
+}
 } // namespace
 
 int TipoNegocio(TFrmMenu& menu) { return int(menu.ConfiguracoesSistema.integer(QStringLiteral("tipo")).value_or(0)); }
@@ -154,6 +178,7 @@ void MontaMenusJanela(TFrmMenu& menu) {
     MontaArvoreMenu(menu, menu.MainMenu());
     MontaBarra(menu);
     MontaPopup(menu);
+    MontaPainelAgenda(menu);
     auto* clique = new TCliqueRotulo(menu);
     for (const char* nome : {"cxLabel1", "lblConfereProdutos"})
         if (auto* l = menu.findChild<QLabel*>(QLatin1String(nome)))

@@ -175,6 +175,9 @@ void TFrmMenu::MontaJanela() {
     connect(planoFundo_, &TPlanoFundo::MouseDown, this, &TFrmMenu::PlanoFundoMouseDown);
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    cbAgenda_ = new QFrame(mdi_->viewport());
+    cbAgenda_->setObjectName(QStringLiteral("CbAgenda"));
+    cbAgenda_->hide();
 
     lblmensagens_ = new QLabel(mdi_->viewport());
     lblmensagens_->setObjectName(QStringLiteral("lblmensagens"));
@@ -260,9 +263,6 @@ void TFrmMenu::FormCreate() {
     bool ok = true;
     QString& erro = erroCriacao_;
     setWindowTitle(kNomeProduto + QStringLiteral(" - Versão: ") + GetBuildInfo());
-    cbAgenda_ = new QFrame(mdi_->viewport());
-    cbAgenda_->setObjectName(QStringLiteral("CbAgenda"));
-    cbAgenda_->hide();
     // Amounts and dates are shown the Brazilian way by every screen.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     msTop = 20;

@@ -52,6 +52,7 @@ public:
     TFrmMenu& f() { return *janela_; }
     db::Connection& c() { return tdb_.conn(); }
     int idUsuario() const { return idUsuario_; }
+    QString pasta() const { return pasta_.path(); }
 
     QAction* acao(const QString& nome) { return AcaoMenu(janela_->MainMenu(), nome); }
 

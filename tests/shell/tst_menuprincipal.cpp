@@ -3,7 +3,10 @@
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QFrame>
+#include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -522,6 +525,28 @@ private Q_SLOTS:
             QCOMPARE(abertas, tipo == 1 ? 1 : 0);
             RemoveRegistro(QStringLiteral("NovaOS1"));
         }
+    }
+
+    void painelDaAgenda() {
+        JanelaTeste j;
+        int abertas = 0;
+        RegistraComando(QStringLiteral("Agenda1"), [&abertas](TFrmMenu&, QAction&) { ++abertas; });
+        auto* painel = j.f().findChild<QFrame*>(QStringLiteral("CbAgenda"));
+        QVERIFY(!painel->isVisible());
+        painel->show();
+        painel->findChild<QPushButton*>(QStringLiteral("cxButton12"))->click();
+        QCOMPARE(abertas, 1);
+        painel->findChild<QPushButton*>(QStringLiteral("cxButton13"))->click();
+        QVERIFY(!painel->isVisible());
+        // the popup's agenda item is the same menu item; its two last items do nothing
+        j.f().PopupMenu1()->findChild<QAction*>(QStringLiteral("Agenda2"))->trigger();
+        QCOMPARE(abertas, 2);
+        RemoveRegistro(QStringLiteral("Agenda1"));
+        ScriptedPrompts prompts;
+        for (const char* n : {"AbrirContasaPagareReceberHoje1", "AbrirRecebimentodeContas1"})
+            j.f().PopupMenu1()->findChild<QAction*>(QLatin1String(n))->trigger();
+        QVERIFY(prompts.verify());
+        QCOMPARE(j.f().AreaMDI()->subWindowList().size(), qsizetype(0));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/core/IniFile.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmCalculadora.h"
@@ -6,6 +7,7 @@
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -271,6 +273,37 @@ private Q_SLOTS:
         fecha(FrmSQL);
         QVERIFY(!FrmCalendario);
         QVERIFY(!FrmSQL);
+    }
+
+    void verificarAtualizacoes() {
+        JanelaTeste j;
+        RegistraTelasShell();
+        QAction* item = j.acao(QStringLiteral("VerificarAtualizaesdoSistema1"));
+        {
+            ScriptedPrompts prompts;
+            prompts.expect(QStringLiteral("A atualização do sistema não está disponível nesta instalação."));
+            item->trigger();
+            QVERIFY(prompts.verify());
+        }
+        IniFile ini(QDir(j.pasta()).filePath(QStringLiteral("atualizacoes.ini")));
+        ini.load();
+        ini.setValue(QStringLiteral("Atualizacao"), QStringLiteral("EnderecoGatilhoAlternativo"),
+                     QStringLiteral("central.exemplo"));
+        ini.setValue(QStringLiteral("Atualizacao"), QStringLiteral("URLArquivoServidorAlternativo"),
+                     QStringLiteral("/Tulvar2/Tulvar.exe"));
+        ini.save();
+        QString url;
+        TFrmMenu::Extensoes().JanelaAtualizacao = [&url](TFrmMenu& m) { url = m.Atualizador1.URLArquivoServidor; };
+        j.f().Atualizador1.URLArquivoServidor = QStringLiteral("/Tulvar/Tulvar.exe");
+        item->trigger(); // forced: on a Thursday, and with today's check already recorded
+        QCOMPARE(url, QStringLiteral("/Tulvar/Tulvar.exe"));
+        j.c().exec(QStringLiteral("alter table parametros_nota add column if not exists exportadados_servidor varchar(100)"));
+        j.c().exec(QStringLiteral("update parametros_nota set exportadados_servidor = ' central.exemplo '"));
+        j.f().ParametrosNFE.reopen();
+        item->trigger();
+        TFrmMenu::Extensoes().JanelaAtualizacao = nullptr;
+        QCOMPARE(url, QStringLiteral("/Tulvar2/Tulvar.exe"));
+        QVERIFY(j.log().isEmpty());
     }
 };
 
