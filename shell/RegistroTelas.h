@@ -89,23 +89,32 @@ struct TOpcoesAbertura {
 QWidget* AbreTelaGlobal(TFrmMenu& menu, const QAction* item, const TGlobalTela& global, const TCriaTela& cria,
                         const TOpcoesAbertura& opcoes);
 template <class T>
-T* MostraTela(TFrmMenu& menu, T*& global, std::type_identity_t<std::function<T*(TFrmMenu&)>> cria = {}, const QAction* item = nullptr,
-              TOpcoesAbertura opcoes = {}) {
-    TCriaTela c = cria ? TCriaTela([cria](TFrmMenu& m) -> QWidget* { return cria(m); })
-                       : TCriaTela([](TFrmMenu&) -> QWidget* { return new T(); });
+T* MostraTela(TFrmMenu& menu, T*& global, std::type_identity_t<std::function<T*(TFrmMenu&)>> cria,
+              const QAction* item = nullptr, TOpcoesAbertura opcoes = {}) {
     if (!item)
         opcoes.registraLog = false;
+    const TCriaTela c = [cria = std::move(cria)](TFrmMenu& m) -> QWidget* { return cria(m); };
     return static_cast<T*>(AbreTelaGlobal(menu, item, GlobalTela(global), c, opcoes));
+}
+// The same for a screen made with `new T()`.
+template <class T>
+    requires std::is_default_constructible_v<T>
+T* MostraTela(TFrmMenu& menu, T*& global) {
+    return MostraTela<T>(menu, global, [](TFrmMenu&) { return new T(); });
 }
 
 // Registers the screen that the menu item `item` (its component name) opens. The item is
 // enabled from then on (subject to the user's rights). Registering a name again replaces it.
 void RegistraTelaGlobal(const QString& item, TGlobalTela global, TCriaTela cria);
 template <class T>
-void RegistraTela(const QString& item, T*& global, std::type_identity_t<std::function<T*(TFrmMenu&)>> cria = {}) {
-    TCriaTela c = cria ? TCriaTela([cria](TFrmMenu& m) -> QWidget* { return cria(m); })
-                       : TCriaTela([](TFrmMenu&) -> QWidget* { return new T(); });
-    RegistraTelaGlobal(item, GlobalTela(global), std::move(c));
+void RegistraTela(const QString& item, T*& global, std::type_identity_t<std::function<T*(TFrmMenu&)>> cria) {
+    RegistraTelaGlobal(item, GlobalTela(global), [cria = std::move(cria)](TFrmMenu& m) -> QWidget* { return cria(m); });
+}
+// The same for a screen made with `new T()`.
+template <class T>
+    requires std::is_default_constructible_v<T>
+void RegistraTela(const QString& item, T*& global) {
+    RegistraTela<T>(item, global, [](TFrmMenu&) { return new T(); });
 }
 // Registers a command for an item that does more than open one screen. The item's gate runs
 // first; the command writes its own log line when it opens a screen (AbreTelaGlobal does).

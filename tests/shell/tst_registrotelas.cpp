@@ -29,7 +29,8 @@ TTelaFalsa* FrmFalsaB = nullptr;
 const QStringList kItensFalsos = {
     QStringLiteral("CadastroDeClientes1"), QStringLiteral("InclusoDeVendas1"), QStringLiteral("ManutenoDeVendas1"),
     QStringLiteral("AberturaDeCaixa1"),    QStringLiteral("EstornoDeLanamentos1"), QStringLiteral("EntradaDeProdutos1"),
-    QStringLiteral("VendadeMedicamentos1"), QStringLiteral("MnuConsultaPrecoProdutos"), QStringLiteral("Cadastro3")};
+    QStringLiteral("VendadeMedicamentos1"), QStringLiteral("MnuConsultaPrecoProdutos"), QStringLiteral("Cadastro3"),
+    QStringLiteral("AtualizarTabelasSEFAZ1")};
 
 int subjanelas(TFrmMenu& f) { return int(f.AreaMDI()->subWindowList().size()); }
 // Lets the deferred deletions run: the screen's, then its frame's.
@@ -222,6 +223,27 @@ private Q_SLOTS:
         j.acao(QStringLiteral("Cadastro3"))->trigger();
         QVERIFY(FrmFalsaA);
         QVERIFY(j.log().isEmpty());
+    }
+
+    // The tax tables update is a window of its own that only hides on close: the next click shows
+    // the same window again and logs nothing.
+    void janelaPropriaEscondidaVoltaAMesma() {
+        JanelaTeste j;
+        RegistraTela(QStringLiteral("AtualizarTabelasSEFAZ1"), FrmFalsaA);
+        QAction* item = j.acao(QStringLiteral("AtualizarTabelasSEFAZ1"));
+        item->trigger();
+        QVERIFY(FrmFalsaA && FrmFalsaA->isWindow() && FrmFalsaA->isVisible());
+        QCOMPARE(subjanelas(j.f()), 0);
+        QPointer<TTelaFalsa> primeira(FrmFalsaA);
+        fecha(FrmFalsaA);
+        QVERIFY(primeira && !primeira->isVisible());
+        item->trigger();
+        QCOMPARE(FrmFalsaA, primeira.data());
+        QVERIFY(FrmFalsaA->isVisible());
+        QCOMPARE(TTelaFalsa::criadas, 1);
+        QCOMPARE(j.log(), QStringList{QStringLiteral("Atualizar Tabelas ")});
+        delete FrmFalsaA;
+        QVERIFY(!FrmFalsaA);
     }
 
     void criacaoQueFalhaNaoDeixaNada() {
