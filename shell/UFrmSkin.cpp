@@ -138,6 +138,7 @@ void TFrmSkin::MontaModelos() {
     auto* grade = new QTableWidget(3, 3);
     grade->setHorizontalHeaderLabels({QStringLiteral("Coluna 1"), QStringLiteral("Coluna 2"), QStringLiteral("Coluna 3")});
     grade->setMaximumHeight(120);
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->addWidget(grade, 4, 2);
 }
 
@@ -158,7 +159,9 @@ void TFrmSkin::FormShow() {
     const QSignalBlocker b(skins);
     skins->clear();
     skins->addItems(NomesSkins());
-    skins->setCurrentText(l.texto(QStringLiteral("skin")));
+    // A row the login has not created yet reads as no skin.
+    const QString skin = l.texto(QStringLiteral("skin"));
+    skins->setCurrentText(skin.isEmpty() ? QStringLiteral("NENHUMA") : skin);
 }
 
 void TFrmSkin::skinsPropertiesChange() {

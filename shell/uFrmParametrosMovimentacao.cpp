@@ -72,10 +72,12 @@ struct Montador {
         c->setObjectName(U(coluna));
         c->setEditable(editavel);
         c->addItems(itens);
-        c->setMinimumContentsLength(8);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        if (editavel)
+        if (editavel) {
             c->setValidator(new QIntValidator(0, 999, c));
+            c->setMaximumWidth(64);
+        } else {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        }
         v.Lista(c, &l, U(coluna), prefixo2);
         return c;
     }
@@ -428,9 +430,14 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
         b->setText(QStringLiteral("..."));
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, handler);
-        connect(e, &QLineEdit::textChanged, b, [e, b] { b->setEnabled(e->isEnabled()); });
-        gn->addWidget(e, 1, col);
-        gn->addWidget(b, 1, col + 1);
+        auto* caixa = new QWidget;
+        auto* hc = new QHBoxLayout(caixa);
+        hc->setContentsMargins(0, 0, 0, 0);
+        hc->setSpacing(0);
+        hc->addWidget(e);
+        hc->addWidget(b);
+        hc->addStretch(1);
+        gn->addWidget(caixa, 1, col, 1, 2);
     }
     int linha = 2;
     for (const auto& c : {std::pair{"imprimir_meia_folha", "Imprimir Meia A4 se for impressão a Jato de Tinta?"},
@@ -574,7 +581,9 @@ void TFrmParametrosMovimentacao::MontaCartao(QWidget* pagina) {
             gp->addWidget(new QLabel(U("Até")), faixa, 2);
             gp->addWidget(m.lista(ate.constData(), parcelas, true), faixa, 3);
             gp->addWidget(new QLabel(U("% Juro")), faixa, 4);
-            gp->addWidget(m.numero(juro.constData()), faixa, 5);
+            auto* caixaJuro = m.numero(juro.constData());
+            caixaJuro->setMinimumWidth(60);
+            gp->addWidget(caixaJuro, faixa, 5);
         }
         vc->addWidget(parcelado);
         vb->addWidget(credito);
