@@ -169,7 +169,7 @@ void TextPrinter::newPage() {
     ++page_;
 }
 
-QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, bool humanReadable) {
+QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, bool humanReadable, Code128Set set) {
     if (data.isEmpty())
         throw PrintError(QStringLiteral("O código de barras está vazio."));
     bool digits = true;
@@ -179,8 +179,22 @@ QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, b
                                  .arg(data));
         digits = digits && c.isDigit();
     }
+    char codeSet = (digits && data.size() % 2 == 0) ? 'C' : 'B';
+    if (set == Code128Set::A) {
+        for (QChar c : data)
+            if (c.unicode() >= 0x60)
+                throw PrintError(QStringLiteral("O código de barras \"%1\" tem letras minúsculas, que o Code 128 A não imprime.")
+                                     .arg(data));
+        codeSet = 'A';
+    } else if (set == Code128Set::B) {
+        codeSet = 'B';
+    } else if (set == Code128Set::C) {
+        if (!digits || data.size() % 2 != 0)
+            throw PrintError(QStringLiteral("O código de barras \"%1\" não é um número de algarismos em pares.").arg(data));
+        codeSet = 'C';
+    }
     // Code set C packs pairs of digits; set B takes any printable character.
-    QByteArray payload(1, (digits && data.size() % 2 == 0) ? 'C' : 'B');
+    QByteArray payload(1, codeSet);
     payload += data.toLatin1();
     const int dots = qBound(1, barHeightDots, 1023);
     const int n = 6 + int(payload.size());
@@ -195,12 +209,12 @@ QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, b
     return b;
 }
 
-void TextPrinter::barcode128(int column, const QString& data, int lines, bool humanReadable) {
+void TextPrinter::barcode128(int column, const QString& data, int lines, bool humanReadable, Code128Set set) {
     if (!job_)
         throw PrintError(QStringLiteral("A impressão não foi iniciada."));
     lines = qMax(1, lines);
     const QByteArray command =
-        code128Command(data, lines * (lineSpacing_ == LineSpacing::Lpi8 ? 22 : 30), humanReadable);
+        code128Command(data, lines * (lineSpacing_ == LineSpacing::Lpi8 ? 22 : 30), humanReadable, set);
     if (!cells_.empty()) {
         flushLine();
         send(kCrLf);

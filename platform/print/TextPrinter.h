@@ -18,6 +18,9 @@ public:
     enum class Pitch { Cpi10, Cpi12, Cpi15 };
     enum class LineSpacing { Lpi6, Lpi8 };
     enum class Quality { Draft, LetterQuality };
+    // The Code 128 code set: Auto packs even digit runs in set C and takes set B otherwise; set A
+    // has capitals, digits and signs but no small letters.
+    enum class Code128Set { Auto, A, B, C };
 
     struct Font {
         FontSize size = FontSize::Default;
@@ -69,7 +72,8 @@ public:
     void newPage();
     // A Code 128 barcode starting at the column, `lines` lines tall, on the lines that follow the
     // current one's text. Only printable ASCII can be encoded; other text throws PrintError.
-    void barcode128(int column, const QString& data, int lines = 2, bool humanReadable = false);
+    void barcode128(int column, const QString& data, int lines = 2, bool humanReadable = false,
+                    Code128Set set = Code128Set::Auto);
     // Sends what is left, ejects the page when asked and hands the job over. Throws PrintError.
     void endDoc(bool eject = true);
 
@@ -78,7 +82,8 @@ public:
     int currentPage() const { return page_; }
 
     // The ESC/P bytes of a Code 128 barcode (exposed for the receipt layouts that need one).
-    static QByteArray code128Command(const QString& data, int barHeightDots, bool humanReadable);
+    static QByteArray code128Command(const QString& data, int barHeightDots, bool humanReadable,
+                                     Code128Set set = Code128Set::Auto);
 
 private:
     struct Cell {

@@ -1,0 +1,100 @@
+#include "catalogue/JanelaCatalogo.h"
+
+#include "platform/db/Connection.h"
+#include "platform/print/PrinterRegistry.h"
+#include "platform/report/Report.h"
+#include "shell/funcoes_mensagens.h"
+#include "startup/uBancoDados.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QPushButton>
+
+TJanelaCatalogo::TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao)
+    : QWidget(parent), conexao_(conexao ? conexao : &BancoDados->Conexao) {
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QString TJanelaCatalogo::textoErro(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const tulvar::db::Error*>(&e))
+        return d->message();
+    if (const auto* p = dynamic_cast<const tulvar::print::PrintError*>(&e))
+        return p->message();
+    if (const auto* r = dynamic_cast<const tulvar::report::ReportError*>(&e))
+        return r->message();
+    return QString::fromUtf8(e.what());
+}
+
+void TJanelaCatalogo::executa(const std::function<void()>& trabalho) {
+    try {
+        trabalho();
+    } catch (const std::exception& e) {
+        Erro(textoErro(e));
+    }
+}
+
+bool TJanelaCatalogo::enterAvanca(QWidget* w) const { return !qobject_cast<QPushButton*>(w); }
+
+void TJanelaCatalogo::instalaTeclas() {
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void TJanelaCatalogo::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TJanelaCatalogo::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(o);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w && enterAvanca(w)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+QHBoxLayout* TJanelaCatalogo::botoesConfirmaCancela(QPushButton*& confirmar, QPushButton*& cancelar) {
+    confirmar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    confirmar->setObjectName(QStringLiteral("confirmar"));
+    cancelar = new QPushButton(QStringLiteral("C&ancelar"), this);
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(confirmar);
+    h->addWidget(cancelar);
+    return h;
+}
+
+QLineEdit* TJanelaCatalogo::campoNumerico(const QString& nome, int tamanho) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(nome);
+    if (tamanho > 0)
+        e->setMaxLength(tamanho);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    return e;
+}
+
+QHBoxLayout* TJanelaCatalogo::comBotao(QWidget* campo, QToolButton*& botao) {
+    botao = new QToolButton(this);
+    botao->setText(QStringLiteral("..."));
+    auto* h = new QHBoxLayout;
+    h->addWidget(campo);
+    h->addWidget(botao);
+    return h;
+}

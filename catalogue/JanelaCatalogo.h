@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+
+// The frame of the catalogue's tool windows: Esc closes, Enter moves to the next control (unless
+// the window keeps Enter for a control of its own), the window frees itself on close, and work
+// started by a button runs through `executa`, which shows a failure in the error box and leaves
+// the window as the failure found it.
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class TJanelaCatalogo : public QWidget {
+    Q_OBJECT
+public:
+    TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao);
+
+    tulvar::db::Connection& conexao() const { return *conexao_; }
+
+    // Runs the work; an exception goes to the application's general error display.
+    static void executa(const std::function<void()>& trabalho);
+    // The text of any exception, as the error box shows it.
+    static QString textoErro(const std::exception& e);
+
+protected:
+    // "&Confirmar" and "C&ancelar" at the right of a row; "C&ancelar" closes the window.
+    QHBoxLayout* botoesConfirmaCancela(QPushButton*& confirmar, QPushButton*& cancelar);
+    // A line edit taking digits only, at most `tamanho` of them (0: no limit).
+    QLineEdit* campoNumerico(const QString& nome, int tamanho);
+    // The row of an edit and its "..." lookup button.
+    QHBoxLayout* comBotao(QWidget* campo, QToolButton*& botao);
+    // Whether Enter in `w` moves to the next control (default: everywhere but on a button, which
+    // Enter presses).
+    virtual bool enterAvanca(QWidget* w) const;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // Installs the key handling on every child control made so far.
+    void instalaTeclas();
+
+private:
+    tulvar::db::Connection* conexao_;
+};
