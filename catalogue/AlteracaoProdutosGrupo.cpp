@@ -165,10 +165,13 @@ SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteraca
     return s;
 }
 
-qint64 AplicaAlteracaoProdutos(tulvar::db::Connection& conexao, const SqlAlteracao& s) {
+qint64 AplicaAlteracaoProdutos(tulvar::db::Connection& conexao, const SqlAlteracao& s,
+                               const std::function<void()>& antesDoCommit) {
     tulvar::db::Transaction t(conexao, tulvar::db::Isolation::Serializable);
     ExecuteSQL(QStringLiteral("LOCK TABLE PRODUTOS IN SHARE ROW EXCLUSIVE MODE"), conexao);
     const qint64 n = conexao.exec(s.sql, s.params).affected();
+    if (antesDoCommit)
+        antesDoCommit();
     t.commit();
     return n;
 }

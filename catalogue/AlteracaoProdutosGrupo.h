@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Which products: captured when the preview is loaded, and the one the change applies, so the
@@ -63,5 +64,7 @@ std::optional<RecusaAlteracao> ChecaAlteracao(const FiltroAlteracao& f, const Ca
 SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteracao& c, const std::optional<QDate>& novoFim);
 
 // Runs it: serializable, "LOCK TABLE PRODUTOS IN SHARE ROW EXCLUSIVE MODE", the statement,
-// commit; any failure rolls back and reaches the caller. Answers the rows changed.
-qint64 AplicaAlteracaoProdutos(tulvar::db::Connection& conexao, const SqlAlteracao& s);
+// commit; any failure rolls back and reaches the caller. Answers the rows changed. `antesDoCommit`
+// runs with the lock held and the change made (tests look at the table from another station).
+qint64 AplicaAlteracaoProdutos(tulvar::db::Connection& conexao, const SqlAlteracao& s,
+                               const std::function<void()>& antesDoCommit = {});

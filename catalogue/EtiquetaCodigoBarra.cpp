@@ -29,12 +29,12 @@ void ImprimeEtiquetaCodigoBarra(TextPrinter& impressora, const QString& codigo, 
     impressora.print(0, LinhaCodigoPrecoEtiqueta(codigo, precoPrazo, hoje));
     impressora.print(0, nome);
     impressora.newLine(2);
-    impressora.endDoc();
+    impressora.endDoc(false);
 }
 
 void ImprimeTestePosicionamento(TextPrinter& impressora) {
     impressora.beginDoc();
     for (int i = 0; i < 6; ++i)
         impressora.print(0, QString(40, u'x'));
-    impressora.endDoc();
+    impressora.endDoc(false);
 }

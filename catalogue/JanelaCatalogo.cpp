@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/print/PrinterRegistry.h"
 #include "platform/report/Report.h"
+#include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 #include "startup/uBancoDados.h"
 
@@ -97,4 +98,13 @@ QHBoxLayout* TJanelaCatalogo::comBotao(QWidget* campo, QToolButton*& botao) {
     h->addWidget(campo);
     h->addWidget(botao);
     return h;
+}
+
+void TJanelaCatalogo::preparaPesquisa(TPesquisaDados& p, const QString& tabela, const QString& coluna) {
+    p.setConnection(conexao_);
+    p.JanelaPai = this;
+    p.TabelaPesquisa.Nome = tabela;
+    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
+    p.TabelaPesquisa.ColunaPesquisa = coluna;
+    p.TipoPesquisa = pdSimples;
 }

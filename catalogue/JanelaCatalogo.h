@@ -13,6 +13,7 @@
 // started by a button runs through `executa`, which shows a failure in the error box and leaves
 // the window as the failure found it.
 class QHBoxLayout;
+class TPesquisaDados;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -36,6 +37,8 @@ protected:
     QLineEdit* campoNumerico(const QString& nome, int tamanho);
     // The row of an edit and its "..." lookup button.
     QHBoxLayout* comBotao(QWidget* campo, QToolButton*& botao);
+    // A simple search of the lookup over a table (key `codigo`) on this window's connection.
+    void preparaPesquisa(TPesquisaDados& p, const QString& tabela, const QString& coluna);
     // Whether Enter in `w` moves to the next control (default: everywhere but on a button, which
     // Enter presses).
     virtual bool enterAvanca(QWidget* w) const;

@@ -20,7 +20,7 @@ int escala(tulvar::db::Connection& c, const QString& coluna) {
 } // namespace
 
 ResultadoReajuste ReajustaPrecos(tulvar::db::Connection& conexao, TipoValorReajuste tipo, SentidoReajuste sentido,
-                                 const tulvar::Decimal& valor) {
+                                 const tulvar::Decimal& valor, const std::function<void()>& antesDoCommit) {
     const int ev = escala(conexao, QStringLiteral("preco_vista"));
     const int ep = escala(conexao, QStringLiteral("preco_prazo"));
     const QString sinal = sentido == SentidoReajuste::Acrescentar ? QStringLiteral("+") : QStringLiteral("-");
@@ -40,6 +40,8 @@ ResultadoReajuste ReajustaPrecos(tulvar::db::Connection& conexao, TipoValorReaju
     conexao.exec(QStringLiteral("update produtos set preco_prazo = round(preco_vista + ((preco_vista / 100) * "
                                 "coalesce(juros, 0)), :pEscala)"),
                  {{QStringLiteral("pEscala"), ep}});
+    if (antesDoCommit)
+        antesDoCommit();
     t.commit();
     return r;
 }

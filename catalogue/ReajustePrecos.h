@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 enum class TipoValorReajuste { Percentual = 0, Reais = 1 };
 enum class SentidoReajuste { Acrescentar = 0, Descontar = 1 };
 
@@ -23,5 +25,6 @@ struct ResultadoReajuste {
 
 // Runs the readjustment; a database failure rolls it back and reaches the caller. Results are
 // rounded to the decimals of each price column (half away from zero, as the column's own scale).
+// `antesDoCommit` runs with the lock held and both statements run (tests).
 ResultadoReajuste ReajustaPrecos(tulvar::db::Connection& conexao, TipoValorReajuste tipo, SentidoReajuste sentido,
-                                 const tulvar::Decimal& valor);
+                                 const tulvar::Decimal& valor, const std::function<void()>& antesDoCommit = {});

@@ -229,15 +229,10 @@ void TFrmImpEtiquetasProdutosNomePreco::codigoExit() {
 
 void TFrmImpEtiquetasProdutosNomePreco::codigoPropertiesButtonClick() {
     TPesquisaDados p(this);
-    p.setConnection(&conexao());
-    p.JanelaPai = this;
-    p.TabelaPesquisa.Nome = QStringLiteral("produtos");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
+    preparaPesquisa(p, QStringLiteral("produtos"), QStringLiteral("nome"));
     p.TabelaPesquisa.SelectColunas = {
         QStringLiteral("codigo, nome, preco_vista, preco_promocao, data_inicio_promocao, data_fim_promocao")};
     p.GridPesquisa.DescricaoColunas = {QStringLiteral("Código"), QStringLiteral("Nome")};
-    p.TipoPesquisa = pdSimples;
     if (!p.Execute())
         return;
     const TPesquisaQuery& q = p.ResultadoPesquisa();
@@ -267,13 +262,8 @@ void TFrmImpEtiquetasProdutosNomePreco::codigo_fornecedorExit() {
 
 void TFrmImpEtiquetasProdutosNomePreco::fornecedorPropertiesButtonClick() {
     TPesquisaDados p(this);
-    p.setConnection(&conexao());
-    p.JanelaPai = this;
-    p.TabelaPesquisa.Nome = QStringLiteral("fornecedores");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome_fantasia");
+    preparaPesquisa(p, QStringLiteral("fornecedores"), QStringLiteral("nome_fantasia"));
     p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome_fantasia")};
-    p.TipoPesquisa = pdSimples;
     if (!p.Execute())
         return;
     codigo_fornecedor->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));

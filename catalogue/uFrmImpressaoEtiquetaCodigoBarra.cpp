@@ -88,15 +88,10 @@ bool TFrmImpressaoEtiquetaCodigoBarra::eventFilter(QObject* o, QEvent* e) {
 
 void TFrmImpressaoEtiquetaCodigoBarra::codigoPropertiesButtonClick() {
     TPesquisaDados PesquisaDados1(this);
-    PesquisaDados1.setConnection(&conexao());
-    PesquisaDados1.JanelaPai = this;
-    PesquisaDados1.TabelaPesquisa.Nome = QStringLiteral("produtos");
-    PesquisaDados1.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    PesquisaDados1.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
+    preparaPesquisa(PesquisaDados1, QStringLiteral("produtos"), QStringLiteral("nome"));
     PesquisaDados1.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo, preco_prazo")};
     PesquisaDados1.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QStringLiteral("Código")};
     PesquisaDados1.GridPesquisa.TamanhoColunas = {QStringLiteral("360"), QStringLiteral("105")};
-    PesquisaDados1.TipoPesquisa = pdSimples;
     PesquisaDados1.TituloPesquisa = QStringLiteral("Pesquisa De Produtos");
     if (!PesquisaDados1.Execute())
         return;

@@ -228,18 +228,13 @@ void TFrmRelatorioEmissaoEtiquetaProduto::codigoDigitado(int linha) {
 
 void TFrmRelatorioEmissaoEtiquetaProduto::pesquisaProduto(int linha) {
     TPesquisaDados p(this);
-    p.setConnection(&conexao());
-    p.JanelaPai = this;
-    p.TabelaPesquisa.Nome = QStringLiteral("produtos");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
+    preparaPesquisa(p, QStringLiteral("produtos"), QStringLiteral("nome"));
     const bool prazo = preco->currentIndex() == 1;
     p.TabelaPesquisa.SelectColunas = {prazo ? QStringLiteral("codigo, nome, preco_prazo as preco_vista")
                                             : QStringLiteral("codigo, nome, preco_vista")};
     p.GridPesquisa.DescricaoColunas = {QStringLiteral("Código"), QStringLiteral("Nome"),
                                        prazo ? QStringLiteral("Valor Prazo") : QStringLiteral("Valor Vista")};
     p.GridPesquisa.NumeroColunas = 3;
-    p.TipoPesquisa = pdSimples;
     p.TituloPesquisa = QStringLiteral("Pesquisa De Produtos");
     if (!p.Execute())
         return;
