@@ -47,7 +47,7 @@ void TJanelaCatalogo::instalaTeclas() {
 
 void TJanelaCatalogo::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        teclaEsc();
         return;
     }
     QWidget::keyPressEvent(e);
@@ -58,7 +58,7 @@ bool TJanelaCatalogo::eventFilter(QObject* o, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         auto* w = qobject_cast<QWidget*>(o);
         if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
-            close();
+            teclaEsc();
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w && enterAvanca(w)) {

@@ -39,6 +39,8 @@ protected:
     QHBoxLayout* comBotao(QWidget* campo, QToolButton*& botao);
     // A simple search of the lookup over a table (key `codigo`) on this window's connection.
     void preparaPesquisa(TPesquisaDados& p, const QString& tabela, const QString& coluna);
+    // Esc: closes the window unless a window does something else first.
+    virtual void teclaEsc() { close(); }
     // Whether Enter in `w` moves to the next control (default: everywhere but on a button, which
     // Enter presses).
     virtual bool enterAvanca(QWidget* w) const;

@@ -1,0 +1,47 @@
+#include "catalogue/uFrmConsultaPrecoProdutos.h"
+
+#include "catalogue/uFrmCadastro.h"
+#include "platform/ui/ResultModel.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFrmConsultaPrecoProdutos* FrmConsultaPrecoProdutos = nullptr;
+
+std::function<void(QWidget*, qint64)>& TFrmConsultaPrecoProdutos::AbreTabelaPreco() {
+    static std::function<void(QWidget*, qint64)> f;
+    return f;
+}
+
+TFrmConsultaPrecoProdutos::TFrmConsultaPrecoProdutos(QWidget* parent, tulvar::db::Connection* conexao)
+    : TJanelaCatalogo(QStringLiteral("Consulta De Preço Produtos"), parent, conexao) {
+    setObjectName(QStringLiteral("FrmConsultaPrecoProdutos"));
+    auto* v = new QVBoxLayout(this);
+    Busca = new TBuscaProdutos(UsoBuscaProduto::ConsultaPreco, this->conexao(), this);
+    v->addWidget(Busca);
+    connect(Busca->grade, &QTableView::doubleClicked, this, [this] { executa([this] { gradeDblClick(); }); });
+    instalaTeclas();
+}
+
+TFrmConsultaPrecoProdutos::~TFrmConsultaPrecoProdutos() {
+    if (FrmConsultaPrecoProdutos == this)
+        FrmConsultaPrecoProdutos = nullptr;
+}
+
+bool TFrmConsultaPrecoProdutos::enterAvanca(QWidget* w) const { return w != Busca->pesquisar_por; }
+
+void TFrmConsultaPrecoProdutos::gradeDblClick() {
+    const int linha = Busca->linhaAtual();
+    if (linha < 0)
+        return;
+    const tulvar::ui::ResultModel& m = *Busca->Produtos;
+    if (m.text(linha, m.fieldIndex(QStringLiteral("usa_tabela_preco"))).trimmed().toUpper() != QLatin1String("S"))
+        return;
+    if (AbreTabelaPreco())
+        AbreTabelaPreco()(this, m.integer(linha, m.fieldIndex(QStringLiteral("codigo"))).value_or(0));
+}
+
+TFrmConsultaPrecoProdutos* AbreConsultaPrecoProdutos(QWidget* parent) {
+    return MostraCadastro(FrmConsultaPrecoProdutos, parent);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalogue/BuscaProdutos.h"
+#include "catalogue/JanelaCatalogo.h"
+
+#include <functional>
+
+// "Consulta De Preço Produtos": the counter's read-only price lookup by code or name. A double
+// click on a product that uses price lists opens its price lists.
+class TFrmConsultaPrecoProdutos : public TJanelaCatalogo {
+    Q_OBJECT
+public:
+    explicit TFrmConsultaPrecoProdutos(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    ~TFrmConsultaPrecoProdutos() override;
+
+    TBuscaProdutos* Busca = nullptr;
+    // The price-list window of the sale screen for a product; until the sale screen installs it,
+    // a double click opens nothing.
+    static std::function<void(QWidget* pai, qint64 codigo)>& AbreTabelaPreco();
+
+    void gradeDblClick();
+
+protected:
+    bool enterAvanca(QWidget* w) const override;
+};
+
+extern TFrmConsultaPrecoProdutos* FrmConsultaPrecoProdutos;
+TFrmConsultaPrecoProdutos* AbreConsultaPrecoProdutos(QWidget* parent);
