@@ -1,4 +1,5 @@
 #include "catalogue/TelasCatalogo.h"
+#include "catalogue/TelasFerramentasCatalogo.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmMenu.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     // Each subsystem makes its screens reachable from the menu before the main window is built.
     RegistraTelasShell();
     RegistraTelasCatalogo();
+    RegistraTelasFerramentasCatalogo();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
