@@ -83,9 +83,14 @@ int main(int argc, char** argv) {
             for (int i = 1; i < r.rows(); ++i)
                 std::printf("    %s\n", qPrintable(r.text(i, 0)));
         }
-        t.restart();
-        const QString codigo = GeraCodigoProduto(c);
-        std::printf("code proposal \"%s\" in %lld ms\n", qPrintable(codigo), static_cast<long long>(t.elapsed()));
+        // The code proposal: every number taken (the worst case), then a free one among them.
+        for (int rodada = 0; rodada < 2; ++rodada) {
+            if (rodada == 1)
+                c.exec(QStringLiteral("delete from produtos where codigo = 50000"));
+            t.restart();
+            const QString codigo = GeraCodigoProduto(c);
+            std::printf("code proposal \"%s\" in %lld ms\n", qPrintable(codigo), static_cast<long long>(t.elapsed()));
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_produtos: %s\n", e.what());

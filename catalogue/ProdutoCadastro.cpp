@@ -63,10 +63,11 @@ TParametrosProdutos TParametrosProdutos::Le(db::Connection& conexao, int estacao
 }
 
 QString GeraCodigoProduto(db::Connection& conexao) {
-    // NOT EXISTS rather than NOT IN: the same numbers, without the quadratic plan on a large catalogue.
+    // The smallest free number, read in the key's order and stopped at the first one, rather than
+    // the minimum of every free number: the same answer without visiting the whole catalogue.
     const db::Result r = conexao.exec(QStringLiteral(
-        "select MIN(numero) as numero from numeros n where numero < 99999 and "
-        "not exists (select 1 from produtos p where p.codigo = n.numero)"));
+        "select numero from numeros n where numero < 99999 and "
+        "not exists (select 1 from produtos p where p.codigo = n.numero) order by numero limit 1"));
     if (r.rows() == 0 || r.isNull(0, 0))
         return QString();
     return r.text(0, 0);

@@ -8,6 +8,7 @@
 #include "catalogue/uFrmCadastroGrupo.h"
 #include "catalogue/uFrmCadastroGrupoCliente.h"
 #include "catalogue/uFrmCadastroSubgrupo.h"
+#include "catalogue/uFrmCadastroProdutos.h"
 #include "catalogue/uFrmCadastroTabelaPreco.h"
 #include "catalogue/uFrmCadastroUnidadesMedida.h"
 #include "shell/RegistroTelas.h"
@@ -33,4 +34,5 @@ void RegistraTelasCatalogo() {
     RegistraTela(QStringLiteral("CadastrodeDepartamentos1"), FrmCadastroDepartamentos, [](TFrmMenu& m) {
         return new TFrmCadastroDepartamentos(nullptr, &m.Conexao(), m.nParametrosEstacao);
     });
+    Registra("CadastroDeProdutos1", FrmCadastroProdutos);
 }

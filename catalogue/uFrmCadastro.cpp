@@ -676,13 +676,23 @@ void TFrmCadastro::posicionaChave(const QVariant& chave) {
     const int f = GridTable->fieldIndex(decl_.chave);
     if (f < 0)
         return;
-    GridTable->fetchAll();
-    for (int r = 0; r < GridTable->rowCount(); ++r)
+    // Looked for among the first rows only: reading a result of a large table to its end would
+    // stall the save (the record shows the saved row either way).
+    constexpr int kLinhasProcuradas = 2000;
+    for (int r = 0; r < kLinhasProcuradas; ++r) {
+        if (r >= GridTable->rowCount()) {
+            if (!GridTable->canFetchMore(QModelIndex()))
+                return;
+            GridTable->fetchMore(QModelIndex());
+            if (r >= GridTable->rowCount())
+                return;
+        }
         if (GridTable->text(r, f) == chave.toString()) {
             QSignalBlocker b(Grid->selectionModel());
             Grid->setCurrentIndex(GridTable->index(r, 0));
             return;
         }
+    }
 }
 
 void TFrmCadastro::abandonarClick() {

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,7 +54,9 @@ struct TFrmCadastroProdutos::Ligacao {
     Tipo tipo = Tipo::Texto;
     QList<QPair<QRadioButton*, QString>> radios;
     int casas = 2;
-    bool variavel = false; // decimals only when needed (stock)
+    // Decimals only as the value needs them, from `casas` up to the column's three: a value shown
+    // must come back unchanged when the row is saved without touching it.
+    bool variavel = false;
 
     void mostra(const QVariant& v) const {
         const QString t = v.isValid() ? v.toString() : QString();
@@ -110,8 +113,8 @@ struct TFrmCadastroProdutos::Ligacao {
 
     QString formata(const Decimal& d) const {
         if (variavel) {
-            const Decimal r = d.rounded(casas, Rounding::HalfEven).normalized();
-            return formatDecimal(r, r.scale(), Rounding::HalfEven);
+            const Decimal r = d.normalized();
+            return formatDecimal(r, qBound(casas, r.scale(), qMax(casas, 3)), Rounding::HalfEven);
         }
         return formatDecimal(d, casas, Rounding::HalfEven);
     }
@@ -281,7 +284,11 @@ TFrmCadastroProdutos::TFrmCadastroProdutos(QWidget* parent, db::Connection* cone
     FormCreate();
 }
 
-TFrmCadastroProdutos::~TFrmCadastroProdutos() { qDeleteAll(ligacoes_); }
+TFrmCadastroProdutos::~TFrmCadastroProdutos() {
+    qDeleteAll(ligacoes_);
+    if (FrmCadastroProdutos == this)
+        FrmCadastroProdutos = nullptr;
+}
 
 QWidget* TFrmCadastroProdutos::campo(const QString& nome) const { return findChild<QWidget*>(nome); }
 QLineEdit* TFrmCadastroProdutos::texto(const QString& nome) const { return findChild<QLineEdit*>(nome); }
@@ -357,7 +364,7 @@ void TFrmCadastroProdutos::montaRegistro() {
         e->setAlignment(Qt::AlignRight);
         InstalaFiltroDecimal(e);
         poe(g, l, c, legenda, e);
-        liga(QString::fromLatin1(nome).toLower(), e, T::Numero);
+        liga(QString::fromLatin1(nome).toLower(), e, T::Numero)->variavel = true;
         return e;
     };
     const auto data = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
@@ -498,19 +505,20 @@ void TFrmCadastroProdutos::montaRegistro() {
     gi->addWidget(receita);
     maiusculas(receita, 250);
     liga(QStringLiteral("receita"), receita, T::Memo);
-    compl_->addWidget(ingredientes, 4, 0, 2, 2);
-    textoCampo(compl_, 2, 2, "localizacao", QStringLiteral("Localização do Produto"), 50, true, 2);
+    compl_->addWidget(ingredientes, 8, 0, 2, 2);
+    textoCampo(compl_, 2, 0, "localizacao", QStringLiteral("Localização do Produto"), 50, true, 2);
     auto* promocao = new QGroupBox(QStringLiteral("Promoção"));
     auto* gp = new QGridLayout(promocao);
     data(gp, 0, 0, "DATA_INICIO_PROMOCAO", QStringLiteral("Data Inicio"));
     data(gp, 0, 1, "DATA_FIM_PROMOCAO", QStringLiteral("Data Fim"));
     numero(gp, 0, 2, "preco_promocao", QStringLiteral("Preço Promoção"));
-    compl_->addWidget(promocao, 6, 0, 2, 3);
-    QCheckBox* vasilhame = check(compl_, 4, 2, "vasilhame", QStringLiteral("Vasilhame ?"), T::Booleano);
+    gp->setRowStretch(2, 1);
+    compl_->addWidget(promocao, 8, 2, 2, 2);
+    QCheckBox* vasilhame = check(compl_, 2, 2, "vasilhame", QStringLiteral("Vasilhame ?"), T::Booleano);
     connect(vasilhame, &QCheckBox::toggled, this, [this] { vasilhamePropertiesEditValueChanged(); });
-    combo(compl_, 4, 3, "codigo_vasilhame", QString(), "codigo_vasilhame")->setEnabled(false);
-    check(compl_, 5, 2, "rateio_desconto", QStringLiteral("Ratear desconto?"), T::Booleano);
-    check(compl_, 5, 3, "nova_chamada", QStringLiteral("Gerar Nova Chamada"), T::Booleano);
+    combo(compl_, 2, 3, "codigo_vasilhame", QString(), "codigo_vasilhame")->setEnabled(false);
+    check(compl_, 3, 2, "rateio_desconto", QStringLiteral("Ratear desconto?"), T::Booleano);
+    check(compl_, 3, 3, "nova_chamada", QStringLiteral("Gerar Nova Chamada"), T::Booleano);
     compl_->setRowStretch(20, 1);
 
     // Fiscal.
@@ -605,6 +613,9 @@ void TFrmCadastroProdutos::ligaPrecos() {
                     {QStringLiteral("juros"), C::Juros},          {QStringLiteral("preco_prazo"), C::PrecoPrazo},
                     {QStringLiteral("preco_gelado"), C::PrecoGelado}, {QStringLiteral("preco_promocao"), C::PrecoPromocao}};
     Precos.AoMudar = [this](C c) { mostraPreco(c); };
+    for (Ligacao* l : ligacoes_)
+        if (camposPreco_.contains(l->coluna))
+            l->variavel = false;
     for (auto it = camposPreco_.cbegin(); it != camposPreco_.cend(); ++it) {
         QLineEdit* e = texto(it.key());
         const C c = it.value();
@@ -671,7 +682,10 @@ void TFrmCadastroProdutos::FormShow() {
                                              {{QStringLiteral("wL"), FrmMenu->RetornaEmpresaSelecionada()}});
         FrmMenu->ConfiguracoesSistema.open(conexao());
     }
-    if (QScreen* s = screen())
+    // The whole screen: the client area's when it is a child of the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMaximized();
+    else if (QScreen* s = screen())
         setGeometry(s->availableGeometry());
     GaranteIndicesProdutos(conexao());
     TFrmCadastro::FormShow();
@@ -714,7 +728,7 @@ void TFrmCadastroProdutos::aplicaCasasDecimais() {
             l->coluna == QLatin1String("preco_prazo"))
             l->casas = tres ? 3 : 2;
         else if (l->coluna == QLatin1String("estoque"))
-            l->casas = tres ? 3 : 2;
+            l->casas = tres ? 0 : 2;
     }
 }
 
@@ -878,6 +892,10 @@ TValoresProduto TFrmCadastroProdutos::valoresParaGravar() const {
     v.insert(QStringLiteral("subgrupo"), nomeDe("subgrupo"));
     v.remove(QStringLiteral("ultima_entrada"));
     v.remove(QStringLiteral("ultima_saida"));
+    // A new row keeps the table's default where the window has no value (the "N" of a flag).
+    if (inserindo())
+        for (auto it = v.begin(); it != v.end();)
+            it = it.value().isValid() ? std::next(it) : v.erase(it);
     return v;
 }
 
@@ -981,8 +999,11 @@ void TFrmCadastroProdutos::cxButton1Click() {
 
 void TFrmCadastroProdutos::PaginasChange() {
     QWidget* p = Paginas->currentWidget();
-    if (p == PaginaPesquisa || p == PaginaCadastro)
+    if (p == PaginaPesquisa || p == PaginaCadastro) {
         cxPageControl2->setCurrentWidget(cxTabSheet5);
+        if (Controle_Alterado_Incluido_Delete && (!ControlaLoteGrade_QTD || ControlaLoteGrade_QTD()))
+            Controle_Alterado_Incluido_Delete = false;
+    }
 }
 
 void TFrmCadastroProdutos::cxPageControl2Change() {
@@ -1046,6 +1067,13 @@ bool TFrmCadastroProdutos::eventFilter(QObject* watched, QEvent* event) {
 void TFrmCadastroProdutos::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    // A grade or lot total still wrong keeps the window (a child is minimised instead).
+    if (Controle_Alterado_Incluido_Delete && ControlaLoteGrade_QTD && !ControlaLoteGrade_QTD()) {
+        event->ignore();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->showMinimized();
         return;
     }
     FormClose();

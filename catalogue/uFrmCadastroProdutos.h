@@ -75,6 +75,9 @@ public:
     std::function<QString()> TextoPainelUsuario;
     std::function<std::optional<QString>(const QString&)> PedeJustificativa;
     std::function<int()> TipoNegocio;
+    // The totals check of the grade and lot rows (their pages install it); it shows its own
+    // warning and answers false when the totals do not match. Empty: nothing to check.
+    std::function<bool()> ControlaLoteGrade_QTD;
 
     // A record control by its name (the column, or the component name the window gives it).
     QWidget* campo(const QString& nome) const;
@@ -152,6 +155,7 @@ private:
     QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
     std::optional<tulvar::precos::TEditoresPreco::Campo> digitando_;
     bool carregando_ = false;
+    QString ultimaPesquisa_; // item and key of the search the grid shows
     bool listasAbertas_ = false;
 };
 

@@ -2,6 +2,7 @@
 // record page's lookups and dependent controls.
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/IniFile.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -37,6 +38,15 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        // Cost and the two prices with two decimals, whatever the column keeps.
+        const int campo = modelo_->fieldOfColumn(index.column());
+        if (campo >= 0) {
+            const QString nome = modelo_->fieldName(campo).toLower();
+            if (nome == QLatin1String("custo") || nome == QLatin1String("preco_vista") ||
+                nome == QLatin1String("preco_prazo"))
+                if (const auto d = modelo_->decimal(index.row(), campo))
+                    option->text = formatDecimal(*d, 2, Rounding::HalfEven);
+        }
         const int f = modelo_->fieldIndex(QStringLiteral("estoque"));
         if (f < 0)
             return;
@@ -90,6 +100,7 @@ void TFrmCadastroProdutos::ChavePesquisaPropertiesButtonClick() {
         return;
     static const QStringList referencias{QStringLiteral("Referencia1"), QStringLiteral("Referencia2"),
                                          QStringLiteral("Referencia3"), QStringLiteral("Referencia4")};
+    ultimaPesquisa_ = item + QLatin1Char('\n') + chave;
     if (referencias.contains(item)) {
         AbrePesquisa(QStringLiteral("SELECT * FROM PRODUTOS WHERE REFERENCIA1 LIKE :nValor OR REFERENCIA2 LIKE :nValor OR "
                                     "REFERENCIA3 LIKE :nValor OR REFERENCIA4 LIKE :nValor"),
@@ -103,7 +114,9 @@ void TFrmCadastroProdutos::ChavePesquisaPropertiesButtonClick() {
 void TFrmCadastroProdutos::ChavePesquisaExit() {
     if (ChavePesquisa->text().isEmpty() || editando())
         return;
-    ChavePesquisaPropertiesButtonClick();
+    // The same search again would only lose the row the user moved to.
+    if (ultimaPesquisa_ != CampoPesquisa->currentText() + QLatin1Char('\n') + ChavePesquisa->text())
+        ChavePesquisaPropertiesButtonClick();
     Grid->setFocus();
 }
 

@@ -235,6 +235,29 @@ private Q_SLOTS:
         QCOMPARE(conta(S("select count(*) as n from alteracao_preco")), 0);
     }
 
+    // What the window shows comes back unchanged: a third decimal of the stock or the reorder point
+    // is not lost to the two shown, and a new row keeps the defaults of the columns it has no value for.
+    void valoresSemPerda() {
+        produto(8, S("estoque = 2.125, ponto_pedido = 1.235, preco_prazo = 12.345"));
+        auto w = abre();
+        test::ScriptedPrompts prompts;
+        pesquisa(*w, S("Codigo"), S("8"));
+        QCOMPARE(w->texto(S("estoque"))->text(), S("2,125"));
+        QCOMPARE(w->texto(S("ponto_pedido"))->text(), S("1,235"));
+        w->alterarClick();
+        digita(*w, "nome", S("NOVO NOME"));
+        w->salvarClick();
+        CONFERE(prompts);
+        QCOMPARE(linha(S("select nome, estoque, ponto_pedido, preco_prazo from produtos")), S("NOVO NOME|2.125|1.235|12.345"));
+        QCOMPARE(conta(S("select count(*) as n from produtos_estoque")), 0);
+        w->incluirClick();
+        digita(*w, "nome", S("OUTRO"));
+        digita(*w, "custo", S("1"));
+        w->salvarClick();
+        CONFERE(prompts);
+        QCOMPARE(linha(S("select fp, controlado, tipo, ativo from produtos where nome = 'OUTRO'")), S("N|N|P|t"));
+    }
+
     void alteracaoDeEstoqueComJustificativa() {
         produto(8);
         TParametrosProdutos p;

@@ -7,6 +7,7 @@
 #include "catalogue/uFrmCadastroGrupo.h"
 #include "catalogue/uFrmCadastroGrupoCliente.h"
 #include "catalogue/uFrmCadastroSubgrupo.h"
+#include "catalogue/uFrmCadastroProdutos.h"
 #include "catalogue/uFrmCadastroTabelaPreco.h"
 #include "catalogue/uFrmCadastroUnidadesMedida.h"
 #include "shell/RegistroTelas.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
             {"CadastroCores1", [] { return FrmCadastroCores; }, "Cadastro De Cores"},
             {"Endereos1", [] { return FrmCadastroEnderecos; }, "Endereços"},
             {"CadastrodeDepartamentos1", [] { return FrmCadastroDepartamentos; }, "Cadastro de Departamentos"},
+            {"CadastroDeProdutos1", [] { return FrmCadastroProdutos; }, "Cadastro De Produtos"},
         };
         QStringList esperado;
         for (const auto& c : casos) {
