@@ -54,6 +54,18 @@ PrazoEJuros RegraA(const Decimal& vista, const Decimal& juros) {
     }
 }
 
+bool PromocaoEmVigor(const std::optional<QDate>& inicio, const std::optional<QDate>& fim, const QDate& hoje) {
+    if (!fim || !fim->isValid() || *fim < hoje)
+        return false;
+    return !inicio || !inicio->isValid() || *inicio <= hoje;
+}
+
+std::optional<Decimal> QuantidadePorValor(const Decimal& valor, const Decimal& precoUnitario) {
+    if (precoUnitario.isZero())
+        return std::nullopt;
+    return valor.divided(precoUnitario, 3, Rounding::Abnt5891);
+}
+
 void TEditoresPreco::Carrega(const std::array<std::optional<Decimal>, NCampos>& valores) {
     valores_ = valores;
     for (int c = 0; c < NCampos; ++c)

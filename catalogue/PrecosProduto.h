@@ -2,6 +2,8 @@
 
 #include "platform/core/Decimal.h"
 
+#include <QDate>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -37,6 +39,15 @@ struct PrazoEJuros {
     Decimal juros;
 };
 PrazoEJuros RegraA(const Decimal& vista, const Decimal& juros);
+
+// The promotional price is in force while `hoje` lies between the start and end dates, both
+// days included; an empty date counts as the earliest possible date, so a promotion without an
+// end date is never in force and one without a start date runs until its end.
+bool PromocaoEmVigor(const std::optional<QDate>& inicio, const std::optional<QDate>& fim, const QDate& hoje);
+
+// A quantity derived from an amount (a scale label, a typed line total): the amount over the unit
+// price, rounded to three decimals by ABNT NBR 5891. Nothing when the unit price is zero.
+std::optional<Decimal> QuantidadePorValor(const Decimal& valor, const Decimal& precoUnitario);
 
 // The price editors of one product row (or of one kit component row) and the chains between
 // them. A value set by a rule counts as a change of that editor and runs its value-changed

@@ -838,9 +838,13 @@ void TFrmCadastroProdutos::alterarClick() {
         return;
     }
     CodProd = registroAtual().value(QStringLiteral("codigo")).toString().trimmed();
+    QWidget* foco = QApplication::focusWidget();
     TFrmCadastro::alterarClick();
     if (!editando())
         return;
+    // The product's alteration leaves the focus where it was.
+    if (foco && isAncestorOf(foco) && foco->isVisible() && foco->isEnabled())
+        foco->setFocus();
     corrigeExcluir();
     Estoque_ant = parseScreenDecimal(texto(QStringLiteral("estoque"))->text()).value_or(Decimal());
     Precos.SalvarHabilitado = true;

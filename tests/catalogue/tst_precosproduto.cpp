@@ -174,6 +174,37 @@ private Q_SLOTS:
         QCOMPARE(r.join(QLatin1Char(' ')), esperado);
     }
 
+    void promocao_data() {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<bool>("vigente");
+        QTest::newRow("no primeiro dia") << "2026-03-14" << "2026-03-20" << true;
+        QTest::newRow("no ultimo dia") << "2026-03-01" << "2026-03-14" << true;
+        QTest::newRow("antes") << "2026-03-15" << "2026-03-20" << false;
+        QTest::newRow("depois") << "2026-03-01" << "2026-03-13" << false;
+        QTest::newRow("sem fim nunca") << "2026-03-01" << "" << false;
+        QTest::newRow("sem inicio ate o fim") << "" << "2026-03-14" << true;
+        QTest::newRow("sem datas") << "" << "" << false;
+    }
+    void promocao() {
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        QFETCH(bool, vigente);
+        const auto data = [](const QString& t) {
+            return t.isEmpty() ? std::nullopt : std::optional<QDate>(QDate::fromString(t, Qt::ISODate));
+        };
+        QCOMPARE(PromocaoEmVigor(data(inicio), data(fim), QDate(2026, 3, 14)), vigente);
+    }
+
+    void quantidadePorValor() {
+        // 10.00 over 3.00 a kilo: 3.3333… kg; a half at the fourth decimal goes to the even third.
+        QCOMPARE(T(QuantidadePorValor(D("10.00"), D("3.00"))), QStringLiteral("3.333"));
+        QCOMPARE(T(QuantidadePorValor(D("1.0025"), D("1"))), QStringLiteral("1.002"));
+        QCOMPARE(T(QuantidadePorValor(D("1.0035"), D("1"))), QStringLiteral("1.004"));
+        QCOMPARE(T(QuantidadePorValor(D("5.00"), D("2.00"))), QStringLiteral("2.5"));
+        QVERIFY(!QuantidadePorValor(D("5.00"), D("0")));
+    }
+
     void navegandoNadaRoda() {
         Editores ed;
         ed.com(Campo::Custo, "10").com(Campo::Ml, "30").com(Campo::PrecoVista, "12").com(Campo::Juros, "5");
