@@ -5,11 +5,13 @@
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
 #include "shell/BarraFerramentas.h"
+#include "shell/TimersMenu.h"
 #include "shell/UFrmSenha.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sistema.h"
 #include "shell/funcoes_sql.h"
 #include "shell/funcoes_validacao.h"
+#include "shell/uFrmAgenda.h"
 #include "shell/uFrmMenuLogin.h"
 #include "startup/uBancoDados.h"
 
@@ -253,9 +255,14 @@ void TFrmMenu::MontaJanela() {
     timerConfereProdutos_ = new QTimer(this);
     timerConfereProdutos_->setObjectName(QStringLiteral("TimerConfereProdutos"));
     timerConfereProdutos_->setInterval(1000);
+    TimersMenu(*this); // the unattended work's timers, found by name by the show sequence
     connect(timerConfereProdutos_, &QTimer::timeout, this, [this] {
-        if (Extensoes().ConfereProdutos)
-            Protegido([this] { Extensoes().ConfereProdutos(*this); });
+        Protegido([this] {
+            if (Extensoes().ConfereProdutos)
+                Extensoes().ConfereProdutos(*this);
+            else
+                TimersMenu(*this).TimerConfereProdutosTimer();
+        });
     });
 }
 
@@ -375,8 +382,11 @@ void TFrmMenu::showEvent(QShowEvent* e) {
 
 void TFrmMenu::FormShow() {
     TimerDataHoraTimer();
+    // The login's show sequence switches the timers on after the login; without it, they start here.
     if (Extensoes().AoExibir)
         Protegido([this] { Extensoes().AoExibir(*this); });
+    else
+        Protegido([this] { TimersMenu(*this).LigaTimersExibicao(); });
 }
 
 bool TFrmMenu::ListaEmpresas() {
@@ -492,8 +502,12 @@ void TFrmMenu::VerificaMeioDia(const QDateTime& agora) {
 }
 
 void TFrmMenu::TimerAgendaTimer() {
-    if (Extensoes().TickAgenda)
-        Protegido([this] { Extensoes().TickAgenda(*this); });
+    Protegido([this] {
+        if (Extensoes().TickAgenda)
+            Extensoes().TickAgenda(*this);
+        else
+            ListarCompromissos(*this);
+    });
 }
 
 void TFrmMenu::PlanoFundoClick() {

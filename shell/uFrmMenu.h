@@ -102,6 +102,10 @@ public:
     bool conferirProdutos = false; // armed after login
     bool StatusMnuECF = false;
     int msTop = 20;
+    // The "Agenda do Dia" box being dragged, and the point where the mouse went down on it.
+    int downX = 0;
+    int downY = 0;
+    bool dragging = false;
 
     TConfigSistema ConfigSistema;
     TComponentesFiscais Componentes;
@@ -229,7 +233,7 @@ private:
     std::array<QLabel*, 5> paineis_{};
     QComboBox* selecionaEmpresa_ = nullptr;
     TPlanoFundo* planoFundo_ = nullptr;
-    QFrame* cbAgenda_ = nullptr;
+    QWidget* cbAgenda_ = nullptr;
     QMenu* popup_ = nullptr;
     QLabel* cxLabel1_ = nullptr;
     QLabel* lblConfereProdutos_ = nullptr;

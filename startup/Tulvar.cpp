@@ -1,6 +1,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "seed/InserindoDadosNasTabelas.h"
+#include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmMenu.h"
 #include "startup/Partida.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
 
     // Each subsystem makes its screens reachable from the menu before the main window is built.
     RegistraTelasShell();
+    RegistraTelasAgendaEmail();
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
 
