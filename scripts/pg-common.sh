@@ -69,6 +69,10 @@ throwaway_cluster() {
     rm -rf "$work"
   }
   trap cleanup EXIT
+  # A run stopped by a signal would otherwise leave its server running with nobody to stop it.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
 
   pg_init "$data"
   started=0
