@@ -1,6 +1,8 @@
 #include "catalogue/ProdutoCadastro.h"
 
+#include "catalogue/KitProduto.h"
 #include "platform/core/Clock.h"
+#include "shell/funcoes_mensagens.h"
 #include "shell/ParametrosEstacao.h"
 
 #include <QStringList>
@@ -31,15 +33,14 @@ TFalhaGravacao Falha(TFalhaGravacao::Caixa caixa, const QString& mensagem, const
     return TFalhaGravacao{caixa, mensagem, pagina, controle};
 }
 
-// The numbers of the documents a query found, as integers in the database's order, joined by ", ".
-QString Numeros(const db::Result& r) {
+} // namespace
+
+QString NumerosDocumentos(const db::Result& r) {
     QStringList l;
     for (int i = 0; i < r.rows(); ++i)
         l << QString::number(r.integerOr(i, QStringLiteral("numero"), 0));
     return l.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 TParametrosProdutos TParametrosProdutos::De(const TParametros& p) {
     TParametrosProdutos r;
@@ -132,7 +133,9 @@ std::optional<TFalhaGravacao> ChecaGravacaoProduto(db::Connection& conexao, cons
 }
 
 TAtualizaPrecoKits& AtualizaPrecoKits() {
-    static TAtualizaPrecoKits f;
+    static TAtualizaPrecoKits f = [](db::Connection& conexao, qint64 codigo, const TContextoGravacao& contexto) {
+        AtualizaPrecoKitsDoProduto(conexao, codigo, contexto, [] { return Pergunta(PerguntaAtualizaKits()); });
+    };
     return f;
 }
 
@@ -200,7 +203,7 @@ TValoresProduto GravaProduto(db::Connection& conexao, TValoresProduto v, bool in
                       {QStringLiteral("pUsuario"), usuario.left(30)}});
     }
     if (AtualizaPrecoKits())
-        AtualizaPrecoKits()(conexao, codigo.toLongLong());
+        AtualizaPrecoKits()(conexao, codigo.toLongLong(), contexto);
     t.commit();
     return gravado;
 }
@@ -226,7 +229,7 @@ QString RecusaExclusaoProduto(db::Connection& conexao, qint64 codigo) {
         if (!entradas.isEmpty())
             return QStringLiteral("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
                                   "entrada! Nº Entrada(s) .: ") +
-                   Numeros(entradas);
+                   NumerosDocumentos(entradas);
         const db::Result vendas = conexao.exec(
             QStringLiteral("select numero from vendas_grade where codigo_produto =:wCOD and codigo_cor =:wCOR and "
                            "codigo_tamanho =:wTAM"),
@@ -234,18 +237,18 @@ QString RecusaExclusaoProduto(db::Connection& conexao, qint64 codigo) {
         if (!vendas.isEmpty())
             return QStringLiteral("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
                                   "venda! Nº Venda(s) .: ") +
-                   Numeros(vendas);
+                   NumerosDocumentos(vendas);
     }
     const db::Result entradas = conexao.exec(QStringLiteral("select numero from entrad2 where codigo_produto =:wCOD "), cod);
     if (!entradas.isEmpty())
         return QStringLiteral("Existe entrada(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a "
                               "entrada! Nº Entrada(s) .: ") +
-               Numeros(entradas);
+               NumerosDocumentos(entradas);
     const db::Result vendas = conexao.exec(QStringLiteral("select numero from vendas2 where codigo_produto =:wCOD "), cod);
     if (!vendas.isEmpty())
         return QStringLiteral("Existe venda(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a "
                               "venda! Nº Venda(s) .: ") +
-               Numeros(vendas);
+               NumerosDocumentos(vendas);
     return QString();
 }
 

@@ -86,9 +86,9 @@ std::optional<TFalhaGravacao> ChecaGravacaoProduto(tulvar::db::Connection& conex
                                                    TContextoGravacao& contexto,
                                                    const TPedeJustificativa& pedeJustificativa);
 
-// The kit prices that follow a saved product (the kit page's rule); empty until that page
-// installs it. Runs inside the save's transaction.
-using TAtualizaPrecoKits = std::function<void(tulvar::db::Connection&, qint64 codigo)>;
+// The kit prices that follow a saved product: by default the kits' own rule, asking its question
+// through the message boxes. Runs inside the save's transaction.
+using TAtualizaPrecoKits = std::function<void(tulvar::db::Connection&, qint64 codigo, const TContextoGravacao&)>;
 TAtualizaPrecoKits& AtualizaPrecoKits();
 
 // Writes the product (insert, or update of the row whose code was `chaveOriginal`), its stock
@@ -99,6 +99,9 @@ TAtualizaPrecoKits& AtualizaPrecoKits();
 TValoresProduto GravaProduto(tulvar::db::Connection& conexao, TValoresProduto v, bool inserindo,
                              const QVariant& chaveOriginal, const TParametrosProdutos& parametros,
                              const TContextoGravacao& contexto, const QString& usuario);
+
+// The `numero` of the documents a query found, as integers in the database's order, joined by ", ".
+QString NumerosDocumentos(const tulvar::db::Result& r);
 
 // Why a product may not be deleted (the documents that use it), or empty.
 QString RecusaExclusaoProduto(tulvar::db::Connection& conexao, qint64 codigo);

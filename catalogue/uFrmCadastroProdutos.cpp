@@ -275,6 +275,7 @@ TFrmCadastroProdutos::TFrmCadastroProdutos(QWidget* parent, db::Connection* cone
     TipoNegocio = [] {
         return FrmMenu ? int(FrmMenu->ConfiguracoesSistema.integer(QStringLiteral("tipo")).value_or(1)) : 1;
     };
+    ControlaLoteGrade_QTD = [this] { return ConfereTotaisLoteGrade(); };
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     montaRegistro();

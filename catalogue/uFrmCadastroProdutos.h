@@ -85,6 +85,11 @@ public:
     QComboBox* lista(const QString& nome) const;
     QCheckBox* marca(const QString& nome) const;
 
+    // The totals check between the grade, the lots and the product's stock, installed as
+    // `ControlaLoteGrade_QTD`: sets the stock to the total through the register's own Alterar and
+    // Salvar; false when it refused (the totals differ, or the stock could not be altered).
+    bool ConfereTotaisLoteGrade();
+
     // The ini files of the register.
     static QString ArquivoGrade();
     static QString ArquivoCampoPesquisa();

@@ -212,10 +212,11 @@ private Q_SLOTS:
         QCOMPARE(conta(S("select count(*) as n from produtos")), 0);
         QCOMPARE(conta(S("select count(*) as n from produtos_estoque")), 0);
         // The kit prices run inside the same transaction: their failure takes the save back.
-        AtualizaPrecoKits() = [](db::Connection&, qint64) { throw db::Error(S("kit"), QString()); };
+        const TAtualizaPrecoKits regraDosKits = AtualizaPrecoKits();
+        AtualizaPrecoKits() = [](db::Connection&, qint64, const TContextoGravacao&) { throw db::Error(S("kit"), QString()); };
         v.insert(S("un"), S("UN"));
         QVERIFY_THROWS_EXCEPTION(db::Error, GravaProduto(*c, v, true, QVariant(), {}, ctx, S("x")));
-        AtualizaPrecoKits() = nullptr;
+        AtualizaPrecoKits() = regraDosKits;
         QCOMPARE(conta(S("select count(*) as n from produtos")), 0);
     }
 
