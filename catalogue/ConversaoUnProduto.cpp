@@ -1,5 +1,7 @@
 #include "catalogue/ConversaoUnProduto.h"
 
+#include "catalogue/ProdutoCadastro.h"
+
 using namespace tulvar;
 
 TConversaoUn NovaConversaoUn(qint64 produto, const QString& unidadeProduto) {
@@ -27,17 +29,16 @@ qint64 GravaConversaoUn(db::Connection& conexao, const TConversaoUn& c) {
                        {QStringLiteral("pOp"), c.operacao},
                        {QStringLiteral("pChave"), c.chave ? QVariant(*c.chave) : QVariant()}};
     if (!c.chave)
-        return conexao
-            .exec(QStringLiteral("insert into produtos_conversao_un (codigo_produto, un_entrada, qtd_entrada, un, qtd, "
+        return ExecutaUsados(conexao, QStringLiteral("insert into produtos_conversao_un (codigo_produto, un_entrada, qtd_entrada, un, qtd, "
                                  "operacao) values (:pCod, :pUnE, :pQtdE, :pUn, :pQtd, :pOp) returning chave"),
                   p)
             .integerOr(0, QStringLiteral("chave"), 0);
-    conexao.exec(QStringLiteral("update produtos_conversao_un set codigo_produto = :pCod, un_entrada = :pUnE, qtd_entrada = "
+    ExecutaUsados(conexao, QStringLiteral("update produtos_conversao_un set codigo_produto = :pCod, un_entrada = :pUnE, qtd_entrada = "
                                 ":pQtdE, un = :pUn, qtd = :pQtd, operacao = :pOp where chave = :pChave"),
                  p);
     return *c.chave;
 }
 
 void ExcluiConversaoUn(db::Connection& conexao, qint64 chave) {
-    conexao.exec(QStringLiteral("delete from produtos_conversao_un where chave = :pChave"), {{QStringLiteral("pChave"), chave}});
+    ExecutaUsados(conexao, QStringLiteral("delete from produtos_conversao_un where chave = :pChave"), {{QStringLiteral("pChave"), chave}});
 }

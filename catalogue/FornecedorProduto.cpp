@@ -1,9 +1,11 @@
 #include "catalogue/FornecedorProduto.h"
 
+#include "catalogue/ProdutoCadastro.h"
+
 using namespace tulvar;
 
 std::optional<QString> NomeFornecedor(db::Connection& conexao, qint64 codigo) {
-    const db::Result r = conexao.exec(QStringLiteral("select nome from fornecedores where codigo = :nCod"),
+    const db::Result r = ExecutaUsados(conexao, QStringLiteral("select nome from fornecedores where codigo = :nCod"),
                                       {{QStringLiteral("nCod"), codigo}});
     if (r.isEmpty())
         return std::nullopt;
@@ -17,17 +19,16 @@ qint64 GravaFornecedorProduto(db::Connection& conexao, const TFornecedorProduto&
                        {QStringLiteral("pCodForn"), f.codigo_produto_fornecedor},
                        {QStringLiteral("pPk"), f.pk ? QVariant(*f.pk) : QVariant()}};
     if (!f.pk)
-        return conexao
-            .exec(QStringLiteral("insert into produto_fornecedor (codigo_produto, codigo_fornecedor, nome_fornecedor, "
+        return ExecutaUsados(conexao, QStringLiteral("insert into produto_fornecedor (codigo_produto, codigo_fornecedor, nome_fornecedor, "
                                  "codigo_produto_fornecedor) values (:pCod, :pForn, :pNome, :pCodForn) returning pk"),
                   p)
             .integerOr(0, QStringLiteral("pk"), 0);
-    conexao.exec(QStringLiteral("update produto_fornecedor set codigo_produto = :pCod, codigo_fornecedor = :pForn, "
+    ExecutaUsados(conexao, QStringLiteral("update produto_fornecedor set codigo_produto = :pCod, codigo_fornecedor = :pForn, "
                                 "nome_fornecedor = :pNome, codigo_produto_fornecedor = :pCodForn where pk = :pPk"),
                  p);
     return *f.pk;
 }
 
 void ExcluiFornecedorProduto(db::Connection& conexao, qint64 pk) {
-    conexao.exec(QStringLiteral("delete from produto_fornecedor where pk = :pPk"), {{QStringLiteral("pPk"), pk}});
+    ExecutaUsados(conexao, QStringLiteral("delete from produto_fornecedor where pk = :pPk"), {{QStringLiteral("pPk"), pk}});
 }

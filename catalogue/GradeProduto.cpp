@@ -27,19 +27,19 @@ TInclusaoGrade IncluiGrade(db::Connection& conexao, qint64 produto, std::optiona
                        {QStringLiteral("pQtd"), qtd}};
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
     // The product's row is the lock that keeps two stations from adding the same pair twice.
-    conexao.exec(QStringLiteral("select codigo from produtos where codigo = :pCod for update"), p);
-    const db::Result achado = conexao.exec(
+    ExecutaUsados(conexao, QStringLiteral("select codigo from produtos where codigo = :pCod for update"), p);
+    const db::Result achado = ExecutaUsados(conexao, 
         QStringLiteral("select pk from produto_grade where codigo_produto = :pCod") + filtro +
             QStringLiteral(" order by pk limit 1"),
         p);
     TInclusaoGrade r;
     if (achado.isEmpty()) {
-        conexao.exec(QStringLiteral("insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) "
+        ExecutaUsados(conexao, QStringLiteral("insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) "
                                     "values (:pCod, :pTam, :pCor, :pQtd)"),
                      p);
         r = TInclusaoGrade::Nova;
     } else {
-        conexao.exec(QStringLiteral("update produto_grade set qtd = coalesce(qtd, 0) + :pQtd where pk = :pPk"),
+        ExecutaUsados(conexao, QStringLiteral("update produto_grade set qtd = coalesce(qtd, 0) + :pQtd where pk = :pPk"),
                      {{QStringLiteral("pQtd"), qtd}, {QStringLiteral("pPk"), achado.integerOr(0, QStringLiteral("pk"), 0)}});
         r = TInclusaoGrade::Somada;
     }
@@ -48,12 +48,12 @@ TInclusaoGrade IncluiGrade(db::Connection& conexao, qint64 produto, std::optiona
 }
 
 void AlteraGrade(db::Connection& conexao, qint64 pk, qint64 qtd) {
-    conexao.exec(QStringLiteral("update produto_grade set qtd = :pQtd where pk = :pPk"),
+    ExecutaUsados(conexao, QStringLiteral("update produto_grade set qtd = :pQtd where pk = :pPk"),
                  {{QStringLiteral("pQtd"), qtd}, {QStringLiteral("pPk"), pk}});
 }
 
 QString RecusaExclusaoGrade(db::Connection& conexao, qint64 pk) {
-    const db::Result g = conexao.exec(
+    const db::Result g = ExecutaUsados(conexao, 
         QStringLiteral("select codigo_produto, codigo_cor, codigo_tamanho from produto_grade where pk = :pPk"),
         {{QStringLiteral("pPk"), pk}});
     if (g.isEmpty())
@@ -65,12 +65,12 @@ QString RecusaExclusaoGrade(db::Connection& conexao, qint64 pk) {
     const QString onde = QStringLiteral(" where codigo_produto = :wCOD and codigo_cor is not distinct from "
                                         "cast(:wCOR as integer) and codigo_tamanho is not distinct from "
                                         "cast(:wTAM as integer) order by pk");
-    const db::Result entradas = conexao.exec(QStringLiteral("select numero from entrad_grade") + onde, p);
+    const db::Result entradas = ExecutaUsados(conexao, QStringLiteral("select numero from entrad_grade") + onde, p);
     if (!entradas.isEmpty())
         return QStringLiteral("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
                               "entrada! Nº Entrada .: ") +
                NumerosDocumentos(entradas);
-    const db::Result vendas = conexao.exec(QStringLiteral("select numero from vendas_grade") + onde, p);
+    const db::Result vendas = ExecutaUsados(conexao, QStringLiteral("select numero from vendas_grade") + onde, p);
     if (!vendas.isEmpty())
         return QStringLiteral("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
                               "venda! Nº Venda .: ") +
@@ -81,19 +81,19 @@ QString RecusaExclusaoGrade(db::Connection& conexao, qint64 pk) {
 void ExcluiGrade(db::Connection& conexao, qint64 pk) {
     const db::Params p{{QStringLiteral("pPk"), pk}};
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
-    conexao.exec(QStringLiteral("update produtos set estoque = coalesce(estoque, 0) - coalesce(g.qtd, 0) "
+    ExecutaUsados(conexao, QStringLiteral("update produtos set estoque = coalesce(estoque, 0) - coalesce(g.qtd, 0) "
                                 "from produto_grade g where g.pk = :pPk and produtos.codigo = g.codigo_produto"),
                  p);
-    conexao.exec(QStringLiteral("delete from produto_grade where pk = :pPk"), p);
+    ExecutaUsados(conexao, QStringLiteral("delete from produto_grade where pk = :pPk"), p);
     t.commit();
 }
 
 TTotaisLoteGrade TotaisLoteGrade(db::Connection& conexao, qint64 produto) {
     const db::Params p{{QStringLiteral("nCOD"), produto}};
     TTotaisLoteGrade t;
-    t.grade = conexao.exec(QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_GRADE WHERE CODIGO_PRODUTO =:nCOD"), p)
+    t.grade = ExecutaUsados(conexao, QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_GRADE WHERE CODIGO_PRODUTO =:nCOD"), p)
                   .decimalOr(0, QStringLiteral("qtd"), Decimal());
-    t.lote = conexao.exec(QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO =:nCOD"), p)
+    t.lote = ExecutaUsados(conexao, QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO =:nCOD"), p)
                  .decimalOr(0, QStringLiteral("qtd"), Decimal());
     return t;
 }

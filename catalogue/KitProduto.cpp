@@ -18,7 +18,7 @@ Decimal Percentual(const Decimal& a, const Decimal& b) {
 } // namespace
 
 TBuscaComponente BuscaComponente(db::Connection& conexao, qint64 codigo) {
-    const db::Result r = conexao.exec(QStringLiteral("select codigo, nome, tipo, custo, ml, preco_vista, juros, preco_prazo "
+    const db::Result r = ExecutaUsados(conexao, QStringLiteral("select codigo, nome, tipo, custo, ml, preco_vista, juros, preco_prazo "
                                                      "from produtos where codigo = :nCod"),
                                       {{QStringLiteral("nCod"), codigo}});
     TBuscaComponente b;
@@ -59,7 +59,7 @@ std::optional<TFalhaKit> ChecaComponenteKit(const TComponenteKit& l) {
 }
 
 TPrecoKit RecalculaKit(db::Connection& conexao, qint64 kit) {
-    const db::Result s = conexao.exec(
+    const db::Result s = ExecutaUsados(conexao, 
         QStringLiteral("select sum(custo * qtd) as custo, sum(preco_vista * qtd) as preco_vista, sum(preco_prazo * qtd) as "
                        "preco_prazo from produtos_kit where codigo_produto = :wCOD"),
         {{QStringLiteral("wCOD"), kit}});
@@ -69,7 +69,7 @@ TPrecoKit RecalculaKit(db::Connection& conexao, qint64 kit) {
     p.preco_prazo = s.decimalOr(0, QStringLiteral("preco_prazo"), Decimal());
     p.juros = Percentual(p.preco_prazo, p.preco_vista);
     p.ml = Percentual(p.preco_vista, p.custo);
-    conexao.exec(QStringLiteral("update produtos set custo = :pCusto, preco_vista = :pVista, preco_prazo = :pPrazo, "
+    ExecutaUsados(conexao, QStringLiteral("update produtos set custo = :pCusto, preco_vista = :pVista, preco_prazo = :pPrazo, "
                                 "juros = :pJuros, ml = :pMl where codigo = :wCOD"),
                  {{QStringLiteral("pCusto"), QVariant::fromValue(p.custo)},
                   {QStringLiteral("pVista"), QVariant::fromValue(p.preco_vista)},
@@ -98,13 +98,13 @@ TPrecoKit GravaComponenteKit(db::Connection& conexao, TComponenteKit l) {
                        {QStringLiteral("pPk"), l.pk ? QVariant(*l.pk) : QVariant()}};
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
     if (l.pk)
-        conexao.exec(QStringLiteral("update produtos_kit set codigo_produto = :pKit, codigo_produto_kit = :pComp, "
+        ExecutaUsados(conexao, QStringLiteral("update produtos_kit set codigo_produto = :pKit, codigo_produto_kit = :pComp, "
                                     "nome_produto_kit = :pNome, qtd = :pQtd, custo = :pCusto, ml = :pMl, preco_vista = "
                                     ":pVista, juros = :pJuros, preco_prazo = :pPrazo, preco_vista_total = :pTotVista, "
                                     "preco_prazo_total = :pTotPrazo, custo_total = :pTotCusto where pk = :pPk"),
                      p);
     else
-        conexao.exec(QStringLiteral("insert into produtos_kit (codigo_produto, codigo_produto_kit, nome_produto_kit, qtd, "
+        ExecutaUsados(conexao, QStringLiteral("insert into produtos_kit (codigo_produto, codigo_produto_kit, nome_produto_kit, qtd, "
                                     "custo, ml, preco_vista, juros, preco_prazo, preco_vista_total, preco_prazo_total, "
                                     "custo_total) values (:pKit, :pComp, :pNome, :pQtd, :pCusto, :pMl, :pVista, :pJuros, "
                                     ":pPrazo, :pTotVista, :pTotPrazo, :pTotCusto)"),
@@ -115,7 +115,7 @@ TPrecoKit GravaComponenteKit(db::Connection& conexao, TComponenteKit l) {
 }
 
 void ExcluiComponenteKit(db::Connection& conexao, qint64 pk) {
-    conexao.exec(QStringLiteral("delete from produtos_kit where pk = :pPk"), {{QStringLiteral("pPk"), pk}});
+    ExecutaUsados(conexao, QStringLiteral("delete from produtos_kit where pk = :pPk"), {{QStringLiteral("pPk"), pk}});
 }
 
 QString PerguntaAtualizaKits() {
@@ -124,12 +124,12 @@ QString PerguntaAtualizaKits() {
 
 int AtualizaPrecoKitsDoProduto(db::Connection& conexao, qint64 codigo, const TContextoGravacao& contexto,
                                const std::function<bool()>& pergunta) {
-    const db::Result linhas = conexao.exec(
+    const db::Result linhas = ExecutaUsados(conexao, 
         QStringLiteral("select pk, codigo_produto, qtd from produtos_kit where codigo_produto_kit = :pCod order by pk"),
         {{QStringLiteral("pCod"), codigo}});
     if (linhas.isEmpty())
         return 0;
-    const db::Result p = conexao.exec(
+    const db::Result p = ExecutaUsados(conexao, 
         QStringLiteral("select custo, ml, preco_vista, juros, preco_prazo from produtos where codigo = :pCod"),
         {{QStringLiteral("pCod"), codigo}});
     if (p.isEmpty())
@@ -144,7 +144,7 @@ int AtualizaPrecoKitsDoProduto(db::Connection& conexao, qint64 codigo, const TCo
     QList<qint64> kits;
     for (int i = 0; i < linhas.rows(); ++i) {
         const Decimal qtd = linhas.decimalOr(i, QStringLiteral("qtd"), Decimal());
-        conexao.exec(QStringLiteral("update produtos_kit set ml = :pMl, custo = :pCusto, preco_vista = :pVista, juros = "
+        ExecutaUsados(conexao, QStringLiteral("update produtos_kit set ml = :pMl, custo = :pCusto, preco_vista = :pVista, juros = "
                                     ":pJuros, preco_prazo = :pPrazo, preco_vista_total = :pTotVista, preco_prazo_total = "
                                     ":pTotPrazo, custo_total = :pTotCusto where pk = :pPk"),
                      {{QStringLiteral("pMl"), Valor(p.decimal(0, QStringLiteral("ml")))},

@@ -5,6 +5,7 @@
 #include "shell/funcoes_mensagens.h"
 #include "shell/ParametrosEstacao.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using namespace tulvar;
@@ -34,6 +35,17 @@ TFalhaGravacao Falha(TFalhaGravacao::Caixa caixa, const QString& mensagem, const
 }
 
 } // namespace
+
+db::Params ParametrosUsados(const QString& sql, const db::Params& params) {
+    db::Params usados;
+    for (const auto& p : params) {
+        const QRegularExpression nome(QStringLiteral(":") + QRegularExpression::escape(p.first) +
+                                      QStringLiteral("(?![A-Za-z0-9_])"));
+        if (sql.contains(nome))
+            usados.append(p);
+    }
+    return usados;
+}
 
 QString NumerosDocumentos(const db::Result& r) {
     QStringList l;

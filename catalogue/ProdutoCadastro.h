@@ -103,6 +103,14 @@ TValoresProduto GravaProduto(tulvar::db::Connection& conexao, TValoresProduto v,
 // The `numero` of the documents a query found, as integers in the database's order, joined by ", ".
 QString NumerosDocumentos(const tulvar::db::Result& r);
 
+// The parameters the statement names (":nome"), for one parameter list shared by an insert and an
+// update: the connection refuses a parameter the statement does not use.
+tulvar::db::Params ParametrosUsados(const QString& sql, const tulvar::db::Params& params);
+inline tulvar::db::Result ExecutaUsados(tulvar::db::Connection& conexao, const QString& sql,
+                                        const tulvar::db::Params& params) {
+    return conexao.exec(sql, ParametrosUsados(sql, params));
+}
+
 // Why a product may not be deleted (the documents that use it), or empty.
 QString RecusaExclusaoProduto(tulvar::db::Connection& conexao, qint64 codigo);
 // Deletes the product with its stock history and grade rows in one transaction; a row that still

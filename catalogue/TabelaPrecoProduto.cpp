@@ -1,5 +1,7 @@
 #include "catalogue/TabelaPrecoProduto.h"
 
+#include "catalogue/ProdutoCadastro.h"
+
 using namespace tulvar;
 
 QStringList NomesTabelasPreco(db::Connection& conexao) {
@@ -18,17 +20,16 @@ qint64 GravaPrecoTabela(db::Connection& conexao, const TPrecoTabela& t) {
                        {QStringLiteral("pQtd"), valor(t.qtd)},
                        {QStringLiteral("pPk"), t.pk ? QVariant(*t.pk) : QVariant()}};
     if (!t.pk)
-        return conexao
-            .exec(QStringLiteral("insert into tabela_preco_produtos (codigo_produto, tabela, preco, qtd) values (:pCod, "
+        return ExecutaUsados(conexao, QStringLiteral("insert into tabela_preco_produtos (codigo_produto, tabela, preco, qtd) values (:pCod, "
                                  ":pTabela, :pPreco, :pQtd) returning pk"),
                   p)
             .integerOr(0, QStringLiteral("pk"), 0);
-    conexao.exec(QStringLiteral("update tabela_preco_produtos set codigo_produto = :pCod, tabela = :pTabela, preco = "
+    ExecutaUsados(conexao, QStringLiteral("update tabela_preco_produtos set codigo_produto = :pCod, tabela = :pTabela, preco = "
                                 ":pPreco, qtd = :pQtd where pk = :pPk"),
                  p);
     return *t.pk;
 }
 
 void ExcluiPrecoTabela(db::Connection& conexao, qint64 pk) {
-    conexao.exec(QStringLiteral("delete from tabela_preco_produtos where pk = :pPk"), {{QStringLiteral("pPk"), pk}});
+    ExecutaUsados(conexao, QStringLiteral("delete from tabela_preco_produtos where pk = :pPk"), {{QStringLiteral("pPk"), pk}});
 }

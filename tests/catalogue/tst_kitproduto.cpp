@@ -44,7 +44,8 @@ class TstKitProduto : public QObject {
         return GravaComponenteKit(*c, l);
     }
     QString kit() {
-        return Linhas(*c, S("select custo, preco_vista, preco_prazo, juros, ml from produtos where codigo = 100"));
+        return Linhas(*c, S("select custo::numeric(14,2), preco_vista::numeric(14,2), preco_prazo::numeric(14,2), juros, ml "
+                          "from produtos where codigo = 100"));
     }
 
 private Q_SLOTS:
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(Linhas(*c, S("select preco_vista_total, preco_prazo_total, custo_total from produtos_kit "
                               "where codigo_produto = 101")),
                  S("8.32|10.00|5.00"));
-        QCOMPARE(Linhas(*c, S("select custo, preco_vista from produtos where codigo = 100")), S("6.66|11.10"));
+        QCOMPARE(Linhas(*c, S("select custo::numeric(14,2), preco_vista::numeric(14,2) from produtos where codigo = 100")), S("6.66|11.10"));
         // A product in no kit: nothing asked.
         QCOMPARE(AtualizaPrecoKitsDoProduto(*c, 2, ctx, [] {
                      qFatal("unexpected question");
