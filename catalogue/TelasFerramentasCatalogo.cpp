@@ -7,6 +7,7 @@
 #include "catalogue/uFrmExportaToledo.h"
 #include "catalogue/uFrmImpEtiquetasProdutosNomePreco.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
+#include "catalogue/uFrmManutencaoProdutos.h"
 #include "catalogue/uFrmParametrosProdutos.h"
 #include "catalogue/uFrmRelatorioAlteracaoPrecoProdutos.h"
 #include "catalogue/uFrmRelatorioEmissaoEtiquetaProduto.h"
@@ -29,4 +30,5 @@ void RegistraTelasFerramentasCatalogo() {
     Registra("ExportarProdutosParaBalanasToledo1", FrmExportaToledo);
     Registra("RelatorioAlteracaoPreco", FrmRelatorioAlteracaoPrecoProdutos);
     Registra("ParmetrosProdutos1", FrmParametrosProdutos);
+    Registra("ManutenoDeProdutos1", FrmManutencaoProdutos);
 }
