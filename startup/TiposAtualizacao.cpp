@@ -161,6 +161,8 @@ const EntradaTipo kTipos[] = {
         // Passwords replayed to outside services are stored protected, longer than the clear text.
         {Tipo::Texto, "PARAMETROS_SPC", "SENHA_ACESSO", 250, 1, false},
         {Tipo::Texto, "PARAMETROS_SMS", "SENHA", 250, 1, false},
+        {Tipo::Texto, "PARAMETROS_NOTA", "EMAIL_PASS", 250, 1, false},
+        {Tipo::Texto, "PARAMETROS_NOTA", "PROXY_PASS", 250, 1, false},
 };
 
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {

@@ -66,8 +66,12 @@ class TstEnviaEmail : public QObject {
 
     void contaEstacao(const QString& host, int porta, const QString& senha) {
         c->exec(QStringLiteral("delete from parametros_nota"));
-        // The protected form needs more room than the 32 characters of older databases.
-        c->exec(QStringLiteral("alter table parametros_nota alter column email_pass type varchar(200)"));
+        // The protected form needs more room than the 32 characters of older databases: the
+        // upgrade widens the column.
+        QCOMPARE(c->exec(QStringLiteral("select character_maximum_length from information_schema.columns "
+                                        "where table_name = 'parametros_nota' and column_name = 'email_pass'"))
+                     .text(0, 0),
+                 QStringLiteral("250"));
         c->exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
                                "email_host, email_port, email_user, email_pass, email_ssl) "
                                "values (1, 1, 'Ótica Central', '11222333000181', :h, :p, 'loja@example.com', :s, 1)"),
