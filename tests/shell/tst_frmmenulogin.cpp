@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -130,7 +131,11 @@ class TstFrmMenuLogin : public QObject {
         QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
     }
     QString modo(TFrmMenu& f) {
-        QTest::qWait(600); // the one-shot set-up runs 500 ms after login
+        // The one-shot set-up runs 500 ms after login; a loaded machine may run it later.
+        QTest::qWait(600);
+        QDeadlineTimer prazo(15000);
+        while (f.Painel(4)->text() == QStringLiteral("Modo") && !prazo.hasExpired())
+            QTest::qWait(50);
         return f.Painel(4)->text();
     }
 
@@ -257,7 +262,7 @@ private Q_SLOTS:
     void tresErradasOuCancelarEncerramSemBackup_data() {
         QTest::addColumn<QStringList>("entradas");
         QTest::addColumn<QStringList>("mensagens");
-        QTest::newRow("tres erradas") << QStringList{S("caio|e1"), S("caio|e2"), S("ninguem|Certa#1")}
+        QTest::newRow("tres erradas") << QStringList{S("caio|Errada#01"), S("caio|Errada#02"), S("ninguem|Certa#1")}
                                       << QStringList{kErrado, kErrado, kErrado, kEsgotado};
         QTest::newRow("cancelar") << QStringList{S("<cancelar>")} << QStringList{};
     }
@@ -265,7 +270,7 @@ private Q_SLOTS:
         QFETCH(QStringList, entradas);
         QFETCH(QStringList, mensagens);
         usuario("caio", "Certa#1", {});
-        senhas << S("e1") << S("e2");
+        senhas << S("Errada#01") << S("Errada#02");
         ScriptedPrompts p; // no backup question either
         for (const QString& m : mensagens)
             p.expect(m);
