@@ -44,11 +44,26 @@ using tulvar::precos::TEditoresPreco;
 
 TFrmCadastroProdutos* FrmCadastroProdutos = nullptr;
 
-TFrmCadastroProdutos* MostraFrmCadastroProdutos(QWidget* parent) { return MostraCadastro(FrmCadastroProdutos, parent); }
+TFrmCadastroProdutos* MostraFrmCadastroProdutos(QWidget* parent) {
+    return MostraCadastro(FrmCadastroProdutos, parent);
+}
 
 // One record control and the column it edits.
 struct TFrmCadastroProdutos::Ligacao {
-    enum class Tipo { Texto, Numero, Data, Booleano, SimNao, Kit, ListaSimNao, Lista, Radio, Memo, Spin, Somente };
+    enum class Tipo {
+        Texto,
+        Numero,
+        Data,
+        Booleano,
+        SimNao,
+        Kit,
+        ListaSimNao,
+        Lista,
+        Radio,
+        Memo,
+        Spin,
+        Somente
+    };
     QString coluna;
     QWidget* w = nullptr;
     Tipo tipo = Tipo::Texto;
@@ -169,24 +184,39 @@ DeclaracaoCadastro declaracaoProdutos() {
     d.caption = QStringLiteral("Cadastro De Produtos");
     d.tabela = QStringLiteral("produtos");
     d.foco = QStringLiteral("codigo");
-    const char* const colunas[][2] = {
-        {"codigo", "Código"},          {"nome", "Nome"},
-        {"apresentacao", "Apresentação"}, {"un", "UN"},
-        {"custo", "Custo"},            {"ml", "ML"},
-        {"preco_vista", "Preço à Vista"}, {"localizacao", "Localização do Produto"},
-        {"codigo_fabricante", "Cód. fabricante"}, {"juros", "Juros"},
-        {"preco_prazo", "Preço à Prazo"}, {"estoque", "Estoque"},
-        {"ponto_pedido", "Ponto de Pedido"}, {"ultima_entrada", "Última Entrada"},
-        {"ultima_saida", "Última Saída"}, {"icms", "ICMS"},
-        {"codigo_fornecedor", "Código Fornecedor"}, {"nome_fornecedor", "Nome Fornecedor"},
-        {"aliquota", "Aliquota"},      {"grupo", "GRUPO"},
-        {"situacao_tributaria", "CST ICMS"}, {"ncm", "NCM"},
-        {"classifica_origem", "Origem"}, {"subgrupo", "Subgrupo"},
-        {"codigo_perfil_fiscal", "Perfil Fiscal"}, {"data_inicio_promocao", "Inicio Promoção"},
-        {"data_fim_promocao", "Fim da Promoção"}, {"preco_promocao", "Preço Promoção"},
-        {"data_vencimento", "Data de Válidade"}, {"referencia1", "Referencia 1"},
-        {"referencia2", "Referencia 2"}, {"referencia3", "Referencia 3"},
-        {"referencia4", "Referencia 4"}};
+    const char* const colunas[][2] = {{"codigo", "Código"},
+                                      {"nome", "Nome"},
+                                      {"apresentacao", "Apresentação"},
+                                      {"un", "UN"},
+                                      {"custo", "Custo"},
+                                      {"ml", "ML"},
+                                      {"preco_vista", "Preço à Vista"},
+                                      {"localizacao", "Localização do Produto"},
+                                      {"codigo_fabricante", "Cód. fabricante"},
+                                      {"juros", "Juros"},
+                                      {"preco_prazo", "Preço à Prazo"},
+                                      {"estoque", "Estoque"},
+                                      {"ponto_pedido", "Ponto de Pedido"},
+                                      {"ultima_entrada", "Última Entrada"},
+                                      {"ultima_saida", "Última Saída"},
+                                      {"icms", "ICMS"},
+                                      {"codigo_fornecedor", "Código Fornecedor"},
+                                      {"nome_fornecedor", "Nome Fornecedor"},
+                                      {"aliquota", "Aliquota"},
+                                      {"grupo", "GRUPO"},
+                                      {"situacao_tributaria", "CST ICMS"},
+                                      {"ncm", "NCM"},
+                                      {"classifica_origem", "Origem"},
+                                      {"subgrupo", "Subgrupo"},
+                                      {"codigo_perfil_fiscal", "Perfil Fiscal"},
+                                      {"data_inicio_promocao", "Inicio Promoção"},
+                                      {"data_fim_promocao", "Fim da Promoção"},
+                                      {"preco_promocao", "Preço Promoção"},
+                                      {"data_vencimento", "Data de Válidade"},
+                                      {"referencia1", "Referencia 1"},
+                                      {"referencia2", "Referencia 2"},
+                                      {"referencia3", "Referencia 3"},
+                                      {"referencia4", "Referencia 4"}};
     for (const auto& c : colunas)
         d.gradeProjetada.append({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
     return d;
@@ -225,18 +255,38 @@ void maiusculas(QPlainTextEdit* m, int largura) {
 
 // The controls that habilitacomponentes and desabilitacomponentes switch.
 const QStringList& controlesProduto() {
-    static const QStringList l{
-        QStringLiteral("codigo"),          QStringLiteral("nome"),           QStringLiteral("UN"),
-        QStringLiteral("custo"),           QStringLiteral("ml"),             QStringLiteral("preco_vista"),
-        QStringLiteral("juros"),           QStringLiteral("preco_prazo"),    QStringLiteral("ponto_pedido"),
-        QStringLiteral("grupo"),           QStringLiteral("subgrupo"),       QStringLiteral("codigo_fornecedor"),
-        QStringLiteral("referencia1"),     QStringLiteral("referencia2"),    QStringLiteral("referencia3"),
-        QStringLiteral("referencia4"),     QStringLiteral("retirar_estoque"), QStringLiteral("controlar_grade"),
-        QStringLiteral("controlar_lote"),  QStringLiteral("estoque"),        QStringLiteral("DATA_INICIO_PROMOCAO"),
-        QStringLiteral("DATA_FIM_PROMOCAO"), QStringLiteral("preco_promocao"), QStringLiteral("codigo_fabricante"),
-        QStringLiteral("usa_tabela_preco"), QStringLiteral("aliquota"),      QStringLiteral("classifica_origem"),
-        QStringLiteral("NCM"),             QStringLiteral("codigo_perfil_fiscal"), QStringLiteral("genero"),
-        QStringLiteral("preco_gelado"),    QStringLiteral("ativo")};
+    static const QStringList l{QStringLiteral("codigo"),
+                               QStringLiteral("nome"),
+                               QStringLiteral("UN"),
+                               QStringLiteral("custo"),
+                               QStringLiteral("ml"),
+                               QStringLiteral("preco_vista"),
+                               QStringLiteral("juros"),
+                               QStringLiteral("preco_prazo"),
+                               QStringLiteral("ponto_pedido"),
+                               QStringLiteral("grupo"),
+                               QStringLiteral("subgrupo"),
+                               QStringLiteral("codigo_fornecedor"),
+                               QStringLiteral("referencia1"),
+                               QStringLiteral("referencia2"),
+                               QStringLiteral("referencia3"),
+                               QStringLiteral("referencia4"),
+                               QStringLiteral("retirar_estoque"),
+                               QStringLiteral("controlar_grade"),
+                               QStringLiteral("controlar_lote"),
+                               QStringLiteral("estoque"),
+                               QStringLiteral("DATA_INICIO_PROMOCAO"),
+                               QStringLiteral("DATA_FIM_PROMOCAO"),
+                               QStringLiteral("preco_promocao"),
+                               QStringLiteral("codigo_fabricante"),
+                               QStringLiteral("usa_tabela_preco"),
+                               QStringLiteral("aliquota"),
+                               QStringLiteral("classifica_origem"),
+                               QStringLiteral("NCM"),
+                               QStringLiteral("codigo_perfil_fiscal"),
+                               QStringLiteral("genero"),
+                               QStringLiteral("preco_gelado"),
+                               QStringLiteral("ativo")};
     return l;
 }
 
@@ -252,10 +302,13 @@ QString PastaConfiguracaoPrograma() {
         if (QDir().mkpath(sistema) && QFileInfo(sistema).isWritable())
             return sistema;
     }
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("tulvar"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("tulvar"));
 }
 
-QString TFrmCadastroProdutos::ArquivoGrade() { return QDir(PastaConfiguracaoPrograma()).filePath(QStringLiteral("ConfgridProd.ini")); }
+QString TFrmCadastroProdutos::ArquivoGrade() {
+    return QDir(PastaConfiguracaoPrograma()).filePath(QStringLiteral("ConfgridProd.ini"));
+}
 
 QString TFrmCadastroProdutos::ArquivoCampoPesquisa() {
     return QDir(PastaConfiguracaoPrograma()).filePath(QStringLiteral("CampoPesquisaProduto.ini"));
@@ -268,8 +321,8 @@ TFrmCadastroProdutos::TFrmCadastroProdutos(QWidget* parent, db::Connection* cone
     TextoPainelUsuario = [] { return FrmMenu ? FrmMenu->Painel(1)->text() : QString(); };
     PedeJustificativa = [this](const QString& atual) -> std::optional<QString> {
         bool ok = false;
-        const QString t = QInputDialog::getText(this, QStringLiteral("Justificativa"), QStringLiteral("Digite aqui"),
-                                                QLineEdit::Normal, atual, &ok);
+        const QString t = QInputDialog::getText(this, QStringLiteral("Justificativa"),
+                                                QStringLiteral("Digite aqui"), QLineEdit::Normal, atual, &ok);
         return ok ? std::optional<QString>(t) : std::nullopt;
     };
     TipoNegocio = [] {
@@ -291,10 +344,18 @@ TFrmCadastroProdutos::~TFrmCadastroProdutos() {
         FrmCadastroProdutos = nullptr;
 }
 
-QWidget* TFrmCadastroProdutos::campo(const QString& nome) const { return findChild<QWidget*>(nome); }
-QLineEdit* TFrmCadastroProdutos::texto(const QString& nome) const { return findChild<QLineEdit*>(nome); }
-QComboBox* TFrmCadastroProdutos::lista(const QString& nome) const { return findChild<QComboBox*>(nome); }
-QCheckBox* TFrmCadastroProdutos::marca(const QString& nome) const { return findChild<QCheckBox*>(nome); }
+QWidget* TFrmCadastroProdutos::campo(const QString& nome) const {
+    return findChild<QWidget*>(nome);
+}
+QLineEdit* TFrmCadastroProdutos::texto(const QString& nome) const {
+    return findChild<QLineEdit*>(nome);
+}
+QComboBox* TFrmCadastroProdutos::lista(const QString& nome) const {
+    return findChild<QComboBox*>(nome);
+}
+QCheckBox* TFrmCadastroProdutos::marca(const QString& nome) const {
+    return findChild<QCheckBox*>(nome);
+}
 
 void TFrmCadastroProdutos::montaRegistro() {
     auto* lc = static_cast<QVBoxLayout*>(PaginaCadastro->layout());
@@ -353,8 +414,8 @@ void TFrmCadastroProdutos::montaRegistro() {
             maiusculas(e);
         return e;
     };
-    const auto textoCampo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, int max,
-                                bool maius, int span = 1) {
+    const auto textoCampo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
+                                int max, bool maius, int span = 1) {
         QLineEdit* e = edit(nome, max, maius);
         poe(g, l, c, legenda, e, span);
         liga(QString::fromLatin1(nome).toLower(), e, T::Texto);
@@ -375,15 +436,16 @@ void TFrmCadastroProdutos::montaRegistro() {
         liga(QString::fromLatin1(nome).toLower(), e, T::Data);
         return e;
     };
-    const auto check = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, T tipo, int span = 1) {
+    const auto check = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, T tipo,
+                           int span = 1) {
         auto* b = new QCheckBox(legenda);
         b->setObjectName(QString::fromLatin1(nome));
         poe(g, l, c, QString(), b, span);
         liga(QString::fromLatin1(nome).toLower(), b, tipo);
         return b;
     };
-    const auto combo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, const char* coluna,
-                           T tipo = T::Lista, int span = 1) {
+    const auto combo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
+                           const char* coluna, T tipo = T::Lista, int span = 1) {
         auto* cb = new QComboBox;
         cb->setObjectName(QString::fromLatin1(nome));
         poe(g, l, c, legenda, cb, span);
@@ -452,7 +514,8 @@ void TFrmCadastroProdutos::montaRegistro() {
     simNao(geral, 4, 2, "retirar_estoque", QStringLiteral("Retirar do Deposito?"));
     simNao(geral, 4, 3, "controlar_grade", QStringLiteral("Controlar Grade?"));
     simNao(geral, 4, 4, "controlar_lote", QStringLiteral("Controlar Lote?"));
-    check(geral, 5, 1, "usa_tabela_preco", QStringLiteral("Usar Tabela de Preços de Produtos?"), T::SimNao, 2);
+    check(geral, 5, 1, "usa_tabela_preco", QStringLiteral("Usar Tabela de Preços de Produtos?"), T::SimNao,
+          2);
     check(geral, 5, 3, "balanca", QStringLiteral("Exportar Para Balança?"), T::SimNao);
     check(geral, 5, 4, "tipo", QStringLiteral("Kit de produtos?"), T::Kit);
     auto* imagem = new QLabel(QStringLiteral("(FOTO)"));
@@ -524,14 +587,17 @@ void TFrmCadastroProdutos::montaRegistro() {
 
     // Fiscal.
     textoCampo(fiscal, 0, 0, "aliquota", QStringLiteral("Aliquota"), 2, true);
-    QComboBox* origem = combo(fiscal, 0, 1, "classifica_origem", QStringLiteral("Origem "), "classifica_origem", T::Lista, 2);
-    for (const char* o : {"0 - Nacional", "1 - Estrangeira - Importação Direta", "2 - Estrangeira - Adquirida no Mercado Interno"})
+    QComboBox* origem =
+        combo(fiscal, 0, 1, "classifica_origem", QStringLiteral("Origem "), "classifica_origem", T::Lista, 2);
+    for (const char* o : {"0 - Nacional", "1 - Estrangeira - Importação Direta",
+                          "2 - Estrangeira - Adquirida no Mercado Interno"})
         origem->addItem(QString::fromUtf8(o), QString::fromUtf8(o));
     textoCampo(fiscal, 0, 3, "NCM", QStringLiteral("NCM "), 8, false);
     textoCampo(fiscal, 1, 0, "CEST", QStringLiteral("CEST"), 10, false);
-    QLineEdit* perfil = textoCampo(fiscal, 1, 1, "codigo_perfil_fiscal", QStringLiteral("Perfil Fiscal NFe"), 9, false);
-    QLineEdit* perfilSat =
-        textoCampo(fiscal, 1, 2, "codigo_perfil_fiscal_sat", QStringLiteral("Perfil Fiscal(SAT-NFCe)"), 9, false);
+    QLineEdit* perfil =
+        textoCampo(fiscal, 1, 1, "codigo_perfil_fiscal", QStringLiteral("Perfil Fiscal NFe"), 9, false);
+    QLineEdit* perfilSat = textoCampo(fiscal, 1, 2, "codigo_perfil_fiscal_sat",
+                                      QStringLiteral("Perfil Fiscal(SAT-NFCe)"), 9, false);
     InstalaSomenteNumeros(perfil);
     InstalaSomenteNumeros(perfilSat);
     textoCampo(fiscal, 1, 3, "GETIN", QStringLiteral("Código GETIN"), 13, false);
@@ -556,12 +622,15 @@ void TFrmCadastroProdutos::montaRegistro() {
                   {"aliquota", [this] { aliquotaPropertiesButtonClick(); }},
                   {"NCM", [this] { NCMPropertiesButtonClick(); }},
                   {"CEST", [this] { CESTPropertiesButtonClick(); }},
-                  {"codigo_perfil_fiscal", [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal")); }},
-                  {"codigo_perfil_fiscal_sat",
-                   [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal_sat")); }}};
+                  {"codigo_perfil_fiscal",
+                   [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal")); }},
+                  {"codigo_perfil_fiscal_sat", [this] {
+                       codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal_sat"));
+                   }}};
     for (const auto& b : botoes) {
         QLineEdit* e = texto(QString::fromLatin1(b.controle));
-        QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QLineEdit::TrailingPosition);
         a->setObjectName(QString::fromLatin1(b.controle) + QStringLiteral("Botao"));
         a->setToolTip(QStringLiteral("Pesquisar"));
         connect(a, &QAction::triggered, this, b.acao);
@@ -596,6 +665,11 @@ void TFrmCadastroProdutos::montaPaginas() {
     pagina(cxTabSheet1, "cxTabSheet1", QStringLiteral("Grafico"));
     pagina(cxTabSheet7, "cxTabSheet7", QStringLiteral("Conversão de UN"));
     connect(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
+    montaPaginasLoteGrade();
+    montaPaginasDadosProduto();
+    montaPaginaKit();
+    montaFoto();
+    montaPaginaGrafico();
 
     cxButton1 = new QPushButton(QStringLiteral("Cadastro"));
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
@@ -609,10 +683,14 @@ void TFrmCadastroProdutos::montaPaginas() {
 
 void TFrmCadastroProdutos::ligaPrecos() {
     using C = TEditoresPreco::Campo;
-    camposPreco_ = {{QStringLiteral("custo"), C::Custo},          {QStringLiteral("ml"), C::Ml},
-                    {QStringLiteral("preco_sugerido"), C::PrecoSugerido}, {QStringLiteral("preco_vista"), C::PrecoVista},
-                    {QStringLiteral("juros"), C::Juros},          {QStringLiteral("preco_prazo"), C::PrecoPrazo},
-                    {QStringLiteral("preco_gelado"), C::PrecoGelado}, {QStringLiteral("preco_promocao"), C::PrecoPromocao}};
+    camposPreco_ = {{QStringLiteral("custo"), C::Custo},
+                    {QStringLiteral("ml"), C::Ml},
+                    {QStringLiteral("preco_sugerido"), C::PrecoSugerido},
+                    {QStringLiteral("preco_vista"), C::PrecoVista},
+                    {QStringLiteral("juros"), C::Juros},
+                    {QStringLiteral("preco_prazo"), C::PrecoPrazo},
+                    {QStringLiteral("preco_gelado"), C::PrecoGelado},
+                    {QStringLiteral("preco_promocao"), C::PrecoPromocao}};
     Precos.AoMudar = [this](C c) { mostraPreco(c); };
     for (Ligacao* l : ligacoes_)
         if (camposPreco_.contains(l->coluna))
@@ -644,7 +722,8 @@ void TFrmCadastroProdutos::FormCreate() {
     abreListas();
 }
 
-void TFrmCadastroProdutos::preencheLista(QComboBox* l, const QString& sql, const QString& mostra, const QString& guarda) {
+void TFrmCadastroProdutos::preencheLista(QComboBox* l, const QString& sql, const QString& mostra,
+                                         const QString& guarda) {
     const QString atual = l->currentIndex() >= 0 ? l->currentData().toString() : QString();
     QSignalBlocker b(l);
     l->clear();
@@ -655,28 +734,32 @@ void TFrmCadastroProdutos::preencheLista(QComboBox* l, const QString& sql, const
 }
 
 void TFrmCadastroProdutos::abreListas() {
-    preencheLista(lista(QStringLiteral("grupo")), QStringLiteral("select * from grupo"), QStringLiteral("nome"),
-                  QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("subgrupo")), QStringLiteral("select * from subgrupo"), QStringLiteral("nome"),
-                  QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("UN")), QStringLiteral("select * from unidade_medida"), QStringLiteral("un"),
-                  QStringLiteral("un"));
+    preencheLista(lista(QStringLiteral("grupo")), QStringLiteral("select * from grupo"),
+                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("subgrupo")), QStringLiteral("select * from subgrupo"),
+                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("UN")), QStringLiteral("select * from unidade_medida"),
+                  QStringLiteral("un"), QStringLiteral("un"));
     preencheLista(lista(QStringLiteral("CODIGO_MARCA")), QStringLiteral("select * from marca order by nome"),
                   QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("codigo_departamento")), QStringLiteral("select * from departamentos order by nome"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("codigo_departamento")),
+                  QStringLiteral("select * from departamentos order by nome"), QStringLiteral("nome"),
+                  QStringLiteral("codigo"));
     // The container list shows the code beside the name.
     QComboBox* vas = lista(QStringLiteral("codigo_vasilhame"));
-    preencheLista(vas, QStringLiteral("select codigo, codigo || ' - ' || coalesce(nome, '') as nome from produto_vasilhame"),
+    preencheLista(
+        vas,
+        QStringLiteral("select codigo, codigo || ' - ' || coalesce(nome, '') as nome from produto_vasilhame"),
+        QStringLiteral("nome"), QStringLiteral("codigo"));
+    preencheLista(lista(QStringLiteral("genero")), QStringLiteral("select codigo, nome from genero"),
                   QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("genero")), QStringLiteral("select codigo, nome from genero"), QStringLiteral("nome"),
-                  QStringLiteral("codigo"));
 }
 
 void TFrmCadastroProdutos::FormShow() {
     if (FrmMenu) {
-        FrmMenu->ParametrosProdutos.setSQL(QStringLiteral("SELECT *FROM PARAMETROS_PRODUTOS WHERE ESTACAO =:wE"),
-                                           {{QStringLiteral("wE"), NumeroEstacao(FrmMenu->nParametrosEstacao)}});
+        FrmMenu->ParametrosProdutos.setSQL(
+            QStringLiteral("SELECT *FROM PARAMETROS_PRODUTOS WHERE ESTACAO =:wE"),
+            {{QStringLiteral("wE"), NumeroEstacao(FrmMenu->nParametrosEstacao)}});
         FrmMenu->ParametrosProdutos.open(conexao());
         Parametros = TParametrosProdutos::De(FrmMenu->ParametrosProdutos);
         FrmMenu->ConfiguracoesSistema.setSQL(QStringLiteral("SELECT * FROM CONFIGMODULOS WHERE LOJA = :wL"),
@@ -706,7 +789,9 @@ void TFrmCadastroProdutos::FormShow() {
         try {
             ini.load();
             bool ok = false;
-            const int lido = ini.value(QStringLiteral("CamposSelecionado"), QStringLiteral("campoPesquisa")).trimmed().toInt(&ok);
+            const int lido = ini.value(QStringLiteral("CamposSelecionado"), QStringLiteral("campoPesquisa"))
+                                 .trimmed()
+                                 .toInt(&ok);
             if (ok && lido >= 0 && lido < CampoPesquisa->count())
                 indice = lido;
         } catch (const IniError&) {
@@ -782,7 +867,9 @@ void TFrmCadastroProdutos::MostraRegistro(const Valores& v) {
     tabelaManipulaAfterScroll();
 }
 
-void TFrmCadastroProdutos::tabelaManipulaAfterScroll() { atualizaAbas(); }
+void TFrmCadastroProdutos::tabelaManipulaAfterScroll() {
+    atualizaAbas();
+}
 
 // Pages follow the current row; while the product is edited only the record page answers.
 void TFrmCadastroProdutos::atualizaAbas() {
@@ -794,13 +881,16 @@ void TFrmCadastroProdutos::atualizaAbas() {
     };
     habilita(PaginaPesquisa, true);
     habilita(PaginaCadastro, true);
-    habilita(PaginaLote, v.value(QStringLiteral("controlar_lote")).toString().trimmed() == QLatin1String("S"));
-    habilita(PaginaGrade, v.value(QStringLiteral("controlar_grade")).toString().trimmed() == QLatin1String("S"));
+    habilita(PaginaLote,
+             v.value(QStringLiteral("controlar_lote")).toString().trimmed() == QLatin1String("S"));
+    habilita(PaginaGrade,
+             v.value(QStringLiteral("controlar_grade")).toString().trimmed() == QLatin1String("S"));
     habilita(cxTabSheet4, temCodigo);
     habilita(cxTabSheet1, temCodigo);
     habilita(cxTabSheet7, temCodigo);
     cxPageControl2->setTabEnabled(cxPageControl2->indexOf(PaginaTabelaPreco),
-                                  v.value(QStringLiteral("usa_tabela_preco")).toString().trimmed() == QLatin1String("S"));
+                                  v.value(QStringLiteral("usa_tabela_preco")).toString().trimmed() ==
+                                      QLatin1String("S"));
     cxPageControl2->setTabEnabled(cxPageControl2->indexOf(PaginaKit),
                                   v.value(QStringLiteral("tipo")).toString().trimmed() == QLatin1String("K"));
 }
@@ -945,8 +1035,8 @@ void TFrmCadastroProdutos::salvarClick() {
     cxPageControl2->setCurrentWidget(cxTabSheet5);
     Valores gravado;
     try {
-        gravado = GravaProduto(conexao(), v, inserindo(), registroAtual().value(QStringLiteral("codigo")), Parametros, ctx,
-                               CarimboUsuario(TextoPainelUsuario()));
+        gravado = GravaProduto(conexao(), v, inserindo(), registroAtual().value(QStringLiteral("codigo")),
+                               Parametros, ctx, CarimboUsuario(TextoPainelUsuario()));
     } catch (const db::Error& e) {
         // Nothing of the save stays; the row stays in editing to be corrected or abandoned.
         FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
@@ -994,7 +1084,9 @@ void TFrmCadastroProdutos::excluirClick() {
     RecarregaAposExclusao();
 }
 
-void TFrmCadastroProdutos::PesquisarClick() { cxButton1Click(); }
+void TFrmCadastroProdutos::PesquisarClick() {
+    cxButton1Click();
+}
 
 void TFrmCadastroProdutos::cxButton1Click() {
     if (editando())
@@ -1008,12 +1100,37 @@ void TFrmCadastroProdutos::PaginasChange() {
         cxPageControl2->setCurrentWidget(cxTabSheet5);
         if (Controle_Alterado_Incluido_Delete && (!ControlaLoteGrade_QTD || ControlaLoteGrade_QTD()))
             Controle_Alterado_Incluido_Delete = false;
+    } else if (p == PaginaLote) {
+        abrePaginaLote();
+    } else if (p == PaginaGrade) {
+        abrePaginaGrade();
+    } else if (p == cxTabSheet4) {
+        abrePaginaFornecedor();
+    } else if (p == cxTabSheet1) {
+        abrePaginaGrafico();
+    } else if (p == cxTabSheet7) {
+        abrePaginaConversao();
     }
 }
 
 void TFrmCadastroProdutos::cxPageControl2Change() {
-    if (cxPageControl2->currentWidget() == PaginaComplemento)
+    QWidget* p = cxPageControl2->currentWidget();
+    if (p == PaginaComplemento)
         vasilhamePropertiesEditValueChanged();
+    else if (p == PaginaTabelaPreco)
+        abrePaginaTabelaPreco();
+    else if (p == PaginaKit)
+        abrePaginaKit();
+}
+
+std::optional<qint64> TFrmCadastroProdutos::CodigoProdutoAtual() const {
+    bool ok = false;
+    const qint64 c = registroAtual().value(QStringLiteral("codigo")).toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(c) : std::nullopt;
+}
+
+void TFrmCadastroProdutos::MostraPaginaCadastro() {
+    GridTableCellDblClick();
 }
 
 bool TFrmCadastroProdutos::FormKeyDown(QKeyEvent* event) {
@@ -1023,7 +1140,7 @@ bool TFrmCadastroProdutos::FormKeyDown(QKeyEvent* event) {
         return true;
     }
     if (pagina >= 2)
-        return false; // the pages of lots and grade have their own keys
+        return teclaPaginasLoteGrade(event); // the pages of lots and grade have their own keys
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && FormKeyPress(event))
         return true;
     if (event->key() == Qt::Key_F6 && editando()) {
@@ -1063,7 +1180,8 @@ bool TFrmCadastroProdutos::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     } else if (event->type() == QEvent::FocusIn) {
-        if (watched == texto(QStringLiteral("codigo_fornecedor")) || watched == texto(QStringLiteral("aliquota")))
+        if (watched == texto(QStringLiteral("codigo_fornecedor")) ||
+            watched == texto(QStringLiteral("aliquota")))
             StatusBar1->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
     }
     return TFrmCadastro::eventFilter(watched, event);

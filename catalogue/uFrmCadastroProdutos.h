@@ -94,6 +94,16 @@ public:
     static QString ArquivoGrade();
     static QString ArquivoCampoPesquisa();
 
+    // What the product's own pages read of the register: the current product's row and code
+    // (empty while there is none), the record page shown (the pages' grids double-clicked), a
+    // lookup run over the register's connection with its error boxes, and the supplier lookup of
+    // the record page (a confirmed row's code and name).
+    Valores ProdutoAtual() const { return registroAtual(); }
+    std::optional<qint64> CodigoProdutoAtual() const;
+    void MostraPaginaCadastro();
+    bool ExecutaPesquisa(TPesquisaDados& p) { return executaLookup(p); }
+    bool PesquisaFornecedor(QString& codigo, QString& nome);
+
 public Q_SLOTS:
     void incluirClick() override;
     void alterarClick() override;
@@ -156,12 +166,42 @@ private:
     void guardaGrade();
     QString colunaPesquisa() const;
 
+    // Each of the product's own pages is built and opened by its unit: montaX when the window is
+    // made, abreX when the page is shown.
+    void montaPaginasLoteGrade(); // uFrmCadastroProdutosGrade.cpp
+    void abrePaginaLote();
+    void abrePaginaGrade();
+    bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
+    void montaPaginasDadosProduto();              // uFrmCadastroProdutosDados.cpp
+    void abrePaginaFornecedor();
+    void abrePaginaConversao();
+    void abrePaginaTabelaPreco();
+    void montaPaginaKit(); // uFrmCadastroProdutosKit.cpp
+    void abrePaginaKit();
+    void montaFoto();          // uFrmCadastroProdutosFoto.cpp
+    void montaPaginaGrafico(); // uFrmCadastroProdutosGrafico.cpp
+    void abrePaginaGrafico();
+
     QList<Ligacao*> ligacoes_;
     QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
     std::optional<tulvar::precos::TEditoresPreco::Campo> digitando_;
     bool carregando_ = false;
     QString ultimaPesquisa_; // item and key of the search the grid shows
     bool listasAbertas_ = false;
+
+    // The members of each page, kept apart so that each unit adds only to its own block.
+public:
+    // --- Lote, Grade (uFrmCadastroProdutosGrade.cpp) ---
+    // --- end Lote, Grade ---
+public:
+    // --- Fornecedor, Conversão de UN, Tabela de Preços (uFrmCadastroProdutosDados.cpp) ---
+    // --- end Fornecedor, Conversão de UN, Tabela de Preços ---
+public:
+    // --- Produtos Kit (uFrmCadastroProdutosKit.cpp) ---
+    // --- end Produtos Kit ---
+public:
+    // --- Foto, Grafico (uFrmCadastroProdutosFoto.cpp, uFrmCadastroProdutosGrafico.cpp) ---
+    // --- end Foto, Grafico ---
 };
 
 extern TFrmCadastroProdutos* FrmCadastroProdutos;

@@ -13,10 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,18 +75,25 @@ std::optional<QColor> CorLinhaEstoque(const std::optional<Decimal>& estoque) {
     return std::nullopt;
 }
 
-QString NomeExibicaoColuna(const QString& coluna) { return PrimeiraLetraMaiscula(TiraUnderline(coluna)); }
+QString NomeExibicaoColuna(const QString& coluna) {
+    return PrimeiraLetraMaiscula(TiraUnderline(coluna));
+}
 
-QString ColunaDoNomeExibicao(const QString& nome) { return ColocaUnderline(PrimeiraLetraMinuscula(nome)); }
+QString ColunaDoNomeExibicao(const QString& nome) {
+    return ColocaUnderline(PrimeiraLetraMinuscula(nome));
+}
 
 void TFrmCadastroProdutos::montaGrade() {
     Grid->setItemDelegate(new TCoresEstoque(GridTable, Grid));
     Grid->horizontalHeader()->setSectionsMovable(true);
     Grid->horizontalHeader()->setStretchLastSection(false);
-    connect(CampoPesquisa, &QComboBox::activated, this, [this] { CampoPesquisaPropertiesEditValueChanged(); });
+    connect(CampoPesquisa, &QComboBox::activated, this,
+            [this] { CampoPesquisaPropertiesEditValueChanged(); });
 }
 
-QString TFrmCadastroProdutos::colunaPesquisa() const { return ColunaDoNomeExibicao(CampoPesquisa->currentText()); }
+QString TFrmCadastroProdutos::colunaPesquisa() const {
+    return ColunaDoNomeExibicao(CampoPesquisa->currentText());
+}
 
 void TFrmCadastroProdutos::ChavePesquisaPropertiesButtonClick() {
     const QString item = CampoPesquisa->currentText();
@@ -102,12 +109,15 @@ void TFrmCadastroProdutos::ChavePesquisaPropertiesButtonClick() {
                                          QStringLiteral("Referencia3"), QStringLiteral("Referencia4")};
     ultimaPesquisa_ = item + QLatin1Char('\n') + chave;
     if (referencias.contains(item)) {
-        AbrePesquisa(QStringLiteral("SELECT * FROM PRODUTOS WHERE REFERENCIA1 LIKE :nValor OR REFERENCIA2 LIKE :nValor OR "
-                                    "REFERENCIA3 LIKE :nValor OR REFERENCIA4 LIKE :nValor"),
-                     {{QStringLiteral("nValor"), QString(chave + QStringLiteral("%"))}});
+        AbrePesquisa(
+            QStringLiteral(
+                "SELECT * FROM PRODUTOS WHERE REFERENCIA1 LIKE :nValor OR REFERENCIA2 LIKE :nValor OR "
+                "REFERENCIA3 LIKE :nValor OR REFERENCIA4 LIKE :nValor"),
+            {{QStringLiteral("nValor"), QString(chave + QStringLiteral("%"))}});
         return;
     }
-    const SqlPesquisa p = MontaPesquisa(QStringLiteral("produtos"), QStringLiteral("codigo"), coluna, tipo, chave);
+    const SqlPesquisa p =
+        MontaPesquisa(QStringLiteral("produtos"), QStringLiteral("codigo"), coluna, tipo, chave);
     AbrePesquisa(p.sql, p.params);
 }
 
@@ -163,7 +173,8 @@ void TFrmCadastroProdutos::restauraGrade() {
         const int largura = ini.value(secao, QStringLiteral("Largura")).toInt(&ok);
         if (ok && largura > 0)
             h->resizeSection(i, largura);
-        Grid->setColumnHidden(i, ini.value(secao, QStringLiteral("Visivel"), QStringLiteral("1")) == QLatin1String("0"));
+        Grid->setColumnHidden(i, ini.value(secao, QStringLiteral("Visivel"), QStringLiteral("1")) ==
+                                     QLatin1String("0"));
     }
     // Column order: the visual positions in the order they were stored.
     for (int pos = 0; pos < colunas.size(); ++pos)
@@ -182,7 +193,8 @@ void TFrmCadastroProdutos::guardaGrade() {
         const QString secao = colunas[i].field;
         ini.setValue(secao, QStringLiteral("Posicao"), QString::number(h->visualIndex(i)));
         ini.setValue(secao, QStringLiteral("Largura"), QString::number(h->sectionSize(i)));
-        ini.setValue(secao, QStringLiteral("Visivel"), Grid->isColumnHidden(i) ? QStringLiteral("0") : QStringLiteral("1"));
+        ini.setValue(secao, QStringLiteral("Visivel"),
+                     Grid->isColumnHidden(i) ? QStringLiteral("0") : QStringLiteral("1"));
     }
     try {
         QDir().mkpath(QFileInfo(ini.path()).absolutePath());
@@ -207,8 +219,9 @@ bool TFrmCadastroProdutos::executaLookup(TPesquisaDados& p) {
 
 namespace {
 // A lookup's settings as the record page's controls use them.
-void Prepara(TPesquisaDados& p, const QString& titulo, const QString& tabela, const QString& chave, const QString& coluna,
-             const QStringList& select, const QStringList& descricoes, TPesquisaDadosTipoPesquisa tipo) {
+void Prepara(TPesquisaDados& p, const QString& titulo, const QString& tabela, const QString& chave,
+             const QString& coluna, const QStringList& select, const QStringList& descricoes,
+             TPesquisaDadosTipoPesquisa tipo) {
     p.TituloPesquisa = titulo;
     p.TabelaPesquisa.Nome = tabela;
     p.TabelaPesquisa.ChavePrimaria = chave;
@@ -221,17 +234,26 @@ void Prepara(TPesquisaDados& p, const QString& titulo, const QString& tabela, co
 }
 } // namespace
 
+bool TFrmCadastroProdutos::PesquisaFornecedor(QString& codigo, QString& nome) {
+    TPesquisaDados PesquisaDados2(this);
+    Prepara(PesquisaDados2, QStringLiteral("Pesquisa De Fornecedores"), QStringLiteral("fornecedores"),
+            QStringLiteral("codigo"), QStringLiteral("nome"), {QStringLiteral("nome, codigo")},
+            {QStringLiteral("Nome"), QStringLiteral("Código")}, pdSimples);
+    if (!executaLookup(PesquisaDados2))
+        return false;
+    codigo = PesquisaDados2.ResultadoPesquisa().FieldText(QStringLiteral("codigo"));
+    nome = PesquisaDados2.ResultadoPesquisa().FieldText(QStringLiteral("nome"));
+    return true;
+}
+
 void TFrmCadastroProdutos::codigo_fornecedorPropertiesButtonClick() {
     if (!salvar->isEnabled())
         return;
-    TPesquisaDados PesquisaDados2(this);
-    Prepara(PesquisaDados2, QStringLiteral("Pesquisa De Fornecedores"), QStringLiteral("fornecedores"), QStringLiteral("codigo"),
-            QStringLiteral("nome"), {QStringLiteral("nome, codigo")}, {QStringLiteral("Nome"), QStringLiteral("Código")},
-            pdSimples);
-    if (!executaLookup(PesquisaDados2))
+    QString codigo, nome;
+    if (!PesquisaFornecedor(codigo, nome))
         return;
-    texto(QStringLiteral("codigo_fornecedor"))->setText(PesquisaDados2.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
-    texto(QStringLiteral("nome_fornecedor"))->setText(PesquisaDados2.ResultadoPesquisa().FieldText(QStringLiteral("nome")));
+    texto(QStringLiteral("codigo_fornecedor"))->setText(codigo);
+    texto(QStringLiteral("nome_fornecedor"))->setText(nome);
     texto(QStringLiteral("codigo_fornecedor"))->setModified(false);
 }
 
@@ -262,13 +284,14 @@ void TFrmCadastroProdutos::aliquotaPropertiesButtonClick() {
     if (!salvar->isEnabled())
         return;
     TPesquisaDados PesquisaDados1(this);
-    Prepara(PesquisaDados1, QStringLiteral("Pesquisa De Aliquotas"), QStringLiteral("aliquotas"), QStringLiteral("aliquota"),
-            QStringLiteral("aliquota"), {QStringLiteral("*")}, {QStringLiteral("Aliquota"), QStringLiteral("Descrição")},
-            pdSimples);
+    Prepara(PesquisaDados1, QStringLiteral("Pesquisa De Aliquotas"), QStringLiteral("aliquotas"),
+            QStringLiteral("aliquota"), QStringLiteral("aliquota"), {QStringLiteral("*")},
+            {QStringLiteral("Aliquota"), QStringLiteral("Descrição")}, pdSimples);
     PesquisaDados1.GridPesquisa.TamanhoColunas = {QStringLiteral("55"), QStringLiteral("240")};
     if (!executaLookup(PesquisaDados1))
         return;
-    texto(QStringLiteral("aliquota"))->setText(PesquisaDados1.ResultadoPesquisa().FieldText(QStringLiteral("aliquota")));
+    texto(QStringLiteral("aliquota"))
+        ->setText(PesquisaDados1.ResultadoPesquisa().FieldText(QStringLiteral("aliquota")));
     texto(QStringLiteral("aliquota"))->setModified(false);
     lista(QStringLiteral("classifica_origem"))->setFocus();
 }
@@ -295,8 +318,8 @@ void TFrmCadastroProdutos::aliquotaExit() {
 void TFrmCadastroProdutos::NCMPropertiesButtonClick() {
     TPesquisaDados PesquisaNCM(this);
     Prepara(PesquisaNCM, QStringLiteral("Pesquisa De Produtos"), QStringLiteral("ncm"), QStringLiteral("ncm"),
-            QStringLiteral("descricao"), {QStringLiteral("ncm,descricao")}, {QStringLiteral("Código"), QStringLiteral("Nome")},
-            pdSimples);
+            QStringLiteral("descricao"), {QStringLiteral("ncm,descricao")},
+            {QStringLiteral("Código"), QStringLiteral("Nome")}, pdSimples);
     // A row being browsed takes no value; the lookup only shows the table then.
     if (!executaLookup(PesquisaNCM) || !editando())
         return;
@@ -306,19 +329,21 @@ void TFrmCadastroProdutos::NCMPropertiesButtonClick() {
 
 void TFrmCadastroProdutos::CESTPropertiesButtonClick() {
     TPesquisaDados PesquisaCEST(this);
-    Prepara(PesquisaCEST, QStringLiteral("Pesquisa De CEST"), QStringLiteral("TAB_CEST"), QStringLiteral("CEST"),
-            QStringLiteral("descricao"), {QStringLiteral("CEST, ncm,descricao")},
+    Prepara(PesquisaCEST, QStringLiteral("Pesquisa De CEST"), QStringLiteral("TAB_CEST"),
+            QStringLiteral("CEST"), QStringLiteral("descricao"), {QStringLiteral("CEST, ncm,descricao")},
             {QStringLiteral("CEST"), QStringLiteral("NCM"), QStringLiteral("DESCRIÇÃO")}, pdAvancada);
     if (!executaLookup(PesquisaCEST) || !editando())
         return;
-    texto(QStringLiteral("CEST"))->setText(PesquisaCEST.ResultadoPesquisa().FieldText(QStringLiteral("cest")));
+    texto(QStringLiteral("CEST"))
+        ->setText(PesquisaCEST.ResultadoPesquisa().FieldText(QStringLiteral("cest")));
     texto(QStringLiteral("codigo_perfil_fiscal"))->setFocus();
 }
 
 void TFrmCadastroProdutos::codigo_perfilPropertiesButtonClick(const QString& controle) {
     TPesquisaDados PesquisaCfop(this);
-    Prepara(PesquisaCfop, QStringLiteral("Pesquisa De Configuração CFOP"), QStringLiteral("configuracao_cfop"),
-            QStringLiteral("codigo"), QStringLiteral("descricao_cfop"), {QStringLiteral("codigo, descricao_cfop")},
+    Prepara(PesquisaCfop, QStringLiteral("Pesquisa De Configuração CFOP"),
+            QStringLiteral("configuracao_cfop"), QStringLiteral("codigo"), QStringLiteral("descricao_cfop"),
+            {QStringLiteral("codigo, descricao_cfop")},
             {QStringLiteral("Código"), QStringLiteral("Descrição")}, pdAvancada);
     if (!executaLookup(PesquisaCfop) || !editando())
         return;

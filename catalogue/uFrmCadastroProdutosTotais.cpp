@@ -21,8 +21,8 @@ bool TFrmCadastroProdutos::ConfereTotaisLoteGrade() {
         const auto sim = [&](const char* coluna) {
             return v.value(QString::fromLatin1(coluna)).toString().trimmed() == QLatin1String("S");
         };
-        const TDecisaoTotais d =
-            DecideTotaisLoteGrade(sim("controlar_grade"), sim("controlar_lote"), TotaisLoteGrade(conexao(), codigo));
+        const TDecisaoTotais d = DecideTotaisLoteGrade(sim("controlar_grade"), sim("controlar_lote"),
+                                                       TotaisLoteGrade(conexao(), codigo));
         if (!d.recusa.isEmpty()) {
             Alerta(d.recusa);
             return true;

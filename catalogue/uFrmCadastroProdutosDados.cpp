@@ -1,0 +1,6 @@
+#include "catalogue/uFrmCadastroProdutos.h"
+
+void TFrmCadastroProdutos::montaPaginasDadosProduto() {}
+void TFrmCadastroProdutos::abrePaginaFornecedor() {}
+void TFrmCadastroProdutos::abrePaginaConversao() {}
+void TFrmCadastroProdutos::abrePaginaTabelaPreco() {}

@@ -1,0 +1,3 @@
+#include "catalogue/uFrmCadastroProdutos.h"
+
+void TFrmCadastroProdutos::montaFoto() {}

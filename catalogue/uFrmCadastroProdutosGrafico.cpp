@@ -1,0 +1,4 @@
+#include "catalogue/uFrmCadastroProdutos.h"
+
+void TFrmCadastroProdutos::montaPaginaGrafico() {}
+void TFrmCadastroProdutos::abrePaginaGrafico() {}

@@ -1,0 +1,4 @@
+#include "catalogue/uFrmCadastroProdutos.h"
+
+void TFrmCadastroProdutos::montaPaginaKit() {}
+void TFrmCadastroProdutos::abrePaginaKit() {}
