@@ -518,13 +518,6 @@ void TFrmCadastroProdutos::montaRegistro() {
           2);
     check(geral, 5, 3, "balanca", QStringLiteral("Exportar Para Balança?"), T::SimNao);
     check(geral, 5, 4, "tipo", QStringLiteral("Kit de produtos?"), T::Kit);
-    auto* imagem = new QLabel(QStringLiteral("(FOTO)"));
-    imagem->setObjectName(QStringLiteral("imagem"));
-    imagem->setAlignment(Qt::AlignCenter);
-    imagem->setFrameShape(QFrame::Box);
-    imagem->setMinimumSize(120, 90);
-    imagem->setEnabled(false);
-    geral->addWidget(imagem, 0, 5, 6, 1);
     data(geral, 6, 1, "data_vencimento", QStringLiteral("Data de Válidade"));
 
     ProdutoFarmaceutico = new QGroupBox(QStringLiteral("Produto Farmacêutico"));
@@ -862,6 +855,14 @@ void TFrmCadastroProdutos::MostraRegistro(const Valores& v) {
     for (auto it = camposPreco_.cbegin(); it != camposPreco_.cend(); ++it)
         precos[size_t(it.value())] = Decimal::parse(v.value(it.key()).toString());
     Precos.Carrega(precos);
+    fotoNova_.reset();
+    {
+        // The save returns the bytea column in its text form ("\x" and hex digits); the grid
+        // holds its bytes.
+        const QString foto = v.value(QStringLiteral("imagem")).toString();
+        mostraFoto(foto.startsWith(QLatin1String("\\x")) ? QByteArray::fromHex(foto.mid(2).toLatin1())
+                                                         : foto.toLatin1());
+    }
     carregando_ = false;
     Precos.LinhaModificada = false;
     tabelaManipulaAfterScroll();
@@ -987,6 +988,9 @@ TValoresProduto TFrmCadastroProdutos::valoresParaGravar() const {
     v.insert(QStringLiteral("subgrupo"), nomeDe("subgrupo"));
     v.remove(QStringLiteral("ultima_entrada"));
     v.remove(QStringLiteral("ultima_saida"));
+    // The picture is written only when one was chosen: the row's own stays as stored.
+    if (fotoNova_)
+        v.insert(QStringLiteral("imagem"), *fotoNova_);
     // A new row keeps the table's default where the window has no value (the "N" of a flag).
     if (inserindo())
         for (auto it = v.begin(); it != v.end();)

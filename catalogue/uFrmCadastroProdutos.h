@@ -201,6 +201,28 @@ public:
     // --- end Produtos Kit ---
 public:
     // --- Foto, Grafico (uFrmCadastroProdutosFoto.cpp, uFrmCadastroProdutosGrafico.cpp) ---
+    QLabel* imagem = nullptr; // the product's picture, "(FOTO)" when it has none
+    QPushButton* WebCam = nullptr;
+    QPushButton* FotoP = nullptr;
+    // The open-picture dialog: the chosen file, or empty when cancelled.
+    std::function<QString(QWidget*)> BuscaImagem;
+    // Receives the reduced picture before it becomes the row's.
+    QByteArray sfStreamFoto;
+    void WebCamClick();
+    void FotoPClick();
+    // Reduces the JPEG file into the row being edited (saved with it); false, with the message
+    // shown, when the file is not a picture that can be read.
+    bool CarregaFoto(const QString& arquivo);
+    // The picture the row will be saved with, when one was chosen since the editing began.
+    const std::optional<QByteArray>& FotoNova() const { return fotoNova_; }
+
+    QTabWidget* PaginasGrafico = nullptr;
+    QWidget* DBChart1 = nullptr; // "Custo x A Vista x A Prazo"
+    QWidget* DBChart2 = nullptr; // "Estoque X Ponto de Pedido"
+
+private:
+    void mostraFoto(const QByteArray& jpeg);
+    std::optional<QByteArray> fotoNova_;
     // --- end Foto, Grafico ---
 };
 
