@@ -604,7 +604,11 @@ void TFrmCadastroProdutos::mostraPrecoKitNoCadastro(qint64 kit) {
     // The template's end of a save shows a stored row again with the search refreshed; it leaves
     // the editing set of buttons, so the browsing set is switched over first.
     HabilitaBotoes(2);
-    ConcluiGravacao(gravado);
+    try {
+        ConcluiGravacao(gravado);
+    } catch (const db::Error& e) {
+        FormErro(e.message(), windowTitle());
+    }
     corrigeExcluir();
 }
 
