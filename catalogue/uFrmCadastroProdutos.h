@@ -198,6 +198,67 @@ public:
     // --- end Fornecedor, Conversão de UN, Tabela de Preços ---
 public:
     // --- Produtos Kit (uFrmCadastroProdutosKit.cpp) ---
+    // The component rows of the kit on screen and the one being added or altered.
+    enum class EstadoKit { Navegando, Inserindo, Alterando };
+    tulvar::ui::ResultModel* ProdutosKit = nullptr;
+    EstadoKit ProdutosKitEstado = EstadoKit::Navegando;
+    QTableView* GridKit = nullptr;
+    QTableView* RodapeKit = nullptr; // the sums under the grid's columns
+    QLineEdit* codigo_produto_kit = nullptr;
+    QLineEdit* nome_produto_kit = nullptr;
+    QLineEdit* qtd_kit = nullptr;
+    // Cost, margin, cash price, interest and credit price of the component row.
+    QLineEdit* cxDBCurrencyEdit2 = nullptr;
+    QLineEdit* cxDBCurrencyEdit3 = nullptr;
+    QLineEdit* cxDBCurrencyEdit4 = nullptr;
+    QLineEdit* cxDBCurrencyEdit5 = nullptr;
+    QLineEdit* cxDBCurrencyEdit6 = nullptr;
+    QPushButton* incluir7 = nullptr;
+    QPushButton* excluir7 = nullptr;
+    QPushButton* salvar7 = nullptr;
+    QPushButton* abandonar7 = nullptr;
+    QPushButton* alterar7 = nullptr;
+    QPushButton* Imprimir = nullptr;
+    TPesquisaDados* PesquisaDadosProdutos = nullptr;
+    tulvar::precos::TEditoresPreco PrecosKit{tulvar::precos::TEditoresPreco::Conjunto::Kit};
+
+    void HabilitaBotoes7(int aOpcao);
+    void incluir7Click();
+    void alterar7Click();
+    void salvar7Click();
+    void abandonar7Click();
+    void excluir7Click();
+    void codigo_produto_kitPropertiesButtonClick();
+    // True when the code stands (a component found, or nothing to look up).
+    bool codigo_produto_kitPropertiesEditValueChanged();
+    // True when the key is refused.
+    bool codigo_produto_kitKeyPress(QKeyEvent* event);
+    void ImprimirClick();
+
+protected:
+    void ControlesLiberados(bool livre) override;
+
+private:
+    class FiltroKit;
+    bool editandoKit() const { return ProdutosKitEstado != EstadoKit::Navegando; }
+    void carregaKit();
+    bool confereKitDaPagina();
+    void mostraLinhaKit(int linha);
+    void mostraPrecoKit(tulvar::precos::TEditoresPreco::Campo c);
+    void saiPrecoKit(QLineEdit* editor);
+    void travaEditoresKit();
+    void atualizaRodapeKit();
+    void mostraPrecoKitNoCadastro(qint64 kit);
+    void releKitNaPesquisa(qint64 kit);
+    QLineEdit* editorPrecoKit(tulvar::precos::TEditoresPreco::Campo c) const;
+
+    qint64 kitDaPagina_ = 0;             // the kit whose rows the page lists (0: none)
+    qint64 kitEditado_ = 0;              // the kit of the row being added or altered
+    std::optional<qint64> pkKitEditado_; // the row being altered
+    std::optional<tulvar::precos::TEditoresPreco::Campo> digitandoKit_;
+    // The kit's prices were stored while the kit itself was being altered: the search grid still
+    // holds the old ones until the alteration ends.
+    bool kitRegravadoNaAlteracao_ = false;
     // --- end Produtos Kit ---
 public:
     // --- Foto, Grafico (uFrmCadastroProdutosFoto.cpp, uFrmCadastroProdutosGrafico.cpp) ---
