@@ -248,6 +248,8 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     VW_GRID_PRODUTOGRADE = new TModeloApresentado(
         [this, figuras](const ui::ResultModel& m, int linha, int coluna,
                         int papel) -> std::optional<QVariant> {
+            if (coluna == 0 && papel == Qt::TextAlignmentRole)
+                return QVariant(int(Qt::AlignLeft | Qt::AlignVCenter)); // a name, though the field is a code
             if (coluna == 0 && papel == Qt::DisplayRole) {
                 // The size's name from the size list.
                 const auto t = inteiro(&m, linha, "codigo_tamanho");
@@ -352,8 +354,8 @@ void TFrmCadastroProdutos::abrePaginaGrade() {
     const auto codigo = CodigoProdutoAtual();
     if (!codigo)
         return;
-    // A row left open when the page was left is dropped with the page's rows it belonged to, and
-    // the buttons go back to browsing with it.
+    // A row left open when the user left the page is dropped as the page's rows are read again,
+    // and the buttons go back to browsing with it.
     if (TabelaGrade.editando()) {
         HabilitaBotoes2(1);
         codigo_tamanho->setEnabled(true);

@@ -728,6 +728,53 @@ private Q_SLOTS:
         CONFERE(r);
     }
 
+    void falhasDoBancoDeixamTudoComoEstava() {
+        produto("S", "S", 0);
+        c->exec(S("insert into produto_lote (codigo_produto, lote, validade, qtd) values (1, 'A1', "
+                  "'2027-05-01', 5)"));
+        test::ScriptedPrompts p;
+        p.expectContaining(S("Não Foi Possível Gravar O Registro !"))
+            .expectContaining(S("Não Foi Possível Gravar O Registro !"))
+            .expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes)
+            .expect(S("Não É Possível Excluir Este Registro !"));
+        auto w = abre();
+        // A colour deleted by another station while the row was typed: nothing is stored and the
+        // row stays open to be corrected.
+        QVERIFY(pagina(*w, w->PaginaGrade));
+        tecla(*w, Qt::Key_F2);
+        QVERIFY(escolhe(w->codigo_tamanho, S("M")));
+        QVERIFY(escolhe(w->codigo_cor, S("BRANCO")));
+        quantidade(w->qtd, S("2"));
+        c->exec(S("delete from cores where codigo = :c"), {{S("c"), branco}});
+        tecla(*w, Qt::Key_F7);
+        QVERIFY(gradeEditando(*w));
+        QCOMPARE(Conta(*c, S("select count(*) as n from produto_grade")), 0);
+        QVERIFY(!w->Controle_Alterado_Incluido_Delete);
+        // Corrected, the same row is saved.
+        QVERIFY(escolhe(w->codigo_cor, S("AZUL")));
+        tecla(*w, Qt::Key_F7);
+        QVERIFY(gradeNavegando(*w));
+        QCOMPARE(grade(), S("M|AZUL|2"));
+        // A quantity beyond the column: the lot stays open.
+        w->Controle_Alterado_Incluido_Delete = false;
+        QVERIFY(pagina(*w, w->PaginaLote));
+        incluiLote(*w, S("B2"), S("01052027"), S("123456789"));
+        QVERIFY(loteEditando(*w));
+        QCOMPARE(lotes(), S("A1|2027-05-01|5.00"));
+        QVERIFY(!w->Controle_Alterado_Incluido_Delete);
+        tecla(*w, Qt::Key_F8);
+        // A lot that a sale still holds by its key, under another code: the database refuses.
+        c->exec(S("insert into vendas1 (numero) values (12)"));
+        c->exec(S("insert into vendas_lote (numero, codigo_produto, lote, lote_pk, qtd) "
+                  "select 12, 1, 'OUTRO', pk, 1 from produto_lote"));
+        QCOMPARE(w->lote->text(), S("A1"));
+        tecla(*w, Qt::Key_F3);
+        QCOMPARE(lotes(), S("A1|2027-05-01|5.00"));
+        QVERIFY(!w->Controle_Alterado_Incluido_Delete);
+        QVERIFY(loteNavegando(*w));
+        CONFERE(p);
+    }
+
     void paginaDeixadaComLinhaAberta() {
         produto("S", "S", 0);
         test::ScriptedPrompts p;
