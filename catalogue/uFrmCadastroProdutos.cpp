@@ -344,17 +344,26 @@ TFrmCadastroProdutos::~TFrmCadastroProdutos() {
         FrmCadastroProdutos = nullptr;
 }
 
+// The record page's control first: a page of the product's own may hold one of the same name (the
+// lot's `validade`), and the order in which the window's children are searched follows the pages
+// last shown.
+template <class T>
+static T* controleRegistro(const QWidget* janela, const QWidget* registro, const QString& nome) {
+    if (T* c = registro->findChild<T*>(nome))
+        return c;
+    return janela->findChild<T*>(nome);
+}
 QWidget* TFrmCadastroProdutos::campo(const QString& nome) const {
-    return findChild<QWidget*>(nome);
+    return controleRegistro<QWidget>(this, PaginaCadastro, nome);
 }
 QLineEdit* TFrmCadastroProdutos::texto(const QString& nome) const {
-    return findChild<QLineEdit*>(nome);
+    return controleRegistro<QLineEdit>(this, PaginaCadastro, nome);
 }
 QComboBox* TFrmCadastroProdutos::lista(const QString& nome) const {
-    return findChild<QComboBox*>(nome);
+    return controleRegistro<QComboBox>(this, PaginaCadastro, nome);
 }
 QCheckBox* TFrmCadastroProdutos::marca(const QString& nome) const {
-    return findChild<QCheckBox*>(nome);
+    return controleRegistro<QCheckBox>(this, PaginaCadastro, nome);
 }
 
 void TFrmCadastroProdutos::montaRegistro() {
