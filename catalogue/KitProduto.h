@@ -3,7 +3,9 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -16,7 +18,7 @@ struct TContextoGravacao;
 
 // A component row as the kit page edits it.
 struct TComponenteKit {
-    std::optional<qint64> pk; // empty: a new row
+    std::optional<qint64> pk;  // empty: a new row
     qint64 codigo_produto = 0; // the kit
     std::optional<qint64> codigo_produto_kit;
     QString nome_produto_kit;
@@ -63,8 +65,14 @@ void ExcluiComponenteKit(tulvar::db::Connection& conexao, qint64 pk);
 // cost differ from the values remembered when its editing began, asks `pergunta` and on Yes
 // writes its values into every kit row of it (totals rounded to two decimals) and re-prices each
 // of those kits. Runs on the caller's transaction. Returns the kits re-priced.
-int AtualizaPrecoKitsDoProduto(tulvar::db::Connection& conexao, qint64 codigo, const TContextoGravacao& contexto,
-                               const std::function<bool()>& pergunta);
+int AtualizaPrecoKitsDoProduto(tulvar::db::Connection& conexao, qint64 codigo,
+                               const TContextoGravacao& contexto, const std::function<bool()>& pergunta);
 
 // The question of the carrying.
 QString PerguntaAtualizaKits();
+
+// Whether saving the product with these prices asks the carrying: it is a component of kits and
+// its cash price, credit price or cost differ from those remembered when its editing began.
+// A price the row does not bring counts with its stored value.
+bool KitsPedemAtualizacao(tulvar::db::Connection& conexao, qint64 codigo,
+                          const QMap<QString, QVariant>& valores, const TContextoGravacao& contexto);

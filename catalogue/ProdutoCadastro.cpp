@@ -2,8 +2,8 @@
 
 #include "catalogue/KitProduto.h"
 #include "platform/core/Clock.h"
-#include "shell/funcoes_mensagens.h"
 #include "shell/ParametrosEstacao.h"
+#include "shell/funcoes_mensagens.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -62,7 +62,8 @@ TParametrosProdutos TParametrosProdutos::De(const TParametros& p) {
     r.pedir_gerente_alterar_estoque =
         p.text(QStringLiteral("pedir_gerente_alterar_estoque")).trimmed() == QLatin1String("S");
     r.valida_fiscal = p.flag(QStringLiteral("valida_fiscal")).value_or(false);
-    r.informar_justificativa_produto = p.flag(QStringLiteral("informar_justificativa_produto")).value_or(false);
+    r.informar_justificativa_produto =
+        p.flag(QStringLiteral("informar_justificativa_produto")).value_or(false);
     r.altera_ultima_entrada = p.flag(QStringLiteral("altera_ultima_entrada")).value_or(false);
     r.calcular_ml = p.flag(QStringLiteral("calcular_ml")).value_or(true);
     return r;
@@ -70,7 +71,8 @@ TParametrosProdutos TParametrosProdutos::De(const TParametros& p) {
 
 TParametrosProdutos TParametrosProdutos::Le(db::Connection& conexao, int estacao) {
     TParametros p(QStringLiteral("ParametrosProdutos"));
-    p.setSQL(QStringLiteral("SELECT *FROM PARAMETROS_PRODUTOS WHERE ESTACAO =:wE"), {{QStringLiteral("wE"), estacao}});
+    p.setSQL(QStringLiteral("SELECT *FROM PARAMETROS_PRODUTOS WHERE ESTACAO =:wE"),
+             {{QStringLiteral("wE"), estacao}});
     p.open(conexao);
     return De(p);
 }
@@ -86,7 +88,9 @@ QString GeraCodigoProduto(db::Connection& conexao) {
     return r.text(0, 0);
 }
 
-QString CarimboUsuario(const QString& textoPainel) { return textoPainel.mid(8, 30); }
+QString CarimboUsuario(const QString& textoPainel) {
+    return textoPainel.mid(8, 30);
+}
 
 QString FormatoGeral(const Decimal& valor) {
     QString t = valor.normalized().toString();
@@ -107,14 +111,16 @@ std::optional<TFalhaGravacao> ChecaGravacaoProduto(db::Connection& conexao, cons
     std::optional<TFalhaGravacao> anotada;
     if (!contexto.alterando) {
         if (TextoDe(v.value(QStringLiteral("nome"))).trimmed().isEmpty())
-            anotada = Falha(Caixa::Aviso, QStringLiteral("O Campo Nome é De Preenchimento Obrigatório!"), QString(),
-                            QStringLiteral("nome"));
+            anotada = Falha(Caixa::Aviso, QStringLiteral("O Campo Nome é De Preenchimento Obrigatório!"),
+                            QString(), QStringLiteral("nome"));
         const QString codigo = TextoDe(v.value(QStringLiteral("codigo"))).trimmed();
         if (codigo.isEmpty())
-            anotada = Falha(Caixa::Aviso, QStringLiteral("Código Não Informado !"), QString(), QStringLiteral("codigo"));
+            anotada = Falha(Caixa::Aviso, QStringLiteral("Código Não Informado !"), QString(),
+                            QStringLiteral("codigo"));
         if (parametros.valida_fiscal) {
             if (TextoDe(v.value(QStringLiteral("un"))).trimmed().isEmpty())
-                return Falha(Caixa::Alerta, QStringLiteral("Unidade de Medida Não informada!, Favor verifique"),
+                return Falha(Caixa::Alerta,
+                             QStringLiteral("Unidade de Medida Não informada!, Favor verifique"),
                              QStringLiteral("Geral"));
             if (TextoDe(v.value(QStringLiteral("ncm"))).trimmed().isEmpty())
                 return Falha(Caixa::Alerta, QStringLiteral("Código NCM não Informado!, Favor verifique"),
@@ -124,17 +130,20 @@ std::optional<TFalhaGravacao> ChecaGravacaoProduto(db::Connection& conexao, cons
                              QStringLiteral("Fiscal"), QStringLiteral("codigo_perfil_fiscal_sat"));
         }
         if (!codigo.isEmpty() && codigo != contexto.CodProd &&
-            !conexao.exec(QStringLiteral("select codigo from produtos where codigo = :nCod"),
-                          {{QStringLiteral("nCod"), codigo}})
+            !conexao
+                 .exec(QStringLiteral("select codigo from produtos where codigo = :nCod"),
+                       {{QStringLiteral("nCod"), codigo}})
                  .isEmpty())
-            anotada = Falha(Caixa::Aviso, QStringLiteral("Código Já Cadastrado !"), QString(), QStringLiteral("codigo"));
+            anotada = Falha(Caixa::Aviso, QStringLiteral("Código Já Cadastrado !"), QString(),
+                            QStringLiteral("codigo"));
     }
     if (DecimalDe(v.value(QStringLiteral("custo"))).isZero())
-        return Falha(Caixa::Aviso, QStringLiteral("Custo do produto NÃO pode ser 0 (Zero) !"), QStringLiteral("Geral"),
-                     QStringLiteral("custo"));
+        return Falha(Caixa::Aviso, QStringLiteral("Custo do produto NÃO pode ser 0 (Zero) !"),
+                     QStringLiteral("Geral"), QStringLiteral("custo"));
     if (parametros.informar_justificativa_produto && contexto.alterando &&
         DecimalDe(v.value(QStringLiteral("estoque"))) != contexto.Estoque_ant) {
-        const std::optional<QString> texto = pedeJustificativa ? pedeJustificativa(contexto.Justificativa) : std::nullopt;
+        const std::optional<QString> texto =
+            pedeJustificativa ? pedeJustificativa(contexto.Justificativa) : std::nullopt;
         if (!texto)
             return Falha(Caixa::Alerta, QString());
         contexto.Justificativa = *texto;
@@ -145,15 +154,27 @@ std::optional<TFalhaGravacao> ChecaGravacaoProduto(db::Connection& conexao, cons
 }
 
 TAtualizaPrecoKits& AtualizaPrecoKits() {
-    static TAtualizaPrecoKits f = [](db::Connection& conexao, qint64 codigo, const TContextoGravacao& contexto) {
-        AtualizaPrecoKitsDoProduto(conexao, codigo, contexto, [] { return Pergunta(PerguntaAtualizaKits()); });
+    static TAtualizaPrecoKits f = [](db::Connection& conexao, qint64 codigo,
+                                     const TContextoGravacao& contexto) {
+        AtualizaPrecoKitsDoProduto(conexao, codigo, contexto, [&contexto] {
+            return contexto.AtualizarKits ? *contexto.AtualizarKits : Pergunta(PerguntaAtualizaKits());
+        });
     };
     return f;
 }
 
-TValoresProduto GravaProduto(db::Connection& conexao, TValoresProduto v, bool inserindo, const QVariant& chaveOriginal,
-                             const TParametrosProdutos& parametros, const TContextoGravacao& contexto,
-                             const QString& usuario) {
+TValoresProduto GravaProduto(db::Connection& conexao, TValoresProduto v, bool inserindo,
+                             const QVariant& chaveOriginal, const TParametrosProdutos& parametros,
+                             const TContextoGravacao& contextoTela, const QString& usuario) {
+    TContextoGravacao contexto = contextoTela;
+    // The kits question is asked before the transaction: while it waits for the user, the
+    // product's row would stay locked against every other station.
+    if (!inserindo && !contexto.AtualizarKits) {
+        bool ok = false;
+        const qint64 codigo = chaveOriginal.toString().trimmed().toLongLong(&ok);
+        if (ok && KitsPedemAtualizacao(conexao, codigo, v, contexto))
+            contexto.AtualizarKits = Pergunta(PerguntaAtualizaKits());
+    }
     const bool estoqueMudou = DecimalDe(v.value(QStringLiteral("estoque"))) != contexto.Estoque_ant;
     if (parametros.altera_ultima_entrada && estoqueMudou)
         v.insert(QStringLiteral("ultima_entrada"), Clock::today());
@@ -170,8 +191,9 @@ TValoresProduto GravaProduto(db::Connection& conexao, TValoresProduto v, bool in
     }
     QString sql;
     if (inserindo) {
-        sql = QStringLiteral("INSERT INTO produtos (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-              marcadores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *");
+        sql = QStringLiteral("INSERT INTO produtos (") + colunas.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (") + marcadores.join(QStringLiteral(", ")) +
+              QStringLiteral(") RETURNING *");
     } else {
         if (sets.isEmpty())
             sets << QStringLiteral("codigo = codigo");
@@ -190,29 +212,32 @@ TValoresProduto GravaProduto(db::Connection& conexao, TValoresProduto v, bool in
     const QString codigo = r.text(0, QStringLiteral("codigo"));
     const Decimal estoque = r.decimalOr(0, QStringLiteral("estoque"));
     if (estoque != contexto.Estoque_ant) {
-        conexao.exec(QStringLiteral("insert into produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, "
-                                    "qtd_nova, motivo, nome_usuario, justificativa) values (:pCod, :pNome, :pUn, :pData, "
-                                    ":pAntiga, :pNova, :pMotivo, :pUsuario, :pJust)"),
-                     {{QStringLiteral("pCod"), codigo},
-                      {QStringLiteral("pNome"), r.text(0, QStringLiteral("nome"))},
-                      {QStringLiteral("pUn"), r.text(0, QStringLiteral("un"))},
-                      {QStringLiteral("pData"), Clock::today()},
-                      {QStringLiteral("pAntiga"), QVariant::fromValue(contexto.Estoque_ant)},
-                      {QStringLiteral("pNova"), QVariant::fromValue(estoque)},
-                      {QStringLiteral("pMotivo"), MotivoAlteracaoEstoque(contexto.Estoque_ant, estoque)},
-                      {QStringLiteral("pUsuario"), usuario.left(30)},
-                      // the column holds 250 characters: a longer text would lose the whole save
-                      {QStringLiteral("pJust"), contexto.Justificativa.left(250)}});
+        conexao.exec(
+            QStringLiteral(
+                "insert into produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, "
+                "qtd_nova, motivo, nome_usuario, justificativa) values (:pCod, :pNome, :pUn, :pData, "
+                ":pAntiga, :pNova, :pMotivo, :pUsuario, :pJust)"),
+            {{QStringLiteral("pCod"), codigo},
+             {QStringLiteral("pNome"), r.text(0, QStringLiteral("nome"))},
+             {QStringLiteral("pUn"), r.text(0, QStringLiteral("un"))},
+             {QStringLiteral("pData"), Clock::today()},
+             {QStringLiteral("pAntiga"), QVariant::fromValue(contexto.Estoque_ant)},
+             {QStringLiteral("pNova"), QVariant::fromValue(estoque)},
+             {QStringLiteral("pMotivo"), MotivoAlteracaoEstoque(contexto.Estoque_ant, estoque)},
+             {QStringLiteral("pUsuario"), usuario.left(30)},
+             // the column holds 250 characters: a longer text would lose the whole save
+             {QStringLiteral("pJust"), contexto.Justificativa.left(250)}});
     }
     const Decimal vista = r.decimalOr(0, QStringLiteral("preco_vista"));
     if (vista != contexto.altera_valor) {
-        conexao.exec(QStringLiteral("insert into alteracao_preco (codigo_produto, data, preco_anterior, preco_atual, "
-                                    "usuario) values (:pCod, :pData, :pAnterior, :pAtual, :pUsuario)"),
-                     {{QStringLiteral("pCod"), codigo},
-                      {QStringLiteral("pData"), Clock::today()},
-                      {QStringLiteral("pAnterior"), QVariant::fromValue(contexto.altera_valor)},
-                      {QStringLiteral("pAtual"), QVariant::fromValue(vista)},
-                      {QStringLiteral("pUsuario"), usuario.left(30)}});
+        conexao.exec(
+            QStringLiteral("insert into alteracao_preco (codigo_produto, data, preco_anterior, preco_atual, "
+                           "usuario) values (:pCod, :pData, :pAnterior, :pAtual, :pUsuario)"),
+            {{QStringLiteral("pCod"), codigo},
+             {QStringLiteral("pData"), Clock::today()},
+             {QStringLiteral("pAnterior"), QVariant::fromValue(contexto.altera_valor)},
+             {QStringLiteral("pAtual"), QVariant::fromValue(vista)},
+             {QStringLiteral("pUsuario"), usuario.left(30)}});
     }
     if (AtualizaPrecoKits())
         AtualizaPrecoKits()(conexao, codigo.toLongLong(), contexto);
@@ -235,31 +260,39 @@ QString RecusaExclusaoProduto(db::Connection& conexao, qint64 codigo) {
                            {QStringLiteral("wCOR"), codigoOuNulo("codigo_cor")},
                            {QStringLiteral("wTAM"), codigoOuNulo("codigo_tamanho")}};
         const db::Result entradas = conexao.exec(
-            QStringLiteral("select numero from entrad_grade where codigo_produto =:wCOD and codigo_cor =:wCOR and "
-                           "codigo_tamanho =:wTAM"),
+            QStringLiteral(
+                "select numero from entrad_grade where codigo_produto =:wCOD and codigo_cor =:wCOR and "
+                "codigo_tamanho =:wTAM"),
             p);
         if (!entradas.isEmpty())
-            return QStringLiteral("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
+            return QStringLiteral("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar "
+                                  "estorne e exclua a "
                                   "entrada! Nº Entrada(s) .: ") +
                    NumerosDocumentos(entradas);
         const db::Result vendas = conexao.exec(
-            QStringLiteral("select numero from vendas_grade where codigo_produto =:wCOD and codigo_cor =:wCOR and "
-                           "codigo_tamanho =:wTAM"),
+            QStringLiteral(
+                "select numero from vendas_grade where codigo_produto =:wCOD and codigo_cor =:wCOR and "
+                "codigo_tamanho =:wTAM"),
             p);
         if (!vendas.isEmpty())
-            return QStringLiteral("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
-                                  "venda! Nº Venda(s) .: ") +
+            return QStringLiteral(
+                       "Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
+                       "venda! Nº Venda(s) .: ") +
                    NumerosDocumentos(vendas);
     }
-    const db::Result entradas = conexao.exec(QStringLiteral("select numero from entrad2 where codigo_produto =:wCOD "), cod);
+    const db::Result entradas =
+        conexao.exec(QStringLiteral("select numero from entrad2 where codigo_produto =:wCOD "), cod);
     if (!entradas.isEmpty())
-        return QStringLiteral("Existe entrada(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a "
-                              "entrada! Nº Entrada(s) .: ") +
+        return QStringLiteral(
+                   "Existe entrada(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a "
+                   "entrada! Nº Entrada(s) .: ") +
                NumerosDocumentos(entradas);
-    const db::Result vendas = conexao.exec(QStringLiteral("select numero from vendas2 where codigo_produto =:wCOD "), cod);
+    const db::Result vendas =
+        conexao.exec(QStringLiteral("select numero from vendas2 where codigo_produto =:wCOD "), cod);
     if (!vendas.isEmpty())
-        return QStringLiteral("Existe venda(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a "
-                              "venda! Nº Venda(s) .: ") +
+        return QStringLiteral(
+                   "Existe venda(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a "
+                   "venda! Nº Venda(s) .: ") +
                NumerosDocumentos(vendas);
     return QString();
 }
@@ -289,8 +322,9 @@ void GaranteIndicesProdutos(db::Connection& conexao) {
     QStringList ja;
     for (int r = 0; r < existentes.rows(); ++r)
         ja << existentes.text(r, 0);
-    const db::Result colunas = conexao.exec(QStringLiteral(
-        "select column_name from information_schema.columns where table_name = 'produtos' and table_schema = current_schema()"));
+    const db::Result colunas =
+        conexao.exec(QStringLiteral("select column_name from information_schema.columns where table_name = "
+                                    "'produtos' and table_schema = current_schema()"));
     QStringList tem;
     for (int r = 0; r < colunas.rows(); ++r)
         tem << colunas.text(r, 0);
@@ -299,7 +333,8 @@ void GaranteIndicesProdutos(db::Connection& conexao) {
         if (ja.contains(nome) || !tem.contains(coluna))
             continue;
         // The pattern class serves LIKE 'ABC%' under any collation of the database.
-        conexao.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + db::identifier(nome) + QStringLiteral(" ON produtos (") +
-                     db::identifier(coluna) + QStringLiteral(" varchar_pattern_ops)"));
+        conexao.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + db::identifier(nome) +
+                     QStringLiteral(" ON produtos (") + db::identifier(coluna) +
+                     QStringLiteral(" varchar_pattern_ops)"));
     }
 }

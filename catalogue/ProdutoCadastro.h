@@ -65,13 +65,16 @@ struct TFalhaGravacao {
 
 // What the window remembers of the add or alteration under way.
 struct TContextoGravacao {
-    bool alterando = false;              // nFlagAlterar
-    QString CodProd;                     // the code when the buttons were last switched
-    tulvar::Decimal Estoque_ant;         // the stock when it began (0 on an add)
-    tulvar::Decimal altera_valor;        // cash price when it began
-    tulvar::Decimal altera_valor2;       // credit price
-    tulvar::Decimal altera_valor3;       // cost
-    QString Justificativa;               // the last justification typed
+    bool alterando = false;        // nFlagAlterar
+    QString CodProd;               // the code when the buttons were last switched
+    tulvar::Decimal Estoque_ant;   // the stock when it began (0 on an add)
+    tulvar::Decimal altera_valor;  // cash price when it began
+    tulvar::Decimal altera_valor2; // credit price
+    tulvar::Decimal altera_valor3; // cost
+    QString Justificativa;         // the last justification typed
+    // The answer to carrying the new prices into the product's kits, asked before the save's
+    // transaction takes the row; empty: not asked yet.
+    std::optional<bool> AtualizarKits;
 };
 
 // Asks the justification, starting from the given text; nothing when cancelled.
@@ -88,7 +91,8 @@ std::optional<TFalhaGravacao> ChecaGravacaoProduto(tulvar::db::Connection& conex
 
 // The kit prices that follow a saved product: by default the kits' own rule, asking its question
 // through the message boxes. Runs inside the save's transaction.
-using TAtualizaPrecoKits = std::function<void(tulvar::db::Connection&, qint64 codigo, const TContextoGravacao&)>;
+using TAtualizaPrecoKits =
+    std::function<void(tulvar::db::Connection&, qint64 codigo, const TContextoGravacao&)>;
 TAtualizaPrecoKits& AtualizaPrecoKits();
 
 // Writes the product (insert, or update of the row whose code was `chaveOriginal`), its stock

@@ -1,5 +1,7 @@
+#include "catalogue/KitProduto.h"
 #include "catalogue/ProdutoCadastro.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Prompt.h"
 #include "tests/catalogue/ConsultasTeste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -8,9 +10,15 @@
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
-QVariant V(const char* s) { return QVariant::fromValue(D(s)); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+Decimal D(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
+QVariant V(const char* s) {
+    return QVariant::fromValue(D(s));
+}
 const QString kPainel = S("Usuário: gerente Caixa: 1 Turno: 1");
 } // namespace
 
@@ -19,15 +27,20 @@ class TstProdutoCadastro : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    void produto(qint64 codigo, const char* nome = "PRODUTO", const char* estoque = "10", const char* vista = "10") {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (:c, :n, 'UN', 5, :v, :e)"),
+    void produto(qint64 codigo, const char* nome = "PRODUTO", const char* estoque = "10",
+                 const char* vista = "10") {
+        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (:c, :n, "
+                  "'UN', 5, :v, :e)"),
                 {{S("c"), codigo}, {S("n"), S(nome)}, {S("v"), V(vista)}, {S("e"), V(estoque)}});
     }
     qint64 conta(const QString& sql, const db::Params& p = {}) { return Conta(*c, sql, p); }
     QString linha(const QString& sql, const db::Params& p = {}) { return Linhas(*c, sql, p); }
     // A row as the screen hands it over for an add.
     static TValoresProduto novo(const char* codigo, const char* nome, const char* custo) {
-        return {{S("codigo"), S(codigo)}, {S("nome"), S(nome)}, {S("un"), S("UN")}, {S("custo"), V(custo)},
+        return {{S("codigo"), S(codigo)},
+                {S("nome"), S(nome)},
+                {S("un"), S("UN")},
+                {S("custo"), V(custo)},
                 {S("estoque"), V("0")}};
     }
 
@@ -74,24 +87,34 @@ private Q_SLOTS:
         QTest::addColumn<bool>("validaFiscal");
         QTest::addColumn<QString>("mudancas"); // coluna=valor, blank-separated; "coluna=" empties
         QTest::addColumn<QString>("esperado"); // caixa|mensagem|pagina|controle, or "ok"
-        QTest::newRow("tudo certo") << false << false << "" << "ok";
-        QTest::newRow("sem nome") << false << false << "nome=" << S("aviso|O Campo Nome é De Preenchimento Obrigatório!||nome");
-        QTest::newRow("sem codigo") << false << false << "codigo=" << S("aviso|Código Não Informado !||codigo");
+        QTest::newRow("tudo certo") << false << false << ""
+                                    << "ok";
+        QTest::newRow("sem nome") << false << false
+                                  << "nome=" << S("aviso|O Campo Nome é De Preenchimento Obrigatório!||nome");
+        QTest::newRow("sem codigo") << false << false
+                                    << "codigo=" << S("aviso|Código Não Informado !||codigo");
         QTest::newRow("sem nome com codigo usado")
             << false << false << "nome= codigo=7" << S("aviso|Código Já Cadastrado !||codigo");
         QTest::newRow("sem nome com custo zero")
-            << false << false << "nome= custo=0" << S("aviso|Custo do produto NÃO pode ser 0 (Zero) !|Geral|custo");
-        QTest::newRow("custo vazio conta zero") << false << false << "custo=" << S("aviso|Custo do produto NÃO pode ser 0 (Zero) !|Geral|custo");
+            << false << false << "nome= custo=0"
+            << S("aviso|Custo do produto NÃO pode ser 0 (Zero) !|Geral|custo");
+        QTest::newRow("custo vazio conta zero")
+            << false << false << "custo=" << S("aviso|Custo do produto NÃO pode ser 0 (Zero) !|Geral|custo");
         QTest::newRow("fiscal sem un antes do nome")
-            << false << true << "nome= un=" << S("alerta|Unidade de Medida Não informada!, Favor verifique|Geral|");
+            << false << true
+            << "nome= un=" << S("alerta|Unidade de Medida Não informada!, Favor verifique|Geral|");
         QTest::newRow("fiscal sem ncm")
             << false << true << "ncm=" << S("alerta|Código NCM não Informado!, Favor verifique|Fiscal|NCM");
-        QTest::newRow("fiscal sem perfil sat") << false << true << "codigo_perfil_fiscal_sat="
-                                               << S("alerta|Perfil Fiscal não Informado!, Favor verifique|Fiscal|codigo_perfil_fiscal_sat");
+        QTest::newRow("fiscal sem perfil sat")
+            << false << true << "codigo_perfil_fiscal_sat="
+            << S("alerta|Perfil Fiscal não Informado!, Favor verifique|Fiscal|codigo_perfil_fiscal_sat");
         QTest::newRow("fiscal para antes do custo")
-            << false << true << "ncm= custo=0" << S("alerta|Código NCM não Informado!, Favor verifique|Fiscal|NCM");
-        QTest::newRow("alterando sem ncm nem nome") << true << true << "ncm= nome= codigo=7" << "ok";
-        QTest::newRow("alterando custo zero") << true << false << "custo=0" << S("aviso|Custo do produto NÃO pode ser 0 (Zero) !|Geral|custo");
+            << false << true << "ncm= custo=0"
+            << S("alerta|Código NCM não Informado!, Favor verifique|Fiscal|NCM");
+        QTest::newRow("alterando sem ncm nem nome") << true << true << "ncm= nome= codigo=7"
+                                                    << "ok";
+        QTest::newRow("alterando custo zero")
+            << true << false << "custo=0" << S("aviso|Custo do produto NÃO pode ser 0 (Zero) !|Geral|custo");
     }
     void checagens() {
         QFETCH(bool, alterando);
@@ -115,10 +138,11 @@ private Q_SLOTS:
         ctx.alterando = alterando;
         ctx.CodProd = alterando ? S("8") : QString();
         const auto f = ChecaGravacaoProduto(*c, v, p, ctx, {});
-        const QString r = !f ? S("ok")
-                             : QStringList{f->caixa == TFalhaGravacao::Caixa::Aviso ? S("aviso") : S("alerta"), f->mensagem,
-                                           f->pagina, f->controle}
-                                   .join(QLatin1Char('|'));
+        const QString r =
+            !f ? S("ok")
+               : QStringList{f->caixa == TFalhaGravacao::Caixa::Aviso ? S("aviso") : S("alerta"), f->mensagem,
+                             f->pagina, f->controle}
+                     .join(QLatin1Char('|'));
         QCOMPARE(r, esperado);
     }
 
@@ -170,24 +194,30 @@ private Q_SLOTS:
         ctx.Justificativa = S("contagem do balanco");
         const QString usuario = CarimboUsuario(kPainel);
         // Only the name: no log row.
-        GravaProduto(*c, {{S("nome"), S("SO O NOME")}, {S("estoque"), V("10.000")}, {S("preco_vista"), V("10.00")}},
-                     false, 8, p, ctx, usuario);
+        GravaProduto(
+            *c, {{S("nome"), S("SO O NOME")}, {S("estoque"), V("10.000")}, {S("preco_vista"), V("10.00")}},
+            false, 8, p, ctx, usuario);
         QCOMPARE(conta(S("select count(*) as n from produtos_estoque")), 0);
         QCOMPARE(conta(S("select count(*) as n from alteracao_preco")), 0);
         // Stock 10 -> 12.
         p.altera_ultima_entrada = true;
         const TValoresProduto g = GravaProduto(*c, {{S("estoque"), V("12")}}, false, 8, p, ctx, usuario);
         QCOMPARE(g.value(S("nome")).toString(), S("SO O NOME"));
-        QCOMPARE(linha(S("select codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, motivo, nome_usuario, "
-                         "justificativa from produtos_estoque")),
-                 S("8|SO O NOME|UN|2026-03-14|10.00|12.00|Alterado - Tinha 10 alterou para 12| gerente Caixa: 1 Turno: 1|"
-                   "contagem do balanco"));
+        QCOMPARE(
+            linha(S(
+                "select codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, motivo, nome_usuario, "
+                "justificativa from produtos_estoque")),
+            S("8|SO O NOME|UN|2026-03-14|10.00|12.00|Alterado - Tinha 10 alterou para 12| gerente Caixa: 1 "
+              "Turno: 1|"
+              "contagem do balanco"));
         QCOMPARE(linha(S("select ultima_entrada from produtos where codigo = 8")), S("2026-03-14"));
         // Cash price 10.00 -> 12.00.
         ctx.Estoque_ant = D("12");
         GravaProduto(*c, {{S("preco_vista"), V("12.00")}}, false, 8, p, ctx, usuario);
-        QCOMPARE(linha(S("select codigo_produto, data, preco_anterior, preco_atual, usuario from alteracao_preco")),
-                 S("8|2026-03-14|10.00|12.00| gerente Caixa: 1 Turno: 1"));
+        QCOMPARE(
+            linha(
+                S("select codigo_produto, data, preco_anterior, preco_atual, usuario from alteracao_preco")),
+            S("8|2026-03-14|10.00|12.00| gerente Caixa: 1 Turno: 1"));
         QCOMPARE(conta(S("select count(*) as n from produtos_estoque")), 1);
     }
 
@@ -197,7 +227,8 @@ private Q_SLOTS:
         v.insert(S("estoque"), V("5"));
         v.insert(S("preco_vista"), V("3.50"));
         GravaProduto(*c, v, true, QVariant(), {}, ctx, CarimboUsuario(kPainel));
-        QCOMPARE(linha(S("select qtd_antiga, qtd_nova, motivo, justificativa from produtos_estoque where codigo_produto = 9")),
+        QCOMPARE(linha(S("select qtd_antiga, qtd_nova, motivo, justificativa from produtos_estoque where "
+                         "codigo_produto = 9")),
                  S("0.00|5.00|Alterado - Tinha 0 alterou para 5|"));
         QCOMPARE(linha(S("select preco_anterior, preco_atual from alteracao_preco where codigo_produto = 9")),
                  S("0.00|3.50"));
@@ -213,11 +244,50 @@ private Q_SLOTS:
         QCOMPARE(conta(S("select count(*) as n from produtos_estoque")), 0);
         // The kit prices run inside the same transaction: their failure takes the save back.
         const TAtualizaPrecoKits regraDosKits = AtualizaPrecoKits();
-        AtualizaPrecoKits() = [](db::Connection&, qint64, const TContextoGravacao&) { throw db::Error(S("kit"), QString()); };
+        AtualizaPrecoKits() = [](db::Connection&, qint64, const TContextoGravacao&) {
+            throw db::Error(S("kit"), QString());
+        };
         v.insert(S("un"), S("UN"));
         QVERIFY_THROWS_EXCEPTION(db::Error, GravaProduto(*c, v, true, QVariant(), {}, ctx, S("x")));
         AtualizaPrecoKits() = regraDosKits;
         QCOMPARE(conta(S("select count(*) as n from produtos")), 0);
+    }
+
+    // The kits question waits for the user before the save takes the product's row, so another
+    // station can still write it meanwhile; the answer is applied inside the save.
+    void perguntaDosKitsSemTravar() {
+        produto(40, "COMPONENTE", "10", "5");
+        produto(41, "KIT", "0", "0");
+        c->exec(S("update produtos set tipo = 'K' where codigo = 41"));
+        c->exec(S("insert into produtos_kit (codigo_produto, codigo_produto_kit, nome_produto_kit, qtd, "
+                  "custo, preco_vista, "
+                  "preco_prazo) values (41, 40, 'COMPONENTE', 2, 5, 5, 5)"));
+        const auto outra = tdb->connect();
+        outra->exec(S("set lock_timeout = '2s'"));
+        QStringList perguntas;
+        bool escreveu = false;
+        const ui::PromptHandler anterior = ui::setPromptHandler([&](const ui::PromptRequest& r) {
+            perguntas << r.text;
+            try {
+                outra->exec(S("update produtos set localizacao = 'B2' where codigo = 40"));
+                escreveu = true;
+            } catch (const db::Error&) {
+            }
+            return ui::PromptAnswer::Yes;
+        });
+        TContextoGravacao ctx;
+        ctx.alterando = true;
+        ctx.altera_valor = D("5");
+        ctx.altera_valor3 = D("5");
+        TValoresProduto v{{S("nome"), S("COMPONENTE")}, {S("custo"), V("5")}, {S("preco_vista"), V("6")}};
+        GravaProduto(*c, v, false, QVariant(qint64(40)), {}, ctx, S("x"));
+        ui::setPromptHandler(anterior);
+        QCOMPARE(perguntas, QStringList{PerguntaAtualizaKits()});
+        QVERIFY(escreveu);
+        QCOMPARE(
+            linha(S("select preco_vista, preco_vista_total from produtos_kit where codigo_produto = 41")),
+            S("6.00|12.00"));
+        QCOMPARE(linha(S("select preco_vista, localizacao from produtos where codigo = 40")), S("6.000|B2"));
     }
 
     void exclusaoRecusada() {
@@ -225,43 +295,52 @@ private Q_SLOTS:
         c->exec(S("insert into vendas1 (numero) values (15), (20)"));
         c->exec(S("insert into vendas2 (numero, codigo_produto) values (15, 30), (15, 30), (20, 30)"));
         // The database's order: the order of the rows as they lie.
-        QCOMPARE(RecusaExclusaoProduto(*c, 30),
-                 S("Existe venda(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a venda! "
-                   "Nº Venda(s) .: 15, 15, 20"));
+        QCOMPARE(
+            RecusaExclusaoProduto(*c, 30),
+            S("Existe venda(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a venda! "
+              "Nº Venda(s) .: 15, 15, 20"));
         c->exec(S("insert into entrad1 (numero) values (7)"));
         c->exec(S("insert into entrad2 (numero, codigo_produto) values (7, 30)"));
-        QCOMPARE(RecusaExclusaoProduto(*c, 30),
-                 S("Existe entrada(s) deste produto, impossivel excluir!\rPara continuar estorne e exclua a entrada! "
-                   "Nº Entrada(s) .: 7"));
+        QCOMPARE(RecusaExclusaoProduto(*c, 30), S("Existe entrada(s) deste produto, impossivel "
+                                                  "excluir!\rPara continuar estorne e exclua a entrada! "
+                                                  "Nº Entrada(s) .: 7"));
         // A grade row bought in an entry comes first.
         c->exec(S("insert into cores (codigo, nome) values (5, 'AZUL') on conflict do nothing"));
         c->exec(S("insert into tamanhos (codigo, nome) values (6, 'G') on conflict do nothing"));
-        c->exec(S("insert into produto_grade (codigo_produto, codigo_cor, codigo_tamanho, qtd) values (30, 5, 6, 1)"));
-        c->exec(S("insert into vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values (20, 30, 5, 6, 1)"));
-        QCOMPARE(RecusaExclusaoProduto(*c, 30),
-                 S("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a venda! "
-                   "Nº Venda(s) .: 20"));
-        c->exec(S("insert into entrad_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values (7, 30, 5, 6, 1)"));
-        QCOMPARE(RecusaExclusaoProduto(*c, 30),
-                 S("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a entrada! "
-                   "Nº Entrada(s) .: 7"));
+        c->exec(S("insert into produto_grade (codigo_produto, codigo_cor, codigo_tamanho, qtd) values (30, "
+                  "5, 6, 1)"));
+        c->exec(S("insert into vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values "
+                  "(20, 30, 5, 6, 1)"));
+        QCOMPARE(
+            RecusaExclusaoProduto(*c, 30),
+            S("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a venda! "
+              "Nº Venda(s) .: 20"));
+        c->exec(S("insert into entrad_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values "
+                  "(7, 30, 5, 6, 1)"));
+        QCOMPARE(RecusaExclusaoProduto(*c, 30), S("Existe entrada(s) desta grade, impossivel excluir!\rPara "
+                                                  "continuar estorne e exclua a entrada! "
+                                                  "Nº Entrada(s) .: 7"));
         QCOMPARE(RecusaExclusaoProduto(*c, 31), QString());
     }
 
     void exclusao() {
         produto(40);
-        c->exec(S("insert into produtos_estoque (codigo_produto, data, motivo) values (40, current_date, 'X')"));
+        c->exec(
+            S("insert into produtos_estoque (codigo_produto, data, motivo) values (40, current_date, 'X')"));
         // The nameless colour and size the main window keeps.
         c->exec(S("insert into cores (codigo) values (0) on conflict do nothing"));
         c->exec(S("insert into tamanhos (codigo) values (0) on conflict do nothing"));
-        c->exec(S("insert into produto_grade (codigo_produto, codigo_cor, codigo_tamanho, qtd) values (40, 0, 0, 1)"));
+        c->exec(S("insert into produto_grade (codigo_produto, codigo_cor, codigo_tamanho, qtd) values (40, "
+                  "0, 0, 1)"));
         // The upgrade takes the price log's key to the product away, so that history does not
         // hold a product back; a template made before that step still has it.
-        c->exec(S("alter table alteracao_preco drop constraint if exists alteracao_preco_codigo_produto_fkey"));
+        c->exec(
+            S("alter table alteracao_preco drop constraint if exists alteracao_preco_codigo_produto_fkey"));
         c->exec(S("insert into alteracao_preco (codigo_produto, data) values (40, current_date)"));
         // A price-table row still references it: nothing at all is deleted.
         c->exec(S("insert into nome_tabela_preco (nome) values ('ATACADO')"));
-        c->exec(S("insert into tabela_preco_produtos (codigo_produto, tabela, preco) values (40, 'ATACADO', 9)"));
+        c->exec(
+            S("insert into tabela_preco_produtos (codigo_produto, tabela, preco) values (40, 'ATACADO', 9)"));
         QVERIFY_THROWS_EXCEPTION(db::Error, ExcluiProduto(*c, 40));
         QCOMPARE(conta(S("select count(*) as n from produtos_estoque where codigo_produto = 40")), 1);
         QCOMPARE(conta(S("select count(*) as n from produto_grade where codigo_produto = 40")), 1);
@@ -280,9 +359,10 @@ private Q_SLOTS:
         QCOMPARE(p.casas_decimais, 2);
         QVERIFY(p.calcular_ml);
         QVERIFY(!p.pedir_gerente_alterar_estoque);
-        c->exec(S("update parametros_produtos set casas_decimais = 3, desabilita_excluir = true, "
-                  "pedir_gerente_alterar_estoque = 'S', calcular_ml = false, informar_justificativa_produto = true "
-                  "where estacao = 3"));
+        c->exec(S(
+            "update parametros_produtos set casas_decimais = 3, desabilita_excluir = true, "
+            "pedir_gerente_alterar_estoque = 'S', calcular_ml = false, informar_justificativa_produto = true "
+            "where estacao = 3"));
         p = TParametrosProdutos::Le(*c, 3);
         QCOMPARE(p.casas_decimais, 3);
         QVERIFY(p.desabilita_excluir && p.pedir_gerente_alterar_estoque && !p.calcular_ml &&
@@ -295,9 +375,10 @@ private Q_SLOTS:
     void indices() {
         GaranteIndicesProdutos(*c);
         GaranteIndicesProdutos(*c);
-        QCOMPARE(conta(S("select count(*) as n from pg_indexes where tablename = 'produtos' and indexname like "
-                         "'produtos_%_pesquisa'")),
-                 6);
+        QCOMPARE(
+            conta(S("select count(*) as n from pg_indexes where tablename = 'produtos' and indexname like "
+                    "'produtos_%_pesquisa'")),
+            6);
     }
 };
 
