@@ -785,7 +785,7 @@ void TFrmCadastroProdutos::FormShow() {
         QSignalBlocker b(CampoPesquisa);
         CampoPesquisa->clear();
         for (const QString& c : colunas)
-            CampoPesquisa->addItem(NomeExibicaoColuna(c));
+            CampoPesquisa->addItem(NomeExibicaoCampo(c));
         IniFile ini(ArquivoCampoPesquisa());
         int indice = 1;
         try {

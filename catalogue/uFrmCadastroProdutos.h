@@ -29,10 +29,6 @@ QString PastaConfiguracaoPrograma();
 // The colour of a search grid row by its stock: red below zero, yellow at zero, none otherwise.
 std::optional<QColor> CorLinhaEstoque(const std::optional<tulvar::Decimal>& estoque);
 
-// The column name of a search item ("Codigo Grupo" -> "codigo_grupo") and back.
-QString NomeExibicaoColuna(const QString& coluna);
-QString ColunaDoNomeExibicao(const QString& nome);
-
 // The product register: the register template over `produtos` with its own record (five inner
 // pages), the price editors' chains, the save's checks and logs, and the pages other parts of the
 // catalogue fill (lots, grade, suppliers, charts, unit conversions, price table, kit).

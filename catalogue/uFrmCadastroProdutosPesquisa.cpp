@@ -75,14 +75,6 @@ std::optional<QColor> CorLinhaEstoque(const std::optional<Decimal>& estoque) {
     return std::nullopt;
 }
 
-QString NomeExibicaoColuna(const QString& coluna) {
-    return PrimeiraLetraMaiscula(TiraUnderline(coluna));
-}
-
-QString ColunaDoNomeExibicao(const QString& nome) {
-    return ColocaUnderline(PrimeiraLetraMinuscula(nome));
-}
-
 void TFrmCadastroProdutos::montaGrade() {
     Grid->setItemDelegate(new TCoresEstoque(GridTable, Grid));
     Grid->horizontalHeader()->setSectionsMovable(true);
@@ -92,7 +84,7 @@ void TFrmCadastroProdutos::montaGrade() {
 }
 
 QString TFrmCadastroProdutos::colunaPesquisa() const {
-    return ColunaDoNomeExibicao(CampoPesquisa->currentText());
+    return NomeCampoExibido(CampoPesquisa->currentText());
 }
 
 void TFrmCadastroProdutos::ChavePesquisaPropertiesButtonClick() {
