@@ -85,12 +85,6 @@ DeclaracaoCadastro declaracaoRegistro() {
     return d;
 }
 
-// The text form of a bytea value as the grid holds it ("\x" and hex digits).
-QByteArray bytesDoTexto(const QString& texto) {
-    if (texto.startsWith(QLatin1String("\\x")))
-        return QByteArray::fromHex(texto.mid(2).toLatin1());
-    return texto.toLatin1();
-}
 } // namespace
 
 TFrmCadastroCores::TFrmCadastroCores(QWidget* parent, tulvar::db::Connection* conexao)
@@ -150,7 +144,7 @@ QString TFrmCadastroCores::ChecaGravacao(Valores& valores) {
 
 void TFrmCadastroCores::MostraRegistro(const Valores& valores) {
     const QVariant v = valores.value(QStringLiteral("imagem"));
-    imagem_ = v.isValid() ? bytesDoTexto(v.toString()) : QByteArray();
+    imagem_ = v.isValid() ? BytesDoTextoBytea(v.toString()) : QByteArray();
     mostraImagem();
 }
 

@@ -110,6 +110,49 @@ QString NomeExibicaoCampo(const QString& coluna) { return PrimeiraLetraMaiscula(
 
 QString NomeCampoExibido(const QString& exibido) { return ColocaUnderline(PrimeiraLetraMinuscula(exibido)); }
 
+QByteArray BytesDoTextoBytea(const QString& texto) {
+    if (texto.startsWith(QLatin1String("\\x")))
+        return QByteArray::fromHex(texto.mid(2).toLatin1());
+    return texto.toLatin1();
+}
+
+BotoesCadastro CriaBotoesCadastro(QHBoxLayout* painel, const char* incluir, const char* excluir,
+                                  const char* alterar, const char* salvar, const char* abandonar,
+                                  int alturaMinima) {
+    const auto botao = [&](const char* nome, const QString& texto, const QString& dica, bool habilitado) {
+        auto* b = new QPushButton(texto);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        b->setEnabled(habilitado);
+        if (alturaMinima > 0)
+            b->setMinimumHeight(alturaMinima);
+        painel->addWidget(b);
+        return b;
+    };
+    BotoesCadastro b;
+    b.incluir =
+        botao(incluir, QStringLiteral(" &Incluir - [F2] "), QStringLiteral("Incluir Novo Registro"), true);
+    b.excluir =
+        botao(excluir, QStringLiteral("&Excluir - [F3] "), QStringLiteral("Excluir Registro Atual"), true);
+    b.alterar =
+        botao(alterar, QStringLiteral("&Alterar - [F4]"), QStringLiteral("Alterar Registro Atual"), true);
+    b.salvar = botao(salvar, QStringLiteral("&Salvar - [F7]"),
+                     QStringLiteral("Salvar Inclusão Ou Alteração Do Registro"), false);
+    b.abandonar = botao(abandonar, QStringLiteral("[F8] - A&bandonar"),
+                        QStringLiteral("Abandonar Inclusão Ou Alteração Do Registro"), false);
+    return b;
+}
+
+void DicasInclusao(QPushButton* salvar, QPushButton* abandonar) {
+    salvar->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
+    abandonar->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
+}
+
+void DicasAlteracao(QPushButton* salvar, QPushButton* abandonar) {
+    salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
+    abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
+}
+
 SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna, const QString& tipo,
                           const QString& valor) {
     const QString base = QStringLiteral("SELECT * FROM ") + db::identifier(tabela) + QStringLiteral(" WHERE ");
@@ -257,19 +300,13 @@ void TFrmCadastro::montaTela() {
     PaginaCadastro->setObjectName(QStringLiteral("PaginaCadastro"));
     auto* lc = new QVBoxLayout(PaginaCadastro);
     auto* painelBotoes = new QHBoxLayout;
-    auto botao = [&](QPushButton*& b, const char* nome, const char* texto, const char* dica, bool habilitado) {
-        b = new QPushButton(QString::fromUtf8(texto));
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(QString::fromUtf8(dica));
-        b->setEnabled(habilitado);
-        b->setMinimumHeight(32);
-        painelBotoes->addWidget(b);
-    };
-    botao(incluir, "incluir", " &Incluir - [F2] ", "Incluir Novo Registro", true);
-    botao(excluir, "excluir", "&Excluir - [F3] ", "Excluir Registro Atual", true);
-    botao(alterar, "alterar", "&Alterar - [F4]", "Alterar Registro Atual", true);
-    botao(salvar, "salvar", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro", false);
-    botao(abandonar, "abandonar", "[F8] - A&bandonar", "Abandonar Inclusão Ou Alteração Do Registro", false);
+    const BotoesCadastro b =
+        CriaBotoesCadastro(painelBotoes, "incluir", "excluir", "alterar", "salvar", "abandonar", 32);
+    incluir = b.incluir;
+    excluir = b.excluir;
+    alterar = b.alterar;
+    salvar = b.salvar;
+    abandonar = b.abandonar;
     connect(incluir, &QPushButton::clicked, this, &TFrmCadastro::incluirClick);
     connect(excluir, &QPushButton::clicked, this, &TFrmCadastro::excluirClick);
     connect(alterar, &QPushButton::clicked, this, &TFrmCadastro::alterarClick);
@@ -537,8 +574,7 @@ void TFrmCadastro::incluirClick() {
     travaControles();
     if (QWidget* w = controle(decl_.foco))
         w->setFocus();
-    salvar->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
+    DicasInclusao(salvar, abandonar);
 }
 
 void TFrmCadastro::alterarClick() {
@@ -552,8 +588,7 @@ void TFrmCadastro::alterarClick() {
     travaControles();
     if (QWidget* w = controle(decl_.focoAlterar.isEmpty() ? decl_.foco : decl_.focoAlterar))
         w->setFocus();
-    salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
+    DicasAlteracao(salvar, abandonar);
 }
 
 void TFrmCadastro::excluirClick() {

@@ -228,15 +228,6 @@ QLabel* rotulo(const QString& texto, QWidget* buddy) {
     return l;
 }
 
-void maiusculas(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setModified(true); // still the user's edit
-        e->setCursorPosition(pos);
-    });
-}
-
 // A memo in capitals, cut to its column's width.
 void maiusculas(QPlainTextEdit* m, int largura) {
     QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, largura] {
@@ -420,7 +411,7 @@ void TFrmCadastroProdutos::montaRegistro() {
         if (max > 0)
             e->setMaxLength(max);
         if (maius)
-            maiusculas(e);
+            InstalaMaiusculas(e);
         return e;
     };
     const auto textoCampo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
@@ -865,13 +856,7 @@ void TFrmCadastroProdutos::MostraRegistro(const Valores& v) {
         precos[size_t(it.value())] = Decimal::parse(v.value(it.key()).toString());
     Precos.Carrega(precos);
     fotoNova_.reset();
-    {
-        // The save returns the bytea column in its text form ("\x" and hex digits); the grid
-        // holds its bytes.
-        const QString foto = v.value(QStringLiteral("imagem")).toString();
-        mostraFoto(foto.startsWith(QLatin1String("\\x")) ? QByteArray::fromHex(foto.mid(2).toLatin1())
-                                                         : foto.toLatin1());
-    }
+    mostraFoto(BytesDoTextoBytea(v.value(QStringLiteral("imagem")).toString()));
     carregando_ = false;
     Precos.LinhaModificada = false;
     tabelaManipulaAfterScroll();

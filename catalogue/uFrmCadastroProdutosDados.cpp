@@ -42,40 +42,27 @@ const QString kConfirmaExclusao = QStringLiteral("Deseja realmente excluir o reg
 const QString kFalhaGravacao = QStringLiteral("Não Foi Possível Gravar O Registro !\r\n");
 const QString kFalhaExclusao = QStringLiteral("Não Foi Possível Excluir O Registro !\r\n");
 
-// The five buttons of a set, with the register's captions and hints, in a row of their own.
+// The five buttons of a set ("incluir4" ... "abandonar4"), in a row of their own.
 QHBoxLayout* criaBotoes(int n, QPushButton*& incluir, QPushButton*& excluir, QPushButton*& alterar,
                         QPushButton*& salvar, QPushButton*& abandonar) {
     auto* linha = new QHBoxLayout;
-    const auto botao = [&](QPushButton*& b, const char* nome, const char* texto, const char* dica,
-                           bool habilitado) {
-        b = new QPushButton(QString::fromUtf8(texto));
-        b->setObjectName(QString::fromLatin1(nome) + QString::number(n));
-        b->setToolTip(QString::fromUtf8(dica));
-        b->setEnabled(habilitado);
-        b->setMinimumHeight(32);
-        linha->addWidget(b);
+    const auto nome = [n](const char* base) -> QByteArray {
+        return QByteArray(base) + QByteArray::number(n);
     };
-    botao(incluir, "incluir", " &Incluir - [F2] ", "Incluir Novo Registro", true);
-    botao(excluir, "excluir", "&Excluir - [F3] ", "Excluir Registro Atual", true);
-    botao(alterar, "alterar", "&Alterar - [F4]", "Alterar Registro Atual", true);
-    botao(salvar, "salvar", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro", false);
-    botao(abandonar, "abandonar", "[F8] - A&bandonar", "Abandonar Inclusão Ou Alteração Do Registro", false);
+    const BotoesCadastro b = CriaBotoesCadastro(
+        linha, nome("incluir").constData(), nome("excluir").constData(), nome("alterar").constData(),
+        nome("salvar").constData(), nome("abandonar").constData(), 32);
+    incluir = b.incluir;
+    excluir = b.excluir;
+    alterar = b.alterar;
+    salvar = b.salvar;
+    abandonar = b.abandonar;
     return linha;
 }
 
 void alternaBotoes(std::initializer_list<QPushButton*> botoes) {
     for (QPushButton* b : botoes)
         b->setEnabled(!b->isEnabled());
-}
-
-void dicasInclusao(QPushButton* salvar, QPushButton* abandonar) {
-    salvar->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
-}
-
-void dicasAlteracao(QPushButton* salvar, QPushButton* abandonar) {
-    salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
 }
 
 // A read-only grid over a set's rows, with the row indicator.
@@ -432,7 +419,7 @@ void TFrmCadastroProdutos::incluir4Click() {
     CODIGO_PRODUTO_FORNECEDOR->clear();
     HabilitaBotoes4(2);
     travaFornecedor();
-    dicasInclusao(salvar4, abandonar4);
+    DicasInclusao(salvar4, abandonar4);
     CODIGO_FORNECEDOR2->setFocus();
 }
 
@@ -447,7 +434,7 @@ void TFrmCadastroProdutos::alterar4Click() {
     HabilitaBotoes4(2);
     travaFornecedor();
     CODIGO_FORNECEDOR2->setFocus();
-    dicasAlteracao(salvar4, abandonar4);
+    DicasAlteracao(salvar4, abandonar4);
 }
 
 void TFrmCadastroProdutos::salvar4Click() {
@@ -633,7 +620,7 @@ void TFrmCadastroProdutos::incluir5Click() {
     (nova.operacao == QLatin1String("/") ? OPERACAO_DIVISAO : OPERACAO_MULTIPLICACAO)->setChecked(true);
     HabilitaBotoes5(2);
     travaConversao();
-    dicasInclusao(salvar5, abandonar5);
+    DicasInclusao(salvar5, abandonar5);
     UN_COMPRA->setFocus();
 }
 
@@ -647,7 +634,7 @@ void TFrmCadastroProdutos::alterar5Click() {
     estadoConversao_ = EstadoDados::Alterando;
     HabilitaBotoes5(2);
     travaConversao();
-    dicasAlteracao(salvar5, abandonar5);
+    DicasAlteracao(salvar5, abandonar5);
     // The selling unit follows the product's unit as it is now.
     escolhe(UN_VENDA, ProdutoAtual().value(QStringLiteral("un")).toString().trimmed());
 }
@@ -779,7 +766,7 @@ void TFrmCadastroProdutos::incluir6Click() {
     QTD_TABELA->clear();
     HabilitaBotoes6(2);
     travaTabelaPreco();
-    dicasInclusao(salvar6, abandonar6);
+    DicasInclusao(salvar6, abandonar6);
     NOME_TABELA->setFocus();
 }
 
@@ -793,7 +780,7 @@ void TFrmCadastroProdutos::alterar6Click() {
     estadoTabelaPreco_ = EstadoDados::Alterando;
     HabilitaBotoes6(2);
     travaTabelaPreco();
-    dicasAlteracao(salvar6, abandonar6);
+    DicasAlteracao(salvar6, abandonar6);
     NOME_TABELA->setFocus();
 }
 

@@ -63,10 +63,7 @@ QVariant figuraDaCor(TFigurasCores& cache, const ui::ResultModel& m, int linha, 
     const qint64 cor = *m.integer(linha, fc);
     auto it = cache.constFind(cor);
     if (it == cache.constEnd()) {
-        // bytea travels as text: "\x" and the hex digits.
-        const QString t = m.text(linha, fi);
-        const QByteArray bytes =
-            t.startsWith(QLatin1String("\\x")) ? QByteArray::fromHex(t.mid(2).toLatin1()) : t.toLatin1();
+        const QByteArray bytes = BytesDoTextoBytea(m.text(linha, fi));
         QImage img;
         QPixmap p;
         if (img.loadFromData(bytes, "jpeg") || img.loadFromData(bytes))
@@ -76,46 +73,14 @@ QVariant figuraDaCor(TFigurasCores& cache, const ui::ResultModel& m, int linha, 
     return it->isNull() ? QVariant() : QVariant::fromValue(*it);
 }
 
-QPushButton* botao(QHBoxLayout* painel, const char* nome, const QString& legenda, const QString& dica,
-                   bool habilitado) {
-    auto* b = new QPushButton(legenda);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setToolTip(dica);
-    b->setEnabled(habilitado);
-    painel->addWidget(b);
-    return b;
-}
-
-// The five buttons of a page, with the register's captions and designed hints.
-struct TBotoesPagina {
-    QPushButton *incluir, *excluir, *alterar, *salvar, *abandonar;
-};
-TBotoesPagina botoesPagina(QVBoxLayout* pagina, const char* incluir, const char* excluir, const char* alterar,
-                           const char* salvar, const char* abandonar) {
+// The five buttons of a page in a row of their own, the rest of the row left empty.
+BotoesCadastro botoesPagina(QVBoxLayout* pagina, const char* incluir, const char* excluir,
+                            const char* alterar, const char* salvar, const char* abandonar) {
     auto* painel = new QHBoxLayout;
-    TBotoesPagina b;
-    b.incluir = botao(painel, incluir, QStringLiteral(" &Incluir - [F2] "),
-                      QStringLiteral("Incluir Novo Registro"), true);
-    b.excluir = botao(painel, excluir, QStringLiteral("&Excluir - [F3] "),
-                      QStringLiteral("Excluir Registro Atual"), true);
-    b.alterar = botao(painel, alterar, QStringLiteral("&Alterar - [F4]"),
-                      QStringLiteral("Alterar Registro Atual"), true);
-    b.salvar = botao(painel, salvar, QStringLiteral("&Salvar - [F7]"),
-                     QStringLiteral("Salvar Inclusão Ou Alteração Do Registro"), false);
-    b.abandonar = botao(painel, abandonar, QStringLiteral("[F8] - A&bandonar"),
-                        QStringLiteral("Abandonar Inclusão Ou Alteração Do Registro"), false);
+    const BotoesCadastro b = CriaBotoesCadastro(painel, incluir, excluir, alterar, salvar, abandonar);
     painel->addStretch(1);
     pagina->addLayout(painel);
     return b;
-}
-
-void dicasInclusao(QPushButton* salvar, QPushButton* abandonar) {
-    salvar->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
-}
-void dicasAlteracao(QPushButton* salvar, QPushButton* abandonar) {
-    salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
 }
 
 QTableView* gradeSomenteLeitura(const char* nome, ui::ResultModel* modelo) {
@@ -160,15 +125,6 @@ QString formataQtdLote(const Decimal& d) {
     return formatDecimal(r, qMax(0, r.scale()), Rounding::HalfUp);
 }
 
-void maiusculas(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setModified(true);
-        e->setCursorPosition(pos);
-    });
-}
-
 QLabel* rotulo(const QString& texto, QWidget* buddy) {
     auto* l = new QLabel(texto);
     l->setBuddy(buddy);
@@ -199,7 +155,7 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
 
     // Grade.
     auto* pg = static_cast<QVBoxLayout*>(PaginaGrade->layout());
-    const TBotoesPagina bg = botoesPagina(pg, "incluir2", "excluir2", "alterar2", "Salvar2", "Abandonar2");
+    const BotoesCadastro bg = botoesPagina(pg, "incluir2", "excluir2", "alterar2", "Salvar2", "Abandonar2");
     incluir2 = bg.incluir;
     excluir2 = bg.excluir;
     alterar2 = bg.alterar;
@@ -286,7 +242,7 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
 
     // Lote.
     auto* pl = static_cast<QVBoxLayout*>(PaginaLote->layout());
-    const TBotoesPagina bl = botoesPagina(pl, "Incluir3", "Excluir3", "Alterar3", "Salvar3", "Abandonar3");
+    const BotoesCadastro bl = botoesPagina(pl, "Incluir3", "Excluir3", "Alterar3", "Salvar3", "Abandonar3");
     Incluir3 = bl.incluir;
     Excluir3 = bl.excluir;
     Alterar3 = bl.alterar;
@@ -302,7 +258,7 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     lote = new QLineEdit;
     lote->setObjectName(QStringLiteral("lote"));
     lote->setMaxLength(20);
-    maiusculas(lote);
+    InstalaMaiusculas(lote);
     validade = new QLineEdit;
     validade->setObjectName(QStringLiteral("validade"));
     validade->setInputMask(QStringLiteral("00/00/0000; "));
@@ -425,7 +381,7 @@ void TFrmCadastroProdutos::incluir2Click() {
     codigo_cor->setEnabled(true);
     qtd->setValue(0);
     HabilitaBotoes2(2);
-    dicasInclusao(Salvar2, Abandonar2);
+    DicasInclusao(Salvar2, Abandonar2);
     codigo_tamanho->setFocus();
 }
 
@@ -455,7 +411,7 @@ void TFrmCadastroProdutos::alterar2Click() {
     HabilitaBotoes2(2);
     qtd->setFocus();
     qtd->selectAll();
-    dicasAlteracao(Salvar2, Abandonar2);
+    DicasAlteracao(Salvar2, Abandonar2);
 }
 
 void TFrmCadastroProdutos::Salvar2Click() {
@@ -645,7 +601,7 @@ void TFrmCadastroProdutos::Incluir3Click() {
     travaLote();
     lote->setEnabled(true);
     HabilitaBotoes3(2);
-    dicasInclusao(Salvar3, Abandonar3);
+    DicasInclusao(Salvar3, Abandonar3);
     lote->setFocus();
 }
 
@@ -666,7 +622,7 @@ void TFrmCadastroProdutos::Alterar3Click() {
             formatDecimalPlain(q->normalized(), qMax(0, q->normalized().scale()), Rounding::HalfUp));
     travaLote();
     HabilitaBotoes3(2);
-    dicasAlteracao(Salvar3, Abandonar3);
+    DicasAlteracao(Salvar3, Abandonar3);
     // The lot's code stays; its expiry and quantity change.
     lote->setEnabled(false);
     validade->setFocus();

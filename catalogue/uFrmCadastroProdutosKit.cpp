@@ -216,22 +216,18 @@ void TFrmCadastroProdutos::montaPaginaKit() {
     g->setRowStretch(0, 1);
 
     auto* botoes = new QHBoxLayout;
-    const auto botaoKit = [&](QPushButton*& b, const char* nome, const char* texto, const char* dica,
-                              bool ligado) {
-        b = new QPushButton(QString::fromUtf8(texto));
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(QString::fromUtf8(dica));
-        b->setEnabled(ligado);
-        botoes->addWidget(b);
-    };
-    botaoKit(incluir7, "incluir7", " &Incluir - [F2] ", "Incluir Novo Registro", true);
-    botaoKit(excluir7, "excluir7", "&Excluir - [F3] ", "Excluir Registro Atual", true);
-    botaoKit(alterar7, "alterar7", "&Alterar - [F4]", "Alterar Registro Atual", true);
-    botaoKit(salvar7, "salvar7", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro", false);
-    botaoKit(abandonar7, "abandonar7", "[F8] - A&bandonar", "Abandonar Inclusão Ou Alteração Do Registro",
-             false);
+    const BotoesCadastro b =
+        CriaBotoesCadastro(botoes, "incluir7", "excluir7", "alterar7", "salvar7", "abandonar7");
+    incluir7 = b.incluir;
+    excluir7 = b.excluir;
+    alterar7 = b.alterar;
+    salvar7 = b.salvar;
+    abandonar7 = b.abandonar;
     botoes->addStretch(1);
-    botaoKit(Imprimir, "Imprimir", "Imprimir", "Imprimir", true);
+    Imprimir = new QPushButton(QStringLiteral("Imprimir"));
+    Imprimir->setObjectName(QStringLiteral("Imprimir"));
+    Imprimir->setToolTip(QStringLiteral("Imprimir"));
+    botoes->addWidget(Imprimir);
     g->addLayout(botoes, 4, 0, 1, coluna);
     connect(incluir7, &QPushButton::clicked, this, [this] { incluir7Click(); });
     connect(excluir7, &QPushButton::clicked, this, [this] { excluir7Click(); });
@@ -392,8 +388,7 @@ void TFrmCadastroProdutos::incluir7Click() {
     mostraLinhaKit(-1);
     HabilitaBotoes7(2);
     travaEditoresKit();
-    salvar7->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
-    abandonar7->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
+    DicasInclusao(salvar7, abandonar7);
     codigo_produto_kit->setFocus();
 }
 
@@ -414,8 +409,7 @@ void TFrmCadastroProdutos::alterar7Click() {
                       .value_or(kitDaPagina_);
     HabilitaBotoes7(2);
     travaEditoresKit();
-    salvar7->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
-    abandonar7->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
+    DicasAlteracao(salvar7, abandonar7);
     codigo_produto_kit->setFocus();
 }
 

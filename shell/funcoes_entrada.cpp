@@ -135,6 +135,15 @@ void InstalaFiltroDecimal(QWidget* caixa) { caixa->installEventFilter(new Filtro
 
 void InstalaSomenteNumeros(QWidget* caixa) { caixa->installEventFilter(new FiltroSomenteNumeros(caixa)); }
 
+void InstalaMaiusculas(QLineEdit* caixa) {
+    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& t) {
+        const int pos = caixa->cursorPosition();
+        caixa->setText(t.toUpper());
+        caixa->setModified(true); // still the user's edit
+        caixa->setCursorPosition(pos);
+    });
+}
+
 void InstalaCoresFoco(QWidget* janela) {
     const QList<QWidget*> filhos = janela->findChildren<QWidget*>();
     for (QWidget* w : filhos)

@@ -56,6 +56,8 @@ protected:
 // Install one filter on a box; the filter lives as long as the box.
 void InstalaFiltroDecimal(QWidget* caixa);
 void InstalaSomenteNumeros(QWidget* caixa);
+// The box turns what is typed into capitals, keeping the cursor where it was.
+void InstalaMaiusculas(QLineEdit* caixa);
 // The focus colours on every text box, memo and combo box inside `janela`.
 void InstalaCoresFoco(QWidget* janela);
 
