@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 // The item files that the label scales' own loading software reads: the Toledo item file and the
 // Filizola item, recipe and sector files. Fixed-width text in the Windows ANSI code page, one
 // record per line ended by CR LF, no header or trailer.
@@ -32,14 +34,10 @@ struct ProdutoBalanca {
 };
 
 // A scale file that could not be written; the text says which and why.
-class ErroArquivoBalanca : public std::runtime_error {
+class ErroArquivoBalanca : public tulvar::Failure {
 public:
-    explicit ErroArquivoBalanca(const QString& mensagem)
-        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
-    const QString& mensagem() const { return mensagem_; }
-
-private:
-    QString mensagem_;
+    explicit ErroArquivoBalanca(const QString& mensagem) : tulvar::Failure(mensagem) {}
+    const QString& mensagem() const { return message(); }
 };
 
 // Every product marked for the scale (`balanca` = "S"), in ascending code order.

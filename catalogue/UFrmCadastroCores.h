@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include "catalogue/uFrmCadastro.h"
 
 #include <QByteArray>
@@ -11,13 +13,10 @@
 class QIODevice;
 
 // A picture file that cannot be read as JPEG. The text is the message the user sees.
-class ErroImagem : public std::runtime_error {
+class ErroImagem : public tulvar::Failure {
 public:
-    explicit ErroImagem(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
-    const QString& mensagem() const { return mensagem_; }
-
-private:
-    QString mensagem_;
+    explicit ErroImagem(const QString& mensagem) : tulvar::Failure(mensagem) {}
+    const QString& mensagem() const { return message(); }
 };
 
 // The size a picture takes inside the box: it keeps its proportions and fills the box in one

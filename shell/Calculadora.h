@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include "platform/core/Decimal.h"
 
 #include <QString>
@@ -14,13 +16,9 @@
 
 // A failed operation (the root of a negative number, a display that is not a number, a value
 // beyond the calculator's range): the accumulator keeps its value.
-class ECalculadora : public std::runtime_error {
+class ECalculadora : public tulvar::Failure {
 public:
-    explicit ECalculadora(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    explicit ECalculadora(const QString& message) : tulvar::Failure(message) {}
 };
 
 class TCalculadora {

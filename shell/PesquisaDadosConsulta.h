@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include "platform/db/Connection.h"
 #include "platform/ui/ResultModel.h"
 
@@ -14,13 +16,9 @@
 
 // An error of the lookup (no connection, a setting that is not a plain name, a start value that
 // does not convert), with its Portuguese message.
-class EPesquisaDados : public std::runtime_error {
+class EPesquisaDados : public tulvar::Failure {
 public:
-    explicit EPesquisaDados(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    explicit EPesquisaDados(const QString& message) : tulvar::Failure(message) {}
 };
 
 // The lookup's query (`ResultadoPesquisa`, the windows' `Tabela`): its text and parameters, its

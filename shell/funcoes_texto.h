@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include "platform/core/Decimal.h"
 
 #include <QString>
@@ -15,9 +17,9 @@
 
 // A value that cannot be turned into the text or number asked for (an amount too large for the
 // fixed form, a protocol number that is not a date).
-class ErroConversao : public std::runtime_error {
+class ErroConversao : public tulvar::Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using tulvar::Failure::Failure;
 };
 
 // ---- Fixed-width fields ---------------------------------------------------------------------

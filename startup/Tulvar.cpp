@@ -7,6 +7,8 @@
 #include "startup/Partida.h"
 #include "startup/uFrmSplash.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
 
-    QApplication app(argc, argv);
+    tulvar::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tulvar"));
     QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
     QApplication::setApplicationDisplayName(QStringLiteral("Tulvar - Sistema de Gestão Comercial"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -8,9 +10,9 @@
 #include <stdexcept>
 
 // Raised when a connection setting cannot be read (a port that is not a whole number).
-class ConnectionSettingsError : public std::runtime_error {
+class ConnectionSettingsError : public tulvar::Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using tulvar::Failure::Failure;
 };
 
 // Works out the connection from the command line and BD.ini: a switch wins, else a non-blank

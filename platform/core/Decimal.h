@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -20,9 +22,9 @@ enum class Rounding {
     Floor,        // toward -infinity
 };
 
-class DecimalError : public std::runtime_error {
+class DecimalError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Exact fixed-point number: an integer mantissa and a decimal scale.

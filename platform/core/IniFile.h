@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +10,9 @@
 
 namespace tulvar {
 
-class IniError : public std::runtime_error {
+class IniError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // A small ini reader/writer that behaves like the Windows profile functions the stored files

@@ -105,7 +105,6 @@ unsigned char* U(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data
 
 } // namespace
 
-SegredoError::SegredoError(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
 
 QString CaminhoChaveSegredos() {
     const QByteArray over = qgetenv("TULVAR_KEY_FILE");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,13 +19,10 @@ namespace tulvar {
 // configuration folder. It is created on the first protection; stations that share one database
 // and must read each other's copied settings share the file (the installation copies it).
 
-class SegredoError : public std::runtime_error {
+class SegredoError : public Failure {
 public:
-    explicit SegredoError(const QString& mensagem);
-    const QString& mensagem() const { return mensagem_; }
-
-private:
-    QString mensagem_;
+    explicit SegredoError(const QString& mensagem) : Failure(mensagem) {}
+    const QString& mensagem() const { return message(); }
 };
 
 // The path of the key file.

@@ -66,8 +66,8 @@ QByteArray toLatin1(const QString& input) {
 
 // ---------------------------------------------------------------- errors
 
-Error::Error(const QString& message, QString sqlState)
-    : std::runtime_error(message.toStdString()), message_(message), sqlState_(std::move(sqlState)) {}
+Error::Error(const QString& message, QString sqlState, const QString& details)
+    : tulvar::Failure(message, details), sqlState_(std::move(sqlState)) {}
 
 namespace {
 Error errorFrom(pg_result* res, pg_conn* conn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Decimal.h"
+#include "platform/core/Failure.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -24,10 +25,9 @@ namespace tulvar::db {
 
 // A database failure, with the server's message and its SQLSTATE so that callers can react
 // to the kind of failure (a duplicate key, a serialization failure between stations, …).
-class Error : public std::runtime_error {
+class Error : public tulvar::Failure {
 public:
-    Error(const QString& message, QString sqlState);
-    const QString& message() const { return message_; }
+    Error(const QString& message, QString sqlState, const QString& details = QString());
     const QString& sqlState() const { return sqlState_; }
 
     bool isUniqueViolation() const { return sqlState_ == QLatin1String("23505"); }
@@ -41,7 +41,6 @@ public:
     bool isRetryable() const { return isSerializationFailure() || isDeadlock(); }
 
 private:
-    QString message_;
     QString sqlState_;
 };
 

@@ -11,8 +11,6 @@
 
 namespace tulvar::print {
 
-PrintError::PrintError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
 
 PrintJob::~PrintJob() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,13 +15,9 @@ namespace tulvar::print {
 
 // A printer that cannot be opened, written or closed. The text is the Portuguese message the
 // user sees.
-class PrintError : public std::runtime_error {
+class PrintError : public Failure {
 public:
-    explicit PrintError(const QString& message);
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    explicit PrintError(const QString& message) : Failure(message) {}
 };
 
 // Where a printer's bytes go.

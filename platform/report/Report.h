@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Failure.h"
+
 // Page reports written in code: a report is one or more page layouts printed in sequence; each
 // layout has a page header and footer and a body of bands. Bands hold positioned elements
 // (texts, rules, boxes, images, barcodes) whose texts are expressions over the report's
@@ -26,13 +28,9 @@
 
 namespace tulvar::report {
 
-class ReportError : public std::runtime_error {
+class ReportError : public Failure {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    explicit ReportError(const QString& message) : Failure(message) {}
 };
 
 // ---- formats --------------------------------------------------------------------------------

@@ -62,6 +62,8 @@ PromptAnswer ask(const PromptRequest& r, QWidget* parent) {
     box.setWindowTitle(r.caption);
     box.setTextFormat(Qt::PlainText); // a message is never markup, whatever it quotes
     box.setText(displayText(r.text));
+    if (!r.details.isEmpty())
+        box.setDetailedText(r.details);
     switch (r.icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
     case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;

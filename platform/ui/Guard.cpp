@@ -1,0 +1,75 @@
+#include "platform/ui/Guard.h"
+
+#include "platform/core/Failure.h"
+#include "platform/ui/Prompt.h"
+
+#include <QEvent>
+
+namespace tulvar::ui {
+
+namespace {
+FailureCleanup& cleanupHook() {
+    static FailureCleanup hook;
+    return hook;
+}
+
+// Boxes shown while another waits for its OK (a timer failing every second behind an open box)
+// stop piling up after a few: the ones already open say what is wrong.
+int& depth() {
+    static int open = 0;
+    return open;
+}
+constexpr int kMaxOpenBoxes = 3;
+
+void show(const QString& text, const QString& details) {
+    if (depth() >= kMaxOpenBoxes)
+        return;
+    ++depth();
+    try {
+        if (cleanupHook())
+            cleanupHook()();
+    } catch (...) {
+        // The clean-up is best effort; what the user must read is the first failure.
+    }
+    try {
+        ask(PromptRequest{PromptIcon::Error, QStringLiteral("Erro"), text, int(PromptButton::Ok), PromptButton::Ok,
+                          PromptButton::Ok, details});
+    } catch (...) {
+        // No box could be shown (a test's prompt script ran out): nothing more can be done here.
+    }
+    --depth();
+}
+} // namespace
+
+QString failureMessage(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const Failure*>(&e))
+        if (!f->message().isEmpty())
+            return f->message();
+    return QStringLiteral("Ocorreu um erro inesperado: ") + QString::fromUtf8(e.what());
+}
+
+QString failureDetails(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const Failure*>(&e))
+        return f->details();
+    return QString();
+}
+
+void reportFailure(const std::exception& e) { show(failureMessage(e), failureDetails(e)); }
+
+void reportUnknownFailure() { show(QStringLiteral("Ocorreu um erro inesperado."), QString()); }
+
+FailureCleanup setFailureCleanup(FailureCleanup cleanup) {
+    FailureCleanup old = std::move(cleanupHook());
+    cleanupHook() = std::move(cleanup);
+    return old;
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+} // namespace tulvar::ui
