@@ -1,5 +1,7 @@
 #include "catalogue/BuscaProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/JanelaCatalogo.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/funcoes_mensagens.h"
@@ -78,11 +80,11 @@ TBuscaProdutos::TBuscaProdutos(UsoBuscaProduto uso, tulvar::db::Connection& cone
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(grade);
     pesquisar_por->installEventFilter(this);
-    connect(pesquisar_pelo, &QComboBox::currentIndexChanged, this, [this] { trocaModo(); });
-    connect(pesquisar_por, &QLineEdit::textEdited, this, [this] {
+    tulvar::ui::connectGuarded(pesquisar_pelo, &QComboBox::currentIndexChanged, this, [this] { trocaModo(); });
+    tulvar::ui::connectGuarded(pesquisar_por, &QLineEdit::textEdited, this, [this] {
         pesquisar_por->setText(pesquisar_por->text().toUpper());
         if (modo() == ModoBuscaProduto::Nome)
-            TJanelaCatalogo::executa([this] { pesquisa(); });
+            tulvar::ui::guarded([this] { pesquisa(); });
     });
     trocaModo();
 }
@@ -118,18 +120,20 @@ void TBuscaProdutos::pesquisa() {
 }
 
 bool TBuscaProdutos::eventFilter(QObject* o, QEvent* e) {
-    if (o == pesquisar_por && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && modo() == ModoBuscaProduto::Codigo) {
-            TJanelaCatalogo::executa([this] { pesquisa(); });
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == pesquisar_por && e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && modo() == ModoBuscaProduto::Codigo) {
+                tulvar::ui::guarded([this] { pesquisa(); });
+                return true;
+            }
+            if ((k == Qt::Key_Up || k == Qt::Key_Down) && Produtos->rowCount() > 0) {
+                const int atual = std::max(0, linhaAtual());
+                const int nova = std::clamp(atual + (k == Qt::Key_Down ? 1 : -1), 0, Produtos->rowCount() - 1);
+                grade->setCurrentIndex(Produtos->index(nova, 0));
+                return true;
+            }
         }
-        if ((k == Qt::Key_Up || k == Qt::Key_Down) && Produtos->rowCount() > 0) {
-            const int atual = std::max(0, linhaAtual());
-            const int nova = std::clamp(atual + (k == Qt::Key_Down ? 1 : -1), 0, Produtos->rowCount() - 1);
-            grade->setCurrentIndex(Produtos->index(nova, 0));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
+        return QWidget::eventFilter(o, e);
+    });
 }

@@ -1,8 +1,8 @@
 #include "catalogue/JanelaCatalogo.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/db/Connection.h"
-#include "platform/print/PrinterRegistry.h"
-#include "platform/report/Report.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 #include "startup/uBancoDados.h"
@@ -20,24 +20,6 @@ TJanelaCatalogo::TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-QString TJanelaCatalogo::textoErro(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const tulvar::db::Error*>(&e))
-        return d->message();
-    if (const auto* p = dynamic_cast<const tulvar::print::PrintError*>(&e))
-        return p->message();
-    if (const auto* r = dynamic_cast<const tulvar::report::ReportError*>(&e))
-        return r->message();
-    return QString::fromUtf8(e.what());
-}
-
-void TJanelaCatalogo::executa(const std::function<void()>& trabalho) {
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        Erro(textoErro(e));
-    }
-}
-
 bool TJanelaCatalogo::enterAvanca(QWidget* w) const { return !qobject_cast<QPushButton*>(w); }
 
 void TJanelaCatalogo::instalaTeclas() {
@@ -46,27 +28,31 @@ void TJanelaCatalogo::instalaTeclas() {
 }
 
 void TJanelaCatalogo::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        teclaEsc();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    tulvar::ui::guarded([&] {
+        if (e->key() == Qt::Key_Escape) {
+            teclaEsc();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
 }
 
 bool TJanelaCatalogo::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(o);
-        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
-            teclaEsc();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            auto* w = qobject_cast<QWidget*>(o);
+            if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+                teclaEsc();
+                return true;
+            }
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w && enterAvanca(w)) {
+                focusNextChild();
+                return true;
+            }
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && w && enterAvanca(w)) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 QHBoxLayout* TJanelaCatalogo::botoesConfirmaCancela(QPushButton*& confirmar, QPushButton*& cancelar) {
@@ -74,7 +60,7 @@ QHBoxLayout* TJanelaCatalogo::botoesConfirmaCancela(QPushButton*& confirmar, QPu
     confirmar->setObjectName(QStringLiteral("confirmar"));
     cancelar = new QPushButton(QStringLiteral("C&ancelar"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
-    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+    tulvar::ui::connectGuarded(cancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* h = new QHBoxLayout;
     h->addStretch();
     h->addWidget(confirmar);

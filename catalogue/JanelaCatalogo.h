@@ -9,9 +9,9 @@
 #include <functional>
 
 // The frame of the catalogue's tool windows: Esc closes, Enter moves to the next control (unless
-// the window keeps Enter for a control of its own), the window frees itself on close, and work
-// started by a button runs through `executa`, which shows a failure in the error box and leaves
-// the window as the failure found it.
+// the window keeps Enter for a control of its own) and the window frees itself on close. Its
+// handlers run through the program's one guard (platform/ui/Guard.h), which shows a failure in
+// the error box and leaves the window as the failure found it.
 class QHBoxLayout;
 class TPesquisaDados;
 class QLineEdit;
@@ -25,10 +25,6 @@ public:
 
     tulvar::db::Connection& conexao() const { return *conexao_; }
 
-    // Runs the work; an exception goes to the application's general error display.
-    static void executa(const std::function<void()>& trabalho);
-    // The text of any exception, as the error box shows it.
-    static QString textoErro(const std::exception& e);
 
 protected:
     // "&Confirmar" and "C&ancelar" at the right of a row; "C&ancelar" closes the window.

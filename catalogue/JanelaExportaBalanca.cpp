@@ -1,5 +1,7 @@
 #include "catalogue/JanelaExportaBalanca.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/funcoes_mensagens.h"
 
 #include <QDir>
@@ -21,7 +23,7 @@ TJanelaExportaBalanca::TJanelaExportaBalanca(const QString& caption, QString pas
     Progresso->setValue(0);
     v->addWidget(Progresso);
     v->addLayout(botoesConfirmaCancela(confirmar, cancelar));
-    connect(confirmar, &QPushButton::clicked, this, [this] { executa([this] { confirmarClick(); }); });
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
 }
 
 void TJanelaExportaBalanca::confirmarClick() {

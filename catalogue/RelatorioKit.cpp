@@ -1,5 +1,7 @@
 #include "catalogue/RelatorioKit.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/report/Render.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -83,15 +85,11 @@ std::unique_ptr<Report> PreparaRelatorioKit(db::Connection& conexao, qint64 kit,
 
 void ImprimeRelatorioKit(db::Connection& conexao, qint64 kit, const QString& nomeEmpresa, QWidget* parent) {
     std::unique_ptr<Report> r;
-    try {
+    if (!tulvar::ui::guarded([&] {
         r = PreparaRelatorioKit(conexao, kit, nomeEmpresa);
-    } catch (const db::Error& e) {
-        Erro(e.message());
+    }))
         return;
-    }
-    try {
+    tulvar::ui::guarded([&] {
         execute(*r, parent);
-    } catch (const ReportError& e) {
-        Erro(e.message());
-    }
+    });
 }

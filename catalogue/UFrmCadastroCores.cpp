@@ -1,5 +1,7 @@
 #include "catalogue/UFrmCadastroCores.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmErro.h"
 
@@ -101,7 +103,7 @@ TFrmCadastroCores::TFrmCadastroCores(QWidget* parent, tulvar::db::Connection* co
     FotoP->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     FotoP->setToolTip(QStringLiteral("Abrir foto salva no computador !"));
     FotoP->setFixedSize(199, 28);
-    connect(FotoP, &QToolButton::clicked, this, &TFrmCadastroCores::FotoPClick);
+    tulvar::ui::connectGuarded(FotoP, &QToolButton::clicked, this, &TFrmCadastroCores::FotoPClick);
     auto* foto = new QVBoxLayout;
     foto->setSpacing(2);
     foto->addWidget(imagem);

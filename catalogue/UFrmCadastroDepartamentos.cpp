@@ -1,5 +1,7 @@
 #include "catalogue/UFrmCadastroDepartamentos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_impressoras.h"
 #include "shell/funcoes_sistema.h"
@@ -72,7 +74,7 @@ TFrmCadastroDepartamentos::TFrmCadastroDepartamentos(QWidget* parent, db::Connec
     PainelCampos()->addWidget(impressora, LinhasCampos() + 1, 0, Qt::AlignLeft);
     lblImpressora->hide();
     impressora->hide();
-    connect(imprimir, &QCheckBox::toggled, this, [this] { imprimirPropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(imprimir, &QCheckBox::toggled, this, [this] { imprimirPropertiesEditValueChanged(); });
 }
 
 void TFrmCadastroDepartamentos::imprimirPropertiesEditValueChanged() {

@@ -1,5 +1,7 @@
 #include "catalogue/UFrmCadastroEnderecos.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,8 +40,8 @@ TFrmCadastroEnderecos::TFrmCadastroEnderecos(QWidget* parent, db::Connection* co
     codigo_cidade = lookup(QStringLiteral("codigo_cidade"));
     codigo_estado->setMinimumWidth(0);
     codigo_estado->setFixedWidth(80);
-    connect(codigo_estado, &QComboBox::currentIndexChanged, this, [this] { codigo_estadoPropertiesChange(); });
-    connect(codigo_cidade, &QComboBox::currentIndexChanged, this, [this] { codigo_cidadePropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(codigo_estado, &QComboBox::currentIndexChanged, this, [this] { codigo_estadoPropertiesChange(); });
+    tulvar::ui::connectGuarded(codigo_cidade, &QComboBox::currentIndexChanged, this, [this] { codigo_cidadePropertiesEditValueChanged(); });
 }
 
 void TFrmCadastroEnderecos::AbreConsultas() {

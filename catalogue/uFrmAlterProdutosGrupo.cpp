@@ -1,5 +1,7 @@
 #include "catalogue/uFrmAlterProdutosGrupo.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/PrecosAlteracaoLote.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
@@ -159,7 +161,7 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
             editores.at(i).at(k)->setParent(painel);
             g->addWidget(editores.at(i).at(k), i, k + 1);
         }
-        connect(t, &QCheckBox::toggled, this, [this] { HabilitaEditores(); });
+        tulvar::ui::connectGuarded(t, &QCheckBox::toggled, this, [this] { HabilitaEditores(); });
     }
     painel->setEnabled(false);
     v->addWidget(painel);
@@ -184,12 +186,12 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
     for (int i = 0; i < uns.rows(); ++i)
         un->addItem(uns.text(i, QStringLiteral("un")));
 
-    connect(BtnCarregaProd, &QPushButton::clicked, this, [this] { executa([this] { BtnCarregaProdClick(); }); });
-    connect(Atualizar, &QPushButton::clicked, this, [this] { executa([this] { AtualizarClick(); }); });
-    connect(relatorio_promocao, &QPushButton::clicked, this, [this] { executa([this] { relatorio_promocaoClick(); }); });
-    connect(filtro_data_promocao, &QCheckBox::clicked, this, [this] { filtro_data_promocaoClick(); });
-    connect(cbgrupo, &QComboBox::currentIndexChanged, this, [this] {
-        executa([&] {
+    tulvar::ui::connectGuarded(BtnCarregaProd, &QPushButton::clicked, this, [this] { BtnCarregaProdClick(); });
+    tulvar::ui::connectGuarded(Atualizar, &QPushButton::clicked, this, [this] { AtualizarClick(); });
+    tulvar::ui::connectGuarded(relatorio_promocao, &QPushButton::clicked, this, [this] { relatorio_promocaoClick(); });
+    tulvar::ui::connectGuarded(filtro_data_promocao, &QCheckBox::clicked, this, [this] { filtro_data_promocaoClick(); });
+    tulvar::ui::connectGuarded(cbgrupo, &QComboBox::currentIndexChanged, this, [this] {
+        tulvar::ui::guarded([&] {
             if (const auto g = chave(cbgrupo))
                 enche(cbSubGrupo,
                       this->conexao().exec(QStringLiteral("select * from subgrupo where codigo_grupo = :pGrupo"),
@@ -197,8 +199,8 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
                       QStringLiteral("codigo"), QStringLiteral("nome"));
         });
     });
-    connect(grupo, &QComboBox::currentIndexChanged, this, [this] {
-        executa([&] {
+    tulvar::ui::connectGuarded(grupo, &QComboBox::currentIndexChanged, this, [this] {
+        tulvar::ui::guarded([&] {
             if (const auto g = chave(grupo))
                 enche(subgrupo,
                       this->conexao().exec(QStringLiteral("select * from subgrupo where codigo_grupo = :pGrupo"),
@@ -207,10 +209,10 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
         });
     });
     for (QLineEdit* e : {custo, ml, preco_vista, juros, preco_prazo})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { precoEditado(e->objectName()); });
-    connect(juros, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("juros_valor")); });
-    connect(preco_vista, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("preco_vista_valor")); });
-    connect(preco_prazo, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("preco_prazo")); });
+        tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { precoEditado(e->objectName()); });
+    tulvar::ui::connectGuarded(juros, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("juros_valor")); });
+    tulvar::ui::connectGuarded(preco_vista, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("preco_vista_valor")); });
+    tulvar::ui::connectGuarded(preco_prazo, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("preco_prazo")); });
     limpaEditores();
     HabilitaEditores();
     instalaTeclas();
@@ -390,7 +392,7 @@ void TFrmAlterProdutosGrupo::AtualizarClick() {
     try {
         AplicaAlteracaoProdutos(conexao(), SqlAlteracaoProdutos(f, c, novoFim));
     } catch (const std::exception& e) {
-        Alerta(QStringLiteral("Ocorreu um erro inesperado: ") + textoErro(e));
+        Alerta(QStringLiteral("Ocorreu um erro inesperado: ") + tulvar::ui::failureText(e));
         throw;
     }
     Aviso(QStringLiteral("Atualização foi concluída com sucesso!"));

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmAtualizaPrecos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Format.h"
 #include "shell/funcoes_mensagens.h"
@@ -51,9 +53,9 @@ TFrmAtualizaPrecos::TFrmAtualizaPrecos(QWidget* parent, tulvar::db::Connection* 
     reajuste = new QPushButton(QStringLiteral("Aplicar Reajuste"), this);
     reajuste->setObjectName(QStringLiteral("reajuste"));
     v->addWidget(reajuste);
-    connect(reajuste, &QPushButton::clicked, this, [this] { executa([this] { reajusteClick(); }); });
-    connect(Tipo_Valor, &QButtonGroup::idClicked, this, [this] { atualizaFormato(); });
-    connect(Tipo_Reajuste, &QButtonGroup::idClicked, this, [this] { atualizaFormato(); });
+    tulvar::ui::connectGuarded(reajuste, &QPushButton::clicked, this, [this] { reajusteClick(); });
+    tulvar::ui::connectGuarded(Tipo_Valor, &QButtonGroup::idClicked, this, [this] { atualizaFormato(); });
+    tulvar::ui::connectGuarded(Tipo_Reajuste, &QButtonGroup::idClicked, this, [this] { atualizaFormato(); });
     atualizaFormato();
     instalaTeclas();
 }

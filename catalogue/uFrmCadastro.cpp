@@ -1,5 +1,7 @@
 #include "catalogue/uFrmCadastro.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Format.h"
 #include "shell/Aparencia.h"
 #include "shell/funcoes_mensagens.h"
@@ -214,7 +216,7 @@ void TFrmCadastro::montaTela() {
     CampoPesquisa->setMinimumWidth(220);
     ChavePesquisa = new QLineEdit;
     ChavePesquisa->setObjectName(QStringLiteral("ChavePesquisa"));
-    connect(ChavePesquisa, &QLineEdit::textEdited, this, [this](const QString& t) {
+    tulvar::ui::connectGuarded(ChavePesquisa, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = ChavePesquisa->cursorPosition();
         ChavePesquisa->setText(t.toUpper());
         ChavePesquisa->setCursorPosition(pos);
@@ -224,7 +226,7 @@ void TFrmCadastro::montaTela() {
     ChavePesquisaBotao->setText(QStringLiteral("..."));
     ChavePesquisaBotao->setToolTip(QStringLiteral("Pesquisar [F6]"));
     ChavePesquisaBotao->setFocusPolicy(Qt::NoFocus);
-    connect(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmCadastro::ChavePesquisaPropertiesButtonClick);
+    tulvar::ui::connectGuarded(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmCadastro::ChavePesquisaPropertiesButtonClick);
     auto* chave = new QHBoxLayout;
     chave->setSpacing(0);
     chave->addWidget(ChavePesquisa);
@@ -250,8 +252,8 @@ void TFrmCadastro::montaTela() {
     lp->addWidget(Grid, 1);
     if (!decl_.gradeProjetada.isEmpty())
         GridTable->setColumns(decl_.gradeProjetada);
-    connect(Grid, &QTableView::doubleClicked, this, [this] { GridTableCellDblClick(); });
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    tulvar::ui::connectGuarded(Grid, &QTableView::doubleClicked, this, [this] { GridTableCellDblClick(); });
+    tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
                 if (!editando())
                     mostraLinha(cur.isValid() ? cur.row() : -1);
@@ -274,7 +276,7 @@ void TFrmCadastro::montaTela() {
         b->setToolTip(QString::fromUtf8(botoes[i].dica));
         b->setFocusPolicy(Qt::NoFocus);
         nav->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, i] {
+        tulvar::ui::connectGuarded(b, &QToolButton::clicked, this, [this, i] {
             const int n = GridTable->rowCount();
             const int pagina = qMax(1, Grid->viewport()->height() / qMax(1, Grid->verticalHeader()->defaultSectionSize()));
             const int cur = linhaAtual();
@@ -307,11 +309,11 @@ void TFrmCadastro::montaTela() {
     alterar = b.alterar;
     salvar = b.salvar;
     abandonar = b.abandonar;
-    connect(incluir, &QPushButton::clicked, this, &TFrmCadastro::incluirClick);
-    connect(excluir, &QPushButton::clicked, this, &TFrmCadastro::excluirClick);
-    connect(alterar, &QPushButton::clicked, this, &TFrmCadastro::alterarClick);
-    connect(salvar, &QPushButton::clicked, this, &TFrmCadastro::salvarClick);
-    connect(abandonar, &QPushButton::clicked, this, &TFrmCadastro::abandonarClick);
+    tulvar::ui::connectGuarded(incluir, &QPushButton::clicked, this, &TFrmCadastro::incluirClick);
+    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, &TFrmCadastro::excluirClick);
+    tulvar::ui::connectGuarded(alterar, &QPushButton::clicked, this, &TFrmCadastro::alterarClick);
+    tulvar::ui::connectGuarded(salvar, &QPushButton::clicked, this, &TFrmCadastro::salvarClick);
+    tulvar::ui::connectGuarded(abandonar, &QPushButton::clicked, this, &TFrmCadastro::abandonarClick);
     lc->addLayout(painelBotoes);
 
     auto* campos = new QGridLayout;
@@ -333,7 +335,7 @@ void TFrmCadastro::montaTela() {
             if (c.tamanhoMaximo > 0)
                 e->setMaxLength(c.tamanhoMaximo);
             if (c.maiusculas)
-                connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
+                tulvar::ui::connectGuarded(e, &QLineEdit::textEdited, this, [e](const QString& t) {
                     const int pos = e->cursorPosition();
                     e->setText(t.toUpper());
                     e->setCursorPosition(pos);
@@ -404,11 +406,13 @@ unsigned int TFrmCadastro::tipoColuna(const QString& coluna) const { return tipo
 QString TFrmCadastro::nomeColunaChave() const { return decl_.chave.toLower(); }
 
 void TFrmCadastro::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!mostrado_) {
-        mostrado_ = true;
-        FormShow();
-    }
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(event);
+        if (!mostrado_) {
+            mostrado_ = true;
+            FormShow();
+        }
+    });
 }
 
 void TFrmCadastro::abreTabela(const QString& sql, const db::Params& params) {
@@ -780,12 +784,10 @@ bool TFrmCadastro::ConfereChavePesquisa(const QString& tipo, const QString& chav
 }
 
 void TFrmCadastro::AbrePesquisa(const QString& sql, const db::Params& params) {
-    try {
+    if (!tulvar::ui::guarded([&] {
         abreTabela(sql, params);
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     ColocaMascaraCampos();
     if (GridTable->rowCount() > 0)
         vaiParaLinha(0);
@@ -870,22 +872,24 @@ void TFrmCadastro::GridTableCellDblClick() {
 }
 
 bool TFrmCadastro::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || (w != this && !isAncestorOf(w)))
+            return false;
+        // Seen once, by the widget that has the focus, before it acts.
+        QWidget* foco = QApplication::focusWidget();
+        const bool focoAqui = foco && (foco == this || isAncestorOf(foco));
+        if (focoAqui ? w != foco : w != this)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(k))
+            return true;
+        if (w == ChavePesquisa)
+            return ChavePesquisaKeyDown(k);
         return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)))
-        return false;
-    // Seen once, by the widget that has the focus, before it acts.
-    QWidget* foco = QApplication::focusWidget();
-    const bool focoAqui = foco && (foco == this || isAncestorOf(foco));
-    if (focoAqui ? w != foco : w != this)
-        return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (FormKeyDown(k))
-        return true;
-    if (w == ChavePesquisa)
-        return ChavePesquisaKeyDown(k);
-    return false;
+    });
 }
 
 bool TFrmCadastro::FormCloseQuery() {
@@ -899,8 +903,10 @@ bool TFrmCadastro::FormCloseQuery() {
 }
 
 void TFrmCadastro::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery())
-        event->accept();
-    else
-        event->ignore();
+    tulvar::ui::guarded([&] {
+        if (FormCloseQuery())
+            event->accept();
+        else
+            event->ignore();
+    });
 }

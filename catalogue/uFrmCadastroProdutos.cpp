@@ -1,5 +1,7 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/IniFile.h"
@@ -230,7 +232,7 @@ QLabel* rotulo(const QString& texto, QWidget* buddy) {
 
 // A memo in capitals, cut to its column's width.
 void maiusculas(QPlainTextEdit* m, int largura) {
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, largura] {
+    tulvar::ui::connectGuarded(m, &QPlainTextEdit::textChanged, m, [m, largura] {
         const QString t = m->toPlainText();
         const QString u = t.toUpper().left(largura);
         if (u == t)
@@ -367,7 +369,7 @@ void TFrmCadastroProdutos::montaRegistro() {
     Pesquisar->setObjectName(QStringLiteral("Pesquisar"));
     Pesquisar->setToolTip(QStringLiteral("Pesquisar Clientes"));
     Pesquisar->setFocusPolicy(Qt::NoFocus);
-    connect(Pesquisar, &QPushButton::clicked, this, &TFrmCadastroProdutos::PesquisarClick);
+    tulvar::ui::connectGuarded(Pesquisar, &QPushButton::clicked, this, &TFrmCadastroProdutos::PesquisarClick);
     linha->addWidget(cod_automatico);
     linha->addStretch(1);
     linha->addWidget(Pesquisar);
@@ -499,7 +501,7 @@ void TFrmCadastroProdutos::montaRegistro() {
     textoCampo(geral, 3, 1, "nome_fornecedor", QStringLiteral("Fornecedor"), 45, false, 2)->setEnabled(false);
     QComboBox* grupo = combo(geral, 3, 3, "grupo", QStringLiteral("Grupo"), "codigo_grupo");
     combo(geral, 3, 4, "subgrupo", QStringLiteral("Sub - Grupo"), "codigo_subgrupo");
-    connect(grupo, &QComboBox::activated, this, [this] { grupoPropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(grupo, &QComboBox::activated, this, [this] { grupoPropertiesEditValueChanged(); });
     auto* estoqueTotal = new QGroupBox(QStringLiteral("Estoque Total"));
     auto* ge = new QVBoxLayout(estoqueTotal);
     QLineEdit* estoque = edit("estoque");
@@ -531,7 +533,7 @@ void TFrmCadastroProdutos::montaRegistro() {
            {QStringLiteral("Sujeito Controle Especial"), QStringLiteral("2")}});
     QGroupBox* fp = radio(gf, 1, 0, "fp", QStringLiteral("Farmacia Popular ?"), kSimNao);
     for (QRadioButton* r : fp->findChildren<QRadioButton*>())
-        connect(r, &QRadioButton::clicked, this, [this] { fpPropertiesChange(); });
+        tulvar::ui::connectGuarded(r, &QRadioButton::clicked, this, [this] { fpPropertiesChange(); });
     numero(gf, 1, 1, "preco_farmaciapopular", QStringLiteral("Preço Fracionado "))->setEnabled(false);
     numero(gf, 1, 2, "qtd_fracionada", QStringLiteral("Qtd Comprimidos"))->setEnabled(false);
     textoCampo(gf, 1, 3, "nrm", QStringLiteral("Nº Reg. Medicamento"), 17, false);
@@ -572,7 +574,7 @@ void TFrmCadastroProdutos::montaRegistro() {
     gp->setRowStretch(2, 1);
     compl_->addWidget(promocao, 8, 2, 2, 2);
     QCheckBox* vasilhame = check(compl_, 2, 2, "vasilhame", QStringLiteral("Vasilhame ?"), T::Booleano);
-    connect(vasilhame, &QCheckBox::toggled, this, [this] { vasilhamePropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(vasilhame, &QCheckBox::toggled, this, [this] { vasilhamePropertiesEditValueChanged(); });
     combo(compl_, 2, 3, "codigo_vasilhame", QString(), "codigo_vasilhame")->setEnabled(false);
     check(compl_, 3, 2, "rateio_desconto", QStringLiteral("Ratear desconto?"), T::Booleano);
     check(compl_, 3, 3, "nova_chamada", QStringLiteral("Gerar Nova Chamada"), T::Booleano);
@@ -626,16 +628,16 @@ void TFrmCadastroProdutos::montaRegistro() {
                                   QLineEdit::TrailingPosition);
         a->setObjectName(QString::fromLatin1(b.controle) + QStringLiteral("Botao"));
         a->setToolTip(QStringLiteral("Pesquisar"));
-        connect(a, &QAction::triggered, this, b.acao);
+        tulvar::ui::connectGuarded(a, &QAction::triggered, this, b.acao);
     }
-    connect(texto(QStringLiteral("codigo_fornecedor")), &QLineEdit::editingFinished, this,
+    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_fornecedor")), &QLineEdit::editingFinished, this,
             [this] { codigo_fornecedorExit(); });
-    connect(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this, [this] { aliquotaExit(); });
-    connect(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished, this,
+    tulvar::ui::connectGuarded(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this, [this] { aliquotaExit(); });
+    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished, this,
             [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal")); });
-    connect(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished, this,
+    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished, this,
             [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal_sat")); });
-    connect(cxPageControl2, &QTabWidget::currentChanged, this, [this] { cxPageControl2Change(); });
+    tulvar::ui::connectGuarded(cxPageControl2, &QTabWidget::currentChanged, this, [this] { cxPageControl2Change(); });
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -657,7 +659,7 @@ void TFrmCadastroProdutos::montaPaginas() {
     pagina(cxTabSheet4, "cxTabSheet4", QStringLiteral("Fornecedor"));
     pagina(cxTabSheet1, "cxTabSheet1", QStringLiteral("Grafico"));
     pagina(cxTabSheet7, "cxTabSheet7", QStringLiteral("Conversão de UN"));
-    connect(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
+    tulvar::ui::connectGuarded(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
     montaPaginasLoteGrade();
     montaPaginasDadosProduto();
     montaPaginaKit();
@@ -668,7 +670,7 @@ void TFrmCadastroProdutos::montaPaginas() {
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     cxButton1->setToolTip(QStringLiteral("Ir Para Tela de Cadastro"));
     cxButton1->setFocusPolicy(Qt::NoFocus);
-    connect(cxButton1, &QPushButton::clicked, this, &TFrmCadastroProdutos::cxButton1Click);
+    tulvar::ui::connectGuarded(cxButton1, &QPushButton::clicked, this, &TFrmCadastroProdutos::cxButton1Click);
     if (auto* topo = PaginaPesquisa->findChild<QGridLayout*>())
         topo->addWidget(cxButton1, 1, 2);
     atualizaAbas();
@@ -691,7 +693,7 @@ void TFrmCadastroProdutos::ligaPrecos() {
     for (auto it = camposPreco_.cbegin(); it != camposPreco_.cend(); ++it) {
         QLineEdit* e = texto(it.key());
         const C c = it.value();
-        connect(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
+        tulvar::ui::connectGuarded(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
             digitando_ = c;
             Precos.Digita(c, parseScreenDecimal(t));
             digitando_.reset();
@@ -1019,12 +1021,10 @@ void TFrmCadastroProdutos::salvarClick() {
     ctx.altera_valor3 = altera_valor3;
     ctx.Justificativa = Justificativa;
     std::optional<TFalhaGravacao> falha;
-    try {
+    if (!tulvar::ui::guarded([&] {
         falha = ChecaGravacaoProduto(conexao(), v, Parametros, ctx, PedeJustificativa);
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     Justificativa = ctx.Justificativa;
     if (falha) {
         mostraFalha(*falha);
@@ -1157,48 +1157,52 @@ bool TFrmCadastroProdutos::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFrmCadastroProdutos::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || !isAncestorOf(w))
-        return TFrmCadastro::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-            const QString nome = e->objectName();
-            if (camposPreco_.contains(nome)) {
-                Precos.Sai(camposPreco_.value(nome));
-                mostraPreco(camposPreco_.value(nome));
-            } else if (nome == QLatin1String("estoque")) {
-                estoqueExit();
-            } else if (nome == QLatin1String("codigo_fornecedor") || nome == QLatin1String("aliquota")) {
-                StatusBar1->clearMessage();
-            } else if (e == ChavePesquisa) {
-                // Not when a box or another window took the focus for a moment.
-                const auto motivo = static_cast<QFocusEvent*>(event)->reason();
-                if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
-                    ChavePesquisaExit();
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !isAncestorOf(w))
+            return TFrmCadastro::eventFilter(watched, event);
+        if (event->type() == QEvent::FocusOut) {
+            if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+                const QString nome = e->objectName();
+                if (camposPreco_.contains(nome)) {
+                    Precos.Sai(camposPreco_.value(nome));
+                    mostraPreco(camposPreco_.value(nome));
+                } else if (nome == QLatin1String("estoque")) {
+                    estoqueExit();
+                } else if (nome == QLatin1String("codigo_fornecedor") || nome == QLatin1String("aliquota")) {
+                    StatusBar1->clearMessage();
+                } else if (e == ChavePesquisa) {
+                    // Not when a box or another window took the focus for a moment.
+                    const auto motivo = static_cast<QFocusEvent*>(event)->reason();
+                    if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+                        ChavePesquisaExit();
+                }
             }
+        } else if (event->type() == QEvent::FocusIn) {
+            if (watched == texto(QStringLiteral("codigo_fornecedor")) ||
+                watched == texto(QStringLiteral("aliquota")))
+                StatusBar1->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
         }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (watched == texto(QStringLiteral("codigo_fornecedor")) ||
-            watched == texto(QStringLiteral("aliquota")))
-            StatusBar1->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
-    }
-    return TFrmCadastro::eventFilter(watched, event);
+        return TFrmCadastro::eventFilter(watched, event);
+    });
 }
 
 void TFrmCadastroProdutos::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    // A grade or lot total still wrong keeps the window (a child is minimised instead).
-    if (Controle_Alterado_Incluido_Delete && ControlaLoteGrade_QTD && !ControlaLoteGrade_QTD()) {
-        event->ignore();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->showMinimized();
-        return;
-    }
-    FormClose();
-    event->accept();
+    tulvar::ui::guarded([&] {
+        if (!FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        // A grade or lot total still wrong keeps the window (a child is minimised instead).
+        if (Controle_Alterado_Incluido_Delete && ControlaLoteGrade_QTD && !ControlaLoteGrade_QTD()) {
+            event->ignore();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                sub->showMinimized();
+            return;
+        }
+        FormClose();
+        event->accept();
+    });
 }
 
 void TFrmCadastroProdutos::FormClose() {

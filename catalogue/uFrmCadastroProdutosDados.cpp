@@ -2,6 +2,8 @@
 // of the current product, each with its own grid, editors and five buttons.
 
 #include "catalogue/ConversaoUnProduto.h"
+
+#include "platform/ui/Guard.h"
 #include "catalogue/FornecedorProduto.h"
 #include "catalogue/TabelaPrecoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
@@ -244,8 +246,8 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
         botao->setToolTip(QStringLiteral("Pesquisar"));
         botao->setShortcut(QKeySequence(Qt::Key_F6));
         botao->setShortcutContext(Qt::WidgetShortcut);
-        connect(botao, &QAction::triggered, this, [this] { CODIGO_FORNECEDOR2PropertiesButtonClick(); });
-        connect(CODIGO_FORNECEDOR2, &QLineEdit::returnPressed, this,
+        tulvar::ui::connectGuarded(botao, &QAction::triggered, this, [this] { CODIGO_FORNECEDOR2PropertiesButtonClick(); });
+        tulvar::ui::connectGuarded(CODIGO_FORNECEDOR2, &QLineEdit::returnPressed, this,
                 [this] { CODIGO_FORNECEDOR2PropertiesEditValueChanged(); });
         CODIGO_FORNECEDOR2->installEventFilter(new FiltroCodigoFornecedor(
             CODIGO_FORNECEDOR2, StatusBar1, [this] { CODIGO_FORNECEDOR2PropertiesEditValueChanged(); }));
@@ -265,17 +267,17 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
              {QStringLiteral("nome_fornecedor"), QStringLiteral("Fornecedor")},
              {QStringLiteral("codigo_produto_fornecedor"), QStringLiteral("Codigo Produto Fornecedor")}});
         lp->addWidget(GridProdutoFornecedor, 1);
-        connect(GridProdutoFornecedor->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        tulvar::ui::connectGuarded(GridProdutoFornecedor->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this] {
                     if (estadoFornecedor_ == EstadoDados::Navegando)
                         mostraFornecedor();
                 });
-        connect(GridProdutoFornecedor, &QTableView::doubleClicked, this, [this] { MostraPaginaCadastro(); });
-        connect(incluir4, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir4Click);
-        connect(excluir4, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir4Click);
-        connect(alterar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar4Click);
-        connect(salvar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar4Click);
-        connect(abandonar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar4Click);
+        tulvar::ui::connectGuarded(GridProdutoFornecedor, &QTableView::doubleClicked, this, [this] { MostraPaginaCadastro(); });
+        tulvar::ui::connectGuarded(incluir4, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir4Click);
+        tulvar::ui::connectGuarded(excluir4, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir4Click);
+        tulvar::ui::connectGuarded(alterar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar4Click);
+        tulvar::ui::connectGuarded(salvar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar4Click);
+        tulvar::ui::connectGuarded(abandonar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar4Click);
         travaFornecedor();
     }
 
@@ -315,15 +317,15 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
                                   {QStringLiteral("qtd"), QStringLiteral("QTD")},
                                   {QStringLiteral("operacao"), QStringLiteral("OPERACAO")}});
         lp->addWidget(GridUnidades, 1);
-        connect(GridUnidades->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        tulvar::ui::connectGuarded(GridUnidades->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
             if (estadoConversao_ == EstadoDados::Navegando)
                 mostraConversao();
         });
-        connect(incluir5, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir5Click);
-        connect(excluir5, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir5Click);
-        connect(alterar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar5Click);
-        connect(salvar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar5Click);
-        connect(abandonar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar5Click);
+        tulvar::ui::connectGuarded(incluir5, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir5Click);
+        tulvar::ui::connectGuarded(excluir5, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir5Click);
+        tulvar::ui::connectGuarded(alterar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar5Click);
+        tulvar::ui::connectGuarded(salvar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar5Click);
+        tulvar::ui::connectGuarded(abandonar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar5Click);
         travaConversao();
     }
 
@@ -347,17 +349,17 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
                                       {QStringLiteral("qtd"), QStringLiteral("QTD")}});
         g->addWidget(GridTabelaPrecos, 4, 0, 1, 4);
         g->setRowStretch(4, 1);
-        connect(GridTabelaPrecos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        tulvar::ui::connectGuarded(GridTabelaPrecos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
             if (estadoTabelaPreco_ != EstadoDados::Navegando)
                 return;
             mostraTabelaPreco();
             atualizaAbas();
         });
-        connect(incluir6, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir6Click);
-        connect(excluir6, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir6Click);
-        connect(alterar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar6Click);
-        connect(salvar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar6Click);
-        connect(abandonar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar6Click);
+        tulvar::ui::connectGuarded(incluir6, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir6Click);
+        tulvar::ui::connectGuarded(excluir6, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir6Click);
+        tulvar::ui::connectGuarded(alterar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar6Click);
+        tulvar::ui::connectGuarded(salvar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar6Click);
+        tulvar::ui::connectGuarded(abandonar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar6Click);
         travaTabelaPreco();
     }
 }
@@ -372,11 +374,9 @@ void TFrmCadastroProdutos::abrePaginaFornecedor() {
         estadoFornecedor_ = EstadoDados::Navegando;
         HabilitaBotoes4(1);
     }
-    try {
+    tulvar::ui::guarded([&] {
         reabreFornecedor(std::nullopt, 0);
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     travaFornecedor();
     mostraFornecedor();
 }
@@ -464,11 +464,9 @@ void TFrmCadastroProdutos::salvar4Click() {
     estadoFornecedor_ = EstadoDados::Navegando;
     HabilitaBotoes4(1);
     travaFornecedor();
-    try {
+    tulvar::ui::guarded([&] {
         reabreFornecedor(chave, linhaDaGrade(GridProdutoFornecedor));
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     mostraFornecedor();
 }
 
@@ -525,12 +523,10 @@ void TFrmCadastroProdutos::CODIGO_FORNECEDOR2PropertiesEditValueChanged() {
         return;
     }
     std::optional<QString> nome;
-    try {
+    if (!tulvar::ui::guarded([&] {
         nome = NomeFornecedor(conexao(), texto.toLongLong());
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     if (nome) {
         NOME_FORNECEDOR2->setText(*nome);
         NOME_FORNECEDOR2->setCursorPosition(0);
@@ -550,7 +546,7 @@ void TFrmCadastroProdutos::abrePaginaConversao() {
         estadoConversao_ = EstadoDados::Navegando;
         HabilitaBotoes5(1);
     }
-    try {
+    tulvar::ui::guarded([&] {
         for (QComboBox* cb : {UN_COMPRA, UN_VENDA})
             preencheLista(cb, QStringLiteral("select * from unidade_medida"), QStringLiteral("un"),
                           QStringLiteral("un"));
@@ -558,9 +554,7 @@ void TFrmCadastroProdutos::abrePaginaConversao() {
             reabreConversao(std::nullopt, 0);
         else
             TabelaUnidades->clear();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     travaConversao();
     mostraConversao();
 }
@@ -669,11 +663,9 @@ void TFrmCadastroProdutos::salvar5Click() {
     estadoConversao_ = EstadoDados::Navegando;
     HabilitaBotoes5(1);
     travaConversao();
-    try {
+    tulvar::ui::guarded([&] {
         reabreConversao(chave, linhaDaGrade(GridUnidades));
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     mostraConversao();
 }
 
@@ -712,7 +704,7 @@ void TFrmCadastroProdutos::abrePaginaTabelaPreco() {
         estadoTabelaPreco_ = EstadoDados::Navegando;
         HabilitaBotoes6(1);
     }
-    try {
+    tulvar::ui::guarded([&] {
         if (CodigoProdutoAtual()) {
             reabreTabelaPreco(std::nullopt, 0);
             ListaTabelasPrecos = NomesTabelasPreco(conexao());
@@ -723,9 +715,7 @@ void TFrmCadastroProdutos::abrePaginaTabelaPreco() {
         } else {
             QueTabelaPrecos->clear();
         }
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     travaTabelaPreco();
     mostraTabelaPreco();
 }
@@ -807,11 +797,9 @@ void TFrmCadastroProdutos::salvar6Click() {
     estadoTabelaPreco_ = EstadoDados::Navegando;
     HabilitaBotoes6(1);
     travaTabelaPreco();
-    try {
+    tulvar::ui::guarded([&] {
         reabreTabelaPreco(chave, linhaDaGrade(GridTabelaPrecos));
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     mostraTabelaPreco();
     atualizaAbas();
 }

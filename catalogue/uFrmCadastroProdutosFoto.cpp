@@ -1,4 +1,6 @@
 #include "catalogue/FotoProduto.h"
+
+#include "platform/ui/Guard.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "catalogue/uFrmWebCam.h"
 #include "shell/funcoes_mensagens.h"
@@ -30,13 +32,13 @@ void TFrmCadastroProdutos::montaFoto() {
     WebCam->setToolTip(QStringLiteral("Capturar foto da WebCan !"));
     WebCam->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     WebCam->setFocusPolicy(Qt::NoFocus);
-    connect(WebCam, &QPushButton::clicked, this, &TFrmCadastroProdutos::WebCamClick);
+    tulvar::ui::connectGuarded(WebCam, &QPushButton::clicked, this, &TFrmCadastroProdutos::WebCamClick);
     FotoP = new QPushButton;
     FotoP->setObjectName(QStringLiteral("FotoP"));
     FotoP->setToolTip(QStringLiteral("Abrir foto salva no computador !"));
     FotoP->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     FotoP->setFocusPolicy(Qt::NoFocus);
-    connect(FotoP, &QPushButton::clicked, this, &TFrmCadastroProdutos::FotoPClick);
+    tulvar::ui::connectGuarded(FotoP, &QPushButton::clicked, this, &TFrmCadastroProdutos::FotoPClick);
     auto* botoes = new QHBoxLayout;
     botoes->setSpacing(2);
     botoes->addWidget(WebCam);
@@ -59,7 +61,7 @@ void TFrmCadastroProdutos::montaFoto() {
                                              imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
                                      },
                                      [this](const QString& jpeg) { CarregaFoto(jpeg); }});
-    connect(this, &QObject::destroyed, [] { DestinosWebCam().remove(kModoProduto); });
+    tulvar::ui::connectGuarded(this, &QObject::destroyed, [] { DestinosWebCam().remove(kModoProduto); });
 }
 
 bool TFrmCadastroProdutos::CarregaFoto(const QString& arquivo) {

@@ -3,6 +3,8 @@
 // live in GradeProduto and LotesProduto; these pages gather the input and show the result.
 
 #include "catalogue/GradeProduto.h"
+
+#include "platform/ui/Guard.h"
 #include "catalogue/LotesProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Format.h"
@@ -151,7 +153,7 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     ListarCores->setObjectName(QStringLiteral("ListarCores"));
     ListarCores->setColumns({{QStringLiteral("nome"), QStringLiteral("Cor")}});
     // A colour altered in its register shows its new picture once the list is read again.
-    connect(ListarCores, &QAbstractItemModel::modelReset, this, [figuras] { figuras->clear(); });
+    tulvar::ui::connectGuarded(ListarCores, &QAbstractItemModel::modelReset, this, [figuras] { figuras->clear(); });
 
     // Grade.
     auto* pg = static_cast<QVBoxLayout*>(PaginaGrade->layout());
@@ -161,11 +163,11 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     alterar2 = bg.alterar;
     Salvar2 = bg.salvar;
     Abandonar2 = bg.abandonar;
-    connect(incluir2, &QPushButton::clicked, this, [this] { incluir2Click(); });
-    connect(excluir2, &QPushButton::clicked, this, [this] { excluir2Click(); });
-    connect(alterar2, &QPushButton::clicked, this, [this] { alterar2Click(); });
-    connect(Salvar2, &QPushButton::clicked, this, [this] { Salvar2Click(); });
-    connect(Abandonar2, &QPushButton::clicked, this, [this] { Abandonar2Click(); });
+    tulvar::ui::connectGuarded(incluir2, &QPushButton::clicked, this, [this] { incluir2Click(); });
+    tulvar::ui::connectGuarded(excluir2, &QPushButton::clicked, this, [this] { excluir2Click(); });
+    tulvar::ui::connectGuarded(alterar2, &QPushButton::clicked, this, [this] { alterar2Click(); });
+    tulvar::ui::connectGuarded(Salvar2, &QPushButton::clicked, this, [this] { Salvar2Click(); });
+    tulvar::ui::connectGuarded(Abandonar2, &QPushButton::clicked, this, [this] { Abandonar2Click(); });
 
     auto* eg = new QGridLayout;
     codigo_tamanho = new QComboBox;
@@ -186,7 +188,7 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     codigo_cor->setView(gradeCores);
     codigo_cor->setIconSize(QSize(32, 20));
     codigo_cor->setMinimumWidth(200);
-    connect(gradeCores, &QAbstractItemView::doubleClicked, this, [this] { MostraPaginaCadastro(); });
+    tulvar::ui::connectGuarded(gradeCores, &QAbstractItemView::doubleClicked, this, [this] { MostraPaginaCadastro(); });
     qtd = new QSpinBox;
     qtd->setObjectName(QStringLiteral("qtd"));
     qtd->setRange(-999999, 999999);
@@ -248,11 +250,11 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     Alterar3 = bl.alterar;
     Salvar3 = bl.salvar;
     Abandonar3 = bl.abandonar;
-    connect(Incluir3, &QPushButton::clicked, this, [this] { Incluir3Click(); });
-    connect(Excluir3, &QPushButton::clicked, this, [this] { Excluir3Click(); });
-    connect(Alterar3, &QPushButton::clicked, this, [this] { Alterar3Click(); });
-    connect(Salvar3, &QPushButton::clicked, this, [this] { Salvar3Click(); });
-    connect(Abandonar3, &QPushButton::clicked, this, [this] { Abandonar3Click(); });
+    tulvar::ui::connectGuarded(Incluir3, &QPushButton::clicked, this, [this] { Incluir3Click(); });
+    tulvar::ui::connectGuarded(Excluir3, &QPushButton::clicked, this, [this] { Excluir3Click(); });
+    tulvar::ui::connectGuarded(Alterar3, &QPushButton::clicked, this, [this] { Alterar3Click(); });
+    tulvar::ui::connectGuarded(Salvar3, &QPushButton::clicked, this, [this] { Salvar3Click(); });
+    tulvar::ui::connectGuarded(Abandonar3, &QPushButton::clicked, this, [this] { Abandonar3Click(); });
 
     auto* el = new QGridLayout;
     lote = new QLineEdit;
@@ -283,18 +285,16 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     GridLote = gradeSomenteLeitura("GridLote", TabelaLote);
     pl->addWidget(GridLote, 1);
     // The editors show the lot under the grid's cursor, except while one is being edited.
-    connect(GridLote->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    tulvar::ui::connectGuarded(GridLote->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
                 if (!EdicaoLote.editando())
                     mostraLinhaLote(cur.isValid() ? cur.row() : -1);
             });
     travaLote();
 
-    try {
+    tulvar::ui::guarded([&] {
         abreListasGrade();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
 }
 
 void TFrmCadastroProdutos::abreListasGrade() {
@@ -318,12 +318,10 @@ void TFrmCadastroProdutos::abrePaginaGrade() {
         codigo_cor->setEnabled(true);
     }
     TabelaGrade = TLinhaPagina();
-    try {
+    tulvar::ui::guarded([&] {
         abreListasGrade();
         abreListaGrade();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     mostraLinhaGrade(std::nullopt);
 }
 
@@ -388,14 +386,12 @@ void TFrmCadastroProdutos::incluir2Click() {
 void TFrmCadastroProdutos::alterar2Click() {
     const auto pk = pkGradeAtual();
     db::Result linha;
-    try {
+    if (!tulvar::ui::guarded([&] {
         if (pk)
             linha = conexao().exec(QStringLiteral("SELECT *FROM PRODUTO_GRADE WHERE PK =:wPK"),
                                    {{QStringLiteral("wPK"), *pk}});
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     if (!pk || linha.isEmpty()) {
         Alerta(QStringLiteral("Nenhum Registro Selecionado Para Alteração !"));
         return;
@@ -435,11 +431,9 @@ void TFrmCadastroProdutos::Salvar2Click() {
         FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
         return;
     }
-    try {
+    tulvar::ui::guarded([&] {
         abreListaGrade();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     Controle_Alterado_Incluido_Delete = true;
     if (!fechou) {
         // Neither size nor colour: nothing is stored and the row stays open for them.
@@ -491,11 +485,9 @@ void TFrmCadastroProdutos::excluir2Click() {
         Alerta(QStringLiteral("Não É Possível Excluir Este Registro !"));
         return;
     }
-    try {
+    tulvar::ui::guarded([&] {
         abreListaGrade();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     // The deletion lowered the product's stock: the record shows it, so that a later save of the
     // product does not write the old stock back.
     releProdutoAtual();
@@ -506,7 +498,7 @@ void TFrmCadastroProdutos::releProdutoAtual() {
     const auto codigo = CodigoProdutoAtual();
     if (!codigo)
         return;
-    try {
+    tulvar::ui::guarded([&] {
         RecarregaAposExclusao();
         if (CodigoProdutoAtual() == codigo)
             return;
@@ -528,9 +520,7 @@ void TFrmCadastroProdutos::releProdutoAtual() {
         // No longer in the result (it searched the old stock): the product alone.
         AbrePesquisa(QStringLiteral("SELECT * FROM produtos WHERE codigo = :nValor "),
                      {{QStringLiteral("nValor"), *codigo}});
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
 }
 
 // Lote.
@@ -548,15 +538,13 @@ void TFrmCadastroProdutos::abrePaginaLote() {
 
 void TFrmCadastroProdutos::abreTabelaLote(std::optional<qint64> posicionaPk, int linha) {
     const auto codigo = CodigoProdutoAtual();
-    try {
+    if (!tulvar::ui::guarded([&] {
         TabelaLote->openPaged(conexao(),
                               QStringLiteral("SELECT * FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO = :nCOD"),
                               {{QStringLiteral("nCOD"), codigo ? QVariant(*codigo) : QVariant()}}, 200);
         TabelaLote->fetchAll();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     for (int i = 0; posicionaPk && i < TabelaLote->rowCount(); ++i)
         if (inteiro(TabelaLote, i, "pk") == posicionaPk)
             linha = i;

@@ -2,6 +2,8 @@
 // editors with the kit row's price chains, the re-pricing of the kit when a row is saved, and the
 // kit report.
 #include "catalogue/KitProduto.h"
+
+#include "platform/ui/Guard.h"
 #include "catalogue/RelatorioKit.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 
@@ -131,7 +133,7 @@ void TFrmCadastroProdutos::montaPaginaKit() {
     GridKit->horizontalHeader()->setDefaultSectionSize(84);
     GridKit->setColumnWidth(0, 60);
     GridKit->setColumnWidth(1, 190);
-    connect(GridKit->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    tulvar::ui::connectGuarded(GridKit->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) {
                 if (!editandoKit())
                     mostraLinhaKit(i.isValid() ? i.row() : -1);
@@ -153,9 +155,9 @@ void TFrmCadastroProdutos::montaPaginaKit() {
     RodapeKit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RodapeKit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RodapeKit->setFixedHeight(24);
-    connect(GridKit->horizontalHeader(), &QHeaderView::sectionResized, RodapeKit,
+    tulvar::ui::connectGuarded(GridKit->horizontalHeader(), &QHeaderView::sectionResized, RodapeKit,
             [this](int coluna, int, int largura) { RodapeKit->setColumnWidth(coluna, largura); });
-    connect(GridKit->horizontalScrollBar(), &QScrollBar::valueChanged, RodapeKit->horizontalScrollBar(),
+    tulvar::ui::connectGuarded(GridKit->horizontalScrollBar(), &QScrollBar::valueChanged, RodapeKit->horizontalScrollBar(),
             &QScrollBar::setValue);
 
     const auto rotulo = [](const QString& texto, QWidget* w) {
@@ -176,7 +178,7 @@ void TFrmCadastroProdutos::montaPaginaKit() {
                                                    QLineEdit::TrailingPosition);
     botao->setObjectName(QStringLiteral("codigo_produto_kitBotao"));
     botao->setToolTip(QStringLiteral("Pesquisar"));
-    connect(botao, &QAction::triggered, this, [this] { codigo_produto_kitPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(botao, &QAction::triggered, this, [this] { codigo_produto_kitPropertiesButtonClick(); });
     nome_produto_kit = editor("nome_produto_kit");
     nome_produto_kit->setEnabled(false);
     qtd_kit = editor("qtd_kit");
@@ -198,7 +200,7 @@ void TFrmCadastroProdutos::montaPaginaKit() {
         InstalaFiltroDecimal(e);
         poe(QString::fromUtf16(p.legenda), e);
         const TEditoresPreco::Campo c = p.campo;
-        connect(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
+        tulvar::ui::connectGuarded(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
             digitandoKit_ = c;
             PrecosKit.Digita(c, parseScreenDecimal(t));
             digitandoKit_.reset();
@@ -229,12 +231,12 @@ void TFrmCadastroProdutos::montaPaginaKit() {
     Imprimir->setToolTip(QStringLiteral("Imprimir"));
     botoes->addWidget(Imprimir);
     g->addLayout(botoes, 4, 0, 1, coluna);
-    connect(incluir7, &QPushButton::clicked, this, [this] { incluir7Click(); });
-    connect(excluir7, &QPushButton::clicked, this, [this] { excluir7Click(); });
-    connect(alterar7, &QPushButton::clicked, this, [this] { alterar7Click(); });
-    connect(salvar7, &QPushButton::clicked, this, [this] { salvar7Click(); });
-    connect(abandonar7, &QPushButton::clicked, this, [this] { abandonar7Click(); });
-    connect(Imprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+    tulvar::ui::connectGuarded(incluir7, &QPushButton::clicked, this, [this] { incluir7Click(); });
+    tulvar::ui::connectGuarded(excluir7, &QPushButton::clicked, this, [this] { excluir7Click(); });
+    tulvar::ui::connectGuarded(alterar7, &QPushButton::clicked, this, [this] { alterar7Click(); });
+    tulvar::ui::connectGuarded(salvar7, &QPushButton::clicked, this, [this] { salvar7Click(); });
+    tulvar::ui::connectGuarded(abandonar7, &QPushButton::clicked, this, [this] { abandonar7Click(); });
+    tulvar::ui::connectGuarded(Imprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
 
     PesquisaDadosProdutos = new TPesquisaDados(this);
     PesquisaDadosProdutos->setObjectName(QStringLiteral("PesquisaDadosProdutos"));
@@ -275,15 +277,13 @@ void TFrmCadastroProdutos::abrePaginaKit() {
 void TFrmCadastroProdutos::carregaKit() {
     const std::optional<qint64> kit = CodigoProdutoAtual();
     kitDaPagina_ = kit.value_or(0);
-    try {
-        if (kit)
-            ProdutosKit->setResult(conexao().exec(kSqlKit, {{QStringLiteral("wCOD"), *kit}}));
-        else
-            ProdutosKit->clear();
-    } catch (const db::Error& e) {
+    if (!tulvar::ui::guarded([&] {
+            if (kit)
+                ProdutosKit->setResult(conexao().exec(kSqlKit, {{QStringLiteral("wCOD"), *kit}}));
+            else
+                ProdutosKit->clear();
+        }))
         ProdutosKit->clear();
-        FormErro(e.message(), windowTitle());
-    }
     GridKit->setEnabled(true);
     for (int c = 0; c < ProdutosKit->columnCount(); ++c)
         RodapeKit->setColumnWidth(c, GridKit->columnWidth(c));
@@ -428,12 +428,10 @@ bool TFrmCadastroProdutos::codigo_produto_kitPropertiesEditValueChanged() {
     const std::optional<qint64> codigo = Inteiro(texto);
     TBuscaComponente achado;
     if (codigo) {
-        try {
+        if (!tulvar::ui::guarded([&] {
             achado = BuscaComponente(conexao(), *codigo);
-        } catch (const db::Error& e) {
-            FormErro(e.message(), windowTitle());
+        }))
             return false;
-        }
     } else {
         achado.mensagem = QStringLiteral("Código Não Encontrado !");
     }
@@ -567,13 +565,11 @@ void TFrmCadastroProdutos::mostraPrecoKitNoCadastro(qint64 kit) {
     if (CodigoProdutoAtual() != kit)
         return;
     db::Result r;
-    try {
+    if (!tulvar::ui::guarded([&] {
         r = conexao().exec(QStringLiteral("select * from produtos where codigo = :pCod"),
                            {{QStringLiteral("pCod"), kit}});
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     if (r.isEmpty())
         return;
     if (editando()) {
@@ -598,11 +594,9 @@ void TFrmCadastroProdutos::mostraPrecoKitNoCadastro(qint64 kit) {
     // The template's end of a save shows a stored row again with the search refreshed; it leaves
     // the editing set of buttons, so the browsing set is switched over first.
     HabilitaBotoes(2);
-    try {
+    tulvar::ui::guarded([&] {
         ConcluiGravacao(gravado);
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
+    });
     corrigeExcluir();
 }
 
@@ -621,12 +615,10 @@ void TFrmCadastroProdutos::ControlesLiberados(bool livre) {
 // showing it is left to the end of the alteration.
 void TFrmCadastroProdutos::releKitNaPesquisa(qint64 kit) {
     const QSignalBlocker b(Grid->selectionModel());
-    try {
+    if (!tulvar::ui::guarded([&] {
         RecarregaAposExclusao();
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
+    }))
         return;
-    }
     const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
     const QString codigo = QString::number(kit);
     constexpr int kLinhasProcuradas = 2000;

@@ -2,6 +2,8 @@
 // record page's lookups and dependent controls.
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Format.h"
 #include "platform/core/IniFile.h"
 #include "shell/PesquisaDados.h"
@@ -79,7 +81,7 @@ void TFrmCadastroProdutos::montaGrade() {
     Grid->setItemDelegate(new TCoresEstoque(GridTable, Grid));
     Grid->horizontalHeader()->setSectionsMovable(true);
     Grid->horizontalHeader()->setStretchLastSection(false);
-    connect(CampoPesquisa, &QComboBox::activated, this,
+    tulvar::ui::connectGuarded(CampoPesquisa, &QComboBox::activated, this,
             [this] { CampoPesquisaPropertiesEditValueChanged(); });
 }
 
@@ -199,14 +201,9 @@ void TFrmCadastroProdutos::guardaGrade() {
 bool TFrmCadastroProdutos::executaLookup(TPesquisaDados& p) {
     p.setConnection(&conexao());
     p.JanelaPai = this;
-    try {
-        return p.Execute();
-    } catch (const EPesquisaDados& e) {
-        FormErro(e.message(), windowTitle());
-    } catch (const db::Error& e) {
-        FormErro(e.message(), windowTitle());
-    }
-    return false;
+    bool escolheu = false;
+    tulvar::ui::guarded([&] { escolheu = p.Execute(); });
+    return escolheu;
 }
 
 namespace {

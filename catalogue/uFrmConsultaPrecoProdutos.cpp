@@ -1,5 +1,7 @@
 #include "catalogue/uFrmConsultaPrecoProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/uFrmCadastro.h"
 #include "platform/ui/ResultModel.h"
 
@@ -20,7 +22,7 @@ TFrmConsultaPrecoProdutos::TFrmConsultaPrecoProdutos(QWidget* parent, tulvar::db
     auto* v = new QVBoxLayout(this);
     Busca = new TBuscaProdutos(UsoBuscaProduto::ConsultaPreco, this->conexao(), this);
     v->addWidget(Busca);
-    connect(Busca->grade, &QTableView::doubleClicked, this, [this] { executa([this] { gradeDblClick(); }); });
+    tulvar::ui::connectGuarded(Busca->grade, &QTableView::doubleClicked, this, [this] { gradeDblClick(); });
     instalaTeclas();
 }
 

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmImpEtiquetasProdutosNomePreco.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "platform/core/Clock.h"
@@ -134,17 +136,17 @@ TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* pa
     v->addWidget(grade);
     v->addLayout(botoesConfirmaCancela(confirmar, cancelar));
 
-    connect(individuais, &QRadioButton::toggled, this, [this] { mostraTipo(); });
-    connect(modelo, &QComboBox::currentIndexChanged, this, [this](int i) { mensagem->setVisible(ModeloTemMensagem(i)); });
-    connect(incluir, &QPushButton::clicked, this, [this] { executa([this] { incluirClick(); }); });
-    connect(excluir, &QPushButton::clicked, this, [this] { executa([this] { excluirClick(); }); });
-    connect(importar, &QPushButton::clicked, this, [this] { executa([this] { importarClick(); }); });
-    connect(confirmar, &QPushButton::clicked, this, [this] { executa([this] { confirmarClick(); }); });
-    connect(codigo, &QLineEdit::editingFinished, this, [this] { executa([this] { codigoExit(); }); });
-    connect(codigo_fornecedor, &QLineEdit::editingFinished, this, [this] { executa([this] { codigo_fornecedorExit(); }); });
-    connect(codigoBotao, &QToolButton::clicked, this, [this] { executa([this] { codigoPropertiesButtonClick(); }); });
-    connect(fornecedorBotao, &QToolButton::clicked, this, [this] { executa([this] { fornecedorPropertiesButtonClick(); }); });
-    connect(qtd_copias, &QLineEdit::editingFinished, this, [this] {
+    tulvar::ui::connectGuarded(individuais, &QRadioButton::toggled, this, [this] { mostraTipo(); });
+    tulvar::ui::connectGuarded(modelo, &QComboBox::currentIndexChanged, this, [this](int i) { mensagem->setVisible(ModeloTemMensagem(i)); });
+    tulvar::ui::connectGuarded(incluir, &QPushButton::clicked, this, [this] { incluirClick(); });
+    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, [this] { excluirClick(); });
+    tulvar::ui::connectGuarded(importar, &QPushButton::clicked, this, [this] { importarClick(); });
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
+    tulvar::ui::connectGuarded(codigo, &QLineEdit::editingFinished, this, [this] { codigoExit(); });
+    tulvar::ui::connectGuarded(codigo_fornecedor, &QLineEdit::editingFinished, this, [this] { codigo_fornecedorExit(); });
+    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this, [this] { codigoPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(fornecedorBotao, &QToolButton::clicked, this, [this] { fornecedorPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(qtd_copias, &QLineEdit::editingFinished, this, [this] {
         if (qtd_copias->text().trimmed().isEmpty())
             qtd_copias->setText(QStringLiteral("1"));
     });
@@ -161,27 +163,33 @@ TFrmImpEtiquetasProdutosNomePreco::~TFrmImpEtiquetasProdutosNomePreco() {
 }
 
 void TFrmImpEtiquetasProdutosNomePreco::closeEvent(QCloseEvent* e) {
-    Etiquetas->clear();
-    ApagaTabelaEtiquetasNomePreco(conexao(), Tabela);
-    TJanelaCatalogo::closeEvent(e);
+    tulvar::ui::guarded([&] {
+        Etiquetas->clear();
+        ApagaTabelaEtiquetasNomePreco(conexao(), Tabela);
+        TJanelaCatalogo::closeEvent(e);
+    });
 }
 
 void TFrmImpEtiquetasProdutosNomePreco::showEvent(QShowEvent* e) {
-    if (!e->spontaneous()) {
-        individuais->setChecked(true);
-        codigo->setFocus();
-    }
-    TJanelaCatalogo::showEvent(e);
+    tulvar::ui::guarded([&] {
+        if (!e->spontaneous()) {
+            individuais->setChecked(true);
+            codigo->setFocus();
+        }
+        TJanelaCatalogo::showEvent(e);
+    });
 }
 
 bool TFrmImpEtiquetasProdutosNomePreco::eventFilter(QObject* o, QEvent* e) {
-    if (o == codigo && e->type() == QEvent::FocusIn)
-        MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
-    if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
-        executa([this] { codigoPropertiesButtonClick(); });
-        return true;
-    }
-    return TJanelaCatalogo::eventFilter(o, e);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == codigo && e->type() == QEvent::FocusIn)
+            MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
+        if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
+            tulvar::ui::guarded([this] { codigoPropertiesButtonClick(); });
+            return true;
+        }
+        return TJanelaCatalogo::eventFilter(o, e);
+    });
 }
 
 void TFrmImpEtiquetasProdutosNomePreco::mostraTipo() {

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/EtiquetaCodigoBarra.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
@@ -53,16 +55,16 @@ TFrmImpressaoEtiquetaCodigoBarra::TFrmImpressaoEtiquetaCodigoBarra(QWidget* pare
     QtdCopias->setText(QStringLiteral("1"));
     f->addRow(QStringLiteral("Qtd Cópias"), QtdCopias);
     f->addRow(botoesConfirmaCancela(confirmar, cancelar));
-    connect(confirmar, &QPushButton::clicked, this, [this] { executa([this] { confirmarClick(); }); });
-    connect(codigoBotao, &QToolButton::clicked, this, [this] { executa([this] { codigoPropertiesButtonClick(); }); });
-    connect(codigo, &QLineEdit::editingFinished, this, [this] { executa([this] { codigoExit(); }); });
-    connect(codigo, &QLineEdit::textEdited, this, [this](const QString& t) {
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
+    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this, [this] { codigoPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(codigo, &QLineEdit::editingFinished, this, [this] { codigoExit(); });
+    tulvar::ui::connectGuarded(codigo, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.isEmpty()) {
             nome->clear();
             PrecoPrazo = {};
         }
     });
-    connect(QtdCopias, &QLineEdit::editingFinished, this, [this] {
+    tulvar::ui::connectGuarded(QtdCopias, &QLineEdit::editingFinished, this, [this] {
         if (QtdCopias->text().trimmed().isEmpty())
             QtdCopias->setText(QStringLiteral("1"));
     });
@@ -75,15 +77,17 @@ TFrmImpressaoEtiquetaCodigoBarra::~TFrmImpressaoEtiquetaCodigoBarra() {
 }
 
 bool TFrmImpressaoEtiquetaCodigoBarra::eventFilter(QObject* o, QEvent* e) {
-    if (o == codigo && e->type() == QEvent::FocusIn)
-        MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
-    else if (o == codigo && e->type() == QEvent::FocusOut)
-        MensagemStatus(QString());
-    if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
-        executa([this] { codigoPropertiesButtonClick(); });
-        return true;
-    }
-    return TJanelaCatalogo::eventFilter(o, e);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == codigo && e->type() == QEvent::FocusIn)
+            MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
+        else if (o == codigo && e->type() == QEvent::FocusOut)
+            MensagemStatus(QString());
+        if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
+            tulvar::ui::guarded([this] { codigoPropertiesButtonClick(); });
+            return true;
+        }
+        return TJanelaCatalogo::eventFilter(o, e);
+    });
 }
 
 void TFrmImpressaoEtiquetaCodigoBarra::codigoPropertiesButtonClick() {

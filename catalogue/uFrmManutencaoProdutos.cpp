@@ -1,5 +1,7 @@
 #include "catalogue/uFrmManutencaoProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "catalogue/uFrmPesquisaProdutos.h"
 #include "platform/core/Format.h"
@@ -80,12 +82,12 @@ TFrmManutencaoProdutos::TFrmManutencaoProdutos(QWidget* parent, tulvar::db::Conn
     excluir = new QPushButton(QStringLiteral("&Excluir - [F3] "), this);
     excluir->setObjectName(QStringLiteral("excluir"));
     v->addWidget(excluir);
-    connect(excluir, &QPushButton::clicked, this, [this] { executa([this] { excluirClick(); }); });
-    connect(Produtos, &QStandardItemModel::itemChanged, this, [this](QStandardItem* i) {
+    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, [this] { excluirClick(); });
+    tulvar::ui::connectGuarded(Produtos, &QStandardItemModel::itemChanged, this, [this](QStandardItem* i) {
         if (!carregando_)
-            executa([this, i] { celulaAlterada(i); });
+            tulvar::ui::guarded([this, i] { celulaAlterada(i); });
     });
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { atualizaCaption(); });
+    tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { atualizaCaption(); });
     instalaTeclas();
 }
 
@@ -95,11 +97,13 @@ TFrmManutencaoProdutos::~TFrmManutencaoProdutos() {
 }
 
 void TFrmManutencaoProdutos::showEvent(QShowEvent* e) {
-    TJanelaCatalogo::showEvent(e);
-    if (!mostrado_) {
-        mostrado_ = true;
-        executa([this] { FormShow(); });
-    }
+    tulvar::ui::guarded([&] {
+        TJanelaCatalogo::showEvent(e);
+        if (!mostrado_) {
+            mostrado_ = true;
+            tulvar::ui::guarded([this] { FormShow(); });
+        }
+    });
 }
 
 void TFrmManutencaoProdutos::carregaLinha(int linha, const tulvar::db::Result& r, int rr) {
@@ -235,16 +239,18 @@ void TFrmManutencaoProdutos::teclaEsc() {
 bool TFrmManutencaoProdutos::enterAvanca(QWidget* w) const { return w != Grid && !Grid->isAncestorOf(w); }
 
 bool TFrmManutencaoProdutos::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && !editando()) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_F3) {
-            executa([this] { excluirClick(); });
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress && !editando()) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_F3) {
+                tulvar::ui::guarded([this] { excluirClick(); });
+                return true;
+            }
+            if (k == Qt::Key_F6) {
+                tulvar::ui::guarded([this] { PesquisaProduto(); });
+                return true;
+            }
         }
-        if (k == Qt::Key_F6) {
-            executa([this] { PesquisaProduto(); });
-            return true;
-        }
-    }
-    return TJanelaCatalogo::eventFilter(o, e);
+        return TJanelaCatalogo::eventFilter(o, e);
+    });
 }

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmParametrosProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/uFrmCadastro.h"
 #include "shell/uFrmMenu.h"
 
@@ -51,7 +53,7 @@ TFrmParametrosProdutos::TFrmParametrosProdutos(QWidget* parent, tulvar::db::Conn
     f->addRow(QStringLiteral("Nº Casas Decimais na entrada de Produtos"), casas_decimais_entrada);
     v->addLayout(f);
     v->addLayout(botoesConfirmaCancela(confirmar, cancelar));
-    connect(confirmar, &QPushButton::clicked, this, [this] { executa([this] { confirmarClick(); }); });
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
     instalaTeclas();
 }
 

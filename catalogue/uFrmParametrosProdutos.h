@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalogue/JanelaCatalogo.h"
+
+#include "platform/ui/Guard.h"
 #include "catalogue/ParametrosProdutosEstacao.h"
 
 #include <QMap>
@@ -29,7 +31,7 @@ public:
     void confirmarClick();
 
 protected:
-    void teclaEsc() override { executa([this] { confirmarClick(); }); }
+    void teclaEsc() override { tulvar::ui::guarded([this] { confirmarClick(); }); }
 
 private:
     int estacao_;

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmPesquisaProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/ui/ResultModel.h"
 #include "startup/uBancoDados.h"
 
@@ -25,8 +27,8 @@ TFrmPesquisaProdutos::TFrmPesquisaProdutos(QWidget* parent, tulvar::db::Connecti
     h->addWidget(confirmar);
     h->addWidget(cancelar);
     v->addLayout(h);
-    connect(confirmar, &QPushButton::clicked, this, &TFrmPesquisaProdutos::confirmarClick);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, &TFrmPesquisaProdutos::confirmarClick);
+    tulvar::ui::connectGuarded(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmPesquisaProdutos::confirmarClick() {
@@ -35,18 +37,22 @@ void TFrmPesquisaProdutos::confirmarClick() {
 }
 
 void TFrmPesquisaProdutos::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        confirmarClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    tulvar::ui::guarded([&] {
+        if (e->key() == Qt::Key_Escape) {
+            confirmarClick();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    });
 }
 
 void TFrmPesquisaProdutos::done(int r) {
-    // A choice needs a row to choose.
-    if (Busca->Produtos->rowCount() == 0)
-        Confirma = false;
-    QDialog::done(r);
+    tulvar::ui::guarded([&] {
+        // A choice needs a row to choose.
+        if (Busca->Produtos->rowCount() == 0)
+            Confirma = false;
+        QDialog::done(r);
+    });
 }
 
 std::optional<qint64> TFrmPesquisaProdutos::CodigoEscolhido() const {

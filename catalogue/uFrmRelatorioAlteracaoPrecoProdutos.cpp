@@ -1,5 +1,7 @@
 #include "catalogue/uFrmRelatorioAlteracaoPrecoProdutos.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/RelatorioAlteracaoPreco.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
@@ -49,13 +51,13 @@ TFrmRelatorioAlteracaoPrecoProdutos::TFrmRelatorioAlteracaoPrecoProdutos(QWidget
     f->addRow(botoesConfirmaCancela(Confirmar, Cancelar));
     Confirmar->setObjectName(QStringLiteral("Confirmar"));
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
-    connect(Confirmar, &QPushButton::clicked, this, [this] { executa([this] { ConfirmarClick(); }); });
-    connect(codigo_produto, &QLineEdit::editingFinished, this, [this] { executa([this] { codigo_produtoExit(); }); });
-    connect(codigo_produto, &QLineEdit::textChanged, this, [this](const QString& t) {
+    tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, [this] { ConfirmarClick(); });
+    tulvar::ui::connectGuarded(codigo_produto, &QLineEdit::editingFinished, this, [this] { codigo_produtoExit(); });
+    tulvar::ui::connectGuarded(codigo_produto, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             nome_produto->setText(kTodos);
     });
-    connect(codigoBotao, &QToolButton::clicked, this, [this] { executa([this] { codigo_produtoPropertiesButtonClick(); }); });
+    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this, [this] { codigo_produtoPropertiesButtonClick(); });
     instalaTeclas();
     codigo_produto->setFocus();
 }

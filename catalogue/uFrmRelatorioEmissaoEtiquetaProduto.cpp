@@ -1,5 +1,7 @@
 #include "catalogue/uFrmRelatorioEmissaoEtiquetaProduto.h"
 
+#include "platform/ui/Guard.h"
+
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "platform/core/Format.h"
@@ -84,12 +86,12 @@ TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget
     v->addLayout(f);
     v->addLayout(botoesConfirmaCancela(confirmar, cancelar));
 
-    connect(incluir, &QPushButton::clicked, this, &TFrmRelatorioEmissaoEtiquetaProduto::incluirClick);
-    connect(excluir, &QPushButton::clicked, this, &TFrmRelatorioEmissaoEtiquetaProduto::excluirClick);
-    connect(confirmar, &QPushButton::clicked, this, [this] { executa([this] { confirmarClick(); }); });
-    connect(ClientDataSet1, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
+    tulvar::ui::connectGuarded(incluir, &QPushButton::clicked, this, &TFrmRelatorioEmissaoEtiquetaProduto::incluirClick);
+    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, &TFrmRelatorioEmissaoEtiquetaProduto::excluirClick);
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
+    tulvar::ui::connectGuarded(ClientDataSet1, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
         if (!preenchendo_ && coluna == ColCodigo)
-            executa([this, linha] { codigoDigitado(linha); });
+            tulvar::ui::guarded([this, linha] { codigoDigitado(linha); });
     });
     instalaTeclas();
 }
@@ -100,12 +102,14 @@ TFrmRelatorioEmissaoEtiquetaProduto::~TFrmRelatorioEmissaoEtiquetaProduto() {
 }
 
 void TFrmRelatorioEmissaoEtiquetaProduto::showEvent(QShowEvent* e) {
-    // The list starts empty each time the screen is shown, unless a caller filled it for this show.
-    if (!e->spontaneous() && property("preenchida").toBool())
-        setProperty("preenchida", false);
-    else if (!e->spontaneous())
-        ClientDataSet1->setRowCount(0);
-    TJanelaCatalogo::showEvent(e);
+    tulvar::ui::guarded([&] {
+        // The list starts empty each time the screen is shown, unless a caller filled it for this show.
+        if (!e->spontaneous() && property("preenchida").toBool())
+            setProperty("preenchida", false);
+        else if (!e->spontaneous())
+            ClientDataSet1->setRowCount(0);
+        TJanelaCatalogo::showEvent(e);
+    });
 }
 
 bool TFrmRelatorioEmissaoEtiquetaProduto::enterAvanca(QWidget* w) const {
@@ -116,26 +120,28 @@ bool TFrmRelatorioEmissaoEtiquetaProduto::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmRelatorioEmissaoEtiquetaProduto::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_F2) {
-            if (incluir->isEnabled())
-                incluirClick();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_F2) {
+                if (incluir->isEnabled())
+                    incluirClick();
+                return true;
+            }
+            if (k == Qt::Key_F3) {
+                if (excluir->isEnabled())
+                    excluirClick();
+                return true;
+            }
+            if (k == Qt::Key_F6 && ClientDataSet1->currentColumn() == ColCodigo && ClientDataSet1->currentRow() >= 0 &&
+                (o == ClientDataSet1 || ClientDataSet1->isAncestorOf(qobject_cast<QWidget*>(o)))) {
+                const int linha = ClientDataSet1->currentRow();
+                tulvar::ui::guarded([this, linha] { pesquisaProduto(linha); });
+                return true;
+            }
         }
-        if (k == Qt::Key_F3) {
-            if (excluir->isEnabled())
-                excluirClick();
-            return true;
-        }
-        if (k == Qt::Key_F6 && ClientDataSet1->currentColumn() == ColCodigo && ClientDataSet1->currentRow() >= 0 &&
-            (o == ClientDataSet1 || ClientDataSet1->isAncestorOf(qobject_cast<QWidget*>(o)))) {
-            const int linha = ClientDataSet1->currentRow();
-            executa([this, linha] { pesquisaProduto(linha); });
-            return true;
-        }
-    }
-    return TJanelaCatalogo::eventFilter(o, e);
+        return TJanelaCatalogo::eventFilter(o, e);
+    });
 }
 
 void TFrmRelatorioEmissaoEtiquetaProduto::preencheLinha(int linha, const QString& codigo, const QString& produto,

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmWebCam.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/funcoes_mensagens.h"
 
 #include <QCamera>
@@ -35,7 +37,7 @@ public:
             l->addWidget(video_);
         sessao_.setCamera(camera_.get());
         sessao_.setVideoOutput(video_);
-        QObject::connect(video_->videoSink(), &QVideoSink::videoFrameChanged, video_,
+        tulvar::ui::connectGuarded(video_->videoSink(), &QVideoSink::videoFrameChanged, video_,
                          [this](const QVideoFrame& f) { ultimo_ = f; });
         camera_->start();
         return camera_->isActive() || camera_->error() == QCamera::NoError;
@@ -88,7 +90,7 @@ TFrmWebCam::TFrmWebCam(QWidget* parent) : QDialog(parent) {
     BtnFotografar->setObjectName(QStringLiteral("BtnFotografar"));
     BtnFotografar->setToolTip(QStringLiteral("FOTOGRAFAR UTILIZANDO UMA WEBCAM"));
     BtnFotografar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    connect(BtnFotografar, &QPushButton::clicked, this, &TFrmWebCam::BtnFotografarClick);
+    tulvar::ui::connectGuarded(BtnFotografar, &QPushButton::clicked, this, &TFrmWebCam::BtnFotografarClick);
     l->addWidget(BtnFotografar);
 }
 
@@ -100,11 +102,13 @@ TFrmWebCam::~TFrmWebCam() {
 }
 
 void TFrmWebCam::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!mostrado_) {
-        mostrado_ = true;
-        FormShow();
-    }
+    tulvar::ui::guarded([&] {
+        QDialog::showEvent(event);
+        if (!mostrado_) {
+            mostrado_ = true;
+            FormShow();
+        }
+    });
 }
 
 void TFrmWebCam::FormShow() {
@@ -160,15 +164,19 @@ void TFrmWebCam::BtnFotografarClick() {
 }
 
 void TFrmWebCam::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    tulvar::ui::guarded([&] {
+        if (event->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    });
 }
 
 void TFrmWebCam::closeEvent(QCloseEvent* event) {
-    if (camera_)
-        camera_->Para();
-    QDialog::closeEvent(event);
+    tulvar::ui::guarded([&] {
+        if (camera_)
+            camera_->Para();
+        QDialog::closeEvent(event);
+    });
 }

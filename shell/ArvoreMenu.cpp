@@ -1,5 +1,7 @@
 #include "shell/ArvoreMenu.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 
@@ -60,7 +62,7 @@ void MontaArvoreMenu(TFrmMenu& menu, QMenuBar* barra) {
             // "&Sair" holds no items: choosing it closes the main window.
             QAction* a = barra->addAction(i.Legenda());
             a->setObjectName(nome);
-            QObject::connect(a, &QAction::triggered, &menu, [&menu] { menu.MnuSairClick(); });
+            tulvar::ui::connectGuarded(a, &QAction::triggered, &menu, [&menu] { menu.MnuSairClick(); });
             continue;
         }
         switch (i.tipo) {
@@ -88,10 +90,10 @@ void MontaArvoreMenu(TFrmMenu& menu, QMenuBar* barra) {
                 atalhos.insert(atalho);
             }
             pai->addAction(a);
-            QObject::connect(a, &QAction::triggered, &menu, [&menu, a] { ExecutaItemMenu(menu, *a); });
+            tulvar::ui::connectGuarded(a, &QAction::triggered, &menu, [&menu, a] { ExecutaItemMenu(menu, *a); });
             if (Folha(i.tipo)) {
                 a->setEnabled(ItemRegistrado(nome));
-                QObject::connect(a, &QAction::changed, a, [a] {
+                tulvar::ui::connectGuarded(a, &QAction::changed, a, [a] {
                     if (a->isEnabled() && !ItemRegistrado(a->objectName()))
                         a->setEnabled(false);
                 });

@@ -1,5 +1,7 @@
 #include "shell/BarraFerramentas.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/ArvoreMenu.h"
 #include "shell/ContatoSuporte.h"
 #include "shell/RegistroTelas.h"
@@ -98,23 +100,23 @@ void MontaBarra(TFrmMenu& menu) {
         if (nome == QLatin1String("cxButton2")) {
             // The drawer button runs the drawer item's handler itself, even while the fiscal
             // printer menu that holds it is hidden.
-            QObject::connect(botao, &QToolButton::clicked, &menu, [&menu] {
+            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu, [&menu] {
                 if (QAction* a = AcaoMenu(menu.MainMenu(), QStringLiteral("MnuAbrirGaveta")))
                     ExecutaItemMenu(menu, *a);
             });
         } else if (nome == QLatin1String("cxButton9")) {
-            QObject::connect(botao, &QToolButton::clicked, &menu, [&menu] {
+            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu, [&menu] {
                 const QString os = ItemOrdemServico(TipoNegocio(menu));
                 if (!os.isEmpty())
                     Clica(menu, os);
             });
         } else if (nome == QLatin1String("cxButton10")) {
-            QObject::connect(botao, &QToolButton::clicked, &menu, [&menu] { menu.close(); });
+            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu, [&menu] { menu.close(); });
         } else if (nome == QLatin1String("cxButton11")) {
-            QObject::connect(botao, &QToolButton::clicked, &menu,
+            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu,
                              [&menu] { IniciaSuporteRemoto(menu.PastaExecutavel()); });
         } else {
-            QObject::connect(botao, &QToolButton::clicked, &menu, [&menu, item] { Clica(menu, item); });
+            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu, [&menu, item] { Clica(menu, item); });
         }
         // Before the first login a button is as usable as its item: an item with nothing
         // registered leaves its button disabled.
@@ -144,7 +146,7 @@ void MontaPopup(TFrmMenu& menu) {
         a->setObjectName(QLatin1String(i.nome));
         const QString item = QLatin1String(i.item);
         if (!item.isEmpty())
-            QObject::connect(a, &QAction::triggered, &menu, [&menu, item] { Clica(menu, item); });
+            tulvar::ui::connectGuarded(a, &QAction::triggered, &menu, [&menu, item] { Clica(menu, item); });
     }
 }
 
@@ -164,9 +166,9 @@ void MontaPainelAgenda(TFrmMenu& menu) {
     linha->addWidget(abrir);
     linha->addWidget(ocultar);
     layout->addLayout(linha);
-    QObject::connect(abrir, &QPushButton::clicked, &menu, [&menu] { Clica(menu, QStringLiteral("Agenda1")); });
+    tulvar::ui::connectGuarded(abrir, &QPushButton::clicked, &menu, [&menu] { Clica(menu, QStringLiteral("Agenda1")); });
     // Hidden only: the next reminder shows it again.
-    QObject::connect(ocultar, &QPushButton::clicked, painel, &QWidget::hide);
+    tulvar::ui::connectGuarded(ocultar, &QPushButton::clicked, painel, &QWidget::hide);
 }
 } // namespace
 

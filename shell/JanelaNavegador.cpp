@@ -1,5 +1,7 @@
 #include "shell/JanelaNavegador.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/ContatoSuporte.h"
 
 #include <QKeyEvent>
@@ -24,21 +26,25 @@ TJanelaNavegador::TJanelaNavegador(QWidget* parent, const QString& titulo, QStri
 }
 
 void TJanelaNavegador::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!aberto_) {
-        aberto_ = true;
-        AbreEndereco(endereco_); // a page that cannot be opened is not reported
-    }
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(e);
+        if (!aberto_) {
+            aberto_ = true;
+            AbreEndereco(endereco_); // a page that cannot be opened is not reported
+        }
+    });
 }
 
 void TJanelaNavegador::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    tulvar::ui::guarded([&] {
+        if (e->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
 }

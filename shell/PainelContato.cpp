@@ -1,5 +1,7 @@
 #include "shell/PainelContato.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -76,22 +78,24 @@ TPainelContato::TPainelContato(QWidget* host, TContatoSuporte suporte, std::func
     enviar->setFixedSize(81, 84);
     enviar->hide();
 
-    connect(ChatOnline, &QToolButton::clicked, this, &TPainelContato::ChatOnlineClick);
-    connect(facebook, &QToolButton::clicked, this, &TPainelContato::facebookClick);
-    connect(site, &QToolButton::clicked, this, &TPainelContato::siteClick);
-    connect(youtube, &QToolButton::clicked, this, &TPainelContato::youtubeClick);
-    connect(skype, &QToolButton::clicked, this, &TPainelContato::skypeClick);
-    connect(telefone, &QToolButton::clicked, this, &TPainelContato::telefoneClick);
-    connect(email, &QToolButton::clicked, this, &TPainelContato::emailClick);
-    connect(enviar, &QPushButton::clicked, this, &TPainelContato::enviarClick);
+    tulvar::ui::connectGuarded(ChatOnline, &QToolButton::clicked, this, &TPainelContato::ChatOnlineClick);
+    tulvar::ui::connectGuarded(facebook, &QToolButton::clicked, this, &TPainelContato::facebookClick);
+    tulvar::ui::connectGuarded(site, &QToolButton::clicked, this, &TPainelContato::siteClick);
+    tulvar::ui::connectGuarded(youtube, &QToolButton::clicked, this, &TPainelContato::youtubeClick);
+    tulvar::ui::connectGuarded(skype, &QToolButton::clicked, this, &TPainelContato::skypeClick);
+    tulvar::ui::connectGuarded(telefone, &QToolButton::clicked, this, &TPainelContato::telefoneClick);
+    tulvar::ui::connectGuarded(email, &QToolButton::clicked, this, &TPainelContato::emailClick);
+    tulvar::ui::connectGuarded(enviar, &QPushButton::clicked, this, &TPainelContato::enviarClick);
     host->installEventFilter(this);
     Posiciona();
 }
 
 bool TPainelContato::eventFilter(QObject* o, QEvent* e) {
-    if (o == host_ && e->type() == QEvent::Resize)
-        Posiciona();
-    return QObject::eventFilter(o, e);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == host_ && e->type() == QEvent::Resize)
+            Posiciona();
+        return QObject::eventFilter(o, e);
+    });
 }
 
 void TPainelContato::setMostraContatos(bool mostrar) {

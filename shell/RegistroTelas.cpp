@@ -1,5 +1,7 @@
 #include "shell/RegistroTelas.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/users/UserControl.h"
 #include "shell/ArvoreMenu.h"
 #include "shell/funcoes_mensagens.h"
@@ -62,7 +64,7 @@ void MostraFilhaMDI(TFrmMenu& menu, QWidget* w, const TOpcoesAbertura& opcoes) {
         sub->setObjectName(w->objectName() + QStringLiteral("_janela"));
         if (opcoes.estilo == TEstiloTela::FilhaMDISemBorda)
             sub->setWindowFlags(Qt::FramelessWindowHint);
-        QObject::connect(w, &QObject::destroyed, sub, [p = QPointer<QMdiSubWindow>(sub)] {
+        tulvar::ui::connectGuarded(w, &QObject::destroyed, sub, [p = QPointer<QMdiSubWindow>(sub)] {
             if (p)
                 p->deleteLater();
         });
@@ -115,7 +117,7 @@ QWidget* CriaSeVazia(TFrmMenu& menu, const QAction* item, const TGlobalTela& glo
         return w;
     QWidget* w = cria(menu); // a creation that throws leaves the global empty and logs nothing
     global.gravar(w);
-    QObject::connect(w, &QObject::destroyed, [g = global, w] {
+    tulvar::ui::connectGuarded(w, &QObject::destroyed, [g = global, w] {
         if (g.ler() == w)
             g.gravar(nullptr);
     });
@@ -215,7 +217,7 @@ void ExecutaItemMenu(TFrmMenu& menu, QAction& item) {
     const auto reg = Registros().constFind(ManipuladorItem(nome));
     if (reg == Registros().cend())
         return;
-    try {
+    tulvar::ui::guarded([&] {
         if (!PortaoItemOk(menu, nome))
             return;
         if (reg->comando) {
@@ -239,20 +241,16 @@ void ExecutaItemMenu(TFrmMenu& menu, QAction& item) {
         if (QWidget* outra = TelaAbertaItem(par))
             FechaTela(outra);
         Exibe(menu, w, o);
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void ExecutaControle(TFrmMenu& menu, const QString& controle) {
     const auto reg = Registros().constFind(controle);
     if (reg == Registros().cend() || !reg->cria)
         return;
-    try {
+    tulvar::ui::guarded([&] {
         TOpcoesAbertura o;
         o.registraLog = false;
         AbreTelaGlobal(menu, nullptr, reg->global, reg->cria, o);
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
-    }
+    });
 }

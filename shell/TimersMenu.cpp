@@ -1,5 +1,7 @@
 #include "shell/TimersMenu.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "shell/Agenda.h"
 #include "shell/ContatoSuporte.h"
@@ -31,15 +33,13 @@ QTimer* Timer(QObject* dono, const char* nome, int intervalo) {
     return t;
 }
 
-// Runs a tick; a database failure shows the error box and ends the tick.
+// Runs a tick through the guard; a failure shows the error box and ends the tick as an error.
 template <typename F>
 TResultadoTarefa ExecutaTique(F&& f) {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
+    TResultadoTarefa r = TResultadoTarefa::Erro;
+    if (!tulvar::ui::guarded([&] { r = f(); }))
         return TResultadoTarefa::Erro;
-    }
+    return r;
 }
 
 } // namespace
@@ -51,11 +51,11 @@ TTimersMenu::TTimersMenu(TFrmMenu& menu) : QObject(&menu), menu_(menu) {
     TimerRelatorioAutomaticoNFe = Timer(this, "TimerRelatorioAutomaticoNFe", 1000);
     TimerExportaDados = Timer(this, "TimerExportaDados", 1000);
     MonitorNFe = Timer(this, "MonitorNFe", 1000);
-    connect(IniciaNovidades, &QTimer::timeout, this, &TTimersMenu::IniciaNovidadesTimer);
-    connect(TimerRelatorioAutomaticoSAT, &QTimer::timeout, this, &TTimersMenu::TimerRelatorioAutomaticoSATTimer);
-    connect(TimerRelatorioAutomaticoNFe, &QTimer::timeout, this, &TTimersMenu::TimerRelatorioAutomaticoNFeTimer);
-    connect(TimerExportaDados, &QTimer::timeout, this, &TTimersMenu::TimerExportaDadosTimer);
-    connect(MonitorNFe, &QTimer::timeout, this, &TTimersMenu::MonitorNFeTimer);
+    tulvar::ui::connectGuarded(IniciaNovidades, &QTimer::timeout, this, &TTimersMenu::IniciaNovidadesTimer);
+    tulvar::ui::connectGuarded(TimerRelatorioAutomaticoSAT, &QTimer::timeout, this, &TTimersMenu::TimerRelatorioAutomaticoSATTimer);
+    tulvar::ui::connectGuarded(TimerRelatorioAutomaticoNFe, &QTimer::timeout, this, &TTimersMenu::TimerRelatorioAutomaticoNFeTimer);
+    tulvar::ui::connectGuarded(TimerExportaDados, &QTimer::timeout, this, &TTimersMenu::TimerExportaDadosTimer);
+    tulvar::ui::connectGuarded(MonitorNFe, &QTimer::timeout, this, &TTimersMenu::MonitorNFeTimer);
 }
 
 TTimersMenu& TimersMenu(TFrmMenu& menu) {
@@ -133,11 +133,7 @@ TResultadoTarefa TTimersMenu::RelatorioMensal(int nome) {
                       // Only a mail that went out counts: a failed one is tried again at the next start.
                       if (!enviado || !menu)
                           return;
-                      try {
-                          RegistraRelatorio(menu->Conexao(), job, hoje, mes);
-                      } catch (const std::exception& e) {
-                          Erro(QString::fromUtf8(e.what()));
-                      }
+                      tulvar::ui::guarded([&] { RegistraRelatorio(menu->Conexao(), job, hoje, mes); });
                   });
         return entregue ? TResultadoTarefa::Feito : TResultadoTarefa::NaoFeito;
     });

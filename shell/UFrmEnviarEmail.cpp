@@ -1,5 +1,7 @@
 #include "shell/UFrmEnviarEmail.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/funcoes_mensagens.h"
 
 #include <QGridLayout>
@@ -33,24 +35,28 @@ TFrmEnviarEmail::TFrmEnviarEmail(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : {static_cast<QWidget*>(email_destinatario), static_cast<QWidget*>(assunto),
                        static_cast<QWidget*>(menssagem), static_cast<QWidget*>(enviar)})
         w->installEventFilter(this);
-    connect(enviar, &QPushButton::clicked, this, &TFrmEnviarEmail::enviarClick);
+    tulvar::ui::connectGuarded(enviar, &QPushButton::clicked, this, &TFrmEnviarEmail::enviarClick);
     setFixedSize(520, 360);
 }
 
 void TFrmEnviarEmail::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    email_destinatario->setFocus();
+    tulvar::ui::guarded([&] {
+        QDialog::showEvent(e);
+        email_destinatario->setFocus();
+    });
 }
 
 bool TFrmEnviarEmail::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && o != enviar) {
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress && o != enviar) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
         }
-    }
-    return QDialog::eventFilter(o, e);
+        return QDialog::eventFilter(o, e);
+    });
 }
 
 void TFrmEnviarEmail::enviarClick() {
@@ -59,7 +65,9 @@ void TFrmEnviarEmail::enviarClick() {
 }
 
 void TFrmEnviarEmail::reject() {
-    if (!confirmar && !Pergunta(QStringLiteral("Deseja cancelar o envio?")))
-        return;
-    QDialog::reject();
+    tulvar::ui::guarded([&] {
+        if (!confirmar && !Pergunta(QStringLiteral("Deseja cancelar o envio?")))
+            return;
+        QDialog::reject();
+    });
 }

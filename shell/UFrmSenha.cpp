@@ -1,5 +1,7 @@
 #include "shell/UFrmSenha.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/db/Connection.h"
 #include "platform/users/UserControl.h"
 #include "shell/funcoes_mensagens.h"
@@ -77,8 +79,8 @@ TFrmSenha::TFrmSenha(tulvar::users::UserControl& uc, tulvar::db::Connection& con
     botoes->addWidget(cancelar_);
     layout->addLayout(botoes);
 
-    connect(ok_, &QPushButton::clicked, this, &TFrmSenha::OKClick);
-    connect(cancelar_, &QPushButton::clicked, this, &TFrmSenha::cxButton1Click);
+    tulvar::ui::connectGuarded(ok_, &QPushButton::clicked, this, &TFrmSenha::OKClick);
+    tulvar::ui::connectGuarded(cancelar_, &QPushButton::clicked, this, &TFrmSenha::cxButton1Click);
     FrmSenha = this;
 }
 
@@ -88,20 +90,24 @@ TFrmSenha::~TFrmSenha() {
 }
 
 void TFrmSenha::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    usuario_->setFocus();
+    tulvar::ui::guarded([&] {
+        QDialog::showEvent(e);
+        usuario_->setFocus();
+    });
 }
 
 void TFrmSenha::keyPressEvent(QKeyEvent* e) {
-    // Enter moves to the next control, as on every screen; on a button it presses it.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
-            b->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e); // Esc closes
+    tulvar::ui::guarded([&] {
+        // Enter moves to the next control, as on every screen; on a button it presses it.
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+                b->click();
+            else
+                focusNextChild();
+            return;
+        }
+        QDialog::keyPressEvent(e); // Esc closes
+    });
 }
 
 void TFrmSenha::OKClick() {

@@ -1,5 +1,7 @@
 #include "shell/UFrmSkin.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/Aparencia.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_entrada.h"
@@ -75,9 +77,9 @@ TFrmSkin::TFrmSkin(tulvar::db::Connection& conexao, int estacao, QWidget* parent
     v->addLayout(linha);
     MontaModelos();
     v->addWidget(Modelos, 1);
-    connect(Confirmar, &QPushButton::clicked, this, &TFrmSkin::ConfirmarClick);
-    connect(Cancelar, &QPushButton::clicked, this, &TFrmSkin::CancelarClick);
-    connect(skins, &QComboBox::currentTextChanged, this, &TFrmSkin::skinsPropertiesChange);
+    tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, &TFrmSkin::ConfirmarClick);
+    tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this, &TFrmSkin::CancelarClick);
+    tulvar::ui::connectGuarded(skins, &QComboBox::currentTextChanged, this, &TFrmSkin::skinsPropertiesChange);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
@@ -143,13 +145,15 @@ void TFrmSkin::MontaModelos() {
 }
 
 void TFrmSkin::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->adjustSize();
-        if (QMdiArea* area = sub->mdiArea())
-            sub->move(area->viewport()->rect().center() - sub->rect().center());
-    }
-    FormShow();
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(e);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->adjustSize();
+            if (QMdiArea* area = sub->mdiArea())
+                sub->move(area->viewport()->rect().center() - sub->rect().center());
+        }
+        FormShow();
+    });
 }
 
 void TFrmSkin::FormShow() {
@@ -179,11 +183,8 @@ void TFrmSkin::ConfirmarClick() {
     l.Define(QStringLiteral("ativo"), nenhuma ? QStringLiteral("N") : QStringLiteral("S"));
     c.UseSkins = !nenhuma;
     c.Refresh();
-    try {
-        l.Grava();
-    } catch (const std::exception& e) {
+    if (!tulvar::ui::guarded([&] { l.Grava(); })) {
         l.Edita();
-        Erro(QString::fromUtf8(e.what()));
         return;
     }
     // The success is told only once the row is stored.
@@ -206,16 +207,18 @@ void TFrmSkin::CancelarClick() {
 }
 
 bool TFrmSkin::eventFilter(QObject* o, QEvent* e) {
-    if (EnterProximoControle(this, e))
-        return true;
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Escape) {
-            close(); // the preview stays on screen and the change stays pending
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (EnterProximoControle(this, e))
             return true;
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Escape) {
+                close(); // the preview stays on screen and the change stays pending
+                return true;
+            }
         }
-    }
-    return QWidget::eventFilter(o, e);
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 TFrmSkin* CriaSkin(TFrmMenu& menu) { return new TFrmSkin(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao)); }

@@ -1,5 +1,7 @@
 #include "shell/VinculoParametros.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Format.h"
 #include "platform/core/Segredo.h"
 #include "shell/funcoes_mensagens.h"
@@ -97,7 +99,7 @@ void TVinculosParametros::Check(QCheckBox* c, TLinhaParametros* linha, const QSt
     Vinculo& v = Novo(c, linha, coluna, kCheck);
     v.marcado = marcado;
     v.desmarcado = desmarcado;
-    connect(c, &QCheckBox::toggled, this, [this, &v] { Escreve(v); });
+    tulvar::ui::connectGuarded(c, &QCheckBox::toggled, this, [this, &v] { Escreve(v); });
 }
 
 void TVinculosParametros::Radio(QWidget* grupo, TLinhaParametros* linha, const QString& coluna,
@@ -106,7 +108,7 @@ void TVinculosParametros::Radio(QWidget* grupo, TLinhaParametros* linha, const Q
     v.botoes = botoes;
     v.proposto = proposto;
     for (const auto& b : botoes)
-        connect(b.first, &QRadioButton::toggled, this, [this, &v](bool marcado) {
+        tulvar::ui::connectGuarded(b.first, &QRadioButton::toggled, this, [this, &v](bool marcado) {
             if (marcado)
                 Escreve(v);
         });
@@ -116,22 +118,22 @@ void TVinculosParametros::Lista(QComboBox* c, TLinhaParametros* linha, const QSt
     Vinculo& v = Novo(c, linha, coluna, kLista);
     v.prefixo2 = prefixo2;
     if (c->isEditable()) {
-        connect(c, &QComboBox::currentTextChanged, this, [this, &v] { Escreve(v); });
+        tulvar::ui::connectGuarded(c, &QComboBox::currentTextChanged, this, [this, &v] { Escreve(v); });
     } else {
         c->installEventFilter(new FiltroApagaLista(c));
-        connect(c, &QComboBox::currentIndexChanged, this, [this, &v] { Escreve(v); });
+        tulvar::ui::connectGuarded(c, &QComboBox::currentIndexChanged, this, [this, &v] { Escreve(v); });
     }
 }
 
 void TVinculosParametros::Texto(QLineEdit* e, TLinhaParametros* linha, const QString& coluna) {
     Vinculo& v = Novo(e, linha, coluna, kTexto);
-    connect(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
+    tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
 }
 
 void TVinculosParametros::Senha(QLineEdit* e, TLinhaParametros* linha, const QString& coluna) {
     Vinculo& v = Novo(e, linha, coluna, kSenha);
     e->setEchoMode(QLineEdit::Password);
-    connect(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
+    tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
 }
 
 void TVinculosParametros::Numero(QLineEdit* e, TLinhaParametros* linha, const QString& coluna, const QString& prefixo,
@@ -140,7 +142,7 @@ void TVinculosParametros::Numero(QLineEdit* e, TLinhaParametros* linha, const QS
     v.prefixo = prefixo;
     v.nuncaVazio = nuncaVazio;
     e->setAlignment(Qt::AlignRight);
-    connect(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
+    tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
 }
 
 void TVinculosParametros::Spin(QSpinBox* s, TLinhaParametros* linha, const QString& coluna) {
@@ -148,13 +150,13 @@ void TVinculosParametros::Spin(QSpinBox* s, TLinhaParametros* linha, const QStri
     // The step below the range shows blank: the column is empty.
     s->setMinimum(s->minimum() - 1);
     s->setSpecialValueText(QStringLiteral(" "));
-    connect(s, &QSpinBox::valueChanged, this, [this, &v] { Escreve(v); });
+    tulvar::ui::connectGuarded(s, &QSpinBox::valueChanged, this, [this, &v] { Escreve(v); });
 }
 
 void TVinculosParametros::Memo(QPlainTextEdit* m, TLinhaParametros* linha, const QString& coluna, int maximo) {
     Vinculo& v = Novo(m, linha, coluna, kMemo);
     v.maximo = maximo;
-    connect(m, &QPlainTextEdit::textChanged, this, [this, &v] { Escreve(v); });
+    tulvar::ui::connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, &v] { Escreve(v); });
 }
 
 void TVinculosParametros::DefinePrefixo(QLineEdit* e, const QString& prefixo) {

@@ -1,5 +1,7 @@
 #include "shell/funcoes_entrada.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -136,7 +138,7 @@ void InstalaFiltroDecimal(QWidget* caixa) { caixa->installEventFilter(new Filtro
 void InstalaSomenteNumeros(QWidget* caixa) { caixa->installEventFilter(new FiltroSomenteNumeros(caixa)); }
 
 void InstalaMaiusculas(QLineEdit* caixa) {
-    QObject::connect(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& t) {
+    tulvar::ui::connectGuarded(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& t) {
         const int pos = caixa->cursorPosition();
         caixa->setText(t.toUpper());
         caixa->setModified(true); // still the user's edit

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <exception>
 
 // The four message boxes every screen shows. All go through the one prompt seam of platform/ui.
 
@@ -18,13 +17,3 @@ void Erro(const QString& mensagem);
 // Yes: closing the box any other way (Esc) is not a consent.
 bool Pergunta(const QString& mensagem);
 bool Pergunta(const QString& mensagem, const QString& Caption);
-
-// Runs an event handler; a failure is shown in the error box instead of leaving the event loop.
-template <typename F>
-void Protegido(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
-    }
-}

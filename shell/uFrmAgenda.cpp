@@ -1,5 +1,7 @@
 #include "shell/uFrmAgenda.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "platform/db/Connection.h"
 #include "shell/Agenda.h"
@@ -67,9 +69,9 @@ TFrmAgenda::TFrmAgenda(Connection& conexao, int estacao, QWidget* parent)
     BloquearHorario1->setObjectName(QStringLiteral("BloquearHorario1"));
     Remarcado1 = PopupMenu->addAction(QStringLiteral("Remarcado"));
     Remarcado1->setObjectName(QStringLiteral("Remarcado1"));
-    connect(BloquearHorario1, &QAction::triggered, this, &TFrmAgenda::BloquearHorario1Click);
-    connect(Remarcado1, &QAction::triggered, this, &TFrmAgenda::Remarcado1Click);
-    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    tulvar::ui::connectGuarded(BloquearHorario1, &QAction::triggered, this, &TFrmAgenda::BloquearHorario1Click);
+    tulvar::ui::connectGuarded(Remarcado1, &QAction::triggered, this, &TFrmAgenda::Remarcado1Click);
+    tulvar::ui::connectGuarded(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const int linha = grid->rowAt(p.y());
         if (linha < 0)
             return;
@@ -78,20 +80,16 @@ TFrmAgenda::TFrmAgenda(Connection& conexao, int estacao, QWidget* parent)
         BloquearHorario1->setText(bloqueado ? QStringLiteral("Desbloquear Horário") : QStringLiteral("Bloquear Horário"));
         PopupMenu->popup(grid->viewport()->mapToGlobal(p));
     });
-    connect(grid, &QTableWidget::itemChanged, this, &TFrmAgenda::itemChanged);
-    connect(cbfuncionario, &QComboBox::currentIndexChanged, this, [this] {
-        try {
+    tulvar::ui::connectGuarded(grid, &QTableWidget::itemChanged, this, &TFrmAgenda::itemChanged);
+    tulvar::ui::connectGuarded(cbfuncionario, &QComboBox::currentIndexChanged, this, [this] {
+        tulvar::ui::guarded([&] {
             cbfuncionarioPropertiesEditValueChanged();
-        } catch (const std::exception& e) {
-            Erro(QString::fromUtf8(e.what()));
-        }
+        });
     });
-    connect(data, &QCalendarWidget::clicked, this, [this] {
-        try {
+    tulvar::ui::connectGuarded(data, &QCalendarWidget::clicked, this, [this] {
+        tulvar::ui::guarded([&] {
             dataClick();
-        } catch (const std::exception& e) {
-            Erro(QString::fromUtf8(e.what()));
-        }
+        });
     });
     data->setSelectedDate(tulvar::Clock::today());
     AtualizaCaption();
@@ -140,7 +138,7 @@ void TFrmAgenda::cbfuncionarioPropertiesEditValueChanged() {
 
 void TFrmAgenda::dataClick() {
     if (cbfuncionario->currentIndex() < 0)
-        throw std::runtime_error("Selecione um vendedor antes de escolher a data.");
+        throw tulvar::Failure(QStringLiteral("Selecione um vendedor antes de escolher a data."));
     geraAgendaDia(cbfuncionario->currentData().toInt());
     AtualizaCaption();
 }
@@ -210,7 +208,7 @@ void TFrmAgenda::itemChanged(QTableWidgetItem* item) {
         return;
     const int linha = item->row();
     preenchendo_ = true;
-    try {
+    if (!tulvar::ui::guarded([&] {
         if (item->column() == ColCodigo) {
             const QString texto = item->text().trimmed();
             if (texto.isEmpty()) {
@@ -246,10 +244,8 @@ void TFrmAgenda::itemChanged(QTableWidgetItem* item) {
         }
         preenchendo_ = false;
         Grava(linha);
-    } catch (const std::exception& e) {
+    }))
         preenchendo_ = false;
-        Erro(QString::fromUtf8(e.what()));
-    }
 }
 
 void TFrmAgenda::Grava(int linha) {
@@ -316,50 +312,56 @@ void TFrmAgenda::Remarcado1Click() {
 }
 
 bool TFrmAgenda::eventFilter(QObject* o, QEvent* e) {
-    if (o == grid && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_F6 && grid->currentColumn() == ColCodigo) {
-            PesquisaCliente();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == grid && e->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(e)->key();
+            if (tecla == Qt::Key_F6 && grid->currentColumn() == ColCodigo) {
+                PesquisaCliente();
+                return true;
+            }
+            if (tecla == Qt::Key_F7 && grid->currentColumn() == ColCodigo) {
+                NovoCliente();
+                return true;
+            }
         }
-        if (tecla == Qt::Key_F7 && grid->currentColumn() == ColCodigo) {
-            NovoCliente();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 void TFrmAgenda::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        FechaTelaMDI(this);
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    tulvar::ui::guarded([&] {
+        if (e->key() == Qt::Key_Escape) {
+            FechaTelaMDI(this);
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
 }
 
 void TFrmAgenda::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (criada_)
-        return;
-    criada_ = true;
-    try {
-        FormCreate();
-    } catch (const std::exception& ex) {
-        Erro(QString::fromUtf8(ex.what()));
-    }
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(e);
+        if (criada_)
+            return;
+        criada_ = true;
+        tulvar::ui::guarded([&] {
+            FormCreate();
+        });
+    });
 }
 
 void TFrmAgenda::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
-    if (FrmAgenda == this)
-        FrmAgenda = nullptr;
-    if (FrmMenu)
-        ListarCompromissos(*FrmMenu);
+    tulvar::ui::guarded([&] {
+        QWidget::closeEvent(e);
+        if (FrmAgenda == this)
+            FrmAgenda = nullptr;
+        if (FrmMenu)
+            ListarCompromissos(*FrmMenu);
+    });
 }
 
 TFrmAgenda* AbreAgenda(TFrmMenu& menu) {

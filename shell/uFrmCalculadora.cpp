@@ -1,5 +1,7 @@
 #include "shell/uFrmCalculadora.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -90,7 +92,7 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
         btn->setFocusPolicy(Qt::NoFocus);
         btn->setAutoDefault(false);
         teclado->addWidget(btn, b.linha, b.coluna);
-        connect(btn, &QPushButton::clicked, this, [this, nome] { BtnClick(nome); });
+        tulvar::ui::connectGuarded(btn, &QPushButton::clicked, this, [this, nome] { BtnClick(nome); });
         Botoes.insert(nome, btn);
     }
     esquerda->addLayout(teclado);
@@ -115,7 +117,7 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
         f->setContextMenuPolicy(Qt::CustomContextMenu);
         f->setLineWrapMode(QPlainTextEdit::NoWrap);
         f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        connect(f, &QWidget::customContextMenuRequested, this,
+        tulvar::ui::connectGuarded(f, &QWidget::customContextMenuRequested, this,
                 [this, f](const QPoint& p) { PopupFita->popup(f->mapToGlobal(p)); });
     }
     Fita->setFixedWidth(130);
@@ -145,13 +147,15 @@ void TFrmCalculadora::Mostra() {
 }
 
 void TFrmCalculadora::Passo(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ECalculadora& e) {
-        Mostra();
-        Erro(e.message());
-        return;
-    }
+    // The display shows the accumulator as the failure left it before the box tells why.
+    tulvar::ui::guarded([&] {
+        try {
+            f();
+        } catch (...) {
+            Mostra();
+            throw;
+        }
+    });
     Mostra();
 }
 
@@ -224,28 +228,30 @@ bool TFrmCalculadora::EdVisorKeyDown(QKeyEvent* key) {
 }
 
 bool TFrmCalculadora::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EdVisor && event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+C and Ctrl+V are the menu's copy and paste of the display, not the hidden box's own.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
-            event->ignore();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (watched == EdVisor && event->type() == QEvent::ShortcutOverride) {
+            // Ctrl+C and Ctrl+V are the menu's copy and paste of the display, not the hidden box's own.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
+                event->ignore();
+                return true;
+            }
         }
-    }
-    if (watched == EdVisor && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        EdVisorKeyDown(key);
-        if (key->key() == Qt::Key_Escape)
-            return true; // presses "C"; the window stays
-        // Only these reach the box's own text.
-        const QString t = key->text();
-        const bool deixa = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                           key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || t == u"," || t == u"." ||
-                           (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') ||
-                           (key->modifiers() & Qt::ControlModifier);
-        return !deixa;
-    }
-    return QDialog::eventFilter(watched, event);
+        if (watched == EdVisor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            EdVisorKeyDown(key);
+            if (key->key() == Qt::Key_Escape)
+                return true; // presses "C"; the window stays
+            // Only these reach the box's own text.
+            const QString t = key->text();
+            const bool deixa = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
+                               key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || t == u"," || t == u"." ||
+                               (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') ||
+                               (key->modifiers() & Qt::ControlModifier);
+            return !deixa;
+        }
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 void TFrmCalculadora::Copiar1Click() {
@@ -269,13 +275,17 @@ void TFrmCalculadora::LimparFitaClick() {
 void TFrmCalculadora::Fechar1Click() { close(); }
 
 void TFrmCalculadora::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    Calculadora.LimpaFita();
-    Mostra();
-    EdVisor->setFocus();
+    tulvar::ui::guarded([&] {
+        QDialog::showEvent(event);
+        Calculadora.LimpaFita();
+        Mostra();
+        EdVisor->setFocus();
+    });
 }
 
 void TFrmCalculadora::closeEvent(QCloseEvent* event) {
-    Calculadora.Fechar();
-    QDialog::closeEvent(event);
+    tulvar::ui::guarded([&] {
+        Calculadora.Fechar();
+        QDialog::closeEvent(event);
+    });
 }

@@ -1,5 +1,7 @@
 #include "shell/uFrmEnviaPromocaoporEmail.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/db/Connection.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TelasAgendaEmail.h"
@@ -101,10 +103,10 @@ TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent) 
     }
     v->addLayout(botoes);
 
-    connect(RbPara, &QButtonGroup::idClicked, this, &TFrmEnviaPromocaoEmail::RbParaPropertiesChange);
-    connect(BtnAnexar, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::BtnAnexarClick);
-    connect(excluir, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::excluirClick);
-    connect(BtnEnviar, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::BtnEnviarClick);
+    tulvar::ui::connectGuarded(RbPara, &QButtonGroup::idClicked, this, &TFrmEnviaPromocaoEmail::RbParaPropertiesChange);
+    tulvar::ui::connectGuarded(BtnAnexar, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::BtnAnexarClick);
+    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::excluirClick);
+    tulvar::ui::connectGuarded(BtnEnviar, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::BtnEnviarClick);
     for (QWidget* w : {static_cast<QWidget*>(CbMesNiver), static_cast<QWidget*>(Assunto),
                        static_cast<QWidget*>(ListaAnexos)})
         w->installEventFilter(this);
@@ -117,11 +119,13 @@ TFrmEnviaPromocaoEmail::~TFrmEnviaPromocaoEmail() {
 }
 
 void TFrmEnviaPromocaoEmail::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!exibida_) {
-        exibida_ = true;
-        FormShow();
-    }
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(e);
+        if (!exibida_) {
+            exibida_ = true;
+            FormShow();
+        }
+    });
 }
 
 void TFrmEnviaPromocaoEmail::FormShow() {
@@ -141,7 +145,7 @@ void TFrmEnviaPromocaoEmail::BtnAnexarClick() {
 void TFrmEnviaPromocaoEmail::excluirClick() { qDeleteAll(ListaAnexos->selectedItems()); }
 
 void TFrmEnviaPromocaoEmail::BtnEnviarClick() {
-    try {
+    tulvar::ui::guarded([&] {
         const auto destinatarios =
             DestinatariosPromocao(menu_.Conexao(), RbPara->checkedId() == 1, CbMesNiver->currentIndex());
         if (!destinatarios) {
@@ -155,28 +159,30 @@ void TFrmEnviaPromocaoEmail::BtnEnviarClick() {
         BtnEnviar->setEnabled(false);
         // A successful send (or a cancelled dialog) enables the button again while the window is open.
         menu_.EnviaEmail(*destinatarios, Assunto->text(), false, 0, anexos, MMmensagem->toPlainText());
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool TFrmEnviaPromocaoEmail::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
         }
-    }
-    return QWidget::eventFilter(o, e);
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 void TFrmEnviaPromocaoEmail::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        FechaTelaMDI(this);
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    tulvar::ui::guarded([&] {
+        if (e->key() == Qt::Key_Escape) {
+            FechaTelaMDI(this);
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    });
 }
 
 TFrmEnviaPromocaoEmail* AbreEnviaPromocaoEmail(TFrmMenu& menu) {

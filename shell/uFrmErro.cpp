@@ -1,5 +1,7 @@
 #include "shell/uFrmErro.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -52,8 +54,8 @@ TFrmErro::TFrmErro(QWidget* parent)
     botoes->addStretch();
     botoes->addWidget(cancelar);
     botoes->addWidget(confirmar);
-    connect(cancelar, &QPushButton::clicked, this, &TFrmErro::cancelarClick);
-    connect(confirmar, &QPushButton::clicked, this, &TFrmErro::confirmarClick);
+    tulvar::ui::connectGuarded(cancelar, &QPushButton::clicked, this, &TFrmErro::cancelarClick);
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, &TFrmErro::confirmarClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -71,19 +73,23 @@ void TFrmErro::confirmarClick() { close(); }
 void TFrmErro::cancelarClick() { close(); }
 
 void TFrmErro::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(event)) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event); // Esc closes
+    tulvar::ui::guarded([&] {
+        if (isEnter(event)) {
+            focusNextChild();
+            return;
+        }
+        QDialog::keyPressEvent(event); // Esc closes
+    });
 }
 
 bool TFrmErro::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == msgErro && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
-        focusNextChild();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (watched == msgErro && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+            focusNextChild();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    });
 }
 
 void FormErro(const QString& mensagemerro, const QString& telaocorreuErro) {

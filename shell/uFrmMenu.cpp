@@ -1,5 +1,7 @@
 #include "shell/uFrmMenu.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
 #include "platform/ui/Prompt.h"
@@ -50,18 +52,20 @@ TFrmMenu* FrmMenu = nullptr;
 namespace {
 const QString kNomeProduto = QStringLiteral("Tulvar");
 
-// Runs one creation step; a failure is shown in the error box and stops the remaining steps.
+// Runs one creation step through the guard; a failure is shown in the error box, kept as the
+// window's creation error and stops the remaining steps.
 template <typename F>
 bool Passo(bool& ok, QString& erro, F&& f) {
     if (!ok)
         return false;
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ok = false;
-        erro = QString::fromUtf8(e.what());
-        Erro(erro);
-    }
+    ok = tulvar::ui::guarded([&] {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            erro = tulvar::ui::failureMessage(e);
+            throw;
+        }
+    });
     return ok;
 }
 } // namespace
@@ -85,14 +89,18 @@ TPlanoFundo::TPlanoFundo(QWidget* parent) : QLabel(parent) {
 }
 
 void TPlanoFundo::mousePressEvent(QMouseEvent* e) {
-    Q_EMIT MouseDown(e->buttons(), e->globalPosition().toPoint());
-    QLabel::mousePressEvent(e);
+    tulvar::ui::guarded([&] {
+        Q_EMIT MouseDown(e->buttons(), e->globalPosition().toPoint());
+        QLabel::mousePressEvent(e);
+    });
 }
 
 void TPlanoFundo::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        Q_EMIT Click();
-    QLabel::mouseReleaseEvent(e);
+    tulvar::ui::guarded([&] {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            Q_EMIT Click();
+        QLabel::mouseReleaseEvent(e);
+    });
 }
 
 bool TAtualizador::Execute(bool ForcaAtualizacao, const QString& pastaExecutavel) {
@@ -173,8 +181,8 @@ void TFrmMenu::MontaJanela() {
     planoFundo_ = new TPlanoFundo(mdi_->viewport());
     planoFundo_->lower();
     mdi_->viewport()->installEventFilter(this);
-    connect(planoFundo_, &TPlanoFundo::Click, this, &TFrmMenu::PlanoFundoClick);
-    connect(planoFundo_, &TPlanoFundo::MouseDown, this, &TFrmMenu::PlanoFundoMouseDown);
+    tulvar::ui::connectGuarded(planoFundo_, &TPlanoFundo::Click, this, &TFrmMenu::PlanoFundoClick);
+    tulvar::ui::connectGuarded(planoFundo_, &TPlanoFundo::MouseDown, this, &TFrmMenu::PlanoFundoMouseDown);
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     cbAgenda_ = new QFrame(mdi_->viewport());
@@ -238,26 +246,26 @@ void TFrmMenu::MontaJanela() {
     selecionaEmpresa_->setFont(f);
     sb->insertWidget(0, selecionaEmpresa_);
     selecionaEmpresa_->hide();
-    connect(selecionaEmpresa_, &QComboBox::activated, this, [this](int i) {
+    tulvar::ui::connectGuarded(selecionaEmpresa_, &QComboBox::activated, this, [this](int i) {
         if (i >= 0)
-            Protegido([&] { SelecionaEmpresa(selecionaEmpresa_->itemData(i).toInt()); });
+            tulvar::ui::guarded([&] { SelecionaEmpresa(selecionaEmpresa_->itemData(i).toInt()); });
     });
 
     timerDataHora_ = new QTimer(this);
     timerDataHora_->setObjectName(QStringLiteral("TimerDataHora"));
     timerDataHora_->setInterval(1000);
-    connect(timerDataHora_, &QTimer::timeout, this, &TFrmMenu::TimerDataHoraTimer);
+    tulvar::ui::connectGuarded(timerDataHora_, &QTimer::timeout, this, &TFrmMenu::TimerDataHoraTimer);
     timerDataHora_->start();
     timerAgenda_ = new QTimer(this);
     timerAgenda_->setObjectName(QStringLiteral("TimerAgenda"));
     timerAgenda_->setInterval(15 * 60 * 1000);
-    connect(timerAgenda_, &QTimer::timeout, this, &TFrmMenu::TimerAgendaTimer);
+    tulvar::ui::connectGuarded(timerAgenda_, &QTimer::timeout, this, &TFrmMenu::TimerAgendaTimer);
     timerConfereProdutos_ = new QTimer(this);
     timerConfereProdutos_->setObjectName(QStringLiteral("TimerConfereProdutos"));
     timerConfereProdutos_->setInterval(1000);
     TimersMenu(*this); // the unattended work's timers, found by name by the show sequence
-    connect(timerConfereProdutos_, &QTimer::timeout, this, [this] {
-        Protegido([this] {
+    tulvar::ui::connectGuarded(timerConfereProdutos_, &QTimer::timeout, this, [this] {
+        tulvar::ui::guarded([this] {
             if (Extensoes().ConfereProdutos)
                 Extensoes().ConfereProdutos(*this);
             else
@@ -373,20 +381,22 @@ void TFrmMenu::AplicaIncluirMecanico() {
 }
 
 void TFrmMenu::showEvent(QShowEvent* e) {
-    QMainWindow::showEvent(e);
-    if (!exibido_) {
-        exibido_ = true;
-        FormShow();
-    }
+    tulvar::ui::guarded([&] {
+        QMainWindow::showEvent(e);
+        if (!exibido_) {
+            exibido_ = true;
+            FormShow();
+        }
+    });
 }
 
 void TFrmMenu::FormShow() {
     TimerDataHoraTimer();
     // The login's show sequence switches the timers on after the login; without it, they start here.
     if (Extensoes().AoExibir)
-        Protegido([this] { Extensoes().AoExibir(*this); });
+        tulvar::ui::guarded([this] { Extensoes().AoExibir(*this); });
     else
-        Protegido([this] { TimersMenu(*this).LigaTimersExibicao(); });
+        tulvar::ui::guarded([this] { TimersMenu(*this).LigaTimersExibicao(); });
 }
 
 bool TFrmMenu::ListaEmpresas() {
@@ -502,7 +512,7 @@ void TFrmMenu::VerificaMeioDia(const QDateTime& agora) {
 }
 
 void TFrmMenu::TimerAgendaTimer() {
-    Protegido([this] {
+    tulvar::ui::guarded([this] {
         if (Extensoes().TickAgenda)
             Extensoes().TickAgenda(*this);
         else
@@ -539,16 +549,18 @@ void TFrmMenu::cxLabel1MouseLeave(QLabel* label) {
 }
 
 bool TFrmMenu::eventFilter(QObject* o, QEvent* e) {
-    if (o == mdi_->viewport() && e->type() == QEvent::Resize) {
-        planoFundo_->setGeometry(mdi_->viewport()->rect());
-        planoFundo_->lower();
-    } else if (o == cxLabel1_ || o == lblConfereProdutos_) {
-        if (e->type() == QEvent::Enter)
-            cxLabel1MouseEnter(static_cast<QLabel*>(o));
-        else if (e->type() == QEvent::Leave)
-            cxLabel1MouseLeave(static_cast<QLabel*>(o));
-    }
-    return QMainWindow::eventFilter(o, e);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == mdi_->viewport() && e->type() == QEvent::Resize) {
+            planoFundo_->setGeometry(mdi_->viewport()->rect());
+            planoFundo_->lower();
+        } else if (o == cxLabel1_ || o == lblConfereProdutos_) {
+            if (e->type() == QEvent::Enter)
+                cxLabel1MouseEnter(static_cast<QLabel*>(o));
+            else if (e->type() == QEvent::Leave)
+                cxLabel1MouseLeave(static_cast<QLabel*>(o));
+        }
+        return QMainWindow::eventFilter(o, e);
+    });
 }
 
 void TFrmMenu::MnuSairClick() { close(); }
@@ -572,22 +584,25 @@ QString TFrmMenu::ExtractInteger(const QString& number) {
 }
 
 void TFrmMenu::closeEvent(QCloseEvent* e) {
-    if (fechando_ || FormCloseQuery()) {
-        fechando_ = true;
-        e->accept();
-    } else {
-        e->ignore();
-    }
+    tulvar::ui::guarded([&] {
+        if (fechando_ || FormCloseQuery()) {
+            fechando_ = true;
+            e->accept();
+        } else {
+            e->ignore();
+        }
+    });
 }
 
 bool TFrmMenu::FormCloseQuery() {
     if (PermiteFecharSemPerguntar)
         return true;
-    try {
+    // A failure on the way (the backup, a settings row) is shown and the window stays open.
+    const bool seguir = tulvar::ui::guarded([&] {
         // A settings row that cannot be read (a creation that stopped early) counts as no central
         // server: the question is asked, and the window can still be closed.
         if (!ParametrosNFE.isOpen() && !ParametrosNFE.sql().isEmpty())
-            Protegido([this] { ParametrosNFE.reopen(); });
+            tulvar::ui::guarded([this] { ParametrosNFE.reopen(); });
         bool fazer = ParametrosNFE.text(QStringLiteral("EXPORTADADOS_SERVIDOR")).length() > 3;
         if (!fazer)
             fazer = perguntaNao(QStringLiteral("Deseja Efetuar o Backup do Sistema Agora?"));
@@ -597,10 +612,9 @@ bool TFrmMenu::FormCloseQuery() {
             else
                 Alerta(QStringLiteral("O backup do banco de dados não está disponível nesta instalação."));
         }
-    } catch (const std::exception& ex) {
-        Erro(QString::fromUtf8(ex.what()));
+    });
+    if (!seguir)
         return false;
-    }
     const QList<QMdiSubWindow*> janelas = mdi_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = janelas.crbegin(); it != janelas.crend(); ++it) {
         try {

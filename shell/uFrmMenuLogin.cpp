@@ -1,5 +1,7 @@
 #include "shell/uFrmMenuLogin.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Segredo.h"
 #include "platform/users/UserControl.h"
@@ -129,7 +131,7 @@ void TDispositivosFiscais::AjustarNFCe(TFrmMenu& /*menu*/) {
 }
 
 void TDispositivosFiscais::AjustarSAT(TFrmMenu& /*menu*/) {
-    throw std::runtime_error("Nenhum equipamento SAT está instalado nesta estação.");
+    throw tulvar::Failure(QStringLiteral("Nenhum equipamento SAT está instalado nesta estação."));
 }
 
 TDispositivosFiscais::StatusSAT TDispositivosFiscais::ConsultarSAT(TFrmMenu& /*menu*/) { return {}; }
@@ -193,7 +195,7 @@ void FormShowLogin(TFrmMenu& f) {
     f.Painel(0)->setText(f.ConfigSistema.NomeEmpresa);
 
     // 6. Appearance of the station.
-    Protegido([&f] { AplicaAparenciaEstacao(f.Conexao(), f.Aparencia, f.nParametrosEstacao); });
+    tulvar::ui::guarded([&f] { AplicaAparenciaEstacao(f.Conexao(), f.Aparencia, f.nParametrosEstacao); });
 
     // 7. Contact icons.
     if (auto* painel = f.findChild<TPainelContato*>())
@@ -203,11 +205,11 @@ void FormShowLogin(TFrmMenu& f) {
     IniciaTimer(f, "IniciaNovidades");
 
     // 9, 10. Sale and cash settings again.
-    Protegido([&f] {
+    tulvar::ui::guarded([&f] {
         f.ParametrosVenda.reopen();
         f.AplicaIncluirMecanico();
     });
-    Protegido([&f] { f.AbreParametrosCaixa(); });
+    tulvar::ui::guarded([&f] { f.AbreParametrosCaixa(); });
 
     // 11. Wallpaper of the station.
     CarregaPlanoFundo(f.PlanoFundo(), Arquivo(f.parametros_backup, "caminho_papel_de_parede"));
@@ -249,9 +251,9 @@ void UserControlAfterLogin(TFrmMenu& f) {
         espera->setObjectName(S("TempoEspera"));
         espera->setSingleShot(true);
         espera->setInterval(500);
-        QObject::connect(espera, &QTimer::timeout, &f, [&f, espera] {
+        tulvar::ui::connectGuarded(espera, &QTimer::timeout, &f, [&f, espera] {
             espera->stop();
-            Protegido([&f] { ConfigurarECF(f); });
+            tulvar::ui::guarded([&f] { ConfigurarECF(f); });
         });
     }
     espera->start();

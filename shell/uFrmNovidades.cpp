@@ -1,5 +1,7 @@
 #include "shell/uFrmNovidades.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -23,9 +25,11 @@ TFrmNovidades::~TFrmNovidades() {
 }
 
 void TFrmNovidades::closeEvent(QCloseEvent* e) {
-    if (cxCheckBox1->isChecked() && naoMostrar_)
-        naoMostrar_();
-    TJanelaNavegador::closeEvent(e);
+    tulvar::ui::guarded([&] {
+        if (cxCheckBox1->isChecked() && naoMostrar_)
+            naoMostrar_();
+        TJanelaNavegador::closeEvent(e);
+    });
 }
 
 TFrmNovidades* AbreNovidades(QWidget* parent, const QString& contato_novidades_link, std::function<void()> NaoMostrar) {

@@ -1,5 +1,7 @@
 #include "shell/uFrmParametrosAgenda.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/Agenda.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -34,8 +36,8 @@ TFrmParametrosAgenda::TFrmParametrosAgenda(tulvar::db::Connection& conexao, int 
     b->addWidget(Confirmar);
     b->addWidget(Cancelar);
     f->addRow(b);
-    connect(Confirmar, &QPushButton::clicked, this, &TFrmParametrosAgenda::ConfirmarClick);
-    connect(Cancelar, &QPushButton::clicked, this, &TFrmParametrosAgenda::CancelarClick);
+    tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, &TFrmParametrosAgenda::ConfirmarClick);
+    tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this, &TFrmParametrosAgenda::CancelarClick);
 
     const auto p = LeParametrosAgenda(conexao_, estacao_).value_or(TParametrosAgenda{});
     const int i = Intervalo->findData(p.minutos_intervalo);
@@ -44,13 +46,11 @@ TFrmParametrosAgenda::TFrmParametrosAgenda(tulvar::db::Connection& conexao, int 
 }
 
 void TFrmParametrosAgenda::ConfirmarClick() {
-    try {
+    tulvar::ui::guarded([&] {
         GravaParametrosAgenda(conexao_, estacao_,
                               TParametrosAgenda{Intervalo->currentData().toInt(), IniciarAutomaticamente->isChecked()});
         accept();
-    } catch (const std::exception& e) {
-        Erro(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TFrmParametrosAgenda::CancelarClick() { reject(); }

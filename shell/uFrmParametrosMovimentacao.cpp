@@ -1,5 +1,7 @@
 #include "shell/uFrmParametrosMovimentacao.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/Aparencia.h"
 #include "shell/PesquisaDados.h"
 #include "shell/ParametrosEstacao.h"
@@ -294,9 +296,9 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
     rodape->addWidget(Confirmar);
     rodape->addWidget(Cancelar);
     layout->addLayout(rodape);
-    connect(Confirmar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::ConfirmarClick);
-    connect(Cancelar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::CancelarClick);
-    connect(&Vinculos, &TVinculosParametros::Alterado, this, &TFrmParametrosMovimentacao::Alterado);
+    tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::ConfirmarClick);
+    tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::CancelarClick);
+    tulvar::ui::connectGuarded(&Vinculos, &TVinculosParametros::Alterado, this, &TFrmParametrosMovimentacao::Alterado);
 
     QWidget* c = nullptr;
     NovaPagina(Paginas, "tabGeral", "Geral", &c);
@@ -429,7 +431,7 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
         b->setObjectName(U(coluna) + QStringLiteral("Botao"));
         b->setText(QStringLiteral("..."));
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, handler);
+        tulvar::ui::connectGuarded(b, &QToolButton::clicked, this, handler);
         auto* caixa = new QWidget;
         auto* hc = new QHBoxLayout(caixa);
         hc->setContentsMargins(0, 0, 0, 0);
@@ -451,8 +453,8 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
     baixo->addWidget(iniciar, 2, 0, 1, 2);
     v->addLayout(baixo);
     v->addStretch(1);
-    connect(ckVendedor, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::iniciar_codigo_vendedorPropertiesChange);
-    connect(ckCliente, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::iniciar_codigo_clientePropertiesChange);
+    tulvar::ui::connectGuarded(ckVendedor, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::iniciar_codigo_vendedorPropertiesChange);
+    tulvar::ui::connectGuarded(ckCliente, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::iniciar_codigo_clientePropertiesChange);
 }
 
 void TFrmParametrosMovimentacao::MontaCondicional(QWidget* pagina) {
@@ -515,7 +517,7 @@ void TFrmParametrosMovimentacao::MontaOrcamentos(QWidget* pagina) {
     static_cast<QGridLayout*>(bloqueio->layout())->addWidget(Rotulado("Dias de Carência", m.spin("dias_carencia")), 1, 0);
     g->addWidget(bloqueio, 2, 1);
     g->setRowStretch(3, 1);
-    connect(trabalhar, &QCheckBox::clicked, this, &TFrmParametrosMovimentacao::ckTrabalharServicosClick);
+    tulvar::ui::connectGuarded(trabalhar, &QCheckBox::clicked, this, &TFrmParametrosMovimentacao::ckTrabalharServicosClick);
 }
 
 void TFrmParametrosMovimentacao::MontaOs(QWidget* pagina) {
@@ -676,10 +678,10 @@ void TFrmParametrosMovimentacao::MontaBoleto(QWidget* pagina) {
     botao->setObjectName(QStringLiteral("path_bancosBotao"));
     botao->setText(QStringLiteral("..."));
     hp->addWidget(botao);
-    connect(botao, &QToolButton::clicked, this, &TFrmParametrosMovimentacao::path_bancosPropertiesButtonClick);
+    tulvar::ui::connectGuarded(botao, &QToolButton::clicked, this, &TFrmParametrosMovimentacao::path_bancosPropertiesButtonClick);
     g->addWidget(Rotulado("Pasta onde Serão Salvos os Arquivos de Bancos", pasta), 3, 0, 1, 3);
     g->setRowStretch(4, 1);
-    connect(reais, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::desconto_em_reaisPropertiesChange);
+    tulvar::ui::connectGuarded(reais, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::desconto_em_reaisPropertiesChange);
 }
 
 void TFrmParametrosMovimentacao::MontaBalanca(QWidget* pagina) {
@@ -701,11 +703,13 @@ void TFrmParametrosMovimentacao::FormCreate() {
 }
 
 void TFrmParametrosMovimentacao::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!exibido_) {
-        exibido_ = true;
-        FormShow();
-    }
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(e);
+        if (!exibido_) {
+            exibido_ = true;
+            FormShow();
+        }
+    });
 }
 
 void TFrmParametrosMovimentacao::FormShow() {
@@ -741,12 +745,10 @@ bool TFrmParametrosMovimentacao::Grava() {
     if (fonte->currentIndex() >= 0)
         ParametrosVenda.Define(QStringLiteral("porta"), fonte->currentText().left(2));
     for (TLinhaParametros* l : Linhas()) {
-        try {
+        if (!tulvar::ui::guarded([&] {
             l->Grava();
-        } catch (const std::exception& e) {
-            Erro(QString::fromUtf8(e.what()));
+        }))
             return false;
-        }
     }
     if (AoGravar)
         AoGravar(ParametrosVenda.texto(QStringLiteral("incluir_mecanico")));
@@ -770,32 +772,36 @@ void TFrmParametrosMovimentacao::CancelarClick() {
 }
 
 void TFrmParametrosMovimentacao::closeEvent(QCloseEvent* e) {
-    for (TLinhaParametros* l : Linhas())
-        l->Fecha();
-    QWidget::closeEvent(e);
+    tulvar::ui::guarded([&] {
+        for (TLinhaParametros* l : Linhas())
+            l->Fecha();
+        QWidget::closeEvent(e);
+    });
 }
 
 bool TFrmParametrosMovimentacao::eventFilter(QObject* o, QEvent* e) {
-    if (EnterProximoControle(this, e))
-        return true;
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Escape) {
-            ConfirmarClick();
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (EnterProximoControle(this, e))
             return true;
-        }
-        if (k == Qt::Key_F6) {
-            if (o->objectName() == QLatin1String("codigo_vendedor")) {
-                codigo_vendedorPropertiesButtonClick();
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Escape) {
+                ConfirmarClick();
                 return true;
             }
-            if (o->objectName() == QLatin1String("codigo_cliente")) {
-                codigo_clientePropertiesButtonClick();
-                return true;
+            if (k == Qt::Key_F6) {
+                if (o->objectName() == QLatin1String("codigo_vendedor")) {
+                    codigo_vendedorPropertiesButtonClick();
+                    return true;
+                }
+                if (o->objectName() == QLatin1String("codigo_cliente")) {
+                    codigo_clientePropertiesButtonClick();
+                    return true;
+                }
             }
         }
-    }
-    return QWidget::eventFilter(o, e);
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 void TFrmParametrosMovimentacao::iniciar_codigo_vendedorPropertiesChange() {

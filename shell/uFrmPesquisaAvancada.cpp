@@ -1,5 +1,7 @@
 #include "shell/uFrmPesquisaAvancada.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/FuncoesPesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -48,7 +50,7 @@ TFrmPesquisaAvancada::TFrmPesquisaAvancada(QWidget* parent) : TFrmPesquisaComum(
     setTabOrder(ChavePesquisa, confirmar);
     setTabOrder(confirmar, cancelar);
     setTabOrder(cancelar, Grid);
-    connect(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmPesquisaAvancada::ChavePesquisaPropertiesButtonClick);
+    tulvar::ui::connectGuarded(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmPesquisaAvancada::ChavePesquisaPropertiesButtonClick);
     LigaTeclas();
 }
 
@@ -68,7 +70,7 @@ void TFrmPesquisaAvancada::GuardaTipos() {
 void TFrmPesquisaAvancada::FormShow() {
     GuardaTipos();
     if (Tabela)
-        connect(Tabela, &TPesquisaQuery::Aberta, this, &TFrmPesquisaAvancada::GuardaTipos, Qt::UniqueConnection);
+        tulvar::ui::connectGuarded(Tabela, &TPesquisaQuery::Aberta, this, &TFrmPesquisaAvancada::GuardaTipos, Qt::UniqueConnection);
     if (CampoPesquisa->count() > 0)
         CampoPesquisa->setCurrentIndex(0);
     ChavePesquisa->setFocus();
@@ -93,7 +95,7 @@ void TFrmPesquisaAvancada::ChavePesquisaPropertiesButtonClick() {
         ChavePesquisa->setFocus();
         return;
     }
-    Protegido([&] {
+    tulvar::ui::guarded([&] {
         NomeColunaPesquisa = MontaColuna(campo);
         const TConsultaPesquisa c = ConsultaTipada(QStringLiteral("*"), NomeTabelaPesquisa, FiltrarPesquisa,
                                                    ParametrosFiltro, NomeColunaPesquisa, tipo, texto);
@@ -116,11 +118,13 @@ bool TFrmPesquisaAvancada::TeclaChavePesquisa(QKeyEvent* event) {
 }
 
 bool TFrmPesquisaAvancada::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ChavePesquisa && event->type() == QEvent::FocusOut) {
-        // Another window taking the focus (a message box, a menu) is not leaving the box.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-            ChavePesquisaExit();
-    }
-    return TFrmPesquisaComum::eventFilter(watched, event);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (watched == ChavePesquisa && event->type() == QEvent::FocusOut) {
+            // Another window taking the focus (a message box, a menu) is not leaving the box.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+                ChavePesquisaExit();
+        }
+        return TFrmPesquisaComum::eventFilter(watched, event);
+    });
 }

@@ -1,5 +1,7 @@
 #include "shell/uFrmPesquisaComum.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/IniFile.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -118,9 +120,9 @@ TFrmPesquisaComum::TFrmPesquisaComum(QWidget* parent, int largura, int altura) :
 
     cxPropertiesStore1 = new TPropertiesStore(this);
 
-    connect(confirmar, &QPushButton::clicked, this, &TFrmPesquisaComum::confirmarClick);
-    connect(cancelar, &QPushButton::clicked, this, &TFrmPesquisaComum::cancelarClick);
-    connect(Grid, &QTableView::doubleClicked, this, &TFrmPesquisaComum::GridDblClick);
+    tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, &TFrmPesquisaComum::confirmarClick);
+    tulvar::ui::connectGuarded(cancelar, &QPushButton::clicked, this, &TFrmPesquisaComum::cancelarClick);
+    tulvar::ui::connectGuarded(Grid, &QTableView::doubleClicked, this, &TFrmPesquisaComum::GridDblClick);
 }
 
 TFrmPesquisaComum::~TFrmPesquisaComum() {
@@ -139,8 +141,8 @@ void TFrmPesquisaComum::LigaTeclas() {
 void TFrmPesquisaComum::LigaTabela(TPesquisaQuery* tabela) {
     Tabela = tabela;
     Grid->setModel(tabela);
-    connect(tabela, &TPesquisaQuery::RecNoChanged, this, &TFrmPesquisaComum::SincronizaGrid);
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    tulvar::ui::connectGuarded(tabela, &TPesquisaQuery::RecNoChanged, this, &TFrmPesquisaComum::SincronizaGrid);
+    tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     Tabela->SetRecNo(current.row());
@@ -173,19 +175,11 @@ void TFrmPesquisaComum::cancelarClick() {
 void TFrmPesquisaComum::GridDblClick() { confirmarClick(); }
 
 void TFrmPesquisaComum::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    PesquisaConfirmada = true;
-    FormShow();
-}
-
-void TFrmPesquisaComum::Protegido(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        Erro(e.message());
-    } catch (const EPesquisaDados& e) {
-        Erro(e.message());
-    }
+    tulvar::ui::guarded([&] {
+        QDialog::showEvent(event);
+        PesquisaConfirmada = true;
+        FormShow();
+    });
 }
 
 bool TFrmPesquisaComum::TeclaChavePesquisa(QKeyEvent* event) {
@@ -203,10 +197,10 @@ bool TFrmPesquisaComum::TeclaChavePesquisa(QKeyEvent* event) {
         return true;
     case Qt::Key_Down:
         if (ctrl) {
-            Protegido([this] { Tabela->Last(); });
+            tulvar::ui::guarded([this] { Tabela->Last(); });
             return false;
         }
-        Protegido([this] {
+        tulvar::ui::guarded([this] {
             if (!Tabela->Eof())
                 Tabela->Next();
         });
@@ -217,25 +211,27 @@ bool TFrmPesquisaComum::TeclaChavePesquisa(QKeyEvent* event) {
 }
 
 bool TFrmPesquisaComum::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (event->type() != QEvent::KeyPress)
+            return QDialog::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Only keys of this window's own controls (not those of a drop-down list's popup).
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this)
+            return QDialog::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusNextChild();
+            return true;
+        case Qt::Key_Escape:
+            TeclaEsc();
+            return true;
+        default:
+            break;
+        }
+        if (watched == ChavePesquisa && TeclaChavePesquisa(key))
+            return true;
         return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Only keys of this window's own controls (not those of a drop-down list's popup).
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this)
-        return QDialog::eventFilter(watched, event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    case Qt::Key_Escape:
-        TeclaEsc();
-        return true;
-    default:
-        break;
-    }
-    if (watched == ChavePesquisa && TeclaChavePesquisa(key))
-        return true;
-    return QDialog::eventFilter(watched, event);
+    });
 }

@@ -76,8 +76,6 @@ protected:
     virtual void TeclaEsc() = 0;
     // A key in the search box; true when consumed.
     virtual bool TeclaChavePesquisa(QKeyEvent* event);
-    // Searches that fail are shown in the error box; the window stays open.
-    void Protegido(const std::function<void()>& f);
 
 private:
     void SincronizaGrid(int row);

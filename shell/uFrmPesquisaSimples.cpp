@@ -1,5 +1,7 @@
 #include "shell/uFrmPesquisaSimples.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,7 @@ TFrmPesquisaSimples::TFrmPesquisaSimples(QWidget* parent) : TFrmPesquisaComum(pa
     setTabOrder(ChavePesquisa, confirmar);
     setTabOrder(confirmar, cancelar);
     setTabOrder(cancelar, Grid);
-    connect(ChavePesquisa, &QLineEdit::textChanged, this, &TFrmPesquisaSimples::ChavePesquisaChange);
+    tulvar::ui::connectGuarded(ChavePesquisa, &QLineEdit::textChanged, this, &TFrmPesquisaSimples::ChavePesquisaChange);
     LigaTeclas();
 }
 
@@ -41,7 +43,7 @@ void TFrmPesquisaSimples::ChavePesquisaChange() {
     if (!Tabela)
         return;
     Tabela->Close();
-    Protegido([this] {
+    tulvar::ui::guarded([this] {
         const TConsultaPesquisa c = ConsultaSimples(ColunasSelect, NomeTabelaPesquisa, FiltrarPesquisa,
                                                     ParametrosFiltro, NomeColunaPesquisa, ChavePesquisa->text());
         Tabela->SetSQL(c.SQL, c.Params);

@@ -1,5 +1,7 @@
 #include "shell/uFrmSQL.h"
 
+#include "platform/ui/Guard.h"
+
 #include "startup/uBancoDados.h"
 
 #include <QKeyEvent>
@@ -112,28 +114,32 @@ void TFrmSQL::codigoKeyDown() {
 }
 
 bool TFrmSQL::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == codigo && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F5) {
-            codigoKeyDown();
-            return true;
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (watched == codigo && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F5) {
+                codigoKeyDown();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void TFrmSQL::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    tulvar::ui::guarded([&] {
+        if (event->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    });
 }

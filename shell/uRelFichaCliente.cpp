@@ -1,5 +1,7 @@
 #include "shell/uRelFichaCliente.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "platform/report/Render.h"
 #include "shell/funcoes_mensagens.h"
@@ -173,16 +175,12 @@ Report RelatorioConsultaCadastroCliente() {
 void ConsultaCadastroCliente(db::Connection& conexao, qint64 CodigoCliente, const QString& NomeEmpresa,
                              QWidget* parent) {
     TRelFichaCliente ficha(conexao);
-    try {
+    if (!tulvar::ui::guarded([&] {
         ficha.AbreConsultas(CodigoCliente, Clock::today());
-    } catch (const db::Error& e) {
-        Erro(e.message());
+    }))
         return;
-    }
-    try {
+    tulvar::ui::guarded([&] {
         execute(ficha.RvProject(NomeEmpresa), parent);
-    } catch (const ReportError& e) {
-        Erro(e.message());
-    }
+    });
     ficha.FechaConsultas();
 }

@@ -1,5 +1,7 @@
 #include "shell/uThreadEmailPadrao.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/Clock.h"
 #include "platform/net/Smtp.h"
 #include "shell/funcoes_mensagens.h"
@@ -58,7 +60,7 @@ void ReabilitaBotoesEnvio(bool aposEnvio) {
 thEmailPadrao::thEmailPadrao(QObject* parent) : QThread(parent) {}
 
 void thEmailPadrao::Inicia() {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    tulvar::ui::connectGuarded(this, &QThread::finished, this, &QObject::deleteLater);
     start();
 }
 

@@ -1,5 +1,7 @@
 #include "startup/Partida.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/core/UserEnvironment.h"
 #include "shell/funcoes_mensagens.h"
 #include "startup/BaseSchema.h"
@@ -184,7 +186,7 @@ int ExecutaPartida(const OpcoesPartida& o) {
     // Released: it stays on screen while the main window is created and goes when the message
     // loop first runs; the global is cleared when it is gone.
     QPointer<TFrmSplash> liberado = FrmSplash;
-    QObject::connect(FrmSplash, &QObject::destroyed, [] { FrmSplash = nullptr; });
+    tulvar::ui::connectGuarded(FrmSplash, &QObject::destroyed, [] { FrmSplash = nullptr; });
     FrmSplash->deleteLater();
 
     JanelaPrincipal abre = o.janelaPrincipal;

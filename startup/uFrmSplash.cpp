@@ -1,5 +1,7 @@
 #include "startup/uFrmSplash.h"
 
+#include "platform/ui/Guard.h"
+
 #include "shell/funcoes_sql.h"
 
 #include <QApplication>
@@ -146,8 +148,10 @@ void TFrmSplash::FormShow() {
 }
 
 void TFrmSplash::showEvent(QShowEvent* e) {
-    FormShow();
-    QWidget::showEvent(e);
+    tulvar::ui::guarded([&] {
+        FormShow();
+        QWidget::showEvent(e);
+    });
 }
 
 void TFrmSplash::mostraLegenda(const QString& legenda) {

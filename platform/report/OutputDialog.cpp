@@ -1,5 +1,7 @@
 #include "platform/report/OutputDialog.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/ui/Prompt.h"
 
 #include <QCheckBox>
@@ -87,12 +89,12 @@ OutputDialog::OutputDialog(QWidget* parent, Destination initial) : QDialog(paren
         rbVisualizar_->setChecked(true);
         break;
     }
-    connect(buttons, &QDialogButtonBox::accepted, this, &OutputDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(btnConfigurar, &QPushButton::clicked, this, &OutputDialog::btnConfigurarClick);
-    connect(btnArquivo, &QPushButton::clicked, this, &OutputDialog::btnArquivoClick);
+    tulvar::ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, &OutputDialog::accept);
+    tulvar::ui::connectGuarded(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    tulvar::ui::connectGuarded(btnConfigurar, &QPushButton::clicked, this, &OutputDialog::btnConfigurarClick);
+    tulvar::ui::connectGuarded(btnArquivo, &QPushButton::clicked, this, &OutputDialog::btnArquivoClick);
     for (QRadioButton* rb : {rbImpressora_, rbVisualizar_, rbArquivo_})
-        connect(rb, &QRadioButton::toggled, this, &OutputDialog::updateState);
+        tulvar::ui::connectGuarded(rb, &QRadioButton::toggled, this, &OutputDialog::updateState);
     updateState();
 }
 
@@ -133,17 +135,19 @@ void OutputDialog::btnArquivoClick() {
 }
 
 void OutputDialog::accept() {
-    if (rbArquivo_->isChecked() && edtArquivo_->text().trimmed().isEmpty()) {
-        ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Informe o nome do arquivo !")}, this);
-        edtArquivo_->setFocus();
-        return;
-    }
-    if (rbImpressora_->isChecked() && printerName_.isEmpty()) {
-        ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Nenhuma impressora instalada !")},
-                this);
-        return;
-    }
-    QDialog::accept();
+    tulvar::ui::guarded([&] {
+        if (rbArquivo_->isChecked() && edtArquivo_->text().trimmed().isEmpty()) {
+            ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Informe o nome do arquivo !")}, this);
+            edtArquivo_->setFocus();
+            return;
+        }
+        if (rbImpressora_->isChecked() && printerName_.isEmpty()) {
+            ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Nenhuma impressora instalada !")},
+                    this);
+            return;
+        }
+        QDialog::accept();
+    });
 }
 
 OutputChoice OutputDialog::choice() const {

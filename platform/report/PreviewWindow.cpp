@@ -1,5 +1,7 @@
 #include "platform/report/PreviewWindow.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/report/OutputDialog.h"
 #include "platform/ui/Prompt.h"
 
@@ -31,30 +33,30 @@ PreviewWindow::PreviewWindow(Report& report, PageDump pages, QWidget* parent)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto* lay = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    connect(button(this, bar, QStringLiteral("btnPrimeira"), QStringLiteral("|<")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnPrimeira"), QStringLiteral("|<")), &QPushButton::clicked, this,
             &PreviewWindow::btnPrimeiraClick);
-    connect(button(this, bar, QStringLiteral("btnAnterior"), QStringLiteral("<")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnAnterior"), QStringLiteral("<")), &QPushButton::clicked, this,
             &PreviewWindow::btnAnteriorClick);
     lblPagina_ = new QLabel(this);
     lblPagina_->setObjectName(QStringLiteral("lblPagina"));
     bar->addWidget(lblPagina_);
-    connect(button(this, bar, QStringLiteral("btnProxima"), QStringLiteral(">")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnProxima"), QStringLiteral(">")), &QPushButton::clicked, this,
             &PreviewWindow::btnProximaClick);
-    connect(button(this, bar, QStringLiteral("btnUltima"), QStringLiteral(">|")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnUltima"), QStringLiteral(">|")), &QPushButton::clicked, this,
             &PreviewWindow::btnUltimaClick);
     cbZoom_ = new QComboBox(this);
     cbZoom_->setObjectName(QStringLiteral("cbZoom"));
     for (int z : {50, 75, 100, 125, 150, 200})
         cbZoom_->addItem(QString::number(z) + u'%', z / 100.0);
     cbZoom_->setCurrentIndex(2);
-    connect(cbZoom_, &QComboBox::currentIndexChanged, this, [this](int) { setZoom(cbZoom_->currentData().toDouble()); });
+    tulvar::ui::connectGuarded(cbZoom_, &QComboBox::currentIndexChanged, this, [this](int) { setZoom(cbZoom_->currentData().toDouble()); });
     bar->addWidget(cbZoom_);
     bar->addStretch(1);
-    connect(button(this, bar, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir")), &QPushButton::clicked, this,
             &PreviewWindow::btnImprimirClick);
-    connect(button(this, bar, QStringLiteral("btnSalvar"), QStringLiteral("Salvar PDF")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnSalvar"), QStringLiteral("Salvar PDF")), &QPushButton::clicked, this,
             &PreviewWindow::btnSalvarClick);
-    connect(button(this, bar, QStringLiteral("btnFechar"), QStringLiteral("Fechar")), &QPushButton::clicked, this,
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnFechar"), QStringLiteral("Fechar")), &QPushButton::clicked, this,
             &QDialog::accept);
     lay->addLayout(bar);
     scroll_ = new QScrollArea(this);

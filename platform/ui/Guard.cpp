@@ -48,6 +48,12 @@ QString failureMessage(const std::exception& e) {
     return QStringLiteral("Ocorreu um erro inesperado: ") + QString::fromUtf8(e.what());
 }
 
+QString failureText(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const Failure*>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
 QString failureDetails(const std::exception& e) {
     if (const auto* f = dynamic_cast<const Failure*>(&e))
         return f->details();
@@ -55,6 +61,12 @@ QString failureDetails(const std::exception& e) {
 }
 
 void reportFailure(const std::exception& e) { show(failureMessage(e), failureDetails(e)); }
+
+void reportFailureLater(const std::exception& e, QObject* context) {
+    const QString message = failureMessage(e);
+    const QString details = failureDetails(e);
+    QMetaObject::invokeMethod(context, [message, details] { show(message, details); }, Qt::QueuedConnection);
+}
 
 void reportUnknownFailure() { show(QStringLiteral("Ocorreu um erro inesperado."), QString()); }
 

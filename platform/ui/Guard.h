@@ -20,11 +20,16 @@ namespace tulvar::ui {
 // What the user reads for a failure: a tulvar::Failure's own message, anything else
 // "Ocorreu um erro inesperado: " followed by its text.
 QString failureMessage(const std::exception& e);
+// The failure's own text without the lead: a Failure's message, else what() as it stands.
+QString failureText(const std::exception& e);
 // What lies behind it (a server's own text), for the error box's details; may be empty.
 QString failureDetails(const std::exception& e);
 
 // Shows the failure in the error box (caption "Erro"), after the clean-up hook has run.
 void reportFailure(const std::exception& e);
+// The same, told once the event loop is back (from a paint or a model callback, where a box
+// would run inside the work it interrupts); nothing is told when `context` is gone by then.
+void reportFailureLater(const std::exception& e, QObject* context);
 // A throw of something that is not a std::exception.
 void reportUnknownFailure();
 
@@ -82,6 +87,23 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Rece
     } else {
         return QObject::connect(sender, signal, receiver, guard(std::move(slot)), type);
     }
+}
+
+// The three-argument form: the sender is the context, as with QObject::connect.
+template <typename Sender, typename Signal, typename Slot>
+    requires(!std::is_member_function_pointer_v<Slot>)
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Slot slot) {
+    return QObject::connect(sender, signal, sender, guard(std::move(slot)));
+}
+
+// For an event handler or filter that answers whether it took the event: the answer of the work,
+// or `onFailure` when it failed (a filter then lets the event go on, as if it had not looked).
+template <typename F>
+auto guardedOr(bool onFailure, F&& work) noexcept -> bool {
+    bool answer = onFailure;
+    if (!guarded([&] { answer = std::forward<F>(work)(); }))
+        answer = onFailure;
+    return answer;
 }
 
 // The program's application object: whatever still escapes an event handler is reported here as

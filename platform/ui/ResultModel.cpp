@@ -1,6 +1,7 @@
 #include "platform/ui/ResultModel.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 
 #include <algorithm>
 
@@ -105,6 +106,7 @@ void ResultModel::readPage() {
 }
 
 void ResultModel::empty() {
+    cellFailureShown_ = false;
     pages_.clear();
     pageStarts_.clear();
     rows_ = 0;
@@ -133,6 +135,13 @@ void ResultModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || !more_ || !connection_ || busy_)
         return;
     const Busy busy(busy_);
+    // The grid asks for the page as it scrolls: a page that cannot be read (a connection lost) is
+    // told here and the grid keeps the rows it has; scrolling again tries the page again. The box
+    // is shown while the model is busy, so the grid's own requests meanwhile do nothing.
+    guarded([this] { readMore(); });
+}
+
+void ResultModel::readMore() {
     const int before = rows_;
     db::Result page = queryPage();
     const int n = page.rows();
@@ -145,9 +154,19 @@ void ResultModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
+void ResultModel::reportLater(const std::exception& e) const {
+    if (cellFailureShown_)
+        return;
+    cellFailureShown_ = true;
+    reportFailureLater(e, const_cast<ResultModel*>(this));
+}
+
 void ResultModel::fetchAll() {
-    while (canFetchMore(QModelIndex()))
-        fetchMore(QModelIndex());
+    // Called by code, which wants the failure itself.
+    while (more_ && connection_ && !busy_) {
+        const Busy busy(busy_);
+        readMore();
+    }
 }
 
 const db::Result& ResultModel::locate(int row, int& inner) const {
@@ -229,8 +248,16 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     const int field = fieldOfColumn(index.column());
     if (field < 0)
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return displayText(index.row(), field);
+    if (role == Qt::DisplayRole) {
+        // Asked while the grid paints: a box there would paint again under it. A cell that cannot
+        // be shown stays blank and the failure is told once, after the paint.
+        try {
+            return displayText(index.row(), field);
+        } catch (const std::exception& e) {
+            reportLater(e);
+            return QVariant();
+        }
+    }
     if (role == Qt::TextAlignmentRole)
         return isNumber(fieldType(field)) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                           : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));

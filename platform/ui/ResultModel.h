@@ -71,6 +71,8 @@ public:
     int fieldOfColumn(int column) const;
 
 private:
+    void readMore();
+    void reportLater(const std::exception& e) const;
     const db::Result& locate(int row, int& inner) const;
     template <typename F> auto at(int row, F&& f) const {
         int inner = 0;
@@ -94,6 +96,7 @@ private:
     QString sql_;
     db::Params params_;
     int pageSize_ = 0;
+    mutable bool cellFailureShown_ = false;
 };
 
 } // namespace tulvar::ui

@@ -1,5 +1,7 @@
 #include "platform/users/uFrmCadastroUsuarios.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/ui/Prompt.h"
 
 #include <QAction>
@@ -127,7 +129,7 @@ TFrmCadastroUsuarios::TFrmCadastroUsuarios(UserControl& uc, QWidget* menu, QWidg
     MontaDireitos(menu, direitos_->invisibleRootItem(), menu);
     direitos_->expandAll();
     // Ticking a group ticks what is under it.
-    connect(direitos_, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item, int) {
+    tulvar::ui::connectGuarded(direitos_, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item, int) {
         const Qt::CheckState e = item->checkState(0);
         for (int i = 0; i < item->childCount(); ++i)
             if (item->child(i)->checkState(0) != e)
@@ -151,11 +153,11 @@ TFrmCadastroUsuarios::TFrmCadastroUsuarios(UserControl& uc, QWidget* menu, QWidg
     direita->addLayout(botoes);
     principal->addLayout(direita, 1);
 
-    connect(novo_, &QPushButton::clicked, this, &TFrmCadastroUsuarios::btnNovoClick);
-    connect(gravar_, &QPushButton::clicked, this, &TFrmCadastroUsuarios::btnGravarClick);
-    connect(excluir_, &QPushButton::clicked, this, &TFrmCadastroUsuarios::btnExcluirClick);
-    connect(fechar_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(lista_, &QListWidget::currentRowChanged, this, [this](int linha) {
+    tulvar::ui::connectGuarded(novo_, &QPushButton::clicked, this, &TFrmCadastroUsuarios::btnNovoClick);
+    tulvar::ui::connectGuarded(gravar_, &QPushButton::clicked, this, &TFrmCadastroUsuarios::btnGravarClick);
+    tulvar::ui::connectGuarded(excluir_, &QPushButton::clicked, this, &TFrmCadastroUsuarios::btnExcluirClick);
+    tulvar::ui::connectGuarded(fechar_, &QPushButton::clicked, this, &QDialog::accept);
+    tulvar::ui::connectGuarded(lista_, &QListWidget::currentRowChanged, this, [this](int linha) {
         if (linha >= 0)
             MostraUsuario(lista_->item(linha)->data(Qt::UserRole).toInt());
     });

@@ -1,5 +1,7 @@
 #include "platform/users/uFrmLogin.h"
 
+#include "platform/ui/Guard.h"
+
 #include "platform/ui/Prompt.h"
 
 #include <QFileInfo>
@@ -70,10 +72,10 @@ TFrmLogin::TFrmLogin(UserControl& uc, QWidget* parent) : QDialog(parent), uc_(uc
     botoes->addWidget(btnOK_);
     botoes->addWidget(btnCancelar_);
     layout->addLayout(botoes);
-    connect(btnOK_, &QPushButton::clicked, this, &TFrmLogin::btnOKClick);
-    connect(btnCancelar_, &QPushButton::clicked, this, &TFrmLogin::btnCancelarClick);
-    connect(edtUsuario_, &QLineEdit::returnPressed, edtSenha_, [this] { edtSenha_->setFocus(); });
-    connect(edtSenha_, &QLineEdit::returnPressed, this, &TFrmLogin::btnOKClick);
+    tulvar::ui::connectGuarded(btnOK_, &QPushButton::clicked, this, &TFrmLogin::btnOKClick);
+    tulvar::ui::connectGuarded(btnCancelar_, &QPushButton::clicked, this, &TFrmLogin::btnCancelarClick);
+    tulvar::ui::connectGuarded(edtUsuario_, &QLineEdit::returnPressed, edtSenha_, [this] { edtSenha_->setFocus(); });
+    tulvar::ui::connectGuarded(edtSenha_, &QLineEdit::returnPressed, this, &TFrmLogin::btnOKClick);
     MostraTentativas();
     edtUsuario_->setFocus();
 }
@@ -146,8 +148,8 @@ TFrmTrocaSenha::TFrmTrocaSenha(UserControl& uc, int idUsuario, QWidget* parent)
     botoes->addWidget(btnGravar_);
     botoes->addWidget(btnCancelar_);
     layout->addLayout(botoes);
-    connect(btnGravar_, &QPushButton::clicked, this, &TFrmTrocaSenha::btnGravarClick);
-    connect(btnCancelar_, &QPushButton::clicked, this, &QDialog::reject);
+    tulvar::ui::connectGuarded(btnGravar_, &QPushButton::clicked, this, &TFrmTrocaSenha::btnGravarClick);
+    tulvar::ui::connectGuarded(btnCancelar_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmTrocaSenha::btnGravarClick() {

@@ -449,7 +449,7 @@ private Q_SLOTS:
         TFrmMenu::Extensoes().EfetuarBackup = [](TFrmMenu&) { throw std::runtime_error("disco cheio"); };
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Deseja Efetuar o Backup do Sistema Agora?"), PromptAnswer::Yes)
-            .expect(QStringLiteral("disco cheio"));
+            .expect(QStringLiteral("Ocorreu um erro inesperado: disco cheio"));
         auto f = abre();
         QVERIFY(!f->close());
         QVERIFY(f->isVisible());

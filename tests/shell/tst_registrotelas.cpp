@@ -255,7 +255,7 @@ private Q_SLOTS:
             return new TTelaFalsa;
         });
         ScriptedPrompts prompts;
-        prompts.expect(QStringLiteral("relação \"clientes\" não existe"));
+        prompts.expect(QStringLiteral("Ocorreu um erro inesperado: relação \"clientes\" não existe"));
         j.acao(QStringLiteral("CadastroDeClientes1"))->trigger();
         QVERIFY(prompts.verify());
         QVERIFY(!FrmFalsaA);
