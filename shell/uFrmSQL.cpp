@@ -109,7 +109,10 @@ void TFrmSQL::codigoKeyDown() {
     } catch (const db::Error& e) {
         respostas->clear();
         cxPageControl1->setCurrentWidget(Resposta);
-        respostas->setPlainText(QString(e.message()).replace(u'\n', u' '));
+        // The database's own words, as a console shows them; ours when it said nothing (a lost
+        // connection).
+        const QString texto = e.serverMessage().isEmpty() ? e.message() : e.serverMessage();
+        respostas->setPlainText(QString(texto).replace(u'\n', u' '));
     }
 }
 

@@ -66,27 +66,88 @@ QByteArray toLatin1(const QString& input) {
 
 // ---------------------------------------------------------------- errors
 
+namespace {
+const QString kLeadErro = QStringLiteral("Erro no banco de dados: ");
+const QString kSemConexao = QStringLiteral("Não há conexão com o banco de dados.");
+const QString kServidorInacessivel =
+    QStringLiteral("Não foi possível conectar ao banco de dados. Verifique se o servidor está ligado e acessível "
+                   "pela rede e tente novamente.");
+const QString kPerdidaNaTransacao = QStringLiteral(
+    "A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado; tente novamente.");
+const QString kPerdidaIncerta =
+    QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que pode ter sido concluída "
+                   "ou não. Confira os dados antes de repeti-la.");
+const QString kPerdidaNaSessao = QStringLiteral(
+    "A conexão com o banco de dados foi perdida e a operação foi interrompida. Tente novamente.");
+const QString kConflito =
+    QStringLiteral("Outra estação alterou estes dados ao mesmo tempo. Nada foi gravado; tente novamente.");
+const QString kBloqueio = QStringLiteral(
+    "Outra estação está gravando estes dados neste momento. Nada foi alterado; tente novamente em instantes.");
+const QString kDuplicado =
+    QStringLiteral("Já existe um registro com esta mesma chave (código ou número repetido). Nada foi gravado.");
+const QString kCancelado = QStringLiteral("A operação foi cancelada antes de terminar. Nada foi gravado.");
+
+QString messageFor(const QString& state, const QString& primary) {
+    if (state == u"40001" || state == u"40P01")
+        return kConflito;
+    if (state == u"55P03")
+        return kBloqueio;
+    if (state == u"23505")
+        return kDuplicado;
+    if (state == u"57014")
+        return kCancelado;
+    if (state.startsWith(u"08") || state.startsWith(u"57P0"))
+        return kPerdidaIncerta;
+    return kLeadErro + primary;
+}
+
+QString latin1(const char* text) { return QString::fromLatin1(text).trimmed(); }
+} // namespace
+
 Error::Error(const QString& message, QString sqlState, const QString& details)
     : tulvar::Failure(message, details), sqlState_(std::move(sqlState)) {}
 
-namespace {
-Error errorFrom(pg_result* res, pg_conn* conn) {
-    QString state = QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr);
-    QString msg;
-    if (res) {
-        msg = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
-        const QString detail = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
-        if (!detail.isEmpty())
-            msg += u'\n' + detail;
-    }
-    if (msg.isEmpty())
-        msg = QString::fromLatin1(conn ? PQerrorMessage(conn) : "").trimmed();
-    if (state.isEmpty() && conn && PQstatus(conn) != CONNECTION_OK)
-        state = QStringLiteral("08006");
-    return Error(msg, state);
+Error Error::fromServer(const QString& sqlState, const QString& primary, const QString& detail, const QString& hint) {
+    QString server = primary;
+    if (!detail.isEmpty())
+        server += u'\n' + detail;
+    QString details = server;
+    if (!hint.isEmpty())
+        details += QStringLiteral("\nDica: ") + hint;
+    if (!sqlState.isEmpty())
+        details += QStringLiteral("\nSQLSTATE ") + sqlState;
+    Error e(messageFor(sqlState, primary), sqlState, details);
+    e.serverMessage_ = server;
+    return e;
 }
 
-void ignoreNotice(void*, const char*) {}
+bool Error::isConnectionFailure() const {
+    return sqlState_.startsWith(QLatin1String("08")) || sqlState_.startsWith(QLatin1String("57P0"));
+}
+
+namespace {
+// A failed result, or libpq's own complaint when there is none (no SQLSTATE then).
+Error errorFrom(const pg_result* res, pg_conn* conn) {
+    const QString state = latin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr);
+    if (!state.isEmpty())
+        return Error::fromServer(state, latin1(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)),
+                                 latin1(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)),
+                                 latin1(PQresultErrorField(res, PG_DIAG_MESSAGE_HINT)));
+    QString text = latin1(res ? PQresultErrorMessage(res) : nullptr);
+    if (text.isEmpty())
+        text = latin1(conn ? PQerrorMessage(conn) : nullptr);
+    return Error(kLeadErro + text, QString(), text);
+}
+
+// A statement that ends the caller's transaction block: lost after it was sent, it may have
+// committed.
+bool endsBlock(const QString& sql, bool batch) {
+    static const QRegularExpression first(QStringLiteral("^\\s*(COMMIT|END)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression any(QStringLiteral("\\b(COMMIT|END)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return (batch ? any : first).match(sql).hasMatch();
+}
 } // namespace
 
 // ---------------------------------------------------------------- results
@@ -248,13 +309,17 @@ std::optional<QByteArray> Result::bytes(int row, int col) const {
 
 // ---------------------------------------------------------------- connection
 
+namespace {
+constexpr int kOpenTimeoutSeconds = 10;
+// libpq's shortest: a server that is away fails the statement within this, not after a hang.
+constexpr int kReconnectTimeoutSeconds = 2;
+} // namespace
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-void Connection::open(const ConnectionSettings& s) {
-    close();
-    settings_ = s;
+void Connection::connect(const ConnectionSettings& s, int timeoutSeconds) {
     std::vector<QByteArray> keys, values;
     auto add = [&](const char* k, const QString& v) {
         if (!v.isEmpty()) {
@@ -269,8 +334,18 @@ void Connection::open(const ConnectionSettings& s) {
     add("password", s.password);
     add("application_name", s.applicationName);
     add("client_encoding", QStringLiteral("LATIN1"));
-    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres"));
-    add("connect_timeout", QStringLiteral("10"));
+    // Given at connect, these are the session's own defaults: every reconnect restores them and a
+    // caller's RESET returns to them.
+    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c lock_timeout=%1")
+                       .arg(qMax(0, s.lockTimeoutMs)));
+    add("connect_timeout", QString::number(timeoutSeconds));
+    // A server behind a cut cable answers nothing: without these a statement would wait for the
+    // system's TCP timeout (many minutes). Ignored on a local socket.
+    add("keepalives", QStringLiteral("1"));
+    add("keepalives_idle", QStringLiteral("10"));
+    add("keepalives_interval", QStringLiteral("5"));
+    add("keepalives_count", QStringLiteral("3"));
+    add("tcp_user_timeout", QStringLiteral("25000"));
     std::vector<const char*> k, v;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         k.push_back(keys[i].constData());
@@ -278,21 +353,54 @@ void Connection::open(const ConnectionSettings& s) {
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
-    conn_ = PQconnectdbParams(k.data(), v.data(), 0);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const QString msg = conn_ ? QString::fromLocal8Bit(PQerrorMessage(conn_)).trimmed() : QString();
-        close();
-        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(msg), QStringLiteral("08001"));
+    pg_conn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString why = conn ? QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed() : QString();
+        if (conn)
+            PQfinish(conn);
+        throw Error(QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(why),
+                    QStringLiteral("08001"), why);
     }
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
-    transactionDepth_ = 0;
+    conn_ = conn;
+    PQsetNoticeReceiver(conn_, &Connection::onNotice, this);
+    settings_ = s;
+    sessionInBlock_ = false;
+    farewell_ = false;
+    ++generation_;
 }
 
-void Connection::close() {
+void Connection::onNotice(void* self, const pg_result* notice) {
+    // Between statements the server's last words before it ends the session (shut down, the
+    // backend terminated) arrive as a notice; the end of the stream may follow only later.
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const QString state = latin1(PQresultErrorField(notice, PG_DIAG_SQLSTATE));
+    const bool fatal = severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0);
+    if (fatal || state.startsWith(u"08") || state.startsWith(u"57P0")) {
+        auto* c = static_cast<Connection*>(self);
+        c->farewell_ = true;
+        c->lossText_ = latin1(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+    }
+}
+
+void Connection::open(const ConnectionSettings& s) {
+    close();
+    settings_ = s;
+    connect(s, kOpenTimeoutSeconds);
+    wanted_ = true;
+}
+
+void Connection::drop() {
     if (conn_) {
         PQfinish(conn_);
         conn_ = nullptr;
     }
+    sessionInBlock_ = false;
+    farewell_ = false;
+}
+
+void Connection::close() {
+    drop();
+    wanted_ = false;
     transactionDepth_ = 0;
 }
 
@@ -306,6 +414,74 @@ bool Connection::inTransaction() const {
 }
 
 int Connection::serverVersion() const { return conn_ ? PQserverVersion(conn_) : 0; }
+
+void Connection::noteLoss(const QString& why) {
+    if (!why.isEmpty())
+        lossText_ = why;
+    else if (!farewell_ && conn_)
+        lossText_ = latin1(PQerrorMessage(conn_));
+}
+
+bool Connection::alive() {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || farewell_)
+        return false;
+    // Reads, without waiting, whatever the server left on the socket: its farewell (handed to
+    // onNotice as the input is parsed), or the end of a stream it closed, seen by the read after
+    // the one that brought the farewell.
+    for (int read = 0; read < 2 && PQstatus(conn_) == CONNECTION_OK && !farewell_; ++read) {
+        PQconsumeInput(conn_);
+        PQisBusy(conn_);
+    }
+    return PQstatus(conn_) == CONNECTION_OK && !farewell_;
+}
+
+void Connection::ensureSession() {
+    if (!wanted_)
+        throw Error(kSemConexao, QStringLiteral("08003"));
+    if (alive())
+        return;
+    noteLoss();
+    if (mustNotReconnect())
+        lost(false, false);
+    reconnect();
+}
+
+void Connection::reconnect() {
+    drop();
+    const ConnectionSettings s = beforeConnect_ ? beforeConnect_() : settings_;
+    try {
+        connect(s, kReconnectTimeoutSeconds);
+    } catch (const Error& e) {
+        throw Error(kServidorInacessivel, e.sqlState(), e.details());
+    }
+    lossText_.clear();
+}
+
+void Connection::lost(bool sent, bool ending) {
+    const bool inBlock = transactionDepth_ > 0 || sessionInBlock_;
+    drop();
+    QString message;
+    if (inBlock && !(sent && ending))
+        message = kPerdidaNaTransacao;
+    else if (sent)
+        message = kPerdidaIncerta;
+    else
+        message = kPerdidaNaSessao;
+    throw Error(message, QStringLiteral("08006"), lossText_);
+}
+
+void Connection::recoverAfterFailure() noexcept {
+    if (transactionDepth_ > 0)
+        return;
+    if (!isOpen()) {
+        sessionInBlock_ = false;
+        return;
+    }
+    const auto st = PQtransactionStatus(conn_);
+    if (st == PQTRANS_INTRANS || st == PQTRANS_INERROR)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    sessionInBlock_ = isOpen() && inTransaction();
+}
 
 Connection::Prepared Connection::prepare(const QString& sql) {
     Prepared p;
@@ -447,17 +623,14 @@ Result Connection::exec(const QString& sql, const Params& params) { return run(s
 
 Result Connection::execBatch(const QString& sql) { return run(sql, {}, true); }
 
-Result Connection::run(const QString& sql, const Params& params, bool batch) {
-    if (!conn_)
-        throw Error(QStringLiteral("Sem conexão com o banco de dados"), QStringLiteral("08003"));
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida"), QStringLiteral("08006"));
-    pg_result* res = nullptr;
+Result Connection::run(const QString& sql, const Params& params, bool batch, bool ending) {
+    // Everything that can be refused is worked out before the connection is touched.
+    QByteArray text;
+    std::vector<Bound> bound;
     if (batch) {
-        res = PQexec(conn_, toLatin1(sql).constData());
+        text = toLatin1(sql);
     } else {
-        const Prepared p = prepare(sql);
-        std::vector<Bound> bound;
+        Prepared p = prepare(sql);
         bound.reserve(p.names.size());
         for (const QString& name : p.names) {
             const QPair<QString, QVariant>* found = nullptr;
@@ -475,27 +648,90 @@ Result Connection::run(const QString& sql, const Params& params, bool batch) {
             if (!used)
                 throw Error(QStringLiteral("Parâmetro :%1 não existe no comando").arg(kv.first), QString());
         }
-        std::vector<const char*> values;
-        std::vector<int> lengths, formats;
-        std::vector<unsigned int> types;
-        for (const Bound& b : bound) {
-            values.push_back(b.null ? nullptr : b.text.constData());
-            lengths.push_back(int(b.text.size()));
-            formats.push_back(b.binary ? 1 : 0);
-            types.push_back(b.binary ? 17u /* bytea */ : 0u);
-        }
-        res = PQexecParams(conn_, p.sql.constData(), int(bound.size()), types.data(), values.data(), lengths.data(),
-                           formats.data(), 0);
+        text = std::move(p.sql);
     }
-    if (!res)
-        throw errorFrom(nullptr, conn_);
-    const auto st = PQresultStatus(res);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
-        Error e = errorFrom(res, conn_);
-        PQclear(res);
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<unsigned int> types;
+    for (const Bound& b : bound) {
+        values.push_back(b.null ? nullptr : b.text.constData());
+        lengths.push_back(int(b.text.size()));
+        formats.push_back(b.binary ? 1 : 0);
+        types.push_back(b.binary ? 17u /* bytea */ : 0u);
+    }
+    ending = ending || endsBlock(sql, batch);
+
+    auto send = [&] {
+        if (batch)
+            return PQsendQuery(conn_, text.constData()) == 1;
+        return PQsendQueryParams(conn_, text.constData(), int(bound.size()), types.data(), values.data(),
+                                 lengths.data(), formats.data(), 0) == 1;
+    };
+    ensureSession();
+    if (!send()) {
+        if (PQstatus(conn_) == CONNECTION_OK)
+            throw errorFrom(nullptr, conn_);
+        // It never left the program: the statement goes to a new session, once.
+        noteLoss();
+        if (mustNotReconnect())
+            lost(false, ending);
+        reconnect();
+        if (!send()) {
+            const Error e = errorFrom(nullptr, conn_);
+            if (PQstatus(conn_) == CONNECTION_OK)
+                throw e;
+            noteLoss();
+            drop();
+            throw Error(kServidorInacessivel, QStringLiteral("08006"), lossText_);
+        }
+    }
+
+    pg_result* last = nullptr;
+    pg_result* failure = nullptr;
+    while (pg_result* r = PQgetResult(conn_)) {
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_COPY_IN) {
+            // Not spoken here: the server is told so and answers with an error.
+            PQputCopyEnd(conn_, "COPY FROM STDIN is not supported");
+            PQclear(r);
+            continue;
+        }
+        if (st == PGRES_COPY_OUT) {
+            char* row = nullptr;
+            while (PQgetCopyData(conn_, &row, 0) > 0)
+                PQfreemem(row);
+        }
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY || st == PGRES_COPY_OUT) {
+            if (!failure) {
+                if (last)
+                    PQclear(last);
+                last = r;
+                continue;
+            }
+        } else if (!failure) {
+            failure = r;
+            continue;
+        }
+        PQclear(r);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        // Sent, and the session ended before it answered in full: it may have been applied.
+        noteLoss(failure ? latin1(PQresultErrorMessage(failure)) : QString());
+        if (failure)
+            PQclear(failure);
+        if (last)
+            PQclear(last);
+        lost(true, ending);
+    }
+    sessionInBlock_ = inTransaction();
+    if (failure) {
+        Error e = errorFrom(failure, conn_);
+        PQclear(failure);
+        if (last)
+            PQclear(last);
         throw e;
     }
-    return Result(res);
+    return Result(last);
 }
 
 // ---------------------------------------------------------------- transactions
@@ -512,6 +748,7 @@ Transaction::Transaction(Connection& c, Isolation level) : c_(c) {
     }
     ++c_.transactionDepth_;
     active_ = true;
+    generation_ = c_.generation();
 }
 
 Transaction::~Transaction() {
@@ -519,9 +756,15 @@ Transaction::~Transaction() {
         try {
             rollback();
         } catch (...) {
-            // The connection may be gone; the server then discards the transaction itself.
+            // What could not be undone here the server undoes when it sees the session fail.
         }
     }
+}
+
+void Transaction::leave() {
+    active_ = false;
+    if (c_.transactionDepth_ > 0)
+        --c_.transactionDepth_;
 }
 
 void Transaction::lock(const QStringList& tables, const QString& mode) {
@@ -545,10 +788,14 @@ void Transaction::lock(const QStringList& tables, const QString& mode) {
 void Transaction::commit() {
     if (!active_)
         throw Error(QStringLiteral("Transação já encerrada"), QString());
-    active_ = false;
-    --c_.transactionDepth_;
+    // A session lost meanwhile took the transaction with it; a COMMIT must never reach the
+    // session that replaced it.
+    const bool sameSession = c_.conn_ && c_.generation() == generation_;
+    leave();
+    if (!sameSession)
+        throw Error(kPerdidaNaTransacao, QStringLiteral("08006"), c_.lossText_);
     if (savepoint_.isEmpty())
-        c_.exec(QStringLiteral("COMMIT"));
+        c_.run(QStringLiteral("COMMIT"), {}, false, true);
     else
         c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
 }
@@ -556,15 +803,21 @@ void Transaction::commit() {
 void Transaction::rollback() {
     if (!active_)
         return;
-    active_ = false;
-    --c_.transactionDepth_;
-    if (!c_.isOpen())
+    const bool sameSession = c_.conn_ && c_.generation() == generation_;
+    leave();
+    if (!sameSession || !c_.isOpen())
         return;
-    if (savepoint_.isEmpty()) {
-        c_.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        c_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
-        c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    try {
+        if (savepoint_.isEmpty()) {
+            c_.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            c_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+            c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        }
+    } catch (const Error& e) {
+        // Lost: the server discards the transaction with the session, which is what was asked.
+        if (!e.isConnectionFailure())
+            throw;
     }
 }
 

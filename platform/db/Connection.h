@@ -13,6 +13,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -23,12 +24,21 @@ struct pg_result;
 
 namespace tulvar::db {
 
-// A database failure, with the server's message and its SQLSTATE so that callers can react
-// to the kind of failure (a duplicate key, a serialization failure between stations, …).
+// A database failure. message() is what the user reads, in Portuguese, chosen by the kind of
+// failure (a duplicate key, a conflict between stations, a lost connection, …); details() keeps
+// the server's own text and SQLSTATE for the error box; sqlState() lets callers react to the kind.
 class Error : public tulvar::Failure {
 public:
     Error(const QString& message, QString sqlState, const QString& details = QString());
+    // A failure the server reported: the message by its SQLSTATE (an unknown one as
+    // "Erro no banco de dados: " + the server's text), the server's text in details().
+    static Error fromServer(const QString& sqlState, const QString& primary, const QString& detail = QString(),
+                            const QString& hint = QString());
+
     const QString& sqlState() const { return sqlState_; }
+    // The server's own message with its detail line, as it wrote it (in English); empty for a
+    // failure of this layer or of the connection.
+    const QString& serverMessage() const { return serverMessage_; }
 
     bool isUniqueViolation() const { return sqlState_ == QLatin1String("23505"); }
     bool isSerializationFailure() const { return sqlState_ == QLatin1String("40001"); }
@@ -36,12 +46,17 @@ public:
     bool isDuplicateTable() const { return sqlState_ == QLatin1String("42P07"); }
     bool isUndefinedTable() const { return sqlState_ == QLatin1String("42P01"); }
     bool isQueryCanceled() const { return sqlState_ == QLatin1String("57014"); }
-    bool isConnectionFailure() const { return sqlState_.startsWith(QLatin1String("08")); }
+    bool isLockNotAvailable() const { return sqlState_ == QLatin1String("55P03"); }
+    // The connection is gone or could not be made: class 08, and the server's own farewells
+    // (shut down by an administrator or after a crash, not accepting connections, database dropped,
+    // idle session ended).
+    bool isConnectionFailure() const;
     // Worth running the whole transaction again.
     bool isRetryable() const { return isSerializationFailure() || isDeadlock(); }
 
 private:
     QString sqlState_;
+    QString serverMessage_;
 };
 
 // Named parameters of a statement (":pCod" in the text, "pCod" here). Values cross as text:
@@ -116,12 +131,31 @@ struct ConnectionSettings {
     QString password;
     int port = 5432;
     QString applicationName = QStringLiteral("Tulvar");
+    // How long a statement waits for a lock another station holds before it gives up with "lock
+    // not available" (55P03) and changes nothing: the session's lock_timeout. 0 waits for ever.
+    int lockTimeoutMs = 10000;
 };
 
 enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 
 // The one PostgreSQL connection of a program (or a second one, to another store's server).
 // Auto-commit: each statement commits on its own unless a Transaction is open.
+//
+// The connection survives the server. Before a statement is sent the connection is checked
+// (libpq's state and whatever the server left on the socket: its farewell when it shut the
+// session down, the end of the stream); a connection found dead outside a transaction is opened
+// again, with the settings the before-connect hook gives, and the statement is sent to the new
+// session. Only a statement that never left the program is sent again: a connection lost after
+// the statement was sent reports the failure, since the server may have applied it. A connection
+// lost inside a transaction (a Transaction or a BEGIN of the caller's) fails the statement,
+// and every statement until the last Transaction guard is gone, with "nothing was saved"; the
+// statement after that reconnects. While the server stays away each statement fails within a
+// couple of seconds with one message and the program goes on by itself when it is back.
+//
+// A new session has lost what lived in the old one: temporary tables, session advisory locks,
+// prepared statements, settings a caller SET itself. generation() tells sessions apart, so that
+// their owners make them again; a SessionHold keeps the connection from being opened again
+// while such a thing is in use.
 class Connection {
 public:
     Connection();
@@ -129,11 +163,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens with client encoding LATIN1. Throws Error on failure.
+    // Opens with client encoding LATIN1, ISO dates and the settings' lock wait. Throws Error.
     void open(const ConnectionSettings& settings);
     void close();
     bool isOpen() const;
     const ConnectionSettings& settings() const { return settings_; }
+
+    // Works out the settings before every reconnect (the data module reads the command line and
+    // BD.ini again). Without one, a reconnect uses the settings of the last open. What it throws
+    // reaches the statement's caller.
+    using BeforeConnect = std::function<ConnectionSettings()>;
+    void setBeforeConnect(BeforeConnect hook) { beforeConnect_ = std::move(hook); }
+
+    // The session in use: grows by one at every open and every reconnect.
+    quint64 generation() const { return generation_; }
 
     // One statement with named parameters, sent as server-side parameters.
     Result exec(const QString& sql, const Params& params = {});
@@ -146,6 +189,13 @@ public:
     // PostgreSQL's server version number (150004 …).
     int serverVersion() const;
 
+    // After a failure has been reported at the event loop: a transaction block that the failed
+    // work left open or failed (a BEGIN of its own without its COMMIT) is rolled back, so that the
+    // next statements neither run inside it nor are refused by it. A transaction that a live
+    // Transaction guard owns (a box or a timer in a nested event loop while a booking is open) is
+    // left to that guard, which rolls it back as it unwinds. Never throws, never reconnects.
+    void recoverAfterFailure() noexcept;
+
     // The text's parameters rewritten to $n, in order of first appearance; exposed for tests.
     struct Prepared {
         QByteArray sql;
@@ -155,10 +205,42 @@ public:
 
 private:
     friend class Transaction;
-    Result run(const QString& sql, const Params& params, bool batch);
+    friend class SessionHold;
+    Result run(const QString& sql, const Params& params, bool batch, bool ending = false);
+    void connect(const ConnectionSettings& s, int timeoutSeconds);
+    void drop();
+    bool alive();
+    void ensureSession();
+    void reconnect();
+    void noteLoss(const QString& why = QString());
+    bool mustNotReconnect() const { return transactionDepth_ > 0 || sessionInBlock_ || holds_ > 0; }
+    [[noreturn]] void lost(bool sent, bool ending);
+    static void onNotice(void* self, const pg_result* notice);
+
     pg_conn* conn_ = nullptr;
     ConnectionSettings settings_;
+    BeforeConnect beforeConnect_;
+    bool wanted_ = false;        // opened by the program and not closed: reconnect when lost
+    bool sessionInBlock_ = false; // the server's session was inside a transaction block
+    bool farewell_ = false;      // the server said it is ending the session
+    QString lossText_;           // what libpq or the server said when the session was lost
+    quint64 generation_ = 0;
     int transactionDepth_ = 0;
+    int holds_ = 0;
+};
+
+// While it lives, the connection is not opened again behind its owner's back: what the owner
+// keeps in the session (a session advisory lock, a temporary table, a SET) would be gone in a
+// new one. A connection lost meanwhile fails every statement until the hold ends.
+class SessionHold {
+public:
+    explicit SessionHold(Connection& c) : c_(c) { ++c_.holds_; }
+    ~SessionHold() { --c_.holds_; }
+    SessionHold(const SessionHold&) = delete;
+    SessionHold& operator=(const SessionHold&) = delete;
+
+private:
+    Connection& c_;
 };
 
 // A booking transaction: sets the isolation level, begins, locks the tables named, and rolls
@@ -177,9 +259,11 @@ public:
     bool isActive() const { return active_; }
 
 private:
+    void leave();
     Connection& c_;
     bool active_ = false;
     QString savepoint_;
+    quint64 generation_ = 0;
 };
 
 // A table or column name written into SQL text. Only plain names ([A-Za-z_][A-Za-z0-9_]*) are

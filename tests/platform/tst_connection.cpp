@@ -1,9 +1,12 @@
 #include "platform/db/Connection.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace tulvar;
@@ -12,6 +15,33 @@ using db::Params;
 class TstConnection : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TestDatabase> tdb;
+
+    static qint64 backendPid(db::Connection& c) { return *c.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0); }
+
+    // Ends a session's server process from another connection and waits until it is gone, so
+    // that what it left on the socket has arrived.
+    static void terminate(qint64 pid) {
+        db::Connection admin;
+        admin.open(test::serverSettings());
+        admin.exec(QStringLiteral("select pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
+        QElapsedTimer waited;
+        waited.start();
+        while (admin.exec(QStringLiteral("select 1 from pg_stat_activity where pid = :p"), {{QStringLiteral("p"), pid}})
+                   .rows() > 0 &&
+               waited.elapsed() < 10000)
+            QThread::msleep(10);
+    }
+
+    // The message of the db::Error `work` throws; empty when it throws none.
+    template <typename F>
+    static QString failureOf(F&& work) {
+        try {
+            work();
+        } catch (const db::Error& e) {
+            return e.message();
+        }
+        return QString();
+    }
 
 private Q_SLOTS:
     void init() { tdb = std::make_unique<test::TestDatabase>(); }
@@ -109,15 +139,62 @@ private Q_SLOTS:
             QFAIL("duplicate accepted");
         } catch (const db::Error& e) {
             QVERIFY(e.isUniqueViolation());
-            QVERIFY(e.message().contains(QStringLiteral("t_pkey")));
+            QCOMPARE(e.message(), QStringLiteral("Já existe um registro com esta mesma chave (código ou número "
+                                                 "repetido). Nada foi gravado."));
+            QVERIFY(e.serverMessage().contains(QStringLiteral("t_pkey")));
+            QVERIFY(e.details().contains(QStringLiteral("t_pkey")));
+            QVERIFY(e.details().contains(QStringLiteral("Key (k)=(1)")));
+            QVERIFY(e.details().endsWith(QStringLiteral("SQLSTATE 23505")));
         }
         try {
             c.exec(QStringLiteral("select * from nao_existe"));
             QFAIL("missing table accepted");
         } catch (const db::Error& e) {
             QVERIFY(e.isUndefinedTable());
+            QCOMPARE(e.message(), QStringLiteral("Erro no banco de dados: ") + e.serverMessage());
             QVERIFY(e.message().contains(QStringLiteral("nao_existe")));
         }
+    }
+
+    // What a store meets, provoked on the real server: the user reads Portuguese, the server's
+    // text stays in the details.
+    void failureMessages_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("unique violation")
+            << QStringList{QStringLiteral("create table t (k integer primary key)"),
+                           QStringLiteral("insert into t values (1)")}
+            << QStringLiteral("insert into t values (1)") << QStringLiteral("23505")
+            << QStringLiteral("Já existe um registro com esta mesma chave (código ou número repetido). Nada foi "
+                              "gravado.")
+            << QStringLiteral("duplicate key");
+        QTest::newRow("statement cancelled")
+            << QStringList{QStringLiteral("set statement_timeout = 100")} << QStringLiteral("select pg_sleep(3)")
+            << QStringLiteral("57014") << QStringLiteral("A operação foi cancelada antes de terminar. Nada foi gravado.")
+            << QStringLiteral("canceling statement");
+        QTest::newRow("any other") << QStringList{} << QStringLiteral("select 1 / 0") << QStringLiteral("22012")
+                                   << QStringLiteral("Erro no banco de dados: division by zero")
+                                   << QStringLiteral("division by zero");
+    }
+    void failureMessages() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, statement);
+        auto& c = tdb->conn();
+        for (const QString& s : before)
+            c.exec(s);
+        try {
+            c.exec(statement);
+            QFAIL("the statement did not fail");
+        } catch (const db::Error& e) {
+            QTEST(e.sqlState(), "state");
+            QTEST(e.message(), "message");
+            QFETCH(QString, server);
+            QVERIFY2(e.details().contains(server), qPrintable(e.details()));
+        }
+        QCOMPARE(c.exec(QStringLiteral("select 1")).integer(0, 0), 1);
     }
 
     void batchIsAllOrNothing() {
@@ -184,16 +261,140 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(db::Error, db::stationTable(QStringLiteral("TmpVendas1"), QString::fromLatin1(bad)));
     }
 
-    void lostConnectionIsReported() {
-        auto victim = tdb->connect();
-        const qint64 pid = *victim->exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0);
-        tdb->conn().exec(QStringLiteral("select pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
-        try {
-            victim->exec(QStringLiteral("select 1"));
-            QFAIL("a dead connection answered");
-        } catch (const db::Error& e) {
-            QVERIFY2(e.isConnectionFailure(), qPrintable(e.sqlState() + u' ' + e.message()));
+    // The server process ended between two statements (an administrator, a restart): the next
+    // statement runs once on a new session with every setting the layer gives a session.
+    void reconnectsBetweenStatements() {
+        db::ConnectionSettings s = tdb->settings();
+        s.applicationName = QStringLiteral("tulvar-reconexao");
+        s.lockTimeoutMs = 4321;
+        db::Connection c;
+        c.open(s);
+        c.exec(QStringLiteral("create table t (s varchar(20))"));
+        const qint64 before = backendPid(c);
+        const quint64 generation = c.generation();
+        terminate(before);
+        c.exec(QStringLiteral("insert into t values (:pS)"), {{QStringLiteral("pS"), QStringLiteral("Ação")}});
+        QVERIFY(backendPid(c) != before);
+        QCOMPARE(c.generation(), generation + 1);
+        const auto r = c.exec(QStringLiteral("select s, length(s) from t"));
+        QCOMPARE(r.rows(), 1); // run once, not twice
+        QCOMPARE(r.text(0, 0), QStringLiteral("Ação"));
+        QCOMPARE(r.integer(0, 1), 4);
+        const auto shown = [&](const char* setting) {
+            return c.exec(QStringLiteral("select current_setting(:p)"), {{QStringLiteral("p"), QString::fromLatin1(setting)}})
+                .text(0, 0);
+        };
+        QCOMPARE(shown("client_encoding"), QStringLiteral("LATIN1"));
+        QCOMPARE(shown("DateStyle"), QStringLiteral("ISO, YMD"));
+        QCOMPARE(shown("IntervalStyle"), QStringLiteral("postgres"));
+        QCOMPARE(shown("application_name"), QStringLiteral("tulvar-reconexao"));
+        QCOMPARE(shown("lock_timeout"), QStringLiteral("4321ms"));
+        QCOMPARE(*c.exec(QStringLiteral("select date '2026-12-16' + 1")).date(0, 0), QDate(2026, 12, 17));
+    }
+
+    void sessionDefaults() {
+        QCOMPARE(tdb->conn().exec(QStringLiteral("show lock_timeout")).text(0, 0), QStringLiteral("10s"));
+    }
+
+    // Lost inside a transaction, a guard's or a BEGIN of the caller's: the transaction fails,
+    // nothing of it is stored, and only the statement after it reconnects.
+    void lostInsideTransaction_data() {
+        QTest::addColumn<bool>("ownBegin");
+        QTest::newRow("transaction guard") << false;
+        QTest::newRow("caller's BEGIN") << true;
+    }
+    void lostInsideTransaction() {
+        QFETCH(bool, ownBegin);
+        const QString nadaGravado = QStringLiteral(
+            "A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado; tente novamente.");
+        db::Connection& keep = tdb->conn();
+        keep.exec(QStringLiteral("create table t (k integer)"));
+        auto c = tdb->connect();
+        const quint64 generation = c->generation();
+        {
+            std::optional<db::Transaction> tr;
+            if (ownBegin)
+                c->exec(QStringLiteral("begin"));
+            else
+                tr.emplace(*c);
+            c->exec(QStringLiteral("insert into t values (1)"));
+            terminate(backendPid(*c));
+            const QString m = failureOf([&] { c->exec(QStringLiteral("insert into t values (2)")); });
+            QCOMPARE(m, nadaGravado);
+            if (tr) {
+                // Still inside the guard: nothing runs on a new session behind its back.
+                QCOMPARE(failureOf([&] { c->exec(QStringLiteral("insert into t values (3)")); }), nadaGravado);
+                QCOMPARE(failureOf([&] { tr->commit(); }), nadaGravado);
+                QCOMPARE(c->generation(), generation);
+            }
         }
+        QCOMPARE(c->exec(QStringLiteral("select count(*) from t")).integer(0, 0), 0);
+        QCOMPARE(c->generation(), generation + 1);
+        QVERIFY(!c->inTransaction());
+        c->exec(QStringLiteral("insert into t values (4)"));
+        QCOMPARE(keep.exec(QStringLiteral("select sum(k) from t")).integer(0, 0), 4);
+    }
+
+    // The session ends after the statement was sent: the server may have applied it, so it is
+    // reported and not sent again (the sequence would count twice).
+    void lostAfterSendingIsNotRepeated() {
+        auto c = tdb->connect();
+        c->exec(QStringLiteral("create sequence s"));
+        try {
+            c->exec(QStringLiteral("select nextval('s'), pg_terminate_backend(pg_backend_pid()), pg_sleep(5)"));
+            QFAIL("the statement survived its session");
+        } catch (const db::Error& e) {
+            QVERIFY(e.isConnectionFailure());
+            QCOMPARE(e.message(), QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que "
+                                                 "pode ter sido concluída ou não. Confira os dados antes de repeti-la."));
+            QVERIFY2(e.details().contains(QStringLiteral("terminating connection")), qPrintable(e.details()));
+        }
+        QCOMPARE(c->exec(QStringLiteral("select last_value from s")).integer(0, 0), 1);
+    }
+
+    // While a hold is on the session (an advisory lock of the session's own), a lost
+    // connection is not replaced; once the hold ends it is.
+    void sessionHoldKeepsTheSession() {
+        auto c = tdb->connect();
+        const quint64 generation = c->generation();
+        {
+            db::SessionHold hold(*c);
+            c->exec(QStringLiteral("select pg_advisory_lock(42)"));
+            terminate(backendPid(*c));
+            QCOMPARE(failureOf([&] { c->exec(QStringLiteral("select pg_advisory_unlock(42)")); }),
+                     QStringLiteral("A conexão com o banco de dados foi perdida e a operação foi interrompida. Tente "
+                                    "novamente."));
+            QCOMPARE(c->generation(), generation);
+        }
+        QCOMPARE(c->exec(QStringLiteral("select pg_try_advisory_lock(42)")).flag(0, 0), true);
+        QCOMPARE(c->generation(), generation + 1);
+    }
+
+    // A failure reported at the event loop: a block the work left open or failed is rolled back;
+    // one a live guard owns is left to the guard.
+    void recoverAfterFailure() {
+        auto& c = tdb->conn();
+        c.exec(QStringLiteral("create table t (k integer)"));
+        c.exec(QStringLiteral("begin"));
+        c.exec(QStringLiteral("insert into t values (1)"));
+        c.recoverAfterFailure();
+        QVERIFY(!c.inTransaction());
+        c.exec(QStringLiteral("begin"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.exec(QStringLiteral("select 1 / 0")));
+        c.recoverAfterFailure();
+        c.exec(QStringLiteral("insert into t values (2)"));
+        QCOMPARE(*c.exec(QStringLiteral("select coalesce(sum(k), 0) from t")).integer(0, 0), 2);
+        {
+            db::Transaction tr(c);
+            c.exec(QStringLiteral("insert into t values (3)"));
+            c.recoverAfterFailure();
+            QVERIFY(c.inTransaction());
+            tr.commit();
+        }
+        QCOMPARE(*c.exec(QStringLiteral("select sum(k) from t")).integer(0, 0), 5);
+        c.close();
+        c.recoverAfterFailure(); // nothing open: nothing to do, and no throw
+        QVERIFY(!c.isOpen());
     }
 
     void badServerRefusesWithMessage() {
@@ -204,10 +405,15 @@ private Q_SLOTS:
             c.open(s);
             QFAIL("connected to a missing database");
         } catch (const db::Error& e) {
-            QVERIFY(e.message().startsWith(QStringLiteral("Não foi possível conectar ao banco de dados")));
+            QVERIFY(e.message().startsWith(QStringLiteral("Não foi possível conectar ao banco de dados: ")));
             QVERIFY(e.message().contains(QStringLiteral("nao_existe_db")));
+            QVERIFY(e.details().contains(QStringLiteral("nao_existe_db")));
+            QVERIFY(e.isConnectionFailure());
         }
         QVERIFY(!c.isOpen());
+        // Never opened: no reconnect is tried.
+        QCOMPARE(failureOf([&] { c.exec(QStringLiteral("select 1")); }),
+                 QStringLiteral("Não há conexão com o banco de dados."));
     }
 };
 
