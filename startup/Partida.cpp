@@ -26,22 +26,40 @@ namespace {
 // so a second station waits for the first and then finds the schema current.
 const QString kTravaAtualizacao = QStringLiteral("select pg_advisory_lock(5527949124133658930)");
 const QString kLiberaAtualizacao = QStringLiteral("select pg_advisory_unlock(5527949124133658930)");
+const QString kSemLimiteEspera = QStringLiteral("SET lock_timeout = 0");
+const QString kLimiteEsperaPadrao = QStringLiteral("RESET lock_timeout");
 
 class Trava {
 public:
-    explicit Trava(db::Connection& c) : c_(c) { c_.exec(kTravaAtualizacao); }
-    ~Trava() {
+    explicit Trava(db::Connection& c) : c_(c), sessao_(c) {
+        // Another station's upgrade may take minutes: this one waits for it as long as it takes,
+        // and the upgrade's own statements wait for the tables they change, not for the lock wait
+        // limit of a booking.
+        c_.exec(kSemLimiteEspera);
         try {
-            c_.exec(kLiberaAtualizacao);
+            c_.exec(kTravaAtualizacao);
         } catch (...) {
-            // A lost connection has released it already.
+            libera(false);
+            throw;
         }
     }
+    ~Trava() { libera(true); }
     Trava(const Trava&) = delete;
     Trava& operator=(const Trava&) = delete;
 
 private:
+    void libera(bool travada) noexcept {
+        try {
+            if (travada)
+                c_.exec(kLiberaAtualizacao);
+            c_.exec(kLimiteEsperaPadrao);
+        } catch (...) {
+            // A lost connection has released it already.
+        }
+    }
     db::Connection& c_;
+    // The lock belongs to the session: a new one, opened behind the upgrade's back, would not hold it.
+    db::SessionHold sessao_;
 };
 
 std::mutex& mutexJanela() {

@@ -1,6 +1,7 @@
 #include "startup/uBancoDados.h"
 
 #include "platform/core/IniFile.h"
+#include "platform/ui/Guard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,11 @@ TBancoDados::TBancoDados(QStringList arguments, QString exeDir)
     : arguments_(std::move(arguments)), exeDir_(std::move(exeDir)) {
     defaults.user = QStringLiteral("postgres");
     defaults.port = 5432;
+    Conexao.setBeforeConnect([this] { return ConexaoBeforeConnect(); });
+    previousCleanup_ = tulvar::ui::setFailureCleanup([this] { Conexao.recoverAfterFailure(); });
 }
+
+TBancoDados::~TBancoDados() { tulvar::ui::setFailureCleanup(std::move(previousCleanup_)); }
 
 QString TBancoDados::iniPath() const {
     return QDir(exeDir_).filePath(QStringLiteral("BD.ini"));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // Raised when a connection setting cannot be read (a port that is not a whole number).
@@ -24,8 +25,13 @@ tulvar::db::ConnectionSettings ResolveConnectionSettings(const QStringList& argu
 // The data module: the program's one database connection and the per-store numbering.
 class TBancoDados {
 public:
-    // `exeDir` is the folder of the program's executable, where BD.ini lives.
+    // `exeDir` is the folder of the program's executable, where BD.ini lives. The connection
+    // takes its settings from ConexaoBeforeConnect again at every reconnect, and a failure
+    // reported by the program's guard first rolls back what it left open on the connection.
     TBancoDados(QStringList arguments, QString exeDir);
+    ~TBancoDados();
+    TBancoDados(const TBancoDados&) = delete;
+    TBancoDados& operator=(const TBancoDados&) = delete;
 
     tulvar::db::Connection Conexao;
 
@@ -49,6 +55,7 @@ public:
 private:
     QStringList arguments_;
     QString exeDir_;
+    std::function<void()> previousCleanup_;
 };
 
 // The program's one data module, created first by the program entry.

@@ -1,5 +1,7 @@
 #include "platform/core/IniFile.h"
 #include "startup/uBancoDados.h"
+#include "platform/ui/Guard.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -114,6 +116,49 @@ private Q_SLOTS:
         ini.save();
         dm.Conectar();
         QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), tdb.name());
+    }
+
+    // The connection lost: the reconnect works out the settings again, as every connect does, so
+    // an edited BD.ini takes effect at the next reconnect.
+    void reconnectReadsTheSettingsAgain() {
+        test::TestDatabase tdb(false);
+        QTemporaryDir dir;
+        const db::ConnectionSettings srv = tdb.settings();
+        IniFile ini(dir.filePath(QStringLiteral("BD.ini")));
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("IP Servidor"), srv.host);
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), QStringLiteral("postgres"));
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Usuario"), srv.user);
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Porta"), QString::number(srv.port));
+        ini.save();
+        TBancoDados dm({QStringLiteral("tulvar")}, dir.path());
+        dm.Conectar();
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), tdb.name());
+        ini.save();
+        const qint64 pid = *dm.Conexao.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0);
+        tdb.conn().exec(QStringLiteral("select pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
+        while (tdb.conn().exec(QStringLiteral("select 1 from pg_stat_activity where pid = :p"),
+                               {{QStringLiteral("p"), pid}}).rows() > 0)
+            QThread::msleep(10);
+        QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), tdb.name());
+    }
+
+    // A failure reported by the program's guard: the main connection's transaction block that the
+    // failed work left open is rolled back before the box is shown.
+    void guardRollsBackWhatTheFailureLeftOpen() {
+        test::TestDatabase tdb(false);
+        TBancoDados dm({QStringLiteral("tulvar")}, QDir::tempPath());
+        dm.Conexao.open(tdb.settings());
+        dm.Conexao.exec(QStringLiteral("create table t (k integer)"));
+        test::ScriptedPrompts prompts;
+        prompts.expect(QStringLiteral("Ocorreu um erro inesperado: no meio"));
+        QVERIFY(!ui::guarded([&] {
+            dm.Conexao.exec(QStringLiteral("begin"));
+            dm.Conexao.exec(QStringLiteral("insert into t values (1)"));
+            throw std::runtime_error("no meio");
+        }));
+        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        QVERIFY(!dm.Conexao.inTransaction());
+        QCOMPARE(dm.Conexao.exec(QStringLiteral("select count(*) from t")).integer(0, 0), 0);
     }
 
     void geraSequencia() {

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <thread>
 
@@ -354,6 +355,34 @@ private Q_SLOTS:
         QCOMPARE(segunda.sondagem, 0);
         QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
         QCOMPARE(passos.ordem().size(), size_t(8));
+    }
+
+    // Another station holds the upgrade lock longer than a booking waits for a lock: this one
+    // still waits for it, then finds the schema current; its lock wait limit is back afterwards.
+    void esperaAtualizacaoDeOutraEstacao() {
+        test::TestDatabase db;
+        db::ConnectionSettings s = db.settings();
+        s.lockTimeoutMs = 100;
+        db::Connection outra, esta;
+        outra.open(s);
+        esta.open(s);
+        outra.exec(QStringLiteral("select pg_advisory_lock(5527949124133658930)"));
+        std::thread libera([&] {
+            QThread::msleep(600);
+            outra.exec(QStringLiteral("select pg_advisory_unlock(5527949124133658930)"));
+        });
+        ResultadoVerificacao r;
+        std::string erro;
+        try {
+            r = VerificaEAtualizaBanco(esta, QStringLiteral("1"), nullptr, {});
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        libera.join();
+        QVERIFY2(erro.empty(), erro.c_str());
+        QCOMPARE(r.sondagem, 0);
+        QVERIFY(!r.atualizou);
+        QCOMPARE(esta.exec(QStringLiteral("show lock_timeout")).text(0, 0), QStringLiteral("100ms"));
     }
 
     // The splash window: its components as declared, the station's partner logo, then the
