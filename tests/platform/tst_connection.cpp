@@ -1,9 +1,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <optional>
@@ -15,22 +13,6 @@ using db::Params;
 class TstConnection : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TestDatabase> tdb;
-
-    static qint64 backendPid(db::Connection& c) { return *c.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0); }
-
-    // Ends a session's server process from another connection and waits until it is gone, so
-    // that what it left on the socket has arrived.
-    static void terminate(qint64 pid) {
-        db::Connection admin;
-        admin.open(test::serverSettings());
-        admin.exec(QStringLiteral("select pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
-        QElapsedTimer waited;
-        waited.start();
-        while (admin.exec(QStringLiteral("select 1 from pg_stat_activity where pid = :p"), {{QStringLiteral("p"), pid}})
-                   .rows() > 0 &&
-               waited.elapsed() < 10000)
-            QThread::msleep(10);
-    }
 
     // The message of the db::Error `work` throws; empty when it throws none.
     template <typename F>
@@ -270,11 +252,11 @@ private Q_SLOTS:
         db::Connection c;
         c.open(s);
         c.exec(QStringLiteral("create table t (s varchar(20))"));
-        const qint64 before = backendPid(c);
+        const qint64 before = test::backendPid(c);
         const quint64 generation = c.generation();
-        terminate(before);
+        test::terminateBackend(before);
         c.exec(QStringLiteral("insert into t values (:pS)"), {{QStringLiteral("pS"), QStringLiteral("Ação")}});
-        QVERIFY(backendPid(c) != before);
+        QVERIFY(test::backendPid(c) != before);
         QCOMPARE(c.generation(), generation + 1);
         const auto r = c.exec(QStringLiteral("select s, length(s) from t"));
         QCOMPARE(r.rows(), 1); // run once, not twice
@@ -318,7 +300,7 @@ private Q_SLOTS:
             else
                 tr.emplace(*c);
             c->exec(QStringLiteral("insert into t values (1)"));
-            terminate(backendPid(*c));
+            test::terminateBackend(test::backendPid(*c));
             const QString m = failureOf([&] { c->exec(QStringLiteral("insert into t values (2)")); });
             QCOMPARE(m, nadaGravado);
             if (tr) {
@@ -360,7 +342,7 @@ private Q_SLOTS:
         {
             db::SessionHold hold(*c);
             c->exec(QStringLiteral("select pg_advisory_lock(42)"));
-            terminate(backendPid(*c));
+            test::terminateBackend(test::backendPid(*c));
             QCOMPARE(failureOf([&] { c->exec(QStringLiteral("select pg_advisory_unlock(42)")); }),
                      QStringLiteral("A conexão com o banco de dados foi perdida e a operação foi interrompida. Tente "
                                     "novamente."));

@@ -19,6 +19,18 @@ const char* kNoIni = "<none>";
 
 class TstBancoDados : public QObject {
     Q_OBJECT
+
+    // A BD.ini in `dir` that reaches the test server's `database`.
+    static void writeIni(const QTemporaryDir& dir, const test::TestDatabase& tdb, const QString& database) {
+        const db::ConnectionSettings srv = tdb.settings();
+        IniFile ini(dir.filePath(QStringLiteral("BD.ini")));
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("IP Servidor"), srv.host);
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), database);
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Usuario"), srv.user);
+        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Porta"), QString::number(srv.port));
+        ini.save();
+    }
+
 private Q_SLOTS:
     void precedence_data() {
         QTest::addColumn<QStringList>("args");
@@ -102,18 +114,11 @@ private Q_SLOTS:
     void iniIsReadBeforeEveryConnect() {
         test::TestDatabase tdb(false);
         QTemporaryDir dir;
-        const db::ConnectionSettings srv = tdb.settings();
-        IniFile ini(dir.filePath(QStringLiteral("BD.ini")));
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("IP Servidor"), srv.host);
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), QStringLiteral("postgres"));
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Usuario"), srv.user);
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Porta"), QString::number(srv.port));
-        ini.save();
+        writeIni(dir, tdb, QStringLiteral("postgres"));
         TBancoDados dm({QStringLiteral("tulvar")}, dir.path());
         dm.Conectar();
         QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), QStringLiteral("postgres"));
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), tdb.name());
-        ini.save();
+        writeIni(dir, tdb, tdb.name());
         dm.Conectar();
         QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), tdb.name());
     }
@@ -123,22 +128,11 @@ private Q_SLOTS:
     void reconnectReadsTheSettingsAgain() {
         test::TestDatabase tdb(false);
         QTemporaryDir dir;
-        const db::ConnectionSettings srv = tdb.settings();
-        IniFile ini(dir.filePath(QStringLiteral("BD.ini")));
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("IP Servidor"), srv.host);
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), QStringLiteral("postgres"));
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Usuario"), srv.user);
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Porta"), QString::number(srv.port));
-        ini.save();
+        writeIni(dir, tdb, QStringLiteral("postgres"));
         TBancoDados dm({QStringLiteral("tulvar")}, dir.path());
         dm.Conectar();
-        ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("Nome Banco Dados"), tdb.name());
-        ini.save();
-        const qint64 pid = *dm.Conexao.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0);
-        tdb.conn().exec(QStringLiteral("select pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
-        while (tdb.conn().exec(QStringLiteral("select 1 from pg_stat_activity where pid = :p"),
-                               {{QStringLiteral("p"), pid}}).rows() > 0)
-            QThread::msleep(10);
+        writeIni(dir, tdb, tdb.name());
+        test::terminateBackend(test::backendPid(dm.Conexao));
         QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), tdb.name());
     }
 

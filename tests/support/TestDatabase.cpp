@@ -1,6 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -32,6 +33,20 @@ void adminExec(const QString& sql) {
     db::Connection c;
     c.open(serverSettings());
     c.exec(sql);
+}
+
+qint64 backendPid(db::Connection& c) { return *c.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0); }
+
+void terminateBackend(qint64 pid) {
+    db::Connection admin;
+    admin.open(serverSettings());
+    const db::Params p{{QStringLiteral("p"), pid}};
+    admin.exec(QStringLiteral("select pg_terminate_backend(:p)"), p);
+    QElapsedTimer waited;
+    waited.start();
+    while (admin.exec(QStringLiteral("select 1 from pg_stat_activity where pid = :p"), p).rows() > 0 &&
+           waited.elapsed() < 10000)
+        QThread::msleep(10);
 }
 
 TestDatabase::TestDatabase(bool fromTemplate) {

@@ -37,4 +37,10 @@ private:
 // Runs a statement on the server's maintenance database (CREATE/DROP DATABASE).
 void adminExec(const QString& sql);
 
+// The server process of a connection's session.
+qint64 backendPid(db::Connection& c);
+// Ends a session's server process, as an administrator or a restart does, and waits until it
+// is gone, so that what it left on the session's socket has arrived.
+void terminateBackend(qint64 pid);
+
 } // namespace tulvar::test
