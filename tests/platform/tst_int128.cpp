@@ -1,9 +1,10 @@
 // The 128-bit integer under Decimal: the two-word form (the one MSVC builds get) gives the exact
 // results, and, where the compiler has its own type, the same results as that type.
-#include "platform/core/Int128.h"
-
+// Qt's headers first: moc cannot read <compare> before them.
 #include <QRandomGenerator>
 #include <QTest>
+
+#include "platform/core/Int128.h"
 
 using tulvar::Int128Words;
 

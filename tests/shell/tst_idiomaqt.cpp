@@ -89,8 +89,10 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu(nome->createStandardContextMenu());
         QStringList itens;
         for (QAction* acao : menu->actions())
-            itens << acao->text();
-        QVERIFY2(itens.contains(QStringLiteral("&Colar")), qPrintable(itens.join(u'|')));
+            itens << acao->text().section(u'\t', 0, 0); // without the shortcut
+        QVERIFY2(itens.contains(QStringLiteral("&Copiar")) && itens.contains(QStringLiteral("C&olar")) &&
+                     itens.contains(QStringLiteral("Selecionar tudo")),
+                 qPrintable(itens.join(u'|')));
     }
 
     // pt_BR is the widgets' locale, and its forms are the program's fixed ones.
