@@ -6,9 +6,11 @@ function(tulvar_apply_defaults target)
     QT_NO_KEYWORDS
     QT_NO_CAST_TO_ASCII
     QT_USE_QSTRINGBUILDER
-    QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+    QT_NO_URL_CAST_FROM_STRING
+    # Nothing that the oldest Qt the build accepts (find_package at the top) already deprecates.
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-pedantic)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     if(TULVAR_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 
 using tulvar::Decimal;
+using tulvar::Int128;
 using tulvar::Rounding;
 
 namespace {
@@ -16,16 +17,15 @@ Decimal ajusta(const Decimal& v) {
     return r.normalized();
 }
 
-unsigned __int128 raizInteira(unsigned __int128 n) {
+Int128 raizInteira(Int128 n) {
     if (n < 2)
         return n;
-    // Newton's iteration from a power of two above the root.
-    int bits = 0;
-    for (unsigned __int128 t = n; t; t >>= 1)
-        ++bits;
-    unsigned __int128 x = (unsigned __int128)1 << ((bits + 1) / 2);
+    // Newton's iteration from a power of two at or above the root.
+    Int128 x = 1;
+    while (x * x < n)
+        x *= 2;
     for (;;) {
-        const unsigned __int128 y = (x + n / x) / 2;
+        const Int128 y = (x + n / x) / 2;
         if (y >= x)
             return x;
         x = y;
@@ -56,12 +56,12 @@ Decimal TCalculadora::Raiz(const Decimal& valor) {
         throw ECalculadora(QStringLiteral("Operação de ponto flutuante inválida"));
     const Decimal x = valor.normalized();
     // As many decimals as the 128-bit mantissa allows, up to the carried ones.
-    static const unsigned __int128 limite = (unsigned __int128)1 << 124;
+    static constexpr Int128 limite = Int128::fromWords(std::int64_t(1) << 60, 0); // 2^124
     for (int casas = kCasas; casas >= 0; --casas) {
         Decimal y = x;
         if (y.scale() > 2 * casas)
             y = y.rounded(2 * casas, Rounding::HalfEven);
-        unsigned __int128 n = (unsigned __int128)y.mantissa();
+        Int128 n = y.mantissa();
         bool cabe = true;
         for (int e = y.scale(); e < 2 * casas && cabe; ++e) {
             if (n > limite / 10)
@@ -70,8 +70,8 @@ Decimal TCalculadora::Raiz(const Decimal& valor) {
         }
         if (!cabe)
             continue;
-        const unsigned __int128 r = raizInteira(n);
-        if (r > (unsigned __int128)INT64_MAX)
+        const Int128 r = raizInteira(n);
+        if (r > INT64_MAX)
             continue;
         return Decimal(std::int64_t(r), casas).normalized();
     }

@@ -4,10 +4,9 @@
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmMenu.h"
+#include "startup/Aplicacao.h"
 #include "startup/Partida.h"
 #include "startup/uFrmSplash.h"
-
-#include "platform/ui/Guard.h"
 
 #include <QApplication>
 
@@ -18,10 +17,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
 
-    tulvar::ui::GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tulvar"));
-    QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tulvar - Sistema de Gestão Comercial"));
+    const auto app = tulvar::startup::CriaAplicacao(argc, argv, QStringLiteral(TULVAR_VERSAO));
 
     // Each subsystem makes its screens reachable from the menu before the main window is built.
     RegistraTelasShell();

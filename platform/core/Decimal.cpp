@@ -21,7 +21,7 @@ M Decimal::pow10(int n) {
 
 M Decimal::checkedMul(M a, M b) {
     M r;
-    if (__builtin_mul_overflow(a, b, &r))
+    if (M::mulOverflows(a, b, r))
         throw DecimalError("valor decimal fora do limite");
     return r;
 }
@@ -95,7 +95,7 @@ std::optional<Decimal> Decimal::parse(const QString& input) {
             }
             ++scale;
         }
-        if (__builtin_mul_overflow(mant, M(10), &mant) || __builtin_add_overflow(mant, M(c.unicode() - u'0'), &mant))
+        if (M::mulOverflows(mant, M(10), mant) || M::addOverflows(mant, M(c.unicode() - u'0'), mant))
             return std::nullopt;
     }
     if (!anyDigit)
@@ -116,7 +116,7 @@ QString Decimal::toString() const {
     if (v == 0)
         digits = QStringLiteral("0");
     while (v > 0) {
-        digits.prepend(QChar(u'0' + int(v % 10)));
+        digits.prepend(QChar(u'0' + int(std::int64_t(v % 10))));
         v /= 10;
     }
     if (s_ > 0) {
@@ -169,7 +169,7 @@ Decimal Decimal::operator+(const Decimal& o) const {
     const M a = checkedMul(m_, pow10(s - s_));
     const M b = checkedMul(o.m_, pow10(s - o.s_));
     M r;
-    if (__builtin_add_overflow(a, b, &r))
+    if (M::addOverflows(a, b, r))
         throw DecimalError("valor decimal fora do limite");
     return Decimal(r, s, Raw{});
 }

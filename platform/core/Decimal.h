@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Failure.h"
+#include "platform/core/Int128.h"
 
 #include <QMetaType>
 #include <QString>
@@ -31,7 +32,7 @@ public:
 // There is deliberately no constructor from double: amounts never pass through binary floating point.
 class Decimal {
 public:
-    using Mantissa = __int128;
+    using Mantissa = Int128;
     static constexpr int kMaxScale = 18;
 
     constexpr Decimal() = default;

@@ -59,11 +59,16 @@ TestDatabase::TestDatabase(bool fromTemplate) {
                             ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, templateName())
                             : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'LATIN1' "
                                              "LC_COLLATE 'C' LC_CTYPE 'C'").arg(name_);
+    db::Connection admin;
+    admin.open(serverSettings());
+    // Most of a database test's time is its clone: copying the template's files is about twice
+    // as fast as the server's default of writing every block of it to the log (servers from 15 on).
+    const QString clone = admin.serverVersion() >= 150000 ? sql + QStringLiteral(" STRATEGY FILE_COPY") : sql;
     // Parallel tests clone the same template; the server refuses a clone while another
     // session briefly holds the template, so try again for a while.
     for (int attempt = 0;; ++attempt) {
         try {
-            adminExec(sql);
+            admin.exec(clone);
             break;
         } catch (const db::Error& e) {
             if (attempt >= 50 || e.sqlState() != QLatin1String("55006"))

@@ -24,7 +24,12 @@ int main(int argc, char** argv) {
         CriaTabelasBase(c);
         tulvar::startup::AtualizacaoBD atualizacao(c, QStringLiteral("1"));
         atualizacao.Executa();
+        // Done once here rather than in every clone: the rows' visibility settled and the planner's
+        // statistics gathered. No session may use the template while it is cloned, so none is
+        // let in (the server's own background workers included).
+        c.exec(QStringLiteral("VACUUM (FREEZE, ANALYZE)"));
         c.close();
+        adminExec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name));
         std::printf("template %s ready\n", qPrintable(name));
         return 0;
     } catch (const std::exception& e) {
