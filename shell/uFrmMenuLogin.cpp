@@ -4,6 +4,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Segredo.h"
+#include "platform/ui/Modal.h"
 #include "platform/users/UserControl.h"
 #include "platform/users/uFrmCadastroUsuarios.h"
 #include "platform/users/uFrmLogin.h"
@@ -322,11 +323,11 @@ void TrocaDeSenhaClick(TFrmMenu& f) {
     auto& uc = f.UserControl();
     if (!uc.UsuarioAtual())
         return;
-    tulvar::users::TFrmTrocaSenha troca(uc, uc.UsuarioAtual()->id, &f);
+    tulvar::ui::Modal<tulvar::users::TFrmTrocaSenha> troca(uc, uc.UsuarioAtual()->id, &f);
     troca.exec();
 }
 
 void CadastroDeUsuriosClick(TFrmMenu& f) {
-    tulvar::users::TFrmCadastroUsuarios cadastro(f.UserControl(), f.MainMenu(), &f);
+    tulvar::ui::Modal<tulvar::users::TFrmCadastroUsuarios> cadastro(f.UserControl(), f.MainMenu(), &f);
     cadastro.exec();
 }
