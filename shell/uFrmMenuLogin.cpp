@@ -149,9 +149,12 @@ void InstalaDispositivosFiscais(std::unique_ptr<TDispositivosFiscais> dispositiv
 
 EncerramentoLogin& AoFalharLogin() {
     static EncerramentoLogin e = [](TFrmMenu& f) {
-        // Destroyed, not closed: no closing steps; the destruction ends the program.
+        // Destroyed, not closed: no closing steps; the destruction ends the program. The first
+        // login runs while the window is being shown, inside the delivery of its show event: a
+        // deleteLater from there waits for that delivery's message loop to return, and the
+        // program's loop, which starts next, would run on with the window hidden and alive.
         f.hide();
-        f.deleteLater();
+        QTimer::singleShot(0, &f, tulvar::ui::guard([&f] { delete &f; }));
     };
     return e;
 }
