@@ -1,15 +1,6 @@
-#include "catalogue/TelasCatalogo.h"
-#include "catalogue/TelasFerramentasCatalogo.h"
-#include "seed/InserindoDadosNasTabelas.h"
-#include "shell/TelasAgendaEmail.h"
-#include "shell/TelasShell.h"
-#include "shell/uFrmMenu.h"
-#include "startup/Partida.h"
-#include "startup/uFrmSplash.h"
+#include "startup/Programa.h"
 
 #include "platform/ui/Guard.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv) {
     // The original command line, before the toolkit takes its own options out of it: a restart
@@ -19,18 +10,5 @@ int main(int argc, char** argv) {
         argumentos << QString::fromLocal8Bit(argv[i]);
 
     tulvar::ui::GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tulvar"));
-    QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tulvar - Sistema de Gestão Comercial"));
-
-    // Each subsystem makes its screens reachable from the menu before the main window is built.
-    RegistraTelasShell();
-    RegistraTelasAgendaEmail();
-    RegistraTelasCatalogo();
-    RegistraTelasFerramentasCatalogo();
-
-    using namespace tulvar::startup;
-    DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
-    InstalaSemeadura(&InserindoDadosNasTabelas);
-    return ExecutaPartida(OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath()));
+    return ExecutaPrograma(argumentos);
 }
