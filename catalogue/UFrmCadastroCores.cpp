@@ -1,13 +1,13 @@
 #include "catalogue/UFrmCadastroCores.h"
 
 #include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
 
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmErro.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
 #include <QImageReader>
@@ -112,7 +112,7 @@ TFrmCadastroCores::TFrmCadastroCores(QWidget* parent, tulvar::db::Connection* co
     PainelCampos()->setHorizontalSpacing(24);
     PainelCampos()->addLayout(foto, 0, 1, 101, 1, Qt::AlignTop | Qt::AlignLeft);
     BuscaImagem = [](QWidget* pai) {
-        return QFileDialog::getOpenFileName(pai, QString(), QString(), QStringLiteral("JPG (*.jpg *.jpeg)"));
+        return tulvar::ui::chooseOpenFile(pai, QString(), QString(), QStringLiteral("JPG (*.jpg *.jpeg)"));
     };
     mostraImagem();
 }

@@ -3,10 +3,10 @@
 #include "platform/ui/Guard.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "catalogue/uFrmWebCam.h"
+#include "platform/ui/Modal.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmErro.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -51,7 +51,7 @@ void TFrmCadastroProdutos::montaFoto() {
     static_cast<QGridLayout*>(cxTabSheet5->layout())->addLayout(caixa, 0, 5, 12, 1, Qt::AlignTop);
 
     BuscaImagem = [](QWidget* pai) {
-        return QFileDialog::getOpenFileName(pai, QString(), QString(), QStringLiteral("JPG (*.jpg)"));
+        return tulvar::ui::chooseOpenFile(pai, QString(), QString(), QStringLiteral("JPG (*.jpg)"));
     };
     // The webcam window hands this register its photographs while the register lives.
     DestinosWebCam().insert(

@@ -5,6 +5,7 @@
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "catalogue/uFrmPesquisaProdutos.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Modal.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
@@ -219,9 +220,11 @@ bool TFrmManutencaoProdutos::Localiza(qint64 codigo) {
 }
 
 void TFrmManutencaoProdutos::PesquisaProduto() {
-    TFrmPesquisaProdutos p(this, &conexao());
+    tulvar::ui::Modal<TFrmPesquisaProdutos> p(this, &conexao());
     p.exec();
-    if (const auto c = p.CodigoEscolhido())
+    if (!p)
+        return; // this screen went with it
+    if (const auto c = p->CodigoEscolhido())
         Localiza(*c);
 }
 

@@ -28,14 +28,29 @@ free_port() {
   echo "$p"
 }
 
-# pg_init DATADIR: a new cluster in LATIN1 with the C locale, trust on the local socket and loopback.
+# pg_init DATADIR [PASSWORDFILE]: a new cluster in LATIN1 with the C locale. With a password file
+# (its first line the password), the superuser postgres gets that password and every connection,
+# socket or loopback, must give it (scram-sha-256); without one, both are trusted, as a throwaway
+# test cluster is.
 pg_init() {
-  local data=$1 bin
+  local data=$1 pwfile=${2:-} bin copy=""
+  local auth=(-A trust)
   bin=$(pg_bindir)
   mkdir -p "$data"
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$data"; fi
   chmod 700 "$data"
-  as_owner "$bin/initdb" -D "$data" -U postgres -E LATIN1 --locale=C -A trust >/dev/null
+  if [ -n "$pwfile" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      # initdb runs as postgres, who may not read root's file: a private copy for it.
+      copy=$(mktemp)
+      cat "$pwfile" >"$copy"
+      chown postgres "$copy"
+      pwfile=$copy
+    fi
+    auth=(-A scram-sha-256 --pwfile="$pwfile")
+  fi
+  as_owner "$bin/initdb" -D "$data" -U postgres -E LATIN1 --locale=C "${auth[@]}" >/dev/null
+  if [ -n "$copy" ]; then rm -f "$copy"; fi
 }
 
 # pg_start DATADIR PORT SOCKETDIR [extra postgres options]
@@ -89,4 +104,79 @@ throwaway_cluster() {
   export TULVAR_TEST_PGPORT="$port"
   export TULVAR_TEST_PGUSER=postgres
   export TULVAR_TEST_TEMPLATE=tulvar_template
+}
+
+# private_database INIFILE: the main job's own cluster under the user's data folder (/var/lib/tulvar
+# as root, the cluster then owned by the postgres user): created when missing, started when not
+# running, with the database tulvar, and its connection written into INIFILE (BD.ini), which only
+# its owner may read. The superuser's password is random, made with the cluster and kept beside it
+# in a file only its owner reads; every connection, socket or loopback, must give it. A cluster of
+# an older run, which trusted every local user, gets a password and the same rule in place.
+private_database() {
+  local ini=$1 base data sock portfile pwfile port pw tmp
+  if [ "$(id -u)" -eq 0 ]; then
+    base=/var/lib/tulvar
+  else
+    base="${XDG_DATA_HOME:-$HOME/.local/share}/tulvar"
+  fi
+  data="$base/pgdata"
+  sock="$base/sock"
+  portfile="$base/port"
+  pwfile="$base/senha"
+  mkdir -p "$base"
+  chmod 755 "$base"
+  if [ ! -f "$data/PG_VERSION" ]; then
+    echo "run: creating the local database cluster in $data"
+    new_password "$pwfile"
+    pg_init "$data" "$pwfile"
+    free_port 54320 >"$portfile"
+  fi
+  port=$(cat "$portfile")
+  if ! as_owner "$(pg_bindir)/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+    pg_start "$data" "$port" "$sock"
+  fi
+  if grep -Eq '^[[:space:]]*[^#[:space:]].*[[:space:]]trust([[:space:]]|$)' "$data/pg_hba.conf"; then
+    echo "run: the local database cluster trusted every user of this machine; it now asks for a password"
+    [ -s "$pwfile" ] || new_password "$pwfile"
+    pw=$(head -n1 "$pwfile")
+    # Still trusted: the password first, then the rule, so that nobody is locked out.
+    psql -h "$sock" -p "$port" -U postgres -d postgres -qtAX -v ON_ERROR_STOP=1 -v pw="$pw" \
+      <<<"ALTER ROLE postgres PASSWORD :'pw'" >/dev/null
+    cat >"$data/pg_hba.conf" <<'HBA'
+# Every connection gives the password of the superuser (kept in the file "senha" beside pgdata).
+# TYPE  DATABASE  USER  ADDRESS       METHOD
+local   all       all                 scram-sha-256
+host    all       all   127.0.0.1/32  scram-sha-256
+host    all       all   ::1/128       scram-sha-256
+HBA
+    as_owner "$(pg_bindir)/pg_ctl" -D "$data" reload >/dev/null
+  fi
+  if [ ! -s "$pwfile" ]; then
+    echo "run: the password of the local database cluster ($pwfile) is missing" >&2
+    exit 1
+  fi
+  pw=$(head -n1 "$pwfile")
+  psql_() { PGPASSWORD=$pw psql -h "$sock" -p "$port" -U postgres -d postgres -qtAX "$@"; }
+  if [ "$(psql_ -c "select 1 from pg_database where datname = 'tulvar'")" != "1" ]; then
+    psql_ -c "create database tulvar template template0 encoding 'LATIN1' lc_collate 'C' lc_ctype 'C'"
+  fi
+  # Written beside and moved into place: the file is never readable by others, not even briefly.
+  tmp="$ini.$$"
+  (
+    umask 077
+    printf '[BancoDados]\r\nIP Servidor=127.0.0.1\r\nNome Banco Dados=tulvar\r\nUsuario=postgres\r\nSenha=%s\r\nPorta=%s\r\n' \
+      "$pw" "$port" >"$tmp"
+  )
+  chmod 600 "$tmp"
+  mv -f "$tmp" "$ini"
+}
+
+# new_password FILE: a random password (32 hexadecimal digits) in a file only its owner reads.
+new_password() {
+  (
+    umask 077
+    od -An -tx1 -N16 /dev/urandom | tr -d ' \n' >"$1"
+    echo >>"$1"
+  )
+  chmod 600 "$1"
 }

@@ -1,5 +1,6 @@
 #include "shell/PesquisaDados.h"
 
+#include "platform/ui/Modal.h"
 #include "shell/uFrmPesquisaAvancada.h"
 #include "shell/uFrmPesquisaSimples.h"
 
@@ -8,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-
-#include <memory>
 
 using namespace tulvar;
 
@@ -107,17 +106,18 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
 bool TPesquisaDados::Execute() {
     if (!connection_)
         throw EPesquisaDados(QStringLiteral("Propriedade Connection Não Definida !"));
-    std::unique_ptr<TFrmPesquisaComum> janela;
+    // A window gone after its run went with the calling screen, its parent: nothing is chosen.
+    auto roda = [this](auto& janela) {
+        Prepara(*janela);
+        janela.exec();
+        return janela && janela->PesquisaConfirmada && !resultado_.FieldIsNull(TabelaPesquisa.ChavePrimaria);
+    };
     if (TipoPesquisa == pdSimples) {
-        auto* w = new TFrmPesquisaSimples(JanelaPai);
-        FrmPesquisaSimples = w;
-        janela.reset(w);
-    } else {
-        auto* w = new TFrmPesquisaAvancada(JanelaPai);
-        FrmPesquisaAvancada = w;
-        janela.reset(w);
+        ui::Modal<TFrmPesquisaSimples> janela(JanelaPai);
+        FrmPesquisaSimples = janela.get();
+        return roda(janela);
     }
-    Prepara(*janela);
-    janela->exec();
-    return janela->PesquisaConfirmada && !resultado_.FieldIsNull(TabelaPesquisa.ChavePrimaria);
+    ui::Modal<TFrmPesquisaAvancada> janela(JanelaPai);
+    FrmPesquisaAvancada = janela.get();
+    return roda(janela);
 }

@@ -64,7 +64,10 @@ void MostraFilhaMDI(TFrmMenu& menu, QWidget* w, const TOpcoesAbertura& opcoes) {
         sub->setObjectName(w->objectName() + QStringLiteral("_janela"));
         if (opcoes.estilo == TEstiloTela::FilhaMDISemBorda)
             sub->setWindowFlags(Qt::FramelessWindowHint);
-        tulvar::ui::connectGuarded(w, &QObject::destroyed, sub, [p = QPointer<QMdiSubWindow>(sub)] {
+        // The frame itself may be what is going (with the main window): the screen is then
+        // destroyed while the frame is half gone, no longer a QMdiSubWindow, so it is reached
+        // only as the QObject it still is.
+        tulvar::ui::connectGuarded(w, &QObject::destroyed, sub, [p = QPointer<QObject>(sub)] {
             if (p)
                 p->deleteLater();
         });

@@ -1,6 +1,7 @@
 #include "shell/TelasShell.h"
 
 #include "platform/core/IniFile.h"
+#include "platform/ui/Modal.h"
 #include "platform/users/UserControl.h"
 #include "platform/users/uFrmLogin.h"
 #include "shell/RegistroTelas.h"
@@ -48,7 +49,7 @@ void RegistraTelasShell() {
         const auto& usuario = m.UserControl().UsuarioAtual();
         if (!usuario)
             return;
-        tulvar::users::TFrmTrocaSenha troca(m.UserControl(), usuario->id, &m);
+        tulvar::ui::Modal<tulvar::users::TFrmTrocaSenha> troca(m.UserControl(), usuario->id, &m);
         troca.exec();
     });
     RegistraComando(QStringLiteral("VerificarAtualizaesdoSistema1"),

@@ -3,6 +3,7 @@
 #include "platform/ui/Guard.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/Modal.h"
 #include "platform/users/UserControl.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -140,7 +141,7 @@ void TFrmSenha::cxButton1Click() {
 
 bool VerficaUsuarioGerente(tulvar::users::UserControl& uc, tulvar::db::Connection& conexao, bool& CONFIRMA,
                            QWidget* parent) {
-    TFrmSenha janela(uc, conexao, CONFIRMA, parent);
+    tulvar::ui::Modal<TFrmSenha> janela(uc, conexao, CONFIRMA, parent);
     janela.exec();
     return CONFIRMA;
 }

@@ -2,10 +2,10 @@
 
 #include "platform/core/IniFile.h"
 #include "platform/core/UserEnvironment.h"
+#include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -107,5 +107,5 @@ QString GetBuildInfo() {
 QString BrowseDialog(const QString& Title, int Flag) {
     Q_UNUSED(Flag);
     return QDir::toNativeSeparators(
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), Title, QString(), QFileDialog::ShowDirsOnly));
+        tulvar::ui::chooseFolder(QApplication::activeWindow(), Title, QString()));
 }

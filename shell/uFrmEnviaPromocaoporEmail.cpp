@@ -3,6 +3,7 @@
 #include "platform/ui/Guard.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/Modal.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/funcoes_mensagens.h"
@@ -10,7 +11,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -136,8 +136,8 @@ void TFrmEnviaPromocaoEmail::FormShow() {
 void TFrmEnviaPromocaoEmail::RbParaPropertiesChange() { CbMesNiver->setEnabled(RbPara->checkedId() == 1); }
 
 void TFrmEnviaPromocaoEmail::BtnAnexarClick() {
-    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Anexando Arquivos"), QString(),
-                                                         QStringLiteral("Todos os Arquivos (*.*)"));
+    const QString arquivo = tulvar::ui::chooseOpenFile(this, QStringLiteral("Anexando Arquivos"), QString(),
+                                                       QStringLiteral("Todos os Arquivos (*.*)"));
     if (!arquivo.isEmpty())
         ListaAnexos->addItem(arquivo);
 }

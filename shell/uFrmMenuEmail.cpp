@@ -1,6 +1,7 @@
 // The main window's mail sending: the account, the default-account question, the compose dialog
 // and the send job.
 
+#include "platform/ui/Modal.h"
 #include "shell/ContaEmail.h"
 #include "shell/UFrmEnviarEmail.h"
 #include "shell/funcoes_mensagens.h"
@@ -45,25 +46,27 @@ void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assu
     QString titulo = assunto;
     QString corpo = mensagem;
     if (AbrirTela) {
-        TFrmEnviarEmail dialogo(this);
-        dialogo.assunto->setText(assunto);
-        dialogo.menssagem->setPlainText(mensagem);
-        dialogo.email_destinatario->setText(email_destinatario);
+        tulvar::ui::Modal<TFrmEnviarEmail> dialogo(this);
+        dialogo->assunto->setText(assunto);
+        dialogo->menssagem->setPlainText(mensagem);
+        dialogo->email_destinatario->setText(email_destinatario);
         if (email_destinatario.isEmpty()) {
             const auto r = conexao_.exec(QStringLiteral("select email from clientes where codigo = :nCod limit 1"),
                                          {{QStringLiteral("nCod"), codigo_cliente}});
             if (r.rows() > 0)
-                dialogo.email_destinatario->setText(r.text(0, QStringLiteral("email")));
+                dialogo->email_destinatario->setText(r.text(0, QStringLiteral("email")));
         }
         dialogo.exec();
-        if (!dialogo.confirmar) {
+        if (!dialogo)
+            return; // the main window went with it
+        if (!dialogo->confirmar) {
             ReabilitaBotoesEnvio(false);
             abandona();
             return;
         }
-        destinatarios = dialogo.email_destinatario->text();
-        titulo = dialogo.assunto->text();
-        corpo = dialogo.menssagem->toPlainText();
+        destinatarios = dialogo->email_destinatario->text();
+        titulo = dialogo->assunto->text();
+        corpo = dialogo->menssagem->toPlainText();
     }
 
     auto* job = new thEmailPadrao;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Segredo.h"
+#include "platform/ui/Modal.h"
 #include "platform/users/UserControl.h"
 #include "platform/users/uFrmCadastroUsuarios.h"
 #include "platform/users/uFrmLogin.h"
@@ -148,9 +149,12 @@ void InstalaDispositivosFiscais(std::unique_ptr<TDispositivosFiscais> dispositiv
 
 EncerramentoLogin& AoFalharLogin() {
     static EncerramentoLogin e = [](TFrmMenu& f) {
-        // Destroyed, not closed: no closing steps; the destruction ends the program.
+        // Destroyed, not closed: no closing steps; the destruction ends the program. The first
+        // login runs while the window is being shown, inside the delivery of its show event: a
+        // deleteLater from there waits for that delivery's message loop to return, and the
+        // program's loop, which starts next, would run on with the window hidden and alive.
         f.hide();
-        f.deleteLater();
+        QTimer::singleShot(0, &f, tulvar::ui::guard([&f] { delete &f; }));
     };
     return e;
 }
@@ -322,11 +326,11 @@ void TrocaDeSenhaClick(TFrmMenu& f) {
     auto& uc = f.UserControl();
     if (!uc.UsuarioAtual())
         return;
-    tulvar::users::TFrmTrocaSenha troca(uc, uc.UsuarioAtual()->id, &f);
+    tulvar::ui::Modal<tulvar::users::TFrmTrocaSenha> troca(uc, uc.UsuarioAtual()->id, &f);
     troca.exec();
 }
 
 void CadastroDeUsuriosClick(TFrmMenu& f) {
-    tulvar::users::TFrmCadastroUsuarios cadastro(f.UserControl(), f.MainMenu(), &f);
+    tulvar::ui::Modal<tulvar::users::TFrmCadastroUsuarios> cadastro(f.UserControl(), f.MainMenu(), &f);
     cadastro.exec();
 }

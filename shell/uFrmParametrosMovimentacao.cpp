@@ -1,6 +1,7 @@
 #include "shell/uFrmParametrosMovimentacao.h"
 
 #include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
 
 #include "shell/Aparencia.h"
 #include "shell/PesquisaDados.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -281,7 +281,7 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
     setWindowTitle(U("Parâmetros Movimentação"));
     ListaImpressoras = [] { return ::ListaImpressoras(); };
     EscolhePasta = [](QWidget* pai, const QString& inicial) {
-        return QFileDialog::getExistingDirectory(pai, U("Pasta onde Serão Salvos os Arquivos de Bancos"), inicial);
+        return tulvar::ui::chooseFolder(pai, U("Pasta onde Serão Salvos os Arquivos de Bancos"), inicial);
     };
     auto* layout = new QVBoxLayout(this);
     Paginas = new QTabWidget(this);

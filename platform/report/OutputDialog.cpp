@@ -1,12 +1,11 @@
 #include "platform/report/OutputDialog.h"
 
 #include "platform/ui/Guard.h"
-
+#include "platform/ui/Modal.h"
 #include "platform/ui/Prompt.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,9 +112,9 @@ void OutputDialog::btnConfigurarClick() {
     printer.setCopyCount(spnCopias_->value());
     printer.setCollateCopies(chkAgrupar_->isChecked());
     printer.setDuplex(chkDuplex_->isChecked() ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
-    QPrintDialog dlg(&printer, this);
-    dlg.setWindowTitle(QStringLiteral("Configurar Impressora"));
-    if (dlg.exec() != QDialog::Accepted)
+    ui::Modal<QPrintDialog> dlg(&printer, this);
+    dlg->setWindowTitle(QStringLiteral("Configurar Impressora"));
+    if (dlg.exec() != QDialog::Accepted || !dlg)
         return;
     printerName_ = printer.printerName();
     lblImpressora_->setText(printerName_);
@@ -126,8 +125,8 @@ void OutputDialog::btnConfigurarClick() {
 }
 
 void OutputDialog::btnArquivoClick() {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Como"), edtArquivo_->text(),
-                                                   QStringLiteral("Arquivos PDF (*.pdf)"));
+    const QString f = ui::chooseSaveFile(this, QStringLiteral("Salvar Como"), edtArquivo_->text(),
+                                         QStringLiteral("Arquivos PDF (*.pdf)"));
     if (!f.isEmpty()) {
         edtArquivo_->setText(f);
         rbArquivo_->setChecked(true);

@@ -3,10 +3,10 @@
 #include "platform/ui/Guard.h"
 
 #include "platform/report/OutputDialog.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,10 +95,10 @@ void PreviewWindow::render() {
 }
 
 void PreviewWindow::btnImprimirClick() {
-    OutputDialog dlg(this, Destination::Printer);
-    if (dlg.exec() != QDialog::Accepted)
+    ui::Modal<OutputDialog> dlg(this, Destination::Printer);
+    if (dlg.exec() != QDialog::Accepted || !dlg)
         return;
-    OutputChoice c = dlg.choice();
+    OutputChoice c = dlg->choice();
     if (c.destination == Destination::Preview)
         return;
     try {
@@ -109,8 +109,8 @@ void PreviewWindow::btnImprimirClick() {
 }
 
 void PreviewWindow::btnSalvarClick() {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Como"), QString(),
-                                                   QStringLiteral("Arquivos PDF (*.pdf)"));
+    const QString f =
+        ui::chooseSaveFile(this, QStringLiteral("Salvar Como"), QString(), QStringLiteral("Arquivos PDF (*.pdf)"));
     if (f.isEmpty())
         return;
     try {

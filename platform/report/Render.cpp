@@ -3,6 +3,7 @@
 #include "platform/report/OutputDialog.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/TextMeasure.h"
+#include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -286,8 +287,8 @@ void preview(Report& report, QWidget* parent) {
         } keep(pages, status);
         report.run(keep);
     }
-    PreviewWindow w(report, std::move(pages), parent);
-    w.showMaximized();
+    ui::Modal<PreviewWindow> w(report, std::move(pages), parent);
+    w->showMaximized();
     w.exec();
 }
 
@@ -326,9 +327,9 @@ bool execute(Report& report, QWidget* parent) {
     if (chooser()) {
         choice = chooser()(report, parent);
     } else {
-        OutputDialog dlg(parent);
-        if (dlg.exec() == QDialog::Accepted)
-            choice = dlg.choice();
+        ui::Modal<OutputDialog> dlg(parent);
+        if (dlg.exec() == QDialog::Accepted && dlg)
+            choice = dlg->choice();
     }
     if (!choice)
         return false;

@@ -1,8 +1,13 @@
 #include "platform/ui/Prompt.h"
 
+#include "platform/ui/Modal.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <optional>
 
 namespace tulvar::ui {
 
@@ -38,6 +43,47 @@ PromptAnswer fromStandard(int b) {
     default: return PromptAnswer::Escape;
     }
 }
+
+// One showing of the box; nothing when the parent went while the box waited, which took the box
+// along (the box lives behind a guarded pointer, so it is not freed a second time).
+std::optional<PromptAnswer> show(const PromptRequest& r, QWidget* parent) {
+    Modal<QMessageBox> box(parent);
+    box->setWindowTitle(r.caption);
+    box->setTextFormat(Qt::PlainText); // a message is never markup, whatever it quotes
+    box->setText(displayText(r.text));
+    if (!r.details.isEmpty())
+        box->setDetailedText(r.details);
+    switch (r.icon) {
+    case PromptIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case PromptIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Error: box->setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box->setIcon(QMessageBox::Question); break;
+    case PromptIcon::None: break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (int bit = 1; bit <= int(PromptButton::Ignore); bit <<= 1)
+        if (r.buttons & bit)
+            buttons |= toStandard(PromptButton(bit));
+    box->setStandardButtons(buttons);
+    if (r.defaultButton != PromptButton::None)
+        box->setDefaultButton(toStandard(r.defaultButton));
+    if (r.escapeButton != PromptButton::None)
+        box->setEscapeButton(toStandard(r.escapeButton));
+    // Portuguese captions on the standard buttons.
+    struct { QMessageBox::StandardButton b; const char16_t* t; } captions[] = {
+        {QMessageBox::Yes, u"&Sim"}, {QMessageBox::No, u"&Não"}, {QMessageBox::Cancel, u"Cancelar"},
+        {QMessageBox::Abort, u"&Abortar"}, {QMessageBox::Retry, u"&Repetir"}, {QMessageBox::Ignore, u"&Ignorar"}};
+    for (const auto& c : captions)
+        if (QAbstractButton* btn = box->button(c.b))
+            btn->setText(QString::fromUtf16(c.t));
+    const int result = box.exec();
+    if (!box)
+        return std::nullopt;
+    if (box->clickedButton() == nullptr)
+        return PromptAnswer::Escape;
+    // Esc on a box with an escape button "clicks" it; report it as Escape so callers can tell.
+    return fromStandard(result);
+}
 } // namespace
 
 PromptHandler setPromptHandler(PromptHandler h) {
@@ -58,40 +104,17 @@ QString displayText(const QString& text) {
 PromptAnswer ask(const PromptRequest& r, QWidget* parent) {
     if (handler())
         return handler()(r);
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
-    box.setWindowTitle(r.caption);
-    box.setTextFormat(Qt::PlainText); // a message is never markup, whatever it quotes
-    box.setText(displayText(r.text));
-    if (!r.details.isEmpty())
-        box.setDetailedText(r.details);
-    switch (r.icon) {
-    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case PromptIcon::None: break;
+    QPointer<QWidget> owner = parent;
+    for (;;) {
+        // Without a parent of the caller's, the window in front: often the splash, which is
+        // released while the first boxes of the main window are still to come.
+        QWidget* over = owner ? owner.data() : QApplication::activeWindow();
+        if (const std::optional<PromptAnswer> answer = show(r, over))
+            return *answer;
+        // The window under the box went before the user answered: the question stands, over
+        // whatever window is in front now.
+        owner = nullptr;
     }
-    QMessageBox::StandardButtons buttons;
-    for (int bit = 1; bit <= int(PromptButton::Ignore); bit <<= 1)
-        if (r.buttons & bit)
-            buttons |= toStandard(PromptButton(bit));
-    box.setStandardButtons(buttons);
-    if (r.defaultButton != PromptButton::None)
-        box.setDefaultButton(toStandard(r.defaultButton));
-    if (r.escapeButton != PromptButton::None)
-        box.setEscapeButton(toStandard(r.escapeButton));
-    // Portuguese captions on the standard buttons.
-    struct { QMessageBox::StandardButton b; const char16_t* t; } captions[] = {
-        {QMessageBox::Yes, u"&Sim"}, {QMessageBox::No, u"&Não"}, {QMessageBox::Cancel, u"Cancelar"},
-        {QMessageBox::Abort, u"&Abortar"}, {QMessageBox::Retry, u"&Repetir"}, {QMessageBox::Ignore, u"&Ignorar"}};
-    for (const auto& c : captions)
-        if (QAbstractButton* btn = box.button(c.b))
-            btn->setText(QString::fromUtf16(c.t));
-    const int result = box.exec();
-    if (box.clickedButton() == nullptr)
-        return PromptAnswer::Escape;
-    // Esc on a box with an escape button "clicks" it; report it as Escape so callers can tell.
-    return fromStandard(result);
 }
 
 } // namespace tulvar::ui

@@ -1,7 +1,7 @@
 #include "platform/users/uFrmLogin.h"
 
 #include "platform/ui/Guard.h"
-
+#include "platform/ui/Modal.h"
 #include "platform/ui/Prompt.h"
 
 #include <QFileInfo>
@@ -111,9 +111,9 @@ void TFrmLogin::btnOKClick() {
     }
     if (u.senhaExpirada) {
         Atencao(S("Atenção, sua senha expirou, favor troca-la"));
-        TFrmTrocaSenha troca(uc_, u.id, this);
-        troca.edtSenhaAtual()->setText(edtSenha_->text());
-        if (troca.exec() != QDialog::Accepted)
+        ui::Modal<TFrmTrocaSenha> troca(uc_, u.id, this);
+        troca->edtSenhaAtual()->setText(edtSenha_->text());
+        if (troca.exec() != QDialog::Accepted || !troca)
             return;
         u.senhaExpirada = false;
     }
@@ -190,11 +190,11 @@ FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes, const std
         }
         Atencao(S("Falha de Auto Logon!\r\nInforme um usuário e senha válidos."));
     }
-    TFrmLogin login(uc, parent);
+    ui::Modal<TFrmLogin> login(uc, parent);
     if (!imagemTopo.isEmpty() && QFileInfo::exists(imagemTopo))
-        login.imgTopo()->setPixmap(QPixmap(imagemTopo));
+        login->imgTopo()->setPixmap(QPixmap(imagemTopo));
     login.exec();
-    return login.Fim();
+    return login ? login->Fim() : FimLogin::Cancelado;
 }
 
 } // namespace tulvar::users

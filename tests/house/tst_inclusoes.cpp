@@ -59,8 +59,9 @@ QHash<QString, QStringList> necessidades() {
     };
 }
 
-// The program's entry point links every folder together; it alone may include them all.
-const QStringList kLivres = {QStringLiteral("startup/Tulvar.cpp")};
+// The program's entry point links every folder together; it alone may include them all (main and
+// the body that a test runs the way main does).
+const QStringList kLivres = {QStringLiteral("startup/Tulvar.cpp"), QStringLiteral("startup/Programa.cpp")};
 
 QSet<QString> alcance(const QString& pasta, const QHash<QString, QStringList>& n) {
     QSet<QString> r{pasta};

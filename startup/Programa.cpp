@@ -1,0 +1,31 @@
+#include "startup/Programa.h"
+
+#include "catalogue/TelasCatalogo.h"
+#include "catalogue/TelasFerramentasCatalogo.h"
+#include "seed/InserindoDadosNasTabelas.h"
+#include "shell/TelasAgendaEmail.h"
+#include "shell/TelasShell.h"
+#include "shell/uFrmMenu.h"
+#include "startup/uFrmSplash.h"
+
+#include <QApplication>
+
+int ExecutaPrograma(const QStringList& argumentos,
+                    const std::function<void(tulvar::startup::OpcoesPartida&)>& ajusta) {
+    QApplication::setApplicationName(QStringLiteral("Tulvar"));
+    QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
+
+    // Each subsystem makes its screens reachable from the menu before the main window is built.
+    RegistraTelasShell();
+    RegistraTelasAgendaEmail();
+    RegistraTelasCatalogo();
+    RegistraTelasFerramentasCatalogo();
+
+    using namespace tulvar::startup;
+    DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
+    InstalaSemeadura(&InserindoDadosNasTabelas);
+    OpcoesPartida opcoes = OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath());
+    if (ajusta)
+        ajusta(opcoes);
+    return ExecutaPartida(opcoes);
+}

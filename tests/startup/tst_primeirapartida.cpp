@@ -1,0 +1,257 @@
+// The first start of the program on an empty database, offscreen, the way its entry runs it: the
+// upgrade and the restart, then the restarted program at the login window, where it stays. Each
+// instance is a process of its own: this test's executable in the program's role, under the
+// program's name in a folder of its own (where BD.ini and the program's other files go), with
+// the real message boxes and windows; a watcher inside it answers the boxes and reports them.
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
+#include "platform/users/uFrmLogin.h"
+#include "startup/Programa.h"
+#include "startup/Sondagens.h"
+#include "tests/startup/ApoioPartida.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace tulvar;
+
+namespace {
+
+// Set in the environment of the instances this test starts.
+const char* const kPapel = "TULVAR_TESTE_PROGRAMA";
+// How long the restarted program must stay at its login window.
+constexpr int kPermanenciaMs = 3000;
+
+// One line of the instance's report: a kind, a tab and the text with its line breaks escaped.
+void relata(const char* tipo, const QString& texto = QString()) {
+    QString t = texto;
+    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    std::printf("%s\t%s\n", tipo, t.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Inside the instance: answers every box with its default button, and once the login window has
+// been up, the same one and visible, for the whole stay, cancels it, which ends the program.
+class Vigia : public QObject {
+public:
+    Vigia() {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { olha(); });
+        timer_.start();
+    }
+
+private:
+    void olha() {
+        if (cancelou_)
+            return;
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* login = qobject_cast<users::TFrmLogin*>(w)) {
+            if (!viuLogin_) {
+                viuLogin_ = true;
+                login_ = login;
+                desde_.start();
+                relata("login", login->windowTitle());
+            }
+            if (login_ != login || !login->isVisible()) {
+                relata("outro-login");
+                cancelou_ = true;
+                return;
+            }
+            if (desde_.elapsed() >= kPermanenciaMs) {
+                relata("permaneceu");
+                cancelou_ = true;
+                login->btnCancelar()->click();
+            }
+            return;
+        }
+        if (viuLogin_) {
+            relata("sem-login"); // the login window went before the stay was over
+            cancelou_ = true;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            relata("caixa", box->text());
+            QAbstractButton* b = box->defaultButton();
+            if (!b && !box->buttons().isEmpty())
+                b = box->buttons().first();
+            if (b)
+                b->click();
+            return;
+        }
+        if (w) {
+            relata("janela", QString::fromLatin1(w->metaObject()->className()));
+            w->close();
+        }
+    }
+
+    QTimer timer_;
+    QPointer<users::TFrmLogin> login_;
+    QElapsedTimer desde_;
+    bool viuLogin_ = false;
+    bool cancelou_ = false;
+};
+
+// The instance: the program's entry with the restart reported instead of started.
+int instancia(int argc, char** argv) {
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    ui::GuardedApplication app(argc, argv);
+    // A Thursday: the main window checks for no update of the system, which would ask a question.
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
+    Vigia vigia;
+    const int codigo = ExecutaPrograma(argumentos, [](startup::OpcoesPartida& o) {
+        o.reinicia = [](const QStringList& a) { relata("reinicio", a.join(u'\x1f')); };
+    });
+    relata("fim", QString::number(codigo));
+    return codigo;
+}
+
+struct Execucao {
+    bool terminou = false;
+    int codigo = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QList<QPair<QString, QString>> relatos; // kind, text
+    QString erros;
+
+    QStringList tipos() const {
+        QStringList r;
+        for (const auto& [t, x] : relatos)
+            r << t;
+        return r;
+    }
+    QString texto(const QString& tipo) const {
+        for (const auto& [t, x] : relatos)
+            if (t == tipo)
+                return x;
+        return QString();
+    }
+    QString descricao() const {
+        QString d = QStringLiteral("exit %1 (%2)\n")
+                        .arg(codigo)
+                        .arg(status == QProcess::NormalExit ? QStringLiteral("normal") : QStringLiteral("crash"));
+        for (const auto& [t, x] : relatos)
+            d += t + u' ' + x + u'\n';
+        return d + erros;
+    }
+};
+
+// The program's folder: this executable under the program's name (its main window ends the
+// process only when it bears that name), beside it on the same disk so that a link will do.
+bool preparaPasta(const QTemporaryDir& pasta) {
+    const QByteArray origem = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QString destino = pasta.filePath(QStringLiteral("tulvar"));
+    if (::link(origem.constData(), QFile::encodeName(destino).constData()) == 0)
+        return true;
+    return QFile::copy(QCoreApplication::applicationFilePath(), destino) &&
+           QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+Execucao executa(const QStringList& argumentos, const QTemporaryDir& pasta) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kPapel), QStringLiteral("1"));
+    env.insert(QStringLiteral("ESTACAO"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TULVAR_ENV_FILE"), pasta.filePath(QStringLiteral("environment")));
+    env.insert(QStringLiteral("TULVAR_KEY_FILE"), pasta.filePath(QStringLiteral("chave")));
+    p.setProcessEnvironment(env);
+    p.start(pasta.filePath(QStringLiteral("tulvar")), argumentos.mid(1));
+    Execucao e;
+    if (!p.waitForStarted(30000))
+        return e;
+    e.terminou = p.waitForFinished(480000);
+    if (!e.terminou) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    e.codigo = p.exitCode();
+    e.status = p.exitStatus();
+    e.erros = QString::fromLocal8Bit(p.readAllStandardError());
+    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        QString texto = l.section(u'\t', 1);
+        texto.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+        texto.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        e.relatos.append({l.section(u'\t', 0, 0), texto});
+    }
+    // All the instance wrote, in full, when it did not end well: a failed check's message is cut short.
+    if (!e.terminou || e.status != QProcess::NormalExit || e.codigo != 0)
+        std::fprintf(stderr, "%s\n", e.descricao().toLocal8Bit().constData());
+    return e;
+}
+
+// What a sanitizer writes when it finds something; a report also ends the instance.
+bool semRelatorioSanitizador(const Execucao& e) {
+    static const QRegularExpression relatorio(QStringLiteral("Sanitizer|runtime error:"));
+    return !relatorio.match(e.erros).hasMatch();
+}
+
+} // namespace
+
+class TstPrimeiraPartida : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bancoVazioAteOLogin() {
+        test::TestDatabase db(false);
+        QTemporaryDir pasta(QCoreApplication::applicationDirPath() + QStringLiteral("/primeirapartida-XXXXXX"));
+        QVERIFY(pasta.isValid());
+        QVERIFY(preparaPasta(pasta));
+        const QStringList args = apoio::argumentos(db);
+
+        // The first start upgrades the empty database, asks nothing and restarts with its arguments.
+        const Execucao primeira = executa(args, pasta);
+        QVERIFY2(primeira.terminou, qPrintable(primeira.descricao()));
+        QVERIFY2(semRelatorioSanitizador(primeira), qPrintable(primeira.descricao()));
+        QVERIFY2(primeira.status == QProcess::NormalExit && primeira.codigo == 0, qPrintable(primeira.descricao()));
+        QCOMPARE(primeira.tipos(), (QStringList{QStringLiteral("reinicio"), QStringLiteral("fim")}));
+        const QStringList reinicio = primeira.texto(QStringLiteral("reinicio")).split(u'\x1f');
+        QCOMPARE(reinicio, args.mid(1));
+        QCOMPARE(startup::PrimeiraSondagemAtrasada(db.conn(), QStringLiteral("1")), 0);
+
+        // The restarted one: the initial user's notice over the released splash, then the login
+        // window, which stays until it is cancelled, and the program ends normally.
+        const Execucao segunda = executa(args.mid(0, 1) + reinicio, pasta);
+        QVERIFY2(segunda.terminou, qPrintable(segunda.descricao()));
+        QVERIFY2(semRelatorioSanitizador(segunda), qPrintable(segunda.descricao()));
+        QVERIFY2(segunda.status == QProcess::NormalExit && segunda.codigo == 0, qPrintable(segunda.descricao()));
+        QCOMPARE(segunda.tipos(), (QStringList{QStringLiteral("caixa"), QStringLiteral("login"),
+                                                QStringLiteral("permaneceu"), QStringLiteral("fim")}));
+        QCOMPARE(segunda.texto(QStringLiteral("caixa")),
+                 QStringLiteral("ATENÇÃO Login Inicial:\n\nUsuário : admin\n\nDefina as permissões para este usuário."));
+        QCOMPARE(segunda.texto(QStringLiteral("login")), QStringLiteral("Login"));
+        QCOMPARE(segunda.texto(QStringLiteral("fim")), QStringLiteral("0"));
+        QCOMPARE(db.conn()
+                     .exec(QStringLiteral("select count(*) from uctabusers where uclogin = 'admin'"))
+                     .integer(0, 0)
+                     .value_or(0),
+                 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kPapel))
+        return instancia(argc, argv);
+    // Two whole starts, the first an upgrade, under the sanitizers on a small machine: more than
+    // QtTest's five minutes for one function; the test's own limit stays ctest's.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "590000");
+    QCoreApplication app(argc, argv);
+    TstPrimeiraPartida t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_primeirapartida.moc"
