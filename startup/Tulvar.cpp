@@ -1,3 +1,4 @@
+#include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     RegistraTelasAgendaEmail();
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
+    RegistraTelasCaixa();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
