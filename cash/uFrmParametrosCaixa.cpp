@@ -166,12 +166,7 @@ void TFrmParametrosCaixa::Monta() {
     ImportarConfiguracoes->setObjectName(QStringLiteral("ImportarConfiguracoes"));
     rodape->addWidget(ImportarConfiguracoes);
     rodape->addStretch(1);
-    Confirmar = new QPushButton(U("&Confirmar"), this);
-    Confirmar->setObjectName(QStringLiteral("Confirmar"));
-    Cancelar = new QPushButton(U("C&ancelar"), this);
-    Cancelar->setObjectName(QStringLiteral("Cancelar"));
-    rodape->addWidget(Confirmar);
-    rodape->addWidget(Cancelar);
+    BotoesConfirmarCancelar(this, rodape, Confirmar, Cancelar);
     layout->addLayout(rodape);
 }
 

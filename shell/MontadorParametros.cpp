@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -114,4 +116,13 @@ QWidget* Rotulado(const char* rotulo, QWidget* controle) {
     h->addWidget(new QLabel(U(rotulo)));
     h->addWidget(controle);
     return w;
+}
+
+void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar, QPushButton*& cancelar) {
+    confirmar = new QPushButton(U("&Confirmar"), tela);
+    confirmar->setObjectName(QStringLiteral("Confirmar"));
+    cancelar = new QPushButton(U("C&ancelar"), tela);
+    cancelar->setObjectName(QStringLiteral("Cancelar"));
+    rodape->addWidget(confirmar);
+    rodape->addWidget(cancelar);
 }

@@ -11,8 +11,10 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QWidget;
 
@@ -44,3 +46,7 @@ struct TMontadorParametros {
 
 // The control with its caption above it.
 QWidget* Rotulado(const char* rotulo, QWidget* controle);
+
+// The settings screens' "&Confirmar" and "C&ancelar", added to the end of `rodape` and named
+// "Confirmar" and "Cancelar".
+void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar, QPushButton*& cancelar);

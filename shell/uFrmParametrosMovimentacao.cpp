@@ -199,12 +199,7 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
     layout->addWidget(Paginas, 1);
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
-    Confirmar = new QPushButton(U("&Confirmar"), this);
-    Confirmar->setObjectName(QStringLiteral("Confirmar"));
-    Cancelar = new QPushButton(U("C&ancelar"), this);
-    Cancelar->setObjectName(QStringLiteral("Cancelar"));
-    rodape->addWidget(Confirmar);
-    rodape->addWidget(Cancelar);
+    BotoesConfirmarCancelar(this, rodape, Confirmar, Cancelar);
     layout->addLayout(rodape);
     tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::ConfirmarClick);
     tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::CancelarClick);
