@@ -171,11 +171,13 @@ void TFrmParametrosCaixa::Monta() {
 }
 
 void TFrmParametrosCaixa::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!exibido_) {
-        exibido_ = true;
-        tulvar::ui::guarded([this] { FormShow(); });
-    }
+    tulvar::ui::guarded([&] {
+        QWidget::showEvent(e);
+        if (!exibido_) {
+            exibido_ = true;
+            FormShow();
+        }
+    });
 }
 
 void TFrmParametrosCaixa::FormShow() {
@@ -227,18 +229,22 @@ void TFrmParametrosCaixa::ImportarConfiguracoesClick() {
 }
 
 void TFrmParametrosCaixa::closeEvent(QCloseEvent* e) {
-    Param.Fecha();
-    QWidget::closeEvent(e);
+    tulvar::ui::guarded([&] {
+        Param.Fecha();
+        QWidget::closeEvent(e);
+    });
 }
 
 bool TFrmParametrosCaixa::eventFilter(QObject* o, QEvent* e) {
-    if (EnterProximoControle(this, e))
-        return true;
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-        tulvar::ui::guarded([this] { ConfirmarClick(); });
-        return true;
-    }
-    return QWidget::eventFilter(o, e);
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (EnterProximoControle(this, e))
+            return true;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            ConfirmarClick();
+            return true;
+        }
+        return QWidget::eventFilter(o, e);
+    });
 }
 
 TFrmParametrosCaixa* CriaParametrosCaixa(TFrmMenu& menu) {

@@ -291,6 +291,31 @@ private Q_SLOTS:
         QCOMPARE(linha(1), antes);
     }
 
+    // A save the database refuses: its error box, the window stays open with the edits, the row
+    // as it was; once the cause is gone the same edits are saved.
+    void gravacaoRecusadaMantemAsEdicoes() {
+        c->exec(QStringLiteral("insert into parametros_caixa (estacao, juros_mensal) values (2, 1.00)"));
+        c->exec(QStringLiteral(
+            "alter table parametros_caixa add constraint juros_razoaveis check (juros_mensal < 10)"));
+        auto f = abre(2);
+        auto* juros = controle<QLineEdit>(*f, "juros_mensal");
+        juros->setText(QStringLiteral("15"));
+        Q_EMIT juros->editingFinished();
+        {
+            ScriptedPrompts prompts;
+            prompts.expectContaining(QString()); // the database's own words, whatever they are
+            f->Confirmar->click();
+            QVERIFY(prompts.verify());
+            QCOMPARE(prompts.shown().value(0).caption, QStringLiteral("Erro"));
+        }
+        QVERIFY(f->isVisible());
+        QCOMPARE(valor(2, QStringLiteral("juros_mensal")), QStringLiteral("1.00"));
+        c->exec(QStringLiteral("alter table parametros_caixa drop constraint juros_razoaveis"));
+        f->Confirmar->click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(valor(2, QStringLiteral("juros_mensal")), QStringLiteral("15.00"));
+    }
+
     // "Outra Impressora" lists the program's printers.
     void outraImpressoraListaAsDoPrograma() {
         ListarImpressorasDoSistema(false);
