@@ -474,6 +474,21 @@ void TFrmMenu::AbreParametrosCaixa() {
     ParametrosCaixa.open(conexao_);
 }
 
+TTelaFechamentoCaixa TelaFechamentoCaixa(const QString& fechamento_simples) {
+    return fechamento_simples.trimmed() == QLatin1String("S") ? TTelaFechamentoCaixa::Simples
+                                                               : TTelaFechamentoCaixa::Completo;
+}
+
+std::optional<TTelaFechamentoCaixa> TFrmMenu::FechamentoDeCaixa1Click() {
+    const QDate data = DataConferenciaCaixa(conexao_, nParametrosEstacao, false, Clock::today());
+    if (!ExisteCaixaAberto(conexao_, nParametrosEstacao, data, turno)) {
+        Alerta(QStringLiteral("Caixa Não Está Aberto! Verifique!"));
+        return std::nullopt;
+    }
+    AbreParametrosCaixa();
+    return TelaFechamentoCaixa(ParametrosCaixa.text(QStringLiteral("fechamento_simples")));
+}
+
 tulvar::users::UserControl& TFrmMenu::UserControl() {
     if (!userControl_)
         userControl_ = std::make_unique<tulvar::users::UserControl>(

@@ -70,6 +70,12 @@ struct TExtensoesMenu {
     std::function<void(TFrmMenu&)> ConfereProdutos; // the goods check tick
 };
 
+// The two closing screens of a cash session.
+enum class TTelaFechamentoCaixa { Completo, Simples };
+// The station's `fechamento_simples` "S" opens the simple closing; any other value, empty
+// included, the full one.
+TTelaFechamentoCaixa TelaFechamentoCaixa(const QString& fechamento_simples);
+
 // Texts of the mode panel (4) of the status bar.
 enum class TModoFiscal { NFCe, SAT, SATSemComunicacao, ECF, ECFIndefinido, Normal };
 QString TextoModo(TModoFiscal modo);
@@ -162,8 +168,14 @@ public:
     // asks for after saving the row.
     void atualiza_parametros_nota();
     void ParametrosNFERefresh();
-    // The cash settings row, re-opened by the login and by the cash settings window.
+    // The cash settings row, re-opened by the login, by the cash settings window and by the
+    // closing entry.
     void AbreParametrosCaixa();
+    // The closing entry: the station's open session of the current shift on the check date (the
+    // manager's reopening not looked at). None: "Caixa Não Está Aberto! Verifique!" and nothing.
+    // Otherwise the cash settings are read again and the answer is the closing screen they ask
+    // for; the command of the menu item opens it.
+    std::optional<TTelaFechamentoCaixa> FechamentoDeCaixa1Click();
 
     // The login and permission component, on the main connection (made on first use).
     tulvar::users::UserControl& UserControl();

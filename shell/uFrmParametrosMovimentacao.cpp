@@ -4,6 +4,7 @@
 #include "platform/ui/Modal.h"
 
 #include "shell/Aparencia.h"
+#include "shell/MontadorParametros.h"
 #include "shell/PesquisaDados.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_entrada.h"
@@ -42,98 +43,7 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-// Builds the controls of one tab on one row and binds each to its column.
-struct Montador {
-    TVinculosParametros& v;
-    TLinhaParametros& l;
-
-    QCheckBox* check(const char* coluna, const char* caption, const QString& marcado = {},
-                     const QString& desmarcado = {}, const char* nome = nullptr) {
-        auto* c = new QCheckBox(U(caption));
-        c->setObjectName(U(nome ? nome : coluna));
-        v.Check(c, &l, U(coluna), marcado, desmarcado);
-        return c;
-    }
-    QGroupBox* radio(const char* coluna, const char* caption, const QList<QPair<const char*, const char*>>& itens,
-                     int colunas, const char* proposto = "", const char* nome = nullptr) {
-        auto* g = new QGroupBox(U(caption));
-        g->setObjectName(U(nome ? nome : coluna));
-        auto* grade = new QGridLayout(g);
-        QList<QPair<QRadioButton*, QString>> botoes;
-        for (int i = 0; i < itens.size(); ++i) {
-            auto* b = new QRadioButton(U(itens[i].first), g);
-            b->setObjectName(g->objectName() + u'_' + U(itens[i].second));
-            grade->addWidget(b, i / colunas, i % colunas);
-            botoes.append({b, U(itens[i].second)});
-        }
-        v.Radio(g, &l, U(coluna), botoes, U(proposto));
-        return g;
-    }
-    QComboBox* lista(const char* coluna, const QStringList& itens, bool editavel = false, bool prefixo2 = false) {
-        auto* c = new QComboBox;
-        c->setObjectName(U(coluna));
-        c->setEditable(editavel);
-        c->addItems(itens);
-        if (editavel) {
-            c->setValidator(new QIntValidator(0, 999, c));
-            c->setMaximumWidth(64);
-        } else {
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        }
-        v.Lista(c, &l, U(coluna), prefixo2);
-        return c;
-    }
-    QLineEdit* texto(const char* coluna, int maximo, bool digitos = false) {
-        auto* e = new QLineEdit;
-        e->setObjectName(U(coluna));
-        if (maximo > 0)
-            e->setMaxLength(maximo);
-        if (digitos)
-            InstalaSomenteNumeros(e);
-        v.Texto(e, &l, U(coluna));
-        return e;
-    }
-    QLineEdit* senha(const char* coluna, int maximo) {
-        auto* e = new QLineEdit;
-        e->setObjectName(U(coluna));
-        e->setMaxLength(maximo);
-        v.Senha(e, &l, U(coluna));
-        return e;
-    }
-    QLineEdit* numero(const char* coluna, const QString& prefixo = {}, bool nuncaVazio = false) {
-        auto* e = new QLineEdit;
-        e->setObjectName(U(coluna));
-        e->setMaximumWidth(120);
-        v.Numero(e, &l, U(coluna), prefixo, nuncaVazio);
-        return e;
-    }
-    QSpinBox* spin(const char* coluna, int maximo = 9999) {
-        auto* s = new QSpinBox;
-        s->setObjectName(U(coluna));
-        s->setRange(0, maximo);
-        s->setMinimumWidth(70);
-        v.Spin(s, &l, U(coluna));
-        return s;
-    }
-    QPlainTextEdit* memo(const char* coluna, int maximo) {
-        auto* m = new QPlainTextEdit;
-        m->setObjectName(U(coluna));
-        m->setTabChangesFocus(true);
-        m->setMaximumHeight(70);
-        v.Memo(m, &l, U(coluna), maximo);
-        return m;
-    }
-};
-
-QWidget* Rotulado(const char* rotulo, QWidget* controle) {
-    auto* w = new QWidget;
-    auto* h = new QVBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    h->addWidget(new QLabel(U(rotulo)));
-    h->addWidget(controle);
-    return w;
-}
+using Montador = TMontadorParametros;
 
 QLabel* Explicacao(const char* texto) {
     auto* l = new QLabel(U(texto));
@@ -289,12 +199,7 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
     layout->addWidget(Paginas, 1);
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
-    Confirmar = new QPushButton(U("&Confirmar"), this);
-    Confirmar->setObjectName(QStringLiteral("Confirmar"));
-    Cancelar = new QPushButton(U("C&ancelar"), this);
-    Cancelar->setObjectName(QStringLiteral("Cancelar"));
-    rodape->addWidget(Confirmar);
-    rodape->addWidget(Cancelar);
+    BotoesConfirmarCancelar(this, rodape, Confirmar, Cancelar);
     layout->addLayout(rodape);
     tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::ConfirmarClick);
     tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::CancelarClick);

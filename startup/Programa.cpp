@@ -1,5 +1,6 @@
 #include "startup/Programa.h"
 
+#include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -20,6 +21,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasAgendaEmail();
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
+    RegistraTelasCaixa();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
