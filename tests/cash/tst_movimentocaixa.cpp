@@ -296,8 +296,10 @@ private Q_SLOTS:
 
     void duasConexoesChavesDistintas() {
         auto outra = tdb->connect();
-        Transaction a(*c);
-        Transaction b(*outra);
+        // The keys are what is under test, not the isolation: two serializable writers of the same
+        // tables may rightly refuse each other's commit, as the booking's retry expects.
+        Transaction a(*c, db::Isolation::ReadCommitted);
+        Transaction b(*outra, db::Isolation::ReadCommitted);
         const qint64 la = InsereCaimov1(*c, sangria(hoje));
         const qint64 lb = InsereCaimov1(*outra, sangria(hoje));
         TCaimov4 parcela;

@@ -54,6 +54,9 @@ private Q_SLOTS:
         QFile arquivo(pasta.filePath(QStringLiteral("relatorio.pdf")));
         QVERIFY(arquivo.open(QIODevice::WriteOnly));
         arquivo.write("%PDF-1.4\n");
+        // Written out first: a write left in the buffer would reach the file at close and move
+        // its time back to now.
+        QVERIFY(arquivo.flush());
         const QDateTime quando(QDate(2024, 3, 5), QTime(9, 7));
         QVERIFY(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
         arquivo.close();
