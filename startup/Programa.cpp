@@ -13,9 +13,6 @@
 
 int ExecutaPrograma(const QStringList& argumentos,
                     const std::function<void(tulvar::startup::OpcoesPartida&)>& ajusta) {
-    QApplication::setApplicationName(QStringLiteral("Tulvar"));
-    QApplication::setApplicationVersion(QStringLiteral(TULVAR_VERSAO));
-
     // Each subsystem makes its screens reachable from the menu before the main window is built.
     RegistraTelasShell();
     RegistraTelasAgendaEmail();

@@ -5,8 +5,8 @@
 // the real message boxes and windows; a watcher inside it answers the boxes and reports them.
 
 #include "platform/core/Clock.h"
-#include "platform/ui/Guard.h"
 #include "platform/users/uFrmLogin.h"
+#include "startup/Aplicacao.h"
 #include "startup/Programa.h"
 #include "startup/Sondagens.h"
 #include "tests/startup/ApoioPartida.h"
@@ -110,7 +110,7 @@ int instancia(int argc, char** argv) {
     QStringList argumentos;
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
-    ui::GuardedApplication app(argc, argv);
+    const auto app = startup::CriaAplicacao(argc, argv, QStringLiteral(TULVAR_VERSAO));
     // A Thursday: the main window checks for no update of the system, which would ask a question.
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
     Vigia vigia;
