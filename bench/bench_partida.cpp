@@ -20,8 +20,7 @@ using namespace tulvar::startup;
 
 namespace {
 
-template <typename F>
-double mediana(int vezes, F&& f) {
+template <typename F> double mediana(int vezes, F&& f) {
     std::vector<double> t;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer e;
@@ -43,9 +42,10 @@ int main(int argc, char** argv) {
             db::Connection& c = tdb.conn();
             QElapsedTimer t;
             t.start();
-            const ResultadoVerificacao r = VerificaEAtualizaBanco(c, QStringLiteral("1"), nullptr, &CriaTabelasBase);
-            std::printf("run %d: first start on an empty database  %7.1f ms (probe %d, %d tables created)\n", rodada,
-                        double(t.nsecsElapsed()) / 1e6, r.sondagem, r.tabelasCriadas);
+            const ResultadoVerificacao r =
+                VerificaEAtualizaBanco(c, QStringLiteral("1"), nullptr, &CriaTabelasBase);
+            std::printf("run %d: first start on an empty database  %7.1f ms (probe %d, %d tables created)\n",
+                        rodada, double(t.nsecsElapsed()) / 1e6, r.sondagem, r.tabelasCriadas);
 
             if (PrimeiraSondagemAtrasada(c, QStringLiteral("1")) != 0) {
                 std::fprintf(stderr, "bench_partida: the schema is still behind\n");
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
                     throw std::runtime_error("upgrade on a current schema");
             });
             const double umaConsulta = mediana(51, [&] { PrimeiraSondagemAtrasada(c, QStringLiteral("1")); });
-            const double umaAUma = mediana(51, [&] { PrimeiraSondagemAtrasadaUmaAUma(c, QStringLiteral("1")); });
+            const double umaAUma =
+                mediana(51, [&] { PrimeiraSondagemAtrasadaUmaAUma(c, QStringLiteral("1")); });
             AtualizacaoBD a(c, QStringLiteral("1"));
             const double tabelas = mediana(11, [&] { a.CriandoTabelas(); });
             std::printf("  start on a current schema (lock, base check, probes)  %7.2f ms\n", inicio);

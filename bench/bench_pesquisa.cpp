@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
             "create table clientes_bench (codigo serial primary key, nome varchar(60), endereco varchar(60), "
             "credito numeric(14,2));"
             "insert into clientes_bench (nome, endereco, credito) "
-            "select upper(md5(i::text)), 'RUA ' || i, (i % 1000)::numeric / 10 from generate_series(1, 1000000) i;"
+            "select upper(md5(i::text)), 'RUA ' || i, (i % 1000)::numeric / 10 from generate_series(1, "
+            "1000000) i;"
             "create index clientes_bench_nome on clientes_bench (nome);"
             "analyze clientes_bench"));
         std::printf("1,000,000 rows and the index made in %lld ms\n", static_cast<long long>(t.elapsed()));
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
         const QString coluna = MontaColuna(QStringLiteral("nome"));
         TPesquisaQuery q;
         q.Connection = &c;
-        for (const QString& palavra : {QStringLiteral("A1B2C3"), QStringLiteral("FFE0"), QStringLiteral("0")}) {
+        for (const QString& palavra :
+             {QStringLiteral("A1B2C3"), QStringLiteral("FFE0"), QStringLiteral("0")}) {
             std::vector<qint64> tempos;
             // typing the word, then deleting it back to nothing
             QStringList textos;
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
                 textos << palavra.left(i);
             for (int rodada = 0; rodada < 5; ++rodada)
                 for (const QString& texto : textos) {
-                    const TConsultaPesquisa cons = ConsultaSimples(select, tabelas, filtro, {}, coluna, texto);
+                    const TConsultaPesquisa cons =
+                        ConsultaSimples(select, tabelas, filtro, {}, coluna, texto);
                     QElapsedTimer um;
                     um.start();
                     q.SetSQL(cons.SQL, cons.Params);
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
                         static_cast<long long>(tempos.back()));
         }
         // scrolling: the next page of a prefix that matches 1/16 of the table
-        const TConsultaPesquisa cons = ConsultaSimples(select, tabelas, filtro, {}, coluna, QStringLiteral("A"));
+        const TConsultaPesquisa cons =
+            ConsultaSimples(select, tabelas, filtro, {}, coluna, QStringLiteral("A"));
         q.SetSQL(cons.SQL, cons.Params);
         q.Open();
         QElapsedTimer pagina;

@@ -27,12 +27,13 @@ int main(int argc, char** argv) {
         db::Connection& c = tdb.conn();
         QElapsedTimer t;
         t.start();
-        c.execBatch(QStringLiteral(
-            "insert into produtos (codigo, nome, un, custo, preco_vista, estoque, codigo_ean, referencia1, referencia2, "
-            "referencia3, referencia4) "
-            "select i, upper(md5(i::text)), 'UN', 1, 2, i % 7 - 1, (7890000000000 + i)::text, 'R1' || i, 'R2' || i, "
-            "'R3' || i, 'R4' || i from generate_series(1, 1000000) i;"
-            "analyze produtos"));
+        c.execBatch(QStringLiteral("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, "
+                                   "codigo_ean, referencia1, referencia2, "
+                                   "referencia3, referencia4) "
+                                   "select i, upper(md5(i::text)), 'UN', 1, 2, i % 7 - 1, (7890000000000 + "
+                                   "i)::text, 'R1' || i, 'R2' || i, "
+                                   "'R3' || i, 'R4' || i from generate_series(1, 1000000) i;"
+                                   "analyze produtos"));
         std::printf("1,000,000 products made in %lld ms\n", static_cast<long long>(t.elapsed()));
         t.restart();
         GaranteIndicesProdutos(c);
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
                 c.exec(QStringLiteral("delete from produtos where codigo = 50000"));
             t.restart();
             const QString codigo = GeraCodigoProduto(c);
-            std::printf("code proposal \"%s\" in %lld ms\n", qPrintable(codigo), static_cast<long long>(t.elapsed()));
+            std::printf("code proposal \"%s\" in %lld ms\n", qPrintable(codigo),
+                        static_cast<long long>(t.elapsed()));
         }
         return 0;
     } catch (const std::exception& e) {

@@ -19,15 +19,16 @@ int main(int argc, char** argv) {
                               "select i, 'PRODUTO ' || i, (i % 5000)::numeric / 10 + 1, i % 20, 0 "
                               "from generate_series(1, 100000) i"));
         c.exec(QStringLiteral("analyze produtos"));
-        for (const auto& [tipo, nome] : {std::pair{TipoValorReajuste::Percentual, "10 %"}, std::pair{TipoValorReajuste::Reais, "R$ 0,50"}}) {
+        for (const auto& [tipo, nome] : {std::pair{TipoValorReajuste::Percentual, "10 %"},
+                                         std::pair{TipoValorReajuste::Reais, "R$ 0,50"}}) {
             QElapsedTimer t;
             t.start();
-            const ResultadoReajuste r =
-                ReajustaPrecos(c, tipo, SentidoReajuste::Acrescentar, Decimal::fromString(tipo == TipoValorReajuste::Percentual
-                                                                                               ? QStringLiteral("10")
-                                                                                               : QStringLiteral("0.5")));
-            std::printf("readjustment %s over %lld products: %lld ms\n", nome, static_cast<long long>(r.alterados),
-                        static_cast<long long>(t.elapsed()));
+            const ResultadoReajuste r = ReajustaPrecos(
+                c, tipo, SentidoReajuste::Acrescentar,
+                Decimal::fromString(tipo == TipoValorReajuste::Percentual ? QStringLiteral("10")
+                                                                          : QStringLiteral("0.5")));
+            std::printf("readjustment %s over %lld products: %lld ms\n", nome,
+                        static_cast<long long>(r.alterados), static_cast<long long>(t.elapsed()));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

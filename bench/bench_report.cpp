@@ -51,17 +51,23 @@ int main(int argc, char** argv) {
     Report r(QStringLiteral("Bench"));
     PageLayout& p = r.addPage(PageSize::a4());
     p.pageHeader = Band(12);
-    p.pageHeader << text(param(QStringLiteral("pEmpresa")), 0, 0, 190, 6).font(arial(12, true)) << hline(0, 8, 190);
+    p.pageHeader << text(param(QStringLiteral("pEmpresa")), 0, 0, 190, 6).font(arial(12, true))
+                 << hline(0, 8, 190);
     p.pageFooter = Band(8);
     p.pageFooter << text(pageOfTotal(), 0, 2, 190, 5).center();
     DataBand d(QStringLiteral("tabela"));
-    d.withHeader(Band(6).add(shadedBox(0, 0, 190, 6)).add(text(lit("Código Nome Valor"), 2, 0.5, 100, 5).bold()));
+    d.withHeader(
+        Band(6).add(shadedBox(0, 0, 190, 6)).add(text(lit("Código Nome Valor"), 2, 0.5, 100, 5).bold()));
     Band det(5);
-    det << text(field(QStringLiteral("codigo")), 2, 0, 20, 5) << text(field(QStringLiteral("nome")), 25, 0, 100, 5)
-        << text(field(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00"))), 130, 0, 40, 5).right();
+    det << text(field(QStringLiteral("codigo")), 2, 0, 20, 5)
+        << text(field(QStringLiteral("nome")), 25, 0, 100, 5)
+        << text(field(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00"))), 130, 0, 40, 5)
+               .right();
     d.withDetail(det);
-    d.withFooter(Band(6).add(text(lit("Total: ") + sum(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00"))),
-                                  100, 0, 70, 5).right()));
+    d.withFooter(Band(6).add(
+        text(lit("Total: ") + sum(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00"))), 100,
+             0, 70, 5)
+            .right()));
     p.add(d);
     r.setParam(QStringLiteral("pEmpresa"), QStringLiteral("Loja Exemplo"));
     r.bind(QStringLiteral("tabela"), rows);

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         // Reading the embedded tables is part of a real start; count it apart.
-        const auto total = seed::Paises().size() + seed::Cidades().size() + seed::Cfops().size() +
-                           seed::Cests().size();
+        const auto total =
+            seed::Paises().size() + seed::Cidades().size() + seed::Cfops().size() + seed::Cests().size();
         std::printf("embedded tables read: %lld rows in %lld ms\n", static_cast<long long>(total),
                     static_cast<long long>(t.elapsed()));
 

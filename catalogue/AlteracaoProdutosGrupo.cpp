@@ -7,8 +7,8 @@
 using tulvar::Decimal;
 
 bool CamposAlteracao::vazio() const {
-    return !un && !custo && !ml && !preco_vista && !juros && !preco_prazo && !preco_gelado && !marca && !grupo &&
-           !subgrupo && !fornecedor && !ncm && !perfilNfe && !perfilSat && !promocao && !origem;
+    return !un && !custo && !ml && !preco_vista && !juros && !preco_prazo && !preco_gelado && !marca &&
+           !grupo && !subgrupo && !fornecedor && !ncm && !perfilNfe && !perfilSat && !promocao && !origem;
 }
 
 namespace {
@@ -36,8 +36,12 @@ QString condicao(const FiltroAlteracao& f, tulvar::db::Params& p) {
     }
     return s;
 }
-bool positivo(const std::optional<Decimal>& d) { return d && *d > Decimal(); }
-QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+bool positivo(const std::optional<Decimal>& d) {
+    return d && *d > Decimal();
+}
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
 } // namespace
 
 std::optional<SqlAlteracao> SqlPreviewAlteracao(const FiltroAlteracao& f) {
@@ -49,7 +53,8 @@ std::optional<SqlAlteracao> SqlPreviewAlteracao(const FiltroAlteracao& f) {
     }
     if (!f.grupo && !f.marca)
         return std::nullopt;
-    s.sql = QStringLiteral("select * from produtos where ") + condicao(f, s.params) + QStringLiteral(" order by codigo");
+    s.sql = QStringLiteral("select * from produtos where ") + condicao(f, s.params) +
+            QStringLiteral(" order by codigo");
     return s;
 }
 
@@ -58,7 +63,8 @@ std::optional<RecusaAlteracao> ChecaAlteracao(const FiltroAlteracao& f, const Ca
     using R = RecusaAlteracao;
     if (f.promocao) {
         if (!novoFim || !novoFim->isValid())
-            return R{QStringLiteral("Favor Informe a Data da Prorrogação da Promoção!"), QStringLiteral("data_fim")};
+            return R{QStringLiteral("Favor Informe a Data da Prorrogação da Promoção!"),
+                     QStringLiteral("data_fim")};
         return std::nullopt;
     }
     if (c.vazio())
@@ -86,16 +92,20 @@ std::optional<RecusaAlteracao> ChecaAlteracao(const FiltroAlteracao& f, const Ca
     if (c.ncm && c.ncm->size() != 8)
         return R{QStringLiteral("Informe o ncm para continuar!"), QStringLiteral("NCM")};
     if (c.perfilNfe && *c.perfilNfe <= 0)
-        return R{QStringLiteral("Informe o perfil fiscal nfe para continuar!"), QStringLiteral("PerfilFiscalNFE")};
+        return R{QStringLiteral("Informe o perfil fiscal nfe para continuar!"),
+                 QStringLiteral("PerfilFiscalNFE")};
     if (c.perfilSat && *c.perfilSat <= 0)
-        return R{QStringLiteral("Informe o perfil fiscal sat para continuar!"), QStringLiteral("PerfilFiscalSAT")};
+        return R{QStringLiteral("Informe o perfil fiscal sat para continuar!"),
+                 QStringLiteral("PerfilFiscalSAT")};
     if (c.promocao) {
         if (!c.promocao->inicio.isValid())
-            return R{QStringLiteral("Favor Informe a Data inicial da Promoção"), QStringLiteral("data_inicio")};
+            return R{QStringLiteral("Favor Informe a Data inicial da Promoção"),
+                     QStringLiteral("data_inicio")};
         if (!c.promocao->fim.isValid())
             return R{QStringLiteral("Favor Informe a Data final da Promoção"), QStringLiteral("data_fim")};
         if (c.promocao->inicio > c.promocao->fim)
-            return R{QStringLiteral("A data final da promoção deve ser maior que a data inicial"), QStringLiteral("data_inicio")};
+            return R{QStringLiteral("A data final da promoção deve ser maior que a data inicial"),
+                     QStringLiteral("data_inicio")};
         if (!positivo(c.promocao->preco))
             return R{QStringLiteral("Favor Informe o Preço da Promoção"), QStringLiteral("preco_promocao")};
     }
@@ -104,11 +114,13 @@ std::optional<RecusaAlteracao> ChecaAlteracao(const FiltroAlteracao& f, const Ca
     return std::nullopt;
 }
 
-SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteracao& c, const std::optional<QDate>& novoFim) {
+SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteracao& c,
+                                  const std::optional<QDate>& novoFim) {
     SqlAlteracao s;
     if (f.promocao) {
         s.params = {{QStringLiteral("data_fim"), novoFim.value_or(QDate())}};
-        s.sql = QStringLiteral("update produtos  set data_fim_promocao = :data_fim where ") + condicao(f, s.params);
+        s.sql = QStringLiteral("update produtos  set data_fim_promocao = :data_fim where ") +
+                condicao(f, s.params);
         return s;
     }
     QStringList a;
@@ -123,13 +135,16 @@ SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteraca
     if (c.ml)
         set(QStringLiteral("ML = :wML"), QStringLiteral("wML"), dec(*c.ml));
     if (c.preco_vista)
-        set(QStringLiteral("Preco_Vista = :wPreco_Vista"), QStringLiteral("wPreco_Vista"), dec(*c.preco_vista));
+        set(QStringLiteral("Preco_Vista = :wPreco_Vista"), QStringLiteral("wPreco_Vista"),
+            dec(*c.preco_vista));
     if (c.juros)
         set(QStringLiteral("Juros = :wJuros"), QStringLiteral("wJuros"), dec(*c.juros));
     if (c.preco_prazo)
-        set(QStringLiteral("Preco_Prazo = :wPreco_Prazo"), QStringLiteral("wPreco_Prazo"), dec(*c.preco_prazo));
+        set(QStringLiteral("Preco_Prazo = :wPreco_Prazo"), QStringLiteral("wPreco_Prazo"),
+            dec(*c.preco_prazo));
     if (c.preco_gelado)
-        set(QStringLiteral("Preco_Gelado = :wPreco_Gelado"), QStringLiteral("wPreco_Gelado"), dec(*c.preco_gelado));
+        set(QStringLiteral("Preco_Gelado = :wPreco_Gelado"), QStringLiteral("wPreco_Gelado"),
+            dec(*c.preco_gelado));
     if (c.marca) {
         set(QStringLiteral("codigo_Marca = :wMarca"), QStringLiteral("wMarca"), c.marca->codigo);
         set(QStringLiteral("Nome_Marca = :nMarca"), QStringLiteral("nMarca"), c.marca->nome);
@@ -138,14 +153,16 @@ SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteraca
         set(QStringLiteral("codigo_Grupo = :wGrupo"), QStringLiteral("wGrupo"), c.grupo->codigo);
         set(QStringLiteral("Grupo = :nGrupo"), QStringLiteral("nGrupo"), c.grupo->nome);
         if (c.subgrupo) {
-            set(QStringLiteral("codigo_SubGrupo = :wSubGrupo"), QStringLiteral("wSubGrupo"), c.subgrupo->codigo);
+            set(QStringLiteral("codigo_SubGrupo = :wSubGrupo"), QStringLiteral("wSubGrupo"),
+                c.subgrupo->codigo);
             set(QStringLiteral("SubGrupo = :nSubGrupo"), QStringLiteral("nSubGrupo"), c.subgrupo->nome);
         }
     }
     if (c.fornecedor) {
         set(QStringLiteral("codigo_fornecedor = :wcodigo_fornecedor"), QStringLiteral("wcodigo_fornecedor"),
             c.fornecedor->codigo);
-        set(QStringLiteral("nome_fornecedor = :wnome_fornecedor"), QStringLiteral("wnome_fornecedor"), c.fornecedor->nome);
+        set(QStringLiteral("nome_fornecedor = :wnome_fornecedor"), QStringLiteral("wnome_fornecedor"),
+            c.fornecedor->nome);
     }
     if (c.ncm)
         set(QStringLiteral("NCM = :wNCM"), QStringLiteral("wNCM"), *c.ncm);
@@ -156,12 +173,13 @@ SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteraca
     if (c.promocao) {
         set(QStringLiteral("data_inicio_promocao = :wDI"), QStringLiteral("wDI"), c.promocao->inicio);
         set(QStringLiteral("data_fim_promocao =:wDF"), QStringLiteral("wDF"), c.promocao->fim);
-        set(QStringLiteral("preco_promocao = :wPP"), QStringLiteral("wPP"), dec(c.promocao->preco.value_or(Decimal())));
+        set(QStringLiteral("preco_promocao = :wPP"), QStringLiteral("wPP"),
+            dec(c.promocao->preco.value_or(Decimal())));
     }
     if (c.origem)
         set(QStringLiteral("classifica_origem = :wO"), QStringLiteral("wO"), *c.origem);
-    s.sql = QStringLiteral("update produtos  set ") + a.join(QStringLiteral(",")) + QStringLiteral(" WHERE ") +
-            condicao(f, s.params);
+    s.sql = QStringLiteral("update produtos  set ") + a.join(QStringLiteral(",")) +
+            QStringLiteral(" WHERE ") + condicao(f, s.params);
     return s;
 }
 

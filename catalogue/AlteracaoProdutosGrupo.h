@@ -16,7 +16,7 @@
 // Which products: captured when the preview is loaded, and the one the change applies, so the
 // change reaches exactly the set the user saw.
 struct FiltroAlteracao {
-    bool promocao = false;   // by the end date of the promotion
+    bool promocao = false; // by the end date of the promotion
     QDate dataPromocao;
     std::optional<qint64> grupo, subgrupo, marca;
 };
@@ -61,7 +61,8 @@ std::optional<RecusaAlteracao> ChecaAlteracao(const FiltroAlteracao& f, const Ca
                                               const std::optional<QDate>& novoFim);
 
 // The UPDATE of the ticked fields (or of the promotion end date), every value a parameter.
-SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteracao& c, const std::optional<QDate>& novoFim);
+SqlAlteracao SqlAlteracaoProdutos(const FiltroAlteracao& f, const CamposAlteracao& c,
+                                  const std::optional<QDate>& novoFim);
 
 // Runs it: serializable, "LOCK TABLE PRODUTOS IN SHARE ROW EXCLUSIVE MODE", the statement,
 // commit; any failure rolls back and reaches the caller. Answers the rows changed. `antesDoCommit`

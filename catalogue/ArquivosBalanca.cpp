@@ -15,7 +15,9 @@ const QDate& maisCedo() {
     static const QDate d(1, 1, 1);
     return d;
 }
-QDate ouMaisCedo(const std::optional<QDate>& d) { return d && d->isValid() ? *d : maisCedo(); }
+QDate ouMaisCedo(const std::optional<QDate>& d) {
+    return d && d->isValid() ? *d : maisCedo();
+}
 
 // The name's characters from `inicio` (0-based), `largura` of them, padded with blanks.
 QString trecho(const QString& texto, int inicio, int largura) {
@@ -23,17 +25,21 @@ QString trecho(const QString& texto, int inicio, int largura) {
 }
 
 // Zero-padded to at least `largura` digits; a longer number stays whole.
-QString zerosAoMenos(qint64 n, int largura) { return QString::number(n).rightJustified(largura, u'0'); }
+QString zerosAoMenos(qint64 n, int largura) {
+    return QString::number(n).rightJustified(largura, u'0');
+}
 
-Decimal precoDe(const ProdutoBalanca& p, bool promocao) { return promocao ? p.preco_promocao : p.preco_vista; }
+Decimal precoDe(const ProdutoBalanca& p, bool promocao) {
+    return promocao ? p.preco_promocao : p.preco_vista;
+}
 
 void grava(const QString& caminho, const std::vector<ProdutoBalanca>& produtos,
            const std::function<std::optional<QString>(const ProdutoBalanca&)>& registro,
            const ProgressoBalanca& progresso) {
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErroArquivoBalanca(QStringLiteral("Não foi possível criar o arquivo ") + QDir::toNativeSeparators(caminho) +
-                                 QStringLiteral(": ") + f.errorString());
+        throw ErroArquivoBalanca(QStringLiteral("Não foi possível criar o arquivo ") +
+                                 QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + f.errorString());
     const int maximo = int(produtos.size());
     if (progresso)
         progresso(0, maximo);
@@ -43,14 +49,15 @@ void grava(const QString& caminho, const std::vector<ProdutoBalanca>& produtos,
             const QByteArray bytes = TextoAnsi(*linha) + QByteArrayLiteral("\r\n");
             if (f.write(bytes) != bytes.size())
                 throw ErroArquivoBalanca(QStringLiteral("Não foi possível gravar o arquivo ") +
-                                         QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + f.errorString());
+                                         QDir::toNativeSeparators(caminho) + QStringLiteral(": ") +
+                                         f.errorString());
         }
         if (progresso)
             progresso(++posicao, maximo);
     }
     if (!f.flush())
-        throw ErroArquivoBalanca(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(caminho) +
-                                 QStringLiteral(": ") + f.errorString());
+        throw ErroArquivoBalanca(QStringLiteral("Não foi possível gravar o arquivo ") +
+                                 QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + f.errorString());
 }
 
 QString pastaBalanca(const QString& nome) {
@@ -64,8 +71,9 @@ QString pastaBalanca(const QString& nome) {
 } // namespace
 
 std::vector<ProdutoBalanca> LeProdutosBalanca(tulvar::db::Connection& conexao) {
-    const tulvar::db::Result r = conexao.exec(QStringLiteral("select * from produtos where balanca = :nS order by codigo"),
-                                              {{QStringLiteral("nS"), QStringLiteral("S")}});
+    const tulvar::db::Result r =
+        conexao.exec(QStringLiteral("select * from produtos where balanca = :nS order by codigo"),
+                     {{QStringLiteral("nS"), QStringLiteral("S")}});
     std::vector<ProdutoBalanca> l;
     l.reserve(size_t(r.rows()));
     for (int i = 0; i < r.rows(); ++i) {
@@ -84,7 +92,9 @@ std::vector<ProdutoBalanca> LeProdutosBalanca(tulvar::db::Connection& conexao) {
     return l;
 }
 
-bool ProdutoPesado(const QString& un) { return un.trimmed().toUpper() == QLatin1String("KG"); }
+bool ProdutoPesado(const QString& un) {
+    return un.trimmed().toUpper() == QLatin1String("KG");
+}
 
 bool PromocaoToledo(const ProdutoBalanca& p, const QDate& hoje, bool comecaAmanha) {
     const QDate inicio = ouMaisCedo(p.data_inicio_promocao);
@@ -96,9 +106,9 @@ bool PromocaoToledo(const ProdutoBalanca& p, const QDate& hoje, bool comecaAmanh
 QString RegistroToledo(const ProdutoBalanca& p, const QDate& hoje, bool comecaAmanha) {
     const Decimal preco = precoDe(p, PromocaoToledo(p, hoje, comecaAmanha));
     const qint64 centavos = (preco * Decimal(100, 0)).toInt64(Rounding::HalfUp);
-    return QStringLiteral("01") + QStringLiteral("00") + (ProdutoPesado(p.un) ? u'0' : u'1') + zerosAoMenos(p.codigo, 6) +
-           zerosAoMenos(centavos, 6) + QStringLiteral("000") + trecho(p.nome, 0, 25) + trecho(p.nome, 25, 25) +
-           QStringLiteral("0001") + p.receita;
+    return QStringLiteral("01") + QStringLiteral("00") + (ProdutoPesado(p.un) ? u'0' : u'1') +
+           zerosAoMenos(p.codigo, 6) + zerosAoMenos(centavos, 6) + QStringLiteral("000") +
+           trecho(p.nome, 0, 25) + trecho(p.nome, 25, 25) + QStringLiteral("0001") + p.receita;
 }
 
 std::optional<QString> CodigoFilizola(qint64 codigo) {
@@ -121,7 +131,8 @@ QString PrecoFilizola(const Decimal& preco) {
 
 QString RegistroFilizolaItem(const ProdutoBalanca& p, const QDate& hoje) {
     return CodigoFilizola(p.codigo).value_or(QString()) + (ProdutoPesado(p.un) ? u'P' : u'U') +
-           TextoAEsquerda(p.nome, 22) + PrecoFilizola(precoDe(p, PromocaoFilizola(p, hoje))) + StrZero(p.validade, 3);
+           TextoAEsquerda(p.nome, 22) + PrecoFilizola(precoDe(p, PromocaoFilizola(p, hoje))) +
+           StrZero(p.validade, 3);
 }
 
 QString RegistroFilizolaReceita(const ProdutoBalanca& p, int numero) {
@@ -133,7 +144,9 @@ QString RegistroFilizolaSetor(const ProdutoBalanca& p) {
            QStringLiteral("0000") + QStringLiteral("000");
 }
 
-bool TemReceita(const ProdutoBalanca& p) { return !p.receita.trimmed().isEmpty(); }
+bool TemReceita(const ProdutoBalanca& p) {
+    return !p.receita.trimmed().isEmpty();
+}
 
 QByteArray TextoAnsi(const QString& texto) {
     // Code page 1252 is Latin-1 but for 80h to 9Fh, where it keeps its typographic signs.
@@ -156,51 +169,62 @@ QByteArray TextoAnsi(const QString& texto) {
     return out;
 }
 
-QString PastaToledo() { return pastaBalanca(QStringLiteral("Toledo")); }
-QString PastaFilizola() { return pastaBalanca(QStringLiteral("Filizola")); }
+QString PastaToledo() {
+    return pastaBalanca(QStringLiteral("Toledo"));
+}
+QString PastaFilizola() {
+    return pastaBalanca(QStringLiteral("Filizola"));
+}
 
 QString MensagemPastaBalanca(const QString& pasta) {
     QString nome = QDir::toNativeSeparators(QDir::cleanPath(pasta));
     if (nome.size() > 1 && nome.at(1) == u':')
         nome[0] = nome.at(0).toLower();
-    return QStringLiteral("É Necessario Que exista o Diretório \"") + nome + QStringLiteral("\" para gerar os arquivos");
+    return QStringLiteral("É Necessario Que exista o Diretório \"") + nome +
+           QStringLiteral("\" para gerar os arquivos");
 }
 
 void ExportaToledo(const std::vector<ProdutoBalanca>& produtos, const QString& pasta, const QDate& hoje,
                    bool comecaAmanha, const ProgressoBalanca& progresso) {
-    grava(QDir(pasta).filePath(QStringLiteral("TXITENS.TXT")), produtos,
-          [&](const ProdutoBalanca& p) { return std::optional<QString>(RegistroToledo(p, hoje, comecaAmanha)); },
-          progresso);
+    grava(
+        QDir(pasta).filePath(QStringLiteral("TXITENS.TXT")), produtos,
+        [&](const ProdutoBalanca& p) {
+            return std::optional<QString>(RegistroToledo(p, hoje, comecaAmanha));
+        },
+        progresso);
 }
 
-QList<qint64> ExportaFilizola(const std::vector<ProdutoBalanca>& produtos, const QString& pasta, const QDate& hoje,
-                              const ProgressoBalanca& progresso) {
+QList<qint64> ExportaFilizola(const std::vector<ProdutoBalanca>& produtos, const QString& pasta,
+                              const QDate& hoje, const ProgressoBalanca& progresso) {
     QList<qint64> deFora;
     for (const ProdutoBalanca& p : produtos)
         if (!CodigoFilizola(p.codigo))
             deFora.append(p.codigo);
     const QDir d(pasta);
-    grava(d.filePath(QStringLiteral("CADTXT.TXT")), produtos,
-          [&](const ProdutoBalanca& p) -> std::optional<QString> {
-              if (!CodigoFilizola(p.codigo))
-                  return std::nullopt;
-              return RegistroFilizolaItem(p, hoje);
-          },
-          progresso);
+    grava(
+        d.filePath(QStringLiteral("CADTXT.TXT")), produtos,
+        [&](const ProdutoBalanca& p) -> std::optional<QString> {
+            if (!CodigoFilizola(p.codigo))
+                return std::nullopt;
+            return RegistroFilizolaItem(p, hoje);
+        },
+        progresso);
     int numero = 0;
-    grava(d.filePath(QStringLiteral("REC_ASS.TXT")), produtos,
-          [&](const ProdutoBalanca& p) -> std::optional<QString> {
-              if (!CodigoFilizola(p.codigo) || !TemReceita(p))
-                  return std::nullopt;
-              return RegistroFilizolaReceita(p, ++numero);
-          },
-          progresso);
-    grava(d.filePath(QStringLiteral("SETORTXT.TXT")), produtos,
-          [&](const ProdutoBalanca& p) -> std::optional<QString> {
-              if (!CodigoFilizola(p.codigo))
-                  return std::nullopt;
-              return RegistroFilizolaSetor(p);
-          },
-          progresso);
+    grava(
+        d.filePath(QStringLiteral("REC_ASS.TXT")), produtos,
+        [&](const ProdutoBalanca& p) -> std::optional<QString> {
+            if (!CodigoFilizola(p.codigo) || !TemReceita(p))
+                return std::nullopt;
+            return RegistroFilizolaReceita(p, ++numero);
+        },
+        progresso);
+    grava(
+        d.filePath(QStringLiteral("SETORTXT.TXT")), produtos,
+        [&](const ProdutoBalanca& p) -> std::optional<QString> {
+            if (!CodigoFilizola(p.codigo))
+                return std::nullopt;
+            return RegistroFilizolaSetor(p);
+        },
+        progresso);
     return deFora;
 }

@@ -93,5 +93,5 @@ void ExportaToledo(const std::vector<ProdutoBalanca>& produtos, const QString& p
 // Writes CADTXT.TXT, REC_ASS.TXT and SETORTXT.TXT, in that order, into the folder (which must
 // exist). Returns the codes left out because they do not fit the Filizola code field. Throws
 // ErroArquivoBalanca; the files finished before stay as written.
-QList<qint64> ExportaFilizola(const std::vector<ProdutoBalanca>& produtos, const QString& pasta, const QDate& hoje,
-                              const ProgressoBalanca& progresso = {});
+QList<qint64> ExportaFilizola(const std::vector<ProdutoBalanca>& produtos, const QString& pasta,
+                              const QDate& hoje, const ProgressoBalanca& progresso = {});

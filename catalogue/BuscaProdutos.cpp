@@ -16,12 +16,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kColunasPreco = QStringLiteral(
-    "SELECT codigo, nome, un, preco_vista, preco_prazo, estoque, codigo_fabricante,  nome_marca, usa_tabela_preco, "
-    "referencia1, referencia2, referencia3, referencia4, localizacao FROM produtos");
+const QString kColunasPreco =
+    QStringLiteral("SELECT codigo, nome, un, preco_vista, preco_prazo, estoque, codigo_fabricante,  "
+                   "nome_marca, usa_tabela_preco, "
+                   "referencia1, referencia2, referencia3, referencia4, localizacao FROM produtos");
 }
 
-std::optional<SqlBuscaProduto> SqlBuscaProdutos(UsoBuscaProduto uso, ModoBuscaProduto modo, const QString& texto) {
+std::optional<SqlBuscaProduto> SqlBuscaProdutos(UsoBuscaProduto uso, ModoBuscaProduto modo,
+                                                const QString& texto) {
     if (texto.isEmpty())
         return std::nullopt;
     const bool preco = uso == UsoBuscaProduto::ConsultaPreco;
@@ -34,12 +36,15 @@ std::optional<SqlBuscaProduto> SqlBuscaProdutos(UsoBuscaProduto uso, ModoBuscaPr
                                    QStringLiteral(" WHERE codigo = :pCod"),
                                {{QStringLiteral("pCod"), codigo}}};
     }
-    return SqlBuscaProduto{preco ? kColunasPreco + QStringLiteral(" WHERE nome LIKE :pNome and ativo = true ORDER BY nome")
-                                 : QStringLiteral("SELECT * FROM produtos WHERE nome LIKE :pNome ORDER BY nome"),
-                           {{QStringLiteral("pNome"), QString(texto + u'%')}}};
+    return SqlBuscaProduto{
+        preco ? kColunasPreco + QStringLiteral(" WHERE nome LIKE :pNome and ativo = true ORDER BY nome")
+              : QStringLiteral("SELECT * FROM produtos WHERE nome LIKE :pNome ORDER BY nome"),
+        {{QStringLiteral("pNome"), QString(texto + u'%')}}};
 }
 
-int TamanhoBuscaProduto(ModoBuscaProduto modo) { return modo == ModoBuscaProduto::Codigo ? 13 : 45; }
+int TamanhoBuscaProduto(ModoBuscaProduto modo) {
+    return modo == ModoBuscaProduto::Codigo ? 13 : 45;
+}
 
 TBuscaProdutos::TBuscaProdutos(UsoBuscaProduto uso, tulvar::db::Connection& conexao, QWidget* parent)
     : QWidget(parent), uso_(uso), conexao_(conexao) {
@@ -72,7 +77,8 @@ TBuscaProdutos::TBuscaProdutos(UsoBuscaProduto uso, tulvar::db::Connection& cone
                               {QStringLiteral("referencia4"), QStringLiteral("Referência 4")},
                               {QStringLiteral("localizacao"), QStringLiteral("Localização")}});
     else
-        Produtos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código")}, {QStringLiteral("nome"), QStringLiteral("Produto")}});
+        Produtos->setColumns({{QStringLiteral("codigo"), QStringLiteral("Código")},
+                              {QStringLiteral("nome"), QStringLiteral("Produto")}});
     grade = new QTableView(this);
     grade->setObjectName(QStringLiteral("grade"));
     grade->setModel(Produtos);
@@ -80,7 +86,8 @@ TBuscaProdutos::TBuscaProdutos(UsoBuscaProduto uso, tulvar::db::Connection& cone
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(grade);
     pesquisar_por->installEventFilter(this);
-    tulvar::ui::connectGuarded(pesquisar_pelo, &QComboBox::currentIndexChanged, this, [this] { trocaModo(); });
+    tulvar::ui::connectGuarded(pesquisar_pelo, &QComboBox::currentIndexChanged, this,
+                               [this] { trocaModo(); });
     tulvar::ui::connectGuarded(pesquisar_por, &QLineEdit::textEdited, this, [this] {
         pesquisar_por->setText(pesquisar_por->text().toUpper());
         if (modo() == ModoBuscaProduto::Nome)
@@ -89,17 +96,22 @@ TBuscaProdutos::TBuscaProdutos(UsoBuscaProduto uso, tulvar::db::Connection& cone
     trocaModo();
 }
 
-ModoBuscaProduto TBuscaProdutos::modo() const { return ModoBuscaProduto(pesquisar_pelo->currentIndex()); }
+ModoBuscaProduto TBuscaProdutos::modo() const {
+    return ModoBuscaProduto(pesquisar_pelo->currentIndex());
+}
 
-int TBuscaProdutos::linhaAtual() const { return grade->currentIndex().isValid() ? grade->currentIndex().row() : -1; }
+int TBuscaProdutos::linhaAtual() const {
+    return grade->currentIndex().isValid() ? grade->currentIndex().row() : -1;
+}
 
 void TBuscaProdutos::trocaModo() {
     Produtos->clear();
     pesquisar_por->clear();
     pesquisar_por->setMaxLength(TamanhoBuscaProduto(modo()));
-    pesquisar_por->setValidator(modo() == ModoBuscaProduto::Codigo
-                                    ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pesquisar_por)
-                                    : nullptr);
+    pesquisar_por->setValidator(
+        modo() == ModoBuscaProduto::Codigo
+            ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pesquisar_por)
+            : nullptr);
 }
 
 void TBuscaProdutos::pesquisa() {
@@ -129,7 +141,8 @@ bool TBuscaProdutos::eventFilter(QObject* o, QEvent* e) {
             }
             if ((k == Qt::Key_Up || k == Qt::Key_Down) && Produtos->rowCount() > 0) {
                 const int atual = std::max(0, linhaAtual());
-                const int nova = std::clamp(atual + (k == Qt::Key_Down ? 1 : -1), 0, Produtos->rowCount() - 1);
+                const int nova =
+                    std::clamp(atual + (k == Qt::Key_Down ? 1 : -1), 0, Produtos->rowCount() - 1);
                 grade->setCurrentIndex(Produtos->index(nova, 0));
                 return true;
             }

@@ -26,7 +26,8 @@ struct SqlBuscaProduto {
     tulvar::db::Params params;
 };
 // The statement of a search, or nothing when the text is empty (the grid is emptied).
-std::optional<SqlBuscaProduto> SqlBuscaProdutos(UsoBuscaProduto uso, ModoBuscaProduto modo, const QString& texto);
+std::optional<SqlBuscaProduto> SqlBuscaProdutos(UsoBuscaProduto uso, ModoBuscaProduto modo,
+                                                const QString& texto);
 // The text's maximum length: 13 for a code, 45 for a name.
 int TamanhoBuscaProduto(ModoBuscaProduto modo);
 

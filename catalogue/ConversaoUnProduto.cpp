@@ -20,7 +20,9 @@ std::optional<QString> ChecaConversaoUn(const TConversaoUn& c) {
 }
 
 qint64 GravaConversaoUn(db::Connection& conexao, const TConversaoUn& c) {
-    const auto valor = [](const std::optional<Decimal>& d) { return d ? QVariant::fromValue(*d) : QVariant(); };
+    const auto valor = [](const std::optional<Decimal>& d) {
+        return d ? QVariant::fromValue(*d) : QVariant();
+    };
     const db::Params p{{QStringLiteral("pCod"), c.codigo_produto},
                        {QStringLiteral("pUnE"), c.un_entrada},
                        {QStringLiteral("pQtdE"), valor(c.qtd_entrada)},
@@ -29,16 +31,23 @@ qint64 GravaConversaoUn(db::Connection& conexao, const TConversaoUn& c) {
                        {QStringLiteral("pOp"), c.operacao},
                        {QStringLiteral("pChave"), c.chave ? QVariant(*c.chave) : QVariant()}};
     if (!c.chave)
-        return ExecutaUsados(conexao, QStringLiteral("insert into produtos_conversao_un (codigo_produto, un_entrada, qtd_entrada, un, qtd, "
-                                 "operacao) values (:pCod, :pUnE, :pQtdE, :pUn, :pQtd, :pOp) returning chave"),
-                  p)
+        return ExecutaUsados(
+                   conexao,
+                   QStringLiteral(
+                       "insert into produtos_conversao_un (codigo_produto, un_entrada, qtd_entrada, un, qtd, "
+                       "operacao) values (:pCod, :pUnE, :pQtdE, :pUn, :pQtd, :pOp) returning chave"),
+                   p)
             .integerOr(0, QStringLiteral("chave"), 0);
-    ExecutaUsados(conexao, QStringLiteral("update produtos_conversao_un set codigo_produto = :pCod, un_entrada = :pUnE, qtd_entrada = "
-                                ":pQtdE, un = :pUn, qtd = :pQtd, operacao = :pOp where chave = :pChave"),
-                 p);
+    ExecutaUsados(
+        conexao,
+        QStringLiteral(
+            "update produtos_conversao_un set codigo_produto = :pCod, un_entrada = :pUnE, qtd_entrada = "
+            ":pQtdE, un = :pUn, qtd = :pQtd, operacao = :pOp where chave = :pChave"),
+        p);
     return *c.chave;
 }
 
 void ExcluiConversaoUn(db::Connection& conexao, qint64 chave) {
-    ExecutaUsados(conexao, QStringLiteral("delete from produtos_conversao_un where chave = :pChave"), {{QStringLiteral("pChave"), chave}});
+    ExecutaUsados(conexao, QStringLiteral("delete from produtos_conversao_un where chave = :pChave"),
+                  {{QStringLiteral("pChave"), chave}});
 }

@@ -13,9 +13,9 @@
 struct TConversaoUn {
     std::optional<qint64> chave; // empty: a new row
     qint64 codigo_produto = 0;
-    QString un_entrada;         // the purchase unit
+    QString un_entrada; // the purchase unit
     std::optional<tulvar::Decimal> qtd_entrada;
-    QString un;                 // the product's selling unit
+    QString un; // the product's selling unit
     std::optional<tulvar::Decimal> qtd;
     QString operacao = QStringLiteral("*"); // "*" multiplication, "/" division
 };

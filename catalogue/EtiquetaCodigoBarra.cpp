@@ -16,9 +16,11 @@ void ConfiguraImpressoraEtiqueta(TextPrinter& impressora) {
     impressora.font() = f;
 }
 
-QString LinhaCodigoPrecoEtiqueta(const QString& codigo, const tulvar::Decimal& precoPrazo, const QDate& hoje) {
-    return TextoAEsquerda(codigo, 14) + TextoADireita(tulvar::formatDecimal(precoPrazo, 2, tulvar::Rounding::HalfUp), 14) +
-           Space(3) + hoje.toString(QStringLiteral("MM")) + u'/' + hoje.toString(QStringLiteral("yyyy"));
+QString LinhaCodigoPrecoEtiqueta(const QString& codigo, const tulvar::Decimal& precoPrazo,
+                                 const QDate& hoje) {
+    return TextoAEsquerda(codigo, 14) +
+           TextoADireita(tulvar::formatDecimal(precoPrazo, 2, tulvar::Rounding::HalfUp), 14) + Space(3) +
+           hoje.toString(QStringLiteral("MM")) + u'/' + hoje.toString(QStringLiteral("yyyy"));
 }
 
 void ImprimeEtiquetaCodigoBarra(TextPrinter& impressora, const QString& codigo, const QString& nome,

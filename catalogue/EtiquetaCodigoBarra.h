@@ -19,8 +19,8 @@ QString LinhaCodigoPrecoEtiqueta(const QString& codigo, const tulvar::Decimal& p
 // One label document: two line feeds, the bar code (set A, column 0, two rows, no text), the
 // code-and-price line, the name, two line feeds. The labels run on continuous stock, so a
 // document ends without a page eject. Throws PrintError.
-void ImprimeEtiquetaCodigoBarra(tulvar::print::TextPrinter& impressora, const QString& codigo, const QString& nome,
-                                const tulvar::Decimal& precoPrazo, const QDate& hoje);
+void ImprimeEtiquetaCodigoBarra(tulvar::print::TextPrinter& impressora, const QString& codigo,
+                                const QString& nome, const tulvar::Decimal& precoPrazo, const QDate& hoje);
 
 // The positioning test: six lines of 40 "x". Throws PrintError.
 void ImprimeTestePosicionamento(tulvar::print::TextPrinter& impressora);

@@ -48,7 +48,7 @@ tulvar::report::Report RelatorioEtiquetasFolha(int modelo, double margemEsquerda
 
 // The whole print: scratch table, report over it run through `executa` (the output dialog of
 // the screens, or a test's choice), scratch table dropped on every path out.
-void ImprimeEtiquetasFolha(tulvar::db::Connection& conexao, const QString& estacao, const QList<ItemEtiquetaFolha>& itens,
-                           int modelo, int linha, int coluna, double margemEsquerdaMm, double margemSuperiorMm,
-                           const QString& nomeEmpresa,
+void ImprimeEtiquetasFolha(tulvar::db::Connection& conexao, const QString& estacao,
+                           const QList<ItemEtiquetaFolha>& itens, int modelo, int linha, int coluna,
+                           double margemEsquerdaMm, double margemSuperiorMm, const QString& nomeEmpresa,
                            const std::function<void(tulvar::report::Report&)>& executa);

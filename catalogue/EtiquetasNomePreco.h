@@ -18,15 +18,20 @@
 
 // The promotional price when its promotion covers today (start <= today <= end, an empty date
 // being the earliest possible date), else the cash price.
-tulvar::Decimal PrecoEtiquetaProduto(const tulvar::Decimal& precoVista, const std::optional<tulvar::Decimal>& precoPromocao,
+tulvar::Decimal PrecoEtiquetaProduto(const tulvar::Decimal& precoVista,
+                                     const std::optional<tulvar::Decimal>& precoPromocao,
                                      const std::optional<QDate>& inicio, const std::optional<QDate>& fim,
                                      const QDate& hoje);
 
 // The name's three parts: characters 1..a, a+1..a+b, a+b+1..a+b+c.
 QStringList PartesNome(const QString& nome, int a, int b, int c);
 // Typed or filled by the purchase entry: 45 / 30 / 15. A supplier import: 15 / 15 / 15.
-inline QStringList PartesNomeDigitado(const QString& nome) { return PartesNome(nome, 45, 30, 15); }
-inline QStringList PartesNomeImportado(const QString& nome) { return PartesNome(nome, 15, 15, 15); }
+inline QStringList PartesNomeDigitado(const QString& nome) {
+    return PartesNome(nome, 45, 30, 15);
+}
+inline QStringList PartesNomeImportado(const QString& nome) {
+    return PartesNome(nome, 15, 15, 15);
+}
 
 struct ModeloNomePreco {
     QString nome;
@@ -51,7 +56,8 @@ struct ItemNomePreco {
     int qtd_copias = 1;
     tulvar::Decimal preco;
 };
-void InsereEtiquetaNomePreco(tulvar::db::Connection& conexao, const QString& tabela, const ItemNomePreco& item);
+void InsereEtiquetaNomePreco(tulvar::db::Connection& conexao, const QString& tabela,
+                             const ItemNomePreco& item);
 QList<ItemNomePreco> LeEtiquetasNomePreco(tulvar::db::Connection& conexao, const QString& tabela);
 
 // What the report parameters read.
@@ -68,9 +74,11 @@ struct ParametrosNomePreco {
 QList<ItemNomePreco> LinhasImpressaoNomePreco(const QList<ItemNomePreco>& lista, int modelo);
 // The model's report over the view "tabela", parameters set and area placed (model 2 places
 // only the top; model 9 has its fixed place, top 0.2 and left 0).
-tulvar::report::Report RelatorioNomePreco(int modelo, const QList<ItemNomePreco>& linhas, const ParametrosNomePreco& p);
+tulvar::report::Report RelatorioNomePreco(int modelo, const QList<ItemNomePreco>& linhas,
+                                          const ParametrosNomePreco& p);
 
 // Prints the list through `executa`, then empties the work table. An empty list prints nothing
 // and answers false.
 bool ImprimeEtiquetasNomePreco(tulvar::db::Connection& conexao, const QString& tabela, int modelo,
-                               const ParametrosNomePreco& p, const std::function<void(tulvar::report::Report&)>& executa);
+                               const ParametrosNomePreco& p,
+                               const std::function<void(tulvar::report::Report&)>& executa);

@@ -13,7 +13,9 @@ constexpr int kLargura = 206;
 constexpr int kAltura = 166;
 
 // Nearest whole number, an exact half to the even one.
-int Arredonda(float x) { return int(std::nearbyint(x)); }
+int Arredonda(float x) {
+    return int(std::nearbyint(x));
+}
 } // namespace
 
 QSize TamanhoFoto(const QSize& original) {

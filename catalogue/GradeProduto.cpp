@@ -6,7 +6,9 @@ using namespace tulvar;
 
 namespace {
 
-QVariant CodigoOuNulo(const std::optional<qint64>& c) { return c ? QVariant(*c) : QVariant(); }
+QVariant CodigoOuNulo(const std::optional<qint64>& c) {
+    return c ? QVariant(*c) : QVariant();
+}
 
 } // namespace
 
@@ -28,19 +30,25 @@ TInclusaoGrade IncluiGrade(db::Connection& conexao, qint64 produto, std::optiona
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
     // The product's row is the lock that keeps two stations from adding the same pair twice.
     ExecutaUsados(conexao, QStringLiteral("select codigo from produtos where codigo = :pCod for update"), p);
-    const db::Result achado = ExecutaUsados(conexao, 
-        QStringLiteral("select pk from produto_grade where codigo_produto = :pCod") + filtro +
-            QStringLiteral(" order by pk limit 1"),
-        p);
+    const db::Result achado =
+        ExecutaUsados(conexao,
+                      QStringLiteral("select pk from produto_grade where codigo_produto = :pCod") + filtro +
+                          QStringLiteral(" order by pk limit 1"),
+                      p);
     TInclusaoGrade r;
     if (achado.isEmpty()) {
-        ExecutaUsados(conexao, QStringLiteral("insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) "
-                                    "values (:pCod, :pTam, :pCor, :pQtd)"),
-                     p);
+        ExecutaUsados(
+            conexao,
+            QStringLiteral("insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) "
+                           "values (:pCod, :pTam, :pCor, :pQtd)"),
+            p);
         r = TInclusaoGrade::Nova;
     } else {
-        ExecutaUsados(conexao, QStringLiteral("update produto_grade set qtd = coalesce(qtd, 0) + :pQtd where pk = :pPk"),
-                     {{QStringLiteral("pQtd"), qtd}, {QStringLiteral("pPk"), achado.integerOr(0, QStringLiteral("pk"), 0)}});
+        ExecutaUsados(
+            conexao,
+            QStringLiteral("update produto_grade set qtd = coalesce(qtd, 0) + :pQtd where pk = :pPk"),
+            {{QStringLiteral("pQtd"), qtd},
+             {QStringLiteral("pPk"), achado.integerOr(0, QStringLiteral("pk"), 0)}});
         r = TInclusaoGrade::Somada;
     }
     t.commit();
@@ -49,31 +57,38 @@ TInclusaoGrade IncluiGrade(db::Connection& conexao, qint64 produto, std::optiona
 
 void AlteraGrade(db::Connection& conexao, qint64 pk, qint64 qtd) {
     ExecutaUsados(conexao, QStringLiteral("update produto_grade set qtd = :pQtd where pk = :pPk"),
-                 {{QStringLiteral("pQtd"), qtd}, {QStringLiteral("pPk"), pk}});
+                  {{QStringLiteral("pQtd"), qtd}, {QStringLiteral("pPk"), pk}});
 }
 
 QString RecusaExclusaoGrade(db::Connection& conexao, qint64 pk) {
-    const db::Result g = ExecutaUsados(conexao, 
-        QStringLiteral("select codigo_produto, codigo_cor, codigo_tamanho from produto_grade where pk = :pPk"),
+    const db::Result g = ExecutaUsados(
+        conexao,
+        QStringLiteral(
+            "select codigo_produto, codigo_cor, codigo_tamanho from produto_grade where pk = :pPk"),
         {{QStringLiteral("pPk"), pk}});
     if (g.isEmpty())
         return QString();
-    const db::Params p{{QStringLiteral("wCOD"), CodigoOuNulo(g.integer(0, QStringLiteral("codigo_produto")))},
-                       {QStringLiteral("wCOR"), CodigoOuNulo(g.integer(0, QStringLiteral("codigo_cor")))},
-                       {QStringLiteral("wTAM"), CodigoOuNulo(g.integer(0, QStringLiteral("codigo_tamanho")))}};
+    const db::Params p{
+        {QStringLiteral("wCOD"), CodigoOuNulo(g.integer(0, QStringLiteral("codigo_produto")))},
+        {QStringLiteral("wCOR"), CodigoOuNulo(g.integer(0, QStringLiteral("codigo_cor")))},
+        {QStringLiteral("wTAM"), CodigoOuNulo(g.integer(0, QStringLiteral("codigo_tamanho")))}};
     // "is not distinct from": a row without colour is still the one a sale without colour used.
     const QString onde = QStringLiteral(" where codigo_produto = :wCOD and codigo_cor is not distinct from "
                                         "cast(:wCOR as integer) and codigo_tamanho is not distinct from "
                                         "cast(:wTAM as integer) order by pk");
-    const db::Result entradas = ExecutaUsados(conexao, QStringLiteral("select numero from entrad_grade") + onde, p);
+    const db::Result entradas =
+        ExecutaUsados(conexao, QStringLiteral("select numero from entrad_grade") + onde, p);
     if (!entradas.isEmpty())
-        return QStringLiteral("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
-                              "entrada! Nº Entrada .: ") +
+        return QStringLiteral(
+                   "Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
+                   "entrada! Nº Entrada .: ") +
                NumerosDocumentos(entradas);
-    const db::Result vendas = ExecutaUsados(conexao, QStringLiteral("select numero from vendas_grade") + onde, p);
+    const db::Result vendas =
+        ExecutaUsados(conexao, QStringLiteral("select numero from vendas_grade") + onde, p);
     if (!vendas.isEmpty())
-        return QStringLiteral("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
-                              "venda! Nº Venda .: ") +
+        return QStringLiteral(
+                   "Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a "
+                   "venda! Nº Venda .: ") +
                NumerosDocumentos(vendas);
     return QString();
 }
@@ -81,9 +96,11 @@ QString RecusaExclusaoGrade(db::Connection& conexao, qint64 pk) {
 void ExcluiGrade(db::Connection& conexao, qint64 pk) {
     const db::Params p{{QStringLiteral("pPk"), pk}};
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
-    ExecutaUsados(conexao, QStringLiteral("update produtos set estoque = coalesce(estoque, 0) - coalesce(g.qtd, 0) "
-                                "from produto_grade g where g.pk = :pPk and produtos.codigo = g.codigo_produto"),
-                 p);
+    ExecutaUsados(
+        conexao,
+        QStringLiteral("update produtos set estoque = coalesce(estoque, 0) - coalesce(g.qtd, 0) "
+                       "from produto_grade g where g.pk = :pPk and produtos.codigo = g.codigo_produto"),
+        p);
     ExecutaUsados(conexao, QStringLiteral("delete from produto_grade where pk = :pPk"), p);
     t.commit();
 }
@@ -91,9 +108,13 @@ void ExcluiGrade(db::Connection& conexao, qint64 pk) {
 TTotaisLoteGrade TotaisLoteGrade(db::Connection& conexao, qint64 produto) {
     const db::Params p{{QStringLiteral("nCOD"), produto}};
     TTotaisLoteGrade t;
-    t.grade = ExecutaUsados(conexao, QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_GRADE WHERE CODIGO_PRODUTO =:nCOD"), p)
+    t.grade = ExecutaUsados(
+                  conexao,
+                  QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_GRADE WHERE CODIGO_PRODUTO =:nCOD"), p)
                   .decimalOr(0, QStringLiteral("qtd"), Decimal());
-    t.lote = ExecutaUsados(conexao, QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO =:nCOD"), p)
+    t.lote = ExecutaUsados(
+                 conexao,
+                 QStringLiteral("SELECT SUM(QTD) AS QTD FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO =:nCOD"), p)
                  .decimalOr(0, QStringLiteral("qtd"), Decimal());
     return t;
 }

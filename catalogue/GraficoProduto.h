@@ -18,8 +18,8 @@ struct TSerieGrafico {
 };
 
 struct TGraficoProduto {
-    QString pagina;  // the inner page's caption
-    QString rotulo;  // the product's name under the bars
+    QString pagina; // the inner page's caption
+    QString rotulo; // the product's name under the bars
     QList<TSerieGrafico> series;
 };
 

@@ -10,9 +10,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
-#include <QPushButton>
 
 TJanelaCatalogo::TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao)
     : QWidget(parent), conexao_(conexao ? conexao : &BancoDados->Conexao) {
@@ -20,7 +20,9 @@ TJanelaCatalogo::TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-bool TJanelaCatalogo::enterAvanca(QWidget* w) const { return !qobject_cast<QPushButton*>(w); }
+bool TJanelaCatalogo::enterAvanca(QWidget* w) const {
+    return !qobject_cast<QPushButton*>(w);
+}
 
 void TJanelaCatalogo::instalaTeclas() {
     for (QWidget* w : findChildren<QWidget*>())

@@ -25,7 +25,6 @@ public:
 
     tulvar::db::Connection& conexao() const { return *conexao_; }
 
-
 protected:
     // "&Confirmar" and "C&ancelar" at the right of a row; "C&ancelar" closes the window.
     QHBoxLayout* botoesConfirmaCancela(QPushButton*& confirmar, QPushButton*& cancelar);

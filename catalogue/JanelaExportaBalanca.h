@@ -13,7 +13,8 @@ class QVBoxLayout;
 class TJanelaExportaBalanca : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    TJanelaExportaBalanca(const QString& caption, QString pasta, QWidget* parent, tulvar::db::Connection* conexao);
+    TJanelaExportaBalanca(const QString& caption, QString pasta, QWidget* parent,
+                          tulvar::db::Connection* conexao);
 
     // The folder the files go into.
     QString Pasta;

@@ -7,39 +7,57 @@ namespace precos = tulvar::precos;
 
 QString CampoManutencao(ColunaManutencao c) {
     switch (c) {
-    case ColunaManutencao::Nome: return QStringLiteral("nome");
-    case ColunaManutencao::Un: return QStringLiteral("un");
-    case ColunaManutencao::Custo: return QStringLiteral("custo");
-    case ColunaManutencao::Ml: return QStringLiteral("ml");
-    case ColunaManutencao::PrecoVista: return QStringLiteral("preco_vista");
-    case ColunaManutencao::Juros: return QStringLiteral("juros");
-    case ColunaManutencao::PrecoPrazo: return QStringLiteral("preco_prazo");
-    case ColunaManutencao::Aliquota: return QStringLiteral("aliquota");
-    case ColunaManutencao::Estoque: return QStringLiteral("estoque");
-    case ColunaManutencao::PontoPedido: return QStringLiteral("ponto_pedido");
-    case ColunaManutencao::Fornecedor: return QStringLiteral("codigo_fornecedor");
+    case ColunaManutencao::Nome:
+        return QStringLiteral("nome");
+    case ColunaManutencao::Un:
+        return QStringLiteral("un");
+    case ColunaManutencao::Custo:
+        return QStringLiteral("custo");
+    case ColunaManutencao::Ml:
+        return QStringLiteral("ml");
+    case ColunaManutencao::PrecoVista:
+        return QStringLiteral("preco_vista");
+    case ColunaManutencao::Juros:
+        return QStringLiteral("juros");
+    case ColunaManutencao::PrecoPrazo:
+        return QStringLiteral("preco_prazo");
+    case ColunaManutencao::Aliquota:
+        return QStringLiteral("aliquota");
+    case ColunaManutencao::Estoque:
+        return QStringLiteral("estoque");
+    case ColunaManutencao::PontoPedido:
+        return QStringLiteral("ponto_pedido");
+    case ColunaManutencao::Fornecedor:
+        return QStringLiteral("codigo_fornecedor");
     }
     return {};
 }
 
 namespace {
-Decimal dec(const QVariant& v) { return v.isValid() && !v.isNull() ? v.value<Decimal>() : Decimal(); }
-QVariant qv(const Decimal& d) { return QVariant::fromValue(d); }
+Decimal dec(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? v.value<Decimal>() : Decimal();
+}
+QVariant qv(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
 bool ePreco(ColunaManutencao c) {
     return c == ColunaManutencao::Custo || c == ColunaManutencao::Ml || c == ColunaManutencao::PrecoVista ||
            c == ColunaManutencao::Juros || c == ColunaManutencao::PrecoPrazo;
 }
 } // namespace
 
-ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qint64 codigo, ColunaManutencao coluna,
-                                            const QVariant& valor, const ApoioManutencao& apoio) {
-    const tulvar::db::Result r = conexao.exec(
-        QStringLiteral("select nome, un, custo, ml, preco_vista, juros, preco_prazo, estoque from produtos where codigo = :pCod"),
-        {{QStringLiteral("pCod"), codigo}});
+ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qint64 codigo,
+                                            ColunaManutencao coluna, const QVariant& valor,
+                                            const ApoioManutencao& apoio) {
+    const tulvar::db::Result r =
+        conexao.exec(QStringLiteral("select nome, un, custo, ml, preco_vista, juros, preco_prazo, estoque "
+                                    "from produtos where codigo = :pCod"),
+                     {{QStringLiteral("pCod"), codigo}});
     if (r.isEmpty())
         return {false, QStringLiteral("Código Não Encontrado !")};
     Decimal custo = r.decimalOr(0, QStringLiteral("custo")), ml = r.decimalOr(0, QStringLiteral("ml")),
-            vista = r.decimalOr(0, QStringLiteral("preco_vista")), juros = r.decimalOr(0, QStringLiteral("juros")),
+            vista = r.decimalOr(0, QStringLiteral("preco_vista")),
+            juros = r.decimalOr(0, QStringLiteral("juros")),
             prazo = r.decimalOr(0, QStringLiteral("preco_prazo"));
     TContextoGravacao contexto;
     contexto.alterando = true;
@@ -64,7 +82,8 @@ ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qin
     case ColunaManutencao::PrecoVista:
     case ColunaManutencao::Juros:
         (coluna == ColunaManutencao::PrecoVista ? vista : juros) = dec(valor);
-        ml = precos::ContaComoZero(vista) ? Decimal() : precos::MargemPorPreco(vista, custo).value_or(Decimal());
+        ml = precos::ContaComoZero(vista) ? Decimal()
+                                          : precos::MargemPorPreco(vista, custo).value_or(Decimal());
         prazo = precos::PrazoPorJuros(vista, juros);
         break;
     case ColunaManutencao::PrecoPrazo:
@@ -73,9 +92,11 @@ ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qin
         break;
     case ColunaManutencao::Aliquota: {
         const QString a = valor.toString().trimmed();
-        if (!a.isEmpty() && conexao.exec(QStringLiteral("select aliquota from aliquotas where aliquota = :nAliq"),
-                                         {{QStringLiteral("nAliq"), a}})
-                                .isEmpty())
+        if (!a.isEmpty() &&
+            conexao
+                .exec(QStringLiteral("select aliquota from aliquotas where aliquota = :nAliq"),
+                      {{QStringLiteral("nAliq"), a}})
+                .isEmpty())
             return {false, QStringLiteral("Aliquota Não Encontrada !")};
         v.insert(QStringLiteral("aliquota"), a.isEmpty() ? QVariant() : QVariant(a));
         break;
@@ -87,8 +108,9 @@ ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qin
             v.insert(QStringLiteral("nome_fornecedor"), QVariant());
             break;
         }
-        const tulvar::db::Result f = conexao.exec(QStringLiteral("select nome from fornecedores where codigo = :nCod"),
-                                                  {{QStringLiteral("nCod"), c.toLongLong()}});
+        const tulvar::db::Result f =
+            conexao.exec(QStringLiteral("select nome from fornecedores where codigo = :nCod"),
+                         {{QStringLiteral("nCod"), c.toLongLong()}});
         if (f.isEmpty())
             return {false, QStringLiteral("Código Não Encontrado !")};
         v.insert(QStringLiteral("codigo_fornecedor"), c.toLongLong());
@@ -124,7 +146,8 @@ ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qin
         TValoresProduto completo = v;
         if (!completo.contains(QStringLiteral("custo")))
             completo.insert(QStringLiteral("custo"), qv(custo));
-        if (const auto falha = ChecaGravacaoProduto(conexao, completo, apoio.parametros, contexto, apoio.pedeJustificativa))
+        if (const auto falha =
+                ChecaGravacaoProduto(conexao, completo, apoio.parametros, contexto, apoio.pedeJustificativa))
             return {false, falha->mensagem};
     }
     GravaProduto(conexao, v, false, codigo, apoio.parametros, contexto, apoio.usuario);

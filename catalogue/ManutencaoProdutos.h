@@ -14,16 +14,28 @@
 #include <functional>
 #include <optional>
 
-enum class ColunaManutencao { Nome, Un, Custo, Ml, PrecoVista, Juros, PrecoPrazo, Aliquota, Estoque, PontoPedido, Fornecedor };
+enum class ColunaManutencao {
+    Nome,
+    Un,
+    Custo,
+    Ml,
+    PrecoVista,
+    Juros,
+    PrecoPrazo,
+    Aliquota,
+    Estoque,
+    PontoPedido,
+    Fornecedor
+};
 
 // The product column a grid column edits.
 QString CampoManutencao(ColunaManutencao coluna);
 
 struct ApoioManutencao {
     TParametrosProdutos parametros;
-    std::function<bool()> pedeGerente;          // a manager's consent
-    TPedeJustificativa pedeJustificativa;      // the justification of a stock change
-    QString usuario;                            // the user stamp of the log rows
+    std::function<bool()> pedeGerente;    // a manager's consent
+    TPedeJustificativa pedeJustificativa; // the justification of a stock change
+    QString usuario;                      // the user stamp of the log rows
 };
 
 struct ResultadoManutencao {
@@ -36,5 +48,6 @@ struct ResultadoManutencao {
 // Applies the typed value (QString for texts and codes, Decimal for amounts, an invalid QVariant
 // for an emptied cell) to the product. A typed rate or supplier that does not exist is refused
 // and the stored value kept. Database failures reach the caller with nothing written.
-ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qint64 codigo, ColunaManutencao coluna,
-                                            const QVariant& valor, const ApoioManutencao& apoio);
+ResultadoManutencao AlteraProdutoManutencao(tulvar::db::Connection& conexao, qint64 codigo,
+                                            ColunaManutencao coluna, const QVariant& valor,
+                                            const ApoioManutencao& apoio);

@@ -29,4 +29,5 @@ struct ParametrosProdutosEstacao {
 
 ParametrosProdutosEstacao LeParametrosProdutos(tulvar::db::Connection& conexao, int estacao);
 // Inserts the new row or updates the station's row, every value a parameter.
-void GravaParametrosProdutos(tulvar::db::Connection& conexao, int estacao, const ParametrosProdutosEstacao& p);
+void GravaParametrosProdutos(tulvar::db::Connection& conexao, int estacao,
+                             const ParametrosProdutosEstacao& p);

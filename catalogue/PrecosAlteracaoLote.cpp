@@ -26,11 +26,14 @@ void SaiPrecoVista(Precos& p) {
 }
 
 void MudaJuros(Precos& p) {
-    p.ml = precos::ContaComoZero(p.preco_vista) ? Decimal()
-                                                 : precos::MargemPorPreco(p.preco_vista, p.custo).value_or(Decimal());
+    p.ml = precos::ContaComoZero(p.preco_vista)
+               ? Decimal()
+               : precos::MargemPorPreco(p.preco_vista, p.custo).value_or(Decimal());
     p.preco_prazo = precos::PrazoPorJuros(p.preco_vista, p.juros);
 }
 
-void MudaPrecoPrazo(Precos& p) { p.juros = precos::JurosPorPrazo(p.preco_prazo, p.preco_vista); }
+void MudaPrecoPrazo(Precos& p) {
+    p.juros = precos::JurosPorPrazo(p.preco_prazo, p.preco_vista);
+}
 
 } // namespace alteracao_lote

@@ -6,20 +6,30 @@ namespace {
 const Decimal kCem = Decimal::fromInt(100);
 } // namespace
 
-Decimal RT(const Decimal& x) { return x.rounded(2, Rounding::HalfEven); }
+Decimal RT(const Decimal& x) {
+    return x.rounded(2, Rounding::HalfEven);
+}
 
-Decimal JurosInteiro(const Decimal& juros) { return juros.rounded(0, Rounding::HalfEven); }
+Decimal JurosInteiro(const Decimal& juros) {
+    return juros.rounded(0, Rounding::HalfEven);
+}
 
-bool ContaComoZero(const Decimal& x) { return RT(x).isZero(); }
+bool ContaComoZero(const Decimal& x) {
+    return RT(x).isZero();
+}
 
 // a × b / 100 + b, rounded once at the end: the exact value of the rule, not a float's.
 static Decimal MaisPercentual(const Decimal& base, const Decimal& percentual) {
     return (percentual * base + base * kCem).divided(kCem, 2, Rounding::HalfEven);
 }
 
-Decimal PrecoPorMargem(const Decimal& custo, const Decimal& margem) { return MaisPercentual(custo, margem); }
+Decimal PrecoPorMargem(const Decimal& custo, const Decimal& margem) {
+    return MaisPercentual(custo, margem);
+}
 
-Decimal PrazoPorJuros(const Decimal& vista, const Decimal& juros) { return MaisPercentual(vista, juros); }
+Decimal PrazoPorJuros(const Decimal& vista, const Decimal& juros) {
+    return MaisPercentual(vista, juros);
+}
 
 std::optional<Decimal> MargemPorPreco(const Decimal& vista, const Decimal& custo) {
     if (custo.isZero())

@@ -55,7 +55,17 @@ std::optional<Decimal> QuantidadePorValor(const Decimal& valor, const Decimal& p
 // settle. The screen shows each change through `AoMudar`.
 class TEditoresPreco {
 public:
-    enum Campo { Custo, Ml, PrecoSugerido, PrecoVista, Juros, PrecoPrazo, PrecoGelado, PrecoPromocao, NCampos };
+    enum Campo {
+        Custo,
+        Ml,
+        PrecoSugerido,
+        PrecoVista,
+        Juros,
+        PrecoPrazo,
+        PrecoGelado,
+        PrecoPromocao,
+        NCampos
+    };
     // The product's own editors, or a kit component row's (other guards, no suggested price).
     enum class Conjunto { Produto, Kit };
 

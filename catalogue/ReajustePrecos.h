@@ -26,5 +26,6 @@ struct ResultadoReajuste {
 // Runs the readjustment; a database failure rolls it back and reaches the caller. Results are
 // rounded to the decimals of each price column (half away from zero, as the column's own scale).
 // `antesDoCommit` runs with the lock held and both statements run (tests).
-ResultadoReajuste ReajustaPrecos(tulvar::db::Connection& conexao, TipoValorReajuste tipo, SentidoReajuste sentido,
-                                 const tulvar::Decimal& valor, const std::function<void()>& antesDoCommit = {});
+ResultadoReajuste ReajustaPrecos(tulvar::db::Connection& conexao, TipoValorReajuste tipo,
+                                 SentidoReajuste sentido, const tulvar::Decimal& valor,
+                                 const std::function<void()>& antesDoCommit = {});

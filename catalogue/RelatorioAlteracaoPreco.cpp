@@ -4,13 +4,13 @@
 
 using namespace tulvar::report;
 
-ConsultasAlteracaoPreco ConsultaAlteracaoPreco(tulvar::db::Connection& conexao, const QDate& de, const QDate& ate,
-                                               const std::optional<qint64>& produto) {
+ConsultasAlteracaoPreco ConsultaAlteracaoPreco(tulvar::db::Connection& conexao, const QDate& de,
+                                               const QDate& ate, const std::optional<qint64>& produto) {
     tulvar::db::Params p = {{QStringLiteral("De"), de}, {QStringLiteral("Ate"), ate}};
     QString log = QStringLiteral("select * from alteracao_preco where data between :De and :Ate ");
-    QString prod = QStringLiteral(
-        "select distinct ap.codigo_produto, p.nome from alteracao_preco ap, produtos p where p.codigo = ap.codigo_produto "
-        "and ap.data between :De and :Ate ");
+    QString prod = QStringLiteral("select distinct ap.codigo_produto, p.nome from alteracao_preco ap, "
+                                  "produtos p where p.codigo = ap.codigo_produto "
+                                  "and ap.data between :De and :Ate ");
     if (produto) {
         log += QStringLiteral(" and codigo_produto = :Cod ");
         prod += QStringLiteral(" and ap.codigo_produto = :Cod ");
@@ -31,18 +31,20 @@ Report RelatorioAlteracaoPrecoProdutos(const QString& nomeEmpresa, const QDate& 
                                            QStringLiteral(" Até ") + tulvar::formatDate(ate).trimmed());
     const double w = p.bodyWidth();
     Band cab(24);
-    cab << hline(0, 0, w) << text(param(QStringLiteral("Pcabecalho")), 0, 1, w, 6).font(arial(12, true)).center()
+    cab << hline(0, 0, w)
+        << text(param(QStringLiteral("Pcabecalho")), 0, 1, w, 6).font(arial(12, true)).center()
         << text(param(QStringLiteral("Pempresa")), 0, 7, w, 5).font(arial(10, true)).center()
         << text(param(QStringLiteral("Pobs")), 0, 12, w, 5).font(arial(9)).center()
-        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) + lit(QStringLiteral(" Às ")) +
-                    var(Variable::TimeShort),
+        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) +
+                    lit(QStringLiteral(" Às ")) + var(Variable::TimeShort),
                 0, 17, w, 5)
                .font(arial(8))
                .right()
         << hline(0, 23, w);
     p.pageHeader = cab;
     Band colunas(7);
-    colunas << shadedBox(0, 0, w, 6) << text(lit(QStringLiteral("Código Produto")), 1, 1, 30, 5).font(arial(9, true)).right()
+    colunas << shadedBox(0, 0, w, 6)
+            << text(lit(QStringLiteral("Código Produto")), 1, 1, 30, 5).font(arial(9, true)).right()
             << text(lit(QStringLiteral("Nome Produto")), 35, 1, 80, 5).font(arial(9, true))
             << text(lit(QStringLiteral("Data da Alteração")), 120, 1, 35, 5).font(arial(9, true))
             << text(lit(QStringLiteral("Preço Anterior")), 155, 1, 30, 5).font(arial(9, true)).right()
@@ -59,12 +61,14 @@ Report RelatorioAlteracaoPrecoProdutos(const QString& nomeEmpresa, const QDate& 
             << text(field(QStringLiteral("preco_atual"), dinheiro), 190, 0, 30, 5).font(arial(9)).right()
             << text(field(QStringLiteral("usuario")), 225, 0, 50, 5).font(arial(9));
     DataBand log(QStringLiteral("log"));
-    log.withDetail(detalhe).linkedTo(QStringLiteral("produtos"), QStringLiteral("codigo_produto"), QStringLiteral("codigo_produto"));
+    log.withDetail(detalhe).linkedTo(QStringLiteral("produtos"), QStringLiteral("codigo_produto"),
+                                     QStringLiteral("codigo_produto"));
     DataBand produtos(QStringLiteral("produtos"));
     produtos.withHeader(colunas).withDetail(mestre).child(log);
     p.add(produtos);
     Band rodape(6);
-    rodape << text(var(Variable::CurrentPage) + lit(QStringLiteral("\\")) + var(Variable::TotalPages), 0, 1, w, 5)
+    rodape << text(var(Variable::CurrentPage) + lit(QStringLiteral("\\")) + var(Variable::TotalPages), 0, 1,
+                   w, 5)
                   .font(arial(8))
                   .center();
     p.pageFooter = rodape;

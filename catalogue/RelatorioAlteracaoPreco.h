@@ -17,8 +17,9 @@ struct ConsultasAlteracaoPreco {
 };
 
 // The two queries; `produto` empty: every product.
-ConsultasAlteracaoPreco ConsultaAlteracaoPreco(tulvar::db::Connection& conexao, const QDate& de, const QDate& ate,
-                                               const std::optional<qint64>& produto);
+ConsultasAlteracaoPreco ConsultaAlteracaoPreco(tulvar::db::Connection& conexao, const QDate& de,
+                                               const QDate& ate, const std::optional<qint64>& produto);
 
 // The landscape report over the views "produtos" (master) and "log" (detail), its parameters set.
-tulvar::report::Report RelatorioAlteracaoPrecoProdutos(const QString& nomeEmpresa, const QDate& de, const QDate& ate);
+tulvar::report::Report RelatorioAlteracaoPrecoProdutos(const QString& nomeEmpresa, const QDate& de,
+                                                       const QDate& ate);

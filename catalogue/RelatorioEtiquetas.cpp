@@ -21,7 +21,8 @@ PecaEtiqueta PecaEtiqueta::barras(Symbology s, const Expr& dados, double altura)
 }
 
 Expr precoEtiqueta(const QString& coluna, bool comMoeda) {
-    return field(coluna, Format::number(comMoeda ? QStringLiteral("R$ #,##0.00") : QStringLiteral("#,##0.00")));
+    return field(coluna,
+                 Format::number(comMoeda ? QStringLiteral("R$ #,##0.00") : QStringLiteral("#,##0.00")));
 }
 
 Report RelatorioEtiquetas(const QString& nome, const QString& visao, const GeometriaEtiqueta& g,
@@ -36,7 +37,9 @@ Report RelatorioEtiquetas(const QString& nome, const QString& visao, const Geome
     for (const PecaEtiqueta& peca : pecas) {
         Element e = peca.tipo == PecaEtiqueta::Tipo::Barras
                         ? barcode(peca.simbologia, peca.expr, 1, y, largura, peca.alturaMm)
-                        : text(peca.expr, 1, y, largura, peca.alturaMm).font(arial(g.fonte, peca.negrito)).align(peca.alinhamento);
+                        : text(peca.expr, 1, y, largura, peca.alturaMm)
+                              .font(arial(g.fonte, peca.negrito))
+                              .align(peca.alinhamento);
         if (peca.quebra)
             e.wrap(false);
         e.visibleIf(comNome);

@@ -20,7 +20,8 @@ struct PecaEtiqueta {
 
     static PecaEtiqueta texto(const tulvar::report::Expr& e, bool negrito = false,
                               tulvar::report::Align a = tulvar::report::Align::Left, double altura = 4);
-    static PecaEtiqueta barras(tulvar::report::Symbology s, const tulvar::report::Expr& dados, double altura = 8);
+    static PecaEtiqueta barras(tulvar::report::Symbology s, const tulvar::report::Expr& dados,
+                               double altura = 8);
     PecaEtiqueta& quebrando(double altura) {
         quebra = true;
         alturaMm = altura;
@@ -39,9 +40,9 @@ struct GeometriaEtiqueta {
 // The report over the view `visao`; a label whose `nome` is empty prints nothing but its room,
 // so that blank rows leave blank labels. `margemEsquerda` and `margemSuperior` (mm) place the
 // label area on the page.
-tulvar::report::Report RelatorioEtiquetas(const QString& nome, const QString& visao, const GeometriaEtiqueta& g,
-                                          const QList<PecaEtiqueta>& pecas, double margemEsquerda,
-                                          double margemSuperior);
+tulvar::report::Report RelatorioEtiquetas(const QString& nome, const QString& visao,
+                                          const GeometriaEtiqueta& g, const QList<PecaEtiqueta>& pecas,
+                                          double margemEsquerda, double margemSuperior);
 
 // "#,##0.00" and "R$ #,##0.00" of a price field.
 tulvar::report::Expr precoEtiqueta(const QString& coluna, bool comMoeda);

@@ -21,14 +21,15 @@ Report RelatorioProdutosKit() {
     Band titulo(22);
     titulo << text(param(QStringLiteral("Pcabecalho")), 0, 0, 190, 6).font(arial(12, true))
            << text(param(QStringLiteral("Pempresa")), 0, 6, 190, 6).font(arial(12, true))
-           << text(lit("Impresso Em: ") + var(Variable::DateShort) + lit(" Às: ") + var(Variable::TimeShort), 0, 13,
-                   190, 5)
+           << text(lit("Impresso Em: ") + var(Variable::DateShort) + lit(" Às: ") + var(Variable::TimeShort),
+                   0, 13, 190, 5)
                   .font(arial(10))
            << hline(0, 20, 190);
     p.add(titulo);
 
     Band kit(14);
-    kit << text(lit("Código"), 0, 0, 30, 5).font(arial(10, true)) << text(lit("Produto"), 32, 0, 130, 5).font(arial(10, true))
+    kit << text(lit("Código"), 0, 0, 30, 5).font(arial(10, true))
+        << text(lit("Produto"), 32, 0, 130, 5).font(arial(10, true))
         << text(lit("UN"), 165, 0, 25, 5).font(arial(10, true))
         << text(field(kKit, QStringLiteral("codigo"), Format::text()), 0, 6, 30, 5)
         << text(field(kKit, QStringLiteral("nome"), Format::text()), 32, 6, 130, 5)
@@ -52,11 +53,14 @@ Report RelatorioProdutosKit() {
     rodape << hline(0, 1, 190) << text(lit("TOTAL:"), 26, 2, 60, 5).font(arial(10, true));
     for (const Coluna& c : colunas) {
         Element t = text(Expr(c.titulo), c.x, 0, c.w, 5).font(arial(10, true));
-        Element d = text(field(QString::fromLatin1(c.campo), c.numero ? dinheiro : Format::text()), c.x, 0, c.w, 5);
+        Element d =
+            text(field(QString::fromLatin1(c.campo), c.numero ? dinheiro : Format::text()), c.x, 0, c.w, 5);
         if (c.numero) {
             t.right();
             d.right();
-            rodape << text(sum(QString::fromLatin1(c.campo), dinheiro), c.x, 2, c.w, 5).font(arial(10, true)).right();
+            rodape << text(sum(QString::fromLatin1(c.campo), dinheiro), c.x, 2, c.w, 5)
+                          .font(arial(10, true))
+                          .right();
         }
         cabecalho << t;
         detalhe << d;
@@ -72,12 +76,15 @@ Report RelatorioProdutosKit() {
 std::unique_ptr<Report> PreparaRelatorioKit(db::Connection& conexao, qint64 kit, const QString& nomeEmpresa) {
     const db::Params p{{QStringLiteral("Cod"), kit}};
     auto r = std::make_unique<Report>(RelatorioProdutosKit());
-    r->bind(kKit, conexao.exec(QStringLiteral("select codigo, nome, un from produtos where codigo = :Cod"), p));
+    r->bind(kKit,
+            conexao.exec(QStringLiteral("select codigo, nome, un from produtos where codigo = :Cod"), p));
     r->bind(kComponentes,
-            conexao.exec(QStringLiteral("select  codigo_produto, codigo_produto_kit, nome_produto_kit, qtd, preco_vista_total, "
-                                        "preco_prazo_total, custo_total from Produtos_kit where codigo_produto = :Cod "
-                                        "order by pk"),
-                         p));
+            conexao.exec(
+                QStringLiteral(
+                    "select  codigo_produto, codigo_produto_kit, nome_produto_kit, qtd, preco_vista_total, "
+                    "preco_prazo_total, custo_total from Produtos_kit where codigo_produto = :Cod "
+                    "order by pk"),
+                p));
     r->setParam(QStringLiteral("Pcabecalho"), QStringLiteral("Relatório De Kit de Produto"));
     r->setParam(QStringLiteral("Pempresa"), nomeEmpresa);
     return r;
@@ -85,11 +92,7 @@ std::unique_ptr<Report> PreparaRelatorioKit(db::Connection& conexao, qint64 kit,
 
 void ImprimeRelatorioKit(db::Connection& conexao, qint64 kit, const QString& nomeEmpresa, QWidget* parent) {
     std::unique_ptr<Report> r;
-    if (!tulvar::ui::guarded([&] {
-        r = PreparaRelatorioKit(conexao, kit, nomeEmpresa);
-    }))
+    if (!tulvar::ui::guarded([&] { r = PreparaRelatorioKit(conexao, kit, nomeEmpresa); }))
         return;
-    tulvar::ui::guarded([&] {
-        execute(*r, parent);
-    });
+    tulvar::ui::guarded([&] { execute(*r, parent); });
 }

@@ -14,7 +14,7 @@ tulvar::report::Report RelatorioProdutosKit();
 // The report with its queries opened for the kit and its parameters set ("Pcabecalho",
 // "Pempresa"). The report keeps the results it reads.
 std::unique_ptr<tulvar::report::Report> PreparaRelatorioKit(tulvar::db::Connection& conexao, qint64 kit,
-                                                             const QString& nomeEmpresa);
+                                                            const QString& nomeEmpresa);
 
 // `ImprimirClick`: runs the report through the output dialog; a database or report error goes to
 // the error box and nothing is printed.

@@ -53,10 +53,12 @@ void RedimensionaFoto(const QString& aArquivo, QIODevice& aStreamFoto, QSize cai
         throw ErroImagem(erro);
     const QSize alvo = TamanhoFotoNaCaixa(original, caixa);
     // Decoded at the largest of 1, 1/2, 1/4, 1/8 that still covers the target.
-    const int n = int(std::floor(qMin(double(original.width()) / alvo.width(), double(original.height()) / alvo.height())));
+    const int n = int(
+        std::floor(qMin(double(original.width()) / alvo.width(), double(original.height()) / alvo.height())));
     const int escala = n < 2 ? 1 : n < 4 ? 2 : n < 8 ? 4 : 8;
     if (escala > 1)
-        leitor.setScaledSize(QSize((original.width() + escala - 1) / escala, (original.height() + escala - 1) / escala));
+        leitor.setScaledSize(
+            QSize((original.width() + escala - 1) / escala, (original.height() + escala - 1) / escala));
     const QImage decodificada = leitor.read();
     if (decodificada.isNull())
         throw ErroImagem(erro);
@@ -153,7 +155,8 @@ void TFrmCadastroCores::MostraRegistro(const Valores& valores) {
 void TFrmCadastroCores::mostraImagem() {
     QImage foto;
     if (!imagem_.isEmpty() && foto.loadFromData(imagem_, "jpeg")) {
-        imagem->setPixmap(QPixmap::fromImage(foto).scaled(imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imagem->setPixmap(
+            QPixmap::fromImage(foto).scaled(imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
         imagem->setPixmap(QPixmap());
         imagem->setText(QStringLiteral("(FOTO)"));

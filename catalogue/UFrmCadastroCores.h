@@ -37,7 +37,7 @@ class TFrmCadastroCores : public TFrmCadastro {
 public:
     explicit TFrmCadastroCores(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
 
-    QLabel* imagem = nullptr;     // shows the row's picture, "(FOTO)" when it has none
+    QLabel* imagem = nullptr; // shows the row's picture, "(FOTO)" when it has none
     QToolButton* FotoP = nullptr;
     // The open-picture dialog; returns the chosen file, empty when cancelled.
     std::function<QString(QWidget*)> BuscaImagem;
@@ -58,4 +58,6 @@ private:
 };
 
 extern TFrmCadastroCores* FrmCadastroCores;
-inline TFrmCadastroCores* MostraFrmCadastroCores(QWidget* parent) { return MostraCadastro(FrmCadastroCores, parent); }
+inline TFrmCadastroCores* MostraFrmCadastroCores(QWidget* parent) {
+    return MostraCadastro(FrmCadastroCores, parent);
+}

@@ -19,15 +19,17 @@ using namespace tulvar;
 TFrmCadastroDepartamentos* FrmCadastroDepartamentos = nullptr;
 
 std::optional<QString> ImpressoraDepartamento(db::Connection& conexao, int estacao, qint64 departamento) {
-    const db::Result r = conexao.exec(QStringLiteral("select *from parametros_departamentos where \n"
-                                                     "estacao = :wE and codigo_departamento =:wCOD"),
-                                      {{QStringLiteral("wE"), estacao}, {QStringLiteral("wCOD"), departamento}});
+    const db::Result r =
+        conexao.exec(QStringLiteral("select *from parametros_departamentos where \n"
+                                    "estacao = :wE and codigo_departamento =:wCOD"),
+                     {{QStringLiteral("wE"), estacao}, {QStringLiteral("wCOD"), departamento}});
     if (r.isEmpty())
         return std::nullopt;
     return r.text(0, QStringLiteral("impressora"));
 }
 
-void GravaImpressoraDepartamento(db::Connection& conexao, int estacao, qint64 departamento, const QString& impressora) {
+void GravaImpressoraDepartamento(db::Connection& conexao, int estacao, qint64 departamento,
+                                 const QString& impressora) {
     const db::Params p = {{QStringLiteral("wE"), estacao},
                           {QStringLiteral("wCOD"), departamento},
                           {QStringLiteral("wImp"), impressora}};
@@ -35,9 +37,10 @@ void GravaImpressoraDepartamento(db::Connection& conexao, int estacao, qint64 de
                                                      "where estacao = :wE and codigo_departamento = :wCOD"),
                                       p);
     if (r.affected() == 0)
-        conexao.exec(QStringLiteral("insert into parametros_departamentos (estacao, codigo_departamento, impressora) "
-                                    "values (:wE, :wCOD, :wImp)"),
-                     p);
+        conexao.exec(
+            QStringLiteral("insert into parametros_departamentos (estacao, codigo_departamento, impressora) "
+                           "values (:wE, :wCOD, :wImp)"),
+            p);
 }
 
 namespace {
@@ -58,7 +61,8 @@ int estacaoDoPrograma(const QString& estacao) {
 }
 } // namespace
 
-TFrmCadastroDepartamentos::TFrmCadastroDepartamentos(QWidget* parent, db::Connection* conexao, const QString& estacao)
+TFrmCadastroDepartamentos::TFrmCadastroDepartamentos(QWidget* parent, db::Connection* conexao,
+                                                     const QString& estacao)
     : TFrmCadastro(declaracaoRegistro(), parent, conexao), estacao_(estacaoDoPrograma(estacao)) {
     setObjectName(QStringLiteral("FrmCadastroDepartamentos"));
     imprimir = marcacao(QStringLiteral("imprimir"));
@@ -74,7 +78,8 @@ TFrmCadastroDepartamentos::TFrmCadastroDepartamentos(QWidget* parent, db::Connec
     PainelCampos()->addWidget(impressora, LinhasCampos() + 1, 0, Qt::AlignLeft);
     lblImpressora->hide();
     impressora->hide();
-    tulvar::ui::connectGuarded(imprimir, &QCheckBox::toggled, this, [this] { imprimirPropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(imprimir, &QCheckBox::toggled, this,
+                               [this] { imprimirPropertiesEditValueChanged(); });
 }
 
 void TFrmCadastroDepartamentos::imprimirPropertiesEditValueChanged() {
@@ -88,7 +93,9 @@ void TFrmCadastroDepartamentos::imprimirPropertiesEditValueChanged() {
     impressora->setEditText(texto);
 }
 
-void TFrmCadastroDepartamentos::ParametrosAfterOpen() { impressora->setEditText(parametros_.value_or(QString())); }
+void TFrmCadastroDepartamentos::ParametrosAfterOpen() {
+    impressora->setEditText(parametros_.value_or(QString()));
+}
 
 void TFrmCadastroDepartamentos::TabelaManipulaAfterScroll(const Valores& valores) {
     bool ok = false;
@@ -97,11 +104,14 @@ void TFrmCadastroDepartamentos::TabelaManipulaAfterScroll(const Valores& valores
         return;
     // A new row, or none, has no printer row yet.
     departamentoParametros_ = ok && codigo > 0 ? std::optional<qint64>(codigo) : std::nullopt;
-    parametros_ = departamentoParametros_ ? ImpressoraDepartamento(conexao(), estacao_, codigo) : std::nullopt;
+    parametros_ =
+        departamentoParametros_ ? ImpressoraDepartamento(conexao(), estacao_, codigo) : std::nullopt;
     ParametrosAfterOpen();
 }
 
-void TFrmCadastroDepartamentos::MostraRegistro(const Valores& valores) { TabelaManipulaAfterScroll(valores); }
+void TFrmCadastroDepartamentos::MostraRegistro(const Valores& valores) {
+    TabelaManipulaAfterScroll(valores);
+}
 
 QString TFrmCadastroDepartamentos::ChecaGravacao(Valores&) {
     if (imprimir->isChecked() && impressora->currentText().trimmed().isEmpty()) {
@@ -114,7 +124,8 @@ QString TFrmCadastroDepartamentos::ChecaGravacao(Valores&) {
 
 void TFrmCadastroDepartamentos::GravaExtras(const Valores& gravado) {
     // In the department's own transaction: both rows are stored, or neither.
-    GravaImpressoraDepartamento(conexao(), estacao_, gravado.value(QStringLiteral("codigo")).toString().toLongLong(),
+    GravaImpressoraDepartamento(conexao(), estacao_,
+                                gravado.value(QStringLiteral("codigo")).toString().toLongLong(),
                                 impressora->currentText());
     departamentoParametros_.reset();
 }

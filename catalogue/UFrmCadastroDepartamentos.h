@@ -9,10 +9,12 @@ class QLabel;
 
 // This station's printer for a department's order tickets (parametros_departamentos), or
 // nothing when the station has no row for it.
-std::optional<QString> ImpressoraDepartamento(tulvar::db::Connection& conexao, int estacao, qint64 departamento);
+std::optional<QString> ImpressoraDepartamento(tulvar::db::Connection& conexao, int estacao,
+                                              qint64 departamento);
 // Writes this station's printer row of the department: the row is updated when there is one,
 // appended otherwise. Runs on the caller's transaction.
-void GravaImpressoraDepartamento(tulvar::db::Connection& conexao, int estacao, qint64 departamento, const QString& impressora);
+void GravaImpressoraDepartamento(tulvar::db::Connection& conexao, int estacao, qint64 departamento,
+                                 const QString& impressora);
 
 // Register of departments; each station keeps its own printer for a department's order
 // tickets, saved with the department in one transaction.
@@ -39,7 +41,7 @@ protected:
 private:
     int estacao_ = 0;
     std::optional<qint64> departamentoParametros_; // the department Parametros was read for
-    std::optional<QString> parametros_;             // its row's printer, when it has a row
+    std::optional<QString> parametros_;            // its row's printer, when it has a row
 };
 
 extern TFrmCadastroDepartamentos* FrmCadastroDepartamentos;

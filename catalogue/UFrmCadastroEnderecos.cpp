@@ -22,13 +22,14 @@ DeclaracaoCadastro declaracaoRegistro() {
     nomeCidade.oculto = true;
     CampoCadastro nomeEstado{QStringLiteral("nome_estado"), QString()};
     nomeEstado.oculto = true;
-    d.campos = {{QStringLiteral("endereco"), QStringLiteral("Endereço"), CampoCadastro::Tipo::Texto, true, 45},
-                {QStringLiteral("bairro"), QStringLiteral("Bairro"), CampoCadastro::Tipo::Texto, true, 45},
-                {QStringLiteral("codigo_estado"), QStringLiteral("Estado "), CampoCadastro::Tipo::Lookup},
-                {QStringLiteral("codigo_cidade"), QStringLiteral("Cidade "), CampoCadastro::Tipo::Lookup},
-                {QStringLiteral("cep"), QStringLiteral("CEP")},
-                nomeCidade,
-                nomeEstado};
+    d.campos = {
+        {QStringLiteral("endereco"), QStringLiteral("Endereço"), CampoCadastro::Tipo::Texto, true, 45},
+        {QStringLiteral("bairro"), QStringLiteral("Bairro"), CampoCadastro::Tipo::Texto, true, 45},
+        {QStringLiteral("codigo_estado"), QStringLiteral("Estado "), CampoCadastro::Tipo::Lookup},
+        {QStringLiteral("codigo_cidade"), QStringLiteral("Cidade "), CampoCadastro::Tipo::Lookup},
+        {QStringLiteral("cep"), QStringLiteral("CEP")},
+        nomeCidade,
+        nomeEstado};
     return d;
 }
 } // namespace
@@ -40,31 +41,37 @@ TFrmCadastroEnderecos::TFrmCadastroEnderecos(QWidget* parent, db::Connection* co
     codigo_cidade = lookup(QStringLiteral("codigo_cidade"));
     codigo_estado->setMinimumWidth(0);
     codigo_estado->setFixedWidth(80);
-    tulvar::ui::connectGuarded(codigo_estado, &QComboBox::currentIndexChanged, this, [this] { codigo_estadoPropertiesChange(); });
-    tulvar::ui::connectGuarded(codigo_cidade, &QComboBox::currentIndexChanged, this, [this] { codigo_cidadePropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(codigo_estado, &QComboBox::currentIndexChanged, this,
+                               [this] { codigo_estadoPropertiesChange(); });
+    tulvar::ui::connectGuarded(codigo_cidade, &QComboBox::currentIndexChanged, this,
+                               [this] { codigo_cidadePropertiesEditValueChanged(); });
 }
 
 void TFrmCadastroEnderecos::AbreConsultas() {
     QSignalBlocker b(codigo_estado);
     codigo_estado->clear();
-    const db::Result estados =
-        conexao().exec(QStringLiteral("select distinct codigo_estado, sigla_estado from cidades order by sigla_estado"));
+    const db::Result estados = conexao().exec(
+        QStringLiteral("select distinct codigo_estado, sigla_estado from cidades order by sigla_estado"));
     for (int r = 0; r < estados.rows(); ++r)
-        codigo_estado->addItem(estados.text(r, QStringLiteral("sigla_estado")), estados.text(r, QStringLiteral("codigo_estado")));
+        codigo_estado->addItem(estados.text(r, QStringLiteral("sigla_estado")),
+                               estados.text(r, QStringLiteral("codigo_estado")));
     codigo_estado->setCurrentIndex(-1);
     abreCidades(QString());
 }
 
 void TFrmCadastroEnderecos::abreCidades(const QString& uf) {
     const db::Result cidades =
-        uf.isNull() ? conexao().exec(QStringLiteral("select codigo_cidade, nome_cidade from cidades"))
-                    : conexao().exec(QStringLiteral("select codigo_cidade, nome_cidade from cidades where sigla_estado= :nUF"),
-                                     {{QStringLiteral("nUF"), uf}});
+        uf.isNull()
+            ? conexao().exec(QStringLiteral("select codigo_cidade, nome_cidade from cidades"))
+            : conexao().exec(
+                  QStringLiteral("select codigo_cidade, nome_cidade from cidades where sigla_estado= :nUF"),
+                  {{QStringLiteral("nUF"), uf}});
     QSignalBlocker b(codigo_cidade);
     codigo_cidade->clear();
     for (int r = 0; r < cidades.rows(); ++r)
-        codigo_cidade->addItem(cidades.text(r, QStringLiteral("nome_cidade")),
-                               QString::number(cidades.text(r, QStringLiteral("codigo_cidade")).trimmed().toLongLong()));
+        codigo_cidade->addItem(
+            cidades.text(r, QStringLiteral("nome_cidade")),
+            QString::number(cidades.text(r, QStringLiteral("codigo_cidade")).trimmed().toLongLong()));
     codigo_cidade->setCurrentIndex(-1);
 }
 
@@ -74,7 +81,9 @@ QString TFrmCadastroEnderecos::ChecaGravacao(Valores& valores) {
     return QString();
 }
 
-void TFrmCadastroEnderecos::MostraRegistro(const Valores&) { estadoTrocado_ = false; }
+void TFrmCadastroEnderecos::MostraRegistro(const Valores&) {
+    estadoTrocado_ = false;
+}
 
 void TFrmCadastroEnderecos::ControlesLiberados(bool livre) {
     // The city list stays shut until a state was chosen while editing.
@@ -98,5 +107,6 @@ void TFrmCadastroEnderecos::codigo_estadoPropertiesChange() {
 void TFrmCadastroEnderecos::codigo_cidadePropertiesEditValueChanged() {
     if (!salvar->isEnabled())
         return;
-    editor(QStringLiteral("nome_cidade"))->setText(codigo_cidade->currentIndex() >= 0 ? codigo_cidade->currentText() : QString());
+    editor(QStringLiteral("nome_cidade"))
+        ->setText(codigo_cidade->currentIndex() >= 0 ? codigo_cidade->currentText() : QString());
 }

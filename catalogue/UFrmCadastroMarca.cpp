@@ -8,13 +8,15 @@ DeclaracaoCadastro declaracaoRegistro() {
     d.caption = QStringLiteral("Cadastro De Marca");
     d.tabela = QStringLiteral("marca");
     d.chave = QStringLiteral("codigo");
-    d.campos = {
-        {QStringLiteral("codigo"), QStringLiteral("Código"), CampoCadastro::Tipo::Texto, false, 0, QStringLiteral("")},
-        {QStringLiteral("nome"), QStringLiteral("Nome"), CampoCadastro::Tipo::Texto, true, 45, QStringLiteral("")}};
+    d.campos = {{QStringLiteral("codigo"), QStringLiteral("Código"), CampoCadastro::Tipo::Texto, false, 0,
+                 QStringLiteral("")},
+                {QStringLiteral("nome"), QStringLiteral("Nome"), CampoCadastro::Tipo::Texto, true, 45,
+                 QStringLiteral("")}};
     return d;
 }
 } // namespace
 
-TFrmCadastroMarca::TFrmCadastroMarca(QWidget* parent, tulvar::db::Connection* conexao) : TFrmCadastro(declaracaoRegistro(), parent, conexao) {
+TFrmCadastroMarca::TFrmCadastroMarca(QWidget* parent, tulvar::db::Connection* conexao)
+    : TFrmCadastro(declaracaoRegistro(), parent, conexao) {
     setObjectName(QStringLiteral("FrmCadastroMarca"));
 }

@@ -12,4 +12,6 @@ public:
 // The open window, empty while none is.
 extern TFrmCadastroMarca* FrmCadastroMarca;
 // Creates the window when none is open and shows it.
-inline TFrmCadastroMarca* MostraFrmCadastroMarca(QWidget* parent) { return MostraCadastro(FrmCadastroMarca, parent); }
+inline TFrmCadastroMarca* MostraFrmCadastroMarca(QWidget* parent) {
+    return MostraCadastro(FrmCadastroMarca, parent);
+}

@@ -12,4 +12,6 @@ public:
 // The open window, empty while none is.
 extern TFrmCadastroTamanhos* FrmCadastroTamanhos;
 // Creates the window when none is open and shows it.
-inline TFrmCadastroTamanhos* MostraFrmCadastroTamanhos(QWidget* parent) { return MostraCadastro(FrmCadastroTamanhos, parent); }
+inline TFrmCadastroTamanhos* MostraFrmCadastroTamanhos(QWidget* parent) {
+    return MostraCadastro(FrmCadastroTamanhos, parent);
+}

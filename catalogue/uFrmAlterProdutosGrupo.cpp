@@ -48,15 +48,21 @@ const QList<QPair<QString, QString>> kTicks = {
     {QStringLiteral("AlterarOrigem"), QStringLiteral("Origem")},
 };
 
-Decimal valor(const QLineEdit* e) { return tulvar::parseScreenDecimal(e->text().trimmed()).value_or(Decimal()); }
-void mostra(QLineEdit* e, const Decimal& d) { e->setText(tulvar::formatDecimalPlain(d, 2, tulvar::Rounding::HalfEven)); }
+Decimal valor(const QLineEdit* e) {
+    return tulvar::parseScreenDecimal(e->text().trimmed()).value_or(Decimal());
+}
+void mostra(QLineEdit* e, const Decimal& d) {
+    e->setText(tulvar::formatDecimalPlain(d, 2, tulvar::Rounding::HalfEven));
+}
 std::optional<qint64> chave(const QComboBox* c) {
     const QVariant v = c->currentData();
     if (!v.isValid() || c->currentIndex() < 0)
         return std::nullopt;
     return v.toLongLong();
 }
-QDate dataDe(const QLineEdit* e) { return tulvar::parseScreenDate(e->text().trimmed()).value_or(QDate()); }
+QDate dataDe(const QLineEdit* e) {
+    return tulvar::parseScreenDate(e->text().trimmed()).value_or(QDate());
+}
 void enche(QComboBox* c, const tulvar::db::Result& r, const QString& chaveCol, const QString& nomeCol) {
     c->clear();
     c->addItem(QString());
@@ -90,12 +96,13 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
     filtro_data_fim->setEnabled(false);
     BtnCarregaProd = new QPushButton(QStringLiteral("Carregar "), this);
     BtnCarregaProd->setObjectName(QStringLiteral("BtnCarregaProd"));
-    for (QWidget* w : {static_cast<QWidget*>(new QLabel(QStringLiteral("Grupo"), this)), static_cast<QWidget*>(cbgrupo),
-                       static_cast<QWidget*>(new QLabel(QStringLiteral("SubGrupo"), this)), static_cast<QWidget*>(cbSubGrupo),
-                       static_cast<QWidget*>(new QLabel(QStringLiteral("Marca"), this)), static_cast<QWidget*>(filtrarmarca),
-                       static_cast<QWidget*>(filtro_data_promocao),
-                       static_cast<QWidget*>(new QLabel(QStringLiteral("Data da Promoção"), this)),
-                       static_cast<QWidget*>(filtro_data_fim), static_cast<QWidget*>(BtnCarregaProd)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(new QLabel(QStringLiteral("Grupo"), this)), static_cast<QWidget*>(cbgrupo),
+          static_cast<QWidget*>(new QLabel(QStringLiteral("SubGrupo"), this)),
+          static_cast<QWidget*>(cbSubGrupo), static_cast<QWidget*>(new QLabel(QStringLiteral("Marca"), this)),
+          static_cast<QWidget*>(filtrarmarca), static_cast<QWidget*>(filtro_data_promocao),
+          static_cast<QWidget*>(new QLabel(QStringLiteral("Data da Promoção"), this)),
+          static_cast<QWidget*>(filtro_data_fim), static_cast<QWidget*>(BtnCarregaProd)})
         filtro->addWidget(w);
     v->addLayout(filtro);
     v->addWidget(new QLabel(QStringLiteral("Produtos que serão Afetados"), this));
@@ -147,11 +154,22 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
     Origem->setEditable(true);
     Origem->addItems({QStringLiteral("0 - Nacional"), QStringLiteral("1 - Estrangeira - Importação Direta"),
                       QStringLiteral("2 - Estrangeira - Adquirida no Mercado Interno")});
-    const QList<QList<QWidget*>> editores = {{un},          {custo},   {ml},       {preco_vista},
-                                             {juros},       {preco_prazo}, {preco_gelado}, {marca},
-                                             {grupo},       {subgrupo}, {codigo_fornecedor, nome_fornecedor},
-                                             {NCM},         {PerfilFiscalNFE}, {PerfilFiscalSAT},
-                                             {data_inicio, data_fim, preco_promocao}, {Origem}};
+    const QList<QList<QWidget*>> editores = {{un},
+                                             {custo},
+                                             {ml},
+                                             {preco_vista},
+                                             {juros},
+                                             {preco_prazo},
+                                             {preco_gelado},
+                                             {marca},
+                                             {grupo},
+                                             {subgrupo},
+                                             {codigo_fornecedor, nome_fornecedor},
+                                             {NCM},
+                                             {PerfilFiscalNFE},
+                                             {PerfilFiscalSAT},
+                                             {data_inicio, data_fim, preco_promocao},
+                                             {Origem}};
     for (int i = 0; i < kTicks.size(); ++i) {
         auto* t = new QCheckBox(kTicks.at(i).second, painel);
         t->setObjectName(kTicks.at(i).first);
@@ -176,26 +194,33 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
     b->addWidget(relatorio_promocao);
     v->addLayout(b);
 
-    enche(cbgrupo, this->conexao().exec(QStringLiteral("select * from grupo")),
-          QStringLiteral("codigo"), QStringLiteral("nome"));
-    enche(filtrarmarca, this->conexao().exec(QStringLiteral("select * from marca")), QStringLiteral("codigo"), QStringLiteral("nome"));
-    enche(marca, this->conexao().exec(QStringLiteral("select * from marca")), QStringLiteral("codigo"), QStringLiteral("nome"));
-    enche(grupo, this->conexao().exec(QStringLiteral("select * from grupo")), QStringLiteral("codigo"), QStringLiteral("nome"));
+    enche(cbgrupo, this->conexao().exec(QStringLiteral("select * from grupo")), QStringLiteral("codigo"),
+          QStringLiteral("nome"));
+    enche(filtrarmarca, this->conexao().exec(QStringLiteral("select * from marca")), QStringLiteral("codigo"),
+          QStringLiteral("nome"));
+    enche(marca, this->conexao().exec(QStringLiteral("select * from marca")), QStringLiteral("codigo"),
+          QStringLiteral("nome"));
+    enche(grupo, this->conexao().exec(QStringLiteral("select * from grupo")), QStringLiteral("codigo"),
+          QStringLiteral("nome"));
     const tulvar::db::Result uns = this->conexao().exec(QStringLiteral("select * from unidade_medida"));
     un->addItem(QString());
     for (int i = 0; i < uns.rows(); ++i)
         un->addItem(uns.text(i, QStringLiteral("un")));
 
-    tulvar::ui::connectGuarded(BtnCarregaProd, &QPushButton::clicked, this, [this] { BtnCarregaProdClick(); });
+    tulvar::ui::connectGuarded(BtnCarregaProd, &QPushButton::clicked, this,
+                               [this] { BtnCarregaProdClick(); });
     tulvar::ui::connectGuarded(Atualizar, &QPushButton::clicked, this, [this] { AtualizarClick(); });
-    tulvar::ui::connectGuarded(relatorio_promocao, &QPushButton::clicked, this, [this] { relatorio_promocaoClick(); });
-    tulvar::ui::connectGuarded(filtro_data_promocao, &QCheckBox::clicked, this, [this] { filtro_data_promocaoClick(); });
+    tulvar::ui::connectGuarded(relatorio_promocao, &QPushButton::clicked, this,
+                               [this] { relatorio_promocaoClick(); });
+    tulvar::ui::connectGuarded(filtro_data_promocao, &QCheckBox::clicked, this,
+                               [this] { filtro_data_promocaoClick(); });
     tulvar::ui::connectGuarded(cbgrupo, &QComboBox::currentIndexChanged, this, [this] {
         tulvar::ui::guarded([&] {
             if (const auto g = chave(cbgrupo))
                 enche(cbSubGrupo,
-                      this->conexao().exec(QStringLiteral("select * from subgrupo where codigo_grupo = :pGrupo"),
-                                     {{QStringLiteral("pGrupo"), *g}}),
+                      this->conexao().exec(
+                          QStringLiteral("select * from subgrupo where codigo_grupo = :pGrupo"),
+                          {{QStringLiteral("pGrupo"), *g}}),
                       QStringLiteral("codigo"), QStringLiteral("nome"));
         });
     });
@@ -203,16 +228,21 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
         tulvar::ui::guarded([&] {
             if (const auto g = chave(grupo))
                 enche(subgrupo,
-                      this->conexao().exec(QStringLiteral("select * from subgrupo where codigo_grupo = :pGrupo"),
-                                     {{QStringLiteral("pGrupo"), *g}}),
+                      this->conexao().exec(
+                          QStringLiteral("select * from subgrupo where codigo_grupo = :pGrupo"),
+                          {{QStringLiteral("pGrupo"), *g}}),
                       QStringLiteral("codigo"), QStringLiteral("nome"));
         });
     });
     for (QLineEdit* e : {custo, ml, preco_vista, juros, preco_prazo})
-        tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { precoEditado(e->objectName()); });
-    tulvar::ui::connectGuarded(juros, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("juros_valor")); });
-    tulvar::ui::connectGuarded(preco_vista, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("preco_vista_valor")); });
-    tulvar::ui::connectGuarded(preco_prazo, &QLineEdit::textEdited, this, [this] { precoEditado(QStringLiteral("preco_prazo")); });
+        tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this,
+                                   [this, e] { precoEditado(e->objectName()); });
+    tulvar::ui::connectGuarded(juros, &QLineEdit::textEdited, this,
+                               [this] { precoEditado(QStringLiteral("juros_valor")); });
+    tulvar::ui::connectGuarded(preco_vista, &QLineEdit::textEdited, this,
+                               [this] { precoEditado(QStringLiteral("preco_vista_valor")); });
+    tulvar::ui::connectGuarded(preco_prazo, &QLineEdit::textEdited, this,
+                               [this] { precoEditado(QStringLiteral("preco_prazo")); });
     limpaEditores();
     HabilitaEditores();
     instalaTeclas();
@@ -255,18 +285,33 @@ void TFrmAlterProdutosGrupo::precoEditado(const QString& evento) {
         {QStringLiteral("juros_valor"), {ml, preco_prazo}},
         {QStringLiteral("preco_prazo"), {juros}},
     };
-    const QMap<QLineEdit*, Decimal> valores = {
-        {custo, p.custo}, {ml, p.ml}, {preco_vista, p.preco_vista}, {juros, p.juros}, {preco_prazo, p.preco_prazo}};
+    const QMap<QLineEdit*, Decimal> valores = {{custo, p.custo},
+                                               {ml, p.ml},
+                                               {preco_vista, p.preco_vista},
+                                               {juros, p.juros},
+                                               {preco_prazo, p.preco_prazo}};
     for (QLineEdit* e : escreve.value(evento))
         mostra(e, valores.value(e));
     calculando_ = false;
 }
 
 void TFrmAlterProdutosGrupo::HabilitaEditores() {
-    const QList<QList<QWidget*>> editores = {{un},    {custo},  {ml},      {preco_vista}, {juros},
-                                             {preco_prazo}, {preco_gelado}, {marca}, {grupo}, {subgrupo},
-                                             {codigo_fornecedor}, {NCM}, {PerfilFiscalNFE}, {PerfilFiscalSAT},
-                                             {data_inicio, data_fim, preco_promocao}, {Origem}};
+    const QList<QList<QWidget*>> editores = {{un},
+                                             {custo},
+                                             {ml},
+                                             {preco_vista},
+                                             {juros},
+                                             {preco_prazo},
+                                             {preco_gelado},
+                                             {marca},
+                                             {grupo},
+                                             {subgrupo},
+                                             {codigo_fornecedor},
+                                             {NCM},
+                                             {PerfilFiscalNFE},
+                                             {PerfilFiscalSAT},
+                                             {data_inicio, data_fim, preco_promocao},
+                                             {Origem}};
     for (int i = 0; i < kTicks.size(); ++i)
         for (QWidget* w : editores.at(i))
             w->setEnabled(ticks.value(kTicks.at(i).first)->isChecked());
@@ -290,8 +335,8 @@ void TFrmAlterProdutosGrupo::filtro_data_promocaoClick() {
 void TFrmAlterProdutosGrupo::limpaEditores() {
     for (QComboBox* c : {un, marca, grupo, subgrupo})
         c->setCurrentIndex(c->count() ? 0 : -1);
-    for (QLineEdit* e : {codigo_fornecedor, nome_fornecedor, NCM, PerfilFiscalNFE, PerfilFiscalSAT, data_inicio, data_fim,
-                         preco_promocao})
+    for (QLineEdit* e : {codigo_fornecedor, nome_fornecedor, NCM, PerfilFiscalNFE, PerfilFiscalSAT,
+                         data_inicio, data_fim, preco_promocao})
         e->clear();
     Origem->setCurrentIndex(-1);
     Origem->clearEditText();
@@ -353,7 +398,9 @@ CamposAlteracao TFrmAlterProdutosGrupo::camposDaTela() const {
     return c;
 }
 
-QWidget* TFrmAlterProdutosGrupo::editor(const QString& nome) const { return findChild<QWidget*>(nome); }
+QWidget* TFrmAlterProdutosGrupo::editor(const QString& nome) const {
+    return findChild<QWidget*>(nome);
+}
 
 void TFrmAlterProdutosGrupo::BtnCarregaProdClick() {
     const FiltroAlteracao f = filtroDaTela();
@@ -407,10 +454,11 @@ void TFrmAlterProdutosGrupo::AtualizarClick() {
 
 void TFrmAlterProdutosGrupo::relatorio_promocaoClick() {
     const QDate dia = filtro_data_fim->date();
-    tulvar::db::Result r = conexao().exec(
-        QStringLiteral("select codigo, nome, un, preco_promocao, preco_vista from produtos where data_fim_promocao = :Dia  "
-                       "order by codigo"),
-        {{QStringLiteral("Dia"), dia}});
+    tulvar::db::Result r =
+        conexao().exec(QStringLiteral("select codigo, nome, un, preco_promocao, preco_vista from produtos "
+                                      "where data_fim_promocao = :Dia  "
+                                      "order by codigo"),
+                       {{QStringLiteral("Dia"), dia}});
     if (r.isEmpty()) {
         Alerta(QStringLiteral("Nenhum Registro Encontrado!"));
         return;
@@ -423,30 +471,40 @@ void TFrmAlterProdutosGrupo::relatorio_promocaoClick() {
     rep.setParam(QStringLiteral("Pempresa"), NomeEmpresa);
     rep.setParam(QStringLiteral("Pobs"), QStringLiteral("Promoção Dia ") + tulvar::formatDate(dia).trimmed());
     Band cab(24);
-    cab << hline(0, 0, w) << text(param(QStringLiteral("Pcabecalho")), 0, 1, w, 6).font(arial(12, true)).center()
+    cab << hline(0, 0, w)
+        << text(param(QStringLiteral("Pcabecalho")), 0, 1, w, 6).font(arial(12, true)).center()
         << text(param(QStringLiteral("Pempresa")), 0, 7, w, 5).font(arial(10, true)).center()
         << text(param(QStringLiteral("Pobs")), 0, 12, w, 5).center()
-        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) + lit(QStringLiteral(" Às ")) +
-                    var(Variable::TimeShort), 0, 17, w, 5).font(arial(8)).right()
+        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) +
+                    lit(QStringLiteral(" Às ")) + var(Variable::TimeShort),
+                0, 17, w, 5)
+               .font(arial(8))
+               .right()
         << hline(0, 23, w);
     p.pageHeader = cab;
     Band colunas(6);
-    colunas << text(lit(QStringLiteral("Código")), 0, 0, 25, 5).bold() << text(lit(QStringLiteral("Nome")), 27, 0, 90, 5).bold()
+    colunas << text(lit(QStringLiteral("Código")), 0, 0, 25, 5).bold()
+            << text(lit(QStringLiteral("Nome")), 27, 0, 90, 5).bold()
             << text(lit(QStringLiteral("UN")), 118, 0, 12, 5).bold()
             << text(lit(QStringLiteral("Preço Prom.")), 130, 0, 28, 5).bold().right()
             << text(lit(QStringLiteral("Preço a Vista")), 160, 0, 30, 5).bold().right();
     const Format dinheiro = Format::number(QStringLiteral("#,##0.00"));
     Band linhaDet(5);
-    linhaDet << text(field(QStringLiteral("codigo")), 0, 0, 25, 5) << text(field(QStringLiteral("nome")), 27, 0, 90, 5)
+    linhaDet << text(field(QStringLiteral("codigo")), 0, 0, 25, 5)
+             << text(field(QStringLiteral("nome")), 27, 0, 90, 5)
              << text(field(QStringLiteral("un")), 118, 0, 12, 5)
              << text(field(QStringLiteral("preco_promocao"), dinheiro), 130, 0, 28, 5).right()
              << text(field(QStringLiteral("preco_vista"), dinheiro), 160, 0, 30, 5).right();
     p.add(DataBand(QStringLiteral("produtos")).withHeader(colunas).withDetail(linhaDet));
     Band rodape(6);
-    rodape << text(var(Variable::CurrentPage) + lit(QStringLiteral("\\")) + var(Variable::TotalPages), 0, 0, w, 5).center();
+    rodape << text(var(Variable::CurrentPage) + lit(QStringLiteral("\\")) + var(Variable::TotalPages), 0, 0,
+                   w, 5)
+                  .center();
     p.pageFooter = rodape;
     rep.bind(QStringLiteral("produtos"), std::move(r));
     Executa(rep);
 }
 
-TFrmAlterProdutosGrupo* AbreAlterProdutosGrupo(QWidget* parent) { return MostraCadastro(FrmAlterProdutosGrupo, parent); }
+TFrmAlterProdutosGrupo* AbreAlterProdutosGrupo(QWidget* parent) {
+    return MostraCadastro(FrmAlterProdutosGrupo, parent);
+}

@@ -17,7 +17,8 @@
 TFrmAtualizaPrecos* FrmAtualizaPrecos = nullptr;
 
 namespace {
-QButtonGroup* radios(QWidget* pai, QVBoxLayout* v, const QString& titulo, const QString& nome, const QStringList& itens) {
+QButtonGroup* radios(QWidget* pai, QVBoxLayout* v, const QString& titulo, const QString& nome,
+                     const QStringList& itens) {
     auto* caixa = new QGroupBox(titulo, pai);
     caixa->setObjectName(nome);
     auto* h = new QHBoxLayout(caixa);
@@ -66,7 +67,8 @@ TFrmAtualizaPrecos::~TFrmAtualizaPrecos() {
 }
 
 QString TFrmAtualizaPrecos::FormatoAtual() const {
-    return FormatoValorReajuste(TipoValorReajuste(Tipo_Valor->checkedId()), SentidoReajuste(Tipo_Reajuste->checkedId()));
+    return FormatoValorReajuste(TipoValorReajuste(Tipo_Valor->checkedId()),
+                                SentidoReajuste(Tipo_Reajuste->checkedId()));
 }
 
 void TFrmAtualizaPrecos::atualizaFormato() {
@@ -94,12 +96,15 @@ void TFrmAtualizaPrecos::reajusteClick() {
     const ResultadoReajuste r = ReajustaPrecos(conexao(), TipoValorReajuste(Tipo_Valor->checkedId()),
                                                SentidoReajuste(Tipo_Reajuste->checkedId()), valor->abs());
     if (r.negativos > 0) {
-        Alerta(QStringLiteral("O reajuste deixaria %1 produto(s) com preço negativo. Nenhum preço foi alterado.")
-                   .arg(r.negativos));
+        Alerta(
+            QStringLiteral("O reajuste deixaria %1 produto(s) com preço negativo. Nenhum preço foi alterado.")
+                .arg(r.negativos));
         return;
     }
     Alerta(QStringLiteral("Preços atualizados com sucesso"));
     Valor->clear();
 }
 
-TFrmAtualizaPrecos* AbreAtualizaPrecos(QWidget* parent) { return MostraCadastro(FrmAtualizaPrecos, parent); }
+TFrmAtualizaPrecos* AbreAtualizaPrecos(QWidget* parent) {
+    return MostraCadastro(FrmAtualizaPrecos, parent);
+}

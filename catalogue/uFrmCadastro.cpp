@@ -6,9 +6,9 @@
 #include "shell/Aparencia.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
-#include "shell/uFrmMenu.h"
 #include "shell/funcoes_validacao.h"
 #include "shell/uFrmErro.h"
+#include "shell/uFrmMenu.h"
 #include "startup/uBancoDados.h"
 
 #include <QApplication>
@@ -35,10 +35,18 @@ using namespace tulvar;
 
 namespace {
 
-bool ehTexto(unsigned int oid) { return oid == 25 || oid == 1042 || oid == 1043 || oid == 18 || oid == 19; }
-bool ehInteiro(unsigned int oid) { return oid == 21 || oid == 23; }
-bool ehNumero(unsigned int oid) { return oid == 20 || oid == 700 || oid == 701 || oid == 1700 || oid == 790; }
-bool ehData(unsigned int oid) { return oid == 1082 || oid == 1083 || oid == 1114 || oid == 1184 || oid == 1266; }
+bool ehTexto(unsigned int oid) {
+    return oid == 25 || oid == 1042 || oid == 1043 || oid == 18 || oid == 19;
+}
+bool ehInteiro(unsigned int oid) {
+    return oid == 21 || oid == 23;
+}
+bool ehNumero(unsigned int oid) {
+    return oid == 20 || oid == 700 || oid == 701 || oid == 1700 || oid == 790;
+}
+bool ehData(unsigned int oid) {
+    return oid == 1082 || oid == 1083 || oid == 1114 || oid == 1184 || oid == 1266;
+}
 
 bool soDigitos(const QString& s, const QString& extras = QString()) {
     for (QChar c : s)
@@ -108,9 +116,13 @@ QString MascaraCampo(const QString& coluna, bool ehData) {
     return m;
 }
 
-QString NomeExibicaoCampo(const QString& coluna) { return PrimeiraLetraMaiscula(TiraUnderline(coluna)); }
+QString NomeExibicaoCampo(const QString& coluna) {
+    return PrimeiraLetraMaiscula(TiraUnderline(coluna));
+}
 
-QString NomeCampoExibido(const QString& exibido) { return ColocaUnderline(PrimeiraLetraMinuscula(exibido)); }
+QString NomeCampoExibido(const QString& exibido) {
+    return ColocaUnderline(PrimeiraLetraMinuscula(exibido));
+}
 
 QByteArray BytesDoTextoBytea(const QString& texto) {
     if (texto.startsWith(QLatin1String("\\x")))
@@ -155,9 +167,10 @@ void DicasAlteracao(QPushButton* salvar, QPushButton* abandonar) {
     abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
 }
 
-SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna, const QString& tipo,
-                          const QString& valor) {
-    const QString base = QStringLiteral("SELECT * FROM ") + db::identifier(tabela) + QStringLiteral(" WHERE ");
+SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna,
+                          const QString& tipo, const QString& valor) {
+    const QString base =
+        QStringLiteral("SELECT * FROM ") + db::identifier(tabela) + QStringLiteral(" WHERE ");
     SqlPesquisa p;
     if (tipo == QLatin1String("DESCONHECIDO")) {
         p.sql = base + db::identifier(chave) + QStringLiteral(" IS NULL");
@@ -189,7 +202,9 @@ TFrmCadastro::TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent, db::C
     qApp->installEventFilter(this);
 }
 
-TFrmCadastro::~TFrmCadastro() { qApp->removeEventFilter(this); }
+TFrmCadastro::~TFrmCadastro() {
+    qApp->removeEventFilter(this);
+}
 
 void TFrmCadastro::montaTela() {
     setFixedSize(813, 417);
@@ -226,7 +241,8 @@ void TFrmCadastro::montaTela() {
     ChavePesquisaBotao->setText(QStringLiteral("..."));
     ChavePesquisaBotao->setToolTip(QStringLiteral("Pesquisar [F6]"));
     ChavePesquisaBotao->setFocusPolicy(Qt::NoFocus);
-    tulvar::ui::connectGuarded(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmCadastro::ChavePesquisaPropertiesButtonClick);
+    tulvar::ui::connectGuarded(ChavePesquisaBotao, &QToolButton::clicked, this,
+                               &TFrmCadastro::ChavePesquisaPropertiesButtonClick);
     auto* chave = new QHBoxLayout;
     chave->setSpacing(0);
     chave->addWidget(ChavePesquisa);
@@ -254,10 +270,10 @@ void TFrmCadastro::montaTela() {
         GridTable->setColumns(decl_.gradeProjetada);
     tulvar::ui::connectGuarded(Grid, &QTableView::doubleClicked, this, [this] { GridTableCellDblClick(); });
     tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur) {
-                if (!editando())
-                    mostraLinha(cur.isValid() ? cur.row() : -1);
-            });
+                               [this](const QModelIndex& cur) {
+                                   if (!editando())
+                                       mostraLinha(cur.isValid() ? cur.row() : -1);
+                               });
 
     // Navigator of the grid.
     auto* nav = new QHBoxLayout;
@@ -266,9 +282,10 @@ void TFrmCadastro::montaTela() {
         const char* nome;
         const char* texto;
         const char* dica;
-    } botoes[] = {{"navPrimeiro", "|<", "Primeiro Registro"},     {"navPaginaAnterior", "<<", "Página Anterior"},
-                  {"navAnterior", "<", "Registro Anterior"},      {"navProximo", ">", "Próximo Registro"},
-                  {"navProximaPagina", ">>", "Próxima Página"}, {"navUltimo", ">|", "Último Registro"}};
+    } botoes[] = {
+        {"navPrimeiro", "|<", "Primeiro Registro"},   {"navPaginaAnterior", "<<", "Página Anterior"},
+        {"navAnterior", "<", "Registro Anterior"},    {"navProximo", ">", "Próximo Registro"},
+        {"navProximaPagina", ">>", "Próxima Página"}, {"navUltimo", ">|", "Último Registro"}};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QToolButton;
         b->setObjectName(QString::fromLatin1(botoes[i].nome));
@@ -278,14 +295,25 @@ void TFrmCadastro::montaTela() {
         nav->addWidget(b);
         tulvar::ui::connectGuarded(b, &QToolButton::clicked, this, [this, i] {
             const int n = GridTable->rowCount();
-            const int pagina = qMax(1, Grid->viewport()->height() / qMax(1, Grid->verticalHeader()->defaultSectionSize()));
+            const int pagina =
+                qMax(1, Grid->viewport()->height() / qMax(1, Grid->verticalHeader()->defaultSectionSize()));
             const int cur = linhaAtual();
             switch (i) {
-            case 0: vaiParaLinha(0); break;
-            case 1: vaiParaLinha(qMax(0, cur - pagina)); break;
-            case 2: vaiParaLinha(qMax(0, cur - 1)); break;
-            case 3: vaiParaLinha(cur + 1); break;
-            case 4: vaiParaLinha(cur + pagina); break;
+            case 0:
+                vaiParaLinha(0);
+                break;
+            case 1:
+                vaiParaLinha(qMax(0, cur - pagina));
+                break;
+            case 2:
+                vaiParaLinha(qMax(0, cur - 1));
+                break;
+            case 3:
+                vaiParaLinha(cur + 1);
+                break;
+            case 4:
+                vaiParaLinha(cur + pagina);
+                break;
             default:
                 GridTable->fetchAll();
                 vaiParaLinha(GridTable->rowCount() - 1);
@@ -401,9 +429,13 @@ void TFrmCadastro::vaiParaLinha(int linha) {
     Grid->scrollTo(Grid->currentIndex());
 }
 
-unsigned int TFrmCadastro::tipoColuna(const QString& coluna) const { return tipos_.value(coluna.toLower(), 0); }
+unsigned int TFrmCadastro::tipoColuna(const QString& coluna) const {
+    return tipos_.value(coluna.toLower(), 0);
+}
 
-QString TFrmCadastro::nomeColunaChave() const { return decl_.chave.toLower(); }
+QString TFrmCadastro::nomeColunaChave() const {
+    return decl_.chave.toLower();
+}
 
 void TFrmCadastro::showEvent(QShowEvent* event) {
     tulvar::ui::guarded([&] {
@@ -425,14 +457,16 @@ void TFrmCadastro::FormShow() {
     // With a skin the tabs are drawn by it, not by the designed style.
     if (decl_.skin == DeclaracaoCadastro::Skin::ComAtualizacao)
         AplicaAparenciaPaginas(this);
-    else if (decl_.skin == DeclaracaoCadastro::Skin::SemAtualizacao && FrmMenu && FrmMenu->Aparencia.isOpen()) {
+    else if (decl_.skin == DeclaracaoCadastro::Skin::SemAtualizacao && FrmMenu &&
+             FrmMenu->Aparencia.isOpen()) {
         const QString skin = FrmMenu->Aparencia.text(QStringLiteral("skin"));
         if (!skin.isEmpty() && !SemSkin(skin))
             Paginas->setStyleSheet(QString());
     }
     Paginas->setCurrentWidget(PaginaPesquisa);
     nFlagAlterar = false;
-    const QString sql = QStringLiteral("SELECT * FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE 1 = -1");
+    const QString sql =
+        QStringLiteral("SELECT * FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE 1 = -1");
     GridTable->openPaged(*conexao_, sql, {}, 200);
     colunas_.clear();
     tipos_.clear();
@@ -567,7 +601,9 @@ TFrmCadastro::Valores TFrmCadastro::valoresDosControles() const {
     return v;
 }
 
-QString TFrmCadastro::ChecaGravacao(Valores&) { return QString(); }
+QString TFrmCadastro::ChecaGravacao(Valores&) {
+    return QString();
+}
 
 void TFrmCadastro::incluirClick() {
     estado_ = Estado::Inserindo;
@@ -604,8 +640,9 @@ void TFrmCadastro::excluirClick() {
     if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
         return;
     try {
-        conexao_->exec(QStringLiteral("DELETE FROM ") + db::identifier(decl_.tabela) + QStringLiteral(" WHERE ") +
-                           db::identifier(decl_.chave) + QStringLiteral(" = :pChave"),
+        conexao_->exec(QStringLiteral("DELETE FROM ") + db::identifier(decl_.tabela) +
+                           QStringLiteral(" WHERE ") + db::identifier(decl_.chave) +
+                           QStringLiteral(" = :pChave"),
                        {{QStringLiteral("pChave"), chave}});
     } catch (const db::Error& e) {
         FormErro(QStringLiteral("Não Foi Possível Excluir O Registro !\r\n") + e.message(), windowTitle());
@@ -662,10 +699,12 @@ void TFrmCadastro::salvarClick() {
     }
     QString sql;
     if (estado_ == Estado::Inserindo) {
-        sql = colunas.isEmpty() ? QString(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" DEFAULT VALUES RETURNING *"))
-                                : QString(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
-                                      QStringLiteral(") VALUES (") + marcadores.join(QStringLiteral(", ")) +
-                                      QStringLiteral(") RETURNING *"));
+        sql = colunas.isEmpty()
+                  ? QString(QStringLiteral("INSERT INTO ") + tabela +
+                            QStringLiteral(" DEFAULT VALUES RETURNING *"))
+                  : QString(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") +
+                            colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                            marcadores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *"));
     } else {
         QStringList sets;
         for (int i = 0; i < colunas.size(); ++i)
@@ -673,7 +712,8 @@ void TFrmCadastro::salvarClick() {
         if (sets.isEmpty())
             sets << db::identifier(decl_.chave) + QStringLiteral(" = ") + db::identifier(decl_.chave);
         sql = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-              QStringLiteral(" WHERE ") + db::identifier(decl_.chave) + QStringLiteral(" = :pChave RETURNING *");
+              QStringLiteral(" WHERE ") + db::identifier(decl_.chave) +
+              QStringLiteral(" = :pChave RETURNING *");
         params.append({QStringLiteral("pChave"), atual_.value(nomeColunaChave())});
     }
     Valores gravado;
@@ -784,9 +824,7 @@ bool TFrmCadastro::ConfereChavePesquisa(const QString& tipo, const QString& chav
 }
 
 void TFrmCadastro::AbrePesquisa(const QString& sql, const db::Params& params) {
-    if (!tulvar::ui::guarded([&] {
-        abreTabela(sql, params);
-    }))
+    if (!tulvar::ui::guarded([&] { abreTabela(sql, params); }))
         return;
     ColocaMascaraCampos();
     if (GridTable->rowCount() > 0)
@@ -796,7 +834,8 @@ void TFrmCadastro::AbrePesquisa(const QString& sql, const db::Params& params) {
 }
 
 bool TFrmCadastro::ChavePesquisaKeyDown(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         const bool acima = event->key() == Qt::Key_Up;
         if (mods == Qt::ControlModifier) {

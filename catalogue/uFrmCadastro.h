@@ -45,11 +45,11 @@ struct CampoCadastro {
 // What a register is: its table, key, caption and record controls; the template does the rest.
 struct DeclaracaoCadastro {
     QString caption;
-    QString tabela;                 // as the register writes it in its SQL ("grupo", "DEPARTAMENTOS")
+    QString tabela; // as the register writes it in its SQL ("grupo", "DEPARTAMENTOS")
     QString chave = QStringLiteral("codigo");
-    QList<CampoCadastro> campos;    // in tab order
+    QList<CampoCadastro> campos;           // in tab order
     QString foco = QStringLiteral("nome"); // control that takes the focus on Incluir and Alterar
-    QString focoAlterar;            // the one Alterar focuses when it is another (empty: `foco`)
+    QString focoAlterar;                   // the one Alterar focuses when it is another (empty: `foco`)
     // The skin step at show: the page tabs drawn by the skin when the station has one, and the
     // skin refreshed afterwards (or not).
     enum class Skin { Nenhum, ComAtualizacao, SemAtualizacao };
@@ -117,7 +117,8 @@ class TFrmCadastro : public QWidget {
 public:
     using Valores = QMap<QString, QVariant>; // lower-case column -> value (invalid: null)
 
-    TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent = nullptr,
+                 tulvar::db::Connection* conexao = nullptr);
     ~TFrmCadastro() override;
 
     const DeclaracaoCadastro& declaracao() const { return decl_; }

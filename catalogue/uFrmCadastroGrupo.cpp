@@ -9,13 +9,15 @@ DeclaracaoCadastro declaracaoRegistro() {
     d.caption = QStringLiteral("Cadastro De Grupos ");
     d.tabela = QStringLiteral("grupo");
     d.chave = QStringLiteral("codigo");
-    d.campos = {
-        {QStringLiteral("codigo"), QStringLiteral("Código"), CampoCadastro::Tipo::Texto, false, 0, QStringLiteral("")},
-        {QStringLiteral("nome"), QStringLiteral("Nome"), CampoCadastro::Tipo::Texto, true, 0, QStringLiteral("")}};
+    d.campos = {{QStringLiteral("codigo"), QStringLiteral("Código"), CampoCadastro::Tipo::Texto, false, 0,
+                 QStringLiteral("")},
+                {QStringLiteral("nome"), QStringLiteral("Nome"), CampoCadastro::Tipo::Texto, true, 0,
+                 QStringLiteral("")}};
     return d;
 }
 } // namespace
 
-TFrmCadastroGrupo::TFrmCadastroGrupo(QWidget* parent, tulvar::db::Connection* conexao) : TFrmCadastro(declaracaoRegistro(), parent, conexao) {
+TFrmCadastroGrupo::TFrmCadastroGrupo(QWidget* parent, tulvar::db::Connection* conexao)
+    : TFrmCadastro(declaracaoRegistro(), parent, conexao) {
     setObjectName(QStringLiteral("FrmCadastroGrupo"));
 }

@@ -12,4 +12,6 @@ public:
 // The open window, empty while none is.
 extern TFrmCadastroGrupo* FrmCadastroGrupo;
 // Creates the window when none is open and shows it.
-inline TFrmCadastroGrupo* MostraFrmCadastroGrupo(QWidget* parent) { return MostraCadastro(FrmCadastroGrupo, parent); }
+inline TFrmCadastroGrupo* MostraFrmCadastroGrupo(QWidget* parent) {
+    return MostraCadastro(FrmCadastroGrupo, parent);
+}

@@ -12,4 +12,6 @@ public:
 // The open window, empty while none is.
 extern TFrmCadastroGrupoClientes* FrmCadastroGrupoClientes;
 // Creates the window when none is open and shows it.
-inline TFrmCadastroGrupoClientes* MostraFrmCadastroGrupoClientes(QWidget* parent) { return MostraCadastro(FrmCadastroGrupoClientes, parent); }
+inline TFrmCadastroGrupoClientes* MostraFrmCadastroGrupoClientes(QWidget* parent) {
+    return MostraCadastro(FrmCadastroGrupoClientes, parent);
+}

@@ -501,7 +501,8 @@ void TFrmCadastroProdutos::montaRegistro() {
     textoCampo(geral, 3, 1, "nome_fornecedor", QStringLiteral("Fornecedor"), 45, false, 2)->setEnabled(false);
     QComboBox* grupo = combo(geral, 3, 3, "grupo", QStringLiteral("Grupo"), "codigo_grupo");
     combo(geral, 3, 4, "subgrupo", QStringLiteral("Sub - Grupo"), "codigo_subgrupo");
-    tulvar::ui::connectGuarded(grupo, &QComboBox::activated, this, [this] { grupoPropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(grupo, &QComboBox::activated, this,
+                               [this] { grupoPropertiesEditValueChanged(); });
     auto* estoqueTotal = new QGroupBox(QStringLiteral("Estoque Total"));
     auto* ge = new QVBoxLayout(estoqueTotal);
     QLineEdit* estoque = edit("estoque");
@@ -574,7 +575,8 @@ void TFrmCadastroProdutos::montaRegistro() {
     gp->setRowStretch(2, 1);
     compl_->addWidget(promocao, 8, 2, 2, 2);
     QCheckBox* vasilhame = check(compl_, 2, 2, "vasilhame", QStringLiteral("Vasilhame ?"), T::Booleano);
-    tulvar::ui::connectGuarded(vasilhame, &QCheckBox::toggled, this, [this] { vasilhamePropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(vasilhame, &QCheckBox::toggled, this,
+                               [this] { vasilhamePropertiesEditValueChanged(); });
     combo(compl_, 2, 3, "codigo_vasilhame", QString(), "codigo_vasilhame")->setEnabled(false);
     check(compl_, 3, 2, "rateio_desconto", QStringLiteral("Ratear desconto?"), T::Booleano);
     check(compl_, 3, 3, "nova_chamada", QStringLiteral("Gerar Nova Chamada"), T::Booleano);
@@ -631,13 +633,16 @@ void TFrmCadastroProdutos::montaRegistro() {
         tulvar::ui::connectGuarded(a, &QAction::triggered, this, b.acao);
     }
     tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_fornecedor")), &QLineEdit::editingFinished, this,
-            [this] { codigo_fornecedorExit(); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this, [this] { aliquotaExit(); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished, this,
-            [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal")); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished, this,
-            [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal_sat")); });
-    tulvar::ui::connectGuarded(cxPageControl2, &QTabWidget::currentChanged, this, [this] { cxPageControl2Change(); });
+                               [this] { codigo_fornecedorExit(); });
+    tulvar::ui::connectGuarded(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this,
+                               [this] { aliquotaExit(); });
+    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished,
+                               this, [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal")); });
+    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished,
+                               this,
+                               [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal_sat")); });
+    tulvar::ui::connectGuarded(cxPageControl2, &QTabWidget::currentChanged, this,
+                               [this] { cxPageControl2Change(); });
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -1021,9 +1026,8 @@ void TFrmCadastroProdutos::salvarClick() {
     ctx.altera_valor3 = altera_valor3;
     ctx.Justificativa = Justificativa;
     std::optional<TFalhaGravacao> falha;
-    if (!tulvar::ui::guarded([&] {
-        falha = ChecaGravacaoProduto(conexao(), v, Parametros, ctx, PedeJustificativa);
-    }))
+    if (!tulvar::ui::guarded(
+            [&] { falha = ChecaGravacaoProduto(conexao(), v, Parametros, ctx, PedeJustificativa); }))
         return;
     Justificativa = ctx.Justificativa;
     if (falha) {

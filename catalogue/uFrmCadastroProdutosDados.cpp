@@ -3,10 +3,10 @@
 
 #include "catalogue/ConversaoUnProduto.h"
 
-#include "platform/ui/Guard.h"
 #include "catalogue/FornecedorProduto.h"
 #include "catalogue/TabelaPrecoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/core/Format.h"
 #include "shell/funcoes_entrada.h"
@@ -246,9 +246,10 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
         botao->setToolTip(QStringLiteral("Pesquisar"));
         botao->setShortcut(QKeySequence(Qt::Key_F6));
         botao->setShortcutContext(Qt::WidgetShortcut);
-        tulvar::ui::connectGuarded(botao, &QAction::triggered, this, [this] { CODIGO_FORNECEDOR2PropertiesButtonClick(); });
+        tulvar::ui::connectGuarded(botao, &QAction::triggered, this,
+                                   [this] { CODIGO_FORNECEDOR2PropertiesButtonClick(); });
         tulvar::ui::connectGuarded(CODIGO_FORNECEDOR2, &QLineEdit::returnPressed, this,
-                [this] { CODIGO_FORNECEDOR2PropertiesEditValueChanged(); });
+                                   [this] { CODIGO_FORNECEDOR2PropertiesEditValueChanged(); });
         CODIGO_FORNECEDOR2->installEventFilter(new FiltroCodigoFornecedor(
             CODIGO_FORNECEDOR2, StatusBar1, [this] { CODIGO_FORNECEDOR2PropertiesEditValueChanged(); }));
         NOME_FORNECEDOR2 = criaTexto("NOME_FORNECEDOR2", 60);
@@ -267,17 +268,22 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
              {QStringLiteral("nome_fornecedor"), QStringLiteral("Fornecedor")},
              {QStringLiteral("codigo_produto_fornecedor"), QStringLiteral("Codigo Produto Fornecedor")}});
         lp->addWidget(GridProdutoFornecedor, 1);
-        tulvar::ui::connectGuarded(GridProdutoFornecedor->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] {
-                    if (estadoFornecedor_ == EstadoDados::Navegando)
-                        mostraFornecedor();
-                });
-        tulvar::ui::connectGuarded(GridProdutoFornecedor, &QTableView::doubleClicked, this, [this] { MostraPaginaCadastro(); });
-        tulvar::ui::connectGuarded(incluir4, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir4Click);
-        tulvar::ui::connectGuarded(excluir4, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir4Click);
-        tulvar::ui::connectGuarded(alterar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar4Click);
+        tulvar::ui::connectGuarded(GridProdutoFornecedor->selectionModel(),
+                                   &QItemSelectionModel::currentRowChanged, this, [this] {
+                                       if (estadoFornecedor_ == EstadoDados::Navegando)
+                                           mostraFornecedor();
+                                   });
+        tulvar::ui::connectGuarded(GridProdutoFornecedor, &QTableView::doubleClicked, this,
+                                   [this] { MostraPaginaCadastro(); });
+        tulvar::ui::connectGuarded(incluir4, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::incluir4Click);
+        tulvar::ui::connectGuarded(excluir4, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::excluir4Click);
+        tulvar::ui::connectGuarded(alterar4, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::alterar4Click);
         tulvar::ui::connectGuarded(salvar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar4Click);
-        tulvar::ui::connectGuarded(abandonar4, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar4Click);
+        tulvar::ui::connectGuarded(abandonar4, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::abandonar4Click);
         travaFornecedor();
     }
 
@@ -317,15 +323,20 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
                                   {QStringLiteral("qtd"), QStringLiteral("QTD")},
                                   {QStringLiteral("operacao"), QStringLiteral("OPERACAO")}});
         lp->addWidget(GridUnidades, 1);
-        tulvar::ui::connectGuarded(GridUnidades->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-            if (estadoConversao_ == EstadoDados::Navegando)
-                mostraConversao();
-        });
-        tulvar::ui::connectGuarded(incluir5, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir5Click);
-        tulvar::ui::connectGuarded(excluir5, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir5Click);
-        tulvar::ui::connectGuarded(alterar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar5Click);
+        tulvar::ui::connectGuarded(GridUnidades->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                                   this, [this] {
+                                       if (estadoConversao_ == EstadoDados::Navegando)
+                                           mostraConversao();
+                                   });
+        tulvar::ui::connectGuarded(incluir5, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::incluir5Click);
+        tulvar::ui::connectGuarded(excluir5, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::excluir5Click);
+        tulvar::ui::connectGuarded(alterar5, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::alterar5Click);
         tulvar::ui::connectGuarded(salvar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar5Click);
-        tulvar::ui::connectGuarded(abandonar5, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar5Click);
+        tulvar::ui::connectGuarded(abandonar5, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::abandonar5Click);
         travaConversao();
     }
 
@@ -349,17 +360,22 @@ void TFrmCadastroProdutos::montaPaginasDadosProduto() {
                                       {QStringLiteral("qtd"), QStringLiteral("QTD")}});
         g->addWidget(GridTabelaPrecos, 4, 0, 1, 4);
         g->setRowStretch(4, 1);
-        tulvar::ui::connectGuarded(GridTabelaPrecos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-            if (estadoTabelaPreco_ != EstadoDados::Navegando)
-                return;
-            mostraTabelaPreco();
-            atualizaAbas();
-        });
-        tulvar::ui::connectGuarded(incluir6, &QPushButton::clicked, this, &TFrmCadastroProdutos::incluir6Click);
-        tulvar::ui::connectGuarded(excluir6, &QPushButton::clicked, this, &TFrmCadastroProdutos::excluir6Click);
-        tulvar::ui::connectGuarded(alterar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::alterar6Click);
+        tulvar::ui::connectGuarded(GridTabelaPrecos->selectionModel(),
+                                   &QItemSelectionModel::currentRowChanged, this, [this] {
+                                       if (estadoTabelaPreco_ != EstadoDados::Navegando)
+                                           return;
+                                       mostraTabelaPreco();
+                                       atualizaAbas();
+                                   });
+        tulvar::ui::connectGuarded(incluir6, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::incluir6Click);
+        tulvar::ui::connectGuarded(excluir6, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::excluir6Click);
+        tulvar::ui::connectGuarded(alterar6, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::alterar6Click);
         tulvar::ui::connectGuarded(salvar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::salvar6Click);
-        tulvar::ui::connectGuarded(abandonar6, &QPushButton::clicked, this, &TFrmCadastroProdutos::abandonar6Click);
+        tulvar::ui::connectGuarded(abandonar6, &QPushButton::clicked, this,
+                                   &TFrmCadastroProdutos::abandonar6Click);
         travaTabelaPreco();
     }
 }
@@ -374,9 +390,7 @@ void TFrmCadastroProdutos::abrePaginaFornecedor() {
         estadoFornecedor_ = EstadoDados::Navegando;
         HabilitaBotoes4(1);
     }
-    tulvar::ui::guarded([&] {
-        reabreFornecedor(std::nullopt, 0);
-    });
+    tulvar::ui::guarded([&] { reabreFornecedor(std::nullopt, 0); });
     travaFornecedor();
     mostraFornecedor();
 }
@@ -464,9 +478,7 @@ void TFrmCadastroProdutos::salvar4Click() {
     estadoFornecedor_ = EstadoDados::Navegando;
     HabilitaBotoes4(1);
     travaFornecedor();
-    tulvar::ui::guarded([&] {
-        reabreFornecedor(chave, linhaDaGrade(GridProdutoFornecedor));
-    });
+    tulvar::ui::guarded([&] { reabreFornecedor(chave, linhaDaGrade(GridProdutoFornecedor)); });
     mostraFornecedor();
 }
 
@@ -523,9 +535,7 @@ void TFrmCadastroProdutos::CODIGO_FORNECEDOR2PropertiesEditValueChanged() {
         return;
     }
     std::optional<QString> nome;
-    if (!tulvar::ui::guarded([&] {
-        nome = NomeFornecedor(conexao(), texto.toLongLong());
-    }))
+    if (!tulvar::ui::guarded([&] { nome = NomeFornecedor(conexao(), texto.toLongLong()); }))
         return;
     if (nome) {
         NOME_FORNECEDOR2->setText(*nome);
@@ -663,9 +673,7 @@ void TFrmCadastroProdutos::salvar5Click() {
     estadoConversao_ = EstadoDados::Navegando;
     HabilitaBotoes5(1);
     travaConversao();
-    tulvar::ui::guarded([&] {
-        reabreConversao(chave, linhaDaGrade(GridUnidades));
-    });
+    tulvar::ui::guarded([&] { reabreConversao(chave, linhaDaGrade(GridUnidades)); });
     mostraConversao();
 }
 
@@ -797,9 +805,7 @@ void TFrmCadastroProdutos::salvar6Click() {
     estadoTabelaPreco_ = EstadoDados::Navegando;
     HabilitaBotoes6(1);
     travaTabelaPreco();
-    tulvar::ui::guarded([&] {
-        reabreTabelaPreco(chave, linhaDaGrade(GridTabelaPrecos));
-    });
+    tulvar::ui::guarded([&] { reabreTabelaPreco(chave, linhaDaGrade(GridTabelaPrecos)); });
     mostraTabelaPreco();
     atualizaAbas();
 }

@@ -1,8 +1,8 @@
 #include "catalogue/FotoProduto.h"
 
-#include "platform/ui/Guard.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "catalogue/uFrmWebCam.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmErro.h"

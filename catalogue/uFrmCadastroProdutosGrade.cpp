@@ -4,10 +4,10 @@
 
 #include "catalogue/GradeProduto.h"
 
-#include "platform/ui/Guard.h"
 #include "catalogue/LotesProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "shell/funcoes_entrada.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmErro.h"
@@ -153,7 +153,8 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     ListarCores->setObjectName(QStringLiteral("ListarCores"));
     ListarCores->setColumns({{QStringLiteral("nome"), QStringLiteral("Cor")}});
     // A colour altered in its register shows its new picture once the list is read again.
-    tulvar::ui::connectGuarded(ListarCores, &QAbstractItemModel::modelReset, this, [figuras] { figuras->clear(); });
+    tulvar::ui::connectGuarded(ListarCores, &QAbstractItemModel::modelReset, this,
+                               [figuras] { figuras->clear(); });
 
     // Grade.
     auto* pg = static_cast<QVBoxLayout*>(PaginaGrade->layout());
@@ -188,7 +189,8 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     codigo_cor->setView(gradeCores);
     codigo_cor->setIconSize(QSize(32, 20));
     codigo_cor->setMinimumWidth(200);
-    tulvar::ui::connectGuarded(gradeCores, &QAbstractItemView::doubleClicked, this, [this] { MostraPaginaCadastro(); });
+    tulvar::ui::connectGuarded(gradeCores, &QAbstractItemView::doubleClicked, this,
+                               [this] { MostraPaginaCadastro(); });
     qtd = new QSpinBox;
     qtd->setObjectName(QStringLiteral("qtd"));
     qtd->setRange(-999999, 999999);
@@ -286,15 +288,13 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
     pl->addWidget(GridLote, 1);
     // The editors show the lot under the grid's cursor, except while one is being edited.
     tulvar::ui::connectGuarded(GridLote->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur) {
-                if (!EdicaoLote.editando())
-                    mostraLinhaLote(cur.isValid() ? cur.row() : -1);
-            });
+                               [this](const QModelIndex& cur) {
+                                   if (!EdicaoLote.editando())
+                                       mostraLinhaLote(cur.isValid() ? cur.row() : -1);
+                               });
     travaLote();
 
-    tulvar::ui::guarded([&] {
-        abreListasGrade();
-    });
+    tulvar::ui::guarded([&] { abreListasGrade(); });
 }
 
 void TFrmCadastroProdutos::abreListasGrade() {
@@ -387,10 +387,10 @@ void TFrmCadastroProdutos::alterar2Click() {
     const auto pk = pkGradeAtual();
     db::Result linha;
     if (!tulvar::ui::guarded([&] {
-        if (pk)
-            linha = conexao().exec(QStringLiteral("SELECT *FROM PRODUTO_GRADE WHERE PK =:wPK"),
-                                   {{QStringLiteral("wPK"), *pk}});
-    }))
+            if (pk)
+                linha = conexao().exec(QStringLiteral("SELECT *FROM PRODUTO_GRADE WHERE PK =:wPK"),
+                                       {{QStringLiteral("wPK"), *pk}});
+        }))
         return;
     if (!pk || linha.isEmpty()) {
         Alerta(QStringLiteral("Nenhum Registro Selecionado Para Alteração !"));
@@ -431,9 +431,7 @@ void TFrmCadastroProdutos::Salvar2Click() {
         FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
         return;
     }
-    tulvar::ui::guarded([&] {
-        abreListaGrade();
-    });
+    tulvar::ui::guarded([&] { abreListaGrade(); });
     Controle_Alterado_Incluido_Delete = true;
     if (!fechou) {
         // Neither size nor colour: nothing is stored and the row stays open for them.
@@ -485,9 +483,7 @@ void TFrmCadastroProdutos::excluir2Click() {
         Alerta(QStringLiteral("Não É Possível Excluir Este Registro !"));
         return;
     }
-    tulvar::ui::guarded([&] {
-        abreListaGrade();
-    });
+    tulvar::ui::guarded([&] { abreListaGrade(); });
     // The deletion lowered the product's stock: the record shows it, so that a later save of the
     // product does not write the old stock back.
     releProdutoAtual();
@@ -539,11 +535,11 @@ void TFrmCadastroProdutos::abrePaginaLote() {
 void TFrmCadastroProdutos::abreTabelaLote(std::optional<qint64> posicionaPk, int linha) {
     const auto codigo = CodigoProdutoAtual();
     if (!tulvar::ui::guarded([&] {
-        TabelaLote->openPaged(conexao(),
-                              QStringLiteral("SELECT * FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO = :nCOD"),
-                              {{QStringLiteral("nCOD"), codigo ? QVariant(*codigo) : QVariant()}}, 200);
-        TabelaLote->fetchAll();
-    }))
+            TabelaLote->openPaged(conexao(),
+                                  QStringLiteral("SELECT * FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO = :nCOD"),
+                                  {{QStringLiteral("nCOD"), codigo ? QVariant(*codigo) : QVariant()}}, 200);
+            TabelaLote->fetchAll();
+        }))
         return;
     for (int i = 0; posicionaPk && i < TabelaLote->rowCount(); ++i)
         if (inteiro(TabelaLote, i, "pk") == posicionaPk)

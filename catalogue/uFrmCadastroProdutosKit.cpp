@@ -3,9 +3,9 @@
 // kit report.
 #include "catalogue/KitProduto.h"
 
-#include "platform/ui/Guard.h"
 #include "catalogue/RelatorioKit.h"
 #include "catalogue/uFrmCadastroProdutos.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/core/Format.h"
 #include "shell/PesquisaDados.h"
@@ -134,10 +134,10 @@ void TFrmCadastroProdutos::montaPaginaKit() {
     GridKit->setColumnWidth(0, 60);
     GridKit->setColumnWidth(1, 190);
     tulvar::ui::connectGuarded(GridKit->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) {
-                if (!editandoKit())
-                    mostraLinhaKit(i.isValid() ? i.row() : -1);
-            });
+                               [this](const QModelIndex& i) {
+                                   if (!editandoKit())
+                                       mostraLinhaKit(i.isValid() ? i.row() : -1);
+                               });
 
     // The footer is a one-row grid that keeps the widths and the scrolling of the grid above.
     auto* somas = new QStandardItemModel(1, int(std::size(kColunas)), this);
@@ -155,10 +155,11 @@ void TFrmCadastroProdutos::montaPaginaKit() {
     RodapeKit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RodapeKit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RodapeKit->setFixedHeight(24);
-    tulvar::ui::connectGuarded(GridKit->horizontalHeader(), &QHeaderView::sectionResized, RodapeKit,
-            [this](int coluna, int, int largura) { RodapeKit->setColumnWidth(coluna, largura); });
-    tulvar::ui::connectGuarded(GridKit->horizontalScrollBar(), &QScrollBar::valueChanged, RodapeKit->horizontalScrollBar(),
-            &QScrollBar::setValue);
+    tulvar::ui::connectGuarded(
+        GridKit->horizontalHeader(), &QHeaderView::sectionResized, RodapeKit,
+        [this](int coluna, int, int largura) { RodapeKit->setColumnWidth(coluna, largura); });
+    tulvar::ui::connectGuarded(GridKit->horizontalScrollBar(), &QScrollBar::valueChanged,
+                               RodapeKit->horizontalScrollBar(), &QScrollBar::setValue);
 
     const auto rotulo = [](const QString& texto, QWidget* w) {
         auto* l = new QLabel(texto);
@@ -178,7 +179,8 @@ void TFrmCadastroProdutos::montaPaginaKit() {
                                                    QLineEdit::TrailingPosition);
     botao->setObjectName(QStringLiteral("codigo_produto_kitBotao"));
     botao->setToolTip(QStringLiteral("Pesquisar"));
-    tulvar::ui::connectGuarded(botao, &QAction::triggered, this, [this] { codigo_produto_kitPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(botao, &QAction::triggered, this,
+                               [this] { codigo_produto_kitPropertiesButtonClick(); });
     nome_produto_kit = editor("nome_produto_kit");
     nome_produto_kit->setEnabled(false);
     qtd_kit = editor("qtd_kit");
@@ -428,9 +430,7 @@ bool TFrmCadastroProdutos::codigo_produto_kitPropertiesEditValueChanged() {
     const std::optional<qint64> codigo = Inteiro(texto);
     TBuscaComponente achado;
     if (codigo) {
-        if (!tulvar::ui::guarded([&] {
-            achado = BuscaComponente(conexao(), *codigo);
-        }))
+        if (!tulvar::ui::guarded([&] { achado = BuscaComponente(conexao(), *codigo); }))
             return false;
     } else {
         achado.mensagem = QStringLiteral("Código Não Encontrado !");
@@ -566,9 +566,9 @@ void TFrmCadastroProdutos::mostraPrecoKitNoCadastro(qint64 kit) {
         return;
     db::Result r;
     if (!tulvar::ui::guarded([&] {
-        r = conexao().exec(QStringLiteral("select * from produtos where codigo = :pCod"),
-                           {{QStringLiteral("pCod"), kit}});
-    }))
+            r = conexao().exec(QStringLiteral("select * from produtos where codigo = :pCod"),
+                               {{QStringLiteral("pCod"), kit}});
+        }))
         return;
     if (r.isEmpty())
         return;
@@ -594,9 +594,7 @@ void TFrmCadastroProdutos::mostraPrecoKitNoCadastro(qint64 kit) {
     // The template's end of a save shows a stored row again with the search refreshed; it leaves
     // the editing set of buttons, so the browsing set is switched over first.
     HabilitaBotoes(2);
-    tulvar::ui::guarded([&] {
-        ConcluiGravacao(gravado);
-    });
+    tulvar::ui::guarded([&] { ConcluiGravacao(gravado); });
     corrigeExcluir();
 }
 
@@ -615,9 +613,7 @@ void TFrmCadastroProdutos::ControlesLiberados(bool livre) {
 // showing it is left to the end of the alteration.
 void TFrmCadastroProdutos::releKitNaPesquisa(qint64 kit) {
     const QSignalBlocker b(Grid->selectionModel());
-    if (!tulvar::ui::guarded([&] {
-        RecarregaAposExclusao();
-    }))
+    if (!tulvar::ui::guarded([&] { RecarregaAposExclusao(); }))
         return;
     const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
     const QString codigo = QString::number(kit);

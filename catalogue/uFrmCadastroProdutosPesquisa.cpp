@@ -82,7 +82,7 @@ void TFrmCadastroProdutos::montaGrade() {
     Grid->horizontalHeader()->setSectionsMovable(true);
     Grid->horizontalHeader()->setStretchLastSection(false);
     tulvar::ui::connectGuarded(CampoPesquisa, &QComboBox::activated, this,
-            [this] { CampoPesquisaPropertiesEditValueChanged(); });
+                               [this] { CampoPesquisaPropertiesEditValueChanged(); });
 }
 
 QString TFrmCadastroProdutos::colunaPesquisa() const {

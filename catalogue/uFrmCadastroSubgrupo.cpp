@@ -46,9 +46,13 @@ TFrmCadastroSubGrupo::TFrmCadastroSubGrupo(QWidget* parent, db::Connection* cone
     FormCreate();
 }
 
-void TFrmCadastroSubGrupo::FormCreate() { abreGrupos(); }
+void TFrmCadastroSubGrupo::FormCreate() {
+    abreGrupos();
+}
 
-void TFrmCadastroSubGrupo::AbreConsultas() { abreGrupos(); }
+void TFrmCadastroSubGrupo::AbreConsultas() {
+    abreGrupos();
+}
 
 // The list of groups (zgrupo), read when the window opens and not again while it stays open.
 void TFrmCadastroSubGrupo::abreGrupos() {
@@ -61,7 +65,8 @@ void TFrmCadastroSubGrupo::abreGrupos() {
 }
 
 QString TFrmCadastroSubGrupo::ChecaGravacao(Valores& valores) {
-    const QString aviso = ChecaSubGrupo(valores.value(QStringLiteral("codigo_grupo")), valores.value(QStringLiteral("nome")));
+    const QString aviso =
+        ChecaSubGrupo(valores.value(QStringLiteral("codigo_grupo")), valores.value(QStringLiteral("nome")));
     if (!aviso.isEmpty())
         return aviso;
     // The group's name as the list shows it is copied into the row; a group the list no longer

@@ -8,13 +8,15 @@ DeclaracaoCadastro declaracaoRegistro() {
     d.caption = QStringLiteral("Cadastro De Tabelas de Preços ");
     d.tabela = QStringLiteral("NOME_TABELA_PRECO");
     d.chave = QStringLiteral("NOME");
-    d.campos = {
-        {QStringLiteral("nome"), QStringLiteral("Nome da Tabela de Preço"), CampoCadastro::Tipo::Texto, true, 45, QStringLiteral("")},
-        {QStringLiteral("comissao"), QStringLiteral("% Comissão"), CampoCadastro::Tipo::Moeda, false, 0, QStringLiteral("")}};
+    d.campos = {{QStringLiteral("nome"), QStringLiteral("Nome da Tabela de Preço"),
+                 CampoCadastro::Tipo::Texto, true, 45, QStringLiteral("")},
+                {QStringLiteral("comissao"), QStringLiteral("% Comissão"), CampoCadastro::Tipo::Moeda, false,
+                 0, QStringLiteral("")}};
     return d;
 }
 } // namespace
 
-TFrmCadastroTabelaPreco::TFrmCadastroTabelaPreco(QWidget* parent, tulvar::db::Connection* conexao) : TFrmCadastro(declaracaoRegistro(), parent, conexao) {
+TFrmCadastroTabelaPreco::TFrmCadastroTabelaPreco(QWidget* parent, tulvar::db::Connection* conexao)
+    : TFrmCadastro(declaracaoRegistro(), parent, conexao) {
     setObjectName(QStringLiteral("FrmCadastroTabelaPreco"));
 }

@@ -12,4 +12,6 @@ public:
 // The open window, empty while none is.
 extern TFrmCadastroTabelaPreco* FrmCadastroTabelaPreco;
 // Creates the window when none is open and shows it.
-inline TFrmCadastroTabelaPreco* MostraFrmCadastroTabelaPreco(QWidget* parent) { return MostraCadastro(FrmCadastroTabelaPreco, parent); }
+inline TFrmCadastroTabelaPreco* MostraFrmCadastroTabelaPreco(QWidget* parent) {
+    return MostraCadastro(FrmCadastroTabelaPreco, parent);
+}

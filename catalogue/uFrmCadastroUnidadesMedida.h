@@ -12,4 +12,6 @@ public:
 // The open window, empty while none is.
 extern TFrmCadastroUnidadeMedida* FrmCadastroUnidadeMedida;
 // Creates the window when none is open and shows it.
-inline TFrmCadastroUnidadeMedida* MostraFrmCadastroUnidadeMedida(QWidget* parent) { return MostraCadastro(FrmCadastroUnidadeMedida, parent); }
+inline TFrmCadastroUnidadeMedida* MostraFrmCadastroUnidadeMedida(QWidget* parent) {
+    return MostraCadastro(FrmCadastroUnidadeMedida, parent);
+}

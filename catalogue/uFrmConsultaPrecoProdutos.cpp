@@ -31,14 +31,17 @@ TFrmConsultaPrecoProdutos::~TFrmConsultaPrecoProdutos() {
         FrmConsultaPrecoProdutos = nullptr;
 }
 
-bool TFrmConsultaPrecoProdutos::enterAvanca(QWidget* w) const { return w != Busca->pesquisar_por; }
+bool TFrmConsultaPrecoProdutos::enterAvanca(QWidget* w) const {
+    return w != Busca->pesquisar_por;
+}
 
 void TFrmConsultaPrecoProdutos::gradeDblClick() {
     const int linha = Busca->linhaAtual();
     if (linha < 0)
         return;
     const tulvar::ui::ResultModel& m = *Busca->Produtos;
-    if (m.text(linha, m.fieldIndex(QStringLiteral("usa_tabela_preco"))).trimmed().toUpper() != QLatin1String("S"))
+    if (m.text(linha, m.fieldIndex(QStringLiteral("usa_tabela_preco"))).trimmed().toUpper() !=
+        QLatin1String("S"))
         return;
     if (AbreTabelaPreco())
         AbreTabelaPreco()(this, m.integer(linha, m.fieldIndex(QStringLiteral("codigo"))).value_or(0));

@@ -8,10 +8,10 @@
 
 TFrmExportaProdutosFilizolaSmartEditor* FrmExportaProdutosFilizolaSmartEditor = nullptr;
 
-TFrmExportaProdutosFilizolaSmartEditor::TFrmExportaProdutosFilizolaSmartEditor(QWidget* parent,
-                                                                               tulvar::db::Connection* conexao)
-    : TJanelaExportaBalanca(QStringLiteral("Exporta Produtos Para Balança Filizola (Smart Editor)"), PastaFilizola(),
-                            parent, conexao) {
+TFrmExportaProdutosFilizolaSmartEditor::TFrmExportaProdutosFilizolaSmartEditor(
+    QWidget* parent, tulvar::db::Connection* conexao)
+    : TJanelaExportaBalanca(QStringLiteral("Exporta Produtos Para Balança Filizola (Smart Editor)"),
+                            PastaFilizola(), parent, conexao) {
     setObjectName(QStringLiteral("FrmExportaProdutosFilizolaSmartEditor"));
     instalaTeclas();
 }
@@ -27,13 +27,15 @@ QString AvisoCodigosFilizola(const QList<qint64>& codigos) {
     QStringList l;
     for (qint64 c : codigos)
         l << QString::number(c);
-    return QStringLiteral("Os produtos abaixo não foram exportados, pois o código tem mais de 6 dígitos:\r\n") +
+    return QStringLiteral(
+               "Os produtos abaixo não foram exportados, pois o código tem mais de 6 dígitos:\r\n") +
            l.join(QStringLiteral(", "));
 }
 
 void TFrmExportaProdutosFilizolaSmartEditor::exporta(const std::vector<ProdutoBalanca>& produtos,
                                                      const ProgressoBalanca& progresso) {
-    const QString aviso = AvisoCodigosFilizola(ExportaFilizola(produtos, Pasta, tulvar::Clock::today(), progresso));
+    const QString aviso =
+        AvisoCodigosFilizola(ExportaFilizola(produtos, Pasta, tulvar::Clock::today(), progresso));
     if (!aviso.isEmpty())
         Alerta(aviso);
 }

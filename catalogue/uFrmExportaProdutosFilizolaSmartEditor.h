@@ -8,7 +8,8 @@
 class TFrmExportaProdutosFilizolaSmartEditor : public TJanelaExportaBalanca {
     Q_OBJECT
 public:
-    explicit TFrmExportaProdutosFilizolaSmartEditor(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    explicit TFrmExportaProdutosFilizolaSmartEditor(QWidget* parent = nullptr,
+                                                    tulvar::db::Connection* conexao = nullptr);
     ~TFrmExportaProdutosFilizolaSmartEditor() override;
 
 protected:

@@ -11,7 +11,8 @@ TFrmExportaToledo* FrmExportaToledo = nullptr;
 TFrmExportaToledo::TFrmExportaToledo(QWidget* parent, tulvar::db::Connection* conexao)
     : TJanelaExportaBalanca(QStringLiteral("Exportar para Balança Toledo"), PastaToledo(), parent, conexao) {
     setObjectName(QStringLiteral("FrmExportaToledo"));
-    cbpromocao = new QCheckBox(QStringLiteral("Gerar arquivo com preços promocionais começando amanhã?"), this);
+    cbpromocao =
+        new QCheckBox(QStringLiteral("Gerar arquivo com preços promocionais começando amanhã?"), this);
     cbpromocao->setObjectName(QStringLiteral("cbpromocao"));
     corpo()->addWidget(cbpromocao);
     instalaTeclas();
@@ -22,8 +23,11 @@ TFrmExportaToledo::~TFrmExportaToledo() {
         FrmExportaToledo = nullptr;
 }
 
-void TFrmExportaToledo::exporta(const std::vector<ProdutoBalanca>& produtos, const ProgressoBalanca& progresso) {
+void TFrmExportaToledo::exporta(const std::vector<ProdutoBalanca>& produtos,
+                                const ProgressoBalanca& progresso) {
     ExportaToledo(produtos, Pasta, tulvar::Clock::today(), cbpromocao->isChecked(), progresso);
 }
 
-TFrmExportaToledo* AbreExportaToledo(QWidget* parent) { return MostraCadastro(FrmExportaToledo, parent); }
+TFrmExportaToledo* AbreExportaToledo(QWidget* parent) {
+    return MostraCadastro(FrmExportaToledo, parent);
+}

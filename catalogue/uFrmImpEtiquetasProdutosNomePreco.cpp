@@ -33,10 +33,13 @@ using tulvar::Decimal;
 TFrmImpEtiquetasProdutosNomePreco* FrmImpEtiquetasProdutosNomePreco = nullptr;
 
 namespace {
-QString dinheiro(const Decimal& d) { return tulvar::formatDecimalPlain(d, 2, tulvar::Rounding::HalfUp); }
+QString dinheiro(const Decimal& d) {
+    return tulvar::formatDecimalPlain(d, 2, tulvar::Rounding::HalfUp);
+}
 } // namespace
 
-TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* parent, tulvar::db::Connection* conexao,
+TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* parent,
+                                                                     tulvar::db::Connection* conexao,
                                                                      const QString& estacao)
     : TJanelaCatalogo(QStringLiteral("Etiquetas Produtos Nome/Preço"), parent, conexao) {
     setObjectName(QStringLiteral("FrmImpEtiquetasProdutosNomePreco"));
@@ -103,7 +106,8 @@ TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* pa
 
     mensagem = new QGroupBox(QStringLiteral("Mensagem da Etiqueta"), this);
     auto* mv = new QVBoxLayout(mensagem);
-    const QStringList padrao = {QStringLiteral("Este produto só poderá ser "), QStringLiteral("trocado mediante "),
+    const QStringList padrao = {QStringLiteral("Este produto só poderá ser "),
+                                QStringLiteral("trocado mediante "),
                                 QStringLiteral("apresentação deste tag")};
     QLineEdit** linhas[] = {&linha1, &linha2, &linha3};
     for (int i = 0; i < 3; ++i) {
@@ -137,15 +141,19 @@ TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* pa
     v->addLayout(botoesConfirmaCancela(confirmar, cancelar));
 
     tulvar::ui::connectGuarded(individuais, &QRadioButton::toggled, this, [this] { mostraTipo(); });
-    tulvar::ui::connectGuarded(modelo, &QComboBox::currentIndexChanged, this, [this](int i) { mensagem->setVisible(ModeloTemMensagem(i)); });
+    tulvar::ui::connectGuarded(modelo, &QComboBox::currentIndexChanged, this,
+                               [this](int i) { mensagem->setVisible(ModeloTemMensagem(i)); });
     tulvar::ui::connectGuarded(incluir, &QPushButton::clicked, this, [this] { incluirClick(); });
     tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, [this] { excluirClick(); });
     tulvar::ui::connectGuarded(importar, &QPushButton::clicked, this, [this] { importarClick(); });
     tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
     tulvar::ui::connectGuarded(codigo, &QLineEdit::editingFinished, this, [this] { codigoExit(); });
-    tulvar::ui::connectGuarded(codigo_fornecedor, &QLineEdit::editingFinished, this, [this] { codigo_fornecedorExit(); });
-    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this, [this] { codigoPropertiesButtonClick(); });
-    tulvar::ui::connectGuarded(fornecedorBotao, &QToolButton::clicked, this, [this] { fornecedorPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(codigo_fornecedor, &QLineEdit::editingFinished, this,
+                               [this] { codigo_fornecedorExit(); });
+    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this,
+                               [this] { codigoPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(fornecedorBotao, &QToolButton::clicked, this,
+                               [this] { fornecedorPropertiesButtonClick(); });
     tulvar::ui::connectGuarded(qtd_copias, &QLineEdit::editingFinished, this, [this] {
         if (qtd_copias->text().trimmed().isEmpty())
             qtd_copias->setText(QStringLiteral("1"));
@@ -194,8 +202,9 @@ bool TFrmImpEtiquetasProdutosNomePreco::eventFilter(QObject* o, QEvent* e) {
 
 void TFrmImpEtiquetasProdutosNomePreco::mostraTipo() {
     const bool ind = individuais->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(codigo), static_cast<QWidget*>(codigoBotao), static_cast<QWidget*>(nome),
-                       static_cast<QWidget*>(preco), static_cast<QWidget*>(qtd_copias), static_cast<QWidget*>(incluir)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(codigo), static_cast<QWidget*>(codigoBotao), static_cast<QWidget*>(nome),
+          static_cast<QWidget*>(preco), static_cast<QWidget*>(qtd_copias), static_cast<QWidget*>(incluir)})
         w->setEnabled(ind);
     for (QWidget* w : {static_cast<QWidget*>(codigo_fornecedor), static_cast<QWidget*>(fornecedorBotao),
                        static_cast<QWidget*>(nome_fornecedor), static_cast<QWidget*>(importar)})
@@ -208,24 +217,26 @@ void TFrmImpEtiquetasProdutosNomePreco::mostraTipo() {
 }
 
 void TFrmImpEtiquetasProdutosNomePreco::AtualizaLista() {
-    Etiquetas->setResult(conexao().exec(QStringLiteral("select * from ") + Tabela + QStringLiteral(" order by ctid")));
+    Etiquetas->setResult(
+        conexao().exec(QStringLiteral("select * from ") + Tabela + QStringLiteral(" order by ctid")));
 }
 
 void TFrmImpEtiquetasProdutosNomePreco::precoDe(const tulvar::db::Result& r, int linha) {
-    preco->setText(dinheiro(PrecoEtiquetaProduto(r.decimalOr(linha, QStringLiteral("preco_vista")),
-                                                 r.decimal(linha, QStringLiteral("preco_promocao")),
-                                                 r.date(linha, QStringLiteral("data_inicio_promocao")),
-                                                 r.date(linha, QStringLiteral("data_fim_promocao")), tulvar::Clock::today())));
+    preco->setText(dinheiro(PrecoEtiquetaProduto(
+        r.decimalOr(linha, QStringLiteral("preco_vista")), r.decimal(linha, QStringLiteral("preco_promocao")),
+        r.date(linha, QStringLiteral("data_inicio_promocao")),
+        r.date(linha, QStringLiteral("data_fim_promocao")), tulvar::Clock::today())));
 }
 
 void TFrmImpEtiquetasProdutosNomePreco::codigoExit() {
     const QString c = codigo->text().trimmed();
     if (c.isEmpty())
         return;
-    const tulvar::db::Result r = conexao().exec(
-        QStringLiteral("SELECT nome, data_inicio_promocao, data_fim_promocao, preco_vista, preco_promocao FROM produtos WHERE "
-                       "codigo = :nCod"),
-        {{QStringLiteral("nCod"), c.toLongLong()}});
+    const tulvar::db::Result r =
+        conexao().exec(QStringLiteral("SELECT nome, data_inicio_promocao, data_fim_promocao, preco_vista, "
+                                      "preco_promocao FROM produtos WHERE "
+                                      "codigo = :nCod"),
+                       {{QStringLiteral("nCod"), c.toLongLong()}});
     if (r.isEmpty()) {
         Alerta(QStringLiteral("Código não Encontrado!"));
         codigo->setFocus();
@@ -246,10 +257,10 @@ void TFrmImpEtiquetasProdutosNomePreco::codigoPropertiesButtonClick() {
     const TPesquisaQuery& q = p.ResultadoPesquisa();
     codigo->setText(q.FieldText(QStringLiteral("codigo")));
     nome->setText(q.FieldText(QStringLiteral("nome")));
-    preco->setText(dinheiro(PrecoEtiquetaProduto(q.FieldDecimal(QStringLiteral("preco_vista")).value_or(Decimal()),
-                                                 q.FieldDecimal(QStringLiteral("preco_promocao")),
-                                                 q.FieldDate(QStringLiteral("data_inicio_promocao")),
-                                                 q.FieldDate(QStringLiteral("data_fim_promocao")), tulvar::Clock::today())));
+    preco->setText(dinheiro(PrecoEtiquetaProduto(
+        q.FieldDecimal(QStringLiteral("preco_vista")).value_or(Decimal()),
+        q.FieldDecimal(QStringLiteral("preco_promocao")), q.FieldDate(QStringLiteral("data_inicio_promocao")),
+        q.FieldDate(QStringLiteral("data_fim_promocao")), tulvar::Clock::today())));
     confirmar->setFocus();
 }
 
@@ -257,8 +268,9 @@ void TFrmImpEtiquetasProdutosNomePreco::codigo_fornecedorExit() {
     const QString c = codigo_fornecedor->text().trimmed();
     if (c.isEmpty())
         return;
-    const tulvar::db::Result r = conexao().exec(QStringLiteral("SELECT nome_fantasia FROM fornecedores WHERE codigo = :nCod"),
-                                                {{QStringLiteral("nCod"), c.toLongLong()}});
+    const tulvar::db::Result r =
+        conexao().exec(QStringLiteral("SELECT nome_fantasia FROM fornecedores WHERE codigo = :nCod"),
+                       {{QStringLiteral("nCod"), c.toLongLong()}});
     if (r.isEmpty()) {
         Alerta(QStringLiteral("Código não Encontrado!"));
         codigo_fornecedor->clear();
@@ -279,9 +291,11 @@ void TFrmImpEtiquetasProdutosNomePreco::fornecedorPropertiesButtonClick() {
     importar->setFocus();
 }
 
-void TFrmImpEtiquetasProdutosNomePreco::AdicionaItem(qint64 cod, const QString& n, int copias, const Decimal& valor) {
+void TFrmImpEtiquetasProdutosNomePreco::AdicionaItem(qint64 cod, const QString& n, int copias,
+                                                     const Decimal& valor) {
     const QStringList partes = PartesNomeDigitado(n);
-    InsereEtiquetaNomePreco(conexao(), Tabela, {cod, partes.at(0), partes.at(1), partes.at(2), copias, valor});
+    InsereEtiquetaNomePreco(conexao(), Tabela,
+                            {cod, partes.at(0), partes.at(1), partes.at(2), copias, valor});
     AtualizaLista();
 }
 
@@ -309,10 +323,12 @@ void TFrmImpEtiquetasProdutosNomePreco::excluirClick() {
     const int linha = grade->currentIndex().row();
     if (linha < 0)
         return;
-    const std::optional<qint64> cod = Etiquetas->integer(linha, Etiquetas->fieldIndex(QStringLiteral("codigo")));
+    const std::optional<qint64> cod =
+        Etiquetas->integer(linha, Etiquetas->fieldIndex(QStringLiteral("codigo")));
     if (!cod)
         return;
-    conexao().exec(QStringLiteral("delete from ") + Tabela + QStringLiteral(" where ctid = (select ctid from ") + Tabela +
+    conexao().exec(QStringLiteral("delete from ") + Tabela +
+                       QStringLiteral(" where ctid = (select ctid from ") + Tabela +
                        QStringLiteral(" order by ctid limit 1 offset :pLinha)"),
                    {{QStringLiteral("pLinha"), linha}});
     AtualizaLista();
@@ -324,8 +340,9 @@ void TFrmImpEtiquetasProdutosNomePreco::importarClick() {
         return;
     }
     const tulvar::db::Result r = conexao().exec(
-        QStringLiteral("SELECT codigo, nome, preco_vista, preco_promocao, data_inicio_promocao, data_fim_promocao FROM "
-                       "produtos WHERE codigo_fornecedor = :nCod"),
+        QStringLiteral(
+            "SELECT codigo, nome, preco_vista, preco_promocao, data_inicio_promocao, data_fim_promocao FROM "
+            "produtos WHERE codigo_fornecedor = :nCod"),
         {{QStringLiteral("nCod"), codigo_fornecedor->text().trimmed().toLongLong()}});
     if (r.isEmpty()) {
         Alerta(QStringLiteral("Não Existem Produtos Relacionados a Esse Fornecedor!"));
@@ -334,12 +351,13 @@ void TFrmImpEtiquetasProdutosNomePreco::importarClick() {
     const QDate hoje = tulvar::Clock::today();
     for (int i = 0; i < r.rows(); ++i) {
         const QStringList partes = PartesNomeImportado(r.text(i, QStringLiteral("nome")));
-        InsereEtiquetaNomePreco(
-            conexao(), Tabela,
-            {r.integerOr(i, QStringLiteral("codigo"), 0), partes.at(0), partes.at(1), partes.at(2), 1,
-             PrecoEtiquetaProduto(r.decimalOr(i, QStringLiteral("preco_vista")), r.decimal(i, QStringLiteral("preco_promocao")),
-                                  r.date(i, QStringLiteral("data_inicio_promocao")),
-                                  r.date(i, QStringLiteral("data_fim_promocao")), hoje)});
+        InsereEtiquetaNomePreco(conexao(), Tabela,
+                                {r.integerOr(i, QStringLiteral("codigo"), 0), partes.at(0), partes.at(1),
+                                 partes.at(2), 1,
+                                 PrecoEtiquetaProduto(r.decimalOr(i, QStringLiteral("preco_vista")),
+                                                      r.decimal(i, QStringLiteral("preco_promocao")),
+                                                      r.date(i, QStringLiteral("data_inicio_promocao")),
+                                                      r.date(i, QStringLiteral("data_fim_promocao")), hoje)});
     }
     AtualizaLista();
 }

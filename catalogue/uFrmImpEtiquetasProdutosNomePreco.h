@@ -23,7 +23,8 @@ class ResultModel;
 class TFrmImpEtiquetasProdutosNomePreco : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    explicit TFrmImpEtiquetasProdutosNomePreco(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr,
+    explicit TFrmImpEtiquetasProdutosNomePreco(QWidget* parent = nullptr,
+                                               tulvar::db::Connection* conexao = nullptr,
                                                const QString& estacao = QString());
     ~TFrmImpEtiquetasProdutosNomePreco() override;
 

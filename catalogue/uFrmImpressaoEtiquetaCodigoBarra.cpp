@@ -33,14 +33,15 @@ std::optional<QString> EscolheImpressoraInstalada(QWidget* parent) {
     if (l.removeAll(padrao))
         l.prepend(padrao);
     bool ok = false;
-    const QString escolhida =
-        QInputDialog::getItem(parent, QStringLiteral("Imprimir"), QStringLiteral("Impressora:"), l, 0, false, &ok);
+    const QString escolhida = QInputDialog::getItem(parent, QStringLiteral("Imprimir"),
+                                                    QStringLiteral("Impressora:"), l, 0, false, &ok);
     if (!ok)
         return std::nullopt;
     return escolhida;
 }
 
-TFrmImpressaoEtiquetaCodigoBarra::TFrmImpressaoEtiquetaCodigoBarra(QWidget* parent, tulvar::db::Connection* conexao)
+TFrmImpressaoEtiquetaCodigoBarra::TFrmImpressaoEtiquetaCodigoBarra(QWidget* parent,
+                                                                   tulvar::db::Connection* conexao)
     : TJanelaCatalogo(QStringLiteral("Impressão Etiqueta De Código De Barra"), parent, conexao) {
     setObjectName(QStringLiteral("FrmImpressaoEtiquetaCodigoBarra"));
     EscolheImpressora = [this] { return EscolheImpressoraInstalada(this); };
@@ -56,7 +57,8 @@ TFrmImpressaoEtiquetaCodigoBarra::TFrmImpressaoEtiquetaCodigoBarra(QWidget* pare
     f->addRow(QStringLiteral("Qtd Cópias"), QtdCopias);
     f->addRow(botoesConfirmaCancela(confirmar, cancelar));
     tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
-    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this, [this] { codigoPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this,
+                               [this] { codigoPropertiesButtonClick(); });
     tulvar::ui::connectGuarded(codigo, &QLineEdit::editingFinished, this, [this] { codigoExit(); });
     tulvar::ui::connectGuarded(codigo, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.isEmpty()) {
@@ -113,8 +115,9 @@ void TFrmImpressaoEtiquetaCodigoBarra::codigoExit() {
         PrecoPrazo = {};
         return;
     }
-    const tulvar::db::Result r = conexao().exec(QStringLiteral("select nome, preco_prazo from produtos where codigo = :nCod"),
-                                                {{QStringLiteral("nCod"), c.toLongLong()}});
+    const tulvar::db::Result r =
+        conexao().exec(QStringLiteral("select nome, preco_prazo from produtos where codigo = :nCod"),
+                       {{QStringLiteral("nCod"), c.toLongLong()}});
     if (r.isEmpty()) {
         codigo->clear();
         nome->clear();

@@ -15,7 +15,8 @@ class QToolButton;
 class TFrmImpressaoEtiquetaCodigoBarra : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    explicit TFrmImpressaoEtiquetaCodigoBarra(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    explicit TFrmImpressaoEtiquetaCodigoBarra(QWidget* parent = nullptr,
+                                              tulvar::db::Connection* conexao = nullptr);
     ~TFrmImpressaoEtiquetaCodigoBarra() override;
 
     QLineEdit* codigo = nullptr;

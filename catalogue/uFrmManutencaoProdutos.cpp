@@ -47,7 +47,8 @@ const QList<ColunaGrade>& colunas() {
         {QStringLiteral("aliquota"), QStringLiteral("Aliquota"), C::Aliquota},
         {QStringLiteral("estoque"), QStringLiteral("Estoque"), C::Estoque, false, true},
         {QStringLiteral("ponto_pedido"), QStringLiteral("Ponto Pedido"), C::PontoPedido, false, true},
-        {QStringLiteral("ultima_entrada"), QStringLiteral("Última Entrada"), std::nullopt, false, false, true},
+        {QStringLiteral("ultima_entrada"), QStringLiteral("Última Entrada"), std::nullopt, false, false,
+         true},
         {QStringLiteral("ultima_saida"), QStringLiteral("Última Saída"), std::nullopt, false, false, true},
         {QStringLiteral("codigo_fornecedor"), QStringLiteral("Código"), C::Fornecedor},
         {QStringLiteral("nome_fornecedor"), QStringLiteral("Fornecedor"), std::nullopt},
@@ -66,8 +67,9 @@ TFrmManutencaoProdutos::TFrmManutencaoProdutos(QWidget* parent, tulvar::db::Conn
     }
     Apoio.pedeJustificativa = [this](const QString& atual) -> std::optional<QString> {
         bool ok = false;
-        const QString t = QInputDialog::getText(this, QStringLiteral("Justificativa"), QStringLiteral("Justificativa:"),
-                                                QLineEdit::Normal, atual, &ok);
+        const QString t =
+            QInputDialog::getText(this, QStringLiteral("Justificativa"), QStringLiteral("Justificativa:"),
+                                  QLineEdit::Normal, atual, &ok);
         return ok ? std::optional<QString>(t) : std::nullopt;
     };
     auto* v = new QVBoxLayout(this);
@@ -88,7 +90,8 @@ TFrmManutencaoProdutos::TFrmManutencaoProdutos(QWidget* parent, tulvar::db::Conn
         if (!carregando_)
             tulvar::ui::guarded([this, i] { celulaAlterada(i); });
     });
-    tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { atualizaCaption(); });
+    tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                               [this] { atualizaCaption(); });
     instalaTeclas();
 }
 
@@ -146,8 +149,8 @@ void TFrmManutencaoProdutos::FormShow() {
 
 void TFrmManutencaoProdutos::recarregaLinha(int linha) {
     const qint64 codigo = Produtos->item(linha, 0)->text().toLongLong();
-    const tulvar::db::Result r =
-        conexao().exec(QStringLiteral("select * from produtos where codigo = :pCod"), {{QStringLiteral("pCod"), codigo}});
+    const tulvar::db::Result r = conexao().exec(QStringLiteral("select * from produtos where codigo = :pCod"),
+                                                {{QStringLiteral("pCod"), codigo}});
     if (!r.isEmpty())
         carregaLinha(linha, r, 0);
 }
@@ -158,8 +161,8 @@ void TFrmManutencaoProdutos::atualizaCaption() {
         setWindowTitle(QStringLiteral("Manutenção de Produtos"));
         return;
     }
-    setWindowTitle(QStringLiteral("Manutenção De Produtos - ") + Produtos->item(l, 0)->text() + QStringLiteral(" - ") +
-                   Produtos->item(l, 1)->text());
+    setWindowTitle(QStringLiteral("Manutenção De Produtos - ") + Produtos->item(l, 0)->text() +
+                   QStringLiteral(" - ") + Produtos->item(l, 1)->text());
 }
 
 void TFrmManutencaoProdutos::celulaAlterada(QStandardItem* item) {
@@ -172,7 +175,8 @@ void TFrmManutencaoProdutos::celulaAlterada(QStandardItem* item) {
     const QString texto = item->text().trimmed();
     if (col.dinheiro || col.quantidade) {
         // An emptied money cell counts as 0.
-        valor = QVariant::fromValue(texto.isEmpty() ? Decimal() : tulvar::parseScreenDecimal(texto).value_or(Decimal()));
+        valor = QVariant::fromValue(texto.isEmpty() ? Decimal()
+                                                    : tulvar::parseScreenDecimal(texto).value_or(Decimal()));
     } else if (!texto.isEmpty()) {
         valor = texto;
     }
@@ -239,7 +243,9 @@ void TFrmManutencaoProdutos::teclaEsc() {
         close();
 }
 
-bool TFrmManutencaoProdutos::enterAvanca(QWidget* w) const { return w != Grid && !Grid->isAncestorOf(w); }
+bool TFrmManutencaoProdutos::enterAvanca(QWidget* w) const {
+    return w != Grid && !Grid->isAncestorOf(w);
+}
 
 bool TFrmManutencaoProdutos::eventFilter(QObject* o, QEvent* e) {
     return tulvar::ui::guardedOr(false, [&]() -> bool {

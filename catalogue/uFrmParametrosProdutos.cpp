@@ -24,11 +24,14 @@ TFrmParametrosProdutos::TFrmParametrosProdutos(QWidget* parent, tulvar::db::Conn
     auto* ajuste = new QGroupBox(QStringLiteral("Ao Efetuar O Lançamento Da Entrada De Produtos"), this);
     ajuste->setObjectName(QStringLiteral("ajustar_margem_valor"));
     auto* av = new QVBoxLayout(ajuste);
-    ajustar_margem = new QRadioButton(QStringLiteral("Ajustar A Margem De Lucro E Manter O Valor Da Venda"), ajuste);
-    manter_margem = new QRadioButton(QStringLiteral("Manter A Margem De Lucro E Ajustar O Valor Da Venda"), ajuste);
+    ajustar_margem =
+        new QRadioButton(QStringLiteral("Ajustar A Margem De Lucro E Manter O Valor Da Venda"), ajuste);
+    manter_margem =
+        new QRadioButton(QStringLiteral("Manter A Margem De Lucro E Ajustar O Valor Da Venda"), ajuste);
     av->addWidget(ajustar_margem);
     av->addWidget(manter_margem);
-    (lidos_.ajustar_margem_valor.trimmed() == QLatin1String("1") ? ajustar_margem : manter_margem)->setChecked(true);
+    (lidos_.ajustar_margem_valor.trimmed() == QLatin1String("1") ? ajustar_margem : manter_margem)
+        ->setChecked(true);
     v->addWidget(ajuste);
     for (const OpcaoParametroProduto& o : OpcoesParametrosProdutos()) {
         auto* c = new QCheckBox(o.rotulo, this);
@@ -48,7 +51,8 @@ TFrmParametrosProdutos::TFrmParametrosProdutos(QWidget* parent, tulvar::db::Conn
     casas_decimais_entrada->addItem(QStringLiteral("3 - Ex: 0,000"), 3);
     casas_decimais_entrada->addItem(QStringLiteral("4 - Ex: 0,0000"), 4);
     casas_decimais->setCurrentIndex(std::max(0, casas_decimais->findData(lidos_.casas_decimais)));
-    casas_decimais_entrada->setCurrentIndex(std::max(0, casas_decimais_entrada->findData(lidos_.casas_decimais_entrada)));
+    casas_decimais_entrada->setCurrentIndex(
+        std::max(0, casas_decimais_entrada->findData(lidos_.casas_decimais_entrada)));
     f->addRow(QStringLiteral("Nº Casas Decimais no cadastro de Produtos"), casas_decimais);
     f->addRow(QStringLiteral("Nº Casas Decimais na entrada de Produtos"), casas_decimais_entrada);
     v->addLayout(f);
@@ -74,4 +78,6 @@ void TFrmParametrosProdutos::confirmarClick() {
     close();
 }
 
-TFrmParametrosProdutos* AbreParametrosProdutos(QWidget* parent) { return MostraCadastro(FrmParametrosProdutos, parent); }
+TFrmParametrosProdutos* AbreParametrosProdutos(QWidget* parent) {
+    return MostraCadastro(FrmParametrosProdutos, parent);
+}

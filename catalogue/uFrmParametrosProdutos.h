@@ -2,8 +2,8 @@
 
 #include "catalogue/JanelaCatalogo.h"
 
-#include "platform/ui/Guard.h"
 #include "catalogue/ParametrosProdutosEstacao.h"
+#include "platform/ui/Guard.h"
 
 #include <QMap>
 
@@ -17,7 +17,8 @@ class QRadioButton;
 class TFrmParametrosProdutos : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    explicit TFrmParametrosProdutos(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr, int estacao = 0);
+    explicit TFrmParametrosProdutos(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr,
+                                    int estacao = 0);
     ~TFrmParametrosProdutos() override;
 
     QRadioButton* ajustar_margem = nullptr; // "1"
@@ -31,7 +32,9 @@ public:
     void confirmarClick();
 
 protected:
-    void teclaEsc() override { tulvar::ui::guarded([this] { confirmarClick(); }); }
+    void teclaEsc() override {
+        tulvar::ui::guarded([this] { confirmarClick(); });
+    }
 
 private:
     int estacao_;

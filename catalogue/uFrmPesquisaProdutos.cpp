@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmPesquisaProdutos::TFrmPesquisaProdutos(QWidget* parent, tulvar::db::Connection* conexao) : QDialog(parent) {
+TFrmPesquisaProdutos::TFrmPesquisaProdutos(QWidget* parent, tulvar::db::Connection* conexao)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPesquisaProdutos"));
     setWindowTitle(QStringLiteral("Pesquisa De Produtos"));
     auto* v = new QVBoxLayout(this);

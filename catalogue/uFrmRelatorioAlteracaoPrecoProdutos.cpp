@@ -23,7 +23,8 @@ namespace {
 const QString kTodos = QStringLiteral("TODOS");
 }
 
-TFrmRelatorioAlteracaoPrecoProdutos::TFrmRelatorioAlteracaoPrecoProdutos(QWidget* parent, tulvar::db::Connection* conexao)
+TFrmRelatorioAlteracaoPrecoProdutos::TFrmRelatorioAlteracaoPrecoProdutos(QWidget* parent,
+                                                                         tulvar::db::Connection* conexao)
     : TJanelaCatalogo(QStringLiteral("Relatório de Alteração de Preço  de Produtos"), parent, conexao) {
     setObjectName(QStringLiteral("FrmRelatorioAlteracaoPrecoProdutos"));
     if (FrmMenu)
@@ -52,12 +53,14 @@ TFrmRelatorioAlteracaoPrecoProdutos::TFrmRelatorioAlteracaoPrecoProdutos(QWidget
     Confirmar->setObjectName(QStringLiteral("Confirmar"));
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
     tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, [this] { ConfirmarClick(); });
-    tulvar::ui::connectGuarded(codigo_produto, &QLineEdit::editingFinished, this, [this] { codigo_produtoExit(); });
+    tulvar::ui::connectGuarded(codigo_produto, &QLineEdit::editingFinished, this,
+                               [this] { codigo_produtoExit(); });
     tulvar::ui::connectGuarded(codigo_produto, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             nome_produto->setText(kTodos);
     });
-    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this, [this] { codigo_produtoPropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(codigoBotao, &QToolButton::clicked, this,
+                               [this] { codigo_produtoPropertiesButtonClick(); });
     instalaTeclas();
     codigo_produto->setFocus();
 }
@@ -73,8 +76,9 @@ void TFrmRelatorioAlteracaoPrecoProdutos::codigo_produtoExit() {
         nome_produto->setText(kTodos);
         return;
     }
-    const tulvar::db::Result r = conexao().exec(QStringLiteral("select nome from produtos where codigo = :nCod"),
-                                                {{QStringLiteral("nCod"), c.toLongLong()}});
+    const tulvar::db::Result r =
+        conexao().exec(QStringLiteral("select nome from produtos where codigo = :nCod"),
+                       {{QStringLiteral("nCod"), c.toLongLong()}});
     if (r.isEmpty()) {
         codigo_produto->clear();
         nome_produto->setText(kTodos);

@@ -15,7 +15,8 @@ class QToolButton;
 class TFrmRelatorioAlteracaoPrecoProdutos : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    explicit TFrmRelatorioAlteracaoPrecoProdutos(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    explicit TFrmRelatorioAlteracaoPrecoProdutos(QWidget* parent = nullptr,
+                                                 tulvar::db::Connection* conexao = nullptr);
     ~TFrmRelatorioAlteracaoPrecoProdutos() override;
 
     QLineEdit* codigo_produto = nullptr;

@@ -25,7 +25,8 @@ using tulvar::Decimal;
 
 TFrmRelatorioEmissaoEtiquetaProduto* FrmRelatorioEmissaoEtiquetaProduto = nullptr;
 
-TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget* parent, tulvar::db::Connection* conexao)
+TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget* parent,
+                                                                         tulvar::db::Connection* conexao)
     : TJanelaCatalogo(QStringLiteral("Emissão De Etiquetas De Produtos"), parent, conexao) {
     setObjectName(QStringLiteral("FrmRelatorioEmissaoEtiquetaProduto"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -37,8 +38,8 @@ TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget
     auto* v = new QVBoxLayout(this);
     ClientDataSet1 = new QTableWidget(0, 4, this);
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
-    ClientDataSet1->setHorizontalHeaderLabels(
-        {QStringLiteral("Código"), QStringLiteral("Produto"), QStringLiteral("Qtd. Etq."), QStringLiteral("Valor")});
+    ClientDataSet1->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Produto"),
+                                               QStringLiteral("Qtd. Etq."), QStringLiteral("Valor")});
     ClientDataSet1->horizontalHeader()->setSectionResizeMode(ColProduto, QHeaderView::Stretch);
     v->addWidget(ClientDataSet1);
     auto* botoes = new QHBoxLayout;
@@ -86,13 +87,16 @@ TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget
     v->addLayout(f);
     v->addLayout(botoesConfirmaCancela(confirmar, cancelar));
 
-    tulvar::ui::connectGuarded(incluir, &QPushButton::clicked, this, &TFrmRelatorioEmissaoEtiquetaProduto::incluirClick);
-    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, &TFrmRelatorioEmissaoEtiquetaProduto::excluirClick);
+    tulvar::ui::connectGuarded(incluir, &QPushButton::clicked, this,
+                               &TFrmRelatorioEmissaoEtiquetaProduto::incluirClick);
+    tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this,
+                               &TFrmRelatorioEmissaoEtiquetaProduto::excluirClick);
     tulvar::ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
-    tulvar::ui::connectGuarded(ClientDataSet1, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
-        if (!preenchendo_ && coluna == ColCodigo)
-            tulvar::ui::guarded([this, linha] { codigoDigitado(linha); });
-    });
+    tulvar::ui::connectGuarded(ClientDataSet1, &QTableWidget::cellChanged, this,
+                               [this](int linha, int coluna) {
+                                   if (!preenchendo_ && coluna == ColCodigo)
+                                       tulvar::ui::guarded([this, linha] { codigoDigitado(linha); });
+                               });
     instalaTeclas();
 }
 
@@ -113,10 +117,11 @@ void TFrmRelatorioEmissaoEtiquetaProduto::showEvent(QShowEvent* e) {
 }
 
 bool TFrmRelatorioEmissaoEtiquetaProduto::enterAvanca(QWidget* w) const {
-    return w == primeira_folha_linha || w == primeira_folha_coluna || w == margem_esquerda || w == margem_superior ||
-           w == modelo || w == preco || w == incluir || w == excluir || (w && w->parentWidget() &&
-           (w->parentWidget() == primeira_folha_linha || w->parentWidget() == primeira_folha_coluna ||
-            w->parentWidget() == margem_esquerda || w->parentWidget() == margem_superior));
+    return w == primeira_folha_linha || w == primeira_folha_coluna || w == margem_esquerda ||
+           w == margem_superior || w == modelo || w == preco || w == incluir || w == excluir ||
+           (w && w->parentWidget() &&
+            (w->parentWidget() == primeira_folha_linha || w->parentWidget() == primeira_folha_coluna ||
+             w->parentWidget() == margem_esquerda || w->parentWidget() == margem_superior));
 }
 
 bool TFrmRelatorioEmissaoEtiquetaProduto::eventFilter(QObject* o, QEvent* e) {
@@ -133,7 +138,8 @@ bool TFrmRelatorioEmissaoEtiquetaProduto::eventFilter(QObject* o, QEvent* e) {
                     excluirClick();
                 return true;
             }
-            if (k == Qt::Key_F6 && ClientDataSet1->currentColumn() == ColCodigo && ClientDataSet1->currentRow() >= 0 &&
+            if (k == Qt::Key_F6 && ClientDataSet1->currentColumn() == ColCodigo &&
+                ClientDataSet1->currentRow() >= 0 &&
                 (o == ClientDataSet1 || ClientDataSet1->isAncestorOf(qobject_cast<QWidget*>(o)))) {
                 const int linha = ClientDataSet1->currentRow();
                 tulvar::ui::guarded([this, linha] { pesquisaProduto(linha); });
@@ -144,8 +150,8 @@ bool TFrmRelatorioEmissaoEtiquetaProduto::eventFilter(QObject* o, QEvent* e) {
     });
 }
 
-void TFrmRelatorioEmissaoEtiquetaProduto::preencheLinha(int linha, const QString& codigo, const QString& produto,
-                                                        const Decimal& valor) {
+void TFrmRelatorioEmissaoEtiquetaProduto::preencheLinha(int linha, const QString& codigo,
+                                                        const QString& produto, const Decimal& valor) {
     preenchendo_ = true;
     const auto item = [](const QString& t, bool editavel) {
         auto* i = new QTableWidgetItem(t);
@@ -155,7 +161,8 @@ void TFrmRelatorioEmissaoEtiquetaProduto::preencheLinha(int linha, const QString
     };
     ClientDataSet1->setItem(linha, ColCodigo, item(codigo, true));
     ClientDataSet1->setItem(linha, ColProduto, item(produto, true));
-    auto* v = item(codigo.isEmpty() ? QString() : tulvar::formatDecimal(valor, 2, tulvar::Rounding::HalfUp), false);
+    auto* v =
+        item(codigo.isEmpty() ? QString() : tulvar::formatDecimal(valor, 2, tulvar::Rounding::HalfUp), false);
     v->setData(Qt::UserRole, QVariant::fromValue(valor));
     v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ClientDataSet1->setItem(linha, ColValor, v);
@@ -164,7 +171,8 @@ void TFrmRelatorioEmissaoEtiquetaProduto::preencheLinha(int linha, const QString
     preenchendo_ = false;
 }
 
-void TFrmRelatorioEmissaoEtiquetaProduto::AdicionaItem(qint64 codigo, const QString& produto, int qtd, const Decimal& valor) {
+void TFrmRelatorioEmissaoEtiquetaProduto::AdicionaItem(qint64 codigo, const QString& produto, int qtd,
+                                                       const Decimal& valor) {
     const int linha = ClientDataSet1->rowCount();
     ClientDataSet1->insertRow(linha);
     preencheLinha(linha, QString::number(codigo), produto.left(45), valor);
@@ -177,7 +185,9 @@ void TFrmRelatorioEmissaoEtiquetaProduto::AdicionaItem(qint64 codigo, const QStr
 QList<ItemEtiquetaFolha> TFrmRelatorioEmissaoEtiquetaProduto::Itens() const {
     QList<ItemEtiquetaFolha> l;
     for (int r = 0; r < ClientDataSet1->rowCount(); ++r) {
-        const auto txt = [&](int c) { return ClientDataSet1->item(r, c) ? ClientDataSet1->item(r, c)->text().trimmed() : QString(); };
+        const auto txt = [&](int c) {
+            return ClientDataSet1->item(r, c) ? ClientDataSet1->item(r, c)->text().trimmed() : QString();
+        };
         ItemEtiquetaFolha i;
         bool ok = false;
         const qint64 c = txt(ColCodigo).toLongLong(&ok);
@@ -216,10 +226,11 @@ void TFrmRelatorioEmissaoEtiquetaProduto::codigoDigitado(int linha) {
     const qint64 n = c.toLongLong(&ok);
     tulvar::db::Result r;
     if (ok)
-        r = conexao().exec(QStringLiteral("select codigo, nome, ") +
-                               (preco->currentIndex() == 1 ? QStringLiteral("preco_prazo") : QStringLiteral("preco_vista")) +
-                               QStringLiteral(" as preco_vista from produtos where codigo = :nCod"),
-                           {{QStringLiteral("nCod"), n}});
+        r = conexao().exec(
+            QStringLiteral("select codigo, nome, ") +
+                (preco->currentIndex() == 1 ? QStringLiteral("preco_prazo") : QStringLiteral("preco_vista")) +
+                QStringLiteral(" as preco_vista from produtos where codigo = :nCod"),
+            {{QStringLiteral("nCod"), n}});
     if (!ok || r.isEmpty()) {
         preencheLinha(linha, QString(), QString(), {});
         if (!c.isEmpty())
@@ -258,8 +269,8 @@ void TFrmRelatorioEmissaoEtiquetaProduto::confirmarClick() {
         return;
     }
     ImprimeEtiquetasFolha(conexao(), Estacao, itens, modelo->currentIndex(), primeira_folha_linha->value(),
-                          primeira_folha_coluna->value(), margem_esquerda->value(), margem_superior->value(), NomeEmpresa,
-                          Executa);
+                          primeira_folha_coluna->value(), margem_esquerda->value(), margem_superior->value(),
+                          NomeEmpresa, Executa);
 }
 
 TFrmRelatorioEmissaoEtiquetaProduto* AbreRelatorioEmissaoEtiquetaProduto(QWidget* parent) {

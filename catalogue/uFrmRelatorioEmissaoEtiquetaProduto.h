@@ -16,7 +16,8 @@ class QTableWidget;
 class TFrmRelatorioEmissaoEtiquetaProduto : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    explicit TFrmRelatorioEmissaoEtiquetaProduto(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    explicit TFrmRelatorioEmissaoEtiquetaProduto(QWidget* parent = nullptr,
+                                                 tulvar::db::Connection* conexao = nullptr);
     ~TFrmRelatorioEmissaoEtiquetaProduto() override;
 
     enum ColunaLista { ColCodigo, ColProduto, ColQtd, ColValor };
@@ -55,7 +56,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void preencheLinha(int linha, const QString& codigo, const QString& produto, const tulvar::Decimal& valor);
+    void preencheLinha(int linha, const QString& codigo, const QString& produto,
+                       const tulvar::Decimal& valor);
     bool preenchendo_ = false;
 };
 

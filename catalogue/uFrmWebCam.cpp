@@ -38,7 +38,7 @@ public:
         sessao_.setCamera(camera_.get());
         sessao_.setVideoOutput(video_);
         tulvar::ui::connectGuarded(video_->videoSink(), &QVideoSink::videoFrameChanged, video_,
-                         [this](const QVideoFrame& f) { ultimo_ = f; });
+                                   [this](const QVideoFrame& f) { ultimo_ = f; });
         camera_->start();
         return camera_->isActive() || camera_->error() == QCamera::NoError;
     }

@@ -16,7 +16,9 @@ void ConfigurarImpressoraListagem(TextPrinter& printer) {
     printer.setFoldAccents(true);
 }
 
-QString AssinaturaListagem() { return QStringLiteral("Tulvar - Sistema De Gestão Comercial"); }
+QString AssinaturaListagem() {
+    return QStringLiteral("Tulvar - Sistema De Gestão Comercial");
+}
 
 QString LinhaMoldura(const QString& texto) {
     return QStringLiteral("*  ") + TextoAEsquerda(texto, 74) + QStringLiteral("  *");
@@ -25,7 +27,9 @@ QString LinhaMoldura(const QString& texto) {
 TListagemMatricial::TListagemMatricial(TextPrinter& printer, CabecalhoListagem cabecalho)
     : printer_(printer), cab_(std::move(cabecalho)) {}
 
-void TListagemMatricial::BeginDoc() { printer_.beginDoc(); }
+void TListagemMatricial::BeginDoc() {
+    printer_.beginDoc();
+}
 
 void TListagemMatricial::ImprimirCabecalhoRelatorio() {
     if (printer_.currentLine() > cab_.UltimaLinhaDaPagina)
@@ -41,7 +45,8 @@ void TListagemMatricial::ImprimirCabecalhoRelatorio() {
     for (const QString& s : cab_.Subtitulos)
         printer_.print(0, LinhaMoldura(s));
     const QDateTime agora = Clock::now();
-    printer_.print(0, LinhaMoldura(QStringLiteral("Data: ") + formatDate(agora.date()) + QStringLiteral("   Hora: ") +
+    printer_.print(0, LinhaMoldura(QStringLiteral("Data: ") + formatDate(agora.date()) +
+                                   QStringLiteral("   Hora: ") +
                                    agora.time().toString(QStringLiteral("HH:mm:ss")) +
                                    QStringLiteral("   Página: ") + QString::number(printer_.currentPage())));
     printer_.print(0, regua);
@@ -53,9 +58,13 @@ void TListagemMatricial::ImprimirCabecalhoRelatorio() {
         printer_.print(0, c);
 }
 
-void TListagemMatricial::Print(const QString& linha) { printer_.print(0, linha); }
+void TListagemMatricial::Print(const QString& linha) {
+    printer_.print(0, linha);
+}
 
-void TListagemMatricial::NewLine() { printer_.newLine(); }
+void TListagemMatricial::NewLine() {
+    printer_.newLine();
+}
 
 void TListagemMatricial::Rodape(const QString& assinatura) {
     printer_.newLine();
@@ -65,8 +74,9 @@ void TListagemMatricial::Rodape(const QString& assinatura) {
     printer_.endDoc(true);
 }
 
-void ImprimirListagem(TextPrinter& printer, const CabecalhoListagem& cabecalho, const QList<QStringList>& linhas,
-                      const QStringList& totais, const QString& assinatura) {
+void ImprimirListagem(TextPrinter& printer, const CabecalhoListagem& cabecalho,
+                      const QList<QStringList>& linhas, const QStringList& totais,
+                      const QString& assinatura) {
     TListagemMatricial listagem(printer, cabecalho);
     listagem.BeginDoc();
     for (const QStringList& linha : linhas) {

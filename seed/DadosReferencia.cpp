@@ -130,7 +130,8 @@ QList<QStringList> linhas(const QString& arquivo, int campos) {
     const QString caminho = QStringLiteral(":/seed/data/") + arquivo;
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("dados de referência ausentes: %1").arg(caminho).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("dados de referência ausentes: %1").arg(caminho).toStdString());
     const QString texto = QString::fromUtf8(f.readAll());
     QList<QStringList> saida;
     int numero = 0;
@@ -140,8 +141,10 @@ QList<QStringList> linhas(const QString& arquivo, int campos) {
             continue;
         QStringList c = linha.split(u'\t');
         if (c.size() != campos)
-            throw std::runtime_error(
-                QStringLiteral("dados de referência danificados: %1, linha %2").arg(caminho).arg(numero).toStdString());
+            throw std::runtime_error(QStringLiteral("dados de referência danificados: %1, linha %2")
+                                         .arg(caminho)
+                                         .arg(numero)
+                                         .toStdString());
         saida << c;
     }
     return saida;
@@ -151,8 +154,9 @@ int inteiro(const QString& texto, const QString& arquivo) {
     bool ok = false;
     const int v = texto.toInt(&ok);
     if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("dados de referência danificados: %1, código '%2'").arg(arquivo, texto).toStdString());
+        throw std::runtime_error(QStringLiteral("dados de referência danificados: %1, código '%2'")
+                                     .arg(arquivo, texto)
+                                     .toStdString());
     return v;
 }
 
@@ -183,7 +187,9 @@ const QList<Cidade>& Cidades() {
             const auto e = estados.constFind(uf);
             if (e == estados.cend() || c[0].size() != 7)
                 throw std::runtime_error(
-                    QStringLiteral("dados de referência danificados: cidades.tsv, município %1").arg(c[0]).toStdString());
+                    QStringLiteral("dados de referência danificados: cidades.tsv, município %1")
+                        .arg(c[0])
+                        .toStdString());
             l.append({uf, e->sigla, e->nome, c[0], c[1]});
         }
         return l;

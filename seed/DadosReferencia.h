@@ -59,9 +59,9 @@ struct PerfilFiscal {
     QString cstCofins, descricaoCofins;
 };
 
-const QList<Codigo>& TiposDocumento(); // key PK, DOCUMENTO, VALOR
-const QList<Codigo>& TiposPerda();     // key CODIGO, PERDA, VALOR
-const QList<Codigo>& TiposReceita();   // key CODIGO, RECEITA, VALOR
+const QList<Codigo>& TiposDocumento();   // key PK, DOCUMENTO, VALOR
+const QList<Codigo>& TiposPerda();       // key CODIGO, PERDA, VALOR
+const QList<Codigo>& TiposReceita();     // key CODIGO, RECEITA, VALOR
 const QList<Codigo>& SituacoesOs();      // CODIGO, SITUACAO (valor unused)
 const QList<Codigo>& SituacoesServico(); // CODIGO, SITUACAO (valor unused)
 const QList<Unidade>& UnidadesMedida();  // in the order they are added

@@ -77,10 +77,12 @@ int sonda(Connection& c, const QString& tabela, int limite = 0) {
 // Rows given their own keys do not move the key's serial sequence; set it level with the
 // largest key, so the next row a user adds does not collide with a seeded one.
 void nivelaSequencia(Connection& c, const QString& tabela, const QString& coluna) {
-    c.exec(QStringLiteral("SELECT setval(s.seq, s.maior) FROM (SELECT pg_get_serial_sequence(:pTabela, :pColuna) AS seq, "
-                          "(SELECT max(%1) FROM %2) AS maior) AS s WHERE s.seq IS NOT NULL AND s.maior IS NOT NULL")
-               .arg(identifier(coluna), identifier(tabela)),
-           {{QStringLiteral("pTabela"), tabela.toLower()}, {QStringLiteral("pColuna"), coluna.toLower()}});
+    c.exec(
+        QStringLiteral(
+            "SELECT setval(s.seq, s.maior) FROM (SELECT pg_get_serial_sequence(:pTabela, :pColuna) AS seq, "
+            "(SELECT max(%1) FROM %2) AS maior) AS s WHERE s.seq IS NOT NULL AND s.maior IS NOT NULL")
+            .arg(identifier(coluna), identifier(tabela)),
+        {{QStringLiteral("pTabela"), tabela.toLower()}, {QStringLiteral("pColuna"), coluna.toLower()}});
 }
 
 // The lists need some text columns wider than the tables were first created with. The upgrade
@@ -164,9 +166,10 @@ void insereUnidades(Connection& c) {
 // missing ones keeps the table a run without gaps and without a duplicate, whatever rows were
 // lost.
 void insereNumeros(Connection& c) {
-    c.exec(QStringLiteral("INSERT INTO numeros (numero) SELECT g FROM generate_series(1, :pMaior::integer) AS g "
-                          "WHERE NOT EXISTS (SELECT 1 FROM numeros n WHERE n.numero = g) ORDER BY g"),
-           {{QStringLiteral("pMaior"), kMaiorNumero}});
+    c.exec(
+        QStringLiteral("INSERT INTO numeros (numero) SELECT g FROM generate_series(1, :pMaior::integer) AS g "
+                       "WHERE NOT EXISTS (SELECT 1 FROM numeros n WHERE n.numero = g) ORDER BY g"),
+        {{QStringLiteral("pMaior"), kMaiorNumero}});
 }
 
 void insereCidades(Connection& c) {
@@ -203,11 +206,12 @@ void substituiCfop(Connection& c) {
 // keep their defaults.
 void inserePerfilVenda(Connection& c) {
     const PerfilFiscal& p = PerfilVenda();
-    c.exec(QStringLiteral("INSERT INTO configuracao_cfop (codigo, cfop, descricao_cfop, cst_icms, descricao_icms, "
-                          "cst_ipi, descricao_ipi, cst_pis, descricao_pis, cst_cofins, descricao_cofins, icms, ipi, "
-                          "pis, cofins, reducao, icms_subst, porc_subst) VALUES (:pCodigo, :pCfop, :pDescricaoCfop, "
-                          ":pCstIcms, :pDescricaoIcms, :pCstIpi, :pDescricaoIpi, :pCstPis, :pDescricaoPis, "
-                          ":pCstCofins, :pDescricaoCofins, 0, 0, 0, 0, 0, 0, 0)"),
+    c.exec(QStringLiteral(
+               "INSERT INTO configuracao_cfop (codigo, cfop, descricao_cfop, cst_icms, descricao_icms, "
+               "cst_ipi, descricao_ipi, cst_pis, descricao_pis, cst_cofins, descricao_cofins, icms, ipi, "
+               "pis, cofins, reducao, icms_subst, porc_subst) VALUES (:pCodigo, :pCfop, :pDescricaoCfop, "
+               ":pCstIcms, :pDescricaoIcms, :pCstIpi, :pDescricaoIpi, :pCstPis, :pDescricaoPis, "
+               ":pCstCofins, :pDescricaoCofins, 0, 0, 0, 0, 0, 0, 0)"),
            {{QStringLiteral("pCodigo"), p.codigo},
             {QStringLiteral("pCfop"), p.cfop},
             {QStringLiteral("pDescricaoCfop"), p.descricaoCfop},
@@ -229,27 +233,33 @@ struct Tabela {
     std::function<void(Connection&)> preenche;
 };
 
-bool vazia(Connection& c, const QString& t) { return sonda(c, t, 5) == 0; }
+bool vazia(Connection& c, const QString& t) {
+    return sonda(c, t, 5) == 0;
+}
 
 const QList<Tabela>& tabelas() {
     static const QList<Tabela> lista = {
-        {QStringLiteral("PAISES"), [](Connection& c) { return vazia(c, QStringLiteral("paises")); }, inserePaises},
-        {QStringLiteral("TIPO_DOCUMENTO"), [](Connection& c) { return vazia(c, QStringLiteral("tipo_documento")); },
+        {QStringLiteral("PAISES"), [](Connection& c) { return vazia(c, QStringLiteral("paises")); },
+         inserePaises},
+        {QStringLiteral("TIPO_DOCUMENTO"),
+         [](Connection& c) { return vazia(c, QStringLiteral("tipo_documento")); },
          [](Connection& c) {
-             insereCodigos(c, QStringLiteral("tipo_documento"), QStringLiteral("pk"), QStringLiteral("documento"),
-                           TiposDocumento());
+             insereCodigos(c, QStringLiteral("tipo_documento"), QStringLiteral("pk"),
+                           QStringLiteral("documento"), TiposDocumento());
          }},
         {QStringLiteral("TIPO_PERDA"), [](Connection& c) { return vazia(c, QStringLiteral("tipo_perda")); },
          [](Connection& c) {
              insereCodigos(c, QStringLiteral("tipo_perda"), QStringLiteral("codigo"), QStringLiteral("perda"),
                            TiposPerda());
          }},
-        {QStringLiteral("TIPO_RECEITA"), [](Connection& c) { return vazia(c, QStringLiteral("tipo_receita")); },
+        {QStringLiteral("TIPO_RECEITA"),
+         [](Connection& c) { return vazia(c, QStringLiteral("tipo_receita")); },
          [](Connection& c) {
-             insereCodigos(c, QStringLiteral("tipo_receita"), QStringLiteral("codigo"), QStringLiteral("receita"),
-                           TiposReceita());
+             insereCodigos(c, QStringLiteral("tipo_receita"), QStringLiteral("codigo"),
+                           QStringLiteral("receita"), TiposReceita());
          }},
-        {QStringLiteral("TAB_CEST"), [](Connection& c) { return vazia(c, QStringLiteral("tab_cest")); }, insereCest},
+        {QStringLiteral("TAB_CEST"), [](Connection& c) { return vazia(c, QStringLiteral("tab_cest")); },
+         insereCest},
         {QStringLiteral("SITUACAO"), [](Connection& c) { return vazia(c, QStringLiteral("situacao")); },
          [](Connection& c) { insereSituacoes(c, QStringLiteral("situacao"), SituacoesOs()); }},
         // Receives its three rows again while it has fewer than three, beside those there.
@@ -257,13 +267,15 @@ const QList<Tabela>& tabelas() {
          [](Connection& c) { return sonda(c, QStringLiteral("situacao_servico")) < 3; },
          [](Connection& c) { insereSituacoes(c, QStringLiteral("situacao_servico"), SituacoesServico()); }},
         // Completed with its missing units while it has fewer than ten rows.
-        {QStringLiteral("UNIDADE_MEDIDA"), [](Connection& c) { return sonda(c, QStringLiteral("unidade_medida"), 10) < 10; },
-         insereUnidades},
-        {QStringLiteral("NUMEROS"), [](Connection& c) { return sonda(c, QStringLiteral("numeros")) < kMaiorNumero; },
-         insereNumeros},
-        {QStringLiteral("CIDADES"), [](Connection& c) { return vazia(c, QStringLiteral("cidades")); }, insereCidades},
+        {QStringLiteral("UNIDADE_MEDIDA"),
+         [](Connection& c) { return sonda(c, QStringLiteral("unidade_medida"), 10) < 10; }, insereUnidades},
+        {QStringLiteral("NUMEROS"),
+         [](Connection& c) { return sonda(c, QStringLiteral("numeros")) < kMaiorNumero; }, insereNumeros},
+        {QStringLiteral("CIDADES"), [](Connection& c) { return vazia(c, QStringLiteral("cidades")); },
+         insereCidades},
         // With seven rows or more the table is the users' own and stays as it is.
-        {QStringLiteral("CFOP"), [](Connection& c) { return sonda(c, QStringLiteral("cfop"), 8) <= 6; }, substituiCfop},
+        {QStringLiteral("CFOP"), [](Connection& c) { return sonda(c, QStringLiteral("cfop"), 8) <= 6; },
+         substituiCfop},
         {QStringLiteral("configuracao_cfop"),
          [](Connection& c) { return vazia(c, QStringLiteral("configuracao_cfop")); }, inserePerfilVenda},
     };

@@ -3,14 +3,20 @@
 using tulvar::db::Connection;
 using tulvar::db::Transaction;
 
-int IntervaloAgenda(int m) { return (m == 5 || m == 15 || m == 30 || m == 60) ? m : 60; }
+int IntervaloAgenda(int m) {
+    return (m == 5 || m == 15 || m == 30 || m == 60) ? m : 60;
+}
 
 int QuantidadeHorarios(int m) {
     switch (m) {
-    case 5: return 288;
-    case 15: return 96;
-    case 30: return 48;
-    default: return 24;
+    case 5:
+        return 288;
+    case 15:
+        return 96;
+    case 30:
+        return 48;
+    default:
+        return 24;
     }
 }
 
@@ -47,22 +53,26 @@ void GravaParametrosAgenda(Connection& c, int estacao, const TParametrosAgenda& 
     const tulvar::db::Params params = {{QStringLiteral("nEst"), estacao},
                                        {QStringLiteral("pMin"), p.minutos_intervalo},
                                        {QStringLiteral("pIni"), p.iniciar_automaticamente}};
-    c.exec(QStringLiteral("insert into parametros_agenda (estacao, minutos_intervalo, iniciar_automaticamente) "
-                          "values (:nEst, :pMin, :pIni) on conflict (estacao) do update set "
-                          "minutos_intervalo = excluded.minutos_intervalo, "
-                          "iniciar_automaticamente = excluded.iniciar_automaticamente"),
-           params);
+    c.exec(
+        QStringLiteral("insert into parametros_agenda (estacao, minutos_intervalo, iniciar_automaticamente) "
+                       "values (:nEst, :pMin, :pIni) on conflict (estacao) do update set "
+                       "minutos_intervalo = excluded.minutos_intervalo, "
+                       "iniciar_automaticamente = excluded.iniciar_automaticamente"),
+        params);
 }
 
 bool GeraAgendaDia(Connection& c, const QDate& data, int codigo_vendedor, const QString& nome_vendedor,
                    int minutos_intervalo) {
-    const tulvar::db::Params chave = {{QStringLiteral("pData"), data}, {QStringLiteral("pVendedor"), codigo_vendedor}};
+    const tulvar::db::Params chave = {{QStringLiteral("pData"), data},
+                                      {QStringLiteral("pVendedor"), codigo_vendedor}};
     Transaction t(c, tulvar::db::Isolation::ReadCommitted);
     // Another station generating the same day waits here, then finds the slots made.
-    c.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext('agenda'), hashtext(:pVendedor || '/' || :pData))"),
+    c.exec(QStringLiteral(
+               "select pg_advisory_xact_lock(hashtext('agenda'), hashtext(:pVendedor || '/' || :pData))"),
            {{QStringLiteral("pVendedor"), QString::number(codigo_vendedor)},
             {QStringLiteral("pData"), data.toString(Qt::ISODate)}});
-    if (c.exec(QStringLiteral("select * from agenda where data = :pData and codigo_vendedor = :pVendedor"), chave)
+    if (c.exec(QStringLiteral("select * from agenda where data = :pData and codigo_vendedor = :pVendedor"),
+               chave)
             .rows() > 0)
         return false;
     const QList<QTime> horas = HorariosAgenda(minutos_intervalo);
@@ -82,14 +92,18 @@ QString AlternaBloqueio(const QString& nome_cliente) {
     return nome_cliente == kHorarioBloqueado ? QString() : kHorarioBloqueado;
 }
 
-QString TCompromisso::texto() const { return hora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + obs; }
+QString TCompromisso::texto() const {
+    return hora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + obs;
+}
 
 QList<TCompromisso> CompromissosDoDia(Connection& c, const QDateTime& agora) {
     const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
-    const auto r = c.exec(QStringLiteral("select * from agenda where data = :pData and hora >= :pHora and obs <> ''"),
-                          {{QStringLiteral("pData"), agora.date()}, {QStringLiteral("pHora"), hora}});
+    const auto r =
+        c.exec(QStringLiteral("select * from agenda where data = :pData and hora >= :pHora and obs <> ''"),
+               {{QStringLiteral("pData"), agora.date()}, {QStringLiteral("pHora"), hora}});
     QList<TCompromisso> lista;
     for (int i = 0; i < r.rows(); ++i)
-        lista << TCompromisso{r.time(i, QStringLiteral("hora")).value_or(QTime()), r.text(i, QStringLiteral("obs"))};
+        lista << TCompromisso{r.time(i, QStringLiteral("hora")).value_or(QTime()),
+                              r.text(i, QStringLiteral("obs"))};
     return lista;
 }

@@ -15,9 +15,9 @@ namespace {
 
 struct Skin {
     const char* nome;
-    const char* janela;  // window and buttons
-    const char* base;    // text boxes and grids
-    const char* texto;   // text on the window
+    const char* janela; // window and buttons
+    const char* base;   // text boxes and grids
+    const char* texto;  // text on the window
     const char* textoBase;
     const char* destaque;
 };
@@ -68,14 +68,17 @@ const QStringList& NomesSkins() {
     return nomes;
 }
 
-bool SemSkin(const QString& skin) { return skin.compare(QLatin1String("NENHUMA"), Qt::CaseInsensitive) == 0; }
+bool SemSkin(const QString& skin) {
+    return skin.compare(QLatin1String("NENHUMA"), Qt::CaseInsensitive) == 0;
+}
 
 std::optional<QPalette> PaletaSkin(const QString& skin) {
     for (const Skin& s : kSkins) {
         if (skin != QLatin1String(s.nome))
             continue;
-        const QColor janela(QLatin1String(s.janela)), base(QLatin1String(s.base)), texto(QLatin1String(s.texto)),
-            textoBase(QLatin1String(s.textoBase)), destaque(QLatin1String(s.destaque));
+        const QColor janela(QLatin1String(s.janela)), base(QLatin1String(s.base)),
+            texto(QLatin1String(s.texto)), textoBase(QLatin1String(s.textoBase)),
+            destaque(QLatin1String(s.destaque));
         QPalette p(janela);
         p.setColor(QPalette::Window, janela);
         p.setColor(QPalette::Button, janela);
@@ -85,10 +88,12 @@ std::optional<QPalette> PaletaSkin(const QString& skin) {
         p.setColor(QPalette::AlternateBase, base.darker(106));
         p.setColor(QPalette::Text, textoBase);
         p.setColor(QPalette::Highlight, destaque);
-        p.setColor(QPalette::HighlightedText, destaque.lightness() > 160 ? QColor(Qt::black) : QColor(Qt::white));
+        p.setColor(QPalette::HighlightedText,
+                   destaque.lightness() > 160 ? QColor(Qt::black) : QColor(Qt::white));
         p.setColor(QPalette::ToolTipBase, base);
         p.setColor(QPalette::ToolTipText, textoBase);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, texto.lightness() > 128 ? texto.darker(170) : texto.lighter(250));
+        p.setColor(QPalette::Disabled, QPalette::WindowText,
+                   texto.lightness() > 128 ? texto.darker(170) : texto.lighter(250));
         p.setColor(QPalette::Disabled, QPalette::Text, QColor(Qt::gray));
         p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Qt::gray));
         return p;
@@ -138,18 +143,21 @@ void AplicaAparenciaPaginas(QWidget* janela, const QString& skin) {
 }
 
 void AplicaAparenciaPaginas(QWidget* janela) {
-    const QString skin = FrmMenu && FrmMenu->Aparencia.isOpen() ? FrmMenu->Aparencia.text(QStringLiteral("skin"))
-                                                                : QStringLiteral("NENHUMA");
+    const QString skin = FrmMenu && FrmMenu->Aparencia.isOpen()
+                             ? FrmMenu->Aparencia.text(QStringLiteral("skin"))
+                             : QStringLiteral("NENHUMA");
     AplicaAparenciaPaginas(janela, skin.isEmpty() ? QStringLiteral("NENHUMA") : skin);
 }
 
 void AplicaAparenciaEstacao(tulvar::db::Connection& conexao, TParametros& aparencia, const QString& estacao) {
-    aparencia.setSQL(QStringLiteral("select *from aparencia where estacao =:nES"), {{QStringLiteral("nES"), estacao}});
+    aparencia.setSQL(QStringLiteral("select *from aparencia where estacao =:nES"),
+                     {{QStringLiteral("nES"), estacao}});
     aparencia.setReabreAoFechar(true);
     aparencia.open(conexao);
     if (aparencia.integer(QStringLiteral("codigo")).value_or(0) == 0) {
-        conexao.exec(QStringLiteral("INSERT INTO aparencia (skin, estacao, ativo) VALUES ('NENHUMA', :pEst, 'N')"),
-                     {{QStringLiteral("pEst"), NumeroEstacao(estacao)}});
+        conexao.exec(
+            QStringLiteral("INSERT INTO aparencia (skin, estacao, ativo) VALUES ('NENHUMA', :pEst, 'N')"),
+            {{QStringLiteral("pEst"), NumeroEstacao(estacao)}});
         aparencia.reopen();
     }
     TSkinController& c = SkinController();

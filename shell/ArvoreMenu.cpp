@@ -48,7 +48,9 @@ QAction* AcaoMenu(QWidget* barra, const QString& nome) {
 }
 
 namespace {
-bool Folha(TTipoItemMenu t) { return t == TTipoItemMenu::Tela || t == TTipoItemMenu::Comando; }
+bool Folha(TTipoItemMenu t) {
+    return t == TTipoItemMenu::Tela || t == TTipoItemMenu::Comando;
+}
 } // namespace
 
 void MontaArvoreMenu(TFrmMenu& menu, QMenuBar* barra) {
@@ -75,7 +77,9 @@ void MontaArvoreMenu(TFrmMenu& menu, QMenuBar* barra) {
             menus.insert(nome, m);
             break;
         }
-        case TTipoItemMenu::Separador: pai->addSeparator()->setObjectName(nome); break;
+        case TTipoItemMenu::Separador:
+            pai->addSeparator()->setObjectName(nome);
+            break;
         case TTipoItemMenu::Tela:
         case TTipoItemMenu::Comando:
         case TTipoItemMenu::SemAcao: {
@@ -90,7 +94,8 @@ void MontaArvoreMenu(TFrmMenu& menu, QMenuBar* barra) {
                 atalhos.insert(atalho);
             }
             pai->addAction(a);
-            tulvar::ui::connectGuarded(a, &QAction::triggered, &menu, [&menu, a] { ExecutaItemMenu(menu, *a); });
+            tulvar::ui::connectGuarded(a, &QAction::triggered, &menu,
+                                       [&menu, a] { ExecutaItemMenu(menu, *a); });
             if (Folha(i.tipo)) {
                 a->setEnabled(ItemRegistrado(nome));
                 tulvar::ui::connectGuarded(a, &QAction::changed, a, [a] {

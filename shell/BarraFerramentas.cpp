@@ -33,16 +33,20 @@ struct TBotao {
 };
 
 const TBotao kBotoes[] = {
-    {"cxButton1", "Consulta De Preço Produtos", "MnuConsultaPrecoProdutos", QStyle::SP_FileDialogContentsView, true, ""},
+    {"cxButton1", "Consulta De Preço Produtos", "MnuConsultaPrecoProdutos", QStyle::SP_FileDialogContentsView,
+     true, ""},
     {"cxButton2", "Abrir Gaveta", "MnuAbrirGaveta", QStyle::SP_DriveHDIcon, true, "ToolButton9"},
     {"cxButton3", "Cadastrar Clientes", "CadastroDeClientes1", QStyle::SP_DirHomeIcon, true, ""},
-    {"cxButton4", "Cadastrar Produtos", "CadastroDeProdutos1", QStyle::SP_FileDialogNewFolder, true, "ToolButton10"},
+    {"cxButton4", "Cadastrar Produtos", "CadastroDeProdutos1", QStyle::SP_FileDialogNewFolder, true,
+     "ToolButton10"},
     {"cxButton5", "Iniciar Venda", "InclusoDeVendas1", QStyle::SP_DialogApplyButton, true, ""},
     {"cxButton9", "Iniciar Os", "", QStyle::SP_FileDialogDetailedView, true, ""},
     {"btnOrcamento", "Iniciar Orçamento", "InclusodeOramento1", QStyle::SP_FileDialogListView, false, ""},
-    {"cxButton6", "Recebimento de Contas", "RecebimentoDeContas1", QStyle::SP_DialogSaveButton, true, "ToolButton12"},
+    {"cxButton6", "Recebimento de Contas", "RecebimentoDeContas1", QStyle::SP_DialogSaveButton, true,
+     "ToolButton12"},
     {"cxButton7", "Cartão de Ponto", "RegistrodePonto1", QStyle::SP_BrowserReload, true, ""},
-    {"cxButton8", "Controle de Notas Fiscais", "EmitirNotaFiscal1", QStyle::SP_FileIcon, true, "ToolButton16"},
+    {"cxButton8", "Controle de Notas Fiscais", "EmitirNotaFiscal1", QStyle::SP_FileIcon, true,
+     "ToolButton16"},
     {"cxButton11", "Solicitar Acesso Remoto", "", QStyle::SP_ComputerIcon, false, ""},
     {"cxButton10", "Encerrar Sistema", "", QStyle::SP_DialogCloseButton, false, "ToolButton1"},
 };
@@ -114,9 +118,10 @@ void MontaBarra(TFrmMenu& menu) {
             tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu, [&menu] { menu.close(); });
         } else if (nome == QLatin1String("cxButton11")) {
             tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu,
-                             [&menu] { IniciaSuporteRemoto(menu.PastaExecutavel()); });
+                                       [&menu] { IniciaSuporteRemoto(menu.PastaExecutavel()); });
         } else {
-            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu, [&menu, item] { Clica(menu, item); });
+            tulvar::ui::connectGuarded(botao, &QToolButton::clicked, &menu,
+                                       [&menu, item] { Clica(menu, item); });
         }
         // Before the first login a button is as usable as its item: an item with nothing
         // registered leaves its button disabled.
@@ -166,15 +171,20 @@ void MontaPainelAgenda(TFrmMenu& menu) {
     linha->addWidget(abrir);
     linha->addWidget(ocultar);
     layout->addLayout(linha);
-    tulvar::ui::connectGuarded(abrir, &QPushButton::clicked, &menu, [&menu] { Clica(menu, QStringLiteral("Agenda1")); });
+    tulvar::ui::connectGuarded(abrir, &QPushButton::clicked, &menu,
+                               [&menu] { Clica(menu, QStringLiteral("Agenda1")); });
     // Hidden only: the next reminder shows it again.
     tulvar::ui::connectGuarded(ocultar, &QPushButton::clicked, painel, &QWidget::hide);
 }
 } // namespace
 
-int TipoNegocio(TFrmMenu& menu) { return int(menu.ConfiguracoesSistema.integer(QStringLiteral("tipo")).value_or(0)); }
+int TipoNegocio(TFrmMenu& menu) {
+    return int(menu.ConfiguracoesSistema.integer(QStringLiteral("tipo")).value_or(0));
+}
 
-QToolBar* BarraFerramentas(TFrmMenu& menu) { return menu.findChild<QToolBar*>(QStringLiteral("ToolBar1")); }
+QToolBar* BarraFerramentas(TFrmMenu& menu) {
+    return menu.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+}
 
 void MontaMenusJanela(TFrmMenu& menu) {
     MontaArvoreMenu(menu, menu.MainMenu());

@@ -48,7 +48,8 @@ protected:
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         return false;
     }

@@ -13,7 +13,8 @@ const QString kPercent = QStringLiteral("Percent");
 
 // Keeps a result within the carried decimals.
 Decimal ajusta(const Decimal& v) {
-    const Decimal r = v.scale() > TCalculadora::kCasas ? v.rounded(TCalculadora::kCasas, Rounding::HalfEven) : v;
+    const Decimal r =
+        v.scale() > TCalculadora::kCasas ? v.rounded(TCalculadora::kCasas, Rounding::HalfEven) : v;
     return r.normalized();
 }
 
@@ -33,7 +34,9 @@ Int128 raizInteira(Int128 n) {
 }
 } // namespace
 
-TCalculadora::TCalculadora() { LimpaFita(); }
+TCalculadora::TCalculadora() {
+    LimpaFita();
+}
 
 void TCalculadora::beep() const {
     if (Beep)

@@ -5,11 +5,12 @@
 #include <QDir>
 
 using tulvar::db::Connection;
-using tulvar::db::Params;
 using tulvar::db::identifier;
+using tulvar::db::Params;
 
 QString MensagemSemParametrosNota() {
-    return QStringLiteral("Parametros Gerais não setados para está estação, Verificar! em Configurações Parametros Gerais!");
+    return QStringLiteral(
+        "Parametros Gerais não setados para está estação, Verificar! em Configurações Parametros Gerais!");
 }
 
 namespace {
@@ -19,13 +20,15 @@ QString Pasta(const QString& base, const QString& relativa) {
 
 // Writes one column of the current row, found again by its station and store.
 void GravaColuna(Connection& conexao, const TParametros& row, const QString& coluna, const QString& valor) {
-    Params p = {{QStringLiteral("pValor"), valor}, {QStringLiteral("pEst"), row.text(QStringLiteral("estacao"))}};
+    Params p = {{QStringLiteral("pValor"), valor},
+                {QStringLiteral("pEst"), row.text(QStringLiteral("estacao"))}};
     QString where = QStringLiteral("estacao = :pEst");
     if (row.hasColumn(QStringLiteral("loja"))) {
         where += QStringLiteral(" and loja = :pLoja");
         p.append({QStringLiteral("pLoja"), row.text(QStringLiteral("loja"))});
     }
-    conexao.exec(QStringLiteral("update parametros_nota set %1 = :pValor where %2").arg(identifier(coluna), where), p);
+    conexao.exec(
+        QStringLiteral("update parametros_nota set %1 = :pValor where %2").arg(identifier(coluna), where), p);
 }
 } // namespace
 
@@ -59,7 +62,8 @@ void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, cons
     } padroes[] = {{"geral_pathsalvar", "arquivos/logs"},
                    {"geral_pathnfe", "arquivos/gerados"},
                    {"geral_pathschema", "arquivos/schemas"}};
-    QString pathSalvar = t("geral_pathsalvar"), pathNFe = t("geral_pathnfe"), pathSchema = t("geral_pathschema");
+    QString pathSalvar = t("geral_pathsalvar"), pathNFe = t("geral_pathnfe"),
+            pathSchema = t("geral_pathschema");
     QString* valores[] = {&pathSalvar, &pathNFe, &pathSchema};
     for (int i = 0; i < 3; ++i) {
         const QString coluna = QLatin1String(padroes[i].coluna);
@@ -85,8 +89,9 @@ void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, cons
     auto& nfe = componentes.ACBrNFe1;
     if (!t("webservice_UF").trimmed().isEmpty())
         nfe.UF = t("webservice_UF").trimmed();
-    nfe.Ambiente = r.integer(QStringLiteral("webservice_ambiente")).value_or(0) != 0 ? TAmbienteFiscal::Homologacao
-                                                                                   : TAmbienteFiscal::Producao;
+    nfe.Ambiente = r.integer(QStringLiteral("webservice_ambiente")).value_or(0) != 0
+                       ? TAmbienteFiscal::Homologacao
+                       : TAmbienteFiscal::Producao;
     const QString versao = t("webservice_versao").trimmed();
     nfe.VersaoLayout = (versao == QLatin1String("2.00") || versao == QLatin1String("3.00") ||
                         versao == QLatin1String("3.10"))
@@ -102,7 +107,7 @@ void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, cons
     cte.PathSchemas = Pasta(pastaExecutavel, QStringLiteral("CTe/SchemasCTe"));
     QDir().mkpath(cte.PathSchemas);
     cte.Ambiente = r.integer(QStringLiteral("cte_ambiente")).value_or(0) != 0 ? TAmbienteFiscal::Homologacao
-                                                                            : TAmbienteFiscal::Producao;
+                                                                              : TAmbienteFiscal::Producao;
 
     auto& danfe = componentes.ACBrNFeDANFeRL1;
     danfe.TamanhoFonte = t("danfe_tamanho_fonte");

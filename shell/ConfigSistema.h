@@ -27,10 +27,10 @@ struct TConfigSistema {
 enum class TAmbienteFiscal { Producao, Homologacao };
 
 struct TConfigNFe {
-    QString UF;                          // empty: the component's own default
+    QString UF; // empty: the component's own default
     TAmbienteFiscal Ambiente = TAmbienteFiscal::Producao;
     QString VersaoLayout = QStringLiteral("4.00"); // "2.00", "3.00", "3.10" or "4.00"
-    bool Tls12 = true;                   // layout 4.00 only
+    bool Tls12 = true;                             // layout 4.00 only
     bool SalvarArquivos = false;
     QString PathSalvar;
     QString PathNFe;
@@ -73,8 +73,8 @@ struct TConfigMail {
 };
 
 struct TComponentesFiscais {
-    TConfigNFe ACBrNFe1;   // NF-e, model 55
-    TConfigNFe ACBrNFe2;   // NFC-e, model 65: set up after login
+    TConfigNFe ACBrNFe1; // NF-e, model 55
+    TConfigNFe ACBrNFe2; // NFC-e, model 65: set up after login
     TConfigCTe ACBrCTe1;
     TConfigDanfe ACBrNFeDANFeRL1;
     TConfigMail ACBrMail1;
@@ -91,6 +91,6 @@ QString MensagemSemParametrosNota();
 // a row gets one (and the warning), the company identity is filled, the default folders are
 // written into the row's empty folder columns and created, and the component settings follow
 // the row. Database errors reach the caller.
-void CarregaParametrosNota(tulvar::db::Connection& conexao, TParametros& ParametrosNFE, const QString& estacao,
-                           const QString& pastaExecutavel, TConfigSistema& identidade,
+void CarregaParametrosNota(tulvar::db::Connection& conexao, TParametros& ParametrosNFE,
+                           const QString& estacao, const QString& pastaExecutavel, TConfigSistema& identidade,
                            TComponentesFiscais& componentes);

@@ -14,7 +14,8 @@ std::optional<TContaEmail> ContaEmailEstacao(const TParametros& p) {
     c.servidor = p.text(QStringLiteral("email_host"));
     c.email = p.text(QStringLiteral("email_user"));
     c.senha = RevelaSegredo(p.text(QStringLiteral("email_pass"))).value_or(QString());
-    if (c.servidor.trimmed().isEmpty() || c.email.trimmed().isEmpty() || c.senha.trimmed().isEmpty() || !porta)
+    if (c.servidor.trimmed().isEmpty() || c.email.trimmed().isEmpty() || c.senha.trimmed().isEmpty() ||
+        !porta)
         return std::nullopt;
     c.porta = int(*porta);
     c.ssl = int(p.integer(QStringLiteral("email_SSL")).value_or(1));

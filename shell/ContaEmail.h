@@ -13,7 +13,7 @@ struct TContaEmail {
     QString email; // user name and sender address
     QString nome;  // sender display name
     int porta = 0;
-    int ssl = 1;   // 0: implicit TLS; other values: plain (raised by STARTTLS when offered)
+    int ssl = 1; // 0: implicit TLS; other values: plain (raised by STARTTLS when offered)
 };
 
 // The station's account of its parametros_nota row, or nothing when server, user or password

@@ -81,18 +81,21 @@ QString DestinatariosContato(const QString& contato_email, const QString& parcei
 QString CorpoMensagemContato(const QString& assunto, const QString& nome, const QString& eemail,
                              const QString& mensagem, const QDateTime& envio) {
     auto linha = [](const QString& rotulo, const QString& valor) {
-        return QString(u"<tr><td width=\"150\"><b>" + rotulo + u"</b></td><td width=\"500\" align=\"left\">" + valor +
-                       u"</td></tr>");
+        return QString(u"<tr><td width=\"150\"><b>" + rotulo + u"</b></td><td width=\"500\" align=\"left\">" +
+                       valor + u"</td></tr>");
     };
     QString texto = mensagem;
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString data = envio.date().toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
                          envio.time().toString(QStringLiteral("HH:mm:ss"));
-    return u"<font face=\"courier New\"><table width=\"500\" border=\"1\" style=\"border-collapse: collapse\">"
+    return u"<font face=\"courier New\"><table width=\"500\" border=\"1\" style=\"border-collapse: "
+           u"collapse\">"
            u"<tr><td colspan=\"2\" bgcolor=\"#CCCCCC\">Informações</td></tr>" +
-           linha(QStringLiteral("Assunto"), assunto.toHtmlEscaped()) + linha(QStringLiteral("Nome"), nome.toHtmlEscaped()) +
+           linha(QStringLiteral("Assunto"), assunto.toHtmlEscaped()) +
+           linha(QStringLiteral("Nome"), nome.toHtmlEscaped()) +
            linha(QStringLiteral("Email"), eemail.toHtmlEscaped()) +
-           linha(QStringLiteral("Mensagem"), texto.split(u'\n').join(QStringLiteral("\r\n")).toHtmlEscaped()) +
+           linha(QStringLiteral("Mensagem"),
+                 texto.split(u'\n').join(QStringLiteral("\r\n")).toHtmlEscaped()) +
            linha(QStringLiteral("Data do envio"), data) +
            u"</table><h4><b>Email enviado diretamente do Tulvar</b></h4></font>";
 }
@@ -114,8 +117,10 @@ bool IniciaSuporteRemoto(const QString& pastaExecutavel) {
 }
 
 void DesativaNovidades(db::Connection& conexao, int estacao, int loja) {
-    conexao.exec(QStringLiteral("UPDATE parametros_nota SET exibir_novidades = :pN WHERE estacao = :pEst AND loja = :pLoja"),
-                 {{QStringLiteral("pN"), QStringLiteral("N")},
-                  {QStringLiteral("pEst"), estacao},
-                  {QStringLiteral("pLoja"), loja}});
+    conexao.exec(
+        QStringLiteral(
+            "UPDATE parametros_nota SET exibir_novidades = :pN WHERE estacao = :pEst AND loja = :pLoja"),
+        {{QStringLiteral("pN"), QStringLiteral("N")},
+         {QStringLiteral("pEst"), estacao},
+         {QStringLiteral("pLoja"), loja}});
 }

@@ -54,8 +54,8 @@ QString CorpoMensagemContato(const QString& assunto, const QString& nome, const 
 // One contact message, ready for the mail sending.
 struct TMensagemContato {
     QString destinatarios;
-    QString assunto;   // the typed subject + " - Tulvar"
-    QString corpo;     // HTML
+    QString assunto;       // the typed subject + " - Tulvar"
+    QString corpo;         // HTML
     QString nomeRemetente; // the typed name, for the installation's default account
 };
 

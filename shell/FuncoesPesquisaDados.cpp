@@ -6,7 +6,9 @@
 
 namespace FuncoesPesquisaDados {
 
-void Alerta(const QString& Mensagem) { ::Alerta(Mensagem); }
+void Alerta(const QString& Mensagem) {
+    ::Alerta(Mensagem);
+}
 
 QString RetirarCaracteres(const QString& Texto, const QString& CaracteresRetirar) {
     QString r;

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 TJanelaNavegador::TJanelaNavegador(QWidget* parent, const QString& titulo, QString endereco)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       endereco_(std::move(endereco)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titulo);
@@ -19,8 +19,7 @@ TJanelaNavegador::TJanelaNavegador(QWidget* parent, const QString& titulo, QStri
     navegador->setObjectName(QStringLiteral("navegador"));
     navegador->setWordWrap(true);
     navegador->setAlignment(Qt::AlignCenter);
-    navegador->setText(endereco_.isEmpty() ? QString()
-                                           : u"A página foi aberta no navegador:\n" + endereco_);
+    navegador->setText(endereco_.isEmpty() ? QString() : u"A página foi aberta no navegador:\n" + endereco_);
     layout_->addWidget(navegador, 1);
     setFixedSize(640, 420);
 }

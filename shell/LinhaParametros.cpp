@@ -31,9 +31,9 @@ TLinhaParametros::TLinhaParametros(QString tabela, QString colunaEstacao)
     : tabela_(std::move(tabela)), colunaEstacao_(colunaEstacao.toLower()) {}
 
 void TLinhaParametros::Le() {
-    const auto r = conexao_->exec(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :nEst").arg(identifier(tabela_), identifier(colunaEstacao_)),
-        {{QStringLiteral("nEst"), estacao_}});
+    const auto r = conexao_->exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = :nEst")
+                                      .arg(identifier(tabela_), identifier(colunaEstacao_)),
+                                  {{QStringLiteral("nEst"), estacao_}});
     nomes_.clear();
     tipos_.clear();
     lidos_.clear();
@@ -68,7 +68,9 @@ void TLinhaParametros::Edita() {
         pendente_ = true;
 }
 
-bool TLinhaParametros::temColuna(const QString& coluna) const { return tipos_.contains(coluna.toLower()); }
+bool TLinhaParametros::temColuna(const QString& coluna) const {
+    return tipos_.contains(coluna.toLower());
+}
 
 TTipoColuna TLinhaParametros::tipo(const QString& coluna) const {
     return tipos_.value(coluna.toLower(), TTipoColuna::Outro);
@@ -150,12 +152,14 @@ void TLinhaParametros::Grava() {
         alvos.prepend(identifier(colunaEstacao_));
         valores.prepend(QStringLiteral(":nEst"));
         conexao_->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(identifier(tabela_), alvos.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))),
+                           .arg(identifier(tabela_), alvos.join(QStringLiteral(", ")),
+                                valores.join(QStringLiteral(", "))),
                        p);
     } else if (!colunas.isEmpty()) {
-        conexao_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :nEst")
-                           .arg(identifier(tabela_), atribuicoes.join(QStringLiteral(", ")), identifier(colunaEstacao_)),
-                       p);
+        conexao_->exec(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :nEst")
+                .arg(identifier(tabela_), atribuicoes.join(QStringLiteral(", ")), identifier(colunaEstacao_)),
+            p);
     }
     Le();
     pendente_ = false;

@@ -71,7 +71,7 @@ private:
     tulvar::db::Connection* conexao_ = nullptr;
     int estacao_ = 0;
     QStringList nomes_;
-    QMap<QString, TTipoColuna> tipos_;           // lower-case name -> type
+    QMap<QString, TTipoColuna> tipos_;            // lower-case name -> type
     QMap<QString, std::optional<QString>> lidos_; // as read (empty for a new row)
     QMap<QString, std::optional<QString>> atuais_;
     QSet<QString> alteradas_;

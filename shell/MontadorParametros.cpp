@@ -118,7 +118,8 @@ QWidget* Rotulado(const char* rotulo, QWidget* controle) {
     return w;
 }
 
-void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar, QPushButton*& cancelar) {
+void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar,
+                             QPushButton*& cancelar) {
     confirmar = new QPushButton(U("&Confirmar"), tela);
     confirmar->setObjectName(QStringLiteral("Confirmar"));
     cancelar = new QPushButton(U("C&ancelar"), tela);

@@ -49,4 +49,5 @@ QWidget* Rotulado(const char* rotulo, QWidget* controle);
 
 // The settings screens' "&Confirmar" and "C&ancelar", added to the end of `rodape` and named
 // "Confirmar" and "Cancelar".
-void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar, QPushButton*& cancelar);
+void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar,
+                             QPushButton*& cancelar);

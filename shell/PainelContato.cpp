@@ -15,7 +15,8 @@
 #include <QWidget>
 
 namespace {
-QToolButton* icone(QWidget* host, const QString& nome, const QString& texto, const QString& dica, int largura = 40) {
+QToolButton* icone(QWidget* host, const QString& nome, const QString& texto, const QString& dica,
+                   int largura = 40) {
     auto* b = new QToolButton(host);
     b->setObjectName(nome);
     b->setText(texto);
@@ -47,14 +48,16 @@ QLineEdit* campo(QWidget* host, const QString& nome, const QString& texto) {
 
 TPainelContato::TPainelContato(QWidget* host, TContatoSuporte suporte, std::function<TParceiro()> parceiro,
                                EnviaEmail envia)
-    : QObject(host), host_(host), suporte_(std::move(suporte)), parceiro_(std::move(parceiro)), envia_(std::move(envia)) {
+    : QObject(host), host_(host), suporte_(std::move(suporte)), parceiro_(std::move(parceiro)),
+      envia_(std::move(envia)) {
     ChatOnline = icone(host, QStringLiteral("ChatOnline"), QStringLiteral("Chat"),
                        QStringLiteral("Clique aqui  para Conversar com nossos Técnicos!"));
     facebook = icone(host, QStringLiteral("facebook"), QStringLiteral("f"),
                      QStringLiteral("Clique aqui  para acessar nossa pagina no Facebook!"));
     skype = icone(host, QStringLiteral("skype"), QStringLiteral("S"),
                   QStringLiteral("Clique aqui  e veja nossos Skype's para contato!"));
-    email = icone(host, QStringLiteral("email"), QStringLiteral("@"), QStringLiteral("Clique aqui para nos enviar uma mensagem!"));
+    email = icone(host, QStringLiteral("email"), QStringLiteral("@"),
+                  QStringLiteral("Clique aqui para nos enviar uma mensagem!"));
     telefone = icone(host, QStringLiteral("telefone"), QStringLiteral("Tel"),
                      QStringLiteral("Clique aqui  e veja nossos Telefones para contato!"));
     youtube = icone(host, QStringLiteral("youtube"), QStringLiteral("YT"),
@@ -134,9 +137,9 @@ void TPainelContato::youtubeClick() {
 }
 
 void TPainelContato::MostraFormulario(bool mostrar) {
-    for (QWidget* w : {static_cast<QWidget*>(balao_envioemail), static_cast<QWidget*>(nome),
-                       static_cast<QWidget*>(eemail), static_cast<QWidget*>(assunto),
-                       static_cast<QWidget*>(MMmensagem), static_cast<QWidget*>(enviar)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(balao_envioemail), static_cast<QWidget*>(nome), static_cast<QWidget*>(eemail),
+          static_cast<QWidget*>(assunto), static_cast<QWidget*>(MMmensagem), static_cast<QWidget*>(enviar)}) {
         w->setVisible(mostrar);
         if (mostrar)
             w->raise();
@@ -191,8 +194,8 @@ void TPainelContato::EscondeBaloes() {
 
 void TPainelContato::enviarClick() {
     QString campo;
-    const QString aviso =
-        ValidaMensagemContato(nome->text(), eemail->text(), assunto->text(), MMmensagem->toPlainText(), &campo);
+    const QString aviso = ValidaMensagemContato(nome->text(), eemail->text(), assunto->text(),
+                                                MMmensagem->toPlainText(), &campo);
     if (!aviso.isEmpty()) {
         Alerta(aviso);
         if (QWidget* w = host_->findChild<QWidget*>(campo))

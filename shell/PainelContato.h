@@ -23,7 +23,8 @@ public:
     // Mail sending of the main window: takes the message and reports the outcome later.
     using EnviaEmail = std::function<void(const TMensagemContato&, std::function<void(bool enviado)>)>;
 
-    TPainelContato(QWidget* host, TContatoSuporte suporte, std::function<TParceiro()> parceiro, EnviaEmail envia);
+    TPainelContato(QWidget* host, TContatoSuporte suporte, std::function<TParceiro()> parceiro,
+                   EnviaEmail envia);
 
     // Lays the icons out at the host's bottom right (again after every resize), or hides them all
     // when the settings switch the panel off.

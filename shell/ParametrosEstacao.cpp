@@ -2,8 +2,8 @@
 
 using tulvar::db::Connection;
 using tulvar::db::Error;
-using tulvar::db::Params;
 using tulvar::db::identifier;
+using tulvar::db::Params;
 
 TParametros::TParametros(QString nome) : nome_(std::move(nome)) {}
 
@@ -74,29 +74,37 @@ int NumeroEstacao(const QString& nParametrosEstacao) {
     bool ok = false;
     const int n = s.toInt(&ok);
     if (!ok || s.startsWith(QLatin1Char('+')))
-        throw Error(QStringLiteral("O número da estação \"%1\" não é um número inteiro válido.").arg(nParametrosEstacao),
+        throw Error(QStringLiteral("O número da estação \"%1\" não é um número inteiro válido.")
+                        .arg(nParametrosEstacao),
                     QString());
     return n;
 }
 
 const QStringList& TabelasParametrosEstacao() {
-    static const QStringList tabelas = {
-        QStringLiteral("parametros_venda"),     QStringLiteral("parametros_produtos"),
-        QStringLiteral("parametros_condicional"), QStringLiteral("parametros_nota"),
-        QStringLiteral("parametros_orcamento"), QStringLiteral("parametros_os"),
-        QStringLiteral("parametros_agenda"),    QStringLiteral("parametros_backup"),
-        QStringLiteral("parametros_balanca"),   QStringLiteral("parametros_boleto"),
-        QStringLiteral("parametros_caixa"),     QStringLiteral("parametros_cartao"),
-        QStringLiteral("parametros_gerais_movimento"), QStringLiteral("parametros_sms"),
-        QStringLiteral("parametros_spc")};
+    static const QStringList tabelas = {QStringLiteral("parametros_venda"),
+                                        QStringLiteral("parametros_produtos"),
+                                        QStringLiteral("parametros_condicional"),
+                                        QStringLiteral("parametros_nota"),
+                                        QStringLiteral("parametros_orcamento"),
+                                        QStringLiteral("parametros_os"),
+                                        QStringLiteral("parametros_agenda"),
+                                        QStringLiteral("parametros_backup"),
+                                        QStringLiteral("parametros_balanca"),
+                                        QStringLiteral("parametros_boleto"),
+                                        QStringLiteral("parametros_caixa"),
+                                        QStringLiteral("parametros_cartao"),
+                                        QStringLiteral("parametros_gerais_movimento"),
+                                        QStringLiteral("parametros_sms"),
+                                        QStringLiteral("parametros_spc")};
     return tabelas;
 }
 
 namespace {
 // Copies the source row into a new row of the same table inside the server, so that every value
 // keeps its own type (bytea, numeric, booleans) and none passes through text on the way.
-void InsereCopia(Connection& conexao, const QString& tabela, const QStringList& colunas, const QString& filtroOrigem,
-                 const Params& paramsOrigem, const QStringList& fixas, const Params& valoresFixos) {
+void InsereCopia(Connection& conexao, const QString& tabela, const QStringList& colunas,
+                 const QString& filtroOrigem, const Params& paramsOrigem, const QStringList& fixas,
+                 const Params& valoresFixos) {
     QStringList destino, origem;
     for (int i = 0; i < fixas.size(); ++i) {
         destino << identifier(fixas[i]);
@@ -109,8 +117,8 @@ void InsereCopia(Connection& conexao, const QString& tabela, const QStringList& 
     Params p = valoresFixos;
     p += paramsOrigem;
     conexao.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 LIMIT 1")
-                     .arg(identifier(tabela), destino.join(QStringLiteral(", ")), origem.join(QStringLiteral(", ")),
-                          filtroOrigem),
+                     .arg(identifier(tabela), destino.join(QStringLiteral(", ")),
+                          origem.join(QStringLiteral(", ")), filtroOrigem),
                  p);
 }
 } // namespace
@@ -134,8 +142,9 @@ void ReplicaParametrosEstacao(Connection& conexao, const QString& estacao) {
         for (int i = 1; i < nomes.size(); ++i)
             if (nomes[i].compare(QLatin1String("estacao"), Qt::CaseInsensitive) != 0)
                 colunas << nomes[i];
-        InsereCopia(conexao, tabela, colunas, QStringLiteral("ESTACAO = :wO"), {{QStringLiteral("wO"), QStringLiteral("1")}},
-                    {QStringLiteral("estacao")}, {{QStringLiteral("pEst"), est}});
+        InsereCopia(conexao, tabela, colunas, QStringLiteral("ESTACAO = :wO"),
+                    {{QStringLiteral("wO"), QStringLiteral("1")}}, {QStringLiteral("estacao")},
+                    {{QStringLiteral("pEst"), est}});
     }
 }
 
@@ -152,9 +161,9 @@ QList<TEmpresa> BuscaEmpresas(Connection& conexao) {
 bool CopiaParametrosNotaLoja(Connection& conexao, const QString& estacao, int loja) {
     const QString est = QString::number(NumeroEstacao(estacao));
     const QString lj = QString::number(loja);
-    const auto atual = conexao.exec(
-        QStringLiteral("select * from parametros_nota where estacao = :wE and loja = :wL"),
-        {{QStringLiteral("wE"), est}, {QStringLiteral("wL"), lj}});
+    const auto atual =
+        conexao.exec(QStringLiteral("select * from parametros_nota where estacao = :wE and loja = :wL"),
+                     {{QStringLiteral("wE"), est}, {QStringLiteral("wL"), lj}});
     if (!atual.isEmpty())
         return false;
     const auto origem = conexao.exec(QStringLiteral("select * from parametros_nota where loja = :wL limit 1"),
@@ -175,9 +184,10 @@ bool CopiaParametrosNotaLoja(Connection& conexao, const QString& estacao, int lo
 }
 
 int GeraTurno(Connection& conexao, const QString& estacao, const QDate& hoje) {
-    const auto r = conexao.exec(QStringLiteral("select coalesce(max(turno),0) as turno from caixa where fechado = 'S' "
-                                               "and data = :pData and estacao = :pCaixa"),
-                                {{QStringLiteral("pData"), hoje}, {QStringLiteral("pCaixa"), NumeroEstacao(estacao)}});
+    const auto r =
+        conexao.exec(QStringLiteral("select coalesce(max(turno),0) as turno from caixa where fechado = 'S' "
+                                    "and data = :pData and estacao = :pCaixa"),
+                     {{QStringLiteral("pData"), hoje}, {QStringLiteral("pCaixa"), NumeroEstacao(estacao)}});
     const qint64 t = r.isEmpty() ? 0 : r.integer(0, 0).value_or(0);
     return t == 0 ? 1 : int(t + 1);
 }
@@ -187,8 +197,9 @@ QDate DataConferenciaCaixa(Connection& conexao, const QString& estacao, bool rea
     if (reabriu)
         return hoje;
     const auto r = conexao.exec(
-        QStringLiteral("select data from caixa where numero = (select max(numero) from caixa where estacao = :pEst) "
-                       "and data >= current_date - 1"),
+        QStringLiteral(
+            "select data from caixa where numero = (select max(numero) from caixa where estacao = :pEst) "
+            "and data >= current_date - 1"),
         {{QStringLiteral("pEst"), est}});
     if (r.isEmpty())
         return hoje;
@@ -199,10 +210,11 @@ QDate DataConferenciaCaixa(Connection& conexao, const QString& estacao, bool rea
 }
 
 bool ExisteCaixaAberto(Connection& conexao, const QString& estacao, const QDate& data, int turno) {
-    const auto r = conexao.exec(QStringLiteral("select numero from caixa where data = :pData and fechado = 'N' "
-                                               "and estacao = :pEst and turno = :pTurno limit 1"),
-                                {{QStringLiteral("pData"), data},
-                                 {QStringLiteral("pEst"), NumeroEstacao(estacao)},
-                                 {QStringLiteral("pTurno"), turno}});
+    const auto r =
+        conexao.exec(QStringLiteral("select numero from caixa where data = :pData and fechado = 'N' "
+                                    "and estacao = :pEst and turno = :pTurno limit 1"),
+                     {{QStringLiteral("pData"), data},
+                      {QStringLiteral("pEst"), NumeroEstacao(estacao)},
+                      {QStringLiteral("pTurno"), turno}});
     return !r.isEmpty();
 }

@@ -55,7 +55,8 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
     resultado_.setColumns({});
     TConsultaPesquisa abertura = ConsultaVazia(select, tabelas);
     if (simples && !TabelaPesquisa.ValorPadrao.isEmpty()) {
-        abertura = ConsultaSimples(select, tabelas, filtro, ParametrosFiltro, coluna, TabelaPesquisa.ValorPadrao);
+        abertura =
+            ConsultaSimples(select, tabelas, filtro, ParametrosFiltro, coluna, TabelaPesquisa.ValorPadrao);
     } else if (!simples && !TabelaPesquisa.ValorPadrao.isEmpty()) {
         resultado_.SetSQL(abertura.SQL, abertura.Params);
         resultado_.Open();
@@ -67,15 +68,17 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
                 QStringLiteral("A coluna de pesquisa %1 não está entre as colunas selecionadas").arg(campo));
         const QString tipo = RetornaTipoCampo(resultado_.fieldType(f));
         resultado_.Close();
-        abertura = ConsultaTipada(select, tabelas, filtro, ParametrosFiltro, coluna, tipo, TabelaPesquisa.ValorPadrao);
+        abertura = ConsultaTipada(select, tabelas, filtro, ParametrosFiltro, coluna, tipo,
+                                  TabelaPesquisa.ValorPadrao);
     }
     resultado_.SetSQL(abertura.SQL, abertura.Params);
     resultado_.Open();
 
     // Grid columns: the leading fields, with their captions and widths.
     const int campos = resultado_.fieldCount();
-    const int n = GridPesquisa.NumeroColunas >= 1 && GridPesquisa.NumeroColunas <= campos ? GridPesquisa.NumeroColunas
-                                                                                           : campos;
+    const int n = GridPesquisa.NumeroColunas >= 1 && GridPesquisa.NumeroColunas <= campos
+                      ? GridPesquisa.NumeroColunas
+                      : campos;
     QList<ui::ResultModel::Column> colunas;
     for (int i = 0; i < n; ++i) {
         QString titulo = resultado_.fieldName(i);
@@ -88,7 +91,8 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
     QHeaderView* cabecalho = janela.Grid->horizontalHeader();
     for (int i = 0; i < n; ++i) {
         bool ok = false;
-        const int w = i < GridPesquisa.TamanhoColunas.size() ? GridPesquisa.TamanhoColunas[i].trimmed().toInt(&ok) : 0;
+        const int w =
+            i < GridPesquisa.TamanhoColunas.size() ? GridPesquisa.TamanhoColunas[i].trimmed().toInt(&ok) : 0;
         if (ok && w > 0)
             cabecalho->resizeSection(i, w);
     }
@@ -97,8 +101,8 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
             a->CampoPesquisa->addItem(c.caption);
 
     // Width memory: a width the user once dragged wins over the configured one.
-    janela.cxPropertiesStore1->StorageName =
-        TPropertiesStore::NomeArmazenamento(simples ? QStringLiteral("PS") : QStringLiteral("PA"), TabelaPesquisa.Nome);
+    janela.cxPropertiesStore1->StorageName = TPropertiesStore::NomeArmazenamento(
+        simples ? QStringLiteral("PS") : QStringLiteral("PA"), TabelaPesquisa.Nome);
     janela.cxPropertiesStore1->RestoreFrom(cabecalho);
     janela.cxPropertiesStore1->Active = true;
 }

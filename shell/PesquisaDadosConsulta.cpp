@@ -52,7 +52,9 @@ bool TPesquisaQuery::Eof() {
     return current_ + 1 >= loadedRows();
 }
 
-void TPesquisaQuery::First() { SetRecNo(0); }
+void TPesquisaQuery::First() {
+    SetRecNo(0);
+}
 
 void TPesquisaQuery::Last() {
     fetchAll();
@@ -113,10 +115,10 @@ QString RetornaTipoCampo(unsigned int tipo) {
     case 21: // smallint
     case 23: // integer, serial
         return kTipoInteiro;
-    case 20:  // bigint
-    case 700: // real
-    case 701: // double precision
-    case 790: // money
+    case 20:   // bigint
+    case 700:  // real
+    case 701:  // double precision
+    case 790:  // money
     case 1700: // numeric
         return kTipoNumero;
     case 1082: // date
@@ -152,14 +154,16 @@ QString nome(const QString& parte, const QString& todo) {
     try {
         return db::identifier(parte);
     } catch (const db::Error&) {
-        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(todo));
+        throw EPesquisaDados(
+            QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(todo));
     }
 }
 
 QString qualificado(const QString& texto, const QString& todo, bool aceitaAsterisco) {
     const QStringList partes = texto.split(u'.');
     if (partes.size() > 2)
-        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(todo));
+        throw EPesquisaDados(
+            QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(todo));
     QStringList r;
     for (int i = 0; i < partes.size(); ++i) {
         if (aceitaAsterisco && i == partes.size() - 1 && partes[i] == u"*")
@@ -180,13 +184,16 @@ QString comApelido(const QString& item, bool coluna) {
     else if (t.size() == 3 && t[1].compare(QStringLiteral("as"), Qt::CaseInsensitive) == 0)
         apelido = t[2];
     else if (t.size() != 1)
-        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(item));
+        throw EPesquisaDados(
+            QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(item));
     const bool asterisco = t[0] == u"*" || t[0].endsWith(QStringLiteral(".*"));
     if (asterisco && (!coluna || !apelido.isEmpty()))
-        throw EPesquisaDados(QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(item));
+        throw EPesquisaDados(
+            QStringLiteral("Nome de tabela ou coluna inválido na pesquisa: \"%1\"").arg(item));
     const QString base = t[0] == u"*" ? QStringLiteral("*") : qualificado(t[0], item, coluna);
-    return apelido.isEmpty() ? base : QString(base + (coluna ? QStringLiteral(" AS ") : QStringLiteral(" ")) +
-                                              nome(apelido, item));
+    return apelido.isEmpty() ? base
+                             : QString(base + (coluna ? QStringLiteral(" AS ") : QStringLiteral(" ")) +
+                                       nome(apelido, item));
 }
 
 QStringList itens(const QString& lista) {
@@ -204,7 +211,9 @@ QString MontaTabelas(const QString& nomeTabelas) {
     return r.join(QStringLiteral(", "));
 }
 
-QString MontaColuna(const QString& coluna) { return qualificado(coluna.trimmed(), coluna, false); }
+QString MontaColuna(const QString& coluna) {
+    return qualificado(coluna.trimmed(), coluna, false);
+}
 
 QString MontaSelect(const QStringList& linhas) {
     QString junto;
@@ -235,36 +244,40 @@ TConsultaPesquisa ConsultaVazia(const QString& select, const QString& tabelas) {
 
 namespace {
 QString inicio(const QString& select, const QString& tabelas, const QString& filtro, const QString& coluna) {
-    return QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + tabelas + QStringLiteral(" WHERE ") +
-           filtro + QStringLiteral(" AND ") + coluna;
+    return QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + tabelas +
+           QStringLiteral(" WHERE ") + filtro + QStringLiteral(" AND ") + coluna;
 }
 } // namespace
 
 TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
-                                  const db::Params& parametrosFiltro, const QString& coluna, const QString& texto) {
+                                  const db::Params& parametrosFiltro, const QString& coluna,
+                                  const QString& texto) {
     if (texto.trimmed().isEmpty())
         return ConsultaVazia(select, tabelas);
-    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq ORDER BY ") +
-                                coluna),
-                        parametrosFiltro};
+    TConsultaPesquisa c{
+        QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq ORDER BY ") + coluna),
+        parametrosFiltro};
     c.Params.append({QStringLiteral("nPesq"), QString(texto.trimmed() + u'%')});
     return c;
 }
 
 TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,
-                                 const db::Params& parametrosFiltro, const QString& coluna, const QString& tipo,
-                                 const QString& valor) {
+                                 const db::Params& parametrosFiltro, const QString& coluna,
+                                 const QString& tipo, const QString& valor) {
     if (tipo != kTipoInteiro && tipo != kTipoNumero && tipo != kTipoTexto && tipo != kTipoData)
         return ConsultaVazia(select, tabelas);
-    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) +
-                                (tipo == kTipoTexto ? QStringLiteral(" LIKE :nValor") : QStringLiteral(" = :nValor"))),
-                        parametrosFiltro};
+    TConsultaPesquisa c{
+        QString(inicio(select, tabelas, filtro, coluna) +
+                (tipo == kTipoTexto ? QStringLiteral(" LIKE :nValor") : QStringLiteral(" = :nValor"))),
+        parametrosFiltro};
     QVariant v;
     if (tipo == kTipoInteiro) {
         bool ok = false;
-        const qint64 n = FuncoesPesquisaDados::RetirarCaracteres(valor, QStringLiteral(".")).trimmed().toLongLong(&ok);
+        const qint64 n =
+            FuncoesPesquisaDados::RetirarCaracteres(valor, QStringLiteral(".")).trimmed().toLongLong(&ok);
         if (!ok)
-            throw EPesquisaDados(QStringLiteral("\"%1\" não é um número inteiro válido").arg(valor.trimmed()));
+            throw EPesquisaDados(
+                QStringLiteral("\"%1\" não é um número inteiro válido").arg(valor.trimmed()));
         v = n;
     } else if (tipo == kTipoNumero) {
         v = valor.trimmed();

@@ -137,9 +137,15 @@ QWidget* CriaSeVazia(TFrmMenu& menu, const QAction* item, const TGlobalTela& glo
 QWidget* Exibe(TFrmMenu& menu, QWidget* w, const TOpcoesAbertura& opcoes) {
     switch (opcoes.estilo) {
     case TEstiloTela::FilhaMDI:
-    case TEstiloTela::FilhaMDISemBorda: MostraFilhaMDI(menu, w, opcoes); break;
-    case TEstiloTela::Independente: MostraIndependente(w, false); break;
-    case TEstiloTela::IndependenteTopo: MostraIndependente(w, true); break;
+    case TEstiloTela::FilhaMDISemBorda:
+        MostraFilhaMDI(menu, w, opcoes);
+        break;
+    case TEstiloTela::Independente:
+        MostraIndependente(w, false);
+        break;
+    case TEstiloTela::IndependenteTopo:
+        MostraIndependente(w, true);
+        break;
     case TEstiloTela::Modal: {
         QPointer<QWidget> p(w);
         if (auto* d = qobject_cast<QDialog*>(w)) {
@@ -190,18 +196,25 @@ QWidget* TelaAbertaItem(const QString& item) {
     return it->global.ler();
 }
 
-void DefineVerificaUsuario(std::function<bool(TFrmMenu&)> verifica) { VerificaUsuario() = std::move(verifica); }
+void DefineVerificaUsuario(std::function<bool(TFrmMenu&)> verifica) {
+    VerificaUsuario() = std::move(verifica);
+}
 
 bool PortaoItemOk(TFrmMenu& menu, const QString& item) {
     const TItemMenu* i = ItemArvoreMenu(item);
     if (!i)
         return true;
     switch (i->portao) {
-    case TPortaoItem::Nenhum: return true;
-    case TPortaoItem::CaixaAberto: return StatusCaixaOk(false, false, menu.turno);
-    case TPortaoItem::CaixaAbertoEntrada: return StatusCaixaOk(false, true, menu.turno);
-    case TPortaoItem::CaixaFechado: return StatusCaixaOk(true, false, menu.turno);
-    case TPortaoItem::CaixaTurno1: return StatusCaixaOk(false, false, 1);
+    case TPortaoItem::Nenhum:
+        return true;
+    case TPortaoItem::CaixaAberto:
+        return StatusCaixaOk(false, false, menu.turno);
+    case TPortaoItem::CaixaAbertoEntrada:
+        return StatusCaixaOk(false, true, menu.turno);
+    case TPortaoItem::CaixaFechado:
+        return StatusCaixaOk(true, false, menu.turno);
+    case TPortaoItem::CaixaTurno1:
+        return StatusCaixaOk(false, false, 1);
     case TPortaoItem::Farmacia:
         if (menu.ParametrosNFE.text(QStringLiteral("inventario_confirmado")) != QLatin1String("S")) {
             Alerta(QStringLiteral("O inventário Não foi confirmado, para continuar Confirme o inventário!"));

@@ -98,8 +98,7 @@ T* MostraTela(TFrmMenu& menu, T*& global, std::type_identity_t<std::function<T*(
 }
 // The same for a screen made with `new T()`.
 template <class T>
-    requires std::is_default_constructible_v<T>
-T* MostraTela(TFrmMenu& menu, T*& global) {
+requires std::is_default_constructible_v<T> T* MostraTela(TFrmMenu& menu, T*& global) {
     return MostraTela<T>(menu, global, [](TFrmMenu&) { return new T(); });
 }
 
@@ -108,11 +107,12 @@ T* MostraTela(TFrmMenu& menu, T*& global) {
 void RegistraTelaGlobal(const QString& item, TGlobalTela global, TCriaTela cria);
 template <class T>
 void RegistraTela(const QString& item, T*& global, std::type_identity_t<std::function<T*(TFrmMenu&)>> cria) {
-    RegistraTelaGlobal(item, GlobalTela(global), [cria = std::move(cria)](TFrmMenu& m) -> QWidget* { return cria(m); });
+    RegistraTelaGlobal(item, GlobalTela(global),
+                       [cria = std::move(cria)](TFrmMenu& m) -> QWidget* { return cria(m); });
 }
 // The same for a screen made with `new T()`.
 template <class T>
-    requires std::is_default_constructible_v<T>
+requires std::is_default_constructible_v<T>
 void RegistraTela(const QString& item, T*& global) {
     RegistraTela<T>(item, global, [](TFrmMenu&) { return new T(); });
 }

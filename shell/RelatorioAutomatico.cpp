@@ -28,28 +28,34 @@ bool MensalFeito(Connection& c, TRelatorioAutomatico nome, const QDate& hoje) {
 bool ExistemDocumentos(Connection& c, TRelatorioAutomatico nome, int mes, int ano) {
     const tulvar::db::Params p = {{QStringLiteral("Mes"), mes}, {QStringLiteral("Ano"), ano}};
     if (nome == TRelatorioAutomatico::XmlSat)
-        return c.exec(QStringLiteral("select * from vendas1 where np = 'S' and Extract('Month' From emissao ) = "
-                                     "cast(:Mes as integer) and Extract('Year' From emissao ) = cast(:Ano as integer) "
-                                     "limit 1"),
+        return c.exec(QStringLiteral(
+                          "select * from vendas1 where np = 'S' and Extract('Month' From emissao ) = "
+                          "cast(:Mes as integer) and Extract('Year' From emissao ) = cast(:Ano as integer) "
+                          "limit 1"),
                       p)
                    .rows() > 0;
-    return c.exec(QStringLiteral("select * from nota1 where cstat = cast(100 as integer) and Extract('Month' From "
-                                 "emissao ) = cast(:Mes as integer) and Extract('Year' From emissao ) = cast(:Ano as "
-                                 "integer) limit 1"),
+    return c.exec(QStringLiteral(
+                      "select * from nota1 where cstat = cast(100 as integer) and Extract('Month' From "
+                      "emissao ) = cast(:Mes as integer) and Extract('Year' From emissao ) = cast(:Ano as "
+                      "integer) limit 1"),
                   p)
                .rows() > 0;
 }
 
 bool ExportacaoFeita(Connection& c, const QDate& hoje) {
-    return c.exec(QStringLiteral("select * from RELATORIO_AUTOMATICO where DATA_GERACAO = :pHoje and nome = '3'"),
+    return c.exec(QStringLiteral(
+                      "select * from RELATORIO_AUTOMATICO where DATA_GERACAO = :pHoje and nome = '3'"),
                   {{QStringLiteral("pHoje"), hoje}})
                .rows() > 0;
 }
 
 void RegistraRelatorio(Connection& c, TRelatorioAutomatico nome, const QDate& hoje, int mes) {
-    c.exec(QStringLiteral("INSERT INTO RELATORIO_AUTOMATICO (NOME, data_geracao, MES_REFERENCIA, GERADO) VALUES "
-                          "(:pNome, :pHoje, :mes, 'S')"),
-           {{QStringLiteral("pNome"), int(nome)}, {QStringLiteral("pHoje"), hoje}, {QStringLiteral("mes"), mes}});
+    c.exec(
+        QStringLiteral("INSERT INTO RELATORIO_AUTOMATICO (NOME, data_geracao, MES_REFERENCIA, GERADO) VALUES "
+                       "(:pNome, :pHoje, :mes, 'S')"),
+        {{QStringLiteral("pNome"), int(nome)},
+         {QStringLiteral("pHoje"), hoje},
+         {QStringLiteral("mes"), mes}});
 }
 
 std::optional<QString> LeArquivoComandos(const QString& arquivo) {
@@ -65,7 +71,8 @@ std::optional<QString> LeArquivoComandos(const QString& arquivo) {
         QString texto = utf8.decode(dados);
         if (utf8.hasError())
             texto = QString::fromLatin1(dados);
-        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QStringList linhas = texto.split(QLatin1Char('\n'));
         if (!linhas.isEmpty() && linhas.last().isEmpty() && texto.endsWith(QLatin1Char('\n')))
             linhas.removeLast(); // the line end of the last line opens no new line

@@ -27,7 +27,8 @@ bool ExistemDocumentos(tulvar::db::Connection& conexao, TRelatorioAutomatico nom
 // Today's export has a row.
 bool ExportacaoFeita(tulvar::db::Connection& conexao, const QDate& hoje);
 // Records a completed run on `hoje`, for the month `mes`.
-void RegistraRelatorio(tulvar::db::Connection& conexao, TRelatorioAutomatico nome, const QDate& hoje, int mes);
+void RegistraRelatorio(tulvar::db::Connection& conexao, TRelatorioAutomatico nome, const QDate& hoje,
+                       int mes);
 
 // The NF-e drop file: its last line, trimmed, is the path of the file to import. The file is
 // deleted after reading, whatever it holds. Nothing when the file does not exist.

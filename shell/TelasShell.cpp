@@ -7,9 +7,9 @@
 #include "shell/RegistroTelas.h"
 #include "shell/UFrmSkin.h"
 #include "shell/funcoes_mensagens.h"
-#include "shell/uFrmParametrosMovimentacao.h"
 #include "shell/uFrmCalculadora.h"
 #include "shell/uFrmCalendario.h"
+#include "shell/uFrmParametrosMovimentacao.h"
 #include "shell/uFrmSQL.h"
 
 #include <QDir>

@@ -34,8 +34,7 @@ QTimer* Timer(QObject* dono, const char* nome, int intervalo) {
 }
 
 // Runs a tick through the guard; a failure shows the error box and ends the tick as an error.
-template <typename F>
-TResultadoTarefa ExecutaTique(F&& f) {
+template <typename F> TResultadoTarefa ExecutaTique(F&& f) {
     TResultadoTarefa r = TResultadoTarefa::Erro;
     if (!tulvar::ui::guarded([&] { r = f(); }))
         return TResultadoTarefa::Erro;
@@ -52,9 +51,12 @@ TTimersMenu::TTimersMenu(TFrmMenu& menu) : QObject(&menu), menu_(menu) {
     TimerExportaDados = Timer(this, "TimerExportaDados", 1000);
     MonitorNFe = Timer(this, "MonitorNFe", 1000);
     tulvar::ui::connectGuarded(IniciaNovidades, &QTimer::timeout, this, &TTimersMenu::IniciaNovidadesTimer);
-    tulvar::ui::connectGuarded(TimerRelatorioAutomaticoSAT, &QTimer::timeout, this, &TTimersMenu::TimerRelatorioAutomaticoSATTimer);
-    tulvar::ui::connectGuarded(TimerRelatorioAutomaticoNFe, &QTimer::timeout, this, &TTimersMenu::TimerRelatorioAutomaticoNFeTimer);
-    tulvar::ui::connectGuarded(TimerExportaDados, &QTimer::timeout, this, &TTimersMenu::TimerExportaDadosTimer);
+    tulvar::ui::connectGuarded(TimerRelatorioAutomaticoSAT, &QTimer::timeout, this,
+                               &TTimersMenu::TimerRelatorioAutomaticoSATTimer);
+    tulvar::ui::connectGuarded(TimerRelatorioAutomaticoNFe, &QTimer::timeout, this,
+                               &TTimersMenu::TimerRelatorioAutomaticoNFeTimer);
+    tulvar::ui::connectGuarded(TimerExportaDados, &QTimer::timeout, this,
+                               &TTimersMenu::TimerExportaDadosTimer);
     tulvar::ui::connectGuarded(MonitorNFe, &QTimer::timeout, this, &TTimersMenu::MonitorNFeTimer);
 }
 
@@ -82,25 +84,28 @@ void TTimersMenu::IniciaNovidadesTimer() {
             menu_.ParametrosNFE.text(QStringLiteral("EXIBIR_NOVIDADES")) == QLatin1String("S")) {
             const int loja = menu_.RetornaEmpresaSelecionada();
             QPointer<TFrmMenu> m = &menu_;
-            AbreNovidades(&menu_, CarregaContatoSuporte(menu_.PastaExecutavel()).contato_novidades_link, [m, estacao, loja] {
-                if (m)
-                    DesativaNovidades(m->Conexao(), estacao, loja);
-            });
+            AbreNovidades(&menu_, CarregaContatoSuporte(menu_.PastaExecutavel()).contato_novidades_link,
+                          [m, estacao, loja] {
+                              if (m)
+                                  DesativaNovidades(m->Conexao(), estacao, loja);
+                          });
         }
         if (const auto p = LeParametrosAgenda(c, estacao); p && p->iniciar_automaticamente)
             AbreAgenda(menu_);
         if (menu_.ParametrosNFE.text(QStringLiteral("EXIBIR_CONTASPAGAR")) == QLatin1String("S")) {
-            const auto r = c.exec(QStringLiteral("select count(lancamento) as lancamento, coalesce(sum(valor),0) as "
-                                                 "valor from pagar where pago = 'N' and vencimento <= :pAgora"),
-                                  {{QStringLiteral("pAgora"), Clock::now()}});
+            const auto r =
+                c.exec(QStringLiteral("select count(lancamento) as lancamento, coalesce(sum(valor),0) as "
+                                      "valor from pagar where pago = 'N' and vencimento <= :pAgora"),
+                       {{QStringLiteral("pAgora"), Clock::now()}});
             if (r.integerOr(0, QStringLiteral("lancamento"), 0) > 0 && s.AbreContasPagar)
                 s.AbreContasPagar(menu_);
         }
         const QDate hoje = Clock::today();
-        const auto aniversario = c.exec(QStringLiteral("select nome from vendedores  where Extract('Day' from "
-                                                       "nascimento) = :pDia and Extract('Month' from nascimento) = "
-                                                       ":pMes limit 1"),
-                                        {{QStringLiteral("pDia"), hoje.day()}, {QStringLiteral("pMes"), hoje.month()}});
+        const auto aniversario =
+            c.exec(QStringLiteral("select nome from vendedores  where Extract('Day' from "
+                                  "nascimento) = :pDia and Extract('Month' from nascimento) = "
+                                  ":pMes limit 1"),
+                   {{QStringLiteral("pDia"), hoje.day()}, {QStringLiteral("pMes"), hoje.month()}});
         if (aniversario.rows() > 0 && s.AbreAniversariantes)
             s.AbreAniversariantes(menu_, hoje);
         if (!menu_.ParametrosNFE.text(QStringLiteral("certificado_numserie")).trimmed().isEmpty() &&
@@ -127,14 +132,14 @@ TResultadoTarefa TTimersMenu::RelatorioMensal(int nome) {
         if (!envia)
             return TResultadoTarefa::Indisponivel;
         QPointer<TFrmMenu> menu = &menu_;
-        const bool entregue =
-            envia(menu_, nome, m.primeiro, m.ultimo, menu_.ParametrosNFE.text(QStringLiteral("CONTADOR_EMAIL")),
-                  [menu, job, hoje, mes = m.mes](bool enviado) {
-                      // Only a mail that went out counts: a failed one is tried again at the next start.
-                      if (!enviado || !menu)
-                          return;
-                      tulvar::ui::guarded([&] { RegistraRelatorio(menu->Conexao(), job, hoje, mes); });
-                  });
+        const bool entregue = envia(
+            menu_, nome, m.primeiro, m.ultimo, menu_.ParametrosNFE.text(QStringLiteral("CONTADOR_EMAIL")),
+            [menu, job, hoje, mes = m.mes](bool enviado) {
+                // Only a mail that went out counts: a failed one is tried again at the next start.
+                if (!enviado || !menu)
+                    return;
+                tulvar::ui::guarded([&] { RegistraRelatorio(menu->Conexao(), job, hoje, mes); });
+            });
         return entregue ? TResultadoTarefa::Feito : TResultadoTarefa::NaoFeito;
     });
 }

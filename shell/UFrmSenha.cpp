@@ -17,7 +17,9 @@
 QPointer<TFrmSenha> FrmSenha;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 TRespostaGerente ConfereGerente(tulvar::users::UserControl& uc, tulvar::db::Connection& conexao,
@@ -25,9 +27,10 @@ TRespostaGerente ConfereGerente(tulvar::users::UserControl& uc, tulvar::db::Conn
     const QString usuario = login.trimmed();
     if (!uc.VerificaUsuario(usuario, senha))
         return TRespostaGerente::Invalido;
-    const auto r = conexao.exec(S("SELECT gerente FROM vendedores v, uctabusers u WHERE v.UCUSERID = u.uciduser "
-                                  "and u.uclogin =:wUSER"),
-                                {{S("wUSER"), usuario}});
+    const auto r =
+        conexao.exec(S("SELECT gerente FROM vendedores v, uctabusers u WHERE v.UCUSERID = u.uciduser "
+                       "and u.uclogin =:wUSER"),
+                     {{S("wUSER"), usuario}});
     const QString gerente = r.isEmpty() ? QString() : r.text(0, 0);
     return gerente == QLatin1String("S") ? TRespostaGerente::Gerente : TRespostaGerente::NaoGerente;
 }

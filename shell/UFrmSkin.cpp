@@ -32,7 +32,9 @@
 TFrmSkin* FrmSkin = nullptr;
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 QWidget* ComBotao(const char* nome, const QString& textoBotao, QWidget* caixa) {
     auto* w = new QWidget;
@@ -95,7 +97,8 @@ void TFrmSkin::MontaModelos() {
     Modelos->setObjectName(QStringLiteral("Modelos"));
     auto* g = new QGridLayout(Modelos);
     auto* botoes = new QHBoxLayout;
-    for (const char* t : {" &Incluir - [F2] ", "&Excluir - [F3] ", "&Alterar - [F4]", "&Salvar - [F7]", "[F8] - A&bandonar"}) {
+    for (const char* t : {" &Incluir - [F2] ", "&Excluir - [F3] ", "&Alterar - [F4]", "&Salvar - [F7]",
+                          "[F8] - A&bandonar"}) {
         auto* b = new QPushButton(U(t));
         b->setEnabled(!QString::fromUtf8(t).contains(QLatin1String("Salvar")) &&
                       !QString::fromUtf8(t).contains(QLatin1String("A&bandonar")));
@@ -138,7 +141,8 @@ void TFrmSkin::MontaModelos() {
     paginas->setMaximumHeight(80);
     g->addWidget(paginas, 4, 1);
     auto* grade = new QTableWidget(3, 3);
-    grade->setHorizontalHeaderLabels({QStringLiteral("Coluna 1"), QStringLiteral("Coluna 2"), QStringLiteral("Coluna 3")});
+    grade->setHorizontalHeaderLabels(
+        {QStringLiteral("Coluna 1"), QStringLiteral("Coluna 2"), QStringLiteral("Coluna 3")});
     grade->setMaximumHeight(120);
     grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->addWidget(grade, 4, 2);
@@ -221,4 +225,6 @@ bool TFrmSkin::eventFilter(QObject* o, QEvent* e) {
     });
 }
 
-TFrmSkin* CriaSkin(TFrmMenu& menu) { return new TFrmSkin(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao)); }
+TFrmSkin* CriaSkin(TFrmMenu& menu) {
+    return new TFrmSkin(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao));
+}

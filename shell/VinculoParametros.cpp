@@ -63,12 +63,16 @@ struct TVinculosParametros::Vinculo {
 
 TVinculosParametros::TVinculosParametros(QObject* parent) : QObject(parent) {}
 
-TVinculosParametros::~TVinculosParametros() { qDeleteAll(vinculos_); }
+TVinculosParametros::~TVinculosParametros() {
+    qDeleteAll(vinculos_);
+}
 
-int TVinculosParametros::quantidade() const { return int(vinculos_.size()); }
+int TVinculosParametros::quantidade() const {
+    return int(vinculos_.size());
+}
 
-TVinculosParametros::Vinculo& TVinculosParametros::Novo(QWidget* w, TLinhaParametros* linha, const QString& coluna,
-                                                        int tipo) {
+TVinculosParametros::Vinculo& TVinculosParametros::Novo(QWidget* w, TLinhaParametros* linha,
+                                                        const QString& coluna, int tipo) {
     auto* v = new Vinculo;
     v->w = w;
     v->linha = linha;
@@ -94,8 +98,8 @@ bool TVinculosParametros::Coluna(const QWidget* controle, TLinhaParametros** lin
     return false;
 }
 
-void TVinculosParametros::Check(QCheckBox* c, TLinhaParametros* linha, const QString& coluna, const QString& marcado,
-                                const QString& desmarcado) {
+void TVinculosParametros::Check(QCheckBox* c, TLinhaParametros* linha, const QString& coluna,
+                                const QString& marcado, const QString& desmarcado) {
     Vinculo& v = Novo(c, linha, coluna, kCheck);
     v.marcado = marcado;
     v.desmarcado = desmarcado;
@@ -136,8 +140,8 @@ void TVinculosParametros::Senha(QLineEdit* e, TLinhaParametros* linha, const QSt
     tulvar::ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, &v] { Escreve(v); });
 }
 
-void TVinculosParametros::Numero(QLineEdit* e, TLinhaParametros* linha, const QString& coluna, const QString& prefixo,
-                                 bool nuncaVazio) {
+void TVinculosParametros::Numero(QLineEdit* e, TLinhaParametros* linha, const QString& coluna,
+                                 const QString& prefixo, bool nuncaVazio) {
     Vinculo& v = Novo(e, linha, coluna, kNumero);
     v.prefixo = prefixo;
     v.nuncaVazio = nuncaVazio;
@@ -153,7 +157,8 @@ void TVinculosParametros::Spin(QSpinBox* s, TLinhaParametros* linha, const QStri
     tulvar::ui::connectGuarded(s, &QSpinBox::valueChanged, this, [this, &v] { Escreve(v); });
 }
 
-void TVinculosParametros::Memo(QPlainTextEdit* m, TLinhaParametros* linha, const QString& coluna, int maximo) {
+void TVinculosParametros::Memo(QPlainTextEdit* m, TLinhaParametros* linha, const QString& coluna,
+                               int maximo) {
     Vinculo& v = Novo(m, linha, coluna, kMemo);
     v.maximo = maximo;
     tulvar::ui::connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, &v] { Escreve(v); });
@@ -255,7 +260,8 @@ void TVinculosParametros::Escreve(Vinculo& v) {
     }
     case kSpin: {
         auto* s = static_cast<QSpinBox*>(v.w);
-        l.DefineInteiro(v.coluna, s->value() == s->minimum() ? std::nullopt : std::optional<qint64>(s->value()));
+        l.DefineInteiro(v.coluna,
+                        s->value() == s->minimum() ? std::nullopt : std::optional<qint64>(s->value()));
         break;
     }
     case kMemo: {
@@ -326,7 +332,8 @@ void TVinculosParametros::MostraVinculo(Vinculo& v) {
         break;
     }
     case kSenha:
-        static_cast<QLineEdit*>(v.w)->setText(tulvar::RevelaSegredo(val.value_or(QString())).value_or(QString()));
+        static_cast<QLineEdit*>(v.w)->setText(
+            tulvar::RevelaSegredo(val.value_or(QString())).value_or(QString()));
         break;
     case kNumero: {
         auto* e = static_cast<QLineEdit*>(v.w);
@@ -369,7 +376,8 @@ void TVinculosParametros::Carrega() {
         if (v->tipo == kRadio && !v->proposto.isEmpty() && l.texto(v->coluna).trimmed().isEmpty())
             l.Define(v->coluna, v->proposto);
         // A password an older installation kept in clear goes back protected when the row is posted.
-        if (v->tipo == kSenha && !l.texto(v->coluna).isEmpty() && !tulvar::EhSegredoProtegido(l.texto(v->coluna)))
+        if (v->tipo == kSenha && !l.texto(v->coluna).isEmpty() &&
+            !tulvar::EhSegredoProtegido(l.texto(v->coluna)))
             l.Define(v->coluna, tulvar::ProtegeSegredo(l.texto(v->coluna)));
     }
     for (Vinculo* v : vinculos_)

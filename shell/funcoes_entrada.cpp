@@ -21,7 +21,9 @@ QLineEdit* plainBox(QObject* o) {
     return e && e->inputMask().isEmpty() ? e : nullptr;
 }
 
-int caretStart(const QLineEdit* e) { return e->hasSelectedText() ? int(e->selectionStart()) : e->cursorPosition(); }
+int caretStart(const QLineEdit* e) {
+    return e->hasSelectedText() ? int(e->selectionStart()) : e->cursorPosition();
+}
 
 bool isColouredBox(QObject* o) {
     return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o) ||
@@ -133,9 +135,13 @@ bool FiltroCoresFoco::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void InstalaFiltroDecimal(QWidget* caixa) { caixa->installEventFilter(new FiltroDecimal(caixa)); }
+void InstalaFiltroDecimal(QWidget* caixa) {
+    caixa->installEventFilter(new FiltroDecimal(caixa));
+}
 
-void InstalaSomenteNumeros(QWidget* caixa) { caixa->installEventFilter(new FiltroSomenteNumeros(caixa)); }
+void InstalaSomenteNumeros(QWidget* caixa) {
+    caixa->installEventFilter(new FiltroSomenteNumeros(caixa));
+}
 
 void InstalaMaiusculas(QLineEdit* caixa) {
     tulvar::ui::connectGuarded(caixa, &QLineEdit::textEdited, caixa, [caixa](const QString& t) {
@@ -163,7 +169,8 @@ bool EnterProximoControle(QWidget* janela, QEvent* e) {
         return false;
     QWidget* atual = janela->focusWidget() ? janela->focusWidget() : janela;
     for (QWidget* w = atual->nextInFocusChain(); w && w != atual; w = w->nextInFocusChain())
-        if (janela->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(janela) && (w->focusPolicy() & Qt::TabFocus)) {
+        if (janela->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(janela) &&
+            (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
             break;
         }

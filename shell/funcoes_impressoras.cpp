@@ -31,7 +31,9 @@ void registraImpressorasDoSistema() {
 
 using funcoes_impressoras_detail::registraImpressorasDoSistema;
 
-void ListarImpressorasDoSistema(bool listar) { g_listarSistema = listar; }
+void ListarImpressorasDoSistema(bool listar) {
+    g_listarSistema = listar;
+}
 
 QStringList ListaImpressoras() {
     registraImpressorasDoSistema();

@@ -34,8 +34,7 @@ void registraImpressorasDoSistema();
 
 // Runs `imprimir` with the named printer as the default and puts the previous default back on
 // every path out, errors included; what `imprimir` returns or raises reaches the caller.
-template <class F>
-decltype(auto) ImprimirNaImpressora(const QString& nomeImp, F&& imprimir) {
+template <class F> decltype(auto) ImprimirNaImpressora(const QString& nomeImp, F&& imprimir) {
     funcoes_impressoras_detail::registraImpressorasDoSistema();
     tulvar::print::DefaultPrinterSwitch troca(nomeImp);
     return std::forward<F>(imprimir)();

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-
 // The four message boxes every screen shows. All go through the one prompt seam of platform/ui.
 
 // Warning, caption "Atenção" (or the caller's), OK.

@@ -24,10 +24,13 @@ QString machineEnvFile() {
         return over;
     const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     // The last location is the system-wide one (/etc/xdg, ProgramData).
-    return QDir(dirs.isEmpty() ? QDir::rootPath() : dirs.last()).filePath(QStringLiteral("tulvar/environment"));
+    return QDir(dirs.isEmpty() ? QDir::rootPath() : dirs.last())
+        .filePath(QStringLiteral("tulvar/environment"));
 }
 
-bool validName(const QString& name) { return !name.isEmpty() && !name.contains(u'=') && !name.contains(QChar(0)); }
+bool validName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'=') && !name.contains(QChar(0));
+}
 } // namespace
 
 QString tbGetEnvVar(const QString& VarName) {
@@ -58,7 +61,8 @@ bool SetGlobalEnvironment(const QString& Name, const QString& Value, bool User) 
     return true;
 }
 
-bool ExecAndWait(const QString& FileName, const QStringList& Params, std::optional<std::chrono::milliseconds> tempoLimite) {
+bool ExecAndWait(const QString& FileName, const QStringList& Params,
+                 std::optional<std::chrono::milliseconds> tempoLimite) {
     if (FileName.trimmed().isEmpty())
         return false;
     const QFileInfo file(FileName);
@@ -74,7 +78,9 @@ bool ExecAndWait(const QString& FileName, const QStringList& Params, std::option
     p.start();
     if (!p.waitForStarted(-1))
         return false;
-    const int limiteMs = tempoLimite ? int(std::clamp<std::int64_t>(tempoLimite->count(), 0, std::numeric_limits<int>::max())) : -1;
+    const int limiteMs =
+        tempoLimite ? int(std::clamp<std::int64_t>(tempoLimite->count(), 0, std::numeric_limits<int>::max()))
+                    : -1;
     if (!p.waitForFinished(limiteMs)) {
         if (p.state() != QProcess::NotRunning) {
             p.kill();
@@ -106,6 +112,5 @@ QString GetBuildInfo() {
 
 QString BrowseDialog(const QString& Title, int Flag) {
     Q_UNUSED(Flag);
-    return QDir::toNativeSeparators(
-        tulvar::ui::chooseFolder(QApplication::activeWindow(), Title, QString()));
+    return QDir::toNativeSeparators(tulvar::ui::chooseFolder(QApplication::activeWindow(), Title, QString()));
 }

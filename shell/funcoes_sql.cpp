@@ -3,15 +3,18 @@
 using tulvar::db::Connection;
 using tulvar::db::Params;
 
-void ExecuteSQL(const QString& sql, Connection& conexao) { conexao.execBatch(sql); }
+void ExecuteSQL(const QString& sql, Connection& conexao) {
+    conexao.execBatch(sql);
+}
 
 bool TabelaExiste(const QString& NomeTabela, Connection& conexao) {
     const auto r = conexao.exec(
-        QStringLiteral("select 1 from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
-                       "where lower(c.relname) = lower(:nTab) and c.relkind in ('r', 'p') "
-                       "and n.nspname not in ('pg_catalog', 'information_schema') "
-                       "and n.nspname not like 'pg\\_toast%' and n.nspname not like 'pg\\_temp\\_%' "
-                       "limit 1"),
+        QStringLiteral(
+            "select 1 from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+            "where lower(c.relname) = lower(:nTab) and c.relkind in ('r', 'p') "
+            "and n.nspname not in ('pg_catalog', 'information_schema') "
+            "and n.nspname not like 'pg\\_toast%' and n.nspname not like 'pg\\_temp\\_%' "
+            "limit 1"),
         {{QStringLiteral("nTab"), NomeTabela}});
     return r.rows() > 0;
 }
@@ -73,18 +76,21 @@ bool CampoExiste(const QString& tabela, const QString& coluna, Connection& conex
 
 bool ConstraintExiste(const QString& NomeTabela, const QString& NomeConstraint, Connection& conexao) {
     const auto r = conexao.exec(
-        QStringLiteral("SELECT tc.constraint_name, tc.table_name FROM information_schema.table_constraints AS tc  "
-                       "WHERE LOWER(tc.table_name)=:wTable and LOWER(tc.constraint_name) =:wConstraint"),
-        {{QStringLiteral("wTable"), NomeTabela.toLower()}, {QStringLiteral("wConstraint"), NomeConstraint.toLower()}});
+        QStringLiteral(
+            "SELECT tc.constraint_name, tc.table_name FROM information_schema.table_constraints AS tc  "
+            "WHERE LOWER(tc.table_name)=:wTable and LOWER(tc.constraint_name) =:wConstraint"),
+        {{QStringLiteral("wTable"), NomeTabela.toLower()},
+         {QStringLiteral("wConstraint"), NomeConstraint.toLower()}});
     return r.rows() > 0;
 }
 
 bool ConsultaTipoColunas(const QString& Tabela, const QString& Coluna, const QString& Tipo, int Tamanho,
                          int TamanhoScale, Connection& conexao) {
     const auto r = conexao.exec(
-        QStringLiteral("select table_name, column_name, data_type, character_maximum_length, numeric_precision, "
-                       "numeric_scale from information_schema.columns where table_schema = 'public' and table_name "
-                       "= LOWER(:wTAB) and column_name = LOWER(:wCOL)"),
+        QStringLiteral(
+            "select table_name, column_name, data_type, character_maximum_length, numeric_precision, "
+            "numeric_scale from information_schema.columns where table_schema = 'public' and table_name "
+            "= LOWER(:wTAB) and column_name = LOWER(:wCOL)"),
         {{QStringLiteral("wTAB"), Tabela}, {QStringLiteral("wCOL"), Coluna}});
     if (r.rows() == 0)
         return false;

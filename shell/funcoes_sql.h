@@ -26,7 +26,8 @@ QString TabelaTempZeosPG(const QString& EstruturaTabela, tulvar::db::Connection&
 bool CampoExiste(const QString& tabela, const QString& coluna, tulvar::db::Connection& conexao);
 
 // A constraint of that name exists on that table (names without regard to case).
-bool ConstraintExiste(const QString& NomeTabela, const QString& NomeConstraint, tulvar::db::Connection& conexao);
+bool ConstraintExiste(const QString& NomeTabela, const QString& NomeConstraint,
+                      tulvar::db::Connection& conexao);
 
 // True when the column exists and differs from the wanted type (catalogue wording: "character
 // varying", "numeric", "integer", …); false when it is missing or already as wanted.

@@ -14,7 +14,9 @@ struct Fixed {
     QString frac;  // exactly `decimals` digits
 };
 
-QString wholeDigits(const Decimal& nonNegative) { return nonNegative.rounded(0, Rounding::Truncate).toString(); }
+QString wholeDigits(const Decimal& nonNegative) {
+    return nonNegative.rounded(0, Rounding::Truncate).toString();
+}
 
 // Empty when the whole part needs more digits than `precision` (the format would switch to
 // scientific notation).
@@ -47,21 +49,28 @@ QString padLeft(const QString& s, int width, QChar fill) {
 }
 
 // Word tables of the amount in words.
-const char16_t* const aUnit[] = {u"UM", u"DOIS", u"TRES", u"QUATRO", u"CINCO", u"SEIS", u"SETE", u"OITO", u"NOVE"};
+const char16_t* const aUnit[] = {u"UM",   u"DOIS", u"TRES", u"QUATRO", u"CINCO",
+                                 u"SEIS", u"SETE", u"OITO", u"NOVE"};
 const char16_t* const aVint[] = {u"ONZE",      u"DOZE",      u"TREZE",   u"QUATORZE", u"QUINZE",
                                  u"DEZESSEIS", u"DEZESSETE", u"DEZOITO", u"DEZENOVE"};
 const char16_t* const aDez[] = {u"DEZ",      u"VINTE",   u"TRINTA",  u"QUARENTA", u"CINQUENTA",
                                 u"SESSENTA", u"SETENTA", u"OITENTA", u"NOVENTA"};
-const char16_t* const aCent[] = {u"CENTO",      u"DUZENTOS",  u"TREZENTOS",  u"QUATROCENTOS", u"QUINHENTOS",
+const char16_t* const aCent[] = {u"CENTO",      u"DUZENTOS",   u"TREZENTOS",  u"QUATROCENTOS", u"QUINHENTOS",
                                  u"SEISCENTOS", u"SETECENTOS", u"OITOCENTOS", u"NOVECENTOS"};
 struct Cifra {
     const char16_t* singular;
     const char16_t* plural;
 };
-const Cifra aCifra[] = {{u"TRILHÃO,", u"TRILHOES,"}, {u"BILHAO,", u"BILHÕES,"}, {u"MILHAO,", u"MILHÕES,"},
-                        {u"MIL,", u"MIL,"},          {u" ", u" "},          {u"CENTAVO", u"CENTAVOS"}};
+const Cifra aCifra[] = {{u"TRILHÃO,", u"TRILHOES,"},
+                        {u"BILHAO,", u"BILHÕES,"},
+                        {u"MILHAO,", u"MILHÕES,"},
+                        {u"MIL,", u"MIL,"},
+                        {u" ", u" "},
+                        {u"CENTAVO", u"CENTAVOS"}};
 
-QString w(const char16_t* s) { return QString::fromUtf16(s); }
+QString w(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 // Words of a group of three digits "htu".
 QString ExtCem(const QString& grupo) {
@@ -90,7 +99,9 @@ QString ExtCem(const QString& grupo) {
 
 // ---- Fixed-width fields ---------------------------------------------------------------------
 
-QString Space(int N) { return N > 0 ? QString(N, u' ') : QString(); }
+QString Space(int N) {
+    return N > 0 ? QString(N, u' ') : QString();
+}
 
 QString Replicate(const QString& texto, int qtd) {
     if (texto.isEmpty() || qtd <= 0)
@@ -164,7 +175,8 @@ QString StrZeroff(const Decimal& I, int Casas, int decimal) {
         shortest.chop(1);
     const std::optional<Decimal> cut = Decimal::parse(shortest);
     if (!cut)
-        throw ErroConversao(QStringLiteral("\"%1\" não é um valor numérico válido").arg(shortest).toStdString());
+        throw ErroConversao(
+            QStringLiteral("\"%1\" não é um valor numérico válido").arg(shortest).toStdString());
     const auto f = fixedNotation(*cut, std::max(1, Casas), std::max(0, decimal));
     if (!f)
         throw ErroConversao("valor grande demais para o campo numérico");
@@ -181,15 +193,17 @@ QString Extenso(const Decimal& valor) {
         return QString();
     const auto f = fixedNotation(valor, 14, 2);
     if (!f)
-        throw ErroConversao(
-            QStringLiteral("O valor %1 é grande demais para ser escrito por extenso").arg(valor.toString()).toStdString());
+        throw ErroConversao(QStringLiteral("O valor %1 é grande demais para ser escrito por extenso")
+                                .arg(valor.toString())
+                                .toStdString());
     const QString inteiro = padLeft(f->whole, 15, u'0');
     const QString centavos = f->frac;
     const int nCentavos = centavos.toInt();
 
     QString texto = QStringLiteral(" ");
     if (nCentavos > 0)
-        texto += ExtCem(QString(QStringLiteral("0") + centavos)) + w(nCentavos == 1 ? aCifra[5].singular : aCifra[5].plural);
+        texto += ExtCem(QString(QStringLiteral("0") + centavos)) +
+                 w(nCentavos == 1 ? aCifra[5].singular : aCifra[5].plural);
     const bool temInteiro = f->whole != u"0";
     if (temInteiro)
         texto = (f->whole == u"1" ? QStringLiteral(" REAL") : QStringLiteral(" REAIS")) +
@@ -198,7 +212,8 @@ QString Extenso(const Decimal& valor) {
         const QString digitos = inteiro.mid(grupo * 3, 3);
         const int n = digitos.toInt();
         if (n > 0)
-            texto = ExtCem(digitos) + w(n == 1 ? aCifra[grupo].singular : aCifra[grupo].plural) + u' ' + texto;
+            texto =
+                ExtCem(digitos) + w(n == 1 ? aCifra[grupo].singular : aCifra[grupo].plural) + u' ' + texto;
     }
 
     // Lower case, single blanks, every word capitalised.
@@ -212,13 +227,23 @@ QString Extenso(const Decimal& valor) {
 // ---- Text clean-ups -------------------------------------------------------------------------
 
 namespace {
-QString without(QString s, QChar c) { return s.remove(c); }
+QString without(QString s, QChar c) {
+    return s.remove(c);
+}
 } // namespace
 
-QString TrocaVigulaPonto(const QString& texto) { return QString(texto).replace(u',', u'.'); }
-QString TiraPonto(const QString& texto) { return without(texto, u'.'); }
-QString TiraEcomercial(const QString& texto) { return without(texto, u'&'); }
-QString TiraTraco(const QString& texto) { return without(texto, u'-'); }
+QString TrocaVigulaPonto(const QString& texto) {
+    return QString(texto).replace(u',', u'.');
+}
+QString TiraPonto(const QString& texto) {
+    return without(texto, u'.');
+}
+QString TiraEcomercial(const QString& texto) {
+    return without(texto, u'&');
+}
+QString TiraTraco(const QString& texto) {
+    return without(texto, u'-');
+}
 
 namespace {
 QString removeChars(const QString& texto, const QString& conjunto, Qt::CaseSensitivity cs) {
@@ -234,7 +259,9 @@ QString RetirarCaracteres(const QString& texto, const QString& CaracteresRetirar
     return removeChars(texto, CaracteresRetirar, Qt::CaseSensitive);
 }
 
-QString TiraLetra(const QString& Palavra, const QString& lista) { return removeChars(Palavra, lista, Qt::CaseInsensitive); }
+QString TiraLetra(const QString& Palavra, const QString& lista) {
+    return removeChars(Palavra, lista, Qt::CaseInsensitive);
+}
 
 QString RetornaSomenteNumeros(const QString& texto) {
     QString out;
@@ -254,8 +281,12 @@ bool VerificaNumero(const QString& texto) {
     return true;
 }
 
-QString TiraUnderline(const QString& texto) { return QString(texto).replace(u'_', u' '); }
-QString ColocaUnderline(const QString& texto) { return QString(texto).replace(u' ', u'_'); }
+QString TiraUnderline(const QString& texto) {
+    return QString(texto).replace(u'_', u' ');
+}
+QString ColocaUnderline(const QString& texto) {
+    return QString(texto).replace(u' ', u'_');
+}
 
 QString PrimeiraLetraMaiscula(const QString& texto) {
     QString out = texto;
@@ -276,12 +307,23 @@ QString BuscaTroca(const QString& Text, QChar Busca, const QString& Troca) {
     QString out;
     for (QChar c : Text) {
         switch (c.unicode()) {
-        case u'º': c = u'o'; break;
-        case u'Ã': c = u'A'; break;
-        case u'Í': c = u'I'; break;
-        case u'É': c = u'E'; break;
-        case u'€': c = u'C'; break;
-        default: break;
+        case u'º':
+            c = u'o';
+            break;
+        case u'Ã':
+            c = u'A';
+            break;
+        case u'Í':
+            c = u'I';
+            break;
+        case u'É':
+            c = u'E';
+            break;
+        case u'€':
+            c = u'C';
+            break;
+        default:
+            break;
         }
         if (c == Busca)
             out += Troca;

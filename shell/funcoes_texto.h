@@ -58,10 +58,10 @@ QString Extenso(const tulvar::Decimal& valor);
 
 // ---- Text clean-ups -------------------------------------------------------------------------
 
-QString TrocaVigulaPonto(const QString& texto);      // every "," to "."
-QString TiraPonto(const QString& texto);             // every "." removed
-QString TiraEcomercial(const QString& texto);        // every "&" removed
-QString TiraTraco(const QString& texto);             // every "-" removed
+QString TrocaVigulaPonto(const QString& texto); // every "," to "."
+QString TiraPonto(const QString& texto);        // every "." removed
+QString TiraEcomercial(const QString& texto);   // every "&" removed
+QString TiraTraco(const QString& texto);        // every "-" removed
 // Every character of the text that occurs in the set removed, compared exactly.
 QString RetirarCaracteres(const QString& texto, const QString& CaracteresRetirar);
 // Every character equal to one of the list's removed, letters without regard to case.
@@ -70,8 +70,8 @@ QString TiraLetra(const QString& Palavra, const QString& lista);
 QString RetornaSomenteNumeros(const QString& texto);
 // True when every character is a digit "0" to "9" (also for an empty text).
 bool VerificaNumero(const QString& texto);
-QString TiraUnderline(const QString& texto);         // every "_" to a blank
-QString ColocaUnderline(const QString& texto);       // every blank to "_"
+QString TiraUnderline(const QString& texto);   // every "_" to a blank
+QString ColocaUnderline(const QString& texto); // every blank to "_"
 // First character and every character after a blank in upper case, all others in lower case.
 QString PrimeiraLetraMaiscula(const QString& texto);
 // First character and every character after a blank in lower case, the others unchanged.
@@ -82,7 +82,6 @@ QString BuscaTroca(const QString& Text, QChar Busca, const QString& Troca);
 // `Value1` unless it is the database null (an invalid or null QVariant); an empty text or a
 // zero is not null.
 QVariant Coalesce(const QVariant& Value1, const QVariant& Value2);
-template <class T>
-T Coalesce(const std::optional<T>& Value1, const T& Value2) {
+template <class T> T Coalesce(const std::optional<T>& Value1, const T& Value2) {
     return Value1 ? *Value1 : Value2;
 }

@@ -25,7 +25,9 @@ int checkDigit(int sum) {
     return r < 2 ? 0 : 11 - r;
 }
 
-bool isDigit(QChar c, int expected) { return c == QChar(u'0' + expected); }
+bool isDigit(QChar c, int expected) {
+    return c == QChar(u'0' + expected);
+}
 
 // Dates of the program's format, read as the date conversion of every screen reads them:
 // "5/3/2019" as well as "05/03/2019", a two-digit year within fifty years of today, and a
@@ -40,8 +42,8 @@ QDate toDate(const QString& text) {
     int a = anoAtual;
     if (parts.size() == 3) {
         const QString anoTexto = parts[2];
-        if (anoTexto.isEmpty() || anoTexto.size() > 4 || !VerificaNumero(anoTexto) || !VerificaNumero(parts[0]) ||
-            !VerificaNumero(parts[1]))
+        if (anoTexto.isEmpty() || anoTexto.size() > 4 || !VerificaNumero(anoTexto) ||
+            !VerificaNumero(parts[0]) || !VerificaNumero(parts[1]))
             return QDate();
         a = anoTexto.toInt(&okA);
         if (anoTexto.size() <= 2) {
@@ -100,9 +102,10 @@ std::int64_t GerarCodigo(std::int64_t nNumero) {
         const QString dataTexto = t.mid(6, 2) + u'/' + t.mid(4, 2) + u'/' + t.mid(0, 4);
         const QDate data = toDate(dataTexto);
         if (!data.isValid())
-            throw ErroConversao(
-                QStringLiteral("\"%1\" não é uma data válida no número de protocolo %2").arg(dataTexto).arg(nNumero)
-                    .toStdString());
+            throw ErroConversao(QStringLiteral("\"%1\" não é uma data válida no número de protocolo %2")
+                                    .arg(dataTexto)
+                                    .arg(nNumero)
+                                    .toStdString());
         if (data == hoje)
             contador = t.mid(8, 4).toInt();
     }
@@ -117,7 +120,8 @@ std::int64_t ian13(std::int64_t nNumero) {
     const QString t = QString::number(nNumero);
     int c[12];
     if (t.size() < 12 || !digitsAt(t, 12, c))
-        throw ErroConversao(QStringLiteral("O número %1 não tem os 12 dígitos do código").arg(nNumero).toStdString());
+        throw ErroConversao(
+            QStringLiteral("O número %1 não tem os 12 dígitos do código").arg(nNumero).toStdString());
     int soma = 0;
     for (int i = 0; i < 12; ++i)
         soma += c[i] * (i % 2 == 0 ? 1 : 3);
@@ -125,42 +129,56 @@ std::int64_t ian13(std::int64_t nNumero) {
     bool ok = false;
     const std::int64_t r = QString(t + QChar(u'0' + digito)).toLongLong(&ok);
     if (!ok)
-        throw ErroConversao(QStringLiteral("O número %1 é grande demais para o código").arg(nNumero).toStdString());
+        throw ErroConversao(
+            QStringLiteral("O número %1 é grande demais para o código").arg(nNumero).toStdString());
     return r;
 }
 
 int UFToInt(const QString& pUF) {
     static const QHash<QString, int> codigos = {
-        {QStringLiteral("RO"), 11}, {QStringLiteral("AC"), 12}, {QStringLiteral("AM"), 13}, {QStringLiteral("RR"), 14},
-        {QStringLiteral("PA"), 15}, {QStringLiteral("AP"), 16}, {QStringLiteral("TO"), 17}, {QStringLiteral("MA"), 21},
-        {QStringLiteral("PI"), 22}, {QStringLiteral("CE"), 23}, {QStringLiteral("RN"), 24}, {QStringLiteral("PB"), 25},
-        {QStringLiteral("PE"), 26}, {QStringLiteral("AL"), 27}, {QStringLiteral("SE"), 28}, {QStringLiteral("BA"), 29},
-        {QStringLiteral("MG"), 31}, {QStringLiteral("ES"), 32}, {QStringLiteral("RJ"), 33}, {QStringLiteral("SP"), 35},
-        {QStringLiteral("PR"), 41}, {QStringLiteral("SC"), 42}, {QStringLiteral("RS"), 43}, {QStringLiteral("MS"), 50},
+        {QStringLiteral("RO"), 11}, {QStringLiteral("AC"), 12}, {QStringLiteral("AM"), 13},
+        {QStringLiteral("RR"), 14}, {QStringLiteral("PA"), 15}, {QStringLiteral("AP"), 16},
+        {QStringLiteral("TO"), 17}, {QStringLiteral("MA"), 21}, {QStringLiteral("PI"), 22},
+        {QStringLiteral("CE"), 23}, {QStringLiteral("RN"), 24}, {QStringLiteral("PB"), 25},
+        {QStringLiteral("PE"), 26}, {QStringLiteral("AL"), 27}, {QStringLiteral("SE"), 28},
+        {QStringLiteral("BA"), 29}, {QStringLiteral("MG"), 31}, {QStringLiteral("ES"), 32},
+        {QStringLiteral("RJ"), 33}, {QStringLiteral("SP"), 35}, {QStringLiteral("PR"), 41},
+        {QStringLiteral("SC"), 42}, {QStringLiteral("RS"), 43}, {QStringLiteral("MS"), 50},
         {QStringLiteral("MT"), 51}, {QStringLiteral("GO"), 52}, {QStringLiteral("DF"), 53}};
     return codigos.value(pUF, 0);
 }
 
-int Dia(const QDate& Data) { return Data.day(); }
-int Mes(const QDate& Data) { return Data.month(); }
-int Ano(const QDate& Data) { return Data.year(); }
+int Dia(const QDate& Data) {
+    return Data.day();
+}
+int Mes(const QDate& Data) {
+    return Data.month();
+}
+int Ano(const QDate& Data) {
+    return Data.year();
+}
 
 const QStringList& MonthStr() {
     static const QStringList meses = {
-        QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),    QStringLiteral("Abril"),
-        QStringLiteral("Maio"),    QStringLiteral("Junho"),     QStringLiteral("Julho"),    QStringLiteral("Agosto"),
-        QStringLiteral("Setembro"), QStringLiteral("Outubro"),  QStringLiteral("Novembro"), QStringLiteral("Dezembro")};
+        QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),
+        QStringLiteral("Abril"),   QStringLiteral("Maio"),      QStringLiteral("Junho"),
+        QStringLiteral("Julho"),   QStringLiteral("Agosto"),    QStringLiteral("Setembro"),
+        QStringLiteral("Outubro"), QStringLiteral("Novembro"),  QStringLiteral("Dezembro")};
     return meses;
 }
 
-QString MesExtenso(int mes) { return mes >= 1 && mes <= 12 ? MonthStr()[mes - 1] : QString(); }
+QString MesExtenso(int mes) {
+    return mes >= 1 && mes <= 12 ? MonthStr()[mes - 1] : QString();
+}
 
 int UltimoDiaMes(const QDate& Data) {
     const QDate primeiroSeguinte = QDate(Data.year(), Data.month(), 1).addMonths(1);
     return primeiroSeguinte.addDays(-1).day();
 }
 
-bool ValidarData(const QString& Data) { return toDate(Data).isValid(); }
+bool ValidarData(const QString& Data) {
+    return toDate(Data).isValid();
+}
 
 QString DataTexto(const QDate& Data) {
     return StrZero(Data.year(), 4) + StrZero(Data.month(), 2) + StrZero(Data.day(), 2);

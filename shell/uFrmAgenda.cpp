@@ -55,8 +55,9 @@ TFrmAgenda::TFrmAgenda(Connection& conexao, int estacao, QWidget* parent)
     h->addWidget(caixa);
     grid = new QTableWidget(0, 5, this);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Hora"), QStringLiteral("Código"), QStringLiteral("Cliente"),
-                                     QStringLiteral("Telefone"), QStringLiteral("Observação")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("Hora"), QStringLiteral("Código"),
+                                     QStringLiteral("Cliente"), QStringLiteral("Telefone"),
+                                     QStringLiteral("Observação")});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -69,7 +70,8 @@ TFrmAgenda::TFrmAgenda(Connection& conexao, int estacao, QWidget* parent)
     BloquearHorario1->setObjectName(QStringLiteral("BloquearHorario1"));
     Remarcado1 = PopupMenu->addAction(QStringLiteral("Remarcado"));
     Remarcado1->setObjectName(QStringLiteral("Remarcado1"));
-    tulvar::ui::connectGuarded(BloquearHorario1, &QAction::triggered, this, &TFrmAgenda::BloquearHorario1Click);
+    tulvar::ui::connectGuarded(BloquearHorario1, &QAction::triggered, this,
+                               &TFrmAgenda::BloquearHorario1Click);
     tulvar::ui::connectGuarded(Remarcado1, &QAction::triggered, this, &TFrmAgenda::Remarcado1Click);
     tulvar::ui::connectGuarded(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const int linha = grid->rowAt(p.y());
@@ -77,20 +79,16 @@ TFrmAgenda::TFrmAgenda(Connection& conexao, int estacao, QWidget* parent)
             return;
         grid->selectRow(linha);
         const bool bloqueado = grid->item(linha, ColCliente)->text() == kHorarioBloqueado;
-        BloquearHorario1->setText(bloqueado ? QStringLiteral("Desbloquear Horário") : QStringLiteral("Bloquear Horário"));
+        BloquearHorario1->setText(bloqueado ? QStringLiteral("Desbloquear Horário")
+                                            : QStringLiteral("Bloquear Horário"));
         PopupMenu->popup(grid->viewport()->mapToGlobal(p));
     });
     tulvar::ui::connectGuarded(grid, &QTableWidget::itemChanged, this, &TFrmAgenda::itemChanged);
     tulvar::ui::connectGuarded(cbfuncionario, &QComboBox::currentIndexChanged, this, [this] {
-        tulvar::ui::guarded([&] {
-            cbfuncionarioPropertiesEditValueChanged();
-        });
+        tulvar::ui::guarded([&] { cbfuncionarioPropertiesEditValueChanged(); });
     });
-    tulvar::ui::connectGuarded(data, &QCalendarWidget::clicked, this, [this] {
-        tulvar::ui::guarded([&] {
-            dataClick();
-        });
-    });
+    tulvar::ui::connectGuarded(data, &QCalendarWidget::clicked, this,
+                               [this] { tulvar::ui::guarded([&] { dataClick(); }); });
     data->setSelectedDate(tulvar::Clock::today());
     AtualizaCaption();
     resize(900, 560);
@@ -149,14 +147,16 @@ void TFrmAgenda::geraAgendaDia(int codigo_vendedor) {
 }
 
 void TFrmAgenda::MostraDia() {
-    const auto r = conexao_.exec(QStringLiteral("select * from agenda where data = :pData and codigo_vendedor = "
-                                                ":pVendedor order by codigo"),
-                                 {{QStringLiteral("pData"), data->selectedDate()},
-                                  {QStringLiteral("pVendedor"), cbfuncionario->currentData().toInt()}});
+    const auto r =
+        conexao_.exec(QStringLiteral("select * from agenda where data = :pData and codigo_vendedor = "
+                                     ":pVendedor order by codigo"),
+                      {{QStringLiteral("pData"), data->selectedDate()},
+                       {QStringLiteral("pVendedor"), cbfuncionario->currentData().toInt()}});
     preenchendo_ = true;
     grid->setRowCount(r.rows());
     for (int i = 0; i < r.rows(); ++i) {
-        auto* hora = new QTableWidgetItem(r.time(i, QStringLiteral("hora")).value_or(QTime()).toString(QStringLiteral("HH:mm")));
+        auto* hora = new QTableWidgetItem(
+            r.time(i, QStringLiteral("hora")).value_or(QTime()).toString(QStringLiteral("HH:mm")));
         hora->setData(Qt::UserRole, int(r.integerOr(i, QStringLiteral("codigo"), 0)));
         hora->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         grid->setItem(i, ColHora, hora);
@@ -201,7 +201,9 @@ void TFrmAgenda::PintaLinha(int linha) {
     preenchendo_ = antes;
 }
 
-int TFrmAgenda::CodigoSlot(int linha) const { return grid->item(linha, ColHora)->data(Qt::UserRole).toInt(); }
+int TFrmAgenda::CodigoSlot(int linha) const {
+    return grid->item(linha, ColHora)->data(Qt::UserRole).toInt();
+}
 
 void TFrmAgenda::itemChanged(QTableWidgetItem* item) {
     if (preenchendo_)
@@ -209,54 +211,55 @@ void TFrmAgenda::itemChanged(QTableWidgetItem* item) {
     const int linha = item->row();
     preenchendo_ = true;
     if (!tulvar::ui::guarded([&] {
-        if (item->column() == ColCodigo) {
-            const QString texto = item->text().trimmed();
-            if (texto.isEmpty()) {
-                grid->item(linha, ColCliente)->setText(QString());
-                grid->item(linha, ColTelefone)->setText(QString());
-            } else {
-                bool ok = false;
-                const int codigo = texto.toInt(&ok);
-                if (!ok) {
-                    preenchendo_ = false;
-                    MostraDia(); // the slot keeps its values
-                    Erro(QStringLiteral("'") + texto + QStringLiteral("' não é um valor inteiro válido"));
-                    return;
-                }
-                const auto r = conexao_.exec(
-                    QStringLiteral("select codigo, nome, telefone from clientes where codigo = :nCod"),
-                    {{QStringLiteral("nCod"), codigo}});
-                if (r.rows() > 0) {
-                    grid->item(linha, ColCliente)->setText(r.text(0, QStringLiteral("nome")));
-                    grid->item(linha, ColTelefone)->setText(r.text(0, QStringLiteral("telefone")));
-                } else {
-                    item->setText(QString());
+            if (item->column() == ColCodigo) {
+                const QString texto = item->text().trimmed();
+                if (texto.isEmpty()) {
                     grid->item(linha, ColCliente)->setText(QString());
                     grid->item(linha, ColTelefone)->setText(QString());
-                    preenchendo_ = false;
-                    Grava(linha);
-                    Alerta(QStringLiteral("Código Não Encontrado !"));
-                    return;
+                } else {
+                    bool ok = false;
+                    const int codigo = texto.toInt(&ok);
+                    if (!ok) {
+                        preenchendo_ = false;
+                        MostraDia(); // the slot keeps its values
+                        Erro(QStringLiteral("'") + texto + QStringLiteral("' não é um valor inteiro válido"));
+                        return;
+                    }
+                    const auto r = conexao_.exec(
+                        QStringLiteral("select codigo, nome, telefone from clientes where codigo = :nCod"),
+                        {{QStringLiteral("nCod"), codigo}});
+                    if (r.rows() > 0) {
+                        grid->item(linha, ColCliente)->setText(r.text(0, QStringLiteral("nome")));
+                        grid->item(linha, ColTelefone)->setText(r.text(0, QStringLiteral("telefone")));
+                    } else {
+                        item->setText(QString());
+                        grid->item(linha, ColCliente)->setText(QString());
+                        grid->item(linha, ColTelefone)->setText(QString());
+                        preenchendo_ = false;
+                        Grava(linha);
+                        Alerta(QStringLiteral("Código Não Encontrado !"));
+                        return;
+                    }
                 }
+            } else if (item->column() == ColCliente || item->column() == ColObs) {
+                item->setText(item->text().toUpper());
             }
-        } else if (item->column() == ColCliente || item->column() == ColObs) {
-            item->setText(item->text().toUpper());
-        }
-        preenchendo_ = false;
-        Grava(linha);
-    }))
+            preenchendo_ = false;
+            Grava(linha);
+        }))
         preenchendo_ = false;
 }
 
 void TFrmAgenda::Grava(int linha) {
     const QString codigo = grid->item(linha, ColCodigo)->text().trimmed();
-    conexao_.exec(QStringLiteral("update agenda set codigo_cliente = :pCli, nome_cliente = :pNome, telefone = :pTel, "
-                                 "obs = :pObs where codigo = :pCod"),
-                  {{QStringLiteral("pCli"), codigo.isEmpty() ? QVariant() : QVariant(codigo.toInt())},
-                   {QStringLiteral("pNome"), grid->item(linha, ColCliente)->text()},
-                   {QStringLiteral("pTel"), grid->item(linha, ColTelefone)->text()},
-                   {QStringLiteral("pObs"), grid->item(linha, ColObs)->text()},
-                   {QStringLiteral("pCod"), CodigoSlot(linha)}});
+    conexao_.exec(
+        QStringLiteral("update agenda set codigo_cliente = :pCli, nome_cliente = :pNome, telefone = :pTel, "
+                       "obs = :pObs where codigo = :pCod"),
+        {{QStringLiteral("pCli"), codigo.isEmpty() ? QVariant() : QVariant(codigo.toInt())},
+         {QStringLiteral("pNome"), grid->item(linha, ColCliente)->text()},
+         {QStringLiteral("pTel"), grid->item(linha, ColTelefone)->text()},
+         {QStringLiteral("pObs"), grid->item(linha, ColObs)->text()},
+         {QStringLiteral("pCod"), CodigoSlot(linha)}});
     PintaLinha(linha);
 }
 
@@ -277,7 +280,8 @@ void TFrmAgenda::PesquisaCliente() {
     if (!p.Execute())
         return;
     preenchendo_ = true;
-    grid->item(linha, ColCodigo)->setText(QString::number(p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo")).value_or(0)));
+    grid->item(linha, ColCodigo)
+        ->setText(QString::number(p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo")).value_or(0)));
     grid->item(linha, ColCliente)->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("nome")));
     grid->item(linha, ColTelefone)->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("telefone")));
     preenchendo_ = false;
@@ -348,9 +352,7 @@ void TFrmAgenda::showEvent(QShowEvent* e) {
         if (criada_)
             return;
         criada_ = true;
-        tulvar::ui::guarded([&] {
-            FormCreate();
-        });
+        tulvar::ui::guarded([&] { FormCreate(); });
     });
 }
 
@@ -368,7 +370,9 @@ TFrmAgenda* AbreAgenda(TFrmMenu& menu) {
     // The start-of-day opening writes no line to the user log.
     AbreTelaGlobal(
         menu, nullptr, GlobalTela(FrmAgenda),
-        [](TFrmMenu& m) -> QWidget* { return new TFrmAgenda(m.Conexao(), NumeroEstacao(m.nParametrosEstacao)); },
+        [](TFrmMenu& m) -> QWidget* {
+            return new TFrmAgenda(m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+        },
         TOpcoesAbertura{TEstiloTela::FilhaMDI, false, {}, false});
     return FrmAgenda;
 }

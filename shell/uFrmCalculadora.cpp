@@ -29,14 +29,29 @@ struct Botao {
     int linha, coluna;
 };
 const Botao kBotoes[] = {
-    {"BtnBackspace", "Backspace", 0, 0}, {"BtnCE", "CE", 0, 1},   {"BtnC", "C", 0, 2},
-    {"BtnSinal", "+/-", 0, 3},           {"Btn7", "7", 1, 0},     {"Btn8", "8", 1, 1},
-    {"Btn9", "9", 1, 2},                 {"BtnDiv", "/", 1, 3},   {"BtnRaiz", "sqrt", 1, 4},
-    {"Btn4", "4", 2, 0},                 {"Btn5", "5", 2, 1},     {"Btn6", "6", 2, 2},
-    {"BtnMult", "*", 2, 3},              {"BtnPorcentagem", "%", 2, 4}, {"Btn1", "1", 3, 0},
-    {"Btn2", "2", 3, 1},                 {"Btn3", "3", 3, 2},     {"BtnSub", "-", 3, 3},
-    {"BtnReciproca", "1/X", 3, 4},       {"Btn0", "0", 4, 0},     {"BtnVirgula", ",", 4, 1},
-    {"BtnAdic", "+", 4, 3},              {"BtnIgual", "=", 4, 4},
+    {"BtnBackspace", "Backspace", 0, 0},
+    {"BtnCE", "CE", 0, 1},
+    {"BtnC", "C", 0, 2},
+    {"BtnSinal", "+/-", 0, 3},
+    {"Btn7", "7", 1, 0},
+    {"Btn8", "8", 1, 1},
+    {"Btn9", "9", 1, 2},
+    {"BtnDiv", "/", 1, 3},
+    {"BtnRaiz", "sqrt", 1, 4},
+    {"Btn4", "4", 2, 0},
+    {"Btn5", "5", 2, 1},
+    {"Btn6", "6", 2, 2},
+    {"BtnMult", "*", 2, 3},
+    {"BtnPorcentagem", "%", 2, 4},
+    {"Btn1", "1", 3, 0},
+    {"Btn2", "2", 3, 1},
+    {"Btn3", "3", 3, 2},
+    {"BtnSub", "-", 3, 3},
+    {"BtnReciproca", "1/X", 3, 4},
+    {"Btn0", "0", 4, 0},
+    {"BtnVirgula", ",", 4, 1},
+    {"BtnAdic", "+", 4, 3},
+    {"BtnIgual", "=", 4, 4},
 };
 } // namespace
 
@@ -44,7 +59,8 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmCalculadora"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calculadora"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
     Calculadora.Beep = [] { QApplication::beep(); };
     Calculadora.Mensagem = [this](const QString& m) {
         tulvar::ui::PromptRequest r;
@@ -99,7 +115,8 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
     corpo->addLayout(esquerda);
 
     PopupFita = new QMenu(this);
-    QAction* limparFita = PopupFita->addAction(QStringLiteral("Limpar Fita"), this, &TFrmCalculadora::LimparFitaClick);
+    QAction* limparFita =
+        PopupFita->addAction(QStringLiteral("Limpar Fita"), this, &TFrmCalculadora::LimparFitaClick);
     limparFita->setObjectName(QStringLiteral("LimparFita1"));
     limparFita->setShortcut(QKeySequence(Qt::Key_F2));
     limparFita->setShortcutContext(Qt::WindowShortcut);
@@ -118,7 +135,7 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
         f->setLineWrapMode(QPlainTextEdit::NoWrap);
         f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         tulvar::ui::connectGuarded(f, &QWidget::customContextMenuRequested, this,
-                [this, f](const QPoint& p) { PopupFita->popup(f->mapToGlobal(p)); });
+                                   [this, f](const QPoint& p) { PopupFita->popup(f->mapToGlobal(p)); });
     }
     Fita->setFixedWidth(130);
     FitaDigitos->setFixedWidth(40);
@@ -245,8 +262,8 @@ bool TFrmCalculadora::eventFilter(QObject* watched, QEvent* event) {
             // Only these reach the box's own text.
             const QString t = key->text();
             const bool deixa = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                               key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || t == u"," || t == u"." ||
-                               (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') ||
+                               key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || t == u"," ||
+                               t == u"." || (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') ||
                                (key->modifiers() & Qt::ControlModifier);
             return !deixa;
         }
@@ -272,7 +289,9 @@ void TFrmCalculadora::LimparFitaClick() {
     EdVisor->setFocus();
 }
 
-void TFrmCalculadora::Fechar1Click() { close(); }
+void TFrmCalculadora::Fechar1Click() {
+    close();
+}
 
 void TFrmCalculadora::showEvent(QShowEvent* event) {
     tulvar::ui::guarded([&] {

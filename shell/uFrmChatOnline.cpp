@@ -6,7 +6,8 @@
 TFrmChatOnline* FrmChatOnline = nullptr;
 
 TFrmChatOnline::TFrmChatOnline(QWidget* parent, const QString& contato_chat_link)
-    : TJanelaNavegador(parent, QStringLiteral("Chat Online - Fale Com Nossos Atendentes"), contato_chat_link) {
+    : TJanelaNavegador(parent, QStringLiteral("Chat Online - Fale Com Nossos Atendentes"),
+                       contato_chat_link) {
     setObjectName(QStringLiteral("FrmChatOnline"));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

@@ -29,10 +29,12 @@ TFrmEnviaPromocaoEmail* FrmEnviaPromocaoEmail = nullptr;
 std::optional<QString> DestinatariosPromocao(tulvar::db::Connection& c, bool aniversariantes, int mes) {
     const auto r =
         aniversariantes
-            ? c.exec(QStringLiteral("select nome, email, nascimento from clientes where email is not null and "
-                                    "nascimento is not null and EXTRACT(MONTH FROM nascimento) = :nMes"),
-                     {{QStringLiteral("nMes"), mes}})
-            : c.exec(QStringLiteral("select nome, email from clientes where email is not null and email <> :vazio"),
+            ? c.exec(
+                  QStringLiteral("select nome, email, nascimento from clientes where email is not null and "
+                                 "nascimento is not null and EXTRACT(MONTH FROM nascimento) = :nMes"),
+                  {{QStringLiteral("nMes"), mes}})
+            : c.exec(QStringLiteral(
+                         "select nome, email from clientes where email is not null and email <> :vazio"),
                      {{QStringLiteral("vazio"), QStringLiteral(" ")}});
     if (r.rows() == 0)
         return std::nullopt;
@@ -43,7 +45,8 @@ std::optional<QString> DestinatariosPromocao(tulvar::db::Connection& c, bool ani
     return enderecos.join(QLatin1Char(';'));
 }
 
-TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent) : QWidget(parent), menu_(menu) {
+TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent)
+    : QWidget(parent), menu_(menu) {
     setObjectName(QStringLiteral("FrmEnviaPromocaoEmail"));
     setWindowTitle(QStringLiteral("Enviar Promoção por Email"));
     auto* v = new QVBoxLayout(this);
@@ -69,11 +72,11 @@ TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent) 
     auto* f = new QFormLayout;
     CbMesNiver = new QComboBox(this);
     CbMesNiver->setObjectName(QStringLiteral("CbMesNiver"));
-    CbMesNiver->addItems({QStringLiteral("Selecione o Mês"), QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"),
-                          QStringLiteral("Março"), QStringLiteral("Abril"), QStringLiteral("Maio"),
-                          QStringLiteral("Junho"), QStringLiteral("Julho"), QStringLiteral("Agosto"),
-                          QStringLiteral("Setembro"), QStringLiteral("Outubro"), QStringLiteral("Novembro"),
-                          QStringLiteral("Dezembro")});
+    CbMesNiver->addItems({QStringLiteral("Selecione o Mês"), QStringLiteral("Janeiro"),
+                          QStringLiteral("Fevereiro"), QStringLiteral("Março"), QStringLiteral("Abril"),
+                          QStringLiteral("Maio"), QStringLiteral("Junho"), QStringLiteral("Julho"),
+                          QStringLiteral("Agosto"), QStringLiteral("Setembro"), QStringLiteral("Outubro"),
+                          QStringLiteral("Novembro"), QStringLiteral("Dezembro")});
     CbMesNiver->setCurrentIndex(1);
     CbMesNiver->setEnabled(false);
     f->addRow(QStringLiteral("Mês Aniversariantes"), CbMesNiver);
@@ -103,10 +106,13 @@ TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent) 
     }
     v->addLayout(botoes);
 
-    tulvar::ui::connectGuarded(RbPara, &QButtonGroup::idClicked, this, &TFrmEnviaPromocaoEmail::RbParaPropertiesChange);
-    tulvar::ui::connectGuarded(BtnAnexar, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::BtnAnexarClick);
+    tulvar::ui::connectGuarded(RbPara, &QButtonGroup::idClicked, this,
+                               &TFrmEnviaPromocaoEmail::RbParaPropertiesChange);
+    tulvar::ui::connectGuarded(BtnAnexar, &QPushButton::clicked, this,
+                               &TFrmEnviaPromocaoEmail::BtnAnexarClick);
     tulvar::ui::connectGuarded(excluir, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::excluirClick);
-    tulvar::ui::connectGuarded(BtnEnviar, &QPushButton::clicked, this, &TFrmEnviaPromocaoEmail::BtnEnviarClick);
+    tulvar::ui::connectGuarded(BtnEnviar, &QPushButton::clicked, this,
+                               &TFrmEnviaPromocaoEmail::BtnEnviarClick);
     for (QWidget* w : {static_cast<QWidget*>(CbMesNiver), static_cast<QWidget*>(Assunto),
                        static_cast<QWidget*>(ListaAnexos)})
         w->installEventFilter(this);
@@ -129,11 +135,14 @@ void TFrmEnviaPromocaoEmail::showEvent(QShowEvent* e) {
 }
 
 void TFrmEnviaPromocaoEmail::FormShow() {
-    Assunto->setText(QStringLiteral("Promoção - ") + menu_.ParametrosNFE.text(QStringLiteral("emitente_nomefantasia")));
+    Assunto->setText(QStringLiteral("Promoção - ") +
+                     menu_.ParametrosNFE.text(QStringLiteral("emitente_nomefantasia")));
     MMmensagem->setPlainText(QStringLiteral("Confiram Nossas Promoções"));
 }
 
-void TFrmEnviaPromocaoEmail::RbParaPropertiesChange() { CbMesNiver->setEnabled(RbPara->checkedId() == 1); }
+void TFrmEnviaPromocaoEmail::RbParaPropertiesChange() {
+    CbMesNiver->setEnabled(RbPara->checkedId() == 1);
+}
 
 void TFrmEnviaPromocaoEmail::BtnAnexarClick() {
     const QString arquivo = tulvar::ui::chooseOpenFile(this, QStringLiteral("Anexando Arquivos"), QString(),
@@ -142,7 +151,9 @@ void TFrmEnviaPromocaoEmail::BtnAnexarClick() {
         ListaAnexos->addItem(arquivo);
 }
 
-void TFrmEnviaPromocaoEmail::excluirClick() { qDeleteAll(ListaAnexos->selectedItems()); }
+void TFrmEnviaPromocaoEmail::excluirClick() {
+    qDeleteAll(ListaAnexos->selectedItems());
+}
 
 void TFrmEnviaPromocaoEmail::BtnEnviarClick() {
     tulvar::ui::guarded([&] {

@@ -19,7 +19,8 @@ class Connection;
 
 // The recipients of a promotion: every customer with an address, or those born in `mes`
 // (1 to 12; 0 finds nobody). Nothing when the query finds no customer; otherwise the non-empty
-// addresses (a blank one counts as empty) in the rows' order joined with ";" (a repeated address is kept each time).
+// addresses (a blank one counts as empty) in the rows' order joined with ";" (a repeated address is kept each
+// time).
 std::optional<QString> DestinatariosPromocao(tulvar::db::Connection& conexao, bool aniversariantes, int mes);
 
 // "Enviar Promoção por Email": one promotional message, with optional attachments, to every
@@ -30,7 +31,7 @@ public:
     explicit TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent = nullptr);
     ~TFrmEnviaPromocaoEmail() override;
 
-    QRadioButton* TodosClientes; // item 0 of RbPara
+    QRadioButton* TodosClientes;   // item 0 of RbPara
     QRadioButton* Aniversariantes; // item 1 of RbPara
     QButtonGroup* RbPara;
     QComboBox* CbMesNiver;

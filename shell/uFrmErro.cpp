@@ -17,12 +17,14 @@ TFrmErro* FrmErro = nullptr;
 
 namespace {
 const QString kCaption = QStringLiteral("Erro No Sistema");
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent* k) {
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
 } // namespace
 
 TFrmErro::TFrmErro(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmErro"));
     setWindowTitle(kCaption);
 
@@ -69,8 +71,12 @@ TFrmErro::~TFrmErro() {
         FrmErro = nullptr;
 }
 
-void TFrmErro::confirmarClick() { close(); }
-void TFrmErro::cancelarClick() { close(); }
+void TFrmErro::confirmarClick() {
+    close();
+}
+void TFrmErro::cancelarClick() {
+    close();
+}
 
 void TFrmErro::keyPressEvent(QKeyEvent* event) {
     tulvar::ui::guarded([&] {
@@ -84,7 +90,8 @@ void TFrmErro::keyPressEvent(QKeyEvent* event) {
 
 bool TFrmErro::eventFilter(QObject* watched, QEvent* event) {
     return tulvar::ui::guardedOr(false, [&]() -> bool {
-        if (watched == msgErro && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+        if (watched == msgErro && event->type() == QEvent::KeyPress &&
+            isEnter(static_cast<QKeyEvent*>(event))) {
             focusNextChild();
             return true;
         }
@@ -95,8 +102,9 @@ bool TFrmErro::eventFilter(QObject* watched, QEvent* event) {
 void FormErro(const QString& mensagemerro, const QString& telaocorreuErro) {
     using namespace tulvar::ui;
     if (hasPromptHandler()) {
-        ask(PromptRequest{PromptIcon::Error, kCaption, mensagemerro, int(PromptButton::Ok) | int(PromptButton::Cancel),
-                          PromptButton::None, PromptButton::Cancel});
+        ask(PromptRequest{PromptIcon::Error, kCaption, mensagemerro,
+                          int(PromptButton::Ok) | int(PromptButton::Cancel), PromptButton::None,
+                          PromptButton::Cancel});
         return;
     }
     // Disposed of when it returns, also when showing it raised.

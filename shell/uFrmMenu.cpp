@@ -54,8 +54,7 @@ const QString kNomeProduto = QStringLiteral("Tulvar");
 
 // Runs one creation step through the guard; a failure is shown in the error box, kept as the
 // window's creation error and stops the remaining steps.
-template <typename F>
-bool Passo(bool& ok, QString& erro, F&& f) {
+template <typename F> bool Passo(bool& ok, QString& erro, F&& f) {
     if (!ok)
         return false;
     ok = tulvar::ui::guarded([&] {
@@ -72,12 +71,18 @@ bool Passo(bool& ok, QString& erro, F&& f) {
 
 QString TextoModo(TModoFiscal modo) {
     switch (modo) {
-    case TModoFiscal::NFCe: return QStringLiteral("Modo: NFCe");
-    case TModoFiscal::SAT: return QStringLiteral("Modo: SAT");
-    case TModoFiscal::SATSemComunicacao: return QStringLiteral("Modo: SAT SEM COMUNICAÇÃO");
-    case TModoFiscal::ECF: return QStringLiteral("Modo: ECF");
-    case TModoFiscal::ECFIndefinido: return QStringLiteral("Modo: ? ECF ?");
-    case TModoFiscal::Normal: break;
+    case TModoFiscal::NFCe:
+        return QStringLiteral("Modo: NFCe");
+    case TModoFiscal::SAT:
+        return QStringLiteral("Modo: SAT");
+    case TModoFiscal::SATSemComunicacao:
+        return QStringLiteral("Modo: SAT SEM COMUNICAÇÃO");
+    case TModoFiscal::ECF:
+        return QStringLiteral("Modo: ECF");
+    case TModoFiscal::ECFIndefinido:
+        return QStringLiteral("Modo: ? ECF ?");
+    case TModoFiscal::Normal:
+        break;
     }
     return QStringLiteral("Modo: Normal");
 }
@@ -116,7 +121,8 @@ bool TAtualizador::Execute(bool ForcaAtualizacao, const QString& pastaExecutavel
         ini.setValue(secao, QStringLiteral("Data"), hoje.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
         ini.save();
     }
-    const QDate ultima = QDate::fromString(ini.value(secao, QStringLiteral("Data")), QStringLiteral("dd/MM/yyyy"));
+    const QDate ultima =
+        QDate::fromString(ini.value(secao, QStringLiteral("Data")), QStringLiteral("dd/MM/yyyy"));
     if (URLArquivoServidor.isEmpty())
         URLArquivoServidor = ini.value(secao, QStringLiteral("URLArquivoServidor")).trimmed();
     if (!Active || (ultima.isValid() && ultima >= hoje) || !DiasVerificacao.contains(hoje.dayOfWeek()))
@@ -156,7 +162,9 @@ TFrmMenu::~TFrmMenu() {
     FormDestroy();
 }
 
-QMenuBar* TFrmMenu::MainMenu() const { return menuBar(); }
+QMenuBar* TFrmMenu::MainMenu() const {
+    return menuBar();
+}
 
 void TFrmMenu::MontaJanela() {
     setObjectName(QStringLiteral("FrmMenu"));
@@ -194,8 +202,9 @@ void TFrmMenu::MontaJanela() {
     lblmensagens_->setStyleSheet(QStringLiteral("color: red;"));
     lblmensagens_->move(8, 8);
     lblmensagens_->hide();
-    for (auto [label, nome, texto] : {std::tuple{&cxLabel1_, "cxLabel1", "Verificar Transferência"},
-                                      std::tuple{&lblConfereProdutos_, "lblConfereProdutos", "Confere Produtos"}}) {
+    for (auto [label, nome, texto] :
+         {std::tuple{&cxLabel1_, "cxLabel1", "Verificar Transferência"},
+          std::tuple{&lblConfereProdutos_, "lblConfereProdutos", "Confere Produtos"}}) {
         *label = new QLabel(QString::fromUtf8(texto), mdi_->viewport());
         (*label)->setObjectName(QLatin1String(nome));
         (*label)->setAttribute(Qt::WA_Hover);
@@ -285,9 +294,11 @@ void TFrmMenu::FormCreate() {
         nParametrosEstacao = tbGetEnvVar(QStringLiteral("ESTACAO")).trimmed();
         NumeroEstacao(nParametrosEstacao);
         const tulvar::db::Params est = {{QStringLiteral("wE"), nParametrosEstacao}};
-        ParametrosProdutos.setSQL(QStringLiteral("select * from parametros_produtos where estacao = :wE"), est);
+        ParametrosProdutos.setSQL(QStringLiteral("select * from parametros_produtos where estacao = :wE"),
+                                  est);
         ParametrosBoleto.setSQL(QStringLiteral("select * from parametros_boleto where estacao = :wE"), est);
-        ParametrosGerais.setSQL(QStringLiteral("select * from parametros_gerais_movimento where estacao = :wE"), est);
+        ParametrosGerais.setSQL(
+            QStringLiteral("select * from parametros_gerais_movimento where estacao = :wE"), est);
         ParametrosMesa.setSQL(QStringLiteral("select * from parametros_mesa where estacao = :wE"), est);
     });
     Passo(ok, erro, [this] { turno = ::GeraTurno(conexao_, nParametrosEstacao, Clock::today()); });
@@ -323,8 +334,9 @@ void TFrmMenu::FormCreate() {
         parametros_backup.open(conexao_);
     });
     Passo(ok, erro, [this] {
-        OcultarItensSemPermissao = CampoExiste(QStringLiteral("PARAMETROS_NOTA"), QStringLiteral("PERMISSAO_MENU"), conexao_) &&
-                                   ParametrosNFE.text(QStringLiteral("PERMISSAO_MENU")) == QLatin1String("I");
+        OcultarItensSemPermissao =
+            CampoExiste(QStringLiteral("PARAMETROS_NOTA"), QStringLiteral("PERMISSAO_MENU"), conexao_) &&
+            ParametrosNFE.text(QStringLiteral("PERMISSAO_MENU")) == QLatin1String("I");
         AutoLogin = ParametrosNFE.flag(QStringLiteral("autologin")).value_or(false);
         if (AutoLogin) {
             AutoLoginUsuario = ParametrosNFE.text(QStringLiteral("AUTOLOGIN_USERLOGIN"));
@@ -440,8 +452,9 @@ void TFrmMenu::seleciona_empresaPropertiesEditValueChanged() {
         (*it)->close(); // a window that refuses stays open
     const int loja = RetornaEmpresaSelecionada();
     CopiaParametrosNotaLoja(conexao_, nParametrosEstacao, loja);
-    ParametrosNFE.setSQL(QStringLiteral("select * from parametros_nota where estacao = :wE and loja = :wL"),
-                         {{QStringLiteral("wE"), nParametrosEstacao}, {QStringLiteral("wL"), QString::number(loja)}});
+    ParametrosNFE.setSQL(
+        QStringLiteral("select * from parametros_nota where estacao = :wE and loja = :wL"),
+        {{QStringLiteral("wE"), nParametrosEstacao}, {QStringLiteral("wL"), QString::number(loja)}});
     ParametrosNFE.open(conexao_);
     atualiza_parametros_nota();
 }
@@ -476,7 +489,7 @@ void TFrmMenu::AbreParametrosCaixa() {
 
 TTelaFechamentoCaixa TelaFechamentoCaixa(const QString& fechamento_simples) {
     return fechamento_simples.trimmed() == QLatin1String("S") ? TTelaFechamentoCaixa::Simples
-                                                               : TTelaFechamentoCaixa::Completo;
+                                                              : TTelaFechamentoCaixa::Completo;
 }
 
 std::optional<TTelaFechamentoCaixa> TFrmMenu::FechamentoDeCaixa1Click() {
@@ -497,14 +510,18 @@ tulvar::users::UserControl& TFrmMenu::UserControl() {
     return *userControl_;
 }
 
-bool TFrmMenu::VerficaUsuarioGerente() { return ::VerficaUsuarioGerente(UserControl(), conexao_, CONFIRMA, this); }
-
-void TFrmMenu::UserControlLoginSucess(const QString& Usuario) {
-    paineis_[1]->setText(QStringLiteral("Usuário: ") + Usuario + QStringLiteral(" Caixa: ") + nParametrosEstacao +
-                         QStringLiteral(" Turno: ") + QString::number(turno));
+bool TFrmMenu::VerficaUsuarioGerente() {
+    return ::VerficaUsuarioGerente(UserControl(), conexao_, CONFIRMA, this);
 }
 
-void TFrmMenu::EscreveModo(TModoFiscal modo) { paineis_[4]->setText(TextoModo(modo)); }
+void TFrmMenu::UserControlLoginSucess(const QString& Usuario) {
+    paineis_[1]->setText(QStringLiteral("Usuário: ") + Usuario + QStringLiteral(" Caixa: ") +
+                         nParametrosEstacao + QStringLiteral(" Turno: ") + QString::number(turno));
+}
+
+void TFrmMenu::EscreveModo(TModoFiscal modo) {
+    paineis_[4]->setText(TextoModo(modo));
+}
 
 void TFrmMenu::TimerDataHoraTimer() {
     const QDateTime agora = Clock::now();
@@ -578,7 +595,9 @@ bool TFrmMenu::eventFilter(QObject* o, QEvent* e) {
     });
 }
 
-void TFrmMenu::MnuSairClick() { close(); }
+void TFrmMenu::MnuSairClick() {
+    close();
+}
 
 bool TFrmMenu::perguntaNao(const QString& mensagem) {
     tulvar::ui::PromptRequest r;
@@ -646,13 +665,15 @@ bool TFrmMenu::FormCloseQuery() {
 }
 
 void TFrmMenu::FechaDatasets() {
-    for (TParametros* p : {&ParametrosNFE, &ParametrosVenda, &parametros_backup, &ConfiguracoesSistema,
-                           &ParametrosCaixa, &Aparencia, &ParametrosProdutos, &ParametrosBoleto, &ParametrosGerais,
-                           &ParametrosMesa})
+    for (TParametros* p :
+         {&ParametrosNFE, &ParametrosVenda, &parametros_backup, &ConfiguracoesSistema, &ParametrosCaixa,
+          &Aparencia, &ParametrosProdutos, &ParametrosBoleto, &ParametrosGerais, &ParametrosMesa})
         p->close();
 }
 
-void TFrmMenu::FormDestroy() { MatarProcesso(NomeExecutavel()); }
+void TFrmMenu::FormDestroy() {
+    MatarProcesso(NomeExecutavel());
+}
 
 QString TFrmMenu::NomeExecutavel() {
 #ifdef Q_OS_WIN
@@ -675,7 +696,9 @@ bool TFrmMenu::MatarProcesso(const QString& ExeFileName) {
     std::exit(0);
 }
 
-int GeraTurno() { return GeraTurno(FrmMenu->Conexao(), FrmMenu->nParametrosEstacao, Clock::today()); }
+int GeraTurno() {
+    return GeraTurno(FrmMenu->Conexao(), FrmMenu->nParametrosEstacao, Clock::today());
+}
 
 bool StatusCaixaOk(bool Abertura, bool /*Fechamento*/, int TurnoAtual) {
     Connection& c = FrmMenu->Conexao();

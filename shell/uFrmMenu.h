@@ -51,7 +51,8 @@ protected:
 struct TAtualizador {
     bool Active = true;
     QString VersaoSistema;
-    QString URLArquivoServidor; // an installation setting, "atualizacoes.ini" [Atualizacao] URLArquivoServidor
+    QString
+        URLArquivoServidor; // an installation setting, "atualizacoes.ini" [Atualizacao] URLArquivoServidor
     QList<int> DiasVerificacao = {Qt::Wednesday};
     // Not forced: true when the update window is due today (the caller then opens it).
     // Forced: always true.
@@ -62,12 +63,12 @@ struct TAtualizador {
 // when set. The menu tree and the toolbar are built just before `MontaMenus` (BarraFerramentas.h);
 // the login of the user/permission component runs at `AoExibir`.
 struct TExtensoesMenu {
-    std::function<void(TFrmMenu&)> MontaMenus;     // while the frame is built, before creation runs
-    std::function<void(TFrmMenu&)> AoExibir;       // the show sequence, login included, once
-    std::function<void(TFrmMenu&)> TickAgenda;     // the agenda box refresh
+    std::function<void(TFrmMenu&)> MontaMenus;        // while the frame is built, before creation runs
+    std::function<void(TFrmMenu&)> AoExibir;          // the show sequence, login included, once
+    std::function<void(TFrmMenu&)> TickAgenda;        // the agenda box refresh
     std::function<void(TFrmMenu&)> JanelaAtualizacao; // the update window, on a checking day
-    std::function<void(TFrmMenu&)> EfetuarBackup;  // the backup window, run to its end
-    std::function<void(TFrmMenu&)> ConfereProdutos; // the goods check tick
+    std::function<void(TFrmMenu&)> EfetuarBackup;     // the backup window, run to its end
+    std::function<void(TFrmMenu&)> ConfereProdutos;   // the goods check tick
 };
 
 // The two closing screens of a cash session.
@@ -202,10 +203,10 @@ public:
     // given, runs on the GUI thread after that box: true when the mail was sent, false when it
     // failed or was abandoned.
     void EnviaEmail(const QString& email_destinatario, const QString& assunto, const QString& mensagem);
-    void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela, int codigo_cliente,
-                    const QString& anexos, const QString& mensagem);
-    void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela, int codigo_cliente,
-                    const QStringList& anexos, const QString& mensagem,
+    void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela,
+                    int codigo_cliente, const QString& anexos, const QString& mensagem);
+    void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela,
+                    int codigo_cliente, const QStringList& anexos, const QString& mensagem,
                     std::function<void(bool enviado)> concluido = {});
 
     // Yes/No question "Pergunta", No the default; true unless the answer is No.

@@ -11,7 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assunto, const QString& mensagem) {
+void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assunto,
+                          const QString& mensagem) {
     EnviaEmail(email_destinatario, assunto, false, 0, QStringList(), mensagem);
 }
 
@@ -30,8 +31,9 @@ void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assu
     const TConfigEmail config = CarregaConfigEmail(pastaExe_);
     std::optional<TContaEmail> conta = ContaEmailEstacao(ParametrosNFE);
     if (!conta) {
-        if (!Pergunta(QStringLiteral("Conta de Email não configurada nos parametros do sistema. Deseja utilizar conta "
-                                     "padrão do sistema ?"))) {
+        if (!Pergunta(QStringLiteral(
+                "Conta de Email não configurada nos parametros do sistema. Deseja utilizar conta "
+                "padrão do sistema ?"))) {
             abandona();
             return;
         }
@@ -51,8 +53,9 @@ void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assu
         dialogo->menssagem->setPlainText(mensagem);
         dialogo->email_destinatario->setText(email_destinatario);
         if (email_destinatario.isEmpty()) {
-            const auto r = conexao_.exec(QStringLiteral("select email from clientes where codigo = :nCod limit 1"),
-                                         {{QStringLiteral("nCod"), codigo_cliente}});
+            const auto r =
+                conexao_.exec(QStringLiteral("select email from clientes where codigo = :nCod limit 1"),
+                              {{QStringLiteral("nCod"), codigo_cliente}});
             if (r.rows() > 0)
                 dialogo->email_destinatario->setText(r.text(0, QStringLiteral("email")));
         }

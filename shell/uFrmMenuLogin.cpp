@@ -31,9 +31,13 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-QAction* Item(TFrmMenu& f, const char* nome) { return AcaoMenu(f.MainMenu(), QLatin1String(nome)); }
+QAction* Item(TFrmMenu& f, const char* nome) {
+    return AcaoMenu(f.MainMenu(), QLatin1String(nome));
+}
 
 void Visivel(TFrmMenu& f, const char* nome, bool visivel) {
     if (QAction* a = Item(f, nome))
@@ -87,7 +91,8 @@ std::optional<tulvar::users::AutoLogin> AutoLoginEstacao(TFrmMenu& f) {
 }
 
 // The login and what follows a successful one; false when the program is to end.
-bool Entra(TFrmMenu& f, const std::optional<tulvar::users::AutoLogin>& automatico, const QString& imagemTopo) {
+bool Entra(TFrmMenu& f, const std::optional<tulvar::users::AutoLogin>& automatico,
+           const QString& imagemTopo) {
     auto& uc = f.UserControl();
     const auto fim = tulvar::users::ExecutaLogin(uc, Componentes(f), automatico, &f, imagemTopo);
     if (fim != tulvar::users::FimLogin::Logado || !uc.UsuarioAtual()) {
@@ -135,13 +140,21 @@ void TDispositivosFiscais::AjustarSAT(TFrmMenu& /*menu*/) {
     throw tulvar::Failure(QStringLiteral("Nenhum equipamento SAT está instalado nesta estação."));
 }
 
-TDispositivosFiscais::StatusSAT TDispositivosFiscais::ConsultarSAT(TFrmMenu& /*menu*/) { return {}; }
+TDispositivosFiscais::StatusSAT TDispositivosFiscais::ConsultarSAT(TFrmMenu& /*menu*/) {
+    return {};
+}
 
-bool TDispositivosFiscais::AbrirPortaECF(TFrmMenu& /*menu*/) { return false; }
+bool TDispositivosFiscais::AbrirPortaECF(TFrmMenu& /*menu*/) {
+    return false;
+}
 
-std::optional<QDateTime> TDispositivosFiscais::DataHoraECF(TFrmMenu& /*menu*/) { return std::nullopt; }
+std::optional<QDateTime> TDispositivosFiscais::DataHoraECF(TFrmMenu& /*menu*/) {
+    return std::nullopt;
+}
 
-TDispositivosFiscais& DispositivosFiscais() { return *Dispositivos(); }
+TDispositivosFiscais& DispositivosFiscais() {
+    return *Dispositivos();
+}
 
 void InstalaDispositivosFiscais(std::unique_ptr<TDispositivosFiscais> dispositivos) {
     Dispositivos() = dispositivos ? std::move(dispositivos) : std::make_unique<TDispositivosFiscais>();
@@ -169,9 +182,10 @@ void FormShowLogin(TFrmMenu& f) {
     // 1. Partner pictures.
     const QString logoLogin = Arquivo(f.ParametrosNFE, "parceiro_logo_login");
     CarregaPlanoFundo(f.PlanoFundo(), Arquivo(f.ParametrosNFE, "parceiro_plano_fundo_imagem"));
-    const std::pair<const char*, const char*> baloes[] = {{"parceiro_telefone_imagem", "balao_telefone"},
-                                                          {"parceiro_skype_imagem", "balao_skype"},
-                                                          {"parceiro_envia_email_imagem", "balao_envioemail"}};
+    const std::pair<const char*, const char*> baloes[] = {
+        {"parceiro_telefone_imagem", "balao_telefone"},
+        {"parceiro_skype_imagem", "balao_skype"},
+        {"parceiro_envia_email_imagem", "balao_envioemail"}};
     for (const auto& [coluna, nome] : baloes)
         if (const QString img = Arquivo(f.ParametrosNFE, coluna); !img.isEmpty())
             if (auto* l = f.findChild<QLabel*>(QLatin1String(nome)))
@@ -231,7 +245,9 @@ void FormShowLogin(TFrmMenu& f) {
     }
 }
 
-void UserControlLoginSucess(TFrmMenu& f, const QString& Usuario) { f.UserControlLoginSucess(Usuario); }
+void UserControlLoginSucess(TFrmMenu& f, const QString& Usuario) {
+    f.UserControlLoginSucess(Usuario);
+}
 
 void UserControlAfterLogin(TFrmMenu& f) {
     AplicaMenusAposLogin(f);

@@ -38,8 +38,8 @@ public:
     // Sets up and starts the SAT device; throws with the device's message when it cannot.
     virtual void AjustarSAT(TFrmMenu& menu);
     struct StatusSAT {
-        int codigo = 0;                // 8000: in operation
-        int diasSemTransmitir = 0;     // days since the device last transmitted
+        int codigo = 0;            // 8000: in operation
+        int diasSemTransmitir = 0; // days since the device last transmitted
     };
     virtual StatusSAT ConsultarSAT(TFrmMenu& menu);
     // Opens the fiscal printer's serial port; false when it cannot.

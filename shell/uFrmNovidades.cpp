@@ -8,7 +8,8 @@
 
 TFrmNovidades* FrmNovidades = nullptr;
 
-TFrmNovidades::TFrmNovidades(QWidget* parent, const QString& contato_novidades_link, std::function<void()> NaoMostrar)
+TFrmNovidades::TFrmNovidades(QWidget* parent, const QString& contato_novidades_link,
+                             std::function<void()> NaoMostrar)
     : TJanelaNavegador(parent, QStringLiteral("Últimas Noticias Sobre o Tulvar"), contato_novidades_link),
       naoMostrar_(std::move(NaoMostrar)) {
     setObjectName(QStringLiteral("FrmNovidades"));
@@ -32,7 +33,8 @@ void TFrmNovidades::closeEvent(QCloseEvent* e) {
     });
 }
 
-TFrmNovidades* AbreNovidades(QWidget* parent, const QString& contato_novidades_link, std::function<void()> NaoMostrar) {
+TFrmNovidades* AbreNovidades(QWidget* parent, const QString& contato_novidades_link,
+                             std::function<void()> NaoMostrar) {
     if (!FrmNovidades)
         FrmNovidades = new TFrmNovidades(parent, contato_novidades_link, std::move(NaoMostrar));
     FrmNovidades->show();

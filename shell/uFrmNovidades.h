@@ -27,4 +27,5 @@ private:
 extern TFrmNovidades* FrmNovidades;
 
 // Creates the news window when it is not open and shows it (the start-of-day timer calls it).
-TFrmNovidades* AbreNovidades(QWidget* parent, const QString& contato_novidades_link, std::function<void()> NaoMostrar);
+TFrmNovidades* AbreNovidades(QWidget* parent, const QString& contato_novidades_link,
+                             std::function<void()> NaoMostrar);

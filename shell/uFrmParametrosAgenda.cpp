@@ -47,13 +47,16 @@ TFrmParametrosAgenda::TFrmParametrosAgenda(tulvar::db::Connection& conexao, int 
 
 void TFrmParametrosAgenda::ConfirmarClick() {
     tulvar::ui::guarded([&] {
-        GravaParametrosAgenda(conexao_, estacao_,
-                              TParametrosAgenda{Intervalo->currentData().toInt(), IniciarAutomaticamente->isChecked()});
+        GravaParametrosAgenda(
+            conexao_, estacao_,
+            TParametrosAgenda{Intervalo->currentData().toInt(), IniciarAutomaticamente->isChecked()});
         accept();
     });
 }
 
-void TFrmParametrosAgenda::CancelarClick() { reject(); }
+void TFrmParametrosAgenda::CancelarClick() {
+    reject();
+}
 
 TFrmParametrosAgenda::~TFrmParametrosAgenda() {
     if (FrmParametrosAgenda == this)

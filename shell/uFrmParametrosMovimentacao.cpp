@@ -5,8 +5,8 @@
 
 #include "shell/Aparencia.h"
 #include "shell/MontadorParametros.h"
-#include "shell/PesquisaDados.h"
 #include "shell/ParametrosEstacao.h"
+#include "shell/PesquisaDados.h"
 #include "shell/funcoes_entrada.h"
 #include "shell/funcoes_impressoras.h"
 #include "shell/funcoes_mensagens.h"
@@ -41,7 +41,9 @@ TFrmParametrosMovimentacao* FrmParametrosMovimentacao = nullptr;
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 using Montador = TMontadorParametros;
 
@@ -54,8 +56,12 @@ QLabel* Explicacao(const char* texto) {
 }
 
 const char* const kSimNao[][2] = {{"Sim", "S"}, {"Não", "N"}};
-QList<QPair<const char*, const char*>> SimNao() { return {{kSimNao[0][0], kSimNao[0][1]}, {kSimNao[1][0], kSimNao[1][1]}}; }
-QList<QPair<const char*, const char*>> NaoSim() { return {{"Não", "N"}, {"Sim", "S"}}; }
+QList<QPair<const char*, const char*>> SimNao() {
+    return {{kSimNao[0][0], kSimNao[0][1]}, {kSimNao[1][0], kSimNao[1][1]}};
+}
+QList<QPair<const char*, const char*>> NaoSim() {
+    return {{"Não", "N"}, {"Sim", "S"}};
+}
 QList<QPair<const char*, const char*>> Bloqueio() {
     return {{"Sim", "S"}, {"Não", "N"}, {"Não mostrar Bloqueio", "B"}};
 }
@@ -120,11 +126,16 @@ const char* const kChecksVenda[][2] = {
 };
 
 // The boxes whose change re-applies the second-copy rule.
-const char* const kRegraSegundaVia[] = {"segunda_via_pedido",       "recalcula_valor_venda",
-                                        "foco_pagamento_desconto",  "pesquisa_simples_cliente",
-                                        "pesquisa_OS_documento",    "PESQUISA_AVANCADA_PRODUTOS",
-                                        "PESQUISA_CONDICIONAL",     "imprimir_meia_folha",
-                                        "imprimir_vale_presente",   "IMPRIMIR_CHAMADA",
+const char* const kRegraSegundaVia[] = {"segunda_via_pedido",
+                                        "recalcula_valor_venda",
+                                        "foco_pagamento_desconto",
+                                        "pesquisa_simples_cliente",
+                                        "pesquisa_OS_documento",
+                                        "PESQUISA_AVANCADA_PRODUTOS",
+                                        "PESQUISA_CONDICIONAL",
+                                        "imprimir_meia_folha",
+                                        "imprimir_vale_presente",
+                                        "IMPRIMIR_CHAMADA",
                                         "OMITIR_DOCS"};
 
 QWidget* NovaPagina(QTabWidget* paginas, const char* nome, const char* caption, QWidget** conteudo) {
@@ -162,9 +173,10 @@ QGroupBox* Mensagens(Montador& m, const char* titulo, const QList<const char*>& 
 } // namespace
 
 const QStringList& ImpressorasReciboVenda() {
-    static const QStringList l = {U("00 - Não Imprimir Recibo"), U("01 - Padrão Windows"), U("02 - Bematech MP20MI"),
-                                  U("03 - Outra Impressora"),   U("04 - Generico"),      U("05 - Lx-300"),
-                                  U("06 - Generica 40 Colunas")};
+    static const QStringList l = {
+        U("00 - Não Imprimir Recibo"), U("01 - Padrão Windows"), U("02 - Bematech MP20MI"),
+        U("03 - Outra Impressora"),    U("04 - Generico"),       U("05 - Lx-300"),
+        U("06 - Generica 40 Colunas")};
     return l;
 }
 
@@ -201,9 +213,12 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
     rodape->addStretch(1);
     BotoesConfirmarCancelar(this, rodape, Confirmar, Cancelar);
     layout->addLayout(rodape);
-    tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::ConfirmarClick);
-    tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this, &TFrmParametrosMovimentacao::CancelarClick);
-    tulvar::ui::connectGuarded(&Vinculos, &TVinculosParametros::Alterado, this, &TFrmParametrosMovimentacao::Alterado);
+    tulvar::ui::connectGuarded(Confirmar, &QPushButton::clicked, this,
+                               &TFrmParametrosMovimentacao::ConfirmarClick);
+    tulvar::ui::connectGuarded(Cancelar, &QPushButton::clicked, this,
+                               &TFrmParametrosMovimentacao::CancelarClick);
+    tulvar::ui::connectGuarded(&Vinculos, &TVinculosParametros::Alterado, this,
+                               &TFrmParametrosMovimentacao::Alterado);
 
     QWidget* c = nullptr;
     NovaPagina(Paginas, "tabGeral", "Geral", &c);
@@ -241,8 +256,16 @@ TFrmParametrosMovimentacao::~TFrmParametrosMovimentacao() {
 }
 
 QList<TLinhaParametros*> TFrmParametrosMovimentacao::Linhas() {
-    return {&ParametrosGeraisMovimento, &ParametrosVenda, &ParametrosCondicional, &ParametrosOrcamentos,
-            &ParametrosOs, &ParametrosCartao, &ParametrosSPC, &parametrosSMS, &ParametrosBalanca, &ParametrosBoleto};
+    return {&ParametrosGeraisMovimento,
+            &ParametrosVenda,
+            &ParametrosCondicional,
+            &ParametrosOrcamentos,
+            &ParametrosOs,
+            &ParametrosCartao,
+            &ParametrosSPC,
+            &parametrosSMS,
+            &ParametrosBalanca,
+            &ParametrosBoleto};
 }
 
 QWidget* TFrmParametrosMovimentacao::Controle(const QString& pagina, const QString& nome) const {
@@ -256,7 +279,8 @@ void TFrmParametrosMovimentacao::MontaGeral(QWidget* pagina) {
     auto* debito = new QGroupBox(U("Débito Até"));
     auto* g = new QGridLayout(debito);
     g->addWidget(new QLabel(U("Status")), 0, 1);
-    const char* const limites[] = {"valor_debito_ate1", "valor_debito_ate2", "valor_debito_ate3", "valor_debito_ate4"};
+    const char* const limites[] = {"valor_debito_ate1", "valor_debito_ate2", "valor_debito_ate3",
+                                   "valor_debito_ate4"};
     const char* const cores[] = {"#2e7d32", "#f9a825", "#ef6c00", "#c62828"};
     for (int i = 0; i < 4; ++i) {
         g->addWidget(m.numero(limites[i], {}, true), i + 1, 0);
@@ -267,7 +291,8 @@ void TFrmParametrosMovimentacao::MontaGeral(QWidget* pagina) {
         g->addWidget(figura, i + 1, 1);
     }
     v->addWidget(debito);
-    v->addWidget(m.radio("modo_arredondamento", "Valor Total Produto Modo", {{"Arredondamento", "A"}, {"Truncamento", "T"}}, 2));
+    v->addWidget(m.radio("modo_arredondamento", "Valor Total Produto Modo",
+                         {{"Arredondamento", "A"}, {"Truncamento", "T"}}, 2));
     v->addStretch(1);
 }
 
@@ -278,7 +303,8 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
     int i = 0;
     for (const auto& c : kChecksVenda) {
         const bool tipoVenda = qstrcmp(c[0], "INICIAR_VENDA_TIPO") == 0;
-        checks->addWidget(tipoVenda ? m.check(c[0], c[1], QStringLiteral("P"), QStringLiteral("V")) : m.check(c[0], c[1]),
+        checks->addWidget(tipoVenda ? m.check(c[0], c[1], QStringLiteral("P"), QStringLiteral("V"))
+                                    : m.check(c[0], c[1]),
                           i / 3, i % 3);
         ++i;
     }
@@ -287,14 +313,17 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
     auto* baixo = new QGridLayout;
     auto* juros = new QGroupBox(U("Juros e Parcelamento"));
     auto* gj = new QGridLayout(juros);
-    gj->addWidget(Rotulado("Parcelamento Padrão Para Vendas A Prazo", m.lista("parcelamento_padrao", {})), 0, 0, 1, 3);
-    gj->addWidget(m.radio("tipo_juros", "Tipo De Juros Aplicar Nas Parcelas", {{"Simples", "S"}, {"Composto", "C"}}, 2, "S"),
+    gj->addWidget(Rotulado("Parcelamento Padrão Para Vendas A Prazo", m.lista("parcelamento_padrao", {})), 0,
+                  0, 1, 3);
+    gj->addWidget(m.radio("tipo_juros", "Tipo De Juros Aplicar Nas Parcelas",
+                          {{"Simples", "S"}, {"Composto", "C"}}, 2, "S"),
                   1, 0, 1, 3);
     auto* prazo = m.texto("acima_prazo", 3, true);
     prazo->setMaximumWidth(60);
     gj->addWidget(Rotulado("Prazo Maior Que", prazo), 2, 0);
     gj->addWidget(Rotulado("% Juros", m.numero("valor_juros", {}, true)), 2, 1);
-    gj->addWidget(Rotulado("Total % Desconto Permitido", m.numero("total_desconto_permitido", {}, true)), 2, 2);
+    gj->addWidget(Rotulado("Total % Desconto Permitido", m.numero("total_desconto_permitido", {}, true)), 2,
+                  2);
     baixo->addWidget(juros, 0, 0);
 
     auto* impressao = new QGroupBox(U("Impressão"));
@@ -315,10 +344,13 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
     gi->addWidget(etiqueta, 2, 0, 1, 2);
     baixo->addWidget(impressao, 0, 1);
 
-    auto* bloqueio = m.radio("bloquear_cliente", "Bloquear Cliente Com Situação Irregular? ", Bloqueio(), 3, "");
-    static_cast<QGridLayout*>(bloqueio->layout())->addWidget(Rotulado("Dias de Carência", m.spin("dias_carencia")), 1, 0);
+    auto* bloqueio =
+        m.radio("bloquear_cliente", "Bloquear Cliente Com Situação Irregular? ", Bloqueio(), 3, "");
+    static_cast<QGridLayout*>(bloqueio->layout())
+        ->addWidget(Rotulado("Dias de Carência", m.spin("dias_carencia")), 1, 0);
     baixo->addWidget(bloqueio, 1, 0);
-    baixo->addWidget(Mensagens(m, "Mensagem Do Cupom De Recibo ", {"mensagem1", "mensagem2", "mensagem3", "mensagem4"}, 48),
+    baixo->addWidget(Mensagens(m, "Mensagem Do Cupom De Recibo ",
+                               {"mensagem1", "mensagem2", "mensagem3", "mensagem4"}, 48),
                      1, 1);
 
     auto* iniciar = new QGroupBox(U("Venda"));
@@ -329,7 +361,8 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
     gn->addWidget(ckCliente, 0, 2);
     for (const auto& [coluna, col, handler] :
          {std::tuple{"codigo_vendedor", 0, &TFrmParametrosMovimentacao::codigo_vendedorPropertiesButtonClick},
-          std::tuple{"codigo_cliente", 2, &TFrmParametrosMovimentacao::codigo_clientePropertiesButtonClick}}) {
+          std::tuple{"codigo_cliente", 2,
+                     &TFrmParametrosMovimentacao::codigo_clientePropertiesButtonClick}}) {
         auto* e = m.texto(coluna, 9);
         e->setMaximumWidth(110);
         auto* b = new QToolButton;
@@ -347,19 +380,22 @@ void TFrmParametrosMovimentacao::MontaVenda(QWidget* pagina) {
         gn->addWidget(caixa, 1, col, 1, 2);
     }
     int linha = 2;
-    for (const auto& c : {std::pair{"imprimir_meia_folha", "Imprimir Meia A4 se for impressão a Jato de Tinta?"},
-                          std::pair{"imprimir_vale_presente", "Imprimir Vale presentes"},
-                          std::pair{"imprimir_promissoria_generica", "Imprimir promissória nas vendas a prazo Generica?"},
-                          std::pair{"OMITIR_DOCS", "Omitir Docs Emitente na impressão"},
-                          std::pair{"CONTROLE_VENCIMENTO_SIMPLES", "Controle simples de Vencimento?"}}) {
+    for (const auto& c :
+         {std::pair{"imprimir_meia_folha", "Imprimir Meia A4 se for impressão a Jato de Tinta?"},
+          std::pair{"imprimir_vale_presente", "Imprimir Vale presentes"},
+          std::pair{"imprimir_promissoria_generica", "Imprimir promissória nas vendas a prazo Generica?"},
+          std::pair{"OMITIR_DOCS", "Omitir Docs Emitente na impressão"},
+          std::pair{"CONTROLE_VENCIMENTO_SIMPLES", "Controle simples de Vencimento?"}}) {
         gn->addWidget(m.check(c.first, c.second), linha / 2 + 1, (linha % 2) * 2, 1, 2);
         ++linha;
     }
     baixo->addWidget(iniciar, 2, 0, 1, 2);
     v->addLayout(baixo);
     v->addStretch(1);
-    tulvar::ui::connectGuarded(ckVendedor, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::iniciar_codigo_vendedorPropertiesChange);
-    tulvar::ui::connectGuarded(ckCliente, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::iniciar_codigo_clientePropertiesChange);
+    tulvar::ui::connectGuarded(ckVendedor, &QCheckBox::toggled, this,
+                               &TFrmParametrosMovimentacao::iniciar_codigo_vendedorPropertiesChange);
+    tulvar::ui::connectGuarded(ckCliente, &QCheckBox::toggled, this,
+                               &TFrmParametrosMovimentacao::iniciar_codigo_clientePropertiesChange);
 }
 
 void TFrmParametrosMovimentacao::MontaCondicional(QWidget* pagina) {
@@ -370,9 +406,12 @@ void TFrmParametrosMovimentacao::MontaCondicional(QWidget* pagina) {
     checks->addWidget(m.check("senha_manutencao_condicional", "Pedir Senha na Manutenção de Condicional?"));
     checks->addWidget(m.check("MOSTRAR_PRECO_PRAZO", "Mostrar Preço a Prazo"));
     g->addLayout(checks, 0, 0);
-    g->addWidget(m.radio("bloquear_cliente", "Bloquear Cliente Com Situação Irregular", NaoSim(), 2, "N"), 1, 0);
+    g->addWidget(m.radio("bloquear_cliente", "Bloquear Cliente Com Situação Irregular", NaoSim(), 2, "N"), 1,
+                 0);
     g->addWidget(m.radio("exibir_status_debito", "Exibir Status Débito Cliente", NaoSim(), 2, "N"), 2, 0);
-    g->addWidget(m.radio("permite_alterar_preco_un", "Permitir Alterar Preço Unitário Do Produto", NaoSim(), 2, "N"), 3, 0);
+    g->addWidget(
+        m.radio("permite_alterar_preco_un", "Permitir Alterar Preço Unitário Do Produto", NaoSim(), 2, "N"),
+        3, 0);
     g->addWidget(m.radio("preco_v_p", "Buscar Preço à", {{"VISTA", "V"}, {"PRAZO", "P"}}, 2, ""), 4, 0);
     g->addWidget(BlocoImpressora(m), 0, 1, 2, 1);
     g->addWidget(Mensagens(m, "Mensagem Do Cupom De Recibo", {"mensagem1", "mensagem2"}, 48), 2, 1, 2, 1);
@@ -393,8 +432,10 @@ void TFrmParametrosMovimentacao::MontaOrcamentos(QWidget* pagina) {
         m.check("bloquear_cliente", "Bloquear Cliente Com Situação Irregular?", {}, {}, "ckBloquearCliente"),
         m.check("permite_alterar_preco_un", "Permitir Alterar Preço Unitário Do Produto?"),
         m.check("pedir_senha_alterar_valorun", "Pedir Senha Alterar Valor Produto?"),
-        m.check("senha_manutencao_orcamento", "Pedir Senha na Manutenção de Orçamento?", {}, {}, "ckSenhaManutencaoOrcamento"),
-        m.check("senha_manutencao_orcamento", "Pedir Senha Importar Orçamento", {}, {}, "ckSenhaImportarOrcamento"),
+        m.check("senha_manutencao_orcamento", "Pedir Senha na Manutenção de Orçamento?", {}, {},
+                "ckSenhaManutencaoOrcamento"),
+        m.check("senha_manutencao_orcamento", "Pedir Senha Importar Orçamento", {}, {},
+                "ckSenhaImportarOrcamento"),
         trabalhar,
         m.check("altera_nome_servico", "Permitir Alterar Nome Serviço?", {}, {}, "ckPermitirAlterarProd"),
         m.check("exibir_ml", "Exibir Margem Lucro?"),
@@ -417,12 +458,14 @@ void TFrmParametrosMovimentacao::MontaOrcamentos(QWidget* pagina) {
     go->addStretch(1);
     g->addWidget(outros, 1, 1);
     g->addWidget(Mensagens(m, "Mensagem Do Cupom De Recibo", {"mensagem1", "mensagem2"}, 48), 2, 0);
-    auto* bloqueio = m.radio("bloquear_cliente", "Bloquear Cliente Com Situação Irregular? ", Bloqueio(), 3, "",
-                             "rgBloquearCliente");
-    static_cast<QGridLayout*>(bloqueio->layout())->addWidget(Rotulado("Dias de Carência", m.spin("dias_carencia")), 1, 0);
+    auto* bloqueio = m.radio("bloquear_cliente", "Bloquear Cliente Com Situação Irregular? ", Bloqueio(), 3,
+                             "", "rgBloquearCliente");
+    static_cast<QGridLayout*>(bloqueio->layout())
+        ->addWidget(Rotulado("Dias de Carência", m.spin("dias_carencia")), 1, 0);
     g->addWidget(bloqueio, 2, 1);
     g->setRowStretch(3, 1);
-    tulvar::ui::connectGuarded(trabalhar, &QCheckBox::clicked, this, &TFrmParametrosMovimentacao::ckTrabalharServicosClick);
+    tulvar::ui::connectGuarded(trabalhar, &QCheckBox::clicked, this,
+                               &TFrmParametrosMovimentacao::ckTrabalharServicosClick);
 }
 
 void TFrmParametrosMovimentacao::MontaOs(QWidget* pagina) {
@@ -512,7 +555,8 @@ void TFrmParametrosMovimentacao::MontaSPC(QWidget* pagina) {
     Montador m{Vinculos, ParametrosSPC};
     auto* v = new QVBoxLayout(pagina);
     v->addWidget(Explicacao(
-        "A consulta ao SPC pelo sistema só é possível para associados da Associação Comercial da sua cidade que "
+        "A consulta ao SPC pelo sistema só é possível para associados da Associação Comercial da sua cidade "
+        "que "
         "possuam código de acesso e senha. A Associação Comercial precisa utilizar o sistema do fornecedor "
         "credenciado para as consultas. O serviço é cobrado: os valores das consultas são informados pela "
         "Associação Comercial. Em caso de dúvidas, procure a Associação Comercial ou o suporte do sistema."));
@@ -529,9 +573,9 @@ void TFrmParametrosMovimentacao::MontaSPC(QWidget* pagina) {
 void TFrmParametrosMovimentacao::MontaSMS(QWidget* pagina) {
     Montador m{Vinculos, parametrosSMS};
     auto* v = new QVBoxLayout(pagina);
-    v->addWidget(Explicacao(
-        "O envio de SMS pelo sistema exige um cadastro junto ao fornecedor do sistema e a compra de créditos de "
-        "envio. O serviço é cobrado."));
+    v->addWidget(Explicacao("O envio de SMS pelo sistema exige um cadastro junto ao fornecedor do sistema e "
+                            "a compra de créditos de "
+                            "envio. O serviço é cobrado."));
     auto* login = new QGroupBox(U("Dados do Login"));
     auto* f = new QFormLayout(login);
     f->addRow(U("EMAIL"), m.texto("email", 60));
@@ -583,19 +627,23 @@ void TFrmParametrosMovimentacao::MontaBoleto(QWidget* pagina) {
     botao->setObjectName(QStringLiteral("path_bancosBotao"));
     botao->setText(QStringLiteral("..."));
     hp->addWidget(botao);
-    tulvar::ui::connectGuarded(botao, &QToolButton::clicked, this, &TFrmParametrosMovimentacao::path_bancosPropertiesButtonClick);
+    tulvar::ui::connectGuarded(botao, &QToolButton::clicked, this,
+                               &TFrmParametrosMovimentacao::path_bancosPropertiesButtonClick);
     g->addWidget(Rotulado("Pasta onde Serão Salvos os Arquivos de Bancos", pasta), 3, 0, 1, 3);
     g->setRowStretch(4, 1);
-    tulvar::ui::connectGuarded(reais, &QCheckBox::toggled, this, &TFrmParametrosMovimentacao::desconto_em_reaisPropertiesChange);
+    tulvar::ui::connectGuarded(reais, &QCheckBox::toggled, this,
+                               &TFrmParametrosMovimentacao::desconto_em_reaisPropertiesChange);
 }
 
 void TFrmParametrosMovimentacao::MontaBalanca(QWidget* pagina) {
     Montador m{Vinculos, ParametrosBalanca};
     auto* f = new QFormLayout(pagina);
     f->addRow(U("Número Identificador Código Balança"), m.spin("identificador_codigo_balanca", 9));
-    f->addRow(U("Posição Inicial Código Produto Na Etiqueta Da Balança"), m.spin("posicao_inicial_codigo", 13));
+    f->addRow(U("Posição Inicial Código Produto Na Etiqueta Da Balança"),
+              m.spin("posicao_inicial_codigo", 13));
     f->addRow(U("Tamanho Do Código Produto Na Etiqueta Da Balança"), m.spin("posicao_final_codigo", 13));
-    f->addRow(U("Posição Inicial Valor Total Produto Na Etiqueta Da Balança"), m.spin("posicao_inicial_valor", 13));
+    f->addRow(U("Posição Inicial Valor Total Produto Na Etiqueta Da Balança"),
+              m.spin("posicao_inicial_valor", 13));
     f->addRow(U("Tamanho Do Valor Total Produto Na Etiqueta Da Balança"), m.spin("posicao_final_valor", 13));
 }
 
@@ -603,7 +651,8 @@ void TFrmParametrosMovimentacao::FormCreate() {
     const auto r = conexao_.exec(QStringLiteral("SELECT * FROM parcelas ORDER BY descricao"));
     for (int i = 0; i < r.rows(); ++i)
         parcelas_ << r.text(i, QStringLiteral("descricao"));
-    auto* box = qobject_cast<QComboBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("parcelamento_padrao")));
+    auto* box =
+        qobject_cast<QComboBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("parcelamento_padrao")));
     box->addItems(parcelas_);
 }
 
@@ -628,10 +677,10 @@ void TFrmParametrosMovimentacao::FormShow() {
     for (TLinhaParametros* l : Linhas())
         l->Abre(conexao_, estacao_);
     const QStringList impressoras = ListaImpressoras ? ListaImpressoras() : QStringList();
-    for (const auto& [pagina, nome] : {std::pair{"tabVenda", "outra_impressora"}, std::pair{"tabVenda", "impressora_etiqueta"},
-                                       std::pair{"tabCondicional", "outra_impressora"},
-                                       std::pair{"tabOrcamentos", "outra_impressora"},
-                                       std::pair{"tabOrdemServico", "outra_impressora"}}) {
+    for (const auto& [pagina, nome] :
+         {std::pair{"tabVenda", "outra_impressora"}, std::pair{"tabVenda", "impressora_etiqueta"},
+          std::pair{"tabCondicional", "outra_impressora"}, std::pair{"tabOrcamentos", "outra_impressora"},
+          std::pair{"tabOrdemServico", "outra_impressora"}}) {
         auto* c = qobject_cast<QComboBox*>(Controle(U(pagina), U(nome)));
         const QSignalBlocker b(c);
         c->clear();
@@ -650,9 +699,7 @@ bool TFrmParametrosMovimentacao::Grava() {
     if (fonte->currentIndex() >= 0)
         ParametrosVenda.Define(QStringLiteral("porta"), fonte->currentText().left(2));
     for (TLinhaParametros* l : Linhas()) {
-        if (!tulvar::ui::guarded([&] {
-            l->Grava();
-        }))
+        if (!tulvar::ui::guarded([&] { l->Grava(); }))
             return false;
     }
     if (AoGravar)
@@ -710,33 +757,43 @@ bool TFrmParametrosMovimentacao::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFrmParametrosMovimentacao::iniciar_codigo_vendedorPropertiesChange() {
-    const bool sim = qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("iniciar_codigo_vendedor")))->isChecked();
+    const bool sim = qobject_cast<QCheckBox*>(
+                         Controle(QStringLiteral("tabVenda"), QStringLiteral("iniciar_codigo_vendedor")))
+                         ->isChecked();
     Controle(QStringLiteral("tabVenda"), QStringLiteral("codigo_vendedor"))->setEnabled(sim);
     Controle(QStringLiteral("tabVenda"), QStringLiteral("codigo_vendedorBotao"))->setEnabled(sim);
 }
 
 void TFrmParametrosMovimentacao::iniciar_codigo_clientePropertiesChange() {
-    const bool sim = qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("iniciar_codigo_cliente")))->isChecked();
+    const bool sim = qobject_cast<QCheckBox*>(
+                         Controle(QStringLiteral("tabVenda"), QStringLiteral("iniciar_codigo_cliente")))
+                         ->isChecked();
     Controle(QStringLiteral("tabVenda"), QStringLiteral("codigo_cliente"))->setEnabled(sim);
     Controle(QStringLiteral("tabVenda"), QStringLiteral("codigo_clienteBotao"))->setEnabled(sim);
 }
 
 void TFrmParametrosMovimentacao::segunda_via_pedidoPropertiesChange() {
-    auto* segunda = qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("segunda_via_pedido")));
-    auto* pergunta =
-        qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("pergunta_imprimir_segunda_via")));
+    auto* segunda =
+        qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabVenda"), QStringLiteral("segunda_via_pedido")));
+    auto* pergunta = qobject_cast<QCheckBox*>(
+        Controle(QStringLiteral("tabVenda"), QStringLiteral("pergunta_imprimir_segunda_via")));
     if (segunda->isChecked())
         pergunta->setChecked(true);
 }
 
 void TFrmParametrosMovimentacao::ckTrabalharServicosClick() {
-    const bool sim = qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabOrcamentos"), QStringLiteral("ckTrabalharServicos")))->isChecked();
+    const bool sim = qobject_cast<QCheckBox*>(
+                         Controle(QStringLiteral("tabOrcamentos"), QStringLiteral("ckTrabalharServicos")))
+                         ->isChecked();
     Controle(QStringLiteral("tabOrcamentos"), QStringLiteral("ckPermitirAlterarProd"))->setEnabled(sim);
 }
 
 void TFrmParametrosMovimentacao::desconto_em_reaisPropertiesChange() {
-    const bool reais = qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabBoleto"), QStringLiteral("desconto_em_reais")))->isChecked();
-    Vinculos.DefinePrefixo(qobject_cast<QLineEdit*>(Controle(QStringLiteral("tabBoleto"), QStringLiteral("valor_porc_desconto"))),
+    const bool reais =
+        qobject_cast<QCheckBox*>(Controle(QStringLiteral("tabBoleto"), QStringLiteral("desconto_em_reais")))
+            ->isChecked();
+    Vinculos.DefinePrefixo(qobject_cast<QLineEdit*>(
+                               Controle(QStringLiteral("tabBoleto"), QStringLiteral("valor_porc_desconto"))),
                            reais ? QStringLiteral("R$ ") : QStringLiteral("% "));
 }
 
@@ -752,9 +809,11 @@ void TFrmParametrosMovimentacao::Alterado(QWidget* controle) {
             if (coluna == U(c).toLower())
                 segunda_via_pedidoPropertiesChange();
         if (coluna == QLatin1String("codigo_vendedor"))
-            ConfereCodigo(static_cast<QLineEdit*>(controle), QStringLiteral("select nome from vendedores where codigo = :nCod"));
+            ConfereCodigo(static_cast<QLineEdit*>(controle),
+                          QStringLiteral("select nome from vendedores where codigo = :nCod"));
         if (coluna == QLatin1String("codigo_cliente"))
-            ConfereCodigo(static_cast<QLineEdit*>(controle), QStringLiteral("select nome from CLIENTES where codigo = :nCod"));
+            ConfereCodigo(static_cast<QLineEdit*>(controle),
+                          QStringLiteral("select nome from CLIENTES where codigo = :nCod"));
     }
 }
 

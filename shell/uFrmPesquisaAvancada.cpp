@@ -50,7 +50,8 @@ TFrmPesquisaAvancada::TFrmPesquisaAvancada(QWidget* parent) : TFrmPesquisaComum(
     setTabOrder(ChavePesquisa, confirmar);
     setTabOrder(confirmar, cancelar);
     setTabOrder(cancelar, Grid);
-    tulvar::ui::connectGuarded(ChavePesquisaBotao, &QToolButton::clicked, this, &TFrmPesquisaAvancada::ChavePesquisaPropertiesButtonClick);
+    tulvar::ui::connectGuarded(ChavePesquisaBotao, &QToolButton::clicked, this,
+                               &TFrmPesquisaAvancada::ChavePesquisaPropertiesButtonClick);
     LigaTeclas();
 }
 
@@ -70,7 +71,8 @@ void TFrmPesquisaAvancada::GuardaTipos() {
 void TFrmPesquisaAvancada::FormShow() {
     GuardaTipos();
     if (Tabela)
-        tulvar::ui::connectGuarded(Tabela, &TPesquisaQuery::Aberta, this, &TFrmPesquisaAvancada::GuardaTipos, Qt::UniqueConnection);
+        tulvar::ui::connectGuarded(Tabela, &TPesquisaQuery::Aberta, this, &TFrmPesquisaAvancada::GuardaTipos,
+                                   Qt::UniqueConnection);
     if (CampoPesquisa->count() > 0)
         CampoPesquisa->setCurrentIndex(0);
     ChavePesquisa->setFocus();

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 using namespace tulvar;
 
@@ -33,7 +33,9 @@ public:
 };
 } // namespace
 
-void ComoMaiusculas(QLineEdit* edit) { edit->setValidator(new Maiusculas(edit)); }
+void ComoMaiusculas(QLineEdit* edit) {
+    edit->setValidator(new Maiusculas(edit));
+}
 
 TPropertiesStore::TPropertiesStore(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("cxPropertiesStore1"));
@@ -53,7 +55,9 @@ QString TPropertiesStore::NomeArmazenamento(const QString& prefixo, const QStrin
     return prefixo + nome;
 }
 
-QString TPropertiesStore::Arquivo() const { return QDir(Pasta()).filePath(StorageName); }
+QString TPropertiesStore::Arquivo() const {
+    return QDir(Pasta()).filePath(StorageName);
+}
 
 void TPropertiesStore::RestoreFrom(QHeaderView* header) const {
     IniFile ini(Arquivo(), IniFile::Encoding::Utf8);
@@ -76,7 +80,8 @@ void TPropertiesStore::StoreTo(const QHeaderView* header) const {
         IniFile ini(Arquivo(), IniFile::Encoding::Utf8);
         ini.load();
         for (int i = 0; i < header->count(); ++i)
-            ini.setValue(kSecaoLarguras, QStringLiteral("Coluna%1.Width").arg(i), QString::number(header->sectionSize(i)));
+            ini.setValue(kSecaoLarguras, QStringLiteral("Coluna%1.Width").arg(i),
+                         QString::number(header->sectionSize(i)));
         ini.save();
     } catch (const IniError& e) {
         qWarning("larguras da pesquisa não gravadas: %s", e.what());
@@ -130,7 +135,9 @@ TFrmPesquisaComum::~TFrmPesquisaComum() {
         cxPropertiesStore1->StoreTo(Grid->horizontalHeader());
 }
 
-void TFrmPesquisaComum::ColocaPainelSuperior(QWidget* painel) { layout_->insertWidget(0, painel); }
+void TFrmPesquisaComum::ColocaPainelSuperior(QWidget* painel) {
+    layout_->insertWidget(0, painel);
+}
 
 void TFrmPesquisaComum::LigaTeclas() {
     installEventFilter(this);
@@ -141,12 +148,13 @@ void TFrmPesquisaComum::LigaTeclas() {
 void TFrmPesquisaComum::LigaTabela(TPesquisaQuery* tabela) {
     Tabela = tabela;
     Grid->setModel(tabela);
-    tulvar::ui::connectGuarded(tabela, &TPesquisaQuery::RecNoChanged, this, &TFrmPesquisaComum::SincronizaGrid);
+    tulvar::ui::connectGuarded(tabela, &TPesquisaQuery::RecNoChanged, this,
+                               &TFrmPesquisaComum::SincronizaGrid);
     tulvar::ui::connectGuarded(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    Tabela->SetRecNo(current.row());
-            });
+                               [this](const QModelIndex& current) {
+                                   if (current.isValid())
+                                       Tabela->SetRecNo(current.row());
+                               });
     SincronizaGrid(tabela->RecNo());
 }
 
@@ -160,19 +168,24 @@ void TFrmPesquisaComum::SincronizaGrid(int row) {
     const int col = Grid->currentIndex().isValid() ? Grid->currentIndex().column() : 0;
     const QModelIndex idx = Grid->model()->index(row, col);
     if (Grid->currentIndex() != idx) {
-        Grid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Grid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
         Grid->scrollTo(idx);
     }
 }
 
-void TFrmPesquisaComum::confirmarClick() { accept(); }
+void TFrmPesquisaComum::confirmarClick() {
+    accept();
+}
 
 void TFrmPesquisaComum::cancelarClick() {
     PesquisaConfirmada = false;
     reject();
 }
 
-void TFrmPesquisaComum::GridDblClick() { confirmarClick(); }
+void TFrmPesquisaComum::GridDblClick() {
+    confirmarClick();
+}
 
 void TFrmPesquisaComum::showEvent(QShowEvent* event) {
     tulvar::ui::guarded([&] {

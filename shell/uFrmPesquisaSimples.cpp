@@ -26,7 +26,8 @@ TFrmPesquisaSimples::TFrmPesquisaSimples(QWidget* parent) : TFrmPesquisaComum(pa
     setTabOrder(ChavePesquisa, confirmar);
     setTabOrder(confirmar, cancelar);
     setTabOrder(cancelar, Grid);
-    tulvar::ui::connectGuarded(ChavePesquisa, &QLineEdit::textChanged, this, &TFrmPesquisaSimples::ChavePesquisaChange);
+    tulvar::ui::connectGuarded(ChavePesquisa, &QLineEdit::textChanged, this,
+                               &TFrmPesquisaSimples::ChavePesquisaChange);
     LigaTeclas();
 }
 
@@ -44,8 +45,9 @@ void TFrmPesquisaSimples::ChavePesquisaChange() {
         return;
     Tabela->Close();
     tulvar::ui::guarded([this] {
-        const TConsultaPesquisa c = ConsultaSimples(ColunasSelect, NomeTabelaPesquisa, FiltrarPesquisa,
-                                                    ParametrosFiltro, NomeColunaPesquisa, ChavePesquisa->text());
+        const TConsultaPesquisa c =
+            ConsultaSimples(ColunasSelect, NomeTabelaPesquisa, FiltrarPesquisa, ParametrosFiltro,
+                            NomeColunaPesquisa, ChavePesquisa->text());
         Tabela->SetSQL(c.SQL, c.Params);
         Tabela->Open();
     });

@@ -89,8 +89,8 @@ TFrmSQL::~TFrmSQL() {
 }
 
 void TFrmSQL::codigoKeyDown() {
-    const QString comando = ComandoDoConsole(codigo->toPlainText(), codigo->textCursor().selectedText().replace(
-                                                                        QChar::ParagraphSeparator, u'\n'));
+    const QString comando = ComandoDoConsole(
+        codigo->toPlainText(), codigo->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
     cxPageControl1->setCurrentWidget(Resultado);
     tabela->clear();
     try {
@@ -102,8 +102,9 @@ void TFrmSQL::codigoKeyDown() {
             cxPageControl1->setCurrentWidget(Resposta);
         }
         if (r.TransacaoDesfeita) {
-            respostas->setPlainText(QStringLiteral("O comando deixou uma transação aberta, que foi desfeita: no "
-                                                   "console cada comando é gravado por si."));
+            respostas->setPlainText(
+                QStringLiteral("O comando deixou uma transação aberta, que foi desfeita: no "
+                               "console cada comando é gravado por si."));
             cxPageControl1->setCurrentWidget(Resposta);
         }
     } catch (const db::Error& e) {

@@ -64,11 +64,12 @@ Band multiLine(const char16_t* captionText, const Expr& e) {
 TRelFichaCliente::TRelFichaCliente(db::Connection& conexao) : conexao_(conexao) {}
 
 QString TRelFichaCliente::SqlCliente() {
-    return QStringLiteral(
-        "SELECT codigo, nome, endereco, numero, bairro, cep, complemento, nome_cidade, nome_estado, telefone, cpf, "
-        "rg, nascimento,\n"
-        "nome_empresa, telefone_empresa, nome_conjuge, limite, situacao, obs, autoriza1, autoriza2, obs2_clientes "
-        "FROM clientes WHERE codigo = :pCod");
+    return QStringLiteral("SELECT codigo, nome, endereco, numero, bairro, cep, complemento, nome_cidade, "
+                          "nome_estado, telefone, cpf, "
+                          "rg, nascimento,\n"
+                          "nome_empresa, telefone_empresa, nome_conjuge, limite, situacao, obs, autoriza1, "
+                          "autoriza2, obs2_clientes "
+                          "FROM clientes WHERE codigo = :pCod");
 }
 
 QString TRelFichaCliente::SqlResumo() {
@@ -78,8 +79,10 @@ QString TRelFichaCliente::SqlResumo() {
         "SUM(CASE WHEN vencimento <= :pData THEN :pData - vencimento ELSE 0 END) AS dias,\n"
         "SUM(CASE WHEN vencimento <= :pData THEN 0 ELSE 1 END) AS qtd_vencer,\n"
         "SUM(CASE WHEN vencimento <= :pData THEN 0 ELSE COALESCE(valor, 0) END) AS valor_vencer,\n"
-        "COALESCE(SUM(CASE WHEN vencimento <= :pData THEN :pData - vencimento ELSE 0 END) / (CASE WHEN SUM(CASE "
-        "WHEN vencimento <= :pData THEN 1 ELSE 0 END) = 0 THEN 1 ELSE SUM(CASE WHEN vencimento <= :pData THEN 1 "
+        "COALESCE(SUM(CASE WHEN vencimento <= :pData THEN :pData - vencimento ELSE 0 END) / (CASE WHEN "
+        "SUM(CASE "
+        "WHEN vencimento <= :pData THEN 1 ELSE 0 END) = 0 THEN 1 ELSE SUM(CASE WHEN vencimento <= :pData "
+        "THEN 1 "
         "ELSE 0 END) END) , 0) AS media_dias_atraso\n"
         "FROM receber WHERE codigo_cliente = :pCod AND recebido = :pN");
 }
@@ -131,9 +134,11 @@ Report RelatorioConsultaCadastroCliente() {
     p.pageHeader = Band(30);
     p.pageHeader << text(param(QStringLiteral("pCabecalho")), 0, 0, 190, 6).font(arial(12, true))
                  << text(param(QStringLiteral("pEmpresa")), 0, 6, 190, 6).font(arial(12, true))
-                 << text(param(QStringLiteral("pObs")), 0, 12, 190, 6).font(arial(12, true)) << hline(0, 19, 190)
-                 << text(lit("Impresso Em: ") + var(Variable::DateShort) + lit(" Às: ") + var(Variable::TimeShort), 0,
-                         20, 190, 5)
+                 << text(param(QStringLiteral("pObs")), 0, 12, 190, 6).font(arial(12, true))
+                 << hline(0, 19, 190)
+                 << text(lit("Impresso Em: ") + var(Variable::DateShort) + lit(" Às: ") +
+                             var(Variable::TimeShort),
+                         0, 20, 190, 5)
                         .font(arial(10, true))
                  << hline(0, 26, 190);
     p.pageFooter = Band(8);
@@ -146,7 +151,8 @@ Report RelatorioConsultaCadastroCliente() {
     p.add(row({{u"Endereço", 0, 35, cli(QStringLiteral("endereco")), 75},
                {u"Nº", 110, 8, cli(QStringLiteral("numero")), 17},
                {u"Complemento", 135, 27, cli(QStringLiteral("complemento")), 28}}));
-    p.add(row({{u"Bairro", 0, 35, cli(QStringLiteral("bairro")), 75}, {u"CEP", 110, 10, cli(QStringLiteral("cep")), 30}}));
+    p.add(row({{u"Bairro", 0, 35, cli(QStringLiteral("bairro")), 75},
+               {u"CEP", 110, 10, cli(QStringLiteral("cep")), 30}}));
     p.add(row({{u"Cidade", 0, 35, cli(QStringLiteral("nome_cidade")), 75},
                {u"Estado", 110, 15, cli(QStringLiteral("nome_estado")), 10},
                {u"Telefone", 135, 20, cli(QStringLiteral("telefone")), 35}}));
@@ -175,12 +181,8 @@ Report RelatorioConsultaCadastroCliente() {
 void ConsultaCadastroCliente(db::Connection& conexao, qint64 CodigoCliente, const QString& NomeEmpresa,
                              QWidget* parent) {
     TRelFichaCliente ficha(conexao);
-    if (!tulvar::ui::guarded([&] {
-        ficha.AbreConsultas(CodigoCliente, Clock::today());
-    }))
+    if (!tulvar::ui::guarded([&] { ficha.AbreConsultas(CodigoCliente, Clock::today()); }))
         return;
-    tulvar::ui::guarded([&] {
-        execute(ficha.RvProject(NomeEmpresa), parent);
-    });
+    tulvar::ui::guarded([&] { execute(ficha.RvProject(NomeEmpresa), parent); });
     ficha.FechaConsultas();
 }

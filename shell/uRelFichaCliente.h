@@ -64,5 +64,5 @@ tulvar::report::Report RelatorioConsultaCadastroCliente();
 // `TFrmMenu.ConsultaCadastroCliente`: reads the customer and the summary of today, then runs
 // the report through the output dialog (preview, printer or PDF). A database error is shown in
 // the error box and nothing is printed. Returns when the report was output or cancelled.
-void ConsultaCadastroCliente(tulvar::db::Connection& conexao, qint64 CodigoCliente, const QString& NomeEmpresa,
-                             QWidget* parent = nullptr);
+void ConsultaCadastroCliente(tulvar::db::Connection& conexao, qint64 CodigoCliente,
+                             const QString& NomeEmpresa, QWidget* parent = nullptr);

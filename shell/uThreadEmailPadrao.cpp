@@ -64,7 +64,9 @@ void thEmailPadrao::Inicia() {
     start();
 }
 
-void thEmailPadrao::run() { EnviaEmail(); }
+void thEmailPadrao::run() {
+    EnviaEmail();
+}
 
 void thEmailPadrao::EnviaEmail() {
     net::ContaSmtp conta;
@@ -91,7 +93,8 @@ void thEmailPadrao::EnviaEmail() {
             erroAnexo = QStringLiteral("não foi possível ler o arquivo ") + caminho;
             break;
         }
-        m.anexos << net::AnexoMime{QFileInfo(caminho).fileName(), "application/x-zip-compressed", f.readAll()};
+        m.anexos << net::AnexoMime{QFileInfo(caminho).fileName(), "application/x-zip-compressed",
+                                   f.readAll()};
     }
 
     if (!erroAnexo.isEmpty()) {

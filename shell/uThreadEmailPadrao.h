@@ -20,9 +20,9 @@ public:
     QString nome_emitente;
     QString email_destinatario; // one or more addresses separated by ";"
     QString assunto;
-    QString mensagem;           // HTML
+    QString mensagem; // HTML
     int porta = 0;
-    int ssl = 1;                // 0: implicit TLS; any other value: plain, raised by STARTTLS when offered
+    int ssl = 1; // 0: implicit TLS; any other value: plain, raised by STARTTLS when offered
     QStringList anexos;
     // Installation settings of the mail client.
     bool permiteLoginSemCriptografia = false;

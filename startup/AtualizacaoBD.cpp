@@ -68,11 +68,12 @@ void SetSeedingStep(FuncaoPasso funcao) {
 
 bool ColunaSemValorPadrao(db::Connection& conexao, const QString& tabela, const QString& coluna) {
     const auto r = conexao.exec(
-        QStringLiteral("SELECT a.attname, (CASE (a.atttypmod < 0) WHEN TRUE THEN a.attlen ELSE a.atttypmod - 4 END) "
-                       "AS tamanho, pg_get_expr(d.adbin, d.adrelid) AS padrao FROM pg_class c "
-                       "INNER JOIN pg_attribute a ON (c.oid = a.attrelid) "
-                       "INNER JOIN pg_attrdef d ON (c.oid = d.adrelid AND d.adnum = a.attnum) "
-                       "WHERE c.relname = lower(:pTab) and a.attname = lower(:pCol)"),
+        QStringLiteral(
+            "SELECT a.attname, (CASE (a.atttypmod < 0) WHEN TRUE THEN a.attlen ELSE a.atttypmod - 4 END) "
+            "AS tamanho, pg_get_expr(d.adbin, d.adrelid) AS padrao FROM pg_class c "
+            "INNER JOIN pg_attribute a ON (c.oid = a.attrelid) "
+            "INNER JOIN pg_attrdef d ON (c.oid = d.adrelid AND d.adnum = a.attnum) "
+            "WHERE c.relname = lower(:pTab) and a.attname = lower(:pCol)"),
         {{QStringLiteral("pTab"), tabela}, {QStringLiteral("pCol"), coluna}});
     return r.rows() == 0;
 }
@@ -124,7 +125,9 @@ void AtualizacaoBD::acompanha(const QString& legenda, int minimo, int maximo, in
     posicao_ = posicao;
 }
 
-void AtualizacaoBD::avanca(int passos) { posicao(posicao_ + passos); }
+void AtualizacaoBD::avanca(int passos) {
+    posicao(posicao_ + passos);
+}
 
 void AtualizacaoBD::mostraBarra() {
     if (progresso_)

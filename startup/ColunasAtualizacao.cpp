@@ -15,10 +15,13 @@ namespace {
 // trimmed names, names that match no register entry cleared.
 const QStringList& LigacaoSubgrupos() {
     static const QStringList s = {
-        QStringLiteral("update subgrupo s set codigo_grupo = (select codigo from grupo where trim(nome) = trim(s.grupo));"),
-        QStringLiteral("update produtos p set codigo_grupo = (select codigo from grupo where trim(nome) = trim(p.grupo));"),
-        QStringLiteral("update produtos p set codigo_subgrupo = (select codigo from subgrupo where trim(nome) = "
-                       "trim(p.subgrupo));"),
+        QStringLiteral("update subgrupo s set codigo_grupo = (select codigo from grupo where trim(nome) = "
+                       "trim(s.grupo));"),
+        QStringLiteral("update produtos p set codigo_grupo = (select codigo from grupo where trim(nome) = "
+                       "trim(p.grupo));"),
+        QStringLiteral(
+            "update produtos p set codigo_subgrupo = (select codigo from subgrupo where trim(nome) = "
+            "trim(p.subgrupo));"),
         QStringLiteral("update produtos set grupo = '' where codigo_grupo is null;"),
         QStringLiteral("update produtos set subgrupo = '' where codigo_subgrupo is null;"),
     };
@@ -61,18 +64,19 @@ int CriandoColunas(AtualizacaoBD& a) {
                     a.NomeColuna = coluna;
                     const bool existe = existentes.contains(coluna.toLower());
                     if (e.tipo && !existe) {
-                        executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" ADD COLUMN ") + coluna +
-                                u' ' + QString::fromLatin1(e.tipo) + u';');
+                        executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" ADD COLUMN ") +
+                                coluna + u' ' + QString::fromLatin1(e.tipo) + u';');
                         existentes.insert(coluna.toLower());
                         if (nome.compare(QStringLiteral("SUBGRUPO"), Qt::CaseInsensitive) == 0 &&
                             coluna.compare(QStringLiteral("codigo_grupo"), Qt::CaseInsensitive) == 0)
                             ligarSubgrupos = true;
                         if (nome.compare(QStringLiteral("PARCELAS"), Qt::CaseInsensitive) == 0 &&
                             coluna.compare(QStringLiteral("parc36"), Qt::CaseInsensitive) == 0)
-                            executa(QStringLiteral("ALTER TABLE PARCELAS ALTER COLUMN DESCRICAO TYPE VARCHAR (250)"));
+                            executa(QStringLiteral(
+                                "ALTER TABLE PARCELAS ALTER COLUMN DESCRICAO TYPE VARCHAR (250)"));
                     } else if (!e.tipo && existe) {
-                        executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" DROP COLUMN ") + coluna +
-                                u';');
+                        executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" DROP COLUMN ") +
+                                coluna + u';');
                         existentes.remove(coluna.toLower());
                     }
                 }

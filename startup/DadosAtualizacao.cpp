@@ -30,8 +30,10 @@ void AtualizarDadosNasTabelas(AtualizacaoBD& a) {
     static const char* const kComandos[] = {
         "UPDATE CIDADES SET NOME_CIDADE = 'CAMPOS DOS GOYTACAZES' WHERE CODIGO_CIDADE = '3301009' AND "
         "NOME_CIDADE <> 'CAMPOS DOS GOYTACAZES';",
-        "UPDATE CIDADES SET NOME_CIDADE = 'FRAIBURGO' WHERE CODIGO_CIDADE = '4205506' AND NOME_CIDADE <> 'FRAIBURGO';",
-        "UPDATE produtos SET codigo_perfil_fiscal_sat = codigo_perfil_fiscal WHERE codigo_perfil_fiscal_sat IS NULL;",
+        "UPDATE CIDADES SET NOME_CIDADE = 'FRAIBURGO' WHERE CODIGO_CIDADE = '4205506' AND NOME_CIDADE <> "
+        "'FRAIBURGO';",
+        "UPDATE produtos SET codigo_perfil_fiscal_sat = codigo_perfil_fiscal WHERE codigo_perfil_fiscal_sat "
+        "IS NULL;",
         "UPDATE cidades SET nome_cidade = 'GOVERNADOR VALADARES' WHERE codigo_cidade = '3127701' AND "
         "nome_cidade <> 'GOVERNADOR VALADARES';",
     };
@@ -48,8 +50,8 @@ int AdicionaValorDefault(AtualizacaoBD& a) {
         a.NomeTabela = QString::fromLatin1(v.tabela);
         a.NomeColuna = QString::fromLatin1(v.coluna);
         if (a.verificadefault(a.NomeTabela, a.NomeColuna)) {
-            a.SQL += QStringLiteral("ALTER TABLE ") + a.NomeTabela + QStringLiteral(" ALTER COLUMN ") + a.NomeColuna +
-                     QString::fromLatin1(v.clausula);
+            a.SQL += QStringLiteral("ALTER TABLE ") + a.NomeTabela + QStringLiteral(" ALTER COLUMN ") +
+                     a.NomeColuna + QString::fromLatin1(v.clausula);
             ++n;
         }
     }

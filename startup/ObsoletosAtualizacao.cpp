@@ -10,26 +10,69 @@ namespace tulvar::startup {
 namespace {
 
 // The boleto fields that once lived in the credit-installment lines.
-const char* const kColunasBoletoVendas3[] = {
-    "NUMERO_CONTA", "gera_boleto", "DIGITO_CONTA", "NOSSO_NUMERO", "CEDENTE", "CODIGO_CEDENTE",
-    "NUMERO_BANCO", "DIGITO_NUMERO_BANCO", "NUMERO_AGENCIA", "DIGITO_AGENCIA", "MENSAGEM_LOCAL_PAGAMENTO",
-    "CPF_CNPJ", "PESSOA", "VALOR_DESCONTO", "MULTA", "VALOR_ABATIMENTO", "BANCO", "CODIGO_CIDADE",
-    "CODIGO_ESTADO", "NOME_CIDADE", "NOME_ESTADO", "DATA_MULTA", "DATA_DESCONTO", "DATA_ABATIMENTO",
-    "DATA_PROTESTO", "especie", "moeda", "aceite", "instrucao1", "instrucao2", "valor_mora_juros", "mensagem",
-    "boleto_impresso", "codigo_convenio", "codigo_banco", "layout", "carteira"};
+const char* const kColunasBoletoVendas3[] = {"NUMERO_CONTA",
+                                             "gera_boleto",
+                                             "DIGITO_CONTA",
+                                             "NOSSO_NUMERO",
+                                             "CEDENTE",
+                                             "CODIGO_CEDENTE",
+                                             "NUMERO_BANCO",
+                                             "DIGITO_NUMERO_BANCO",
+                                             "NUMERO_AGENCIA",
+                                             "DIGITO_AGENCIA",
+                                             "MENSAGEM_LOCAL_PAGAMENTO",
+                                             "CPF_CNPJ",
+                                             "PESSOA",
+                                             "VALOR_DESCONTO",
+                                             "MULTA",
+                                             "VALOR_ABATIMENTO",
+                                             "BANCO",
+                                             "CODIGO_CIDADE",
+                                             "CODIGO_ESTADO",
+                                             "NOME_CIDADE",
+                                             "NOME_ESTADO",
+                                             "DATA_MULTA",
+                                             "DATA_DESCONTO",
+                                             "DATA_ABATIMENTO",
+                                             "DATA_PROTESTO",
+                                             "especie",
+                                             "moeda",
+                                             "aceite",
+                                             "instrucao1",
+                                             "instrucao2",
+                                             "valor_mora_juros",
+                                             "mensagem",
+                                             "boleto_impresso",
+                                             "codigo_convenio",
+                                             "codigo_banco",
+                                             "layout",
+                                             "carteira"};
 
-const char* const kColunasEntradaCfop[] = {
-    "ddescricao_ipi_entrada", "cfop_entrada", "descricao_cfop_entrada", "cst_icms_entrada",
-    "descricao_icms_entrada", "cst_ipi_entrada", "descricao_ipi_entrada", "cst_pis_entrada",
-    "descricao_pis_entrada", "cst_cofins_entrada", "descricao_cofins_entrada", "icms_entrada", "ipi_entrada",
-    "pis_entrada", "cofins_entrada", "reducao_entrada", "icms_subst_entrada", "porc_subst_entrada"};
+const char* const kColunasEntradaCfop[] = {"ddescricao_ipi_entrada",
+                                           "cfop_entrada",
+                                           "descricao_cfop_entrada",
+                                           "cst_icms_entrada",
+                                           "descricao_icms_entrada",
+                                           "cst_ipi_entrada",
+                                           "descricao_ipi_entrada",
+                                           "cst_pis_entrada",
+                                           "descricao_pis_entrada",
+                                           "cst_cofins_entrada",
+                                           "descricao_cofins_entrada",
+                                           "icms_entrada",
+                                           "ipi_entrada",
+                                           "pis_entrada",
+                                           "cofins_entrada",
+                                           "reducao_entrada",
+                                           "icms_subst_entrada",
+                                           "porc_subst_entrada"};
 
 const char* const kColunasBoletoParametros[] = {"path_remessa", "path_retorno", "path_logotipo"};
 
 // The CT-e's old place of service, replaced by the start and end place columns; older
 // installations may still have them.
 const char* const kColunasPrestacaoCte[] = {
-    "codigo_cidade_origem_prestacao", "nome_cidade_origem_prestacao", "estado_origem_prestacao",
+    "codigo_cidade_origem_prestacao",  "nome_cidade_origem_prestacao",  "estado_origem_prestacao",
     "codigo_cidade_destino_prestacao", "nome_cidade_destino_prestacao", "estado_destino_prestacao"};
 
 const ChaveNota kChavesProdutoAntigas[] = {
@@ -56,7 +99,8 @@ public:
         for (const char* coluna : colunas) {
             a_.NomeColuna = QString::fromLatin1(coluna);
             if (a_.campoExiste2(tabela, a_.NomeColuna))
-                executa(QStringLiteral("ALTER TABLE ") + tabelaSql + QStringLiteral(" DROP COLUMN ") + a_.NomeColuna);
+                executa(QStringLiteral("ALTER TABLE ") + tabelaSql + QStringLiteral(" DROP COLUMN ") +
+                        a_.NomeColuna);
         }
     }
     void restricao(const ChaveNota& k) {
@@ -137,12 +181,15 @@ void ApagaColunasObsoletas(AtualizacaoBD& a) {
         apaga.tabela(QStringLiteral("PRODUTO_TAMANHO"));
         apaga.tabela(QStringLiteral("PRODUTO_COR"));
         if (TabelaExiste(QStringLiteral("configuracao_cfop"), c))
-            apaga.colunas(QStringLiteral("configuracao_cfop"), QStringLiteral("configuracao_cfop"), kColunasEntradaCfop);
+            apaga.colunas(QStringLiteral("configuracao_cfop"), QStringLiteral("configuracao_cfop"),
+                          kColunasEntradaCfop);
         // Created by step 1 on every database, so not probed first.
-        apaga.colunas(QStringLiteral("PARAMETROS_BOLETO"), QStringLiteral("PARAMETROS_BOLETO"), kColunasBoletoParametros);
+        apaga.colunas(QStringLiteral("PARAMETROS_BOLETO"), QStringLiteral("PARAMETROS_BOLETO"),
+                      kColunasBoletoParametros);
         const QString tmpVendas3 = QStringLiteral("TMPVENDAS3_") + a.estacao();
         if (TabelaExiste(tmpVendas3, c))
-            apaga.colunas(tmpVendas3, db::stationTable(QStringLiteral("TMPVENDAS3"), a.estacao()), kColunasBoletoVendas3);
+            apaga.colunas(tmpVendas3, db::stationTable(QStringLiteral("TMPVENDAS3"), a.estacao()),
+                          kColunasBoletoVendas3);
         if (TabelaExiste(QStringLiteral("VENDAS3"), c))
             apaga.colunas(QStringLiteral("VENDAS3"), QStringLiteral("VENDAS3"), kColunasBoletoVendas3);
         if (TabelaExiste(QStringLiteral("CTE"), c))
@@ -173,22 +220,25 @@ void CriaConstraint(AtualizacaoBD& a) {
     a.SQL.clear();
     for (const ChaveNota& k : ChavesNotaAntigas())
         if (existe(k))
-            a.SQL += inicio(k) + QStringLiteral("DROP CONSTRAINT ") + QString::fromLatin1(k.nome) + QStringLiteral(" ;");
+            a.SQL += inicio(k) + QStringLiteral("DROP CONSTRAINT ") + QString::fromLatin1(k.nome) +
+                     QStringLiteral(" ;");
     executaLote(a);
 
     a.SQL.clear();
     for (const ChaveNota& k : ChavesNotaPrimarias())
         if (!existe(k))
             a.SQL += inicio(k) + QStringLiteral("ADD CONSTRAINT ") + QString::fromLatin1(k.nome) +
-                     QStringLiteral(" PRIMARY KEY( ") + QString::fromLatin1(k.colunas) + QStringLiteral(" ) ;");
+                     QStringLiteral(" PRIMARY KEY( ") + QString::fromLatin1(k.colunas) +
+                     QStringLiteral(" ) ;");
     executaLote(a);
 
     a.SQL.clear();
     for (const ChaveNota& k : ChavesNotaEstrangeiras())
         if (!existe(k))
             a.SQL += inicio(k) + QStringLiteral("ADD CONSTRAINT ") + QString::fromLatin1(k.nome) +
-                     QStringLiteral(" FOREIGN KEY ( ") + QString::fromLatin1(k.colunas) + QStringLiteral(" ) ") +
-                     QStringLiteral("REFERENCES NOTA1 (NUMERO, LOJA)") + QStringLiteral(" ;");
+                     QStringLiteral(" FOREIGN KEY ( ") + QString::fromLatin1(k.colunas) +
+                     QStringLiteral(" ) ") + QStringLiteral("REFERENCES NOTA1 (NUMERO, LOJA)") +
+                     QStringLiteral(" ;");
     executaLote(a);
 }
 

@@ -133,8 +133,9 @@ OpcoesPartida OpcoesPartida::padrao(QStringList argumentos, QString pastaProgram
 }
 
 QString TextoReinicializacao() {
-    return QStringLiteral("o Tulvar Acabou de Ser Instalado \n Para Inicia-lo é Necessário Reiniciar o Sistema \n"
-                          "Deseja Reiniciar Agora?");
+    return QStringLiteral(
+        "o Tulvar Acabou de Ser Instalado \n Para Inicia-lo é Necessário Reiniciar o Sistema \n"
+        "Deseja Reiniciar Agora?");
 }
 
 namespace {
@@ -154,7 +155,8 @@ int ExecutaPartida(const OpcoesPartida& o) {
     const std::optional<QString> estacao = NumeroEstacao(lido);
     if (!estacao) {
         if (!lido.trimmed().isEmpty())
-            Alerta(QStringLiteral("O número da estação (variável ESTACAO) está definido como \"") + lido.trimmed() +
+            Alerta(QStringLiteral("O número da estação (variável ESTACAO) está definido como \"") +
+                       lido.trimmed() +
                        QStringLiteral("\", que não é um número inteiro.\nA estação será definida como 1."),
                    QStringLiteral("Número da Estação Inválido"));
         return primeiraExecucao(o);
@@ -188,10 +190,12 @@ int ExecutaPartida(const OpcoesPartida& o) {
     if (r.atualizou) {
         if (r.sondagemAposAtualizacao != 0) {
             // Restarting would only run the same upgrade again, at every start.
-            Erro(QStringLiteral("A atualização do banco de dados terminou, mas o banco continua desatualizado: ") +
+            Erro(QStringLiteral(
+                     "A atualização do banco de dados terminou, mas o banco continua desatualizado: ") +
                  DescricaoSondagem(r.sondagemAposAtualizacao, *estacao) +
-                 QStringLiteral(".\nO Tulvar não será reiniciado. Corrija o banco de dados e inicie o programa "
-                                "novamente."));
+                 QStringLiteral(
+                     ".\nO Tulvar não será reiniciado. Corrija o banco de dados e inicie o programa "
+                     "novamente."));
             return SaidaAtualizacaoIncompleta;
         }
         if (o.reinicia)

@@ -41,8 +41,8 @@ void DefineJanelaPrincipal(JanelaPrincipal abre);
 // What the program entry needs from outside, replaceable so tests observe the restart and the
 // end of the program instead of their taking place.
 struct OpcoesPartida {
-    QStringList argumentos;  // the original command line; [0] is the program
-    QString pastaPrograma;   // the executable's folder, where BD.ini lives
+    QStringList argumentos; // the original command line; [0] is the program
+    QString pastaPrograma;  // the executable's folder, where BD.ini lives
     // ESTACAO as read (process variable, else the user's environment file).
     std::function<QString()> leEstacao;
     // Stores ESTACAO in the user's environment and in the running process; true when stored.

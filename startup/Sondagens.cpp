@@ -7,8 +7,12 @@ namespace tulvar::startup {
 
 namespace {
 
-QString tmpVendas1(const QString& estacao) { return QStringLiteral("TMPVENDAS1_") + estacao; }
-QString tmpVendas2(const QString& estacao) { return QStringLiteral("TMPVENDAS2_") + estacao; }
+QString tmpVendas1(const QString& estacao) {
+    return QStringLiteral("TMPVENDAS1_") + estacao;
+}
+QString tmpVendas2(const QString& estacao) {
+    return QStringLiteral("TMPVENDAS2_") + estacao;
+}
 
 // Each fact below answers what the shell's probe of the same probe answers, read from the system
 // catalogue directly (the information_schema views the shell's probes read cost more to plan than
@@ -63,8 +67,9 @@ select
 } // namespace
 
 int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
-    const auto r = conexao.exec(QString::fromUtf8(kConsulta), {{QStringLiteral("pTv1"), tmpVendas1(estacao)},
-                                                              {QStringLiteral("pTv2"), tmpVendas2(estacao)}});
+    const auto r =
+        conexao.exec(QString::fromUtf8(kConsulta), {{QStringLiteral("pTv1"), tmpVendas1(estacao)},
+                                                    {QStringLiteral("pTv2"), tmpVendas2(estacao)}});
     auto f = [&](const char* nome) { return r.flag(0, QString::fromLatin1(nome)).value_or(false); };
     if (!f("s1"))
         return 1;
@@ -88,18 +93,22 @@ int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
 int PrimeiraSondagemAtrasadaUmaAUma(db::Connection& c, const QString& estacao) {
     if (!ConstraintExiste(QStringLiteral("NOTA_VOLUMES"), QStringLiteral("NEW_NOTA_VOLUMES_NUMERO_FKEY"), c))
         return 1;
-    if (ConstraintExiste(QStringLiteral("produtos_estoque"), QStringLiteral("produtos_estoque_codigo_produto_fkey"), c))
+    if (ConstraintExiste(QStringLiteral("produtos_estoque"),
+                         QStringLiteral("produtos_estoque_codigo_produto_fkey"), c))
         return 2;
-    if (ConsultaTipoColunas(QStringLiteral("produto_grade"), QStringLiteral("QTD"), QStringLiteral("NUMERIC"), 10, 4, c))
+    if (ConsultaTipoColunas(QStringLiteral("produto_grade"), QStringLiteral("QTD"), QStringLiteral("NUMERIC"),
+                            10, 4, c))
         return 3;
     if (TabelaExiste(tmpVendas2(estacao), c) &&
-        ConsultaTipoColunas(tmpVendas2(estacao), QStringLiteral("VALOR_UN"), QStringLiteral("NUMERIC"), 14, 5, c))
+        ConsultaTipoColunas(tmpVendas2(estacao), QStringLiteral("VALOR_UN"), QStringLiteral("NUMERIC"), 14, 5,
+                            c))
         return 4;
     if (!TabelaExiste(QStringLiteral("IMPORTACAO_BOLETOS"), c))
         return 5;
     if (!CampoExiste(QStringLiteral("inventario_periodico"), QStringLiteral("CUSTO"), c))
         return 6;
-    if (TabelaExiste(tmpVendas1(estacao), c) && !CampoExiste(tmpVendas1(estacao), QStringLiteral("Adiantamento"), c))
+    if (TabelaExiste(tmpVendas1(estacao), c) &&
+        !CampoExiste(tmpVendas1(estacao), QStringLiteral("Adiantamento"), c))
         return 7;
     if (ColunaSemValorPadrao(c, QStringLiteral("produtos"), QStringLiteral("UN")))
         return 8;
@@ -111,8 +120,9 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
     case 1:
         return QStringLiteral("a chave NEW_NOTA_VOLUMES_NUMERO_FKEY da tabela NOTA_VOLUMES não existe");
     case 2:
-        return QStringLiteral("a chave antiga produtos_estoque_codigo_produto_fkey da tabela produtos_estoque "
-                              "ainda existe");
+        return QStringLiteral(
+            "a chave antiga produtos_estoque_codigo_produto_fkey da tabela produtos_estoque "
+            "ainda existe");
     case 3:
         return QStringLiteral("a coluna QTD da tabela produto_grade não é NUMERIC(10,4)");
     case 4:
@@ -123,7 +133,8 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
     case 6:
         return QStringLiteral("a coluna CUSTO da tabela inventario_periodico não existe");
     case 7:
-        return QStringLiteral("a coluna Adiantamento da tabela ") + tmpVendas1(estacao) + QStringLiteral(" não existe");
+        return QStringLiteral("a coluna Adiantamento da tabela ") + tmpVendas1(estacao) +
+               QStringLiteral(" não existe");
     case 8:
         return QStringLiteral("a coluna UN da tabela produtos não tem valor padrão");
     default:

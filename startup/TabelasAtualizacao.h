@@ -11,11 +11,11 @@ namespace tulvar::startup {
 // it is missing. Station work tables carry only their prefix ("TMPCAIMOV4_"); the running
 // station's number completes the name.
 struct TabelaAtualizacao {
-    int numero = 0;          // place in the order of creation, from 1
-    QString nome;            // as the statement writes it (any case: the database keeps it lower case)
-    bool daEstacao = false;  // a station work table: `nome` is the prefix
-    QString definicao;       // column definitions and table constraints, in statement order
-    QStringList depois;      // statements run right after the table is created (never when it existed)
+    int numero = 0;         // place in the order of creation, from 1
+    QString nome;           // as the statement writes it (any case: the database keeps it lower case)
+    bool daEstacao = false; // a station work table: `nome` is the prefix
+    QString definicao;      // column definitions and table constraints, in statement order
+    QStringList depois;     // statements run right after the table is created (never when it existed)
 
     // The table's name for a station ("TMPCAIMOV4_" + "3"); the plain name for other tables.
     QString nomePara(const QString& estacao) const { return daEstacao ? nome + estacao : nome; }

@@ -84,7 +84,9 @@ TBancoDados::TBancoDados(QStringList arguments, QString exeDir)
     previousCleanup_ = tulvar::ui::setFailureCleanup([this] { Conexao.recoverAfterFailure(); });
 }
 
-TBancoDados::~TBancoDados() { tulvar::ui::setFailureCleanup(std::move(previousCleanup_)); }
+TBancoDados::~TBancoDados() {
+    tulvar::ui::setFailureCleanup(std::move(previousCleanup_));
+}
 
 QString TBancoDados::iniPath() const {
     return QDir(exeDir_).filePath(QStringLiteral("BD.ini"));

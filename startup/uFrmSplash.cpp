@@ -49,7 +49,9 @@ QPixmap imagemPadrao() {
 
 } // namespace
 
-QColor TFrmSplash::corTransparente() { return QColor(192, 220, 192); }
+QColor TFrmSplash::corTransparente() {
+    return QColor(192, 220, 192);
+}
 
 TFrmSplash::TFrmSplash(tulvar::db::Connection& conexao, QString estacao, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen),
@@ -105,8 +107,9 @@ void TFrmSplash::FormCreate() {
     // The station's own partner logo, when the settings table has the column.
     if (!CampoExiste(QStringLiteral("parametros_nota"), QStringLiteral("parceiro_logo"), conexao_))
         return;
-    const auto r = conexao_.exec(QStringLiteral("select parceiro_logo from parametros_nota where estacao = :pEst"),
-                                 {{QStringLiteral("pEst"), estacao_.toInt()}});
+    const auto r =
+        conexao_.exec(QStringLiteral("select parceiro_logo from parametros_nota where estacao = :pEst"),
+                      {{QStringLiteral("pEst"), estacao_.toInt()}});
     if (carregaImagemDe(r))
         QCoreApplication::processEvents();
 }

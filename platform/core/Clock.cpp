@@ -15,7 +15,9 @@ QDateTime Clock::now() {
     return QDateTime::currentDateTime().addMSecs(g_offsetMs);
 }
 
-void Clock::setFixed(const QDateTime& moment) { g_fixed = moment; }
+void Clock::setFixed(const QDateTime& moment) {
+    g_fixed = moment;
+}
 
 void Clock::setOffsetTo(const QDateTime& moment) {
     g_fixed.reset();

@@ -7,7 +7,9 @@ namespace tulvar {
 namespace {
 using M = Decimal::Mantissa;
 
-M absM(M v) { return v < 0 ? -v : v; }
+M absM(M v) {
+    return v < 0 ? -v : v;
+}
 } // namespace
 
 M Decimal::pow10(int n) {
@@ -174,7 +176,9 @@ Decimal Decimal::operator+(const Decimal& o) const {
     return Decimal(r, s, Raw{});
 }
 
-Decimal Decimal::operator-(const Decimal& o) const { return *this + (-o); }
+Decimal Decimal::operator-(const Decimal& o) const {
+    return *this + (-o);
+}
 
 Decimal Decimal::operator*(const Decimal& o) const {
     Decimal r(checkedMul(m_, o.m_), s_ + o.s_, Raw{});

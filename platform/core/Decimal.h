@@ -15,12 +15,12 @@ namespace tulvar {
 
 // How a value is brought to fewer decimals. Every rounding names its mode at the call.
 enum class Rounding {
-    HalfEven,     // "RT": exactly half goes to the even neighbour
-    HalfUp,       // exactly half goes away from zero
-    Truncate,     // toward zero
-    Abnt5891,     // ABNT NBR 5891: on the exact value this is half-to-even
-    Ceiling,      // toward +infinity
-    Floor,        // toward -infinity
+    HalfEven, // "RT": exactly half goes to the even neighbour
+    HalfUp,   // exactly half goes away from zero
+    Truncate, // toward zero
+    Abnt5891, // ABNT NBR 5891: on the exact value this is half-to-even
+    Ceiling,  // toward +infinity
+    Floor,    // toward -infinity
 };
 
 class DecimalError : public Failure {
@@ -68,7 +68,7 @@ public:
     Decimal operator-() const { return Decimal(-m_, s_, Raw{}); }
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
-    Decimal operator*(const Decimal& o) const;  // exact: scales add
+    Decimal operator*(const Decimal& o) const; // exact: scales add
     Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
     Decimal& operator-=(const Decimal& o) { return *this = *this - o; }
     Decimal& operator*=(const Decimal& o) { return *this = *this * o; }

@@ -11,7 +11,9 @@ IniFile::IniFile(QString path, Encoding writeEncoding) : path_(std::move(path)),
     sections_.push_back(Section{});
 }
 
-bool IniFile::exists() const { return QFileInfo::exists(path_); }
+bool IniFile::exists() const {
+    return QFileInfo::exists(path_);
+}
 
 void IniFile::load() {
     sections_.clear();
@@ -20,7 +22,9 @@ void IniFile::load() {
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly))
-        throw IniError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path_, f.errorString()).toStdString());
+        throw IniError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                           .arg(path_, f.errorString())
+                           .toStdString());
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -43,7 +47,8 @@ void IniFile::load() {
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
-            sections_.back().lines.push_back(Line{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), QString()});
+            sections_.back().lines.push_back(
+                Line{line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), QString()});
         } else {
             sections_.back().lines.push_back(Line{QString(), QString(), line});
         }
@@ -61,10 +66,14 @@ void IniFile::save() const {
     }
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
-        throw IniError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path_, f.errorString()).toStdString());
+        throw IniError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(path_, f.errorString())
+                           .toStdString());
     f.write(encoding_ == Encoding::Utf8 ? out.toUtf8() : out.toLatin1());
     if (!f.commit())
-        throw IniError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path_, f.errorString()).toStdString());
+        throw IniError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(path_, f.errorString())
+                           .toStdString());
 }
 
 IniFile::Section* IniFile::findSection(const QString& name) {

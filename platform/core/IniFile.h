@@ -43,9 +43,9 @@ public:
 
 private:
     struct Line {
-        QString key;   // empty for a comment or blank line
+        QString key; // empty for a comment or blank line
         QString value;
-        QString raw;   // the line as read, for comment lines
+        QString raw; // the line as read, for comment lines
     };
     struct Section {
         QString name;

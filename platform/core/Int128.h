@@ -56,7 +56,9 @@ public:
     Int128Words& operator*=(Int128Words o) { return *this = *this * o; }
     Int128Words& operator/=(Int128Words o) { return *this = *this / o; }
 
-    friend constexpr bool operator==(Int128Words a, Int128Words b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
+    friend constexpr bool operator==(Int128Words a, Int128Words b) {
+        return a.hi_ == b.hi_ && a.lo_ == b.lo_;
+    }
     friend constexpr std::strong_ordering operator<=>(Int128Words a, Int128Words b) {
         if (a.hi_ != b.hi_)
             return std::int64_t(a.hi_) <=> std::int64_t(b.hi_);
@@ -105,7 +107,8 @@ private:
         const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
         const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
         const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-        return fromRaw(p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xffffffffu));
+        return fromRaw(p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
+                       (middle << 32) | (p00 & 0xffffffffu));
     }
     // Unsigned comparison of the bit patterns.
     static constexpr bool lessUnsigned(Int128Words a, Int128Words b) {

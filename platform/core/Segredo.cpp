@@ -100,11 +100,14 @@ struct LiberaCtx {
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, LiberaCtx>;
 
-const unsigned char* U(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
-unsigned char* U(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
+const unsigned char* U(const QByteArray& a) {
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+unsigned char* U(QByteArray& a) {
+    return reinterpret_cast<unsigned char*>(a.data());
+}
 
 } // namespace
-
 
 QString CaminhoChaveSegredos() {
     const QByteArray over = qgetenv("TULVAR_KEY_FILE");
@@ -116,7 +119,9 @@ QString CaminhoChaveSegredos() {
     return QDir(dir).filePath(QStringLiteral("tulvar/chave-segredos"));
 }
 
-bool EhSegredoProtegido(const QString& armazenado) { return armazenado.startsWith(kPrefixo); }
+bool EhSegredoProtegido(const QString& armazenado) {
+    return armazenado.startsWith(kPrefixo);
+}
 
 QString ProtegeSegredo(const QString& claro) {
     if (claro.isEmpty())

@@ -29,7 +29,9 @@ QString UserEnvironment::value(const QString& name) {
     return valueInFile(filePath(), name);
 }
 
-void UserEnvironment::setValue(const QString& name, const QString& value) { setValueInFile(filePath(), name, value); }
+void UserEnvironment::setValue(const QString& name, const QString& value) {
+    setValueInFile(filePath(), name, value);
+}
 
 QString UserEnvironment::valueInFile(const QString& path, const QString& name) {
     IniFile ini(path, IniFile::Encoding::Utf8);

@@ -20,6 +20,7 @@ namespace tulvar::db {
 //
 // Called while a transaction is open already, the work runs once inside it (a savepoint): only
 // the outermost transaction can start over.
-void runBooking(Connection& c, Isolation level, const std::function<void(Transaction&)>& work, int attempts = 3);
+void runBooking(Connection& c, Isolation level, const std::function<void(Transaction&)>& work,
+                int attempts = 3);
 
 } // namespace tulvar::db

@@ -12,25 +12,61 @@ namespace tulvar::db {
 namespace {
 QString plainEquivalent(char32_t c) {
     switch (c) {
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
         return QStringLiteral("-");
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x02BC:
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+    case 0x02BC:
         return QStringLiteral("'");
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
         return QStringLiteral("\"");
-    case 0x2026: return QStringLiteral("...");
-    case 0x2022: case 0x2023: case 0x2043: return QStringLiteral("-");
-    case 0x20AC: return QStringLiteral("EUR");
-    case 0x2122: return QStringLiteral("TM");
-    case 0x0152: return QStringLiteral("OE");
-    case 0x0153: return QStringLiteral("oe");
-    case 0x2039: return QStringLiteral("<");
-    case 0x203A: return QStringLiteral(">");
-    case 0x02C6: return QStringLiteral("^");
-    case 0x02DC: return QStringLiteral("~");
-    case 0x2002: case 0x2003: case 0x2009: case 0x202F: return QStringLiteral(" ");
-    case 0x200B: case 0x200C: case 0x200D: case 0xFEFF: return QString();
-    default: return QStringLiteral("?");
+    case 0x2026:
+        return QStringLiteral("...");
+    case 0x2022:
+    case 0x2023:
+    case 0x2043:
+        return QStringLiteral("-");
+    case 0x20AC:
+        return QStringLiteral("EUR");
+    case 0x2122:
+        return QStringLiteral("TM");
+    case 0x0152:
+        return QStringLiteral("OE");
+    case 0x0153:
+        return QStringLiteral("oe");
+    case 0x2039:
+        return QStringLiteral("<");
+    case 0x203A:
+        return QStringLiteral(">");
+    case 0x02C6:
+        return QStringLiteral("^");
+    case 0x02DC:
+        return QStringLiteral("~");
+    case 0x2002:
+    case 0x2003:
+    case 0x2009:
+    case 0x202F:
+        return QStringLiteral(" ");
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0xFEFF:
+        return QString();
+    default:
+        return QStringLiteral("?");
     }
 }
 } // namespace
@@ -69,22 +105,22 @@ QByteArray toLatin1(const QString& input) {
 namespace {
 const QString kLeadErro = QStringLiteral("Erro no banco de dados: ");
 const QString kSemConexao = QStringLiteral("Não há conexão com o banco de dados.");
-const QString kServidorInacessivel =
-    QStringLiteral("Não foi possível conectar ao banco de dados. Verifique se o servidor está ligado e acessível "
-                   "pela rede e tente novamente.");
+const QString kServidorInacessivel = QStringLiteral(
+    "Não foi possível conectar ao banco de dados. Verifique se o servidor está ligado e acessível "
+    "pela rede e tente novamente.");
 const QString kPerdidaNaTransacao = QStringLiteral(
     "A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado; tente novamente.");
-const QString kPerdidaIncerta =
-    QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que pode ter sido concluída "
-                   "ou não. Confira os dados antes de repeti-la.");
+const QString kPerdidaIncerta = QStringLiteral(
+    "A conexão com o banco de dados foi perdida durante a operação, que pode ter sido concluída "
+    "ou não. Confira os dados antes de repeti-la.");
 const QString kPerdidaNaSessao = QStringLiteral(
     "A conexão com o banco de dados foi perdida e a operação foi interrompida. Tente novamente.");
 const QString kConflito =
     QStringLiteral("Outra estação alterou estes dados ao mesmo tempo. Nada foi gravado; tente novamente.");
-const QString kBloqueio = QStringLiteral(
-    "Outra estação está gravando estes dados neste momento. Nada foi alterado; tente novamente em instantes.");
-const QString kDuplicado =
-    QStringLiteral("Já existe um registro com esta mesma chave (código ou número repetido). Nada foi gravado.");
+const QString kBloqueio = QStringLiteral("Outra estação está gravando estes dados neste momento. Nada foi "
+                                         "alterado; tente novamente em instantes.");
+const QString kDuplicado = QStringLiteral(
+    "Já existe um registro com esta mesma chave (código ou número repetido). Nada foi gravado.");
 const QString kCancelado = QStringLiteral("A operação foi cancelada antes de terminar. Nada foi gravado.");
 
 QString messageFor(const QString& state, const QString& primary) {
@@ -101,13 +137,16 @@ QString messageFor(const QString& state, const QString& primary) {
     return kLeadErro + primary;
 }
 
-QString latin1(const char* text) { return QString::fromLatin1(text).trimmed(); }
+QString latin1(const char* text) {
+    return QString::fromLatin1(text).trimmed();
+}
 } // namespace
 
 Error::Error(const QString& message, QString sqlState, const QString& details)
     : tulvar::Failure(message, details), sqlState_(std::move(sqlState)) {}
 
-Error Error::fromServer(const QString& sqlState, const QString& primary, const QString& detail, const QString& hint) {
+Error Error::fromServer(const QString& sqlState, const QString& primary, const QString& detail,
+                        const QString& hint) {
     QString server = primary;
     if (!detail.isEmpty())
         server += u'\n' + detail;
@@ -157,7 +196,9 @@ Result::~Result() {
     if (res_)
         PQclear(res_);
 }
-Result::Result(Result&& o) noexcept : res_(o.res_) { o.res_ = nullptr; }
+Result::Result(Result&& o) noexcept : res_(o.res_) {
+    o.res_ = nullptr;
+}
 Result& Result::operator=(Result&& o) noexcept {
     if (this != &o) {
         if (res_)
@@ -168,8 +209,12 @@ Result& Result::operator=(Result&& o) noexcept {
     return *this;
 }
 
-int Result::rows() const { return res_ ? PQntuples(res_) : 0; }
-int Result::columns() const { return res_ ? PQnfields(res_) : 0; }
+int Result::rows() const {
+    return res_ ? PQntuples(res_) : 0;
+}
+int Result::columns() const {
+    return res_ ? PQnfields(res_) : 0;
+}
 
 qint64 Result::affected() const {
     if (!res_)
@@ -177,7 +222,9 @@ qint64 Result::affected() const {
     return QByteArray(PQcmdTuples(res_)).toLongLong();
 }
 
-QString Result::columnName(int col) const { return QString::fromLatin1(PQfname(res_, col)); }
+QString Result::columnName(int col) const {
+    return QString::fromLatin1(PQfname(res_, col));
+}
 
 QStringList Result::columnNames() const {
     QStringList r;
@@ -231,7 +278,8 @@ std::optional<qint64> Result::integer(int row, int col) const {
         return v;
     if (auto d = Decimal::parse(t))
         return d->toInt64(Rounding::Truncate);
-    throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é um número inteiro").arg(t, columnName(col)), QString());
+    throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é um número inteiro").arg(t, columnName(col)),
+                QString());
 }
 
 std::optional<Decimal> Result::decimal(int row, int col) const {
@@ -240,7 +288,8 @@ std::optional<Decimal> Result::decimal(int row, int col) const {
     const QString t = text(row, col);
     if (auto d = Decimal::parse(t))
         return d;
-    throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é um número").arg(t, columnName(col)), QString());
+    throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é um número").arg(t, columnName(col)),
+                QString());
 }
 
 std::optional<QDate> Result::date(int row, int col) const {
@@ -249,7 +298,8 @@ std::optional<QDate> Result::date(int row, int col) const {
     const QString t = text(row, col);
     const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
     if (!d.isValid())
-        throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é uma data").arg(t, columnName(col)), QString());
+        throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é uma data").arg(t, columnName(col)),
+                    QString());
     return d;
 }
 
@@ -273,7 +323,8 @@ std::optional<QTime> Result::time(int row, int col) const {
     const QString t = text(row, col);
     const QTime v = parseTime(t);
     if (!v.isValid())
-        throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é uma hora").arg(t, columnName(col)), QString());
+        throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é uma hora").arg(t, columnName(col)),
+                    QString());
     return v;
 }
 
@@ -284,7 +335,8 @@ std::optional<QDateTime> Result::timestamp(int row, int col) const {
     const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
     const QTime tm = t.size() > 11 ? parseTime(t.mid(11)) : QTime(0, 0);
     if (!d.isValid() || !tm.isValid())
-        throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é data e hora").arg(t, columnName(col)), QString());
+        throw Error(QStringLiteral("Valor \"%1\" do campo %2 não é data e hora").arg(t, columnName(col)),
+                    QString());
     return QDateTime(d, tm);
 }
 
@@ -299,7 +351,8 @@ std::optional<QByteArray> Result::bytes(int row, int col) const {
     if (isNull(row, col))
         return std::nullopt;
     size_t len = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(res_, row, col)), &len);
+    unsigned char* raw =
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(res_, row, col)), &len);
     if (!raw)
         throw Error(QStringLiteral("Valor binário inválido no campo %1").arg(columnName(col)), QString());
     QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(len));
@@ -317,7 +370,9 @@ constexpr int kReconnectTimeoutSeconds = 2;
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::connect(const ConnectionSettings& s, int timeoutSeconds) {
     std::vector<QByteArray> keys, values;
@@ -404,7 +459,9 @@ void Connection::close() {
     transactionDepth_ = 0;
 }
 
-bool Connection::isOpen() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+bool Connection::isOpen() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
 
 bool Connection::inTransaction() const {
     if (!conn_)
@@ -413,7 +470,9 @@ bool Connection::inTransaction() const {
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
-int Connection::serverVersion() const { return conn_ ? PQserverVersion(conn_) : 0; }
+int Connection::serverVersion() const {
+    return conn_ ? PQserverVersion(conn_) : 0;
+}
 
 void Connection::noteLoss(const QString& why) {
     if (!why.isEmpty())
@@ -594,13 +653,20 @@ Bound bind(const QString& name, const QVariant& v) {
     switch (type) {
     case QMetaType::Bool:
         return {v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false")};
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
-    case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return {QByteArray::number(v.toLongLong())};
     case QMetaType::ULongLong:
         return {QByteArray::number(v.toULongLong())};
-    case QMetaType::Double: case QMetaType::Float:
-        throw Error(QStringLiteral("Parâmetro :%1 em ponto flutuante binário; use Decimal").arg(name), QString());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        throw Error(QStringLiteral("Parâmetro :%1 em ponto flutuante binário; use Decimal").arg(name),
+                    QString());
     case QMetaType::QDate:
         return {v.toDate().toString(Qt::ISODate).toLatin1()};
     case QMetaType::QTime:
@@ -619,9 +685,13 @@ Bound bind(const QString& name, const QVariant& v) {
 }
 } // namespace
 
-Result Connection::exec(const QString& sql, const Params& params) { return run(sql, params, false); }
+Result Connection::exec(const QString& sql, const Params& params) {
+    return run(sql, params, false);
+}
 
-Result Connection::execBatch(const QString& sql) { return run(sql, {}, true); }
+Result Connection::execBatch(const QString& sql) {
+    return run(sql, {}, true);
+}
 
 Result Connection::run(const QString& sql, const Params& params, bool batch, bool ending) {
     // Everything that can be refused is worked out before the connection is touched.
@@ -701,7 +771,8 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
             while (PQgetCopyData(conn_, &row, 0) > 0)
                 PQfreemem(row);
         }
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY || st == PGRES_COPY_OUT) {
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY ||
+            st == PGRES_COPY_OUT) {
             if (!failure) {
                 if (last)
                     PQclear(last);
@@ -769,10 +840,10 @@ void Transaction::leave() {
 
 void Transaction::lock(const QStringList& tables, const QString& mode) {
     static const QStringList modes = {
-        QStringLiteral("ACCESS SHARE"),     QStringLiteral("ROW SHARE"),
-        QStringLiteral("ROW EXCLUSIVE"),    QStringLiteral("SHARE UPDATE EXCLUSIVE"),
-        QStringLiteral("SHARE"),            QStringLiteral("SHARE ROW EXCLUSIVE"),
-        QStringLiteral("EXCLUSIVE"),        QStringLiteral("ACCESS EXCLUSIVE")};
+        QStringLiteral("ACCESS SHARE"),  QStringLiteral("ROW SHARE"),
+        QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE EXCLUSIVE"),
+        QStringLiteral("SHARE"),         QStringLiteral("SHARE ROW EXCLUSIVE"),
+        QStringLiteral("EXCLUSIVE"),     QStringLiteral("ACCESS EXCLUSIVE")};
     const QString m = mode.trimmed().toUpper();
     if (!modes.contains(m))
         throw Error(QStringLiteral("Modo de bloqueio inválido: %1").arg(mode), QString());

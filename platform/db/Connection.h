@@ -32,8 +32,8 @@ public:
     Error(const QString& message, QString sqlState, const QString& details = QString());
     // A failure the server reported: the message by its SQLSTATE (an unknown one as
     // "Erro no banco de dados: " + the server's text), the server's text in details().
-    static Error fromServer(const QString& sqlState, const QString& primary, const QString& detail = QString(),
-                            const QString& hint = QString());
+    static Error fromServer(const QString& sqlState, const QString& primary,
+                            const QString& detail = QString(), const QString& hint = QString());
 
     const QString& sqlState() const { return sqlState_; }
     // The server's own message with its detail line, as it wrote it (in English); empty for a
@@ -105,7 +105,9 @@ public:
     std::optional<QTime> time(int row, int col) const;
     std::optional<QTime> time(int row, const QString& col) const { return time(row, need(col)); }
     std::optional<QDateTime> timestamp(int row, int col) const;
-    std::optional<QDateTime> timestamp(int row, const QString& col) const { return timestamp(row, need(col)); }
+    std::optional<QDateTime> timestamp(int row, const QString& col) const {
+        return timestamp(row, need(col));
+    }
     // A flag: "S"/"N" (any case) of older columns or a BOOLEAN ("t"/"f"); nothing for a null.
     std::optional<bool> flag(int row, int col) const;
     std::optional<bool> flag(int row, const QString& col) const { return flag(row, need(col)); }
@@ -113,7 +115,9 @@ public:
     std::optional<QByteArray> bytes(int row, const QString& col) const { return bytes(row, need(col)); }
 
     // Convenience for the common "one value" query.
-    qint64 integerOr(int row, const QString& col, qint64 def) const { return integer(row, col).value_or(def); }
+    qint64 integerOr(int row, const QString& col, qint64 def) const {
+        return integer(row, col).value_or(def);
+    }
     Decimal decimalOr(int row, const QString& col, const Decimal& def = Decimal()) const {
         return decimal(row, col).value_or(def);
     }
@@ -220,10 +224,10 @@ private:
     pg_conn* conn_ = nullptr;
     ConnectionSettings settings_;
     BeforeConnect beforeConnect_;
-    bool wanted_ = false;        // opened by the program and not closed: reconnect when lost
+    bool wanted_ = false;         // opened by the program and not closed: reconnect when lost
     bool sessionInBlock_ = false; // the server's session was inside a transaction block
-    bool farewell_ = false;      // the server said it is ending the session
-    QString lossText_;           // what libpq or the server said when the session was lost
+    bool farewell_ = false;       // the server said it is ending the session
+    QString lossText_;            // what libpq or the server said when the session was lost
     quint64 generation_ = 0;
     int transactionDepth_ = 0;
     int holds_ = 0;

@@ -76,8 +76,8 @@ QByteArray Base64Linhas(const QByteArray& dados) {
 QByteArray DataRfc5322(const QDateTime& data) {
     const QLocale c = QLocale::c();
     const int offset = data.offsetFromUtc() / 60;
-    const QString zona = QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
-                                           std::abs(offset) % 60);
+    const QString zona =
+        QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
     return (c.toString(data, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zona).toLatin1();
 }
 
@@ -99,8 +99,8 @@ QByteArray MontaMime(const MensagemMime& m, const QDateTime& data, const QByteAr
     s += "Date: " + DataRfc5322(data) + "\r\n";
     s += "From: " + NomeCabecalho(m.nomeRemetente) + " <" + m.remetente.trimmed().toUtf8() + ">\r\n";
     s += "Subject: " + TextoCabecalho(m.assunto) + "\r\n";
-    s += "Message-ID: <" + fronteira + "@" + (dominio.isEmpty() ? QByteArray("localhost") : dominio.toUtf8()) +
-         ">\r\n";
+    s += "Message-ID: <" + fronteira + "@" +
+         (dominio.isEmpty() ? QByteArray("localhost") : dominio.toUtf8()) + ">\r\n";
     s += "MIME-Version: 1.0\r\n";
     s += "Content-Type: multipart/mixed; charset=UTF-8; boundary=\"" + fronteira + "\"\r\n";
     s += "\r\n";

@@ -67,24 +67,40 @@ int Acompanha(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* p) {
 QString Motivo(CURLcode c, const char* detalhe) {
     QString base;
     switch (c) {
-    case CURLE_COULDNT_RESOLVE_HOST: base = QStringLiteral("servidor não encontrado"); break;
-    case CURLE_COULDNT_CONNECT: base = QStringLiteral("não foi possível conectar ao servidor"); break;
-    case CURLE_OPERATION_TIMEDOUT: base = QStringLiteral("o servidor não respondeu a tempo"); break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        base = QStringLiteral("servidor não encontrado");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        base = QStringLiteral("não foi possível conectar ao servidor");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        base = QStringLiteral("o servidor não respondeu a tempo");
+        break;
     case CURLE_USE_SSL_FAILED:
         base = QStringLiteral("o servidor não oferece conexão segura (STARTTLS) e o envio da senha sem "
                               "criptografia não é permitido nesta instalação");
         break;
-    case CURLE_SSL_CONNECT_ERROR: base = QStringLiteral("falha na conexão segura (TLS)"); break;
+    case CURLE_SSL_CONNECT_ERROR:
+        base = QStringLiteral("falha na conexão segura (TLS)");
+        break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
         base = QStringLiteral("o certificado do servidor não é válido para este endereço");
         break;
-    case CURLE_LOGIN_DENIED: base = QStringLiteral("usuário ou senha recusados pelo servidor"); break;
+    case CURLE_LOGIN_DENIED:
+        base = QStringLiteral("usuário ou senha recusados pelo servidor");
+        break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: base = QStringLiteral("o servidor recusou ou interrompeu o envio"); break;
-    case CURLE_WEIRD_SERVER_REPLY: base = QStringLiteral("resposta inesperada do servidor"); break;
-    default: base = QString::fromUtf8(curl_easy_strerror(c)); break;
+    case CURLE_GOT_NOTHING:
+        base = QStringLiteral("o servidor recusou ou interrompeu o envio");
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        base = QStringLiteral("resposta inesperada do servidor");
+        break;
+    default:
+        base = QString::fromUtf8(curl_easy_strerror(c));
+        break;
     }
     const QString d = QString::fromUtf8(detalhe).trimmed();
     return d.isEmpty() ? base : base + QStringLiteral(" (") + d + QStringLiteral(")");
@@ -116,7 +132,8 @@ ResultadoSmtp EnviaSmtp(const ContaSmtp& conta, const QStringList& destinatarios
         ~Libera() { curl_easy_cleanup(h); }
     } libera{h};
 
-    const QString host = servidor.contains(QLatin1Char(':')) ? QLatin1Char('[') + servidor + QLatin1Char(']') : servidor;
+    const QString host =
+        servidor.contains(QLatin1Char(':')) ? QLatin1Char('[') + servidor + QLatin1Char(']') : servidor;
     const QByteArray url = (QString::fromLatin1(conta.tlsImplicito ? "smtps://" : "smtp://") + host +
                             QLatin1Char(':') + QString::number(conta.porta))
                                .toUtf8();
@@ -162,7 +179,8 @@ ResultadoSmtp EnviaSmtp(const ContaSmtp& conta, const QStringList& destinatarios
     if (!ca.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
     if (!conta.tlsImplicito)
-        curl_easy_setopt(h, CURLOPT_USE_SSL, long(conta.permiteLoginSemCriptografia ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+        curl_easy_setopt(h, CURLOPT_USE_SSL,
+                         long(conta.permiteLoginSemCriptografia ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, senha.constData());
     curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");

@@ -11,7 +11,6 @@
 
 namespace tulvar::print {
 
-
 PrintJob::~PrintJob() = default;
 
 namespace {
@@ -106,7 +105,8 @@ public:
             throw PrintError(describe(printer) + QStringLiteral(": fila não informada."));
         lp_ = QStandardPaths::findExecutable(QStringLiteral("lp"));
         if (lp_.isEmpty())
-            throw PrintError(describe(printer) + QStringLiteral(": o programa \"lp\" do CUPS não está instalado."));
+            throw PrintError(describe(printer) +
+                             QStringLiteral(": o programa \"lp\" do CUPS não está instalado."));
     }
     void finish() override {
         if (finished_)
@@ -168,7 +168,9 @@ QString PrinterRegistry::filePath() {
     return QDir(dir).filePath(QStringLiteral("tulvar/impressoras.ini"));
 }
 
-void PrinterRegistry::load() { load(filePath()); }
+void PrinterRegistry::load() {
+    load(filePath());
+}
 
 void PrinterRegistry::load(const QString& path) {
     IniFile ini(path, IniFile::Encoding::Utf8);
@@ -250,10 +252,14 @@ std::unique_ptr<PrintJob> PrinterRegistry::openJob(const QString& printerName, c
         throw PrintError(QStringLiteral("A impressora \"%1\" não está configurada.").arg(name));
     }
     switch (p->kind) {
-    case SinkKind::CupsQueue: return std::make_unique<CupsJob>(*p, title);
-    case SinkKind::Device: return std::make_unique<StreamJob>(*p, true);
-    case SinkKind::File: return std::make_unique<StreamJob>(*p, false);
-    case SinkKind::Folder: return std::make_unique<FolderJob>(*p, title);
+    case SinkKind::CupsQueue:
+        return std::make_unique<CupsJob>(*p, title);
+    case SinkKind::Device:
+        return std::make_unique<StreamJob>(*p, true);
+    case SinkKind::File:
+        return std::make_unique<StreamJob>(*p, false);
+    case SinkKind::Folder:
+        return std::make_unique<FolderJob>(*p, title);
     }
     throw PrintError(describe(*p));
 }

@@ -22,7 +22,9 @@ void RawPrinter::openDoc(const QString& title) {
     job_ = PrinterRegistry::instance().openJob(name, title);
 }
 
-void RawPrinter::sendData(const QString& text) { sendBytes(printerBytes(text, false)); }
+void RawPrinter::sendData(const QString& text) {
+    sendBytes(printerBytes(text, false));
+}
 
 void RawPrinter::sendBytes(const QByteArray& bytes) {
     if (!job_)

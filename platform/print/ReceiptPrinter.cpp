@@ -99,7 +99,8 @@ int FechaPorta() {
     return closePort();
 }
 
-int FormataTX(const QString& texto, int tipoLetra, int italico, int sublinhado, int expandido, int enfatizado) {
+int FormataTX(const QString& texto, int tipoLetra, int italico, int sublinhado, int expandido,
+              int enfatizado) {
     int result = 0;
     if (scripted(ReceiptCall::FormataTX, result))
         return result;
@@ -131,12 +132,16 @@ int ComandoTX(const QByteArray& comando, int tamanho) {
     return sendToPort(comando.left(tamanho));
 }
 
-QString UltimoErroPorta() { return port().lastError; }
+QString UltimoErroPorta() {
+    return port().lastError;
+}
 
 void scriptReceiptPrinterResult(ReceiptCall call, int result, int times) {
     port().script.append(Scripted{call, result, qMax(1, times)});
 }
 
-void clearReceiptPrinterScript() { port().script.clear(); }
+void clearReceiptPrinterScript() {
+    port().script.clear();
+}
 
 } // namespace tulvar::print

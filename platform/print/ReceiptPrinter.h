@@ -17,7 +17,8 @@ int FechaPorta();
 // Prints the text (it carries its own line ends) with the attributes: letter type 1 condensed,
 // 2 normal, 3 normal (elite has no ESC/POS form); italic is not available on ESC/POS printers
 // and is ignored; underline, expanded (double width) and emphasised (bold), each 0 or 1.
-int FormataTX(const QString& texto, int tipoLetra, int italico, int sublinhado, int expandido, int enfatizado);
+int FormataTX(const QString& texto, int tipoLetra, int italico, int sublinhado, int expandido,
+              int enfatizado);
 // Sends the first `tamanho` bytes of the command as they are.
 int ComandoTX(const QByteArray& comando, int tamanho);
 

@@ -11,9 +11,15 @@ constexpr char DC2 = 0x12; // condensed off
 constexpr char FF = 0x0C;
 const QByteArray kCrLf("\r\n");
 
-QByteArray bytes(std::initializer_list<char> list) { return QByteArray(list.begin(), qsizetype(list.size())); }
-QByteArray esc(char c) { return bytes({ESC, c}); }
-QByteArray esc(char c, char n) { return bytes({ESC, c, n}); }
+QByteArray bytes(std::initializer_list<char> list) {
+    return QByteArray(list.begin(), qsizetype(list.size()));
+}
+QByteArray esc(char c) {
+    return bytes({ESC, c});
+}
+QByteArray esc(char c, char n) {
+    return bytes({ESC, c, n});
+}
 
 bool condensed(TextPrinter::FontSize s) {
     return s == TextPrinter::FontSize::Condensed || s == TextPrinter::FontSize::LargeCondensed;
@@ -23,9 +29,12 @@ bool wide(TextPrinter::FontSize s) {
 }
 QByteArray pitchCommand(TextPrinter::Pitch p) {
     switch (p) {
-    case TextPrinter::Pitch::Cpi12: return esc('M');
-    case TextPrinter::Pitch::Cpi15: return esc('g');
-    case TextPrinter::Pitch::Cpi10: break;
+    case TextPrinter::Pitch::Cpi12:
+        return esc('M');
+    case TextPrinter::Pitch::Cpi15:
+        return esc('g');
+    case TextPrinter::Pitch::Cpi10:
+        break;
     }
     return esc('P');
 }
@@ -169,28 +178,34 @@ void TextPrinter::newPage() {
     ++page_;
 }
 
-QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, bool humanReadable, Code128Set set) {
+QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, bool humanReadable,
+                                       Code128Set set) {
     if (data.isEmpty())
         throw PrintError(QStringLiteral("O código de barras está vazio."));
     bool digits = true;
     for (QChar c : data) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            throw PrintError(QStringLiteral("O código de barras \"%1\" tem caracteres que o Code 128 não imprime.")
-                                 .arg(data));
+            throw PrintError(
+                QStringLiteral("O código de barras \"%1\" tem caracteres que o Code 128 não imprime.")
+                    .arg(data));
         digits = digits && c.isDigit();
     }
     char codeSet = (digits && data.size() % 2 == 0) ? 'C' : 'B';
     if (set == Code128Set::A) {
         for (QChar c : data)
             if (c.unicode() >= 0x60)
-                throw PrintError(QStringLiteral("O código de barras \"%1\" tem letras minúsculas, que o Code 128 A não imprime.")
-                                     .arg(data));
+                throw PrintError(
+                    QStringLiteral(
+                        "O código de barras \"%1\" tem letras minúsculas, que o Code 128 A não imprime.")
+                        .arg(data));
         codeSet = 'A';
     } else if (set == Code128Set::B) {
         codeSet = 'B';
     } else if (set == Code128Set::C) {
         if (!digits || data.size() % 2 != 0)
-            throw PrintError(QStringLiteral("O código de barras \"%1\" não é um número de algarismos em pares.").arg(data));
+            throw PrintError(
+                QStringLiteral("O código de barras \"%1\" não é um número de algarismos em pares.")
+                    .arg(data));
         codeSet = 'C';
     }
     // Code set C packs pairs of digits; set B takes any printable character.
@@ -199,12 +214,12 @@ QByteArray TextPrinter::code128Command(const QString& data, int barHeightDots, b
     const int dots = qBound(1, barHeightDots, 1023);
     const int n = 6 + int(payload.size());
     QByteArray b = bytes({ESC, '(', 'B', char(n & 0xFF), char((n >> 8) & 0xFF)});
-    b += char(6);                       // Code 128
-    b += char(2);                       // module width, in dots
-    b += char(0);                       // no space adjustment
-    b += char(dots & 0xFF);             // bar length, 1/180 inch
+    b += char(6);           // Code 128
+    b += char(2);           // module width, in dots
+    b += char(0);           // no space adjustment
+    b += char(dots & 0xFF); // bar length, 1/180 inch
     b += char((dots >> 8) & 0xFF);
-    b += char(humanReadable ? 0 : 2);   // bit 1: no human-readable line
+    b += char(humanReadable ? 0 : 2); // bit 1: no human-readable line
     b += payload;
     return b;
 }

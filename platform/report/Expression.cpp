@@ -47,9 +47,9 @@ QString Format::apply(const std::optional<Decimal>& value) const {
 QString longDateText(const QDate& d) {
     static const char16_t* const days[] = {u"segunda-feira", u"terça-feira", u"quarta-feira", u"quinta-feira",
                                            u"sexta-feira",   u"sábado",      u"domingo"};
-    static const char16_t* const months[] = {u"janeiro", u"fevereiro", u"março",    u"abril",
-                                             u"maio",    u"junho",     u"julho",    u"agosto",
-                                             u"setembro", u"outubro",  u"novembro", u"dezembro"};
+    static const char16_t* const months[] = {u"janeiro",  u"fevereiro", u"março",    u"abril",
+                                             u"maio",     u"junho",     u"julho",    u"agosto",
+                                             u"setembro", u"outubro",   u"novembro", u"dezembro"};
     if (!d.isValid())
         return QString();
     return QString::fromUtf16(days[d.dayOfWeek() - 1]) + u", " + QString::number(d.day()) + u" de " +

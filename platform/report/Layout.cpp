@@ -441,7 +441,8 @@ private:
             switch (e.kind) {
             case Element::Kind::Text: {
                 if (!e.wrapText || !vis) {
-                    out.items.push_back(TextItem{rect, texts[size_t(i)], e.fontSpec, colour, e.alignment, e.name, vis});
+                    out.items.push_back(
+                        TextItem{rect, texts[size_t(i)], e.fontSpec, colour, e.alignment, e.name, vis});
                     break;
                 }
                 const QStringList& lines = wrapped[size_t(i)];
@@ -452,13 +453,14 @@ private:
                     n = std::min(n, fit);
                 }
                 for (int k = 0; k < n; ++k)
-                    out.items.push_back(TextItem{QRectF(rect.x(), rect.y() + k * lh, rect.width(), lh), lines[k],
-                                                 e.fontSpec, colour, e.alignment, e.name, true});
+                    out.items.push_back(TextItem{QRectF(rect.x(), rect.y() + k * lh, rect.width(), lh),
+                                                 lines[k], e.fontSpec, colour, e.alignment, e.name, true});
                 break;
             }
             case Element::Kind::Line:
                 if (vis)
-                    out.items.push_back(LineItem{QLineF(rect.topLeft(), rect.bottomRight()), e.penMm, e.penStyle, colour});
+                    out.items.push_back(
+                        LineItem{QLineF(rect.topLeft(), rect.bottomRight()), e.penMm, e.penStyle, colour});
                 break;
             case Element::Kind::Box:
                 if (vis)
@@ -478,15 +480,16 @@ private:
                     if (e.humanReadable) {
                         const double th = measure_.lineHeight(e.fontSpec);
                         bars.setHeight(std::max(1.0, rect.height() - th));
-                        out.items.push_back(TextItem{QRectF(rect.x(), bars.bottom(), rect.width(), th), data, e.fontSpec,
-                                                     colour, Align::Center, e.name, true});
+                        out.items.push_back(TextItem{QRectF(rect.x(), bars.bottom(), rect.width(), th), data,
+                                                     e.fontSpec, colour, Align::Center, e.name, true});
                     }
                     BarcodeItem item{rect, e.symbology, data, {}, {}};
                     const BarcodeBars enc = encodeBarcode(e.symbology, data);
                     item.error = enc.error;
                     for (const QRectF& u : enc.bars)
-                        item.bars.append(QRectF(bars.x() + u.x() * bars.width(), bars.y() + u.y() * bars.height(),
-                                                u.width() * bars.width(), u.height() * bars.height()));
+                        item.bars.append(QRectF(bars.x() + u.x() * bars.width(),
+                                                bars.y() + u.y() * bars.height(), u.width() * bars.width(),
+                                                u.height() * bars.height()));
                     out.items.push_back(std::move(item));
                 }
                 break;
@@ -523,8 +526,7 @@ private:
             return 0;
         const double width = layout_->bodyWidth();
         Prepared p = prepare(b, width);
-        if (allowBreak && bodyStarted_ &&
-            (b.newPageBefore || cursor_ + p.height > bottomLimit() + 0.001)) {
+        if (allowBreak && bodyStarted_ && (b.newPageBefore || cursor_ + p.height > bottomLimit() + 0.001)) {
             newPage();
             p = prepare(b, width); // its texts may show the new page's number
         }
@@ -552,7 +554,8 @@ private:
         }
         if (d.detail.visibleWhen && !d.detail.visibleWhen(*this))
             return;
-        const double colWidth = d.columnWidthMm > 0 ? d.columnWidthMm : layout_->bodyWidth() / d.columnsAcross;
+        const double colWidth =
+            d.columnWidthMm > 0 ? d.columnWidthMm : layout_->bodyWidth() / d.columnsAcross;
         if (f.col == 0) {
             const double h = place(d.detail, 0, true, false);
             f.rowHeight = h;
@@ -567,7 +570,8 @@ private:
 
     void runItem(const BodyItem& item) {
         if (item.band) {
-            RoleGuard g(*this, frames_.empty() ? Role::Static : Role::Detail, frames_.empty() ? nullptr : frames_.back(), -1);
+            RoleGuard g(*this, frames_.empty() ? Role::Static : Role::Detail,
+                        frames_.empty() ? nullptr : frames_.back(), -1);
             place(*item.band, 0, true);
         } else if (item.data) {
             runData(*item.data);
@@ -582,7 +586,8 @@ private:
                 rows.append(i);
             return rows;
         }
-        const QString masterView = d.masterView.isEmpty() && !frames_.empty() ? frames_.back()->band->view : d.masterView;
+        const QString masterView =
+            d.masterView.isEmpty() && !frames_.empty() ? frames_.back()->band->view : d.masterView;
         const QString masterValue = text(masterView, d.masterKey);
         auto idx = index_.find(&d);
         if (idx == index_.end()) {

@@ -51,7 +51,8 @@ OutputDialog::OutputDialog(QWidget* parent, Destination initial) : QDialog(paren
     auto* il = new QFormLayout(impressora);
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     printerName_ = def.isNull() ? QString() : def.printerName();
-    lblImpressora_ = new QLabel(printerName_.isEmpty() ? QStringLiteral("(nenhuma)") : printerName_, impressora);
+    lblImpressora_ =
+        new QLabel(printerName_.isEmpty() ? QStringLiteral("(nenhuma)") : printerName_, impressora);
     lblImpressora_->setObjectName(QStringLiteral("lblImpressora"));
     auto* btnConfigurar = new QPushButton(QStringLiteral("Configurar Impressora"), impressora);
     btnConfigurar->setObjectName(QStringLiteral("btnConfigurar"));
@@ -136,12 +137,15 @@ void OutputDialog::btnArquivoClick() {
 void OutputDialog::accept() {
     tulvar::ui::guarded([&] {
         if (rbArquivo_->isChecked() && edtArquivo_->text().trimmed().isEmpty()) {
-            ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Informe o nome do arquivo !")}, this);
+            ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"),
+                     QStringLiteral("Informe o nome do arquivo !")},
+                    this);
             edtArquivo_->setFocus();
             return;
         }
         if (rbImpressora_->isChecked() && printerName_.isEmpty()) {
-            ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"), QStringLiteral("Nenhuma impressora instalada !")},
+            ui::ask({ui::PromptIcon::Warning, QStringLiteral("Atenção"),
+                     QStringLiteral("Nenhuma impressora instalada !")},
                     this);
             return;
         }
@@ -155,7 +159,8 @@ OutputChoice OutputDialog::choice() const {
                     : rbArquivo_->isChecked()  ? Destination::File
                                                : Destination::Preview;
     c.fileName = edtArquivo_->text().trimmed();
-    if (c.destination == Destination::File && !c.fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    if (c.destination == Destination::File &&
+        !c.fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         c.fileName += QStringLiteral(".pdf");
     c.copies = spnCopias_->value();
     c.collate = chkAgrupar_->isChecked();

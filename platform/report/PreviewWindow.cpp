@@ -33,31 +33,32 @@ PreviewWindow::PreviewWindow(Report& report, PageDump pages, QWidget* parent)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto* lay = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnPrimeira"), QStringLiteral("|<")), &QPushButton::clicked, this,
-            &PreviewWindow::btnPrimeiraClick);
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnAnterior"), QStringLiteral("<")), &QPushButton::clicked, this,
-            &PreviewWindow::btnAnteriorClick);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnPrimeira"), QStringLiteral("|<")),
+                               &QPushButton::clicked, this, &PreviewWindow::btnPrimeiraClick);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnAnterior"), QStringLiteral("<")),
+                               &QPushButton::clicked, this, &PreviewWindow::btnAnteriorClick);
     lblPagina_ = new QLabel(this);
     lblPagina_->setObjectName(QStringLiteral("lblPagina"));
     bar->addWidget(lblPagina_);
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnProxima"), QStringLiteral(">")), &QPushButton::clicked, this,
-            &PreviewWindow::btnProximaClick);
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnUltima"), QStringLiteral(">|")), &QPushButton::clicked, this,
-            &PreviewWindow::btnUltimaClick);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnProxima"), QStringLiteral(">")),
+                               &QPushButton::clicked, this, &PreviewWindow::btnProximaClick);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnUltima"), QStringLiteral(">|")),
+                               &QPushButton::clicked, this, &PreviewWindow::btnUltimaClick);
     cbZoom_ = new QComboBox(this);
     cbZoom_->setObjectName(QStringLiteral("cbZoom"));
     for (int z : {50, 75, 100, 125, 150, 200})
         cbZoom_->addItem(QString::number(z) + u'%', z / 100.0);
     cbZoom_->setCurrentIndex(2);
-    tulvar::ui::connectGuarded(cbZoom_, &QComboBox::currentIndexChanged, this, [this](int) { setZoom(cbZoom_->currentData().toDouble()); });
+    tulvar::ui::connectGuarded(cbZoom_, &QComboBox::currentIndexChanged, this,
+                               [this](int) { setZoom(cbZoom_->currentData().toDouble()); });
     bar->addWidget(cbZoom_);
     bar->addStretch(1);
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir")), &QPushButton::clicked, this,
-            &PreviewWindow::btnImprimirClick);
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnSalvar"), QStringLiteral("Salvar PDF")), &QPushButton::clicked, this,
-            &PreviewWindow::btnSalvarClick);
-    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnFechar"), QStringLiteral("Fechar")), &QPushButton::clicked, this,
-            &QDialog::accept);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir")),
+                               &QPushButton::clicked, this, &PreviewWindow::btnImprimirClick);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnSalvar"), QStringLiteral("Salvar PDF")),
+                               &QPushButton::clicked, this, &PreviewWindow::btnSalvarClick);
+    tulvar::ui::connectGuarded(button(this, bar, QStringLiteral("btnFechar"), QStringLiteral("Fechar")),
+                               &QPushButton::clicked, this, &QDialog::accept);
     lay->addLayout(bar);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("scroll"));
@@ -109,8 +110,8 @@ void PreviewWindow::btnImprimirClick() {
 }
 
 void PreviewWindow::btnSalvarClick() {
-    const QString f =
-        ui::chooseSaveFile(this, QStringLiteral("Salvar Como"), QString(), QStringLiteral("Arquivos PDF (*.pdf)"));
+    const QString f = ui::chooseSaveFile(this, QStringLiteral("Salvar Como"), QString(),
+                                         QStringLiteral("Arquivos PDF (*.pdf)"));
     if (f.isEmpty())
         return;
     try {

@@ -35,8 +35,8 @@ QPageLayout pageLayoutFor(const PageSize& s) {
     const bool landscape = s.widthMm > s.heightMm;
     const QSizeF portrait = landscape ? QSizeF(s.heightMm, s.widthMm) : QSizeF(s.widthMm, s.heightMm);
     const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 // Shows "Gerando Página N" while pages are made for an output the user is waiting for.
@@ -57,7 +57,8 @@ public:
     void page(int n) {
         if (!label_ || n % 10 != 1)
             return;
-        label_->setText(QStringLiteral("Gerando Página %p").replace(QStringLiteral("%p"), QString::number(n)));
+        label_->setText(
+            QStringLiteral("Gerando Página %p").replace(QStringLiteral("%p"), QString::number(n)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
@@ -68,8 +69,7 @@ private:
 
 // Paints each page on a printer or PDF writer as it comes, so memory stays flat however long
 // the report is.
-template <class Device>
-class DeviceSink final : public PageSink {
+template <class Device> class DeviceSink final : public PageSink {
 public:
     DeviceSink(Device& d, Status* status) : d_(d), status_(status) {}
     void page(const Page& pg) override {
@@ -152,8 +152,8 @@ void PagePainter::paint(QPainter& p, const Page& page, double k, const QPointF& 
                 continue;
             p.setFont(font(t->font));
             p.setPen(t->colour);
-            p.drawText(map(t->rect), alignFlags(t->align) | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
-                       t->text);
+            p.drawText(map(t->rect),
+                       alignFlags(t->align) | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, t->text);
         } else if (const auto* l = std::get_if<LineItem>(&item)) {
             QPen pen(l->colour);
             pen.setWidthF(std::max(1.0, l->penMm * k));
@@ -190,7 +190,8 @@ void PagePainter::paint(QPainter& p, const Page& page, double k, const QPointF& 
 
 QImage PagePainter::toImage(const Page& page, double dpi) {
     const double k = dpi / 25.4;
-    QImage img(QSize(int(page.size.widthMm * k + 0.5), int(page.size.heightMm * k + 0.5)), QImage::Format_RGB32);
+    QImage img(QSize(int(page.size.widthMm * k + 0.5), int(page.size.heightMm * k + 0.5)),
+               QImage::Format_RGB32);
     img.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
     img.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
     img.fill(Qt::white);

@@ -39,7 +39,7 @@ public:
 struct Format {
     enum class Kind { Text, Number, ShortDate, LongDate, ShortTime, LongTime };
     Kind kind = Kind::Text;
-    QString prefix;          // "R$ " of "R$ #,##0.00"
+    QString prefix; // "R$ " of "R$ #,##0.00"
     int decimals = 0;
     bool thousands = false;
     bool emptyAsZero = false; // an empty amount prints as 0 ("0,00") instead of nothing
@@ -85,9 +85,9 @@ enum class Scope { Auto, Group, Band, Report };
 class Expr {
 public:
     Expr() = default;
-    Expr(const QString& literal);        // NOLINT: a literal reads naturally as an expression
-    Expr(const char* literalUtf8);       // NOLINT
-    Expr(const char16_t* literal);       // NOLINT
+    Expr(const QString& literal);  // NOLINT: a literal reads naturally as an expression
+    Expr(const char* literalUtf8); // NOLINT
+    Expr(const char16_t* literal); // NOLINT
 
     Expr& operator+=(const Expr& o);
     friend Expr operator+(Expr a, const Expr& b) { return a += b; }
@@ -99,8 +99,8 @@ public:
     struct Term {
         enum class Kind { Literal, Param, Field, Var, Sum, Count, Calc };
         Kind kind = Kind::Literal;
-        QString text;    // literal, parameter name or column
-        QString view;    // data view of a field or aggregate; empty: the current one
+        QString text; // literal, parameter name or column
+        QString view; // data view of a field or aggregate; empty: the current one
         Format format;
         Variable var = Variable::DateShort;
         Scope scope = Scope::Auto;
@@ -179,9 +179,9 @@ enum class Symbology { Interleaved2of5, Code128 };
 struct Element {
     enum class Kind { Text, Line, Box, Image, Barcode };
     Kind kind = Kind::Text;
-    QString name;       // for hiding it by name for one run
-    QRectF rect;        // mm within the band; a line runs from topLeft to bottomRight
-    Expr expr;          // text, image path or barcode data
+    QString name; // for hiding it by name for one run
+    QRectF rect;  // mm within the band; a line runs from topLeft to bottomRight
+    Expr expr;    // text, image path or barcode data
     FontSpec fontSpec;
     QColor colour = Qt::black;
     QColor fillColour;  // boxes: invalid = not filled
@@ -196,20 +196,58 @@ struct Element {
     ColourRule colourWhen;
 
     // Builder steps.
-    Element& named(const QString& n) { name = n; return *this; }
-    Element& font(const FontSpec& f) { fontSpec = f; return *this; }
-    Element& bold(bool b = true) { fontSpec.bold = b; return *this; }
-    Element& size(double pt) { fontSpec.pointSize = pt; return *this; }
-    Element& color(const QColor& c) { colour = c; return *this; }
-    Element& fill(const QColor& c) { fillColour = c; return *this; }
-    Element& pen(double mm, Qt::PenStyle s = Qt::SolidLine) { penMm = mm; penStyle = s; return *this; }
-    Element& align(Align a) { alignment = a; return *this; }
+    Element& named(const QString& n) {
+        name = n;
+        return *this;
+    }
+    Element& font(const FontSpec& f) {
+        fontSpec = f;
+        return *this;
+    }
+    Element& bold(bool b = true) {
+        fontSpec.bold = b;
+        return *this;
+    }
+    Element& size(double pt) {
+        fontSpec.pointSize = pt;
+        return *this;
+    }
+    Element& color(const QColor& c) {
+        colour = c;
+        return *this;
+    }
+    Element& fill(const QColor& c) {
+        fillColour = c;
+        return *this;
+    }
+    Element& pen(double mm, Qt::PenStyle s = Qt::SolidLine) {
+        penMm = mm;
+        penStyle = s;
+        return *this;
+    }
+    Element& align(Align a) {
+        alignment = a;
+        return *this;
+    }
     Element& right() { return align(Align::Right); }
     Element& center() { return align(Align::Center); }
-    Element& wrap(bool grow = true) { wrapText = true; growBand = grow; return *this; }
-    Element& withText(bool on = true) { humanReadable = on; return *this; }
-    Element& visibleIf(Rule r) { visibleWhen = std::move(r); return *this; }
-    Element& colourIf(ColourRule r) { colourWhen = std::move(r); return *this; }
+    Element& wrap(bool grow = true) {
+        wrapText = true;
+        growBand = grow;
+        return *this;
+    }
+    Element& withText(bool on = true) {
+        humanReadable = on;
+        return *this;
+    }
+    Element& visibleIf(Rule r) {
+        visibleWhen = std::move(r);
+        return *this;
+    }
+    Element& colourIf(ColourRule r) {
+        colourWhen = std::move(r);
+        return *this;
+    }
 };
 
 Element text(const Expr& e, double x, double y, double w, double h);
@@ -227,15 +265,24 @@ struct Band {
     QString name;
     double heightMm = 0;
     QList<Element> elements;
-    Rule visibleWhen;          // per row: a band whose rule says no takes no room
+    Rule visibleWhen;           // per row: a band whose rule says no takes no room
     bool newPageBefore = false; // starts on a fresh page (unless it would open the body of one)
 
     Band() = default;
     explicit Band(double h, QString n = {}) : name(std::move(n)), heightMm(h) {}
-    Band& add(const Element& e) { elements.append(e); return *this; }
+    Band& add(const Element& e) {
+        elements.append(e);
+        return *this;
+    }
     Band& operator<<(const Element& e) { return add(e); }
-    Band& visibleIf(Rule r) { visibleWhen = std::move(r); return *this; }
-    Band& pageBreakBefore(bool on = true) { newPageBefore = on; return *this; }
+    Band& visibleIf(Rule r) {
+        visibleWhen = std::move(r);
+        return *this;
+    }
+    Band& pageBreakBefore(bool on = true) {
+        newPageBefore = on;
+        return *this;
+    }
     bool isEmpty() const { return heightMm <= 0 && elements.isEmpty(); }
 };
 
@@ -262,25 +309,51 @@ struct DataBand {
     bool repeatHeader = true; // on each new page while the rows go on
     QList<Group> groups;      // outermost first
     Band detail;
-    int columnsAcross = 1;    // detail rows two or three across
-    double columnWidthMm = 0; // 0: the body width divided by the columns
-    Band footer;              // after the last row (with its sums)
+    int columnsAcross = 1;       // detail rows two or three across
+    double columnWidthMm = 0;    // 0: the body width divided by the columns
+    Band footer;                 // after the last row (with its sums)
     bool printWhenEmpty = false; // header and footer even without rows
     // Master-detail: only the rows whose `detailKey` equals the master view's `masterKey`.
     QString masterView, masterKey, detailKey;
-    QList<BodyItem> children;  // printed after each detail row (detail views of this row)
+    QList<BodyItem> children; // printed after each detail row (detail views of this row)
 
     explicit DataBand(QString v = {}) : view(std::move(v)) {}
-    DataBand& withHeader(const Band& b, bool repeat = true) { header = b; repeatHeader = repeat; return *this; }
-    DataBand& withDetail(const Band& b) { detail = b; return *this; }
-    DataBand& withFooter(const Band& b) { footer = b; return *this; }
-    DataBand& across(int n, double widthMm = 0) { columnsAcross = n; columnWidthMm = widthMm; return *this; }
-    DataBand& groupBy(const Group& g) { groups.append(g); return *this; }
-    DataBand& linkedTo(const QString& master, const QString& masterColumn, const QString& detailColumn) {
-        masterView = master; masterKey = masterColumn; detailKey = detailColumn; return *this;
+    DataBand& withHeader(const Band& b, bool repeat = true) {
+        header = b;
+        repeatHeader = repeat;
+        return *this;
     }
-    DataBand& child(const DataBand& d) { children.append({nullptr, std::make_shared<DataBand>(d)}); return *this; }
-    DataBand& child(const Band& b) { children.append({std::make_shared<Band>(b), nullptr}); return *this; }
+    DataBand& withDetail(const Band& b) {
+        detail = b;
+        return *this;
+    }
+    DataBand& withFooter(const Band& b) {
+        footer = b;
+        return *this;
+    }
+    DataBand& across(int n, double widthMm = 0) {
+        columnsAcross = n;
+        columnWidthMm = widthMm;
+        return *this;
+    }
+    DataBand& groupBy(const Group& g) {
+        groups.append(g);
+        return *this;
+    }
+    DataBand& linkedTo(const QString& master, const QString& masterColumn, const QString& detailColumn) {
+        masterView = master;
+        masterKey = masterColumn;
+        detailKey = detailColumn;
+        return *this;
+    }
+    DataBand& child(const DataBand& d) {
+        children.append({nullptr, std::make_shared<DataBand>(d)});
+        return *this;
+    }
+    DataBand& child(const Band& b) {
+        children.append({std::make_shared<Band>(b), nullptr});
+        return *this;
+    }
 };
 
 // ---- pages ----------------------------------------------------------------------------------
@@ -309,8 +382,14 @@ struct PageLayout {
     Band pageFooter; // at the foot of every page
     QList<BodyItem> body;
 
-    PageLayout& add(const Band& b) { body.append({std::make_shared<Band>(b), nullptr}); return *this; }
-    PageLayout& add(const DataBand& d) { body.append({nullptr, std::make_shared<DataBand>(d)}); return *this; }
+    PageLayout& add(const Band& b) {
+        body.append({std::make_shared<Band>(b), nullptr});
+        return *this;
+    }
+    PageLayout& add(const DataBand& d) {
+        body.append({nullptr, std::make_shared<DataBand>(d)});
+        return *this;
+    }
     double bodyWidth() const { return size.widthMm - margins.left - margins.right; }
 };
 
@@ -324,7 +403,8 @@ public:
     explicit Report(QString name = QStringLiteral("Relatorio"));
 
     const QString& name() const { return name_; }
-    PageLayout& addPage(const PageSize& size = PageSize::a4(), const QString& name = QStringLiteral("Pagina"));
+    PageLayout& addPage(const PageSize& size = PageSize::a4(),
+                        const QString& name = QStringLiteral("Pagina"));
     QList<PageLayout>& pages() { return pages_; }
     const QList<PageLayout>& pages() const { return pages_; }
 

@@ -18,7 +18,7 @@ QFont TextMeasure::font(const FontSpec& spec) {
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
     f.setStyleHint(spec.family.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ? QFont::TypeWriter
-                                                                                       : QFont::SansSerif);
+                                                                                        : QFont::SansSerif);
     return f;
 }
 

@@ -16,8 +16,8 @@ namespace tulvar::report {
 class TextMeasure {
 public:
     static constexpr double kDpi = 1200.0;
-    static QFont font(const FontSpec& spec);           // at its point size, for painting
-    static QFont layoutFont(const FontSpec& spec);     // at kDpi pixels, for measuring
+    static QFont font(const FontSpec& spec);       // at its point size, for painting
+    static QFont layoutFont(const FontSpec& spec); // at kDpi pixels, for measuring
 
     double lineHeight(const FontSpec& spec);
     double width(const QString& text, const FontSpec& spec);

@@ -32,8 +32,8 @@ void show(const QString& text, const QString& details) {
         // The clean-up is best effort; what the user must read is the first failure.
     }
     try {
-        ask(PromptRequest{PromptIcon::Error, QStringLiteral("Erro"), text, int(PromptButton::Ok), PromptButton::Ok,
-                          PromptButton::Ok, details});
+        ask(PromptRequest{PromptIcon::Error, QStringLiteral("Erro"), text, int(PromptButton::Ok),
+                          PromptButton::Ok, PromptButton::Ok, details});
     } catch (...) {
         // No box could be shown (a test's prompt script ran out): nothing more can be done here.
     }
@@ -60,15 +60,20 @@ QString failureDetails(const std::exception& e) {
     return QString();
 }
 
-void reportFailure(const std::exception& e) { show(failureMessage(e), failureDetails(e)); }
+void reportFailure(const std::exception& e) {
+    show(failureMessage(e), failureDetails(e));
+}
 
 void reportFailureLater(const std::exception& e, QObject* context) {
     const QString message = failureMessage(e);
     const QString details = failureDetails(e);
-    QMetaObject::invokeMethod(context, [message, details] { show(message, details); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [message, details] { show(message, details); }, Qt::QueuedConnection);
 }
 
-void reportUnknownFailure() { show(QStringLiteral("Ocorreu um erro inesperado."), QString()); }
+void reportUnknownFailure() {
+    show(QStringLiteral("Ocorreu um erro inesperado."), QString());
+}
 
 FailureCleanup setFailureCleanup(FailureCleanup cleanup) {
     FailureCleanup old = std::move(cleanupHook());

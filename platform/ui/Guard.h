@@ -39,8 +39,7 @@ using FailureCleanup = std::function<void()>;
 FailureCleanup setFailureCleanup(FailureCleanup cleanup);
 
 // Runs `work`; a failure is reported and the answer is false (true when the work ended well).
-template <typename F>
-bool guarded(F&& work) noexcept {
+template <typename F> bool guarded(F&& work) noexcept {
     try {
         std::forward<F>(work)();
         return true;
@@ -55,12 +54,11 @@ bool guarded(F&& work) noexcept {
 // A callable wrapped so that calling it runs through `guarded` (its result, if any, is dropped).
 // It takes the arguments the callable takes, so Qt can hand a signal's leading arguments to a
 // slot that wants fewer, as it does with plain slots.
-template <typename F>
-class Guarded {
+template <typename F> class Guarded {
 public:
     explicit Guarded(F work) : work_(std::move(work)) {}
     template <typename... Args>
-        requires std::invocable<F&, Args...>
+    requires std::invocable<F&, Args...>
     void operator()(Args&&... args) {
         guarded([&] { std::invoke(work_, std::forward<Args>(args)...); });
     }
@@ -69,8 +67,7 @@ private:
     F work_;
 };
 
-template <typename F>
-Guarded<std::decay_t<F>> guard(F&& work) {
+template <typename F> Guarded<std::decay_t<F>> guard(F&& work) {
     return Guarded<std::decay_t<F>>(std::forward<F>(work));
 }
 
@@ -80,9 +77,10 @@ template <typename Sender, typename Signal, typename Receiver, typename Slot>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Receiver* receiver, Slot slot,
                                        Qt::ConnectionType type = Qt::AutoConnection) {
     if constexpr (std::is_member_function_pointer_v<Slot>) {
-        auto call = [receiver, slot](auto&&... args) -> void
-            requires std::invocable<Slot, Receiver*, decltype(args)...>
-        { std::invoke(slot, receiver, std::forward<decltype(args)>(args)...); };
+        auto call = [ receiver, slot ](
+            auto&&... args) -> void requires std::invocable<Slot, Receiver*, decltype(args)...> {
+            std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
+        };
         return QObject::connect(sender, signal, receiver, guard(std::move(call)), type);
     } else {
         return QObject::connect(sender, signal, receiver, guard(std::move(slot)), type);
@@ -91,15 +89,14 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Rece
 
 // The three-argument form: the sender is the context, as with QObject::connect.
 template <typename Sender, typename Signal, typename Slot>
-    requires(!std::is_member_function_pointer_v<Slot>)
-QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Slot slot) {
+requires(!std::is_member_function_pointer_v<Slot>) QMetaObject::Connection
+    connectGuarded(const Sender* sender, Signal signal, Slot slot) {
     return QObject::connect(sender, signal, sender, guard(std::move(slot)));
 }
 
 // For an event handler or filter that answers whether it took the event: the answer of the work,
 // or `onFailure` when it failed (a filter then lets the event go on, as if it had not looked).
-template <typename F>
-auto guardedOr(bool onFailure, F&& work) noexcept -> bool {
+template <typename F> auto guardedOr(bool onFailure, F&& work) noexcept -> bool {
     bool answer = onFailure;
     if (!guarded([&] { answer = std::forward<F>(work)(); }))
         answer = onFailure;

@@ -19,7 +19,8 @@ QString choose(QWidget* parent, const QString& caption, const QString& where, co
 }
 } // namespace
 
-QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) {
     return choose(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 

@@ -16,8 +16,7 @@ namespace tulvar::ui {
 // second time. Modal keeps it on the heap behind a guarded pointer that lets go of it when the
 // parent takes it along. A dialog gone after exec() means its parent is gone as well: the caller
 // then returns without touching either.
-template <typename D>
-class Modal {
+template <typename D> class Modal {
 public:
     template <typename... Args>
     explicit Modal(Args&&... args) : dialog_(new D(std::forward<Args>(args)...)) {}

@@ -21,7 +21,8 @@ constexpr char kPortuguese[] = "pt_BR.UTF-8";
 namespace detail {
 
 // Elsewhere Qt asks the system itself, not the environment.
-PortugueseEnvironment::PortugueseEnvironment() : hadAll_(qEnvironmentVariableIsSet(kAll)), all_(qgetenv(kAll)) {
+PortugueseEnvironment::PortugueseEnvironment()
+    : hadAll_(qEnvironmentVariableIsSet(kAll)), all_(qgetenv(kAll)) {
 #if defined(Q_OS_UNIX)
     qputenv(kAll, kPortuguese);
 #endif

@@ -19,28 +19,44 @@ PromptHandler& handler() {
 
 QMessageBox::StandardButton toStandard(PromptButton b) {
     switch (b) {
-    case PromptButton::Ok: return QMessageBox::Ok;
-    case PromptButton::Cancel: return QMessageBox::Cancel;
-    case PromptButton::Yes: return QMessageBox::Yes;
-    case PromptButton::No: return QMessageBox::No;
-    case PromptButton::Abort: return QMessageBox::Abort;
-    case PromptButton::Retry: return QMessageBox::Retry;
-    case PromptButton::Ignore: return QMessageBox::Ignore;
-    case PromptButton::None: break;
+    case PromptButton::Ok:
+        return QMessageBox::Ok;
+    case PromptButton::Cancel:
+        return QMessageBox::Cancel;
+    case PromptButton::Yes:
+        return QMessageBox::Yes;
+    case PromptButton::No:
+        return QMessageBox::No;
+    case PromptButton::Abort:
+        return QMessageBox::Abort;
+    case PromptButton::Retry:
+        return QMessageBox::Retry;
+    case PromptButton::Ignore:
+        return QMessageBox::Ignore;
+    case PromptButton::None:
+        break;
     }
     return QMessageBox::NoButton;
 }
 
 PromptAnswer fromStandard(int b) {
     switch (b) {
-    case QMessageBox::Ok: return PromptAnswer::Ok;
-    case QMessageBox::Cancel: return PromptAnswer::Cancel;
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Abort: return PromptAnswer::Abort;
-    case QMessageBox::Retry: return PromptAnswer::Retry;
-    case QMessageBox::Ignore: return PromptAnswer::Ignore;
-    default: return PromptAnswer::Escape;
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Cancel:
+        return PromptAnswer::Cancel;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Abort:
+        return PromptAnswer::Abort;
+    case QMessageBox::Retry:
+        return PromptAnswer::Retry;
+    case QMessageBox::Ignore:
+        return PromptAnswer::Ignore;
+    default:
+        return PromptAnswer::Escape;
     }
 }
 
@@ -54,11 +70,20 @@ std::optional<PromptAnswer> show(const PromptRequest& r, QWidget* parent) {
     if (!r.details.isEmpty())
         box->setDetailedText(r.details);
     switch (r.icon) {
-    case PromptIcon::Information: box->setIcon(QMessageBox::Information); break;
-    case PromptIcon::Warning: box->setIcon(QMessageBox::Warning); break;
-    case PromptIcon::Error: box->setIcon(QMessageBox::Critical); break;
-    case PromptIcon::Question: box->setIcon(QMessageBox::Question); break;
-    case PromptIcon::None: break;
+    case PromptIcon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case PromptIcon::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case PromptIcon::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case PromptIcon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case PromptIcon::None:
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (int bit = 1; bit <= int(PromptButton::Ignore); bit <<= 1)
@@ -70,9 +95,12 @@ std::optional<PromptAnswer> show(const PromptRequest& r, QWidget* parent) {
     if (r.escapeButton != PromptButton::None)
         box->setEscapeButton(toStandard(r.escapeButton));
     // Portuguese captions on the standard buttons.
-    struct { QMessageBox::StandardButton b; const char16_t* t; } captions[] = {
-        {QMessageBox::Yes, u"&Sim"}, {QMessageBox::No, u"&Não"}, {QMessageBox::Cancel, u"Cancelar"},
-        {QMessageBox::Abort, u"&Abortar"}, {QMessageBox::Retry, u"&Repetir"}, {QMessageBox::Ignore, u"&Ignorar"}};
+    struct {
+        QMessageBox::StandardButton b;
+        const char16_t* t;
+    } captions[] = {{QMessageBox::Yes, u"&Sim"},        {QMessageBox::No, u"&Não"},
+                    {QMessageBox::Cancel, u"Cancelar"}, {QMessageBox::Abort, u"&Abortar"},
+                    {QMessageBox::Retry, u"&Repetir"},  {QMessageBox::Ignore, u"&Ignorar"}};
     for (const auto& c : captions)
         if (QAbstractButton* btn = box->button(c.b))
             btn->setText(QString::fromUtf16(c.t));
@@ -92,7 +120,9 @@ PromptHandler setPromptHandler(PromptHandler h) {
     return old;
 }
 
-bool hasPromptHandler() { return bool(handler()); }
+bool hasPromptHandler() {
+    return bool(handler());
+}
 
 QString displayText(const QString& text) {
     QString out = text;

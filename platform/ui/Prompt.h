@@ -13,12 +13,22 @@ namespace tulvar::ui {
 // answer them and read their texts, and an unexpected one fails a test instead of blocking it.
 enum class PromptIcon { None, Information, Warning, Error, Question };
 
-enum class PromptButton { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+enum class PromptButton {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Yes = 4,
+    No = 8,
+    Abort = 16,
+    Retry = 32,
+    Ignore = 64
+};
 
 struct PromptRequest {
     // A constructor with every member defaulted, so callers name only the leading ones they need.
-    PromptRequest(PromptIcon icon_ = PromptIcon::Information, QString caption_ = QString(), QString text_ = QString(),
-                  int buttons_ = int(PromptButton::Ok), PromptButton defaultButton_ = PromptButton::Ok,
+    PromptRequest(PromptIcon icon_ = PromptIcon::Information, QString caption_ = QString(),
+                  QString text_ = QString(), int buttons_ = int(PromptButton::Ok),
+                  PromptButton defaultButton_ = PromptButton::Ok,
                   PromptButton escapeButton_ = PromptButton::None, QString details_ = QString())
         : icon(icon_), caption(std::move(caption_)), text(std::move(text_)), buttons(buttons_),
           defaultButton(defaultButton_), escapeButton(escapeButton_), details(std::move(details_)) {}
@@ -26,10 +36,10 @@ struct PromptRequest {
     PromptIcon icon;
     QString caption;
     QString text;
-    int buttons;                // PromptButton values or-ed
+    int buttons; // PromptButton values or-ed
     PromptButton defaultButton;
-    PromptButton escapeButton;  // the answer to Esc; None: the box's own rule
-    QString details;            // shown behind the box's "details" button (a server's own text)
+    PromptButton escapeButton; // the answer to Esc; None: the box's own rule
+    QString details;           // shown behind the box's "details" button (a server's own text)
 };
 
 // The answer; Escape when the user closed the box with Esc or its close button.

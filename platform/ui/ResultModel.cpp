@@ -17,13 +17,29 @@ struct Busy {
 
 // pg_type oids the grid formats by kind.
 enum : unsigned int {
-    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kMoney = 790,
-    kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kMoney = 790,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700
 };
 
 bool isNumber(unsigned int type) {
     switch (type) {
-    case kInt8: case kInt2: case kInt4: case kFloat4: case kFloat8: case kMoney: case kNumeric:
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kFloat4:
+    case kFloat8:
+    case kMoney:
+    case kNumeric:
         return true;
     default:
         return false;
@@ -68,7 +84,8 @@ void ResultModel::setResult(db::Result result) {
     endResetModel();
 }
 
-void ResultModel::openPaged(db::Connection& connection, const QString& sql, const db::Params& params, int pageSize) {
+void ResultModel::openPaged(db::Connection& connection, const QString& sql, const db::Params& params,
+                            int pageSize) {
     const Busy busy(busy_);
     beginResetModel();
     empty();
@@ -90,9 +107,10 @@ void ResultModel::openPaged(db::Connection& connection, const QString& sql, cons
 }
 
 db::Result ResultModel::queryPage() {
-    db::Result page = connection_->exec(QString(sql_ % QStringLiteral(" LIMIT ") % QString::number(pageSize_) %
-                                                QStringLiteral(" OFFSET ") % QString::number(rows_)),
-                                        params_);
+    db::Result page =
+        connection_->exec(QString(sql_ % QStringLiteral(" LIMIT ") % QString::number(pageSize_) %
+                                  QStringLiteral(" OFFSET ") % QString::number(rows_)),
+                          params_);
     more_ = page.rows() == pageSize_;
     return page;
 }
@@ -123,12 +141,22 @@ void ResultModel::clear() {
     endResetModel();
 }
 
-int ResultModel::fieldCount() const { return pages_.empty() ? 0 : pages_.front().columns(); }
-QString ResultModel::fieldName(int field) const { return pages_.front().columnName(field); }
-unsigned int ResultModel::fieldType(int field) const { return pages_.front().columnType(field); }
-int ResultModel::fieldIndex(const QString& name) const { return pages_.empty() ? -1 : pages_.front().column(name); }
+int ResultModel::fieldCount() const {
+    return pages_.empty() ? 0 : pages_.front().columns();
+}
+QString ResultModel::fieldName(int field) const {
+    return pages_.front().columnName(field);
+}
+unsigned int ResultModel::fieldType(int field) const {
+    return pages_.front().columnType(field);
+}
+int ResultModel::fieldIndex(const QString& name) const {
+    return pages_.empty() ? -1 : pages_.front().column(name);
+}
 
-bool ResultModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_ && !busy_; }
+bool ResultModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && more_ && !busy_;
+}
 
 void ResultModel::fetchMore(const QModelIndex& parent) {
     // Not again from a slot of this model's own change signals: one page per request.
@@ -232,7 +260,9 @@ QString ResultModel::displayText(int row, int field) const {
     }
 }
 
-int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int ResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columnFields_.size());

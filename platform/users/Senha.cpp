@@ -20,9 +20,9 @@ const QLatin1String kPrefixo("pbkdf2-sha256$");
 
 QByteArray Deriva(const QByteArray& senha, const QByteArray& sal, int iteracoes, int tamanho) {
     QByteArray saida(tamanho, '\0');
-    if (PKCS5_PBKDF2_HMAC(senha.constData(), int(senha.size()), reinterpret_cast<const unsigned char*>(sal.constData()),
-                          int(sal.size()), iteracoes, EVP_sha256(), tamanho,
-                          reinterpret_cast<unsigned char*>(saida.data())) != 1)
+    if (PKCS5_PBKDF2_HMAC(senha.constData(), int(senha.size()),
+                          reinterpret_cast<const unsigned char*>(sal.constData()), int(sal.size()), iteracoes,
+                          EVP_sha256(), tamanho, reinterpret_cast<unsigned char*>(saida.data())) != 1)
         throw std::runtime_error("PBKDF2 falhou");
     return saida;
 }
@@ -35,7 +35,9 @@ bool IguaisTempoConstante(const QByteArray& a, const QByteArray& b) {
 
 } // namespace
 
-bool EhHashSenha(const QString& armazenada) { return armazenada.startsWith(kPrefixo); }
+bool EhHashSenha(const QString& armazenada) {
+    return armazenada.startsWith(kPrefixo);
+}
 
 QString HashSenha(const QString& senha) {
     QByteArray sal(kTamanhoSal, '\0');

@@ -18,7 +18,9 @@ namespace {
 
 using db::Params;
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Existing installations keep the flags as integers, Booleans or letters alike.
 bool Verdadeiro(const QString& v) {
@@ -65,22 +67,23 @@ UserControl::UserControl(db::Connection& conexao, ConfiguracaoUC configuracao)
     : conexao_(conexao), config_(std::move(configuracao)) {}
 
 void UserControl::CriaTabelas() {
-    conexao_.execBatch(S("CREATE TABLE IF NOT EXISTS uctabusers ("
-                         "uciduser INTEGER NOT NULL PRIMARY KEY, ucusername VARCHAR(30), "
-                         "uclogin VARCHAR(30) NOT NULL, ucpassword VARCHAR(250), ucemail VARCHAR(150), "
-                         "ucprivileged BOOLEAN DEFAULT FALSE, uctyperec CHAR(1) DEFAULT 'U', "
-                         "ucprofile INTEGER DEFAULT 0, uckey VARCHAR(255), ucpassexpired CHAR(1) DEFAULT 'N', "
-                         "ucuserexpired INTEGER DEFAULT 0, ucuserdayssun INTEGER DEFAULT 0, "
-                         "ucinative INTEGER DEFAULT 0);"
-                         "CREATE TABLE IF NOT EXISTS uctabrights ("
-                         "uciduser INTEGER NOT NULL, ucmodule VARCHAR(50), uccompname VARCHAR(50), "
-                         "ucformname VARCHAR(50), uckey VARCHAR(255));"
-                         "CREATE TABLE IF NOT EXISTS uctabuserslogged ("
-                         "ucidlogon VARCHAR(38) NOT NULL, uciduser INTEGER, ucapplicationid VARCHAR(250), "
-                         "ucmachinename VARCHAR(250), ucdata TIMESTAMP);"
-                         "CREATE TABLE IF NOT EXISTS uclog ("
-                         "iduser INTEGER, msg VARCHAR(250), data TIMESTAMP, nivel INTEGER, "
-                         "applicationid VARCHAR(250));"));
+    conexao_.execBatch(
+        S("CREATE TABLE IF NOT EXISTS uctabusers ("
+          "uciduser INTEGER NOT NULL PRIMARY KEY, ucusername VARCHAR(30), "
+          "uclogin VARCHAR(30) NOT NULL, ucpassword VARCHAR(250), ucemail VARCHAR(150), "
+          "ucprivileged BOOLEAN DEFAULT FALSE, uctyperec CHAR(1) DEFAULT 'U', "
+          "ucprofile INTEGER DEFAULT 0, uckey VARCHAR(255), ucpassexpired CHAR(1) DEFAULT 'N', "
+          "ucuserexpired INTEGER DEFAULT 0, ucuserdayssun INTEGER DEFAULT 0, "
+          "ucinative INTEGER DEFAULT 0);"
+          "CREATE TABLE IF NOT EXISTS uctabrights ("
+          "uciduser INTEGER NOT NULL, ucmodule VARCHAR(50), uccompname VARCHAR(50), "
+          "ucformname VARCHAR(50), uckey VARCHAR(255));"
+          "CREATE TABLE IF NOT EXISTS uctabuserslogged ("
+          "ucidlogon VARCHAR(38) NOT NULL, uciduser INTEGER, ucapplicationid VARCHAR(250), "
+          "ucmachinename VARCHAR(250), ucdata TIMESTAMP);"
+          "CREATE TABLE IF NOT EXISTS uclog ("
+          "iduser INTEGER, msg VARCHAR(250), data TIMESTAMP, nivel INTEGER, "
+          "applicationid VARCHAR(250));"));
     // An older installation's password column may be too short for the hashed form.
     const auto r = conexao_.exec(S("SELECT character_maximum_length FROM information_schema.columns "
                                    "WHERE table_schema = current_schema() AND table_name = 'uctabusers' "
@@ -98,48 +101,51 @@ std::optional<UsuarioUC> UserControl::Usuario(const QString& login) {
     return LeUsuario(r, 0);
 }
 
-int UserControl::CriaUsuario(const QString& nome, const QString& login, const QString& senha, const QString& email,
-                             bool privilegiado) {
+int UserControl::CriaUsuario(const QString& nome, const QString& login, const QString& senha,
+                             const QString& email, bool privilegiado) {
     return AddUser(login, senha, nome, email, 0, 0, 0, privilegiado);
 }
 
-int UserControl::AddUser(const QString& login, const QString& senha, const QString& nome, const QString& email,
-                         int perfil, int expira, int dias, bool privilegiado) {
+int UserControl::AddUser(const QString& login, const QString& senha, const QString& nome,
+                         const QString& email, int perfil, int expira, int dias, bool privilegiado) {
     db::Transaction t(conexao_, db::Isolation::ReadCommitted);
     // Ids are "largest plus one": two stations must not take the same.
     conexao_.exec(S("SELECT pg_advisory_xact_lock(hashtext('uctabusers'))"));
     const auto r = conexao_.exec(S("SELECT COALESCE(MAX(uciduser), 0) + 1 FROM uctabusers"));
     const int id = int(r.integer(0, 0).value_or(1));
-    conexao_.exec(S("INSERT INTO uctabusers (uciduser, ucusername, uclogin, ucpassword, ucemail, ucprivileged, "
-                    "uctyperec, ucprofile, ucpassexpired, ucuserexpired, ucuserdayssun, ucinative) "
-                    "VALUES (:pId, :pNome, :pLogin, :pSenha, :pEmail, :pPriv, 'U', :pPerfil, 'N', :pExpira, :pDias, 0)"),
-                  {{S("pId"), id},
-                   {S("pNome"), nome},
-                   {S("pLogin"), login},
-                   {S("pSenha"), HashSenha(senha)},
-                   {S("pEmail"), email},
-                   {S("pPriv"), privilegiado},
-                   {S("pPerfil"), perfil},
-                   {S("pExpira"), expira},
-                   {S("pDias"), dias}});
+    conexao_.exec(
+        S("INSERT INTO uctabusers (uciduser, ucusername, uclogin, ucpassword, ucemail, ucprivileged, "
+          "uctyperec, ucprofile, ucpassexpired, ucuserexpired, ucuserdayssun, ucinative) "
+          "VALUES (:pId, :pNome, :pLogin, :pSenha, :pEmail, :pPriv, 'U', :pPerfil, 'N', :pExpira, :pDias, "
+          "0)"),
+        {{S("pId"), id},
+         {S("pNome"), nome},
+         {S("pLogin"), login},
+         {S("pSenha"), HashSenha(senha)},
+         {S("pEmail"), email},
+         {S("pPriv"), privilegiado},
+         {S("pPerfil"), perfil},
+         {S("pExpira"), expira},
+         {S("pDias"), dias}});
     t.commit();
     return id;
 }
 
 void UserControl::ChangeUser(int idUsuario, const QString& login, const QString& nome, const QString& email,
                              int perfil, int expira, int dias, int status, bool privilegiado) {
-    conexao_.exec(S("UPDATE uctabusers SET uclogin = :pLogin, ucusername = :pNome, ucemail = :pEmail, "
-                    "ucprofile = :pPerfil, ucuserexpired = :pExpira, ucuserdayssun = :pDias, ucinative = :pStatus, "
-                    "ucprivileged = :pPriv WHERE uciduser = :pId"),
-                  {{S("pLogin"), login},
-                   {S("pNome"), nome},
-                   {S("pEmail"), email},
-                   {S("pPerfil"), perfil},
-                   {S("pExpira"), expira},
-                   {S("pDias"), dias},
-                   {S("pStatus"), status},
-                   {S("pPriv"), privilegiado},
-                   {S("pId"), idUsuario}});
+    conexao_.exec(
+        S("UPDATE uctabusers SET uclogin = :pLogin, ucusername = :pNome, ucemail = :pEmail, "
+          "ucprofile = :pPerfil, ucuserexpired = :pExpira, ucuserdayssun = :pDias, ucinative = :pStatus, "
+          "ucprivileged = :pPriv WHERE uciduser = :pId"),
+        {{S("pLogin"), login},
+         {S("pNome"), nome},
+         {S("pEmail"), email},
+         {S("pPerfil"), perfil},
+         {S("pExpira"), expira},
+         {S("pDias"), dias},
+         {S("pStatus"), status},
+         {S("pPriv"), privilegiado},
+         {S("pId"), idUsuario}});
     if (atual_ && atual_->id == idUsuario)
         if (auto u = UsuarioPorId(idUsuario))
             atual_ = *u;
@@ -154,7 +160,8 @@ int UserControl::CriaLoginVendedor(const QString& login, const QString& nome) {
 
 QList<UsuarioUC> UserControl::Usuarios() {
     QList<UsuarioUC> lista;
-    const auto r = conexao_.exec(S("SELECT ") + kCamposUsuario + S(" FROM uctabusers ORDER BY uclogin, uciduser"));
+    const auto r =
+        conexao_.exec(S("SELECT ") + kCamposUsuario + S(" FROM uctabusers ORDER BY uclogin, uciduser"));
     for (int i = 0; i < r.rows(); ++i)
         lista.append(LeUsuario(r, i));
     return lista;
@@ -179,8 +186,9 @@ void UserControl::ExcluiUsuario(int idUsuario) {
 
 QSet<QString> UserControl::DireitosDoUsuario(int idUsuario) {
     QSet<QString> d;
-    const auto r = conexao_.exec(S("SELECT uccompname FROM uctabrights WHERE uciduser = :pId AND ucmodule = :pApp"),
-                                 {{S("pId"), idUsuario}, {S("pApp"), config_.ApplicationID}});
+    const auto r =
+        conexao_.exec(S("SELECT uccompname FROM uctabrights WHERE uciduser = :pId AND ucmodule = :pApp"),
+                      {{S("pId"), idUsuario}, {S("pApp"), config_.ApplicationID}});
     for (int i = 0; i < r.rows(); ++i)
         d.insert(r.text(i, 0));
     return d;
@@ -211,7 +219,8 @@ bool UserControl::CriaUsuarioInicial(const QStringList& componentes) {
         conexao_.exec(S("UPDATE uctabusers SET ucpassexpired = 'S' WHERE uciduser = :pId"), {{S("pId"), id}});
         u = Usuario(config_.LoginInicial);
     }
-    const auto r = conexao_.exec(S("SELECT 1 FROM uctabrights WHERE uciduser = :pId LIMIT 1"), {{S("pId"), u->id}});
+    const auto r =
+        conexao_.exec(S("SELECT 1 FROM uctabrights WHERE uciduser = :pId LIMIT 1"), {{S("pId"), u->id}});
     if (!r.isEmpty())
         return false;
     DefineDireitos(u->id, componentes);
@@ -225,8 +234,9 @@ bool UserControl::CriaUsuarioInicial(const QStringList& componentes) {
 }
 
 ResultadoAutenticacao UserControl::Autentica(const QString& login, const QString& senha, UsuarioUC* usuario) {
-    const auto r = conexao_.exec(S("SELECT ") + kCamposUsuario + S(" FROM uctabusers WHERE uclogin = :pLogin"),
-                                 {{S("pLogin"), login}});
+    const auto r =
+        conexao_.exec(S("SELECT ") + kCamposUsuario + S(" FROM uctabusers WHERE uclogin = :pLogin"),
+                      {{S("pLogin"), login}});
     for (int i = 0; i < r.rows(); ++i) {
         const auto c = ConfereSenha(senha, r.text(i, S("ucpassword")));
         if (!c.confere)
@@ -247,9 +257,10 @@ bool UserControl::VerificaUsuario(const QString& login, const QString& senha) {
 
 QSet<QString> UserControl::Direitos(const UsuarioUC& usuario) {
     QSet<QString> d;
-    const auto r = conexao_.exec(S("SELECT uccompname FROM uctabrights WHERE uciduser IN (:pId, :pPerfil) "
-                                   "AND ucmodule = :pApp"),
-                                 {{S("pId"), usuario.id}, {S("pPerfil"), usuario.perfil}, {S("pApp"), config_.ApplicationID}});
+    const auto r = conexao_.exec(
+        S("SELECT uccompname FROM uctabrights WHERE uciduser IN (:pId, :pPerfil) "
+          "AND ucmodule = :pApp"),
+        {{S("pId"), usuario.id}, {S("pPerfil"), usuario.perfil}, {S("pApp"), config_.ApplicationID}});
     for (int i = 0; i < r.rows(); ++i)
         d.insert(r.text(i, 0));
     return d;
@@ -287,13 +298,14 @@ void UserControl::RegistraLogin(const UsuarioUC& usuario) {
     atual_ = usuario;
     idLogon_ = QUuid::createUuid().toString();
     const QString maquina = config_.NomeMaquina.isEmpty() ? QSysInfo::machineHostName() : config_.NomeMaquina;
-    conexao_.exec(S("INSERT INTO uctabuserslogged (ucidlogon, uciduser, ucapplicationid, ucmachinename, ucdata) "
-                    "VALUES (:pLogon, :pId, :pApp, :pMaq, :pData)"),
-                  {{S("pLogon"), idLogon_},
-                   {S("pId"), usuario.id},
-                   {S("pApp"), config_.ApplicationID},
-                   {S("pMaq"), maquina},
-                   {S("pData"), Clock::now()}});
+    conexao_.exec(
+        S("INSERT INTO uctabuserslogged (ucidlogon, uciduser, ucapplicationid, ucmachinename, ucdata) "
+          "VALUES (:pLogon, :pId, :pApp, :pMaq, :pData)"),
+        {{S("pLogon"), idLogon_},
+         {S("pId"), usuario.id},
+         {S("pApp"), config_.ApplicationID},
+         {S("pMaq"), maquina},
+         {S("pData"), Clock::now()}});
 }
 
 void UserControl::Logoff() {
@@ -319,16 +331,18 @@ void UserControl::LogItemMenu(const QAction* item) {
 }
 
 void UserControl::DefineSenha(int idUsuario, const QString& novaSenha, bool expirada) {
-    conexao_.exec(S("UPDATE uctabusers SET ucpassword = :pSenha, ucpassexpired = :pExp WHERE uciduser = :pId"),
-                  {{S("pSenha"), HashSenha(novaSenha)},
-                   {S("pExp"), expirada ? S("S") : S("N")},
-                   {S("pId"), idUsuario}});
+    conexao_.exec(
+        S("UPDATE uctabusers SET ucpassword = :pSenha, ucpassexpired = :pExp WHERE uciduser = :pId"),
+        {{S("pSenha"), HashSenha(novaSenha)},
+         {S("pExp"), expirada ? S("S") : S("N")},
+         {S("pId"), idUsuario}});
     if (atual_ && atual_->id == idUsuario)
         atual_->senhaExpirada = expirada;
 }
 
 bool UserControl::TrocaSenha(int idUsuario, const QString& senhaAtual, const QString& novaSenha) {
-    const auto r = conexao_.exec(S("SELECT ucpassword FROM uctabusers WHERE uciduser = :pId"), {{S("pId"), idUsuario}});
+    const auto r =
+        conexao_.exec(S("SELECT ucpassword FROM uctabusers WHERE uciduser = :pId"), {{S("pId"), idUsuario}});
     if (r.isEmpty() || !ConfereSenha(senhaAtual, r.text(0, 0)).confere)
         return false;
     DefineSenha(idUsuario, novaSenha, false);

@@ -83,12 +83,12 @@ public:
                     bool privilegiado);
     // The component's operations the salesperson register calls. AddUser: a new login; its id.
     // `expira`/`dias` keep the account's expiry as the component keeps it (0 and 0: never).
-    int AddUser(const QString& login, const QString& senha, const QString& nome, const QString& email, int perfil,
-                int expira, int dias, bool privilegiado);
+    int AddUser(const QString& login, const QString& senha, const QString& nome, const QString& email,
+                int perfil, int expira, int dias, bool privilegiado);
     // ChangeUser: login, name, e-mail, profile, expiry and status (0 active, 1 inactive) of an id;
     // the password stays.
-    void ChangeUser(int idUsuario, const QString& login, const QString& nome, const QString& email, int perfil,
-                    int expira, int dias, int status, bool privilegiado);
+    void ChangeUser(int idUsuario, const QString& login, const QString& nome, const QString& email,
+                    int perfil, int expira, int dias, int status, bool privilegiado);
     // The login of a salesperson: AddUser with the installation's password for new logins, which
     // is to be changed at the first login.
     int CriaLoginVendedor(const QString& login, const QString& nome);

@@ -21,7 +21,9 @@ namespace tulvar::users {
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 void Atencao(const QString& texto) {
     ui::PromptRequest p;

@@ -17,7 +17,9 @@ namespace tulvar::users {
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 void Atencao(const QString& texto, ui::PromptIcon icone = ui::PromptIcon::Warning) {
     ui::PromptRequest p;
@@ -74,7 +76,8 @@ TFrmLogin::TFrmLogin(UserControl& uc, QWidget* parent) : QDialog(parent), uc_(uc
     layout->addLayout(botoes);
     tulvar::ui::connectGuarded(btnOK_, &QPushButton::clicked, this, &TFrmLogin::btnOKClick);
     tulvar::ui::connectGuarded(btnCancelar_, &QPushButton::clicked, this, &TFrmLogin::btnCancelarClick);
-    tulvar::ui::connectGuarded(edtUsuario_, &QLineEdit::returnPressed, edtSenha_, [this] { edtSenha_->setFocus(); });
+    tulvar::ui::connectGuarded(edtUsuario_, &QLineEdit::returnPressed, edtSenha_,
+                               [this] { edtSenha_->setFocus(); });
     tulvar::ui::connectGuarded(edtSenha_, &QLineEdit::returnPressed, this, &TFrmLogin::btnOKClick);
     MostraTentativas();
     edtUsuario_->setFocus();
@@ -82,7 +85,8 @@ TFrmLogin::TFrmLogin(UserControl& uc, QWidget* parent) : QDialog(parent), uc_(uc
 
 void TFrmLogin::MostraTentativas() {
     lblTentativa_->setText(S("Tentativa : ") + QString::number(tentativas_));
-    lblMaxTentativas_->setText(S("Máximo de Tentativas : ") + QString::number(uc_.Configuracao().MaxTentativas));
+    lblMaxTentativas_->setText(S("Máximo de Tentativas : ") +
+                               QString::number(uc_.Configuracao().MaxTentativas));
 }
 
 void TFrmLogin::btnOKClick() {
@@ -178,13 +182,16 @@ void TFrmTrocaSenha::btnGravarClick() {
     accept();
 }
 
-FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes, const std::optional<AutoLogin>& automatico,
-                      QWidget* parent, const QString& imagemTopo) {
+FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes,
+                      const std::optional<AutoLogin>& automatico, QWidget* parent,
+                      const QString& imagemTopo) {
     uc.CriaTabelas();
     uc.CriaUsuarioInicial(componentes);
     if (automatico) {
         UsuarioUC u;
-        if (automatico->valido && uc.Autentica(automatico->login, automatico->senha, &u) == ResultadoAutenticacao::Ok && !u.senhaExpirada) {
+        if (automatico->valido &&
+            uc.Autentica(automatico->login, automatico->senha, &u) == ResultadoAutenticacao::Ok &&
+            !u.senhaExpirada) {
             uc.RegistraLogin(u);
             return FimLogin::Logado;
         }

@@ -85,7 +85,8 @@ struct AutoLogin {
 // (its refusal falls back to the window), then the login window. On Logado the user is the
 // component's current user. `componentes`: every menu item, for the initial user's rights.
 // `imagemTopo`: a picture file for the window's top (a partner's logo), used when it exists.
-FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes, const std::optional<AutoLogin>& automatico,
-                      QWidget* parent = nullptr, const QString& imagemTopo = QString());
+FimLogin ExecutaLogin(UserControl& uc, const QStringList& componentes,
+                      const std::optional<AutoLogin>& automatico, QWidget* parent = nullptr,
+                      const QString& imagemTopo = QString());
 
 } // namespace tulvar::users

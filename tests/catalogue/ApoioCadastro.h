@@ -59,12 +59,12 @@ inline QStringList coluna(TFrmCadastro& w, const QString& campo) {
 }
 
 inline bool editando(TFrmCadastro& w) {
-    return w.salvar->isEnabled() && w.abandonar->isEnabled() && !w.incluir->isEnabled() && !w.excluir->isEnabled() &&
-           !w.alterar->isEnabled();
+    return w.salvar->isEnabled() && w.abandonar->isEnabled() && !w.incluir->isEnabled() &&
+           !w.excluir->isEnabled() && !w.alterar->isEnabled();
 }
 inline bool navegando(TFrmCadastro& w) {
-    return !w.salvar->isEnabled() && !w.abandonar->isEnabled() && w.incluir->isEnabled() && w.excluir->isEnabled() &&
-           w.alterar->isEnabled();
+    return !w.salvar->isEnabled() && !w.abandonar->isEnabled() && w.incluir->isEnabled() &&
+           w.excluir->isEnabled() && w.alterar->isEnabled();
 }
 
 // The first cell of a query's result, "<nada>" when it has no row.

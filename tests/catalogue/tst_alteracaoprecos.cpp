@@ -12,7 +12,9 @@
 using namespace tulvar;
 
 namespace {
-Decimal d(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal d(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
 } // namespace
 
 class TstAlteracaoPrecos : public QObject {
@@ -21,8 +23,10 @@ class TstAlteracaoPrecos : public QObject {
     db::Connection* c = nullptr;
 
     QString col(qint64 codigo, const QString& coluna) {
-        return c->exec(QStringLiteral("select ") + coluna + QStringLiteral("::text from produtos where codigo = :c"),
-                       {{QStringLiteral("c"), codigo}})
+        return c
+            ->exec(QStringLiteral("select ") + coluna +
+                       QStringLiteral("::text from produtos where codigo = :c"),
+                   {{QStringLiteral("c"), codigo}})
             .text(0, 0);
     }
     // Whether another station could write a product now.
@@ -51,13 +55,14 @@ private Q_SLOTS:
     void init() {
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        c->execBatch(QStringLiteral(
-            "insert into produtos (codigo, nome, un, preco_vista, juros, preco_prazo, codigo_grupo, grupo, codigo_subgrupo, "
-            "subgrupo, codigo_marca, data_fim_promocao) values "
-            "(1, 'A', 'UN', 20.00, 5, 21, 1, 'BEBIDAS', 10, 'SUCOS', 7, '2026-12-20'),"
-            "(2, 'B', 'UN', 3.00, 0, 3, 1, 'BEBIDAS', 11, 'AGUAS', 8, null),"
-            "(3, 'C', 'KG', 0, 10, 0, 2, 'FRIOS', 20, 'QUEIJOS', 7, '2026-12-20'),"
-            "(4, 'D', 'UN', 9.99, null, 9.99, 2, 'FRIOS', 20, 'QUEIJOS', 8, '2026-12-21')"));
+        c->execBatch(
+            QStringLiteral("insert into produtos (codigo, nome, un, preco_vista, juros, preco_prazo, "
+                           "codigo_grupo, grupo, codigo_subgrupo, "
+                           "subgrupo, codigo_marca, data_fim_promocao) values "
+                           "(1, 'A', 'UN', 20.00, 5, 21, 1, 'BEBIDAS', 10, 'SUCOS', 7, '2026-12-20'),"
+                           "(2, 'B', 'UN', 3.00, 0, 3, 1, 'BEBIDAS', 11, 'AGUAS', 8, null),"
+                           "(3, 'C', 'KG', 0, 10, 0, 2, 'FRIOS', 20, 'QUEIJOS', 7, '2026-12-20'),"
+                           "(4, 'D', 'UN', 9.99, null, 9.99, 2, 'FRIOS', 20, 'QUEIJOS', 8, '2026-12-21')"));
     }
     void cleanup() {
         c = nullptr;
@@ -109,7 +114,8 @@ private Q_SLOTS:
         FiltroAlteracao promo;
         promo.promocao = true;
         promo.dataPromocao = QDate(2026, 12, 20);
-        QCOMPARE(ChecaAlteracao(promo, {}, {})->mensagem, QStringLiteral("Favor Informe a Data da Prorrogação da Promoção!"));
+        QCOMPARE(ChecaAlteracao(promo, {}, {})->mensagem,
+                 QStringLiteral("Favor Informe a Data da Prorrogação da Promoção!"));
         QVERIFY(!SqlPreviewAlteracao(FiltroAlteracao{}));
     }
 
@@ -175,8 +181,9 @@ private Q_SLOTS:
 
     void reajustePercentual() {
         bool leu = true;
-        const ResultadoReajuste r = ReajustaPrecos(*c, TipoValorReajuste::Percentual, SentidoReajuste::Acrescentar, d("10"),
-                                                   [&] { leu = outraEstacaoLe(); });
+        const ResultadoReajuste r =
+            ReajustaPrecos(*c, TipoValorReajuste::Percentual, SentidoReajuste::Acrescentar, d("10"),
+                           [&] { leu = outraEstacaoLe(); });
         QVERIFY(!leu); // access exclusive: not even a read gets through
         QCOMPARE(r.alterados, 4);
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("22.000"));
@@ -190,12 +197,14 @@ private Q_SLOTS:
     }
 
     void reajusteNegativoRecusado() {
-        const ResultadoReajuste r = ReajustaPrecos(*c, TipoValorReajuste::Reais, SentidoReajuste::Descontar, d("5"));
+        const ResultadoReajuste r =
+            ReajustaPrecos(*c, TipoValorReajuste::Reais, SentidoReajuste::Descontar, d("5"));
         QCOMPARE(r.negativos, 2);
         QCOMPARE(r.alterados, 0);
         QCOMPARE(col(2, QStringLiteral("preco_vista")), QStringLiteral("3.000"));
         QVERIFY(!c->inTransaction());
-        const ResultadoReajuste ok = ReajustaPrecos(*c, TipoValorReajuste::Reais, SentidoReajuste::Descontar, d("0.5"));
+        const ResultadoReajuste ok =
+            ReajustaPrecos(*c, TipoValorReajuste::Reais, SentidoReajuste::Descontar, d("0.5"));
         QCOMPARE(ok.negativos, 1); // the product at 0 would go to -0.50
     }
 
@@ -213,10 +222,12 @@ private Q_SLOTS:
             "(2, '2026-12-10', 3.00, 3.50, ' ANA'), (1, '2026-12-11', 20.00, 21.00, ' ANA'),"
             "(2, '2026-12-12', 3.50, 3.75, ' BETO'), (4, '2026-12-12', 9.00, 9.99, ' ANA'),"
             "(3, '2026-11-30', 1.00, 2.00, ' ANA')"));
-        ConsultasAlteracaoPreco q = ConsultaAlteracaoPreco(*c, QDate(2026, 12, 1), QDate(2026, 12, 31), std::nullopt);
+        ConsultasAlteracaoPreco q =
+            ConsultaAlteracaoPreco(*c, QDate(2026, 12, 1), QDate(2026, 12, 31), std::nullopt);
         QCOMPARE(q.log.rows(), 4);
         QCOMPARE(q.produtos.rows(), 3);
-        report::Report r = RelatorioAlteracaoPrecoProdutos(QStringLiteral("LOJA"), QDate(2026, 12, 1), QDate(2026, 12, 31));
+        report::Report r =
+            RelatorioAlteracaoPrecoProdutos(QStringLiteral("LOJA"), QDate(2026, 12, 1), QDate(2026, 12, 31));
         r.bind(QStringLiteral("log"), q.log);
         r.bind(QStringLiteral("produtos"), q.produtos);
         QTemporaryDir dir;

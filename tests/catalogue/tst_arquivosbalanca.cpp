@@ -52,7 +52,8 @@ class TstArquivosBalanca : public QObject {
             "(14, 'PRESUNTO', 'KG', 30, 25.5, '2026-12-15', '2026-12-17', 10, null, 'S'),"
             "(15, 'MORTADELA', 'KG', 18, 12, '2026-12-01', null, 10, null, 'S'),"
             "(16, 'SALAME', 'KG', 40, 35, null, '2026-12-20', 30, null, 'S'),"
-            "(7654321, 'TORTA DE LIMAO COM MERENGUE ITALIANO E RASPAS DE LIMAO SICIL', 'UN', 100000, null, null, "
+            "(7654321, 'TORTA DE LIMAO COM MERENGUE ITALIANO E RASPAS DE LIMAO SICIL', 'UN', 100000, null, "
+            "null, "
             "null, 1, 'Limao', 'S'),"
             "(20, 'REFRIGERANTE', 'UN', 7, null, null, null, 0, null, 'N')"));
     }
@@ -82,20 +83,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("preco");
         QTest::addColumn<QString>("filizola");
         QTest::addColumn<QString>("toledo");
-        QTest::newRow("4567.89") << "4567.89" << "0456789" << "456789";
-        QTest::newRow("5.5") << "5.5" << "0000550" << "000550";
-        QTest::newRow("100000.00 transborda") << "100000.00" << "*******" << "10000000";
+        QTest::newRow("4567.89") << "4567.89"
+                                 << "0456789"
+                                 << "456789";
+        QTest::newRow("5.5") << "5.5"
+                             << "0000550"
+                             << "000550";
+        QTest::newRow("100000.00 transborda") << "100000.00"
+                                              << "*******"
+                                              << "10000000";
         // The cents of 9.996 are those of 10.00, never the "00" of a whole part left at 9.
-        QTest::newRow("9.996 arredonda") << "9.996" << "0001000" << "001000";
-        QTest::newRow("meio centavo sobe") << "1.005" << "0000101" << "000101";
-        QTest::newRow("zero") << "0" << "0000000" << "000000";
+        QTest::newRow("9.996 arredonda") << "9.996"
+                                         << "0001000"
+                                         << "001000";
+        QTest::newRow("meio centavo sobe") << "1.005"
+                                           << "0000101"
+                                           << "000101";
+        QTest::newRow("zero") << "0"
+                              << "0000000"
+                              << "000000";
     }
     void precos() {
         QFETCH(QString, preco);
         QFETCH(QString, filizola);
         QFETCH(QString, toledo);
         QCOMPARE(PrecoFilizola(Decimal::fromString(preco)), filizola);
-        QCOMPARE(RegistroToledo(produto(1, QStringLiteral("UN"), preco), kHoje, false).mid(11, toledo.size()), toledo);
+        QCOMPARE(RegistroToledo(produto(1, QStringLiteral("UN"), preco), kHoje, false).mid(11, toledo.size()),
+                 toledo);
     }
 
     void codigoFilizola() {
@@ -136,11 +150,13 @@ private Q_SLOTS:
         QCOMPARE(PromocaoToledo(p, kHoje, false), toledo);
         QCOMPARE(PromocaoToledo(p, kHoje, true), toledoAmanha);
         QCOMPARE(PromocaoFilizola(p, kHoje), filizola);
-        QCOMPARE(RegistroFilizolaItem(p, kHoje).mid(29, 7), filizola ? QStringLiteral("0000800") : QStringLiteral("0001000"));
+        QCOMPARE(RegistroFilizolaItem(p, kHoje).mid(29, 7),
+                 filizola ? QStringLiteral("0000800") : QStringLiteral("0001000"));
     }
 
     void textoAnsi() {
-        QCOMPARE(TextoAnsi(QStringLiteral("AÇÚCAR ã €–…")), QByteArray("A\xC7\xDA" "CAR \xE3 \x80\x96\x85"));
+        QCOMPARE(TextoAnsi(QStringLiteral("AÇÚCAR ã €–…")), QByteArray("A\xC7\xDA"
+                                                                       "CAR \xE3 \x80\x96\x85"));
         QCOMPARE(TextoAnsi(QStringLiteral("日")), QByteArray("?"));
     }
 
@@ -154,7 +170,8 @@ private Q_SLOTS:
         ExportaToledo(produtos, dir.path(), kHoje, false);
         TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("TXITENS.TXT"))), QStringLiteral("TXITENS.TXT"));
         ExportaToledo(produtos, dir.path(), kHoje, true);
-        TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("TXITENS.TXT"))), QStringLiteral("TXITENS_amanha.TXT"));
+        TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("TXITENS.TXT"))),
+                              QStringLiteral("TXITENS_amanha.TXT"));
 
         QList<int> passos;
         const QList<qint64> deFora =
@@ -162,7 +179,8 @@ private Q_SLOTS:
         QCOMPARE(deFora, QList<qint64>{7654321});
         TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("CADTXT.TXT"))), QStringLiteral("CADTXT.TXT"));
         TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("REC_ASS.TXT"))), QStringLiteral("REC_ASS.TXT"));
-        TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("SETORTXT.TXT"))), QStringLiteral("SETORTXT.TXT"));
+        TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("SETORTXT.TXT"))),
+                              QStringLiteral("SETORTXT.TXT"));
         // Each file runs the bar from 0 to the product count, the recipe file over every product.
         QCOMPARE(passos.size(), 3 * 9 * 2);
         QCOMPARE(passos.mid(0, 2), (QList<int>{0, 8}));
@@ -211,14 +229,16 @@ private Q_SLOTS:
             QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         }
         QTRY_VERIFY(!w);
-        TULVAR_COMPARE_GOLDEN(le(QDir(pasta).filePath(QStringLiteral("TXITENS.TXT"))), QStringLiteral("TXITENS_amanha.TXT"));
+        TULVAR_COMPARE_GOLDEN(le(QDir(pasta).filePath(QStringLiteral("TXITENS.TXT"))),
+                              QStringLiteral("TXITENS_amanha.TXT"));
     }
 
     void filizolaAvisaCodigoLongo() {
         tdb = std::make_unique<test::TestDatabase>();
         catalogo(tdb->conn());
         QTemporaryDir dir;
-        QPointer<TFrmExportaProdutosFilizolaSmartEditor> w = new TFrmExportaProdutosFilizolaSmartEditor(nullptr, &tdb->conn());
+        QPointer<TFrmExportaProdutosFilizolaSmartEditor> w =
+            new TFrmExportaProdutosFilizolaSmartEditor(nullptr, &tdb->conn());
         w->Pasta = dir.path();
         w->show();
         {
@@ -229,7 +249,8 @@ private Q_SLOTS:
             QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         }
         QTRY_VERIFY(!w);
-        TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("SETORTXT.TXT"))), QStringLiteral("SETORTXT.TXT"));
+        TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("SETORTXT.TXT"))),
+                              QStringLiteral("SETORTXT.TXT"));
     }
 
     // A file that cannot be created goes to the error box; the files before it stay written.

@@ -1,8 +1,8 @@
+#include "catalogue/UFrmCadastroTamanhos.h"
 #include "catalogue/uFrmCadastroGrupo.h"
 #include "catalogue/uFrmCadastroGrupoCliente.h"
 #include "catalogue/uFrmCadastroSubgrupo.h"
 #include "catalogue/uFrmCadastroTabelaPreco.h"
-#include "catalogue/UFrmCadastroTamanhos.h"
 #include "tests/catalogue/ApoioCadastro.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -20,8 +20,10 @@ using ui::PromptAnswer;
 using namespace tulvar::test::cadastro;
 
 namespace {
-const QString kInclusao = QStringLiteral("Não Foi Possível Executar A Operação Pois Existe\r\nUma Inclusão Está Em Andamento !");
-const QString kAlteracao = QStringLiteral("Não Foi Possível Executar A Operação Pois Existe\r\nUma Alteração Está Em Andamento !");
+const QString kInclusao =
+    QStringLiteral("Não Foi Possível Executar A Operação Pois Existe\r\nUma Inclusão Está Em Andamento !");
+const QString kAlteracao =
+    QStringLiteral("Não Foi Possível Executar A Operação Pois Existe\r\nUma Alteração Está Em Andamento !");
 } // namespace
 
 class TstCadastro : public QObject {
@@ -70,17 +72,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("chave");
         QTest::addColumn<bool>("valida");
-        QTest::newRow("inteiro") << "INTEIRO" << " 12 " << true;
-        QTest::newRow("inteiro letra") << "INTEIRO" << "1a" << false;
-        QTest::newRow("inteiro ponto") << "INTEIRO" << "1.5" << false;
-        QTest::newRow("inteiro fora de 32 bits") << "INTEIRO" << "99999999999" << false;
-        QTest::newRow("numero ponto") << "NUMERO" << "1.5" << true;
-        QTest::newRow("numero virgula") << "NUMERO" << "1,5" << false;
-        QTest::newRow("data") << "DATA" << "28/02/2024" << true;
-        QTest::newRow("data 31 fev") << "DATA" << "31/02/2024" << false;
-        QTest::newRow("texto") << "TEXTO" << "1,5 ' \"" << true;
-        QTest::newRow("desconhecido") << "DESCONHECIDO" << "x" << true;
-        QTest::newRow("vazia") << "INTEIRO" << "   " << true;
+        QTest::newRow("inteiro") << "INTEIRO"
+                                 << " 12 " << true;
+        QTest::newRow("inteiro letra") << "INTEIRO"
+                                       << "1a" << false;
+        QTest::newRow("inteiro ponto") << "INTEIRO"
+                                       << "1.5" << false;
+        QTest::newRow("inteiro fora de 32 bits") << "INTEIRO"
+                                                 << "99999999999" << false;
+        QTest::newRow("numero ponto") << "NUMERO"
+                                      << "1.5" << true;
+        QTest::newRow("numero virgula") << "NUMERO"
+                                        << "1,5" << false;
+        QTest::newRow("data") << "DATA"
+                              << "28/02/2024" << true;
+        QTest::newRow("data 31 fev") << "DATA"
+                                     << "31/02/2024" << false;
+        QTest::newRow("texto") << "TEXTO"
+                               << "1,5 ' \"" << true;
+        QTest::newRow("desconhecido") << "DESCONHECIDO"
+                                      << "x" << true;
+        QTest::newRow("vazia") << "INTEIRO"
+                               << "   " << true;
     }
     void chaveDePesquisa() {
         QFETCH(QString, tipo);
@@ -177,7 +190,8 @@ private Q_SLOTS:
         QVERIFY(digita(w, QStringLiteral("BEBIDAS")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(QStringLiteral("select nome from grupo where codigo = ") + codigo), QStringLiteral("BEBIDAS"));
+        QCOMPARE(texto(QStringLiteral("select nome from grupo where codigo = ") + codigo),
+                 QStringLiteral("BEBIDAS"));
         QCOMPARE(conta(QStringLiteral("select count(*) as n from grupo")), 1);
 
         // Delete: No keeps the row, Yes removes it.
@@ -224,7 +238,8 @@ private Q_SLOTS:
         TFrmCadastroGrupo w(nullptr, c);
         QVERIFY(abre(w));
         QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("AB")));
-        QCOMPARE(coluna(w, QStringLiteral("nome")), (QStringList{QStringLiteral("AB"), QStringLiteral("ABC")}));
+        QCOMPARE(coluna(w, QStringLiteral("nome")),
+                 (QStringList{QStringLiteral("AB"), QStringLiteral("ABC")}));
         QCOMPARE(w.linhaAtual(), 0);
         // Up and Down move in the result and never reach the box; Ctrl+Shift+Up moves one row.
         QTest::keyClick(w.ChavePesquisa, Qt::Key_Down);
@@ -280,13 +295,15 @@ private Q_SLOTS:
         QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaPesquisa);
         QCOMPARE(conta(QStringLiteral("select count(*) as n from grupo")), 1);
-        QCOMPARE(texto(QStringLiteral("select count(*) from grupo where nome = :n"), {{QStringLiteral("n"), segundo}}),
+        QCOMPARE(texto(QStringLiteral("select count(*) from grupo where nome = :n"),
+                       {{QStringLiteral("n"), segundo}}),
                  QStringLiteral("0"));
         QCOMPARE(w.GridTable->rowCount(), 1);
     }
 
     void pesquisaNumeroEDesconto() {
-        c->execBatch(QStringLiteral("insert into grupos_clientes (nome, desconto) values ('VIP', 1.5), ('OUTRO', 2)"));
+        c->execBatch(
+            QStringLiteral("insert into grupos_clientes (nome, desconto) values ('VIP', 1.5), ('OUTRO', 2)"));
         TFrmCadastroGrupoClientes w(nullptr, c);
         QVERIFY(abre(w));
         test::ScriptedPrompts p;
@@ -302,7 +319,8 @@ private Q_SLOTS:
         w.editor(QStringLiteral("desconto"))->setText(QStringLiteral("% 12,25"));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(QStringLiteral("select desconto from grupos_clientes where nome = 'VIP'")), QStringLiteral("12.25"));
+        QCOMPARE(texto(QStringLiteral("select desconto from grupos_clientes where nome = 'VIP'")),
+                 QStringLiteral("12.25"));
     }
 
     void subgrupoExigeGrupoENome() {
@@ -312,7 +330,8 @@ private Q_SLOTS:
         QCOMPARE(w.GridTable->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Código Grupo"));
         QCOMPARE(w.grupo->count(), 2);
         test::ScriptedPrompts p;
-        p.expect(QStringLiteral("Grupo deve ser informado")).expect(QStringLiteral("SubGrupo deve ser informado"));
+        p.expect(QStringLiteral("Grupo deve ser informado"))
+            .expect(QStringLiteral("SubGrupo deve ser informado"));
         tecla(w, Qt::Key_F2);
         QVERIFY(digita(w, QStringLiteral("SUCOS")));
         tecla(w, Qt::Key_F7);
@@ -327,8 +346,9 @@ private Q_SLOTS:
         QVERIFY(digita(w, QStringLiteral("SUCOS")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        const db::Result r = c->exec(QStringLiteral("select s.nome, s.grupo, s.codigo_grupo = g.codigo as ok from subgrupo s "
-                                                    "join grupo g on g.nome = 'BEBIDAS'"));
+        const db::Result r =
+            c->exec(QStringLiteral("select s.nome, s.grupo, s.codigo_grupo = g.codigo as ok from subgrupo s "
+                                   "join grupo g on g.nome = 'BEBIDAS'"));
         QCOMPARE(r.rows(), 1);
         QCOMPARE(r.text(0, QStringLiteral("nome")), QStringLiteral("SUCOS"));
         QCOMPARE(r.text(0, QStringLiteral("grupo")), QStringLiteral("BEBIDAS"));
@@ -342,7 +362,8 @@ private Q_SLOTS:
         QStringList itens;
         for (int i = 0; i < w.CampoPesquisa->count(); ++i)
             itens << w.CampoPesquisa->itemText(i);
-        QCOMPARE(itens, (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Desconto")}));
+        QCOMPARE(itens,
+                 (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Desconto")}));
         QCOMPARE(w.GridTable->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Desconto"));
         QCOMPARE(NomeExibicaoCampo(QStringLiteral("codigo_grupo")), QStringLiteral("Codigo Grupo"));
         QCOMPARE(NomeCampoExibido(QStringLiteral("Codigo Grupo")), QStringLiteral("codigo_grupo"));
@@ -356,9 +377,10 @@ private Q_SLOTS:
     }
 
     void subgrupoDeGrupoExcluidoGuardaOGrupo() {
-        c->execBatch(QStringLiteral("insert into grupo (codigo, nome) values (7, 'VELHO');"
-                                    "insert into subgrupo (nome, grupo, codigo_grupo) values ('SUCOS', 'VELHO', 7);"
-                                    "delete from grupo"));
+        c->execBatch(
+            QStringLiteral("insert into grupo (codigo, nome) values (7, 'VELHO');"
+                           "insert into subgrupo (nome, grupo, codigo_grupo) values ('SUCOS', 'VELHO', 7);"
+                           "delete from grupo"));
         TFrmCadastroSubGrupo w(nullptr, c);
         QVERIFY(abre(w));
         QCOMPARE(w.CampoPesquisa->itemText(3), QStringLiteral("Codigo Grupo"));
@@ -370,12 +392,14 @@ private Q_SLOTS:
         QVERIFY(digita(w, QStringLiteral("NECTARES")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(QStringLiteral("select nome || grupo || codigo_grupo from subgrupo")), QStringLiteral("NECTARESVELHO7"));
+        QCOMPARE(texto(QStringLiteral("select nome || grupo || codigo_grupo from subgrupo")),
+                 QStringLiteral("NECTARESVELHO7"));
     }
 
     void tabelaPrecoRenomeiaEmCascata() {
-        c->execBatch(QStringLiteral("insert into nome_tabela_preco (nome) values ('VAREJO');"
-                                    "insert into tabela_preco_produtos (tabela, preco) values ('VAREJO', 10)"));
+        c->execBatch(
+            QStringLiteral("insert into nome_tabela_preco (nome) values ('VAREJO');"
+                           "insert into tabela_preco_produtos (tabela, preco) values ('VAREJO', 10)"));
         TFrmCadastroTabelaPreco w(nullptr, c);
         QVERIFY(abre(w));
         QCOMPARE(w.CampoPesquisa->currentText(), QStringLiteral("Nome"));
@@ -387,7 +411,8 @@ private Q_SLOTS:
         QVERIFY(digita(w, QStringLiteral("ATACADO")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(QStringLiteral("select tabela from tabela_preco_produtos")), QStringLiteral("ATACADO"));
+        QCOMPARE(texto(QStringLiteral("select tabela from tabela_preco_produtos")),
+                 QStringLiteral("ATACADO"));
         QCOMPARE(texto(QStringLiteral("select nome from nome_tabela_preco")), QStringLiteral("ATACADO"));
         // A table still used by a product price is not deleted.
         test::ScriptedPrompts p;

@@ -39,13 +39,15 @@ class TstCadastroRegistros : public QObject {
     QString foto(int largura, int altura, const char* formato = "JPG") {
         QImage i(largura, altura, QImage::Format_RGB32);
         i.fill(Qt::darkGreen);
-        const QString f = pasta.filePath(QStringLiteral("%1x%2_%3.jpg").arg(largura).arg(altura).arg(QLatin1String(formato)));
+        const QString f = pasta.filePath(
+            QStringLiteral("%1x%2_%3.jpg").arg(largura).arg(altura).arg(QLatin1String(formato)));
         if (!i.save(f, formato))
             qFatal("picture not written");
         return f;
     }
     QByteArray imagemGravada(const QString& nome) {
-        const db::Result r = c->exec(QStringLiteral("select imagem from cores where nome = :n"), {{QStringLiteral("n"), nome}});
+        const db::Result r = c->exec(QStringLiteral("select imagem from cores where nome = :n"),
+                                     {{QStringLiteral("n"), nome}});
         return r.rows() ? r.bytes(0, 0).value_or(QByteArray()) : QByteArray();
     }
 
@@ -86,7 +88,8 @@ private Q_SLOTS:
         QBuffer b2(&outro);
         b2.open(QIODevice::WriteOnly);
         QVERIFY_THROWS_EXCEPTION(ErroImagem, RedimensionaFoto(foto(50, 50, "PNG"), b2));
-        QVERIFY_THROWS_EXCEPTION(ErroImagem, RedimensionaFoto(pasta.filePath(QStringLiteral("nao_existe.jpg")), b2));
+        QVERIFY_THROWS_EXCEPTION(ErroImagem,
+                                 RedimensionaFoto(pasta.filePath(QStringLiteral("nao_existe.jpg")), b2));
         QVERIFY(outro.isEmpty());
     }
 
@@ -156,23 +159,27 @@ private Q_SLOTS:
         QVERIFY(digita(w, QStringLiteral("AZUL")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(*c, QStringLiteral("select imagem is null from cores where nome = 'AZUL'")), QStringLiteral("t"));
+        QCOMPARE(texto(*c, QStringLiteral("select imagem is null from cores where nome = 'AZUL'")),
+                 QStringLiteral("t"));
 
         // The picture column is offered; a search by it is empty and silent.
         tecla(w, Qt::Key_F6);
         QVERIFY(w.CampoPesquisa->findText(QStringLiteral("Imagem")) >= 0);
         QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("VER")));
         QCOMPARE(w.GridTable->rowCount(), 1);
-        QCOMPARE(w.GridTable->displayText(0, w.GridTable->fieldIndex(QStringLiteral("imagem"))), QStringLiteral("(BLOB)"));
+        QCOMPARE(w.GridTable->displayText(0, w.GridTable->fieldIndex(QStringLiteral("imagem"))),
+                 QStringLiteral("(BLOB)"));
         QVERIFY(pesquisa(w, QStringLiteral("Imagem"), QStringLiteral("X")));
         QCOMPARE(w.GridTable->rowCount(), 0);
     }
 
     void enderecoComEstadoECidade() {
-        c->exec(QStringLiteral("insert into enderecos (endereco, bairro, codigo_cidade, nome_cidade, codigo_estado, "
-                               "nome_estado, cep) values ('RUA DA PRAIA', 'CENTRO', 3304557, 'RIO DE JANEIRO', 33, "
-                               "'RJ', '20000-000')"));
-        const int cidadesSP = texto(*c, QStringLiteral("select count(*) from cidades where sigla_estado = 'SP'")).toInt();
+        c->exec(QStringLiteral(
+            "insert into enderecos (endereco, bairro, codigo_cidade, nome_cidade, codigo_estado, "
+            "nome_estado, cep) values ('RUA DA PRAIA', 'CENTRO', 3304557, 'RIO DE JANEIRO', 33, "
+            "'RJ', '20000-000')"));
+        const int cidadesSP =
+            texto(*c, QStringLiteral("select count(*) from cidades where sigla_estado = 'SP'")).toInt();
         QVERIFY(cidadesSP > 600); // the seeded municipalities
         TFrmCadastroEnderecos w(nullptr, c);
         QVERIFY(abre(w));
@@ -196,8 +203,11 @@ private Q_SLOTS:
         QVERIFY(digita(w, QStringLiteral("gloria")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(*c, QStringLiteral("select bairro || codigo_cidade || nome_cidade || nome_estado || cep from enderecos")),
-                 QStringLiteral("GLORIA3304557RIO DE JANEIRORJ20000-000"));
+        QCOMPARE(
+            texto(*c,
+                  QStringLiteral(
+                      "select bairro || codigo_cidade || nome_cidade || nome_estado || cep from enderecos")),
+            QStringLiteral("GLORIA3304557RIO DE JANEIRORJ20000-000"));
 
         // Adding: the state filters the cities and is copied; the city's name is copied.
         tecla(w, Qt::Key_F2);
@@ -232,29 +242,35 @@ private Q_SLOTS:
         tecla(w, Qt::Key_F4);
         QVERIFY(w.codigo_cidade->isEnabled());
         tecla(w, Qt::Key_F7);
-        QCOMPARE(texto(*c, QStringLiteral("select codigo_cidade from enderecos where nome_estado = 'RJ'")), QStringLiteral("3304557"));
+        QCOMPARE(texto(*c, QStringLiteral("select codigo_cidade from enderecos where nome_estado = 'RJ'")),
+                 QStringLiteral("3304557"));
         tecla(w, Qt::Key_F4);
         w.codigo_estado->setCurrentIndex(w.codigo_estado->findText(QStringLiteral("MG")));
         tecla(w, Qt::Key_F7);
-        QCOMPARE(texto(*c, QStringLiteral("select coalesce(codigo_cidade::text, '-') || coalesce(nome_cidade, '-') || "
-                                          "nome_estado || codigo_estado from enderecos where endereco = 'RUA DA PRAIA'")),
-                 QStringLiteral("--MG31"));
+        QCOMPARE(
+            texto(*c, QStringLiteral(
+                          "select coalesce(codigo_cidade::text, '-') || coalesce(nome_cidade, '-') || "
+                          "nome_estado || codigo_estado from enderecos where endereco = 'RUA DA PRAIA'")),
+            QStringLiteral("--MG31"));
 
         // A row without state, city or CEP is saved as it is.
         tecla(w, Qt::Key_F2);
         QVERIFY(digita(w, QStringLiteral("RUA SEM CIDADE")));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(*c, QStringLiteral("select (cep is null and codigo_cidade is null)::text from enderecos "
-                                          "where endereco = 'RUA SEM CIDADE'")),
-                 QStringLiteral("true"));
+        QCOMPARE(
+            texto(*c, QStringLiteral("select (cep is null and codigo_cidade is null)::text from enderecos "
+                                     "where endereco = 'RUA SEM CIDADE'")),
+            QStringLiteral("true"));
     }
 
     void departamentoComImpressoraPorEstacao() {
         ListarImpressorasDoSistema(false);
         print::PrinterRegistry::instance().clear();
-        print::PrinterRegistry::instance().addPrinter({QStringLiteral("COZINHA"), print::SinkKind::File, pasta.filePath("c")});
-        print::PrinterRegistry::instance().addPrinter({QStringLiteral("BAR"), print::SinkKind::File, pasta.filePath("b")});
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("COZINHA"), print::SinkKind::File, pasta.filePath("c")});
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("BAR"), print::SinkKind::File, pasta.filePath("b")});
 
         TFrmCadastroDepartamentos w(nullptr, c, QStringLiteral("1"));
         QVERIFY(abre(w));
@@ -282,9 +298,12 @@ private Q_SLOTS:
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
         const QString codigo = texto(*c, QStringLiteral("select codigo from departamentos"));
-        QCOMPARE(texto(*c, QStringLiteral("select imprimir::text || nome from departamentos")), QStringLiteral("trueCOZINHA QUENTE"));
-        QCOMPARE(texto(*c, QStringLiteral("select count(*)::text || estacao || impressora from parametros_departamentos "
-                                          "where codigo_departamento = ") + codigo + QStringLiteral(" group by estacao, impressora")),
+        QCOMPARE(texto(*c, QStringLiteral("select imprimir::text || nome from departamentos")),
+                 QStringLiteral("trueCOZINHA QUENTE"));
+        QCOMPARE(texto(*c, QStringLiteral(
+                               "select count(*)::text || estacao || impressora from parametros_departamentos "
+                               "where codigo_departamento = ") +
+                               codigo + QStringLiteral(" group by estacao, impressora")),
                  QStringLiteral("11COZINHA"));
 
         // Station 2 sees no printer for it and appends its own; station 1 keeps its own.
@@ -300,9 +319,10 @@ private Q_SLOTS:
             QVERIFY(navegando(w2));
             QCOMPARE(w2.impressora->currentText(), QStringLiteral("BAR"));
         }
-        QCOMPARE(texto(*c, QStringLiteral("select string_agg(estacao || '=' || impressora, ',' order by estacao) "
-                                          "from parametros_departamentos")),
-                 QStringLiteral("1=COZINHA,2=BAR"));
+        QCOMPARE(
+            texto(*c, QStringLiteral("select string_agg(estacao || '=' || impressora, ',' order by estacao) "
+                                     "from parametros_departamentos")),
+            QStringLiteral("1=COZINHA,2=BAR"));
         QVERIFY(abre(w));
         tecla(w, Qt::Key_F6);
         QVERIFY(pesquisa(w, QStringLiteral("Codigo"), codigo));
@@ -315,13 +335,16 @@ private Q_SLOTS:
         w.impressora->setEditText(QStringLiteral("BAR"));
         tecla(w, Qt::Key_F7);
         QVERIFY(navegando(w));
-        QCOMPARE(texto(*c, QStringLiteral("select string_agg(estacao || '=' || impressora, ',' order by estacao) "
-                                          "from parametros_departamentos")),
-                 QStringLiteral("1=BAR,2=BAR"));
-        QCOMPARE(texto(*c, QStringLiteral("select imprimir::text from departamentos")), QStringLiteral("false"));
+        QCOMPARE(
+            texto(*c, QStringLiteral("select string_agg(estacao || '=' || impressora, ',' order by estacao) "
+                                     "from parametros_departamentos")),
+            QStringLiteral("1=BAR,2=BAR"));
+        QCOMPARE(texto(*c, QStringLiteral("select imprimir::text from departamentos")),
+                 QStringLiteral("false"));
 
         // A printer row that cannot be written takes the department's change back with it.
-        c->exec(QStringLiteral("alter table parametros_departamentos add constraint curta check (length(impressora) < 10)"));
+        c->exec(QStringLiteral(
+            "alter table parametros_departamentos add constraint curta check (length(impressora) < 10)"));
         tecla(w, Qt::Key_F4);
         w.editor(QStringLiteral("nome"))->selectAll();
         QVERIFY(digita(w, QStringLiteral("BAR")));
@@ -333,7 +356,8 @@ private Q_SLOTS:
             QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         }
         QVERIFY(editando(w));
-        QCOMPARE(texto(*c, QStringLiteral("select nome from departamentos")), QStringLiteral("COZINHA QUENTE"));
+        QCOMPARE(texto(*c, QStringLiteral("select nome from departamentos")),
+                 QStringLiteral("COZINHA QUENTE"));
         tecla(w, Qt::Key_F8);
 
         // A search by the Boolean column is empty and silent.
@@ -354,7 +378,8 @@ private Q_SLOTS:
             QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
         }
         QCOMPARE(texto(*c, QStringLiteral("select count(*) from departamentos")), QStringLiteral("0"));
-        QCOMPARE(texto(*c, QStringLiteral("select count(*) from parametros_departamentos")), QStringLiteral("2"));
+        QCOMPARE(texto(*c, QStringLiteral("select count(*) from parametros_departamentos")),
+                 QStringLiteral("2"));
         ListarImpressorasDoSistema(true);
     }
 };

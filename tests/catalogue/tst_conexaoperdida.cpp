@@ -35,7 +35,9 @@ public:
         c_.setBeforeConnect([morto] { return morto; });
     }
     ~ServidorFora() { volta(); }
-    void volta() { c_.setBeforeConnect([s = original_] { return s; }); }
+    void volta() {
+        c_.setBeforeConnect([s = original_] { return s; });
+    }
 
 private:
     db::Connection& c_;

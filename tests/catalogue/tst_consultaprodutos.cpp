@@ -25,9 +25,10 @@ private Q_SLOTS:
     void init() {
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        c->execBatch(QStringLiteral(
-            "insert into produtos (codigo, nome, preco_vista, ativo, usa_tabela_preco) values "
-            "(1, 'ARROZ', 20, true, 'S'), (2, 'ARROZ INTEGRAL', 25, false, 'N'), (3, 'FEIJAO', 8, true, 'N')"));
+        c->execBatch(
+            QStringLiteral("insert into produtos (codigo, nome, preco_vista, ativo, usa_tabela_preco) values "
+                           "(1, 'ARROZ', 20, true, 'S'), (2, 'ARROZ INTEGRAL', 25, false, 'N'), (3, "
+                           "'FEIJAO', 8, true, 'N')"));
     }
     void cleanup() {
         c = nullptr;
@@ -38,10 +39,10 @@ private Q_SLOTS:
         QVERIFY(!SqlBuscaProdutos(UsoBuscaProduto::ConsultaPreco, ModoBuscaProduto::Nome, QString()));
         QCOMPARE(TamanhoBuscaProduto(ModoBuscaProduto::Codigo), 13);
         QCOMPARE(TamanhoBuscaProduto(ModoBuscaProduto::Nome), 45);
-        QVERIFY(SqlBuscaProdutos(UsoBuscaProduto::ConsultaPreco, ModoBuscaProduto::Nome, QStringLiteral("A"))->sql.contains(
-            QStringLiteral("ativo = true")));
-        QVERIFY(!SqlBuscaProdutos(UsoBuscaProduto::Selecao, ModoBuscaProduto::Nome, QStringLiteral("A"))->sql.contains(
-            QStringLiteral("ativo")));
+        QVERIFY(SqlBuscaProdutos(UsoBuscaProduto::ConsultaPreco, ModoBuscaProduto::Nome, QStringLiteral("A"))
+                    ->sql.contains(QStringLiteral("ativo = true")));
+        QVERIFY(!SqlBuscaProdutos(UsoBuscaProduto::Selecao, ModoBuscaProduto::Nome, QStringLiteral("A"))
+                     ->sql.contains(QStringLiteral("ativo")));
     }
 
     // By code an inactive product is found; by name it is not. A double click opens the price
@@ -112,8 +113,10 @@ private Q_SLOTS:
         QVERIFY(w.opcoes.value(QStringLiteral("avisar_ponto_pedido"))->isChecked());
         w.ajustar_margem->setChecked(true);
         w.confirmarClick();
-        QCOMPARE(c->exec(QStringLiteral("select ajustar_margem_valor from parametros_produtos where estacao = 4")).text(0, 0),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            c->exec(QStringLiteral("select ajustar_margem_valor from parametros_produtos where estacao = 4"))
+                .text(0, 0),
+            QStringLiteral("1"));
     }
 };
 

@@ -16,7 +16,9 @@ using namespace tulvar;
 #define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 // The totals check of the product register between its grade, its lots and its stock.
@@ -41,7 +43,8 @@ class TstControleLoteGrade : public QObject {
         return w;
     }
     void grade(qint64 qtd) {
-        const qint64 t = c->exec(S("insert into tamanhos (nome) values ('M') returning codigo")).integer(0, 0).value_or(0);
+        const qint64 t =
+            c->exec(S("insert into tamanhos (nome) values ('M') returning codigo")).integer(0, 0).value_or(0);
         IncluiGrade(*c, 1, t, std::nullopt, qtd);
     }
 
@@ -61,7 +64,8 @@ private Q_SLOTS:
     }
 
     void soGradeAcertaOEstoque() {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, controlar_lote) "
+        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, "
+                  "controlar_lote) "
                   "values (1, 'CAMISA', 'UN', 5, 10, 7, 'S', 'N')"));
         grade(10);
         auto w = abre();
@@ -73,14 +77,17 @@ private Q_SLOTS:
         QVERIFY(!w->Controle_Alterado_Incluido_Delete);
         QVERIFY(!w->editando());
         QCOMPARE(Linhas(*c, S("select estoque::numeric(14,0) from produtos where codigo = 1")), S("10"));
-        QCOMPARE(Linhas(*c, S("select motivo from produtos_estoque")), S("Alterado - Tinha 7 alterou para 10"));
+        QCOMPARE(Linhas(*c, S("select motivo from produtos_estoque")),
+                 S("Alterado - Tinha 7 alterou para 10"));
     }
 
     void totaisDiferentesImpedemOFechamento() {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, controlar_lote) "
+        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, "
+                  "controlar_lote) "
                   "values (1, 'CAMISA', 'UN', 5, 10, 10, 'S', 'S')"));
         grade(10);
-        c->exec(S("insert into produto_lote (codigo_produto, lote, validade, qtd) values (1, 'L1', '2027-01-01', 8)"));
+        c->exec(S("insert into produto_lote (codigo_produto, lote, validade, qtd) values (1, 'L1', "
+                  "'2027-01-01', 8)"));
         auto w = abre();
         w->Controle_Alterado_Incluido_Delete = true;
         {

@@ -10,7 +10,9 @@
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 // The unit conversions and the suppliers' codes of a product.
@@ -34,12 +36,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esperado");
         const QString semUn = S("Favor Escolha uma Unidade de Compra para Converter!");
         const QString semQtd = S("Informe a QTD que contem na Unidade de Medida Selecionada na compra");
-        QTest::newRow("sem unidade") << "" << "1" << "12" << semUn;
-        QTest::newRow("sem unidade nem quantidade") << "" << "" << "" << semUn;
-        QTest::newRow("sem quantidade de compra") << "CX" << "" << "12" << semQtd;
-        QTest::newRow("sem quantidade de venda") << "CX" << "1" << "" << semQtd;
-        QTest::newRow("zero passa") << "CX" << "0" << "0" << "ok";
-        QTest::newRow("certa") << "CX" << "1" << "12" << "ok";
+        QTest::newRow("sem unidade") << ""
+                                     << "1"
+                                     << "12" << semUn;
+        QTest::newRow("sem unidade nem quantidade") << ""
+                                                    << ""
+                                                    << "" << semUn;
+        QTest::newRow("sem quantidade de compra") << "CX"
+                                                  << ""
+                                                  << "12" << semQtd;
+        QTest::newRow("sem quantidade de venda") << "CX"
+                                                 << "1"
+                                                 << "" << semQtd;
+        QTest::newRow("zero passa") << "CX"
+                                    << "0"
+                                    << "0"
+                                    << "ok";
+        QTest::newRow("certa") << "CX"
+                               << "1"
+                               << "12"
+                               << "ok";
     }
     void checagemDaConversao() {
         QFETCH(QString, unEntrada);
@@ -63,8 +79,9 @@ private Q_SLOTS:
         cv.chave = GravaConversaoUn(*c, cv);
         cv.operacao = S("/");
         GravaConversaoUn(*c, cv);
-        QCOMPARE(Linhas(*c, S("select un_entrada, qtd_entrada, un, qtd, operacao from produtos_conversao_un")),
-                 S("CX|1.00|UN|12.00|/"));
+        QCOMPARE(
+            Linhas(*c, S("select un_entrada, qtd_entrada, un, qtd, operacao from produtos_conversao_un")),
+            S("CX|1.00|UN|12.00|/"));
         ExcluiConversaoUn(*c, *cv.chave);
         QCOMPARE(Conta(*c, S("select count(*) as n from produtos_conversao_un")), 0);
     }
@@ -81,9 +98,11 @@ private Q_SLOTS:
         f.pk = GravaFornecedorProduto(*c, f);
         f.codigo_produto_fornecedor = S("ARZ-1KG");
         GravaFornecedorProduto(*c, f);
-        QCOMPARE(Linhas(*c, S("select codigo_produto, codigo_fornecedor, nome_fornecedor, codigo_produto_fornecedor "
-                              "from produto_fornecedor")),
-                 S("1|7|DISTRIBUIDORA SUL|ARZ-1KG"));
+        QCOMPARE(
+            Linhas(*c,
+                   S("select codigo_produto, codigo_fornecedor, nome_fornecedor, codigo_produto_fornecedor "
+                     "from produto_fornecedor")),
+            S("1|7|DISTRIBUIDORA SUL|ARZ-1KG"));
         ExcluiFornecedorProduto(*c, *f.pk);
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_fornecedor")), 0);
     }
@@ -112,18 +131,23 @@ private Q_SLOTS:
     }
 
     void graficos() {
-        c->exec(S("update produtos set custo = 5, preco_vista = 8, preco_prazo = 9, estoque = 3, ponto_pedido = 4 "
-                  "where codigo = 1"));
+        c->exec(S(
+            "update produtos set custo = 5, preco_vista = 8, preco_prazo = 9, estoque = 3, ponto_pedido = 4 "
+            "where codigo = 1"));
         QStringList vistos;
         for (const TGraficoProduto& g : GraficosProduto(*c, 1)) {
             QStringList series;
             for (const TSerieGrafico& s : g.series)
-                series << s.titulo + S("=") + s.valor.rounded(2, Rounding::HalfEven).toString() + S(" ") + s.cor.name();
+                series << s.titulo + S("=") + s.valor.rounded(2, Rounding::HalfEven).toString() + S(" ") +
+                              s.cor.name();
             vistos << g.pagina + S(" [") + g.rotulo + S("] ") + series.join(S(", "));
         }
-        QCOMPARE(vistos, (QStringList{S("Estoque X Ponto de Pedido [ARROZ] Ponto de Pedido=4.00 #ff0000, Estoque=3.00 #00ff00"),
-                                      S("Custo x A Vista x A Prazo [ARROZ] Custo=5.00 #ff0000, A Vista=8.00 #00ff00, "
-                                        "A Prazo=9.00 #ff8040")}));
+        QCOMPARE(
+            vistos,
+            (QStringList{
+                S("Estoque X Ponto de Pedido [ARROZ] Ponto de Pedido=4.00 #ff0000, Estoque=3.00 #00ff00"),
+                S("Custo x A Vista x A Prazo [ARROZ] Custo=5.00 #ff0000, A Vista=8.00 #00ff00, "
+                  "A Prazo=9.00 #ff8040")}));
         QVERIFY(GraficosProduto(*c, 99).isEmpty());
     }
 };

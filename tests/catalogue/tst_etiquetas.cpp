@@ -21,7 +21,9 @@ using ui::PromptAnswer;
 
 namespace {
 const QDate kHoje(2026, 12, 16);
-Decimal d(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal d(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
 
 // Runs the report to a PDF and returns its text.
 QString textoPdf(report::Report& r) {
@@ -53,10 +55,11 @@ private Q_SLOTS:
         test::PaperFile papel;
         print::TextPrinter p(papel.printerName());
         ConfiguraImpressoraEtiqueta(p);
-        ImprimeEtiquetaCodigoBarra(p, QStringLiteral("7891"), QStringLiteral("CANETA AZUL"), d("4567.5"), kHoje);
+        ImprimeEtiquetaCodigoBarra(p, QStringLiteral("7891"), QStringLiteral("CANETA AZUL"), d("4567.5"),
+                                   kHoje);
         const QByteArray b = papel.bytes();
         QVERIFY(b.contains(print::TextPrinter::code128Command(QStringLiteral("7891"), 60, false,
-                                                               print::TextPrinter::Code128Set::A)));
+                                                              print::TextPrinter::Code128Set::A)));
         QVERIFY(b.contains(QByteArray("7891                4.567,50   12/2026")));
         QVERIFY(b.contains(QByteArray("CANETA AZUL")));
         TULVAR_COMPARE_GOLDEN(b, QStringLiteral("etiqueta_codigo_barra.prn"));
@@ -65,7 +68,8 @@ private Q_SLOTS:
     // Three copies: three documents, the printer chosen once, the positioning test refused.
     void tresCopias() {
         tdb = std::make_unique<test::TestDatabase>();
-        tdb->conn().exec(QStringLiteral("insert into produtos (codigo, nome, preco_prazo) values (55, 'LAPIS', 1.5)"));
+        tdb->conn().exec(
+            QStringLiteral("insert into produtos (codigo, nome, preco_prazo) values (55, 'LAPIS', 1.5)"));
         test::PaperFile papel;
         TFrmImpressaoEtiquetaCodigoBarra w(nullptr, &tdb->conn());
         int escolhas = 0;
@@ -124,10 +128,11 @@ private Q_SLOTS:
     void folhaDeEtiquetas() {
         tdb = std::make_unique<test::TestDatabase>();
         db::Connection& c = tdb->conn();
-        c.execBatch(QStringLiteral(
-            "insert into produtos (codigo, nome, preco_vista) values (1, 'CAMISA POLO', 59.9), (2, 'MEIA', 9.5);"
-            "insert into tamanhos (codigo, nome) values (7, 'GG');"
-            "insert into produto_grade (codigo_produto, codigo_tamanho) values (1, 7)"));
+        c.execBatch(
+            QStringLiteral("insert into produtos (codigo, nome, preco_vista) values (1, 'CAMISA POLO', "
+                           "59.9), (2, 'MEIA', 9.5);"
+                           "insert into tamanhos (codigo, nome) values (7, 'GG');"
+                           "insert into produto_grade (codigo_produto, codigo_tamanho) values (1, 7)"));
         const QString tabela = TabelaEtiquetasFolha(QStringLiteral("3"));
         QCOMPARE(tabela, QStringLiteral("\"frmrelatorioemissaoetiquetaproduto_3\""));
         QList<ItemEtiquetaFolha> itens = {
@@ -137,8 +142,8 @@ private Q_SLOTS:
             {2, QStringLiteral("MEIA"), 1, d("11.25")},
         };
         PreparaEtiquetasFolha(c, tabela, itens, 2);
-        const db::Result r = c.exec(QStringLiteral("select codigo, nome, preco_vista, tamanho from ") + tabela +
-                                    QStringLiteral(" order by pk"));
+        const db::Result r = c.exec(QStringLiteral("select codigo, nome, preco_vista, tamanho from ") +
+                                    tabela + QStringLiteral(" order by pk"));
         QCOMPARE(r.rows(), 5);
         QVERIFY(r.isNull(0, 0) && r.isNull(1, 0));
         QCOMPARE(r.text(2, QStringLiteral("tamanho")), QStringLiteral("GG"));
@@ -158,14 +163,18 @@ private Q_SLOTS:
 
     void partesDoNome() {
         const QString sessenta = QString(45, u'A') + QString(15, u'B');
-        QCOMPARE(PartesNomeDigitado(sessenta), (QStringList{QString(45, u'A'), QString(15, u'B'), QString()}));
+        QCOMPARE(PartesNomeDigitado(sessenta),
+                 (QStringList{QString(45, u'A'), QString(15, u'B'), QString()}));
         const QString quarenta = QString(15, u'X') + QString(15, u'Y') + QString(10, u'Z');
-        QCOMPARE(PartesNomeImportado(quarenta), (QStringList{QString(15, u'X'), QString(15, u'Y'), QString(10, u'Z')}));
-        const QList<ItemNomePreco> oito = LinhasImpressaoNomePreco({{1, QString(45, u'A'), QString(15, u'B'), {}, 1, {}}}, 8);
+        QCOMPARE(PartesNomeImportado(quarenta),
+                 (QStringList{QString(15, u'X'), QString(15, u'Y'), QString(10, u'Z')}));
+        const QList<ItemNomePreco> oito =
+            LinhasImpressaoNomePreco({{1, QString(45, u'A'), QString(15, u'B'), {}, 1, {}}}, 8);
         QCOMPARE(oito.size(), 1);
         QCOMPARE(oito.at(0).nome, QString(35, u'A'));
         QCOMPARE(oito.at(0).nome2, QString(10, u'A'));
-        const QList<ItemNomePreco> tres = LinhasImpressaoNomePreco({{1, QStringLiteral("X"), {}, {}, 3, {}}}, 0);
+        const QList<ItemNomePreco> tres =
+            LinhasImpressaoNomePreco({{1, QStringLiteral("X"), {}, {}, 3, {}}}, 0);
         QCOMPARE(tres.size(), 3);
     }
 
@@ -183,7 +192,8 @@ private Q_SLOTS:
         QFETCH(QDate, fim);
         QFETCH(QString, preco);
         const auto opt = [](const QDate& x) { return x.isValid() ? std::optional<QDate>(x) : std::nullopt; };
-        QCOMPARE(PrecoEtiquetaProduto(d("10.00"), d("7.50"), opt(inicio), opt(fim), kHoje), Decimal::fromString(preco));
+        QCOMPARE(PrecoEtiquetaProduto(d("10.00"), d("7.50"), opt(inicio), opt(fim), kHoje),
+                 Decimal::fromString(preco));
     }
 
     // The work table: copies become labels, and the print empties the list.
@@ -192,7 +202,8 @@ private Q_SLOTS:
         db::Connection& c = tdb->conn();
         const QString tabela = TabelaEtiquetasNomePreco(QStringLiteral("2"));
         CriaTabelaEtiquetasNomePreco(c, tabela);
-        InsereEtiquetaNomePreco(c, tabela, {10, QStringLiteral("SABONETE"), QStringLiteral("ERVA DOCE"), {}, 3, d("2.5")});
+        InsereEtiquetaNomePreco(
+            c, tabela, {10, QStringLiteral("SABONETE"), QStringLiteral("ERVA DOCE"), {}, 3, d("2.5")});
         ParametrosNomePreco p;
         p.empresa = QStringLiteral("MERCADO CENTRAL");
         QString pdf;
@@ -201,7 +212,8 @@ private Q_SLOTS:
         QCOMPARE(pdf.count(QStringLiteral("R$ 2,50")), 3);
         QCOMPARE(pdf.count(QStringLiteral("MERCADO CENTRAL")), 3);
         QVERIFY(LeEtiquetasNomePreco(c, tabela).isEmpty());
-        QVERIFY(!ImprimeEtiquetasNomePreco(c, tabela, 5, p, [&](report::Report&) { QFAIL("nada a imprimir"); }));
+        QVERIFY(
+            !ImprimeEtiquetasNomePreco(c, tabela, 5, p, [&](report::Report&) { QFAIL("nada a imprimir"); }));
         ApagaTabelaEtiquetasNomePreco(c, tabela);
         QVERIFY(!TabelaExiste(QStringLiteral("frmimpetiquetasprodutosnomepreco_2"), c));
     }

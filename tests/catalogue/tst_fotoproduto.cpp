@@ -39,7 +39,8 @@ private Q_SLOTS:
         const QImage r = QImage::fromData(stream, "JPG");
         QCOMPARE(r.size(), esperado);
         // The whole picture: red at the left edge, blue at the right one.
-        const QColor esquerda = r.pixelColor(1, r.height() / 2), direita = r.pixelColor(r.width() - 2, r.height() / 2);
+        const QColor esquerda = r.pixelColor(1, r.height() / 2),
+                     direita = r.pixelColor(r.width() - 2, r.height() / 2);
         QVERIFY2(esquerda.red() > 200 && esquerda.blue() < 60, qPrintable(esquerda.name()));
         QVERIFY2(direita.blue() > 200 && direita.red() < 60, qPrintable(direita.name()));
     }

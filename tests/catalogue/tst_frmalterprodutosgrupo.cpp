@@ -21,8 +21,10 @@ class TstFrmAlterProdutosGrupo : public QObject {
     db::Connection* c = nullptr;
 
     QString col(qint64 codigo, const QString& coluna) {
-        return c->exec(QStringLiteral("select ") + coluna + QStringLiteral("::text from produtos where codigo = :c"),
-                       {{QStringLiteral("c"), codigo}})
+        return c
+            ->exec(QStringLiteral("select ") + coluna +
+                       QStringLiteral("::text from produtos where codigo = :c"),
+                   {{QStringLiteral("c"), codigo}})
             .text(0, 0);
     }
     static void escolhe(QComboBox* cb, const QString& texto) {
@@ -34,10 +36,11 @@ private Q_SLOTS:
     void init() {
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        c->execBatch(QStringLiteral(
-            "insert into grupo (codigo, nome) values (1, 'BEBIDAS'), (2, 'FRIOS');"
-            "insert into produtos (codigo, nome, codigo_grupo, grupo, ncm) values (1, 'SUCO', 1, 'BEBIDAS', '11111111'),"
-            "(2, 'AGUA', 1, 'BEBIDAS', '11111111'), (3, 'QUEIJO', 2, 'FRIOS', '11111111')"));
+        c->execBatch(
+            QStringLiteral("insert into grupo (codigo, nome) values (1, 'BEBIDAS'), (2, 'FRIOS');"
+                           "insert into produtos (codigo, nome, codigo_grupo, grupo, ncm) values (1, 'SUCO', "
+                           "1, 'BEBIDAS', '11111111'),"
+                           "(2, 'AGUA', 1, 'BEBIDAS', '11111111'), (3, 'QUEIJO', 2, 'FRIOS', '11111111')"));
     }
     void cleanup() {
         c = nullptr;
@@ -107,7 +110,8 @@ private Q_SLOTS:
         w.Valor->setText(QStringLiteral("10"));
         {
             test::ScriptedPrompts prompts;
-            prompts.expect(QStringLiteral("Deseja realmente alterar o valor de todos os Produtos?"), PromptAnswer::Yes);
+            prompts.expect(QStringLiteral("Deseja realmente alterar o valor de todos os Produtos?"),
+                           PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Tem certeza desta Operação?"), PromptAnswer::No);
             w.reajuste->click();
             QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
@@ -115,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("20.000"));
         {
             test::ScriptedPrompts prompts;
-            prompts.expect(QStringLiteral("Deseja realmente alterar o valor de todos os Produtos?"), PromptAnswer::Yes);
+            prompts.expect(QStringLiteral("Deseja realmente alterar o valor de todos os Produtos?"),
+                           PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Tem certeza desta Operação?"), PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Preços atualizados com sucesso"));
             w.reajuste->click();

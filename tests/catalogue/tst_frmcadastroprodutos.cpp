@@ -1,8 +1,8 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
-#include "tests/support/ScriptedPrompts.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -25,7 +25,9 @@ using ui::PromptAnswer;
 #define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 const QString kPainel = S("Usuário: gerente Caixa: 1 Turno: 1");
 } // namespace
 
@@ -39,7 +41,8 @@ class TstFrmCadastroProdutos : public QObject {
     qint64 conta(const QString& sql, const db::Params& p = {}) { return Conta(*c, sql, p); }
     QString linha(const QString& sql, const db::Params& p = {}) { return Linhas(*c, sql, p); }
     void produto(qint64 codigo, const QString& extra = QString()) {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (:c, :n, 'UN', 5, 10, 10)"),
+        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (:c, :n, "
+                  "'UN', 5, 10, 10)"),
                 {{S("c"), codigo}, {S("n"), QString(S("PRODUTO ") + QString::number(codigo))}});
         if (!extra.isEmpty())
             c->exec(S("update produtos set ") + extra + S(" where codigo = :c"), {{S("c"), codigo}});
@@ -110,9 +113,10 @@ private Q_SLOTS:
             abas << w->Paginas->tabText(i);
         for (int i = 0; i < w->cxPageControl2->count(); ++i)
             internas << w->cxPageControl2->tabText(i);
-        QCOMPARE(abas, (QStringList{S("Pesquisa"), S("Cadastro"), S("Lote"), S("Grade"), S("Fornecedor"), S("Grafico"),
-                                    S("Conversão de UN")}));
-        QCOMPARE(internas, (QStringList{S("Geral"), S("Complementos"), S("Fiscal"), S("Tabela de Preços"), S("Produtos Kit")}));
+        QCOMPARE(abas, (QStringList{S("Pesquisa"), S("Cadastro"), S("Lote"), S("Grade"), S("Fornecedor"),
+                                    S("Grafico"), S("Conversão de UN")}));
+        QCOMPARE(internas, (QStringList{S("Geral"), S("Complementos"), S("Fiscal"), S("Tabela de Preços"),
+                                        S("Produtos Kit")}));
         // No row yet: the pages that need one are off, as are the kit and price-table pages.
         for (int i = 2; i < 7; ++i)
             QVERIFY(!w->Paginas->isTabEnabled(i));
@@ -198,7 +202,8 @@ private Q_SLOTS:
         w->salvarClick();
         CONFERE(prompts);
         QVERIFY(!w->salvar->isEnabled());
-        QCOMPARE(linha(S("select codigo, nome, un, custo, preco_vista, estoque, classifica_origem from produtos where codigo = 3")),
+        QCOMPARE(linha(S("select codigo, nome, un, custo, preco_vista, estoque, classifica_origem from "
+                         "produtos where codigo = 3")),
                  S("3|CANETA AZUL|UN|2.000|3.500|5.000|0 - Nacional"));
         QCOMPARE(linha(S("select qtd_antiga, qtd_nova, motivo, nome_usuario from produtos_estoque")),
                  S("0.00|5.00|Alterado - Tinha 0 alterou para 5| gerente Caixa: 1 Turno: 1"));
@@ -248,14 +253,16 @@ private Q_SLOTS:
         digita(*w, "nome", S("NOVO NOME"));
         w->salvarClick();
         CONFERE(prompts);
-        QCOMPARE(linha(S("select nome, estoque, ponto_pedido, preco_prazo from produtos")), S("NOVO NOME|2.125|1.235|12.345"));
+        QCOMPARE(linha(S("select nome, estoque, ponto_pedido, preco_prazo from produtos")),
+                 S("NOVO NOME|2.125|1.235|12.345"));
         QCOMPARE(conta(S("select count(*) as n from produtos_estoque")), 0);
         w->incluirClick();
         digita(*w, "nome", S("OUTRO"));
         digita(*w, "custo", S("1"));
         w->salvarClick();
         CONFERE(prompts);
-        QCOMPARE(linha(S("select fp, controlado, tipo, ativo from produtos where nome = 'OUTRO'")), S("N|N|P|t"));
+        QCOMPARE(linha(S("select fp, controlado, tipo, ativo from produtos where nome = 'OUTRO'")),
+                 S("N|N|P|t"));
     }
 
     void alteracaoDeEstoqueComJustificativa() {
@@ -264,7 +271,9 @@ private Q_SLOTS:
         p.informar_justificativa_produto = true;
         auto w = abre(p);
         QStringList respostas{S("curta"), S("dez letras")};
-        w->PedeJustificativa = [&](const QString&) -> std::optional<QString> { return respostas.takeFirst(); };
+        w->PedeJustificativa = [&](const QString&) -> std::optional<QString> {
+            return respostas.takeFirst();
+        };
         test::ScriptedPrompts prompts;
         pesquisa(*w, S("Codigo"), S("8"));
         w->alterarClick();
@@ -425,8 +434,9 @@ private Q_SLOTS:
 
     void grupoEVasilhame() {
         c->exec(S("insert into grupo (codigo, nome) values (1, 'BEBIDAS'), (2, 'LIMPEZA')"));
-        c->exec(S("insert into subgrupo (codigo, nome, codigo_grupo) values (1, 'CERVEJA', 1), (2, 'SABAO', 2), "
-                  "(3, 'SUCO', 1)"));
+        c->exec(
+            S("insert into subgrupo (codigo, nome, codigo_grupo) values (1, 'CERVEJA', 1), (2, 'SABAO', 2), "
+              "(3, 'SUCO', 1)"));
         c->exec(S("insert into produto_vasilhame (codigo, nome) values (1, 'GARRAFA')"));
         produto(8, S("vasilhame = true, codigo_vasilhame = 1"));
         auto w = abre();
@@ -448,7 +458,8 @@ private Q_SLOTS:
         w->lista(S("subgrupo"))->setCurrentIndex(1);
         digita(*w, "custo", S("5"));
         w->salvarClick();
-        QCOMPARE(linha(S("select vasilhame, codigo_vasilhame, grupo, codigo_grupo, subgrupo, codigo_subgrupo from produtos")),
+        QCOMPARE(linha(S("select vasilhame, codigo_vasilhame, grupo, codigo_grupo, subgrupo, codigo_subgrupo "
+                         "from produtos")),
                  S("f||BEBIDAS|1|SUCO|3"));
     }
 };

@@ -15,8 +15,10 @@ class TstFrmManutencaoProdutos : public QObject {
     db::Connection* c = nullptr;
 
     QString col(qint64 codigo, const QString& coluna) {
-        return c->exec(QStringLiteral("select ") + coluna + QStringLiteral("::text from produtos where codigo = :c"),
-                       {{QStringLiteral("c"), codigo}})
+        return c
+            ->exec(QStringLiteral("select ") + coluna +
+                       QStringLiteral("::text from produtos where codigo = :c"),
+                   {{QStringLiteral("c"), codigo}})
             .text(0, 0);
     }
     static int coluna(const QStandardItemModel* m, const QString& titulo) {
@@ -33,7 +35,8 @@ private Q_SLOTS:
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
         c->execBatch(QStringLiteral(
-            "insert into produtos (codigo, nome, un, custo, ml, preco_vista, juros, preco_prazo, estoque) values "
+            "insert into produtos (codigo, nome, un, custo, ml, preco_vista, juros, preco_prazo, estoque) "
+            "values "
             "(1, 'CANETA', 'UN', 10, 0, 0, 0, 0, 5), (2, 'BORRACHA', 'UN', 2, 0, 3, 0, 3, 1)"));
     }
     void cleanup() {
@@ -68,7 +71,8 @@ private Q_SLOTS:
             QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
         }
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("15.000"));
-        QCOMPARE(w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("Preço Vista")))->text(), QStringLiteral("15,00"));
+        QCOMPARE(w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("Preço Vista")))->text(),
+                 QStringLiteral("15,00"));
 
         w.Grid->setCurrentIndex(w.Produtos->index(1, 1));
         w.Grid->setFocus();
@@ -79,7 +83,8 @@ private Q_SLOTS:
             QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         }
         QCOMPARE(w.Produtos->rowCount(), 1);
-        QCOMPARE(c->exec(QStringLiteral("select count(*) from produtos where codigo = 2")).text(0, 0), QStringLiteral("0"));
+        QCOMPARE(c->exec(QStringLiteral("select count(*) from produtos where codigo = 2")).text(0, 0),
+                 QStringLiteral("0"));
     }
 };
 

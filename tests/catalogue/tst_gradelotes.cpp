@@ -9,8 +9,12 @@
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+Decimal D(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
 } // namespace
 
 class TstGradeLotes : public QObject {
@@ -24,19 +28,23 @@ class TstGradeLotes : public QObject {
         return r.integer(0, 0).value_or(0);
     }
     QString grade(qint64 produto = 1) {
-        return Linhas(*c,
-                      S("select coalesce(t.nome, '-'), coalesce(c.nome, '-'), g.qtd::int from produto_grade g "
-                        "left join tamanhos t on t.codigo = g.codigo_tamanho left join cores c on c.codigo = g.codigo_cor "
-                        "where g.codigo_produto = :p order by g.pk"),
-                      {{S("p"), produto}});
+        return Linhas(
+            *c,
+            S("select coalesce(t.nome, '-'), coalesce(c.nome, '-'), g.qtd::int from produto_grade g "
+              "left join tamanhos t on t.codigo = g.codigo_tamanho left join cores c on c.codigo = "
+              "g.codigo_cor "
+              "where g.codigo_produto = :p order by g.pk"),
+            {{S("p"), produto}});
     }
     QString estoque(qint64 produto = 1) {
-        return Linhas(*c, S("select estoque::numeric(14,2) from produtos where codigo = :p"), {{S("p"), produto}});
+        return Linhas(*c, S("select estoque::numeric(14,2) from produtos where codigo = :p"),
+                      {{S("p"), produto}});
     }
     qint64 pkGrade(const char* tamanho, const char* cor) {
-        return c->exec(S("select g.pk from produto_grade g join tamanhos t on t.codigo = g.codigo_tamanho "
-                         "join cores c on c.codigo = g.codigo_cor where t.nome = :t and c.nome = :c"),
-                       {{S("t"), S(tamanho)}, {S("c"), S(cor)}})
+        return c
+            ->exec(S("select g.pk from produto_grade g join tamanhos t on t.codigo = g.codigo_tamanho "
+                     "join cores c on c.codigo = g.codigo_cor where t.nome = :t and c.nome = :c"),
+                   {{S("t"), S(tamanho)}, {S("c"), S(cor)}})
             .integer(0, 0)
             .value_or(-1);
     }
@@ -45,7 +53,8 @@ private Q_SLOTS:
     void init() {
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (1, 'CAMISA', 'UN', 5, 10, 12)"));
+        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (1, 'CAMISA', "
+                  "'UN', 5, 10, 12)"));
         M = insere(S("insert into tamanhos (nome) values ('M') returning codigo"));
         G = insere(S("insert into tamanhos (nome) values ('G') returning codigo"));
         azul = insere(S("insert into cores (nome) values ('AZUL') returning codigo"));
@@ -91,18 +100,22 @@ private Q_SLOTS:
         c->exec(S("insert into entrad1 (numero) values (31), (7)"));
         c->exec(S("insert into vendas1 (numero) values (40)"));
         // A purchase entry of another size does not count.
-        c->exec(S("insert into entrad_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values (7, 1, :c, :t, 1)"),
+        c->exec(S("insert into entrad_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values "
+                  "(7, 1, :c, :t, 1)"),
                 {{S("c"), vermelho}, {S("t"), M}});
-        c->exec(S("insert into vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values (40, 1, :c, :t, 1)"),
+        c->exec(S("insert into vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values "
+                  "(40, 1, :c, :t, 1)"),
                 {{S("c"), azul}, {S("t"), M}});
-        QCOMPARE(RecusaExclusaoGrade(*c, pk),
-                 S("Existe venda(s) desta grade, impossivel excluir!\rPara continuar estorne e exclua a venda! Nº Venda .: 40"));
-        c->exec(S("insert into entrad_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values (31, 1, :c, :t, 1), "
+        QCOMPARE(RecusaExclusaoGrade(*c, pk), S("Existe venda(s) desta grade, impossivel excluir!\rPara "
+                                                "continuar estorne e exclua a venda! Nº Venda .: 40"));
+        c->exec(S("insert into entrad_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd) values "
+                  "(31, 1, :c, :t, 1), "
                   "(7, 1, :c, :t, 1)"),
                 {{S("c"), azul}, {S("t"), M}});
         // Entries are named before sales.
-        QCOMPARE(RecusaExclusaoGrade(*c, pk), S("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e "
-                                                "exclua a entrada! Nº Entrada .: 31, 7"));
+        QCOMPARE(RecusaExclusaoGrade(*c, pk),
+                 S("Existe entrada(s) desta grade, impossivel excluir!\rPara continuar estorne e "
+                   "exclua a entrada! Nº Entrada .: 31, 7"));
         c->exec(S("delete from entrad_grade"));
         c->exec(S("delete from vendas_grade"));
         QCOMPARE(RecusaExclusaoGrade(*c, pk), QString());
@@ -116,7 +129,9 @@ private Q_SLOTS:
         IncluiGrade(*c, 1, M, std::nullopt, 2);
         const qint64 pk = c->exec(S("select pk from produto_grade")).integer(0, 0).value_or(-1);
         c->exec(S("insert into vendas1 (numero) values (8)"));
-        c->exec(S("insert into vendas_grade (numero, codigo_produto, codigo_tamanho, qtd) values (8, 1, :t, 1)"), {{S("t"), M}});
+        c->exec(
+            S("insert into vendas_grade (numero, codigo_produto, codigo_tamanho, qtd) values (8, 1, :t, 1)"),
+            {{S("t"), M}});
         QVERIFY(RecusaExclusaoGrade(*c, pk).endsWith(S("Nº Venda .: 8")));
     }
 
@@ -128,10 +143,12 @@ private Q_SLOTS:
         const QDate d(2027, 5, 1);
         QTest::newRow("sem lote") << "  " << d << "3" << S("Lote não foi Informada!|lote");
         QTest::newRow("sem validade") << "A1" << QDate() << "3" << S("Validade não foi Informada!|validade");
-        QTest::newRow("quantidade zero") << "A1" << d << "0.00" << S("Quantidade não foi Informada!|qtd_lote");
+        QTest::newRow("quantidade zero")
+            << "A1" << d << "0.00" << S("Quantidade não foi Informada!|qtd_lote");
         QTest::newRow("quantidade vazia") << "A1" << d << "" << S("Quantidade não foi Informada!|qtd_lote");
         QTest::newRow("lote antes da validade") << "" << QDate() << "0" << S("Lote não foi Informada!|lote");
-        QTest::newRow("certo") << "A1" << d << "0.5" << "ok";
+        QTest::newRow("certo") << "A1" << d << "0.5"
+                               << "ok";
     }
     void checagemDoLote() {
         QFETCH(QString, lote);
@@ -166,12 +183,15 @@ private Q_SLOTS:
                  S("AB12|2027-01-31|6.00\nCD34|2027-01-31|6.00"));
         c->exec(S("insert into entrad1 (numero) values (3)"));
         c->exec(S("insert into vendas1 (numero) values (9), (4)"));
-        c->exec(S("insert into vendas_lote (numero, codigo_produto, lote, qtd) values (9, 1, 'AB12', 1), (4, 1, 'AB12', 1)"));
+        c->exec(S("insert into vendas_lote (numero, codigo_produto, lote, qtd) values (9, 1, 'AB12', 1), (4, "
+                  "1, 'AB12', 1)"));
         QCOMPARE(RecusaExclusaoLote(*c, 1, S("AB12")),
-                 S("Existe venda(s) deste lote, impossivel excluir!\rPara continuar estorne e exclua a venda! Nº Venda .: 9, 4"));
+                 S("Existe venda(s) deste lote, impossivel excluir!\rPara continuar estorne e exclua a "
+                   "venda! Nº Venda .: 9, 4"));
         c->exec(S("insert into entrad_lote (numero, codigo_produto, lote, qtd) values (3, 1, 'AB12', 1)"));
         QCOMPARE(RecusaExclusaoLote(*c, 1, S("AB12")),
-                 S("Existe entrada(s) deste lote, impossivel excluir!\rPara continuar estorne e exclua a entrada! Nº "
+                 S("Existe entrada(s) deste lote, impossivel excluir!\rPara continuar estorne e exclua a "
+                   "entrada! Nº "
                    "Entrada .: 3"));
         QCOMPARE(RecusaExclusaoLote(*c, 1, S("CD34")), QString());
         ExcluiLote(*c, *outro.pk);
@@ -195,10 +215,13 @@ private Q_SLOTS:
         QFETCH(QString, esperado);
         IncluiGrade(*c, 1, M, azul, 6);
         IncluiGrade(*c, 1, G, azul, 4);
-        c->exec(S("insert into produto_lote (codigo_produto, lote, validade, qtd) values (1, 'L1', '2027-01-01', 8)"));
+        c->exec(S("insert into produto_lote (codigo_produto, lote, validade, qtd) values (1, 'L1', "
+                  "'2027-01-01', 8)"));
         const TTotaisLoteGrade t = TotaisLoteGrade(*c, 1);
         const TDecisaoTotais d = DecideTotaisLoteGrade(grade, lote, t);
-        const QString r = !d.recusa.isEmpty() ? d.recusa : d.estoque ? S("estoque ") + FormatoGeral(*d.estoque) : S("nada");
+        const QString r = !d.recusa.isEmpty() ? d.recusa
+                          : d.estoque         ? S("estoque ") + FormatoGeral(*d.estoque)
+                                              : S("nada");
         QCOMPARE(r, esperado);
     }
 
@@ -206,9 +229,11 @@ private Q_SLOTS:
         TTotaisLoteGrade t = TotaisLoteGrade(*c, 1);
         QVERIFY(t.grade.isZero() && t.lote.isZero());
         t.grade = D("3");
-        QCOMPARE(DecideTotaisLoteGrade(true, true, t).recusa, S("Quantidade Grade superior que Lote, Verifique!"));
+        QCOMPARE(DecideTotaisLoteGrade(true, true, t).recusa,
+                 S("Quantidade Grade superior que Lote, Verifique!"));
         t.lote = D("5");
-        QCOMPARE(DecideTotaisLoteGrade(true, true, t).recusa, S("Quantidade Lote superior que Grade, Verifique!"));
+        QCOMPARE(DecideTotaisLoteGrade(true, true, t).recusa,
+                 S("Quantidade Lote superior que Grade, Verifique!"));
         t.lote = D("3.00");
         const TDecisaoTotais d = DecideTotaisLoteGrade(true, true, t);
         QVERIFY(d.recusa.isEmpty());

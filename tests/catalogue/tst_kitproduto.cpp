@@ -15,9 +15,15 @@
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
-QVariant V(const char* s) { return QVariant::fromValue(D(s)); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+Decimal D(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
+QVariant V(const char* s) {
+    return QVariant::fromValue(D(s));
+}
 } // namespace
 
 class TstKitProduto : public QObject {
@@ -27,9 +33,14 @@ class TstKitProduto : public QObject {
 
     void produto(qint64 codigo, const char* nome, const char* custo, const char* vista, const char* prazo,
                  const char* tipo = "P") {
-        c->exec(S("insert into produtos (codigo, nome, un, tipo, custo, ml, preco_vista, juros, preco_prazo, estoque) "
+        c->exec(S("insert into produtos (codigo, nome, un, tipo, custo, ml, preco_vista, juros, preco_prazo, "
+                  "estoque) "
                   "values (:c, :n, 'UN', :t, :custo, 0, :v, 0, :p, 0)"),
-                {{S("c"), codigo}, {S("n"), S(nome)}, {S("t"), S(tipo)}, {S("custo"), V(custo)}, {S("v"), V(vista)},
+                {{S("c"), codigo},
+                 {S("n"), S(nome)},
+                 {S("t"), S(tipo)},
+                 {S("custo"), V(custo)},
+                 {S("v"), V(vista)},
                  {S("p"), V(prazo)}});
     }
     // Typing the component's code and quantity, then Salvar.
@@ -44,8 +55,9 @@ class TstKitProduto : public QObject {
         return GravaComponenteKit(*c, l);
     }
     QString kit() {
-        return Linhas(*c, S("select custo::numeric(14,2), preco_vista::numeric(14,2), preco_prazo::numeric(14,2), juros, ml "
-                          "from produtos where codigo = 100"));
+        return Linhas(*c, S("select custo::numeric(14,2), preco_vista::numeric(14,2), "
+                            "preco_prazo::numeric(14,2), juros, ml "
+                            "from produtos where codigo = 100"));
     }
 
 private Q_SLOTS:
@@ -64,13 +76,15 @@ private Q_SLOTS:
         QCOMPARE(kit(), S("10.00|17.00|20.00|17.65|70.00"));
         QCOMPARE(p.juros, D("17.65"));
         QCOMPARE(p.ml, D("70.00"));
-        QCOMPARE(Linhas(*c, S("select codigo_produto_kit, nome_produto_kit, qtd, custo_total, preco_vista_total, "
-                              "preco_prazo_total from produtos_kit order by pk")),
-                 S("1|SABONETE|2.00|6.00|10.00|12.00\n2|TOALHA|1.00|4.00|7.00|8.00"));
+        QCOMPARE(
+            Linhas(*c, S("select codigo_produto_kit, nome_produto_kit, qtd, custo_total, preco_vista_total, "
+                         "preco_prazo_total from produtos_kit order by pk")),
+            S("1|SABONETE|2.00|6.00|10.00|12.00\n2|TOALHA|1.00|4.00|7.00|8.00"));
         // Re-pricing writes no price log row.
         QCOMPARE(Conta(*c, S("select count(*) as n from alteracao_preco")), 0);
         // Deleting a component leaves the kit as it was until the next save.
-        const qint64 pkB = c->exec(S("select pk from produtos_kit where codigo_produto_kit = 2")).integer(0, 0).value_or(0);
+        const qint64 pkB =
+            c->exec(S("select pk from produtos_kit where codigo_produto_kit = 2")).integer(0, 0).value_or(0);
         ExcluiComponenteKit(*c, pkB);
         QCOMPARE(kit(), S("10.00|17.00|20.00|17.65|70.00"));
         QCOMPARE(Conta(*c, S("select count(*) as n from produtos_kit")), 1);
@@ -123,7 +137,9 @@ private Q_SLOTS:
         ctx.altera_valor = D("5.00");
         ctx.altera_valor2 = D("6.00");
         ctx.altera_valor3 = D("3.00");
-        TValoresProduto v{{S("codigo"), S("1")}, {S("nome"), S("SABONETE")}, {S("preco_vista"), V("6.00")},
+        TValoresProduto v{{S("codigo"), S("1")},
+                          {S("nome"), S("SABONETE")},
+                          {S("preco_vista"), V("6.00")},
                           {S("ml"), V("100.00")}};
         {
             test::ScriptedPrompts p;
@@ -131,7 +147,8 @@ private Q_SLOTS:
             GravaProduto(*c, v, false, QVariant(qint64(1)), {}, ctx, S(" gerente"));
             QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
         }
-        QCOMPARE(Linhas(*c, S("select preco_vista, preco_vista_total, ml from produtos_kit where codigo_produto_kit = 1")),
+        QCOMPARE(Linhas(*c, S("select preco_vista, preco_vista_total, ml from produtos_kit where "
+                              "codigo_produto_kit = 1")),
                  S("6.00|12.00|100.00"));
         QCOMPARE(kit(), S("10.00|19.00|20.00|5.26|90.00"));
 
@@ -163,7 +180,8 @@ private Q_SLOTS:
         l.qtd = D("1.5");
         CopiaComponente(BuscaComponente(*c, 1), l);
         GravaComponenteKit(*c, l);
-        c->exec(S("update produtos set custo = 3.33, preco_vista = 5.55, preco_prazo = 6.67 where codigo = 1"));
+        c->exec(
+            S("update produtos set custo = 3.33, preco_vista = 5.55, preco_prazo = 6.67 where codigo = 1"));
         TContextoGravacao ctx;
         ctx.altera_valor = D("5.00");
         QCOMPARE(AtualizaPrecoKitsDoProduto(*c, 1, ctx, [] { return true; }), 2);
@@ -171,12 +189,15 @@ private Q_SLOTS:
         QCOMPARE(Linhas(*c, S("select preco_vista_total, preco_prazo_total, custo_total from produtos_kit "
                               "where codigo_produto = 101")),
                  S("8.32|10.00|5.00"));
-        QCOMPARE(Linhas(*c, S("select custo::numeric(14,2), preco_vista::numeric(14,2) from produtos where codigo = 100")), S("6.66|11.10"));
+        QCOMPARE(Linhas(*c, S("select custo::numeric(14,2), preco_vista::numeric(14,2) from produtos where "
+                              "codigo = 100")),
+                 S("6.66|11.10"));
         // A product in no kit: nothing asked.
-        QCOMPARE(AtualizaPrecoKitsDoProduto(*c, 2, ctx, [] {
-                     qFatal("unexpected question");
-                     return true;
-                 }),
+        QCOMPARE(AtualizaPrecoKitsDoProduto(*c, 2, ctx,
+                                            [] {
+                                                qFatal("unexpected question");
+                                                return true;
+                                            }),
                  0);
     }
 

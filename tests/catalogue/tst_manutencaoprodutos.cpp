@@ -11,8 +11,12 @@ using namespace tulvar;
 using C = ColunaManutencao;
 
 namespace {
-Decimal d(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
-QVariant dv(const char* s) { return QVariant::fromValue(d(s)); }
+Decimal d(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
+QVariant dv(const char* s) {
+    return QVariant::fromValue(d(s));
+}
 } // namespace
 
 class TstManutencaoProdutos : public QObject {
@@ -22,8 +26,10 @@ class TstManutencaoProdutos : public QObject {
     ApoioManutencao apoio;
 
     QString col(qint64 codigo, const QString& coluna) {
-        return c->exec(QStringLiteral("select ") + coluna + QStringLiteral("::text from produtos where codigo = :c"),
-                       {{QStringLiteral("c"), codigo}})
+        return c
+            ->exec(QStringLiteral("select ") + coluna +
+                       QStringLiteral("::text from produtos where codigo = :c"),
+                   {{QStringLiteral("c"), codigo}})
             .text(0, 0);
     }
     qint64 conta(const QString& sql) { return c->exec(sql).integerOr(0, QStringLiteral("n"), -1); }
@@ -35,7 +41,8 @@ private Q_SLOTS:
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
         c->execBatch(QStringLiteral(
-            "insert into produtos (codigo, nome, un, custo, ml, preco_vista, juros, preco_prazo, estoque, aliquota) values "
+            "insert into produtos (codigo, nome, un, custo, ml, preco_vista, juros, preco_prazo, estoque, "
+            "aliquota) values "
             "(1, 'CANETA', 'UN', 10, 0, 0, 0, 0, 5, null), (2, 'BRINDE', 'UN', 0, 0, 4, 0, 4, 1, null)"));
         apoio = ApoioManutencao{};
         apoio.usuario = QStringLiteral(" ANA Caixa: 1 Turno: 1");
@@ -55,7 +62,8 @@ private Q_SLOTS:
         QVERIFY(AlteraProdutoManutencao(*c, 1, C::PrecoPrazo, dv("18"), apoio).gravado);
         QCOMPARE(col(1, QStringLiteral("juros")), QStringLiteral("20.00"));
         // One price-log row: the cash price changed once, from 0 to 15.
-        QCOMPARE(conta(QStringLiteral("select count(*) as n from alteracao_preco where codigo_produto = 1")), 1);
+        QCOMPARE(conta(QStringLiteral("select count(*) as n from alteracao_preco where codigo_produto = 1")),
+                 1);
         // The register refuses a product without cost, here as there.
         const ResultadoManutencao r = AlteraProdutoManutencao(*c, 2, C::PrecoVista, dv("5"), apoio);
         QVERIFY(!r.gravado);
@@ -89,26 +97,31 @@ private Q_SLOTS:
         QCOMPARE(col(1, QStringLiteral("nome")), QStringLiteral("CANETA AZUL"));
         apoio.pedeGerente = [] { return true; };
         apoio.parametros.informar_justificativa_produto = true;
-        apoio.pedeJustificativa = [](const QString&) { return std::optional<QString>(QStringLiteral("contagem do inventario")); };
+        apoio.pedeJustificativa = [](const QString&) {
+            return std::optional<QString>(QStringLiteral("contagem do inventario"));
+        };
         QVERIFY(AlteraProdutoManutencao(*c, 1, C::Estoque, dv("9"), apoio).gravado);
         QCOMPARE(c->exec(QStringLiteral("select justificativa from produtos_estoque")).text(0, 0),
                  QStringLiteral("contagem do inventario"));
     }
 
     void aliquotaEFornecedor() {
-        const ResultadoManutencao a = AlteraProdutoManutencao(*c, 1, C::Aliquota, QStringLiteral("T9"), apoio);
+        const ResultadoManutencao a =
+            AlteraProdutoManutencao(*c, 1, C::Aliquota, QStringLiteral("T9"), apoio);
         QCOMPARE(a.aviso, QStringLiteral("Aliquota Não Encontrada !"));
-        const ResultadoManutencao f = AlteraProdutoManutencao(*c, 1, C::Fornecedor, QStringLiteral("777"), apoio);
+        const ResultadoManutencao f =
+            AlteraProdutoManutencao(*c, 1, C::Fornecedor, QStringLiteral("777"), apoio);
         QCOMPARE(f.aviso, QStringLiteral("Código Não Encontrado !"));
         QVERIFY(col(1, QStringLiteral("codigo_fornecedor")).isEmpty());
     }
 
     void registro() {
         RegistraTelasFerramentasCatalogo();
-        for (const char* item : {"AtualizarValordosProdutos1", "AlterarProdutosporGrupo1", "MnuConsultaPrecoProdutos", "Impresso1",
-                                 "ImpressodeEtiquetasJatodeTinta1", "ImpressodeEtiquetasdeGongulasArgox1",
-                                 "ExportarProdutosparaBalanasFilizolaSmartEditor1", "ExportarProdutosParaBalanasToledo1",
-                                 "RelatorioAlteracaoPreco", "ParmetrosProdutos1"})
+        for (const char* item :
+             {"AtualizarValordosProdutos1", "AlterarProdutosporGrupo1", "MnuConsultaPrecoProdutos",
+              "Impresso1", "ImpressodeEtiquetasJatodeTinta1", "ImpressodeEtiquetasdeGongulasArgox1",
+              "ExportarProdutosparaBalanasFilizolaSmartEditor1", "ExportarProdutosParaBalanasToledo1",
+              "RelatorioAlteracaoPreco", "ParmetrosProdutos1"})
             QVERIFY2(ItemRegistrado(QLatin1String(item)), item);
     }
 };

@@ -6,8 +6,8 @@
 #include "catalogue/UFrmCadastroTamanhos.h"
 #include "catalogue/uFrmCadastroGrupo.h"
 #include "catalogue/uFrmCadastroGrupoCliente.h"
-#include "catalogue/uFrmCadastroSubgrupo.h"
 #include "catalogue/uFrmCadastroProdutos.h"
+#include "catalogue/uFrmCadastroSubgrupo.h"
 #include "catalogue/uFrmCadastroTabelaPreco.h"
 #include "catalogue/uFrmCadastroUnidadesMedida.h"
 #include "shell/RegistroTelas.h"
@@ -37,11 +37,14 @@ private Q_SLOTS:
             {"CadastrodeMarca1", [] { return FrmCadastroMarca; }, "Cadastro de Marca"},
             {"CadastrodeTamanhos1", [] { return FrmCadastroTamanhos; }, "Cadastro De Tamanhos"},
             {"UnidadedeMedida1", [] { return FrmCadastroUnidadeMedida; }, "Unidade de Medida"},
-            {"CadastrodeTabelasdePreos1", [] { return FrmCadastroTabelaPreco; }, "Cadastro de Tabelas de Preços"},
-            {"CadastrodeGruposClientes1", [] { return FrmCadastroGrupoClientes; }, "Cadastro de Grupos Clientes"},
+            {"CadastrodeTabelasdePreos1", [] { return FrmCadastroTabelaPreco; },
+             "Cadastro de Tabelas de Preços"},
+            {"CadastrodeGruposClientes1", [] { return FrmCadastroGrupoClientes; },
+             "Cadastro de Grupos Clientes"},
             {"CadastroCores1", [] { return FrmCadastroCores; }, "Cadastro De Cores"},
             {"Endereos1", [] { return FrmCadastroEnderecos; }, "Endereços"},
-            {"CadastrodeDepartamentos1", [] { return FrmCadastroDepartamentos; }, "Cadastro de Departamentos"},
+            {"CadastrodeDepartamentos1", [] { return FrmCadastroDepartamentos; },
+             "Cadastro de Departamentos"},
             {"CadastroDeProdutos1", [] { return FrmCadastroProdutos; }, "Cadastro De Produtos"},
         };
         QStringList esperado;

@@ -1,11 +1,11 @@
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -187,15 +187,20 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(texto.toUtf8());
         };
-        escreve(QStringLiteral("platform/db/Connection.cpp"), QStringLiteral("#include \"platform/core/Decimal.h\"\n"));
-        escreve(QStringLiteral("platform/core/Decimal.cpp"), QStringLiteral("#include \"platform/db/Connection.h\"\n"));
+        escreve(QStringLiteral("platform/db/Connection.cpp"),
+                QStringLiteral("#include \"platform/core/Decimal.h\"\n"));
+        escreve(QStringLiteral("platform/core/Decimal.cpp"),
+                QStringLiteral("#include \"platform/db/Connection.h\"\n"));
         escreve(QStringLiteral("catalogue/a.cpp"),
                 QStringLiteral("#include \"shell/x.h\"\n// #include \"pos/y.h\"\n  #include \"pos/y.h\"\n"));
-        escreve(QStringLiteral("pos/b.cpp"), QStringLiteral("#include \"catalogue/a.h\"\n#include \"parties/p.h\"\n"));
+        escreve(QStringLiteral("pos/b.cpp"),
+                QStringLiteral("#include \"catalogue/a.h\"\n#include \"parties/p.h\"\n"));
         escreve(QStringLiteral("cash/c.cpp"), QStringLiteral("#include \"catalogue/a.h\"\n"));
         const QStringList v = violacoes(d.path());
-        QCOMPARE(v, (QStringList{QStringLiteral("catalogue/a.cpp:3: catalogue não pode incluir pos"),
-                                 QStringLiteral("platform/core/Decimal.cpp:1: platform/core não pode incluir platform/db")}));
+        QCOMPARE(
+            v, (QStringList{QStringLiteral("catalogue/a.cpp:3: catalogue não pode incluir pos"),
+                            QStringLiteral(
+                                "platform/core/Decimal.cpp:1: platform/core não pode incluir platform/db")}));
     }
 };
 

@@ -29,9 +29,10 @@ CabecalhoListagem clientes() {
 QList<QStringList> linhasDeClientes(int n) {
     QList<QStringList> rows;
     for (int i = 1; i <= n; ++i)
-        rows << QStringList{QStringLiteral("%1 Cliente %2 Ação").arg(i, 10, 10, QLatin1Char('0')).arg(i, -30)
-                                + QStringLiteral("(11) 5555-0000"),
-                            kRegua};
+        rows << QStringList{
+            QStringLiteral("%1 Cliente %2 Ação").arg(i, 10, 10, QLatin1Char('0')).arg(i, -30) +
+                QStringLiteral("(11) 5555-0000"),
+            kRegua};
     return rows;
 }
 
@@ -73,7 +74,8 @@ private Q_SLOTS:
     // 30 rows of two lines: rows 1 to 26 fill the first page (row 26 starts on line 58 and is
     // printed whole); row 27 would start on line 60, so it opens page 2 under a new banner.
     void twoPageListing() {
-        ImprimirListagem(printer, clientes(), linhasDeClientes(30), {QStringLiteral("Total De Clientes: 30")});
+        ImprimirListagem(printer, clientes(), linhasDeClientes(30),
+                         {QStringLiteral("Total De Clientes: 30")});
         const QByteArray b = paper->bytes();
         TULVAR_COMPARE_GOLDEN(b, QStringLiteral("listagem_duas_paginas.prn"));
 
@@ -96,20 +98,26 @@ private Q_SLOTS:
         QCOMPARE(p[1][17], AssinaturaListagem().replace(QStringLiteral("ã"), QStringLiteral("a")));
         QCOMPARE(p[2], QStringList{QString()});
         // Banner in bold, headings and rows plain, footer in bold after the empty line.
-        QVERIFY(b.contains("\x1B" "E=====")); 
-        QVERIFY(b.contains("\r\n\r\n\x1B" "FCodigo"));
-        QVERIFY(b.contains("Total De Clientes: 30\r\n\r\n\x1B" "ETulvar - Sistema De Gestao Comercial\r\n\x0C"));
+        QVERIFY(b.contains("\x1B"
+                           "E====="));
+        QVERIFY(b.contains("\r\n\r\n\x1B"
+                           "FCodigo"));
+        QVERIFY(b.contains("Total De Clientes: 30\r\n\r\n\x1B"
+                           "ETulvar - Sistema De Gestao Comercial\r\n\x0C"));
         QCOMPARE(b.count('\x0C'), 2);
     }
 
     // Company and caption together longer than 74 are cut inside the stars.
     void longTitleIsCutAt74() {
         CabecalhoListagem c = clientes();
-        c.NomeEmpresa = QStringLiteral("Comercial De Materiais De Construção E Ferragens Irmãos Albuquerque Ltda");
+        c.NomeEmpresa =
+            QStringLiteral("Comercial De Materiais De Construção E Ferragens Irmãos Albuquerque Ltda");
         c.Subtitulos = {QStringLiteral("Mês: Março")};
         ImprimirListagem(printer, c, linhasDeClientes(1));
         const QList<QStringList> p = pages(paper->bytes());
-        QCOMPARE(p[0][1], QStringLiteral("*  Comercial De Materiais De Construcao E Ferragens Irmaos Albuquerque Ltda -  *"));
+        QCOMPARE(p[0][1],
+                 QStringLiteral(
+                     "*  Comercial De Materiais De Construcao E Ferragens Irmaos Albuquerque Ltda -  *"));
         QCOMPARE(p[0][1].size(), 80);
         QCOMPARE(p[0][2], LinhaMoldura(QStringLiteral("Mes: Marco")));
         QCOMPARE(p[0][2].size(), 80);
@@ -122,7 +130,8 @@ private Q_SLOTS:
                          QStringLiteral("Mercearia São João"));
         const QByteArray b = paper->bytes();
         QCOMPARE(b, QByteArray("\x1B@\x1Bx\x00\x1B\x32\x1B\x43\x42\x1BP", 12) +
-                        "Total Geral:           0,00\r\n\r\n\x1B" "EMercearia Sao Joao\r\n\x0C");
+                        "Total Geral:           0,00\r\n\r\n\x1B"
+                        "EMercearia Sao Joao\r\n\x0C");
     }
 
     // A wide listing: banner in normal size, headings and rows condensed, footer normal.
@@ -135,9 +144,13 @@ private Q_SLOTS:
         printer.font().size = TextPrinter::FontSize::Condensed; // left by an earlier job
         ImprimirListagem(printer, c, linhasDeClientes(2));
         const QByteArray b = paper->bytes();
-        QVERIFY(b.startsWith(QByteArray("\x1B@\x1Bx\x00\x1B\x32\x1B\x43\x42\x1BP\x1B" "E=====", 19)));
-        QVERIFY(b.contains("\r\n\r\n\x0F\x1B" "FVendedor"));
-        QVERIFY(b.contains("\r\n\r\n\x12\x1B" "ETulvar"));
+        QVERIFY(b.startsWith(QByteArray("\x1B@\x1Bx\x00\x1B\x32\x1B\x43\x42\x1BP\x1B"
+                                        "E=====",
+                                        19)));
+        QVERIFY(b.contains("\r\n\r\n\x0F\x1B"
+                           "FVendedor"));
+        QVERIFY(b.contains("\r\n\r\n\x12\x1B"
+                           "ETulvar"));
         QVERIFY(pages(b)[0][2].contains(QStringLiteral("Periodo De: 01/03/2026   Ate: 31/03/2026")));
         QCOMPARE(printer.font().size, TextPrinter::FontSize::Default);
         QVERIFY(printer.font().bold);
@@ -153,7 +166,8 @@ private Q_SLOTS:
             {QStringLiteral("Matricial CUPS"), print::SinkKind::CupsQueue, queue.queueName()});
         printer.setPrinterName(QStringLiteral("matricial cups"));
         printer.setTitle(QStringLiteral("Relatório De Clientes"));
-        ImprimirListagem(printer, clientes(), linhasDeClientes(30), {QStringLiteral("Total De Clientes: 30")});
+        ImprimirListagem(printer, clientes(), linhasDeClientes(30),
+                         {QStringLiteral("Total De Clientes: 30")});
         QFile golden(test::goldenPath(__FILE__, QStringLiteral("listagem_duas_paginas.prn")));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         const QByteArray expected = golden.readAll();
@@ -163,7 +177,8 @@ private Q_SLOTS:
     // A printer that cannot be opened is an error for the screen, never a silent success.
     void printerThatCannotBeOpened() {
         printer.setPrinterName(QStringLiteral("Desligada"));
-        QVERIFY_THROWS_EXCEPTION(print::PrintError, ImprimirListagem(printer, clientes(), linhasDeClientes(1)));
+        QVERIFY_THROWS_EXCEPTION(print::PrintError,
+                                 ImprimirListagem(printer, clientes(), linhasDeClientes(1)));
         QVERIFY(!printer.printing());
     }
 };

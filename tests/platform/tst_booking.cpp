@@ -14,8 +14,8 @@ using namespace tulvar;
 namespace {
 const QString kConflito =
     QStringLiteral("Outra estação alterou estes dados ao mesmo tempo. Nada foi gravado; tente novamente.");
-const QString kBloqueio = QStringLiteral(
-    "Outra estação está gravando estes dados neste momento. Nada foi alterado; tente novamente em instantes.");
+const QString kBloqueio = QStringLiteral("Outra estação está gravando estes dados neste momento. Nada foi "
+                                         "alterado; tente novamente em instantes.");
 } // namespace
 
 // Two stations booking into the same rows: a conflict is run again from the start or reported,
@@ -34,7 +34,8 @@ class TstBooking : public QObject {
             a, db::Isolation::Serializable,
             [&](db::Transaction&) {
                 ++runs;
-                const qint64 saldo = *a.exec(QStringLiteral("select saldo from conta where k = 1")).integer(0, 0);
+                const qint64 saldo =
+                    *a.exec(QStringLiteral("select saldo from conta where k = 1")).integer(0, 0);
                 a.exec(QStringLiteral("insert into log values (:pRun)"), {{QStringLiteral("pRun"), runs}});
                 if (interfere.contains(runs))
                     b.exec(QStringLiteral("update conta set saldo = saldo + 100 where k = 1"));
@@ -92,11 +93,12 @@ private Q_SLOTS:
     void otherFailuresAreNotRunAgain() {
         auto a = tdb->connect();
         int runs = 0;
-        QVERIFY_THROWS_EXCEPTION(db::Error, db::runBooking(*a, db::Isolation::Serializable, [&](db::Transaction&) {
-            ++runs;
-            a->exec(QStringLiteral("insert into log values (1)"));
-            a->exec(QStringLiteral("insert into conta values (1, 5)"));
-        }));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 db::runBooking(*a, db::Isolation::Serializable, [&](db::Transaction&) {
+                                     ++runs;
+                                     a->exec(QStringLiteral("insert into log values (1)"));
+                                     a->exec(QStringLiteral("insert into conta values (1, 5)"));
+                                 }));
         QCOMPARE(runs, 1);
         QCOMPARE(value(QStringLiteral("select count(*) from log")), 0);
     }
@@ -113,10 +115,12 @@ private Q_SLOTS:
             try {
                 db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction&) {
                     ++runs;
-                    c.exec(QStringLiteral("update conta set saldo = saldo + 1 where k = :pK"), {{QStringLiteral("pK"), first}});
+                    c.exec(QStringLiteral("update conta set saldo = saldo + 1 where k = :pK"),
+                           {{QStringLiteral("pK"), first}});
                     if (runs == 1)
                         bothHoldOne.arrive_and_wait();
-                    c.exec(QStringLiteral("update conta set saldo = saldo + 1 where k = :pK"), {{QStringLiteral("pK"), second}});
+                    c.exec(QStringLiteral("update conta set saldo = saldo + 1 where k = :pK"),
+                           {{QStringLiteral("pK"), second}});
                 });
             } catch (const std::exception& e) {
                 failure = e.what();
@@ -160,7 +164,8 @@ private Q_SLOTS:
             QVERIFY(e.details().contains(QStringLiteral("lock timeout")));
         }
         QVERIFY(waited.elapsed() >= 300);
-        QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed()))); // bounded, no freeze
+        QVERIFY2(waited.elapsed() < 5000,
+                 qPrintable(QString::number(waited.elapsed()))); // bounded, no freeze
         QCOMPARE(runs, 1);
         held.rollback();
         QCOMPARE(value(QStringLiteral("select count(*) from log")), 0);

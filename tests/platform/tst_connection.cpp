@@ -15,8 +15,7 @@ class TstConnection : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
 
     // The message of the db::Error `work` throws; empty when it throws none.
-    template <typename F>
-    static QString failureOf(F&& work) {
+    template <typename F> static QString failureOf(F&& work) {
         try {
             work();
         } catch (const db::Error& e) {
@@ -32,12 +31,16 @@ private Q_SLOTS:
     void latin1Encoding() {
         auto& c = tdb->conn();
         QCOMPARE(c.exec(QStringLiteral("show client_encoding")).text(0, 0), QStringLiteral("LATIN1"));
-        QCOMPARE(c.exec(QStringLiteral("select pg_encoding_to_char(encoding) from pg_database where datname = "
-                                       "current_database()")).text(0, 0),
-                 QStringLiteral("LATIN1"));
+        QCOMPARE(
+            c.exec(QStringLiteral("select pg_encoding_to_char(encoding) from pg_database where datname = "
+                                  "current_database()"))
+                .text(0, 0),
+            QStringLiteral("LATIN1"));
         c.exec(QStringLiteral("create table t (s varchar(60))"));
-        c.exec(QStringLiteral("insert into t values (:pS)"), {{QStringLiteral("pS"), QStringLiteral("Ação")}});
-        QCOMPARE(c.exec(QStringLiteral("select s, length(s) as n from t")).text(0, 0), QStringLiteral("Ação"));
+        c.exec(QStringLiteral("insert into t values (:pS)"),
+               {{QStringLiteral("pS"), QStringLiteral("Ação")}});
+        QCOMPARE(c.exec(QStringLiteral("select s, length(s) as n from t")).text(0, 0),
+                 QStringLiteral("Ação"));
         QCOMPARE(c.exec(QStringLiteral("select length(s) from t")).integer(0, 0), 4);
     }
 
@@ -46,8 +49,10 @@ private Q_SLOTS:
         c.exec(QStringLiteral("create table t (s varchar(60))"));
         // a supplier's XML with typographic dashes and quotes, a euro sign and a Cyrillic letter
         c.exec(QStringLiteral("insert into t values (:pS)"),
-               {{QStringLiteral("pS"), QStringLiteral("Caf\u00e9 \u2013 \u201cbom\u201d \u20ac1\u2026 \u0436 \u0103")}});
-        QCOMPARE(c.exec(QStringLiteral("select s from t")).text(0, 0), QStringLiteral("Café - \"bom\" EUR1... ? a"));
+               {{QStringLiteral("pS"),
+                 QStringLiteral("Caf\u00e9 \u2013 \u201cbom\u201d \u20ac1\u2026 \u0436 \u0103")}});
+        QCOMPARE(c.exec(QStringLiteral("select s from t")).text(0, 0),
+                 QStringLiteral("Café - \"bom\" EUR1... ? a"));
         QCOMPARE(db::toLatin1(QStringLiteral("a\u0303o")), QByteArray("\xe3o")); // composed first
     }
 
@@ -57,34 +62,38 @@ private Q_SLOTS:
         const QString hostile = QStringLiteral("x'); drop table t; -- :pN \" \\ ''");
         c.exec(QStringLiteral("insert into t (s, n) values (:pS, :pN)"),
                {{QStringLiteral("pS"), hostile}, {QStringLiteral("pN"), 7}});
-        const auto r = c.exec(QStringLiteral("select s, n from t where s = :PS"), {{QStringLiteral("ps"), hostile}});
+        const auto r =
+            c.exec(QStringLiteral("select s, n from t where s = :PS"), {{QStringLiteral("ps"), hostile}});
         QCOMPARE(r.rows(), 1);
         QCOMPARE(r.text(0, QStringLiteral("S")), hostile);
         QCOMPARE(*r.integer(0, QStringLiteral("n")), 7);
     }
 
     void prepareRewritesOnlyRealParameters() {
-        const auto p = db::Connection::prepare(QStringLiteral(
-            "select ':no', \":no\", x::text, E'\\':no', $q$ :no $q$ /* :no */ from t where a = :pA and b = :pB "
-            "and c = :pA -- :no"));
+        const auto p =
+            db::Connection::prepare(QStringLiteral("select ':no', \":no\", x::text, E'\\':no', $q$ :no $q$ "
+                                                   "/* :no */ from t where a = :pA and b = :pB "
+                                                   "and c = :pA -- :no"));
         QCOMPARE(p.names, (QStringList{QStringLiteral("pA"), QStringLiteral("pB")}));
         QCOMPARE(QString::fromLatin1(p.sql),
-                 QStringLiteral("select ':no', \":no\", x::text, E'\\':no', $q$ :no $q$ /* :no */ from t where a = $1 "
-                                "and b = $2 and c = $1 -- :no"));
+                 QStringLiteral(
+                     "select ':no', \":no\", x::text, E'\\':no', $q$ :no $q$ /* :no */ from t where a = $1 "
+                     "and b = $2 and c = $1 -- :no"));
     }
 
     void missingOrExtraParameterIsAnError() {
         auto& c = tdb->conn();
         QVERIFY_THROWS_EXCEPTION(db::Error, c.exec(QStringLiteral("select :a::int")));
         QVERIFY_THROWS_EXCEPTION(db::Error, c.exec(QStringLiteral("select 1"), {{QStringLiteral("x"), 1}}));
-        QVERIFY_THROWS_EXCEPTION(db::Error, c.exec(QStringLiteral("select :a::numeric"), {{QStringLiteral("a"), 1.5}}));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 c.exec(QStringLiteral("select :a::numeric"), {{QStringLiteral("a"), 1.5}}));
     }
 
     void typedGetters() {
         auto& c = tdb->conn();
-        c.exec(QStringLiteral(
-            "create table t (m numeric(14,2), q numeric(10,4), d date, h time, ts timestamp, f varchar(1), b boolean, "
-            "i integer, bin bytea, z numeric(14,2))"));
+        c.exec(QStringLiteral("create table t (m numeric(14,2), q numeric(10,4), d date, h time, ts "
+                              "timestamp, f varchar(1), b boolean, "
+                              "i integer, bin bytea, z numeric(14,2))"));
         c.exec(QStringLiteral("insert into t values (:m, :q, :d, :h, :ts, :f, :b, :i, :bin, null)"),
                {{QStringLiteral("m"), QVariant::fromValue(Decimal::fromString("1234.56"))},
                 {QStringLiteral("q"), QVariant::fromValue(Decimal::fromString("0.0005"))},
@@ -121,8 +130,9 @@ private Q_SLOTS:
             QFAIL("duplicate accepted");
         } catch (const db::Error& e) {
             QVERIFY(e.isUniqueViolation());
-            QCOMPARE(e.message(), QStringLiteral("Já existe um registro com esta mesma chave (código ou número "
-                                                 "repetido). Nada foi gravado."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Já existe um registro com esta mesma chave (código ou número "
+                                    "repetido). Nada foi gravado."));
             QVERIFY(e.serverMessage().contains(QStringLiteral("t_pkey")));
             QVERIFY(e.details().contains(QStringLiteral("t_pkey")));
             QVERIFY(e.details().contains(QStringLiteral("Key (k)=(1)")));
@@ -150,14 +160,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("create table t (k integer primary key)"),
                            QStringLiteral("insert into t values (1)")}
             << QStringLiteral("insert into t values (1)") << QStringLiteral("23505")
-            << QStringLiteral("Já existe um registro com esta mesma chave (código ou número repetido). Nada foi "
-                              "gravado.")
+            << QStringLiteral(
+                   "Já existe um registro com esta mesma chave (código ou número repetido). Nada foi "
+                   "gravado.")
             << QStringLiteral("duplicate key");
         QTest::newRow("statement cancelled")
-            << QStringList{QStringLiteral("set statement_timeout = 100")} << QStringLiteral("select pg_sleep(3)")
-            << QStringLiteral("57014") << QStringLiteral("A operação foi cancelada antes de terminar. Nada foi gravado.")
+            << QStringList{QStringLiteral("set statement_timeout = 100")}
+            << QStringLiteral("select pg_sleep(3)") << QStringLiteral("57014")
+            << QStringLiteral("A operação foi cancelada antes de terminar. Nada foi gravado.")
             << QStringLiteral("canceling statement");
-        QTest::newRow("any other") << QStringList{} << QStringLiteral("select 1 / 0") << QStringLiteral("22012")
+        QTest::newRow("any other") << QStringList{} << QStringLiteral("select 1 / 0")
+                                   << QStringLiteral("22012")
                                    << QStringLiteral("Erro no banco de dados: division by zero")
                                    << QStringLiteral("division by zero");
     }
@@ -182,9 +195,9 @@ private Q_SLOTS:
     void batchIsAllOrNothing() {
         auto& c = tdb->conn();
         c.exec(QStringLiteral("create table t (k integer primary key)"));
-        QVERIFY_THROWS_EXCEPTION(db::Error,
-                                 c.execBatch(QStringLiteral("insert into t values (1);\ncreate table u (x int);\n"
-                                                            "insert into t values (1);")));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, c.execBatch(QStringLiteral("insert into t values (1);\ncreate table u (x int);\n"
+                                                  "insert into t values (1);")));
         QCOMPARE(*c.exec(QStringLiteral("select count(*) from t")).integer(0, 0), 0);
         QCOMPARE(c.exec(QStringLiteral("select 1 from pg_class where relname = 'u'")).rows(), 0);
         c.execBatch(QStringLiteral("insert into t values (1); insert into t values (2)"));
@@ -205,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(*c.exec(QStringLiteral("select count(*) from t")).integer(0, 0), 0);
         {
             db::Transaction tr(c, db::Isolation::Serializable);
-            QCOMPARE(c.exec(QStringLiteral("show transaction_isolation")).text(0, 0), QStringLiteral("serializable"));
+            QCOMPARE(c.exec(QStringLiteral("show transaction_isolation")).text(0, 0),
+                     QStringLiteral("serializable"));
             c.exec(QStringLiteral("insert into t values (2)"));
             {
                 db::Transaction inner(c); // a savepoint
@@ -214,7 +228,8 @@ private Q_SLOTS:
             tr.commit();
         }
         QCOMPARE(*c.exec(QStringLiteral("select sum(k) from t")).integer(0, 0), 2);
-        QVERIFY_THROWS_EXCEPTION(db::Error, db::Transaction(c).lock({QStringLiteral("t")}, QStringLiteral("FOO")));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 db::Transaction(c).lock({QStringLiteral("t")}, QStringLiteral("FOO")));
     }
 
     void lockKeepsOtherStationsOut() {
@@ -236,11 +251,13 @@ private Q_SLOTS:
 
     void identifiers() {
         QCOMPARE(db::identifier(QStringLiteral("TMPVENDAS2_3")), QStringLiteral("\"tmpvendas2_3\""));
-        QCOMPARE(db::stationTable(QStringLiteral("TmpVendas1"), QStringLiteral(" 3 ")), QStringLiteral("\"tmpvendas1_3\""));
+        QCOMPARE(db::stationTable(QStringLiteral("TmpVendas1"), QStringLiteral(" 3 ")),
+                 QStringLiteral("\"tmpvendas1_3\""));
         for (const char* bad : {"a;drop", "x y", "\"q\"", "", "1abc"})
             QVERIFY_THROWS_EXCEPTION(db::Error, db::identifier(QString::fromLatin1(bad)));
         for (const char* bad : {"3;x", "-1", "1.5", "", "abc"})
-            QVERIFY_THROWS_EXCEPTION(db::Error, db::stationTable(QStringLiteral("TmpVendas1"), QString::fromLatin1(bad)));
+            QVERIFY_THROWS_EXCEPTION(
+                db::Error, db::stationTable(QStringLiteral("TmpVendas1"), QString::fromLatin1(bad)));
     }
 
     // The server process ended between two statements (an administrator, a restart): the next
@@ -255,7 +272,8 @@ private Q_SLOTS:
         const qint64 before = test::backendPid(c);
         const quint64 generation = c.generation();
         test::terminateBackend(before);
-        c.exec(QStringLiteral("insert into t values (:pS)"), {{QStringLiteral("pS"), QStringLiteral("Ação")}});
+        c.exec(QStringLiteral("insert into t values (:pS)"),
+               {{QStringLiteral("pS"), QStringLiteral("Ação")}});
         QVERIFY(test::backendPid(c) != before);
         QCOMPARE(c.generation(), generation + 1);
         const auto r = c.exec(QStringLiteral("select s, length(s) from t"));
@@ -263,7 +281,9 @@ private Q_SLOTS:
         QCOMPARE(r.text(0, 0), QStringLiteral("Ação"));
         QCOMPARE(r.integer(0, 1), 4);
         const auto shown = [&](const char* setting) {
-            return c.exec(QStringLiteral("select current_setting(:p)"), {{QStringLiteral("p"), QString::fromLatin1(setting)}})
+            return c
+                .exec(QStringLiteral("select current_setting(:p)"),
+                      {{QStringLiteral("p"), QString::fromLatin1(setting)}})
                 .text(0, 0);
         };
         QCOMPARE(shown("client_encoding"), QStringLiteral("LATIN1"));
@@ -287,8 +307,8 @@ private Q_SLOTS:
     }
     void lostInsideTransaction() {
         QFETCH(bool, ownBegin);
-        const QString nadaGravado = QStringLiteral(
-            "A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado; tente novamente.");
+        const QString nadaGravado = QStringLiteral("A conexão com o banco de dados foi perdida durante a "
+                                                   "gravação. Nada foi gravado; tente novamente.");
         db::Connection& keep = tdb->conn();
         keep.exec(QStringLiteral("create table t (k integer)"));
         auto c = tdb->connect();
@@ -305,7 +325,8 @@ private Q_SLOTS:
             QCOMPARE(m, nadaGravado);
             if (tr) {
                 // Still inside the guard: nothing runs on a new session behind its back.
-                QCOMPARE(failureOf([&] { c->exec(QStringLiteral("insert into t values (3)")); }), nadaGravado);
+                QCOMPARE(failureOf([&] { c->exec(QStringLiteral("insert into t values (3)")); }),
+                         nadaGravado);
                 QCOMPARE(failureOf([&] { tr->commit(); }), nadaGravado);
                 QCOMPARE(c->generation(), generation);
             }
@@ -323,12 +344,14 @@ private Q_SLOTS:
         auto c = tdb->connect();
         c->exec(QStringLiteral("create sequence s"));
         try {
-            c->exec(QStringLiteral("select nextval('s'), pg_terminate_backend(pg_backend_pid()), pg_sleep(5)"));
+            c->exec(
+                QStringLiteral("select nextval('s'), pg_terminate_backend(pg_backend_pid()), pg_sleep(5)"));
             QFAIL("the statement survived its session");
         } catch (const db::Error& e) {
             QVERIFY(e.isConnectionFailure());
-            QCOMPARE(e.message(), QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que "
-                                                 "pode ter sido concluída ou não. Confira os dados antes de repeti-la."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que "
+                                    "pode ter sido concluída ou não. Confira os dados antes de repeti-la."));
             QVERIFY2(e.details().contains(QStringLiteral("terminating connection")), qPrintable(e.details()));
         }
         QCOMPARE(c->exec(QStringLiteral("select last_value from s")).integer(0, 0), 1);
@@ -344,8 +367,9 @@ private Q_SLOTS:
             c->exec(QStringLiteral("select pg_advisory_lock(42)"));
             test::terminateBackend(test::backendPid(*c));
             QCOMPARE(failureOf([&] { c->exec(QStringLiteral("select pg_advisory_unlock(42)")); }),
-                     QStringLiteral("A conexão com o banco de dados foi perdida e a operação foi interrompida. Tente "
-                                    "novamente."));
+                     QStringLiteral(
+                         "A conexão com o banco de dados foi perdida e a operação foi interrompida. Tente "
+                         "novamente."));
             QCOMPARE(c->generation(), generation);
         }
         QCOMPARE(c->exec(QStringLiteral("select pg_try_advisory_lock(42)")).flag(0, 0), true);

@@ -55,12 +55,18 @@ private Q_SLOTS:
     void parseAndPrint_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("db");
-        QTest::newRow("plain") << "1234.56" << "1234.56";
-        QTest::newRow("negative") << "-0.5" << "-0.5";
-        QTest::newRow("leading point") << ".5" << "0.5";
-        QTest::newRow("integer") << "42" << "42";
-        QTest::newRow("blanks") << "  3.10 " << "3.10";
-        QTest::newRow("large") << "999999999999.99" << "999999999999.99";
+        QTest::newRow("plain") << "1234.56"
+                               << "1234.56";
+        QTest::newRow("negative") << "-0.5"
+                                  << "-0.5";
+        QTest::newRow("leading point") << ".5"
+                                       << "0.5";
+        QTest::newRow("integer") << "42"
+                                 << "42";
+        QTest::newRow("blanks") << "  3.10 "
+                                << "3.10";
+        QTest::newRow("large") << "999999999999.99"
+                               << "999999999999.99";
     }
     void parseAndPrint() {
         QFETCH(QString, text);
@@ -81,20 +87,25 @@ private Q_SLOTS:
         const Decimal line = Decimal::fromString("2.5000") * Decimal::fromString("3.33335");
         QCOMPARE(line.toString(), QStringLiteral("8.333375000"));
         QCOMPARE(line.rounded(2, Rounding::HalfEven).toString(), QStringLiteral("8.33"));
-        QCOMPARE((Decimal::fromString("10") - Decimal::fromString("0.01")).toString(), QStringLiteral("9.99"));
+        QCOMPARE((Decimal::fromString("10") - Decimal::fromString("0.01")).toString(),
+                 QStringLiteral("9.99"));
         QVERIFY(Decimal::fromString("1.50") == Decimal::fromString("1.5"));
         QVERIFY(Decimal::fromString("-1") < Decimal::fromString("0.001"));
     }
 
     void division() {
-        QCOMPARE(Decimal::fromString("10").divided(Decimal::fromString("3"), 2, Rounding::HalfEven).toString(),
-                 QStringLiteral("3.33"));
+        QCOMPARE(
+            Decimal::fromString("10").divided(Decimal::fromString("3"), 2, Rounding::HalfEven).toString(),
+            QStringLiteral("3.33"));
         QCOMPARE(Decimal::fromString("2").divided(Decimal::fromString("3"), 2, Rounding::HalfUp).toString(),
                  QStringLiteral("0.67"));
-        QCOMPARE(Decimal::fromString("-1").divided(Decimal::fromString("8"), 2, Rounding::HalfEven).toString(),
-                 QStringLiteral("-0.12"));
+        QCOMPARE(
+            Decimal::fromString("-1").divided(Decimal::fromString("8"), 2, Rounding::HalfEven).toString(),
+            QStringLiteral("-0.12"));
         // a weighed item: 12.34 / 4.99 per kilo to three decimals
-        QCOMPARE(Decimal::fromString("12.34").divided(Decimal::fromString("4.99"), 3, Rounding::Abnt5891).toString(),
+        QCOMPARE(Decimal::fromString("12.34")
+                     .divided(Decimal::fromString("4.99"), 3, Rounding::Abnt5891)
+                     .toString(),
                  QStringLiteral("2.473"));
         QVERIFY_THROWS_EXCEPTION(tulvar::DecimalError,
                                  Decimal::fromString("1").divided(Decimal(), 2, Rounding::HalfEven));

@@ -14,11 +14,13 @@ using namespace tulvar;
 namespace {
 // Rows past the table's limit cannot be read: the page that reaches them fails on the server.
 void criaLinhasDisponiveis(db::Connection& c, int ate) {
-    c.execBatch(QStringLiteral(
-        "create table disponivel (ate integer); insert into disponivel values (%1);"
-        "create function linha_disponivel(g integer) returns integer language plpgsql as $$"
-        " begin if g > (select ate from disponivel) then raise exception 'linha % indisponível', g; end if;"
-        " return g; end $$").arg(ate));
+    c.execBatch(
+        QStringLiteral("create table disponivel (ate integer); insert into disponivel values (%1);"
+                       "create function linha_disponivel(g integer) returns integer language plpgsql as $$"
+                       " begin if g > (select ate from disponivel) then raise exception 'linha % "
+                       "indisponível', g; end if;"
+                       " return g; end $$")
+            .arg(ate));
 }
 const QString kLinhas =
     QStringLiteral("select linha_disponivel(g) as n from generate_series(1, 200) g order by g");

@@ -24,8 +24,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent*) override {
         ++teclas;
-        throw db::Error(QStringLiteral("A conexão com o banco de dados foi perdida."), QStringLiteral("08006"),
-                        QStringLiteral("server closed the connection unexpectedly"));
+        throw db::Error(QStringLiteral("A conexão com o banco de dados foi perdida."),
+                        QStringLiteral("08006"), QStringLiteral("server closed the connection unexpectedly"));
     }
 };
 
@@ -71,7 +71,8 @@ private Q_SLOTS:
         QTest::newRow("banco de dados") << 1 << QStringLiteral("Outra estação está gravando estes dados.")
                                         << QStringLiteral("could not obtain lock on row");
         QTest::newRow("decimal") << 2 << QStringLiteral("valor inválido") << QString();
-        QTest::newRow("inesperada") << 3 << QStringLiteral("Ocorreu um erro inesperado: vector::at") << QString();
+        QTest::newRow("inesperada") << 3 << QStringLiteral("Ocorreu um erro inesperado: vector::at")
+                                    << QString();
         QTest::newRow("nem exceção") << 4 << QStringLiteral("Ocorreu um erro inesperado.") << QString();
     }
     void messagesOfEachKindOfFailure() {
@@ -82,11 +83,16 @@ private Q_SLOTS:
         prompts.expect(mensagem);
         const bool ok = ui::guarded([&] {
             switch (tipo) {
-            case 0: throw Failure(QStringLiteral("Informe a data."));
-            case 1: throw db::Error(mensagem, QStringLiteral("55P03"), detalhes);
-            case 2: throw DecimalError("valor inválido");
-            case 3: throw std::out_of_range("vector::at");
-            default: throw 42;
+            case 0:
+                throw Failure(QStringLiteral("Informe a data."));
+            case 1:
+                throw db::Error(mensagem, QStringLiteral("55P03"), detalhes);
+            case 2:
+                throw DecimalError("valor inválido");
+            case 3:
+                throw std::out_of_range("vector::at");
+            default:
+                throw 42;
             }
         });
         QVERIFY(!ok);

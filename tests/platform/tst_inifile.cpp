@@ -14,22 +14,27 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("BD.ini"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("; comentario\r\n[BancoDados]\r\nIP Servidor = 10.0.0.9 \r\nSenha=a=b\r\n\r\n[Outra]\r\nx=1\r\n");
+        f.write(
+            "; comentario\r\n[BancoDados]\r\nIP Servidor = 10.0.0.9 \r\nSenha=a=b\r\n\r\n[Outra]\r\nx=1\r\n");
         f.close();
 
         IniFile ini(path);
         ini.load();
-        QCOMPARE(ini.value(QStringLiteral("bancodados"), QStringLiteral("ip servidor")), QStringLiteral("10.0.0.9"));
+        QCOMPARE(ini.value(QStringLiteral("bancodados"), QStringLiteral("ip servidor")),
+                 QStringLiteral("10.0.0.9"));
         QCOMPARE(ini.value(QStringLiteral("BancoDados"), QStringLiteral("Senha")), QStringLiteral("a=b"));
-        QCOMPARE(ini.value(QStringLiteral("BancoDados"), QStringLiteral("Porta"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(ini.value(QStringLiteral("BancoDados"), QStringLiteral("Porta"), QStringLiteral("d")),
+                 QStringLiteral("d"));
         ini.setValue(QStringLiteral("BANCODADOS"), QStringLiteral("Porta"), QStringLiteral("5433"));
         ini.setValue(QStringLiteral("BancoDados"), QStringLiteral("IP SERVIDOR"), QStringLiteral("10.0.0.5"));
         ini.save();
 
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
-        QCOMPARE(written, QByteArray("; comentario\r\n[BancoDados]\r\nIP Servidor=10.0.0.5\r\nSenha=a=b\r\nPorta=5433\r\n"
-                                     "\r\n[Outra]\r\nx=1\r\n"));
+        QCOMPARE(
+            written,
+            QByteArray("; comentario\r\n[BancoDados]\r\nIP Servidor=10.0.0.5\r\nSenha=a=b\r\nPorta=5433\r\n"
+                       "\r\n[Outra]\r\nx=1\r\n"));
     }
 
     void latin1AndUtf8() {

@@ -11,8 +11,7 @@ using tulvar::Int128Words;
 namespace {
 
 // Decimal digits by the type's own division, so that both forms are read the same way.
-template <class I>
-QString texto(I v) {
+template <class I> QString texto(I v) {
     if (v == 0)
         return QStringLiteral("0");
     const bool negativo = v < 0;
@@ -25,8 +24,7 @@ QString texto(I v) {
     return negativo ? u'-' + s : s;
 }
 
-template <class I>
-I de(const char* digitos) {
+template <class I> I de(const char* digitos) {
     const QString t = QString::fromLatin1(digitos);
     const bool negativo = t.startsWith(u'-');
     I v = 0;
@@ -40,8 +38,7 @@ constexpr const char* kMin = "-170141183460469231731687303715884105728";
 
 // The operations Decimal uses on a pair, as one line: sum, product and difference (or that they
 // overflow), quotient and remainder (unless undefined), order.
-template <class I>
-QString linha(I a, I b) {
+template <class I> QString linha(I a, I b) {
     I soma, produto;
     const bool somaEstoura = I::addOverflows(a, b, soma);
     const bool produtoEstoura = I::mulOverflows(a, b, produto);
@@ -65,34 +62,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("small") << "7" << "-2"
-            << "5 -14 9 -3 1 >";
-        QTest::newRow("negative by negative") << "-7" << "-2"
-            << "-9 14 -5 3 -1 <";
-        QTest::newRow("across the low word") << "18446744073709551615" << "1"
+        QTest::newRow("small") << "7"
+                               << "-2"
+                               << "5 -14 9 -3 1 >";
+        QTest::newRow("negative by negative") << "-7"
+                                              << "-2"
+                                              << "-9 14 -5 3 -1 <";
+        QTest::newRow("across the low word")
+            << "18446744073709551615"
+            << "1"
             << "18446744073709551616 18446744073709551615 18446744073709551614 18446744073709551615 0 >";
-        QTest::newRow("wide product") << "12345678901234567890" << "9876543210987654321"
-            << "22222222112222222211 121932631137021795223746380111126352690 2469135690246913569 1 2469135690246913569 >";
-        QTest::newRow("wide quotient") << "121932631137021795223746380111126352697" << "-9876543210987654321"
-            << "121932631137021795213869836900138698376 *overflow 121932631137021795233622923322114007018 -12345678901234567890 7 >";
-        QTest::newRow("wide remainder") << "-121932631137021795223746380111126352697" << "9876543210987654321"
-            << "-121932631137021795213869836900138698376 *overflow -121932631137021795233622923322114007018 -12345678901234567890 -7 <";
-        QTest::newRow("largest plus one") << kMax << "1"
-            << "+overflow 170141183460469231731687303715884105727 170141183460469231731687303715884105726 170141183460469231731687303715884105727 0 >";
-        QTest::newRow("smallest times one") << kMin << "1"
-            << "-170141183460469231731687303715884105727 -170141183460469231731687303715884105728 -overflow -170141183460469231731687303715884105728 0 <";
-        QTest::newRow("smallest by minus one") << kMin << "-1"
+        QTest::newRow("wide product") << "12345678901234567890"
+                                      << "9876543210987654321"
+                                      << "22222222112222222211 121932631137021795223746380111126352690 "
+                                         "2469135690246913569 1 2469135690246913569 >";
+        QTest::newRow("wide quotient") << "121932631137021795223746380111126352697"
+                                       << "-9876543210987654321"
+                                       << "121932631137021795213869836900138698376 *overflow "
+                                          "121932631137021795233622923322114007018 -12345678901234567890 7 >";
+        QTest::newRow("wide remainder")
+            << "-121932631137021795223746380111126352697"
+            << "9876543210987654321"
+            << "-121932631137021795213869836900138698376 *overflow -121932631137021795233622923322114007018 "
+               "-12345678901234567890 -7 <";
+        QTest::newRow("largest plus one")
+            << kMax << "1"
+            << "+overflow 170141183460469231731687303715884105727 170141183460469231731687303715884105726 "
+               "170141183460469231731687303715884105727 0 >";
+        QTest::newRow("smallest times one")
+            << kMin << "1"
+            << "-170141183460469231731687303715884105727 -170141183460469231731687303715884105728 -overflow "
+               "-170141183460469231731687303715884105728 0 <";
+        QTest::newRow("smallest by minus one")
+            << kMin << "-1"
             << "+overflow *overflow -170141183460469231731687303715884105727 <";
-        QTest::newRow("2^63 squared") << "9223372036854775808" << "9223372036854775808"
+        QTest::newRow("2^63 squared")
+            << "9223372036854775808"
+            << "9223372036854775808"
             << "18446744073709551616 85070591730234615865843651857942052864 0 1 0 =";
-        QTest::newRow("2^64 squared") << "18446744073709551616" << "18446744073709551616"
-            << "36893488147419103232 *overflow 0 1 0 =";
-        QTest::newRow("minus 2^63 times 2^64") << "-9223372036854775808" << "18446744073709551616"
-            << "9223372036854775808 -170141183460469231731687303715884105728 -27670116110564327424 0 -9223372036854775808 <";
-        QTest::newRow("2^63 times 2^64") << "9223372036854775808" << "18446744073709551616"
+        QTest::newRow("2^64 squared") << "18446744073709551616"
+                                      << "18446744073709551616"
+                                      << "36893488147419103232 *overflow 0 1 0 =";
+        QTest::newRow("minus 2^63 times 2^64")
+            << "-9223372036854775808"
+            << "18446744073709551616"
+            << "9223372036854775808 -170141183460469231731687303715884105728 -27670116110564327424 0 "
+               "-9223372036854775808 <";
+        QTest::newRow("2^63 times 2^64")
+            << "9223372036854775808"
+            << "18446744073709551616"
             << "27670116110564327424 *overflow -9223372036854775808 0 9223372036854775808 <";
-        QTest::newRow("by zero") << "5" << "0"
-            << "5 0 5 >";
+        QTest::newRow("by zero") << "5"
+                                 << "0"
+                                 << "5 0 5 >";
     }
     void operacoes() {
         QFETCH(QString, a);
@@ -101,7 +123,8 @@ private Q_SLOTS:
         const QByteArray x = a.toLatin1(), y = b.toLatin1();
         QCOMPARE(linha(de<Int128Words>(x.constData()), de<Int128Words>(y.constData())), esperado);
 #if defined(__SIZEOF_INT128__)
-        QCOMPARE(linha(de<tulvar::Int128Native>(x.constData()), de<tulvar::Int128Native>(y.constData())), esperado);
+        QCOMPARE(linha(de<tulvar::Int128Native>(x.constData()), de<tulvar::Int128Native>(y.constData())),
+                 esperado);
 #endif
     }
 
@@ -121,11 +144,16 @@ private Q_SLOTS:
         QRandomGenerator g(20240305);
         auto palavras = [&g](int tipo) -> std::pair<std::int64_t, std::uint64_t> {
             switch (tipo % 5) {
-            case 0: return {0, g.generate64() % 1000};
-            case 1: return {-1, ~(g.generate64() % 1000)};
-            case 2: return {std::int64_t(g.generate64()), g.generate64()};
-            case 3: return {std::int64_t(g.generate64() >> 40) * ((tipo & 8) ? -1 : 1), g.generate64()};
-            default: return {0, g.generate64()};
+            case 0:
+                return {0, g.generate64() % 1000};
+            case 1:
+                return {-1, ~(g.generate64() % 1000)};
+            case 2:
+                return {std::int64_t(g.generate64()), g.generate64()};
+            case 3:
+                return {std::int64_t(g.generate64() >> 40) * ((tipo & 8) ? -1 : 1), g.generate64()};
+            default:
+                return {0, g.generate64()};
             }
         };
         for (int i = 0; i < 20000; ++i) {
@@ -134,7 +162,8 @@ private Q_SLOTS:
             const QString w = linha(Int128Words::fromWords(ah, al), Int128Words::fromWords(bh, bl));
             const QString n = linha(Int128Native::fromWords(ah, al), Int128Native::fromWords(bh, bl));
             if (w != n)
-                QFAIL(qPrintable(QStringLiteral("%1:%2 %3:%4: %5 / %6").arg(ah).arg(al).arg(bh).arg(bl).arg(w, n)));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1:%2 %3:%4: %5 / %6").arg(ah).arg(al).arg(bh).arg(bl).arg(w, n)));
         }
     }
 #endif

@@ -18,8 +18,9 @@ private Q_SLOTS:
         QCOMPARE(ui::ask({ui::PromptIcon::Question, QStringLiteral("Pergunta"), QStringLiteral("Gravar?"),
                           int(ui::PromptButton::Yes) | int(ui::PromptButton::No), ui::PromptButton::Yes}),
                  ui::PromptAnswer::Yes);
-        QCOMPARE(ui::ask({ui::PromptIcon::Error, QStringLiteral("Erro"), QStringLiteral("houve um erro grave")}),
-                 ui::PromptAnswer::Ok);
+        QCOMPARE(
+            ui::ask({ui::PromptIcon::Error, QStringLiteral("Erro"), QStringLiteral("houve um erro grave")}),
+            ui::PromptAnswer::Ok);
         QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
         QCOMPARE(sp.shown().size(), 2);
         QCOMPARE(sp.shown()[0].caption, QStringLiteral("Pergunta"));

@@ -31,18 +31,22 @@ Decimal dec(const char* s) {
 struct Sample {
     std::shared_ptr<TableSource> vendedores =
         std::make_shared<TableSource>(QStringList{QStringLiteral("codigo"), QStringLiteral("nome")});
-    std::shared_ptr<TableSource> parcelas = std::make_shared<TableSource>(
-        QStringList{QStringLiteral("vendedor"), QStringLiteral("cliente"), QStringLiteral("vencimento"),
-                    QStringLiteral("valor")});
+    std::shared_ptr<TableSource> parcelas =
+        std::make_shared<TableSource>(QStringList{QStringLiteral("vendedor"), QStringLiteral("cliente"),
+                                                  QStringLiteral("vencimento"), QStringLiteral("valor")});
     Sample() {
-        vendedores->addRow({qint64(1234), QStringLiteral("ANA")}).addRow({qint64(5678), QStringLiteral("BRUNO")});
+        vendedores->addRow({qint64(1234), QStringLiteral("ANA")})
+            .addRow({qint64(5678), QStringLiteral("BRUNO")});
         // ANA: customers ALFA (30 rows of 10,00) and BETA (2 rows); BRUNO: GAMA (40 rows of 2,50).
         for (int i = 0; i < 30; ++i)
-            parcelas->addRow({qint64(1234), QStringLiteral("ALFA"), QDate(2026, 1, 1).addDays(i), QVariant::fromValue(dec("10.00"))});
-        parcelas->addRow({qint64(1234), QStringLiteral("BETA"), QDate(2026, 3, 1), QVariant::fromValue(dec("150.00"))});
+            parcelas->addRow({qint64(1234), QStringLiteral("ALFA"), QDate(2026, 1, 1).addDays(i),
+                              QVariant::fromValue(dec("10.00"))});
+        parcelas->addRow(
+            {qint64(1234), QStringLiteral("BETA"), QDate(2026, 3, 1), QVariant::fromValue(dec("150.00"))});
         parcelas->addRow({qint64(1234), QStringLiteral("BETA"), QDate(2026, 3, 2), QVariant()});
         for (int i = 0; i < 40; ++i)
-            parcelas->addRow({qint64(5678), QStringLiteral("GAMA"), QDate(2026, 2, 1).addDays(i), QVariant::fromValue(dec("2.50"))});
+            parcelas->addRow({qint64(5678), QStringLiteral("GAMA"), QDate(2026, 2, 1).addDays(i),
+                              QVariant::fromValue(dec("2.50"))});
     }
 };
 
@@ -57,8 +61,10 @@ Report sampleReport(const Sample& s) {
                  << text(param(QStringLiteral("pCabecalho")), 0, 6, 190, 6).font(arial(12, true))
                  << text(lit("CONFIDENCIAL"), 150, 0, 40, 6).named(QStringLiteral("Pagina.Segredo"))
                  << hline(0, 13, 190)
-                 << text(lit("Impresso Em: ") + var(Variable::DateShort) + lit(" Às: ") + var(Variable::TimeShort), 0,
-                         14, 190, 6).font(arial(10, true))
+                 << text(lit("Impresso Em: ") + var(Variable::DateShort) + lit(" Às: ") +
+                             var(Variable::TimeShort),
+                         0, 14, 190, 6)
+                        .font(arial(10, true))
                  << hline(0, 21, 190);
     p.pageFooter = Band(8);
     p.pageFooter << text(pageOfTotal(), 0, 2, 190, 5).center();
@@ -74,14 +80,15 @@ Report sampleReport(const Sample& s) {
     g.header = Band(6);
     g.header << text(lit("Cliente: ") + field(QStringLiteral("cliente")), 2, 0.5, 100, 5).bold();
     g.footer = Band(6);
-    g.footer << text(lit("Total Cliente: ") + sum(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00"))),
+    g.footer << text(lit("Total Cliente: ") +
+                         sum(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00"))),
                      2, 0.5, 120, 5);
     g.repeatHeader = true;
     parcelas.groupBy(g);
     Band detail(5);
     detail << text(field(QStringLiteral("vencimento"), Format::shortDate()), 2, 0, 40, 5)
-           << text(field(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00")).zeroWhenEmpty()), 60, 0,
-                   30, 5)
+           << text(field(QStringLiteral("valor"), Format::number(QStringLiteral("#,##0.00")).zeroWhenEmpty()),
+                   60, 0, 30, 5)
                   .right()
                   .colourIf([](const Context& c) {
                       const auto v = c.decimal(QStringLiteral("valor"));
@@ -92,14 +99,18 @@ Report sampleReport(const Sample& s) {
               });
     parcelas.withDetail(detail);
     Band footer(7);
-    footer << text(lit("Total Vendedor: ") + sum(QStringLiteral("valor"), Format::number(QStringLiteral("R$ #,##0.00"))),
-                   2, 1, 120, 5).bold();
+    footer << text(lit("Total Vendedor: ") +
+                       sum(QStringLiteral("valor"), Format::number(QStringLiteral("R$ #,##0.00"))),
+                   2, 1, 120, 5)
+                  .bold();
     parcelas.withFooter(footer);
 
     DataBand vend(QStringLiteral("vendedores"));
     Band vb(16);
-    vb << text(lit("Vendedor: ") + field(QStringLiteral("codigo")) + lit(" - ") + field(QStringLiteral("nome")), 0, 1,
-               100, 6).font(arial(11, true))
+    vb << text(lit("Vendedor: ") + field(QStringLiteral("codigo")) + lit(" - ") +
+                   field(QStringLiteral("nome")),
+               0, 1, 100, 6)
+              .font(arial(11, true))
        << barcode(Symbology::Interleaved2of5, field(QStringLiteral("codigo")), 120, 1, 40, 12)
               .named(QStringLiteral("Pagina.Barras"));
     vend.withDetail(vb);
@@ -108,7 +119,8 @@ Report sampleReport(const Sample& s) {
     Band fim(8);
     fim << text(lit("Total Geral: ") + sumOf(QStringLiteral("parcelas"), QStringLiteral("valor"),
                                              Format::number(QStringLiteral("#,##0.00"))),
-                0, 2, 120, 5).bold();
+                0, 2, 120, 5)
+               .bold();
     p.add(fim);
 
     r.setParam(QStringLiteral("pEmpresa"), QStringLiteral("Loja Exemplo"));
@@ -151,16 +163,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("zero");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("milhar") << "#,##0.00" << "1234.5" << false << "1.234,50";
-        QTest::newRow("moeda") << "R$ #,##0.00" << "1234567.891" << false << "R$ 1.234.567,89";
-        QTest::newRow("meio centavo sobe") << "#,##0.00" << "2.345" << false << "2,35";
-        QTest::newRow("negativo") << "#,##0.00" << "-1234.565" << false << "-1.234,57";
-        QTest::newRow("inteiro") << "0" << "10.5" << false << "11";
-        QTest::newRow("sem milhar") << "0.00" << "1234.5" << false << "1234,50";
-        QTest::newRow("vazio") << "#,##0.00" << "" << false << "";
-        QTest::newRow("vazio como zero") << "#,##0.00" << "" << true << "0,00";
-        QTest::newRow("vazio inteiro") << "0" << "" << true << "0";
-        QTest::newRow("padrao de etiqueta") << "0.00#,##" << "3.5" << false << "3,50";
+        QTest::newRow("milhar") << "#,##0.00"
+                                << "1234.5" << false << "1.234,50";
+        QTest::newRow("moeda") << "R$ #,##0.00"
+                               << "1234567.891" << false << "R$ 1.234.567,89";
+        QTest::newRow("meio centavo sobe") << "#,##0.00"
+                                           << "2.345" << false << "2,35";
+        QTest::newRow("negativo") << "#,##0.00"
+                                  << "-1234.565" << false << "-1.234,57";
+        QTest::newRow("inteiro") << "0"
+                                 << "10.5" << false << "11";
+        QTest::newRow("sem milhar") << "0.00"
+                                    << "1234.5" << false << "1234,50";
+        QTest::newRow("vazio") << "#,##0.00"
+                               << "" << false << "";
+        QTest::newRow("vazio como zero") << "#,##0.00"
+                                         << "" << true << "0,00";
+        QTest::newRow("vazio inteiro") << "0"
+                                       << "" << true << "0";
+        QTest::newRow("padrao de etiqueta") << "0.00#,##"
+                                            << "3.5" << false << "3,50";
     }
     void numberFormats() {
         QFETCH(QString, pattern);
@@ -188,8 +210,8 @@ private Q_SLOTS:
           << text(param(QStringLiteral("pEmpresa")) + lit(" - ") + var(Variable::DateLong), 0, 5, 190, 5);
         p.add(b);
         p.pageFooter = Band(6);
-        p.pageFooter << text(lit("Hora: ") + var(Variable::TimeLong) + lit(" Página ") + var(Variable::CurrentPage) +
-                                 lit(" de ") + var(Variable::TotalPages),
+        p.pageFooter << text(lit("Hora: ") + var(Variable::TimeLong) + lit(" Página ") +
+                                 var(Variable::CurrentPage) + lit(" de ") + var(Variable::TotalPages),
                              0, 0, 190, 5);
         r.setParam(QStringLiteral("pEmpresa"), QStringLiteral("Ótica Ação"));
         const PageDump d = r.dump();
@@ -309,7 +331,8 @@ private Q_SLOTS:
         // On a page it draws nothing and says why, the rest prints.
         Report r;
         Band b(20);
-        b << barcode(Symbology::Interleaved2of5, lit("ABC"), 0, 0, 40, 10) << text(lit("resto"), 0, 12, 40, 5);
+        b << barcode(Symbology::Interleaved2of5, lit("ABC"), 0, 0, 40, 10)
+          << text(lit("resto"), 0, 12, 40, 5);
         r.addPage().add(b);
         const PageDump d = r.dump();
         QCOMPARE(d.pages[0].barcodes().size(), 1);
@@ -392,7 +415,8 @@ private Q_SLOTS:
     void multiPageProject() {
         Report r;
         for (const QString& name : {QStringLiteral("Pagina"), QStringLiteral("Pagina2")}) {
-            PageLayout& p = r.addPage(name == QStringLiteral("Pagina") ? PageSize::a4() : PageSize::letter(), name);
+            PageLayout& p =
+                r.addPage(name == QStringLiteral("Pagina") ? PageSize::a4() : PageSize::letter(), name);
             p.pageHeader = Band(8);
             p.pageHeader << text(lit("Formulário"), 0, 0, 50, 5);
             if (name == QStringLiteral("Pagina2"))
@@ -408,8 +432,8 @@ private Q_SLOTS:
         QCOMPARE(d.pageCount(), 2);
         QCOMPARE(d.pages[0].layout, QStringLiteral("Pagina"));
         QCOMPARE(d.pages[1].layout, QStringLiteral("Pagina2"));
-        QCOMPARE(d.pages[0].lines(), (QStringList{QStringLiteral("Formulário"), QStringLiteral("Valor: 1.234,56"),
-                                                  QStringLiteral("1/2")}));
+        QCOMPARE(d.pages[0].lines(), (QStringList{QStringLiteral("Formulário"),
+                                                  QStringLiteral("Valor: 1.234,56"), QStringLiteral("1/2")}));
         QCOMPARE(d.pages[1].lines(), (QStringList{QStringLiteral("Formulário COPIA"),
                                                   QStringLiteral("Valor: 1.234,56"), QStringLiteral("2/2")}));
         QTemporaryDir dir;
@@ -450,7 +474,8 @@ private Q_SLOTS:
 
     void groupOnNewPageAndEmptyViews() {
         auto rows = std::make_shared<TableSource>(QStringList{QStringLiteral("g"), QStringLiteral("v")});
-        rows->addRow({QStringLiteral("A"), QStringLiteral("1")}).addRow({QStringLiteral("A"), QStringLiteral("2")});
+        rows->addRow({QStringLiteral("A"), QStringLiteral("1")})
+            .addRow({QStringLiteral("A"), QStringLiteral("2")});
         rows->addRow({QStringLiteral("B"), QStringLiteral("3")});
         Report r;
         PageLayout& p = r.addPage();
@@ -532,7 +557,9 @@ private Q_SLOTS:
         });
         QVERIFY(execute(r));
         QCOMPARE(asked, 1);
-        QVERIFY(test::pdfPages(dir.filePath(QStringLiteral("e.pdf"))).value(0).contains(QStringLiteral("Loja Exemplo")));
+        QVERIFY(test::pdfPages(dir.filePath(QStringLiteral("e.pdf")))
+                    .value(0)
+                    .contains(QStringLiteral("Loja Exemplo")));
         setOutputChooser([](const Report&, QWidget*) { return std::optional<OutputChoice>(); });
         QVERIFY(!execute(r));
 

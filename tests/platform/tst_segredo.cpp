@@ -35,8 +35,8 @@ private Q_SLOTS:
         ProtegeSegredo(QStringLiteral("x"));
         const QFile f(CaminhoChaveSegredos());
         QVERIFY(f.exists());
-        QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                    QFileDevice::WriteOther),
+        QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                    QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         // A key file opened to others is closed again before use.
         QFile::setPermissions(CaminhoChaveSegredos(), QFile::permissions(CaminhoChaveSegredos()) |
@@ -45,12 +45,14 @@ private Q_SLOTS:
         ProtegeSegredo(QStringLiteral("y"));
         usaChave(QStringLiteral("instalacao/chave"));
         QVERIFY(RevelaSegredo(ProtegeSegredo(QStringLiteral("z"))).has_value());
-        QCOMPARE(QFile::permissions(CaminhoChaveSegredos()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        QCOMPARE(QFile::permissions(CaminhoChaveSegredos()) &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
     }
 
     void valorClaroDeInstalacaoAntiga() {
-        QCOMPARE(RevelaSegredo(QStringLiteral("antiga123")), std::optional<QString>(QStringLiteral("antiga123")));
+        QCOMPARE(RevelaSegredo(QStringLiteral("antiga123")),
+                 std::optional<QString>(QStringLiteral("antiga123")));
         QCOMPARE(RevelaSegredo(QString()), std::optional<QString>(QString()));
         QVERIFY(!EhSegredoProtegido(QStringLiteral("antiga123")));
     }

@@ -39,8 +39,9 @@ private Q_SLOTS:
                 QFAIL("a statement ran with the server stopped");
             } catch (const db::Error& e) {
                 QVERIFY(e.isConnectionFailure());
-                QCOMPARE(e.message(), QStringLiteral("Não foi possível conectar ao banco de dados. Verifique se o "
-                                                     "servidor está ligado e acessível pela rede e tente novamente."));
+                QCOMPARE(e.message(),
+                         QStringLiteral("Não foi possível conectar ao banco de dados. Verifique se o "
+                                        "servidor está ligado e acessível pela rede e tente novamente."));
                 QVERIFY(!e.details().isEmpty());
             }
             // A functional bound: fails at once, no hang; not a measure of speed.
@@ -48,7 +49,8 @@ private Q_SLOTS:
         }
 
         server->start();
-        QCOMPARE(c.exec(QStringLiteral("select string_agg(k::text, ',') from t")).text(0, 0), QStringLiteral("1"));
+        QCOMPARE(c.exec(QStringLiteral("select string_agg(k::text, ',') from t")).text(0, 0),
+                 QStringLiteral("1"));
     }
 };
 

@@ -21,10 +21,13 @@ using namespace tulvar::users;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 const QString kErrado = S("Usuário ou Senha inválidos!");
-const QString kEsgotado = S("3 Tentativas de login inválido. Por motivos de segurança o \r\nsistema será fechado.");
+const QString kEsgotado =
+    S("3 Tentativas de login inválido. Por motivos de segurança o \r\nsistema será fechado.");
 
 void Digita(TFrmLogin& f, const QString& login, const QString& senha) {
     f.edtUsuario()->setText(login);
@@ -88,24 +91,29 @@ private Q_SLOTS:
         QVERIFY(!uc.VerificaUsuario(S("ana"), S("velha2")));
         QVERIFY(!uc.VerificaUsuario(S("ANA"), S("velha1"))); // exactly that login
         QVERIFY(uc.VerificaUsuario(S("ana"), S("velha1")));
-        const QString gravada = db.conn().exec(S("SELECT ucpassword FROM uctabusers WHERE uciduser = 7")).text(0, 0);
+        const QString gravada =
+            db.conn().exec(S("SELECT ucpassword FROM uctabusers WHERE uciduser = 7")).text(0, 0);
         QVERIFY(EhHashSenha(gravada));
         QVERIFY(uc.VerificaUsuario(S("ana"), S("velha1")));
     }
 
     void senhaCurtaDeInstalacaoAntigaAlargada() {
         test::TestDatabase db;
-        db.conn().exec(S("CREATE TABLE uctabusers (uciduser INTEGER PRIMARY KEY, ucusername VARCHAR(30), "
-                         "uclogin VARCHAR(30), ucpassword VARCHAR(30), ucemail VARCHAR(150), ucprivileged BOOLEAN, "
-                         "uctyperec CHAR(1), ucprofile INTEGER, uckey VARCHAR(255), ucpassexpired CHAR(1), "
-                         "ucuserexpired INTEGER, ucuserdayssun INTEGER, ucinative INTEGER)"));
+        db.conn().exec(
+            S("CREATE TABLE uctabusers (uciduser INTEGER PRIMARY KEY, ucusername VARCHAR(30), "
+              "uclogin VARCHAR(30), ucpassword VARCHAR(30), ucemail VARCHAR(150), ucprivileged BOOLEAN, "
+              "uctyperec CHAR(1), ucprofile INTEGER, uckey VARCHAR(255), ucpassexpired CHAR(1), "
+              "ucuserexpired INTEGER, ucuserdayssun INTEGER, ucinative INTEGER)"));
         UserControl uc(db.conn(), Config());
         uc.CriaTabelas();
         uc.CriaUsuario(S("BIA"), S("bia"), S("s"), QString(), false);
         QVERIFY(uc.VerificaUsuario(S("bia"), S("s")));
         for (const char* t : {"uctabrights", "uctabuserslogged", "uclog"})
-            QCOMPARE(db.conn().exec(S("SELECT 1 FROM information_schema.tables WHERE table_name = :t"),
-                                    {{S("t"), QString::fromLatin1(t)}}).rows(), 1);
+            QCOMPARE(db.conn()
+                         .exec(S("SELECT 1 FROM information_schema.tables WHERE table_name = :t"),
+                               {{S("t"), QString::fromLatin1(t)}})
+                         .rows(),
+                     1);
     }
 
     void usuarioInicialDaConfiguracao() {
@@ -122,7 +130,8 @@ private Q_SLOTS:
         UserControl uc(db.conn(), c);
         {
             test::ScriptedPrompts p;
-            p.expect(S("ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este usuário."));
+            p.expect(S("ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este "
+                       "usuário."));
             QVERIFY(uc.CriaUsuarioInicial({S("CadastroDeClientes1"), S("CadastroDeProdutos1")}));
             QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
         }
@@ -157,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(f.Fim(), FimLogin::Logado);
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QVERIFY(uc.UsuarioAtual() && uc.UsuarioAtual()->login == S("caio"));
-        QCOMPARE(db.conn().exec(S("SELECT ucapplicationid, ucmachinename FROM uctabuserslogged")).text(0, 0), S("Tulvar"));
+        QCOMPARE(db.conn().exec(S("SELECT ucapplicationid, ucmachinename FROM uctabuserslogged")).text(0, 0),
+                 S("Tulvar"));
         uc.Logoff();
         QVERIFY(!uc.UsuarioAtual());
         QCOMPARE(db.conn().exec(S("SELECT 1 FROM uctabuserslogged")).rows(), 0);
@@ -217,7 +227,8 @@ private Q_SLOTS:
             QVERIFY(f.isVisible());
             QCOMPARE(f.Tentativas(), 0);
         }
-        db.conn().exec(S("UPDATE uctabusers SET ucinative = 0, ucpassexpired = 'S' WHERE uciduser = :p"), {{S("p"), id}});
+        db.conn().exec(S("UPDATE uctabusers SET ucinative = 0, ucpassexpired = 'S' WHERE uciduser = :p"),
+                       {{S("p"), id}});
         test::ScriptedPrompts p;
         p.expect(S("Atenção, sua senha expirou, favor troca-la")).expect(S("Senha alterada com sucesso!"));
         QTimer t;
@@ -314,7 +325,8 @@ private Q_SLOTS:
         QCOMPARE(m.produtos->isVisible(), privilegiado || !ocultar);
         QCOMPARE(m.senha->isEnabled(), privilegiado);
         // Another application's rights do not count.
-        db.conn().exec(S("INSERT INTO uctabrights (uciduser, ucmodule, uccompname) VALUES (:p, 'Outro', 'TrocaDeSenha')"),
+        db.conn().exec(S("INSERT INTO uctabrights (uciduser, ucmodule, uccompname) VALUES (:p, 'Outro', "
+                         "'TrocaDeSenha')"),
                        {{S("p"), id}});
         uc.AplicaDireitos(&m.barra);
         QCOMPARE(m.senha->isEnabled(), privilegiado);
@@ -329,7 +341,8 @@ private Q_SLOTS:
         Menu m;
         uc.LogItemMenu(m.clientes);
         uc.LogItemMenu(m.produtos);
-        const auto r = db.conn().exec(S("SELECT iduser, msg, nivel, applicationid, data FROM uclog ORDER BY msg"));
+        const auto r =
+            db.conn().exec(S("SELECT iduser, msg, nivel, applicationid, data FROM uclog ORDER BY msg"));
         QCOMPARE(r.rows(), 2);
         QCOMPARE(r.text(0, S("msg")), S("Cadastro De Clientes"));
         QCOMPARE(r.text(1, S("msg")), S("Cadastro De Produtos"));
@@ -348,7 +361,8 @@ private Q_SLOTS:
         QVERIFY(padrao.EmailInicial.isEmpty());
         QFile f(pasta.filePath(S("Usuarios.ini")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[LoginInicial]\nUsuario= gerencia \nEmail=ti@loja.com.br\nSenha=Abc 9\n[NovosLogins]\nSenha=777\n");
+        f.write("[LoginInicial]\nUsuario= gerencia \nEmail=ti@loja.com.br\nSenha=Abc "
+                "9\n[NovosLogins]\nSenha=777\n");
         f.close();
         const ConfiguracaoUC c = CarregaConfiguracaoInstalacao(pasta.path());
         QCOMPARE(c.LoginInicial, S("gerencia"));
@@ -368,8 +382,8 @@ private Q_SLOTS:
         QVERIFY(a > 0 && b == a + 1);
         auto u = uc.UsuarioPorId(a);
         QVERIFY(u && u->login == S("joao") && u->nome == S("JOAO") && u->perfil == 2 && !u->senhaExpirada);
-        const auto r = db.conn().exec(S("SELECT ucuserexpired, ucuserdayssun FROM uctabusers WHERE uciduser = :i"),
-                                      {{S("i"), a}});
+        const auto r = db.conn().exec(
+            S("SELECT ucuserexpired, ucuserdayssun FROM uctabusers WHERE uciduser = :i"), {{S("i"), a}});
         QCOMPARE(r.integer(0, 0), std::optional<qint64>(1));
         QCOMPARE(r.integer(0, 1), std::optional<qint64>(30));
         // the salesperson's login starts with the installation's password, to be changed
@@ -387,8 +401,11 @@ private Q_SLOTS:
         uc.RegistraLogin(*uc.Usuario(S("maria")));
         QCOMPARE(uc.NomeUsuarioAtual(), S("MARIA"));
         for (const char* senha : {"Padrao#321", "Joao#1"})
-            QCOMPARE(db.conn().exec(S("SELECT count(*) FROM uctabusers x WHERE x::text LIKE '%' || :p || '%'"),
-                                    {{S("p"), S(senha)}}).integer(0, 0), std::optional<qint64>(0));
+            QCOMPARE(db.conn()
+                         .exec(S("SELECT count(*) FROM uctabusers x WHERE x::text LIKE '%' || :p || '%'"),
+                               {{S("p"), S(senha)}})
+                         .integer(0, 0),
+                     std::optional<qint64>(0));
     }
 
     void nenhumaSenhaEmClaroNasTabelas() {
@@ -407,9 +424,10 @@ private Q_SLOTS:
         QVERIFY(p.verify());
         for (const QString& senha : {S("SenhaInicialXYZ"), S("SenhaDoIvoXYZ")}) {
             for (const char* t : {"uctabusers", "uctabrights", "uctabuserslogged", "uclog"}) {
-                const auto r = db.conn().exec(S("SELECT count(*) FROM ") + db::identifier(QString::fromLatin1(t)) +
-                                                  S(" x WHERE x::text LIKE '%' || :p || '%'"),
-                                              {{S("p"), senha}});
+                const auto r =
+                    db.conn().exec(S("SELECT count(*) FROM ") + db::identifier(QString::fromLatin1(t)) +
+                                       S(" x WHERE x::text LIKE '%' || :p || '%'"),
+                                   {{S("p"), senha}});
                 QCOMPARE(r.integer(0, 0).value_or(-1), qint64(0));
             }
             for (const auto& pr : p.shown())

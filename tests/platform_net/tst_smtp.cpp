@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace tulvar;
 using tulvar::test::FakeSmtpServer;
@@ -91,7 +91,8 @@ private Q_SLOTS:
         FakeSmtpServer srv(o);
         net::ContaSmtp c = conta(srv.porta());
         c.arquivoCertificadosConfiaveis = o.certificados.ca;
-        const auto r = net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
+        const auto r =
+            net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
         QVERIFY2(r.enviado, qPrintable(r.motivo));
         const auto s = srv.sessoes(1);
         QCOMPARE(s.size(), 1);
@@ -109,7 +110,8 @@ private Q_SLOTS:
         net::ContaSmtp c = conta(srv.porta());
         c.tlsImplicito = true;
         c.arquivoCertificadosConfiaveis = o.certificados.ca;
-        const auto r = net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
+        const auto r =
+            net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
         QVERIFY2(r.enviado, qPrintable(r.motivo));
         QVERIFY(srv.sessoes(1).value(0).loginCifrado);
         QVERIFY(!srv.sessoes(1).value(0).comandos.contains(QStringLiteral("STARTTLS")));
@@ -135,7 +137,8 @@ private Q_SLOTS:
         QTemporaryDir outra;
         c.arquivoCertificadosConfiaveis =
             raizPropria ? o.certificados.ca : test::CertificadosTeste::cria(outra.path()).ca;
-        const auto r = net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
+        const auto r =
+            net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
         QVERIFY(!r.enviado);
         QCOMPARE(r.etapa, net::EtapaSmtp::Conexao);
         for (const auto& s : srv.sessoes(1))
@@ -181,7 +184,8 @@ private Q_SLOTS:
         net::ContaSmtp c = conta(srv.porta());
         QElapsedTimer t;
         t.start();
-        const auto r = net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
+        const auto r =
+            net::EnviaSmtp(c, {QStringLiteral("a@x.com")}, QStringLiteral("loja@example.com"), kMensagem);
         QVERIFY(!r.enviado);
         QCOMPARE(r.etapa, net::EtapaSmtp::Conexao);
         QVERIFY2(t.elapsed() >= 5500 && t.elapsed() < 9000, qPrintable(QString::number(t.elapsed())));
@@ -191,9 +195,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("destinatario");
         QTest::newRow("server with a path") << QStringLiteral("127.0.0.1/x") << QStringLiteral("a@x.com");
-        QTest::newRow("server with credentials") << QStringLiteral("u@127.0.0.1") << QStringLiteral("a@x.com");
-        QTest::newRow("recipient with a line break") << QStringLiteral("127.0.0.1")
-                                                      << QStringLiteral("a@x.com>\r\nRCPT TO:<b@y.com");
+        QTest::newRow("server with credentials")
+            << QStringLiteral("u@127.0.0.1") << QStringLiteral("a@x.com");
+        QTest::newRow("recipient with a line break")
+            << QStringLiteral("127.0.0.1") << QStringLiteral("a@x.com>\r\nRCPT TO:<b@y.com");
     }
     void unsafeServerOrAddressesAreRefused() {
         QFETCH(QString, servidor);
@@ -213,23 +218,31 @@ private Q_SLOTS:
         m.nomeRemetente = QStringLiteral("Loja Ótica");
         m.assunto = QStringLiteral("Promoção - Loja");
         m.corpoHtml = QStringLiteral("<b>Olá</b>\nlinha");
-        m.anexos << net::AnexoMime{QStringLiteral("relatório.pdf"), "application/x-zip-compressed", QByteArray("%PDF-1.4 \x00\x01", 11)}
+        m.anexos << net::AnexoMime{QStringLiteral("relatório.pdf"), "application/x-zip-compressed",
+                                   QByteArray("%PDF-1.4 \x00\x01", 11)}
                  << net::AnexoMime{QStringLiteral("a.txt"), "application/x-zip-compressed", "texto"};
-        const QByteArray s = net::MontaMime(m, QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone(-3 * 3600)), "FRONTEIRA");
+        const QByteArray s = net::MontaMime(
+            m, QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone(-3 * 3600)), "FRONTEIRA");
         const qsizetype fimCab = s.indexOf("\r\n\r\n");
         const QByteArray cab = s.left(fimCab);
         QVERIFY(cab.contains("Date: Wed, 16 Dec 2026 09:30:00 -0300\r\n"));
-        QVERIFY(cab.contains(QByteArray("From: =?UTF-8?B?" + QStringLiteral("Loja Ótica").toUtf8().toBase64() + "?= <loja@example.com>\r\n")));
-        QVERIFY(cab.contains(QByteArray("Subject: =?UTF-8?B?" + QStringLiteral("Promoção - Loja").toUtf8().toBase64() + "?=")));
+        QVERIFY(
+            cab.contains(QByteArray("From: =?UTF-8?B?" + QStringLiteral("Loja Ótica").toUtf8().toBase64() +
+                                    "?= <loja@example.com>\r\n")));
+        QVERIFY(cab.contains(QByteArray("Subject: =?UTF-8?B?" +
+                                        QStringLiteral("Promoção - Loja").toUtf8().toBase64() + "?=")));
         QVERIFY(cab.contains("MIME-Version: 1.0\r\n"));
         QVERIFY(cab.contains("Content-Type: multipart/mixed; charset=UTF-8; boundary=\"FRONTEIRA\""));
         QVERIFY(!cab.contains("\r\nTo:") && !cab.contains("\r\nCc:") && !cab.contains("\r\nBcc:"));
         const QByteArray corpo = Parte(s, "FRONTEIRA", 0);
-        QVERIFY(corpo.startsWith("Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n"));
+        QVERIFY(corpo.startsWith(
+            "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n"));
         QCOMPARE(test::DecodificaBase64(corpo.mid(corpo.indexOf("\r\n\r\n") + 4)), m.corpoHtml.toUtf8());
         const QByteArray a1 = Parte(s, "FRONTEIRA", 1);
-        const QByteArray nome1 = "\"=?UTF-8?B?" + QStringLiteral("relatório.pdf").toUtf8().toBase64() + "?=\"";
-        QVERIFY(a1.startsWith(QByteArray("Content-Type: application/x-zip-compressed; name=" + nome1 + "\r\n")));
+        const QByteArray nome1 =
+            "\"=?UTF-8?B?" + QStringLiteral("relatório.pdf").toUtf8().toBase64() + "?=\"";
+        QVERIFY(
+            a1.startsWith(QByteArray("Content-Type: application/x-zip-compressed; name=" + nome1 + "\r\n")));
         QVERIFY(a1.contains(QByteArray("Content-Disposition: attachment; filename=" + nome1 + "\r\n")));
         QCOMPARE(test::DecodificaBase64(a1.mid(a1.indexOf("\r\n\r\n") + 4)), m.anexos[0].conteudo);
         const QByteArray a2 = Parte(s, "FRONTEIRA", 2);
@@ -240,8 +253,9 @@ private Q_SLOTS:
     }
 
     void addressList() {
-        QCOMPARE(net::SeparaEnderecos(QStringLiteral(" a@x.com ;;b@y.com; ;a@x.com")),
-                 (QStringList{QStringLiteral("a@x.com"), QStringLiteral("b@y.com"), QStringLiteral("a@x.com")}));
+        QCOMPARE(
+            net::SeparaEnderecos(QStringLiteral(" a@x.com ;;b@y.com; ;a@x.com")),
+            (QStringList{QStringLiteral("a@x.com"), QStringLiteral("b@y.com"), QStringLiteral("a@x.com")}));
     }
 };
 

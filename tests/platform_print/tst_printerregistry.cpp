@@ -128,7 +128,8 @@ private Q_SLOTS:
         } catch (const PrintError& e) {
             QCOMPARE(e.message(), QStringLiteral("Nenhuma impressora foi configurada."));
         }
-        reg.addPrinter({QStringLiteral("Pasta"), SinkKind::Folder, dir.filePath(QStringLiteral("nao-existe"))});
+        reg.addPrinter(
+            {QStringLiteral("Pasta"), SinkKind::Folder, dir.filePath(QStringLiteral("nao-existe"))});
         QVERIFY_THROWS_EXCEPTION(PrintError, reg.openJob(QStringLiteral("Pasta"), QString()));
     }
 
@@ -139,12 +140,14 @@ private Q_SLOTS:
         QDir().mkpath(bin);
         const QString log = dir.filePath(QStringLiteral("lp.log"));
         const QString data = dir.filePath(QStringLiteral("lp.data"));
-        writeFile(bin + QStringLiteral("/lp"),
-                  QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncat > '%2'\n"
-                                 "[ \"$2\" = recusa ] && { echo 'fila parada' >&2; exit 1; }\nexit 0\n")
-                      .arg(log, data)
-                      .toLocal8Bit());
-        QFile::setPermissions(bin + QStringLiteral("/lp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(
+            bin + QStringLiteral("/lp"),
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncat > '%2'\n"
+                           "[ \"$2\" = recusa ] && { echo 'fila parada' >&2; exit 1; }\nexit 0\n")
+                .arg(log, data)
+                .toLocal8Bit());
+        QFile::setPermissions(bin + QStringLiteral("/lp"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ':' + path);
         reg.addPrinter({QStringLiteral("Fila"), SinkKind::CupsQueue, QStringLiteral("fila;rm -rf x")});
@@ -171,7 +174,8 @@ private Q_SLOTS:
         const QString t = QStringLiteral("Descrição ÀÉÎõü ç § º ª – “x” ă");
         QCOMPARE(foldAccents(t), QStringLiteral("Descricao AEIou c § º ª – “x” a"));
         QCOMPARE(printerBytes(t, true), QByteArray("Descricao AEIou c \xA7 \xBA \xAA - \"x\" a"));
-        QCOMPARE(printerBytes(t, false), QByteArray("Descri\xE7\xE3o \xC0\xC9\xCE\xF5\xFC \xE7 \xA7 \xBA \xAA - \"x\" a"));
+        QCOMPARE(printerBytes(t, false),
+                 QByteArray("Descri\xE7\xE3o \xC0\xC9\xCE\xF5\xFC \xE7 \xA7 \xBA \xAA - \"x\" a"));
     }
 };
 

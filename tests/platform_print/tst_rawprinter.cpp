@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-#include <memory>
 #include <QTest>
+#include <memory>
 
 using namespace tulvar::print;
 
@@ -15,11 +15,16 @@ const QByteArray kReset("\x1B@");
 const QByteArray kSmallFont("\x1B!\x01", 3);
 const QByteArray kCut("\x1Bm");
 
-QString left(const QString& s, int n) { return s.trimmed().leftJustified(n, QLatin1Char(' '), true); }
-QString right(const QString& s, int n) { return s.trimmed().rightJustified(n, QLatin1Char(' '), true); }
+QString left(const QString& s, int n) {
+    return s.trimmed().leftJustified(n, QLatin1Char(' '), true);
+}
+QString right(const QString& s, int n) {
+    return s.trimmed().rightJustified(n, QLatin1Char(' '), true);
+}
 QString centre(const QString& s, int n) {
     const QString t = s.trimmed().left(n);
-    return QString(QString((n - t.size()) / 2, QLatin1Char(' ')) + t).leftJustified(n, QLatin1Char(' '), true);
+    return QString(QString((n - t.size()) / 2, QLatin1Char(' ')) + t)
+        .leftJustified(n, QLatin1Char(' '), true);
 }
 } // namespace
 
@@ -31,7 +36,8 @@ class TstRawPrinter : public QObject {
 private Q_SLOTS:
     void init() {
         paper = std::make_unique<tulvar::test::PaperFile>(QStringLiteral("Cupom"));
-        PrinterRegistry::instance().addPrinter({QStringLiteral("Padrao"), SinkKind::File, paper->path() + QStringLiteral(".outra")});
+        PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("Padrao"), SinkKind::File, paper->path() + QStringLiteral(".outra")});
         PrinterRegistry::instance().setDefaultPrinter(QStringLiteral("Padrao"));
     }
 
@@ -54,8 +60,9 @@ private Q_SLOTS:
                 left(QStringLiteral("Data: 05/03/2026"), 20) + right(QStringLiteral("Hora: 14:07:09"), 28),
                 left(QStringLiteral("Documento: 1234"), 25) + left(QStringLiteral("Emissão: 05/03/2026"), 23),
                 left(QStringLiteral("Nº Lancamento: 77"), 48),
-                right(QStringLiteral("1§  -"), 6) + QStringLiteral("  ") + left(QStringLiteral("05/03/2026"), 12) +
-                    QStringLiteral("--->") + right(QStringLiteral("1.234,56"), 16) + QStringLiteral("(ENTRADA PAGA)"),
+                right(QStringLiteral("1§  -"), 6) + QStringLiteral("  ") +
+                    left(QStringLiteral("05/03/2026"), 12) + QStringLiteral("--->") +
+                    right(QStringLiteral("1.234,56"), 16) + QStringLiteral("(ENTRADA PAGA)"),
                 QStringLiteral("Observação – “entregar após às 18h”"),
             };
             for (const QString& l : lines)

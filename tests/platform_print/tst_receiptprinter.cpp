@@ -6,8 +6,8 @@
 
 #include <QFile>
 
-#include <memory>
 #include <QTest>
+#include <memory>
 
 using namespace tulvar::print;
 
@@ -30,11 +30,16 @@ private Q_SLOTS:
         QCOMPARE(FormataTX(QString(46, QLatin1Char('-')) + QStringLiteral("\r\n"), 2, 0, 0, 0, 0), 1);
         QCOMPARE(FormataTX(QStringLiteral("      Venda A Prazo      \r\n"), 2, 0, 0, 1, 1), 1);
         QCOMPARE(FormataTX(QStringLiteral("Emissão: 05/03/2026 \r\n"), 2, 0, 0, 0, 0), 1);
-        QCOMPARE(FormataTX(QStringLiteral("   1§  -  05/03/2026  --->            9,90\r\n"), 2, 0, 0, 0, 0), 1);
+        QCOMPARE(FormataTX(QStringLiteral("   1§  -  05/03/2026  --->            9,90\r\n"), 2, 0, 0, 0, 0),
+                 1);
         QCOMPARE(FormataTX(QStringLiteral("pequena sublinhada\r\n"), 1, 1, 1, 0, 0), 1);
         QCOMPARE(FormataTX(QStringLiteral(" \r\n\r\n\r\n"), 2, 0, 0, 0, 0), 1);
         QCOMPARE(ComandoTX(QByteArray("\x1Bv\x8C", 3), 3), 1);
-        QCOMPARE(ComandoTX(QByteArray("\x1Bm" "ignored", 9), 2), 1);
+        QCOMPARE(ComandoTX(QByteArray("\x1Bm"
+                                      "ignored",
+                                      9),
+                           2),
+                 1);
         QCOMPARE(FechaPorta(), 1);
         const QByteArray b = printed();
         QVERIFY(b.startsWith(QByteArray("\x1B@\x1Bt\x10\x1B!\x00---", 11)));
@@ -68,7 +73,8 @@ private Q_SLOTS:
         QCOMPARE(IniciaPorta(QStringLiteral("LPT9")), 0);
         QCOMPARE(UltimoErroPorta(), QStringLiteral("A porta \"LPT9\" não está configurada."));
         QCOMPARE(FormataTX(QStringLiteral("x"), 2, 0, 0, 0, 0), 0);
-        PrinterRegistry::instance().addPrinter({QStringLiteral("USB"), SinkKind::Device, paper->path() + QStringLiteral(".nada")});
+        PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("USB"), SinkKind::Device, paper->path() + QStringLiteral(".nada")});
         QCOMPARE(IniciaPorta(QStringLiteral("USB")), 0);
         QVERIFY(UltimoErroPorta().contains(QStringLiteral("dispositivo não encontrado")));
         QCOMPARE(ComandoTX(QByteArray("abc"), 4), 0); // longer than the command

@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-#include <memory>
 #include <QTest>
+#include <memory>
 
 using namespace tulvar::print;
 using Size = TextPrinter::FontSize;
@@ -17,9 +17,7 @@ class TstTextPrinter : public QObject {
     QByteArray printed() { return paper->bytes(); }
 
 private Q_SLOTS:
-    void init() {
-        paper = std::make_unique<tulvar::test::PaperFile>(QStringLiteral("Matricial"));
-    }
+    void init() { paper = std::make_unique<tulvar::test::PaperFile>(QStringLiteral("Matricial")); }
 
     // One page with every font, text placed at columns of one line, accents folded and a
     // barcode, then a second page by NewPage.
@@ -68,11 +66,20 @@ private Q_SLOTS:
         // Spot checks of the golden bytes themselves.
         const QByteArray b = printed();
         QVERIFY(b.startsWith(QByteArray("\x1B@\x1Bx\x00\x1B\x32\x1B\x43\x42\x1BP", 12)));
-        QVERIFY(b.contains("\x1B" "ERELATORIO DE CLIENTES\r\n\x1B" "FCodigo    RaXao Social"));
-        QVERIFY(b.contains("\x0F" "condensado: Acao, Pao, Tres, Avo, Nandu\r\n\x12\x1BW\x01" "EXPANDIDO\r\n"));
-        QVERIFY(b.contains(QByteArray("\x1B(B\x13\x00\x06\x02\x00\x3C\x00\x02" "BVENDA-000123", 24)));
-        QVERIFY(b.contains(QByteArray("\x1B(B\x0F\x00\x06\x02\x00\x3C\x00\x02" "C00001234", 20)));
-        QVERIFY(b.endsWith("\x0C" "Pagina 2\r\n\x0C"));
+        QVERIFY(b.contains("\x1B"
+                           "ERELATORIO DE CLIENTES\r\n\x1B"
+                           "FCodigo    RaXao Social"));
+        QVERIFY(b.contains("\x0F"
+                           "condensado: Acao, Pao, Tres, Avo, Nandu\r\n\x12\x1BW\x01"
+                           "EXPANDIDO\r\n"));
+        QVERIFY(b.contains(QByteArray("\x1B(B\x13\x00\x06\x02\x00\x3C\x00\x02"
+                                      "BVENDA-000123",
+                                      24)));
+        QVERIFY(b.contains(QByteArray("\x1B(B\x0F\x00\x06\x02\x00\x3C\x00\x02"
+                                      "C00001234",
+                                      20)));
+        QVERIFY(b.endsWith("\x0C"
+                           "Pagina 2\r\n\x0C"));
     }
 
     // With automatic new page the counters move on after 66 lines without a form feed (the
@@ -116,7 +123,9 @@ private Q_SLOTS:
         p.beginDoc();
         p.print(0, QStringLiteral("Emissão"));
         p.endDoc(false);
-        QCOMPARE(printed(), QByteArray("\x1B@\x1Bx\x01\x1B\x30\x1B\x43\x42\x1BP" "Emiss\xE3o\r\n", 21));
+        QCOMPARE(printed(), QByteArray("\x1B@\x1Bx\x01\x1B\x30\x1B\x43\x42\x1BP"
+                                       "Emiss\xE3o\r\n",
+                                       21));
     }
 
     void errors() {

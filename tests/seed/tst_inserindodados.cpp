@@ -17,12 +17,18 @@
 using namespace tulvar;
 
 namespace {
-const QStringList kTabelas = {QStringLiteral("paises"),         QStringLiteral("tipo_documento"),
-                              QStringLiteral("tipo_perda"),     QStringLiteral("tipo_receita"),
-                              QStringLiteral("tab_cest"),       QStringLiteral("situacao"),
-                              QStringLiteral("situacao_servico"), QStringLiteral("unidade_medida"),
-                              QStringLiteral("numeros"),        QStringLiteral("cidades"),
-                              QStringLiteral("cfop"),           QStringLiteral("configuracao_cfop")};
+const QStringList kTabelas = {QStringLiteral("paises"),
+                              QStringLiteral("tipo_documento"),
+                              QStringLiteral("tipo_perda"),
+                              QStringLiteral("tipo_receita"),
+                              QStringLiteral("tab_cest"),
+                              QStringLiteral("situacao"),
+                              QStringLiteral("situacao_servico"),
+                              QStringLiteral("unidade_medida"),
+                              QStringLiteral("numeros"),
+                              QStringLiteral("cidades"),
+                              QStringLiteral("cfop"),
+                              QStringLiteral("configuracao_cfop")};
 }
 
 class TstInserindoDados : public QObject {
@@ -39,9 +45,10 @@ class TstInserindoDados : public QObject {
     QStringList retrato() {
         QStringList r;
         for (const QString& t : kTabelas)
-            r << texto(QStringLiteral("select count(*) || ':' || coalesce(md5(string_agg(x::text, '|' order by "
-                                      "x::text)), '') from %1 x")
-                           .arg(t));
+            r << texto(
+                QStringLiteral("select count(*) || ':' || coalesce(md5(string_agg(x::text, '|' order by "
+                               "x::text)), '') from %1 x")
+                    .arg(t));
         return r;
     }
 
@@ -104,8 +111,10 @@ private Q_SLOTS:
         row("afeganistao", "select nome from paises where codigo = 132", QStringLiteral("AFEGANISTAO"));
         row("apostrophe as blank", "select nome_cidade from cidades where codigo_cidade = '2510402'",
             QStringLiteral("OLHO D AGUA"));
-        row("apostrophe state", "select codigo_estado || ' ' || sigla_estado || ' ' || nome_uf from cidades "
-            "where codigo_cidade = '2510402'", QStringLiteral("25 PB PARAIBA"));
+        row("apostrophe state",
+            "select codigo_estado || ' ' || sigla_estado || ' ' || nome_uf from cidades "
+            "where codigo_cidade = '2510402'",
+            QStringLiteral("25 PB PARAIBA"));
         row("hyphen kept", "select nome_cidade from cidades where codigo_cidade = '1100106'",
             QStringLiteral("GUAJARA-MIRIM"));
         row("no accents", "select nome_cidade || '/' || nome_uf from cidades where codigo_cidade = '3550308'",
@@ -120,7 +129,8 @@ private Q_SLOTS:
             QStringLiteral("COMPRA PARA COMERCIALIZAÇÃO"));
         row("cfop range", "select min(cfop) || '-' || max(cfop) from cfop", QStringLiteral("1101-7949"));
         row("cfop not stock", "select count(*) from cfop where baixar_estoque_nfe", QStringLiteral("0"));
-        row("cest several ncm", "select string_agg(ncm, ',' order by ncm) from tab_cest where cest = '0100100'",
+        row("cest several ncm",
+            "select string_agg(ncm, ',' order by ncm) from tab_cest where cest = '0100100'",
             QStringLiteral("38151210,38151290"));
         row("cest one description", "select count(distinct descricao) from tab_cest where cest = '0100100'",
             QStringLiteral("1"));
@@ -135,30 +145,39 @@ private Q_SLOTS:
         row("documento 21", "select documento || '=' || valor from tipo_documento where pk = 21",
             QStringLiteral("CADASTRO NACIONAL DE PESSOA JURIDICA=62"));
         row("no documento 7", "select count(*) from tipo_documento where pk = 7", QStringLiteral("0"));
-        row("perda 3", "select perda || '=' || valor from tipo_perda where codigo = 3", QStringLiteral("VENCIMENTO=39"));
+        row("perda 3", "select perda || '=' || valor from tipo_perda where codigo = 3",
+            QStringLiteral("VENCIMENTO=39"));
         row("perda 4", "select perda || '=' || valor from tipo_perda where codigo = 4",
             QStringLiteral("APREENSÃO / RECOLHIMENTO PELA VISA=4"));
         row("receita 2", "select receita || '=' || valor from tipo_receita where codigo = 2",
             QStringLiteral("NOTIFICAÇÃO DE RECEITA B (NOTIFICAÇÃO AZUL)=2"));
-        row("situacao", "select string_agg(id || '/' || codigo || ' ' || situacao, ';' order by id) from situacao",
+        row("situacao",
+            "select string_agg(id || '/' || codigo || ' ' || situacao, ';' order by id) from situacao",
             QStringLiteral("1/1 AGUARDANDO APROVAÇÃO;2/2 ENCAMINHADA;3/3 EM ANDAMENTO;"
                            "4/4 PRONTA / AGUARDANDO RETIRADA;5/5 PRONTA / ENTREGA À DOMICILIO;6/6 CANCELADA;"
                            "7/7 RETIRADA;8/8 CONCLUIDA"));
         row("situacao servico",
-            "select string_agg(id || '/' || codigo || ' ' || situacao, ';' order by id) from situacao_servico",
+            "select string_agg(id || '/' || codigo || ' ' || situacao, ';' order by id) from "
+            "situacao_servico",
             QStringLiteral("1/1 LABORATORIO;2/2 GAVETA;3/3 ENTREGUE"));
-        row("unidades", "select string_agg(codigo || ' ' || un || ' ' || nome, ';' order by codigo) from unidade_medida",
-            QStringLiteral("1 UN UNIDADE;2 PC PEÇA;3 LT LITRO;4 CX CAIXA;5 GL GALÃO;6 L LITRO;7 PCT PACOTE;"
-                           "8 BRL BARRIL;9 PAR PARES;10 G GRAMA;11 BLD BALDE;12 KG KILO;13 RFL REFIL;14 RL ROLO;"
-                           "15 M METRO"));
-        row("perfil", "select concat_ws('|', codigo, cfop, descricao_cfop, cst_icms, descricao_icms, cst_ipi, "
-            "descricao_ipi, cst_pis, descricao_pis, cst_cofins, descricao_cofins, icms, ipi, pis, cofins, reducao, "
+        row("unidades",
+            "select string_agg(codigo || ' ' || un || ' ' || nome, ';' order by codigo) from unidade_medida",
+            QStringLiteral(
+                "1 UN UNIDADE;2 PC PEÇA;3 LT LITRO;4 CX CAIXA;5 GL GALÃO;6 L LITRO;7 PCT PACOTE;"
+                "8 BRL BARRIL;9 PAR PARES;10 G GRAMA;11 BLD BALDE;12 KG KILO;13 RFL REFIL;14 RL ROLO;"
+                "15 M METRO"));
+        row("perfil",
+            "select concat_ws('|', codigo, cfop, descricao_cfop, cst_icms, descricao_icms, cst_ipi, "
+            "descricao_ipi, cst_pis, descricao_pis, cst_cofins, descricao_cofins, icms, ipi, pis, cofins, "
+            "reducao, "
             "icms_subst, porc_subst) from configuracao_cfop",
-            QStringLiteral("1|5102|VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS|400|400 - NÃO TRIBUTADA|"
-                           "99|99 - OUTRAS OPERAÇÕES|07|07 - OPERAÇÃO ISENTA DA CONTRIBUIÇÃO|07|"
-                           "07 - OPERAÇÃO ISENTA DA CONTRIBUIÇÃO|0.00|0.00|0.00|0.00|0.00|0.00|0.00"));
+            QStringLiteral(
+                "1|5102|VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS|400|400 - NÃO TRIBUTADA|"
+                "99|99 - OUTRAS OPERAÇÕES|07|07 - OPERAÇÃO ISENTA DA CONTRIBUIÇÃO|07|"
+                "07 - OPERAÇÃO ISENTA DA CONTRIBUIÇÃO|0.00|0.00|0.00|0.00|0.00|0.00|0.00"));
         row("perfil added columns at defaults",
-            "select concat_ws('|', coalesce(cst_issqn, '-'), coalesce(issqn::text, '-'), reducao_issqn, p_credsn, "
+            "select concat_ws('|', coalesce(cst_issqn, '-'), coalesce(issqn::text, '-'), reducao_issqn, "
+            "p_credsn, "
             "pdif, mva_ajustado, coalesce(cenq_ipi, '-')) from configuracao_cfop",
             QStringLiteral("-|-|0.00|0.00|0.00|0.00|-"));
     }
@@ -199,7 +218,8 @@ private Q_SLOTS:
         for (int i = 0; i < r.rows(); ++i)
             cestBanco << r.text(i, 0) + u'|' + r.text(i, 1) + u'|' + r.text(i, 2);
         for (const seed::Cest& e : seed::Cests())
-            cestLista << e.cest + u'|' + (e.ncm.isNull() ? QStringLiteral("<null>") : e.ncm) + u'|' + e.descricao;
+            cestLista << e.cest + u'|' + (e.ncm.isNull() ? QStringLiteral("<null>") : e.ncm) + u'|' +
+                             e.descricao;
         cestBanco.sort();
         cestLista.sort();
         QCOMPARE(cestBanco, cestLista);
@@ -213,15 +233,21 @@ private Q_SLOTS:
     // Seeded keys do not collide with the next row a user adds.
     void keysAfterSeedingStayFree() {
         InserindoDadosNasTabelas(*c);
-        QCOMPARE(n(QStringLiteral("insert into configuracao_cfop (cfop, cst_icms, cst_ipi, cst_pis, cst_cofins) "
-                                  "values (1102, '000', '99', '01', '01') returning codigo")),
-                 2);
-        QCOMPARE(n(QStringLiteral("insert into tipo_documento (documento, valor) values ('OUTRO', 99) returning pk")),
+        QCOMPARE(
+            n(QStringLiteral("insert into configuracao_cfop (cfop, cst_icms, cst_ipi, cst_pis, cst_cofins) "
+                             "values (1102, '000', '99', '01', '01') returning codigo")),
+            2);
+        QCOMPARE(n(QStringLiteral(
+                     "insert into tipo_documento (documento, valor) values ('OUTRO', 99) returning pk")),
                  22);
-        QCOMPARE(n(QStringLiteral("insert into tipo_perda (perda, valor) values ('OUTRA', 99) returning codigo")), 10);
-        QCOMPARE(n(QStringLiteral("insert into tipo_receita (receita, valor) values ('OUTRA', 99) returning codigo")),
+        QCOMPARE(
+            n(QStringLiteral("insert into tipo_perda (perda, valor) values ('OUTRA', 99) returning codigo")),
+            10);
+        QCOMPARE(n(QStringLiteral(
+                     "insert into tipo_receita (receita, valor) values ('OUTRA', 99) returning codigo")),
                  6);
-        QCOMPARE(n(QStringLiteral("insert into unidade_medida (un, nome) values ('MT', 'METRO') returning codigo")),
+        QCOMPARE(n(QStringLiteral(
+                     "insert into unidade_medida (un, nome) values ('MT', 'METRO') returning codigo")),
                  16);
     }
 
@@ -238,17 +264,27 @@ private Q_SLOTS:
     void singleRowLeftAlone_data() {
         QTest::addColumn<QString>("tabela");
         QTest::addColumn<QString>("linha");
-        QTest::newRow("paises") << "paises" << "insert into paises (codigo, nome) values (9999, 'TERRA')";
-        QTest::newRow("tipo_documento") << "tipo_documento" << "insert into tipo_documento (documento) values ('X')";
-        QTest::newRow("tipo_perda") << "tipo_perda" << "insert into tipo_perda (perda) values ('X')";
-        QTest::newRow("tipo_receita") << "tipo_receita" << "insert into tipo_receita (receita) values ('X')";
-        QTest::newRow("tab_cest") << "tab_cest" << "insert into tab_cest (cest, ncm, descricao) values ('9999999', null, 'X')";
-        QTest::newRow("situacao") << "situacao" << "insert into situacao (codigo, situacao) values (9, 'X')";
-        QTest::newRow("cidades") << "cidades" << "insert into cidades (codigo_estado, sigla_estado, nome_uf, codigo_cidade, nome_cidade) "
-                                        "values (99, 'XX', 'X', '9999999', 'X')";
-        QTest::newRow("configuracao_cfop") << "configuracao_cfop"
-                                           << "insert into configuracao_cfop (cst_icms, cst_ipi, cst_pis, cst_cofins) "
-                                              "values ('1', '2', '3', '4')";
+        QTest::newRow("paises") << "paises"
+                                << "insert into paises (codigo, nome) values (9999, 'TERRA')";
+        QTest::newRow("tipo_documento") << "tipo_documento"
+                                        << "insert into tipo_documento (documento) values ('X')";
+        QTest::newRow("tipo_perda") << "tipo_perda"
+                                    << "insert into tipo_perda (perda) values ('X')";
+        QTest::newRow("tipo_receita") << "tipo_receita"
+                                      << "insert into tipo_receita (receita) values ('X')";
+        QTest::newRow("tab_cest")
+            << "tab_cest"
+            << "insert into tab_cest (cest, ncm, descricao) values ('9999999', null, 'X')";
+        QTest::newRow("situacao") << "situacao"
+                                  << "insert into situacao (codigo, situacao) values (9, 'X')";
+        QTest::newRow("cidades")
+            << "cidades"
+            << "insert into cidades (codigo_estado, sigla_estado, nome_uf, codigo_cidade, nome_cidade) "
+               "values (99, 'XX', 'X', '9999999', 'X')";
+        QTest::newRow("configuracao_cfop")
+            << "configuracao_cfop"
+            << "insert into configuracao_cfop (cst_icms, cst_ipi, cst_pis, cst_cofins) "
+               "values ('1', '2', '3', '4')";
     }
     void singleRowLeftAlone() {
         QFETCH(QString, tabela);
@@ -262,8 +298,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("preparo");
         QTest::addColumn<bool>("enche");
         QTest::newRow("1 to 500") << "insert into numeros select generate_series(1, 500)" << true;
-        QTest::newRow("gaps in the middle") << "insert into numeros select g from generate_series(1, 99999) g "
-                                               "where g % 1000 <> 7" << true;
+        QTest::newRow("gaps in the middle")
+            << "insert into numeros select g from generate_series(1, 99999) g "
+               "where g % 1000 <> 7"
+            << true;
         QTest::newRow("only the last") << "insert into numeros values (99999)" << true;
         QTest::newRow("complete") << "insert into numeros select generate_series(1, 99999)" << false;
     }
@@ -299,28 +337,33 @@ private Q_SLOTS:
     }
 
     void unitsCompletedWhileFewerThanTen() {
-        c->exec(QStringLiteral("insert into unidade_medida (un, nome) values ('UN', 'UNIDADES'), ('KG', 'QUILO'), "
-                               "('A1', 'X'), ('A2', 'X'), ('A3', 'X'), ('A4', 'X'), ('A5', 'X'), ('A6', 'X'), "
-                               "('A7', 'X')"));
+        c->exec(QStringLiteral(
+            "insert into unidade_medida (un, nome) values ('UN', 'UNIDADES'), ('KG', 'QUILO'), "
+            "('A1', 'X'), ('A2', 'X'), ('A3', 'X'), ('A4', 'X'), ('A5', 'X'), ('A6', 'X'), "
+            "('A7', 'X')"));
         QVERIFY(seed::SemeiaTabela(*c, QStringLiteral("UNIDADE_MEDIDA")));
         QCOMPARE(linhas(QStringLiteral("unidade_medida")), 22);
         // Units already there keep their row; each missing one is added once, in the list's order.
-        QCOMPARE(texto(QStringLiteral("select string_agg(un || ' ' || nome, ';' order by codigo) from unidade_medida "
-                                      "where un in ('UN', 'KG')")),
+        QCOMPARE(texto(QStringLiteral(
+                     "select string_agg(un || ' ' || nome, ';' order by codigo) from unidade_medida "
+                     "where un in ('UN', 'KG')")),
                  QStringLiteral("UN UNIDADES;KG QUILO"));
-        QCOMPARE(texto(QStringLiteral("select string_agg(un, ' ' order by codigo) from unidade_medida where codigo > 9")),
+        QCOMPARE(texto(QStringLiteral(
+                     "select string_agg(un, ' ' order by codigo) from unidade_medida where codigo > 9")),
                  QStringLiteral("PC LT CX GL L PCT BRL PAR G BLD RFL RL M"));
         QCOMPARE(n(QStringLiteral("select count(*) - count(distinct un) from unidade_medida")), 0);
     }
 
     void unitsLeftAloneFromTen() {
-        c->exec(QStringLiteral("insert into unidade_medida (un, nome) select 'X' || g, 'X' from generate_series(1, 10) g"));
+        c->exec(QStringLiteral(
+            "insert into unidade_medida (un, nome) select 'X' || g, 'X' from generate_series(1, 10) g"));
         QVERIFY(!seed::SemeiaTabela(*c, QStringLiteral("UNIDADE_MEDIDA")));
         QCOMPARE(linhas(QStringLiteral("unidade_medida")), 10);
     }
 
     void serviceStatusesAddedBesideFewerThanThree() {
-        c->exec(QStringLiteral("insert into situacao_servico (codigo, situacao) values (1, 'LAB'), (2, 'GAVETA')"));
+        c->exec(QStringLiteral(
+            "insert into situacao_servico (codigo, situacao) values (1, 'LAB'), (2, 'GAVETA')"));
         QVERIFY(seed::SemeiaTabela(*c, QStringLiteral("SITUACAO_SERVICO")));
         QCOMPARE(texto(QStringLiteral("select string_agg(codigo || ' ' || situacao, ';' order by id) "
                                       "from situacao_servico")),
@@ -332,19 +375,21 @@ private Q_SLOTS:
     // Rows lost after seeding come back only where the table's probe asks for it.
     void shortTablesAfterSeeding() {
         InserindoDadosNasTabelas(*c);
-        c->execBatch(QStringLiteral(
-            "delete from numeros where numero in (1, 2, 500, 77777, 99999);"
-            "delete from situacao_servico where codigo = 3;"
-            "delete from unidade_medida where un in ('PC', 'GL', 'M', 'L', 'G', 'RL');"
-            "delete from cidades where codigo_cidade in ('2510402', '3550308');"
-            "delete from cfop where cfop > 1102;"
-            "delete from paises where codigo <> 1058;"));
+        c->execBatch(
+            QStringLiteral("delete from numeros where numero in (1, 2, 500, 77777, 99999);"
+                           "delete from situacao_servico where codigo = 3;"
+                           "delete from unidade_medida where un in ('PC', 'GL', 'M', 'L', 'G', 'RL');"
+                           "delete from cidades where codigo_cidade in ('2510402', '3550308');"
+                           "delete from cfop where cfop > 1102;"
+                           "delete from paises where codigo <> 1058;"));
         InserindoDadosNasTabelas(*c);
         QCOMPARE(linhas(QStringLiteral("numeros")), 99999);
-        QCOMPARE(n(QStringLiteral("select count(distinct numero) from numeros where numero between 1 and 99999")),
-                 99999);
-        QCOMPARE(texto(QStringLiteral("select string_agg(codigo::text, ',' order by id) from situacao_servico")),
-                 QStringLiteral("1,2,1,2,3"));
+        QCOMPARE(
+            n(QStringLiteral("select count(distinct numero) from numeros where numero between 1 and 99999")),
+            99999);
+        QCOMPARE(
+            texto(QStringLiteral("select string_agg(codigo::text, ',' order by id) from situacao_servico")),
+            QStringLiteral("1,2,1,2,3"));
         QCOMPARE(linhas(QStringLiteral("unidade_medida")), 15);
         QCOMPARE(n(QStringLiteral("select count(distinct un) from unidade_medida")), 15);
         QCOMPARE(n(QStringLiteral("select max(codigo) from unidade_medida")), 21);
@@ -377,11 +422,13 @@ private Q_SLOTS:
     }
 
     void rejectedCfopKeepsTheOldRows() {
-        c->exec(QStringLiteral("insert into cfop (cfop, descricao) values (5102, 'VENDA'), (1102, 'COMPRA')"));
+        c->exec(
+            QStringLiteral("insert into cfop (cfop, descricao) values (5102, 'VENDA'), (1102, 'COMPRA')"));
         c->exec(QStringLiteral("alter table cfop add constraint curta check (length(descricao) < 60)"));
         QVERIFY_THROWS_EXCEPTION(db::Error, seed::SemeiaTabela(*c, QStringLiteral("CFOP")));
-        QCOMPARE(texto(QStringLiteral("select string_agg(cfop || ' ' || descricao, ';' order by cfop) from cfop")),
-                 QStringLiteral("1102 COMPRA;5102 VENDA"));
+        QCOMPARE(
+            texto(QStringLiteral("select string_agg(cfop || ' ' || descricao, ';' order by cfop) from cfop")),
+            QStringLiteral("1102 COMPRA;5102 VENDA"));
     }
 
     // Another station in the middle of seeding a table: this one waits for it and then finds
@@ -452,8 +499,9 @@ private Q_SLOTS:
         InserindoDadosNasTabelas(*c);
         QCOMPARE(linhas(QStringLiteral("unidade_medida")), 15);
         QCOMPARE(linhas(QStringLiteral("cfop")), 619);
-        const QString largura = QStringLiteral("select character_maximum_length from information_schema.columns "
-                                               "where table_name = '%1' and column_name = '%2'");
+        const QString largura =
+            QStringLiteral("select character_maximum_length from information_schema.columns "
+                           "where table_name = '%1' and column_name = '%2'");
         QCOMPARE(n(largura.arg(QStringLiteral("unidade_medida"), QStringLiteral("un"))), 3);
         QCOMPARE(n(largura.arg(QStringLiteral("cfop"), QStringLiteral("descricao"))), 400);
         QCOMPARE(n(largura.arg(QStringLiteral("tab_cest"), QStringLiteral("descricao"))), 2000);
@@ -463,9 +511,11 @@ private Q_SLOTS:
     // and shows itself on the splash window.
     void runsAsTheUpgradesFourthStep() {
         using startup::PassoAtualizacao;
-        const startup::FuncaoPasso antes = startup::PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
+        const startup::FuncaoPasso antes =
+            startup::PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
         InstalaSemeadura(&InserindoDadosNasTabelas);
-        const startup::FuncaoPasso passo = startup::PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
+        const startup::FuncaoPasso passo =
+            startup::PassoInstalado(PassoAtualizacao::InserindoDadosNasTabelas);
         QVERIFY(bool(passo));
         {
             TFrmSplash splash(*c, QStringLiteral("1"));
@@ -485,14 +535,15 @@ private Q_SLOTS:
         startup::AtualizacaoBD(v, QStringLiteral("1")).Executa();
         startup::DefinePassoAtualizacao(PassoAtualizacao::InserindoDadosNasTabelas, antes);
         const QList<QPair<QString, int>> esperado = {
-            {QStringLiteral("paises"), 249},       {QStringLiteral("tipo_documento"), 20},
-            {QStringLiteral("tipo_perda"), 9},     {QStringLiteral("tipo_receita"), 5},
-            {QStringLiteral("tab_cest"), 1195},    {QStringLiteral("situacao"), 8},
+            {QStringLiteral("paises"), 249},         {QStringLiteral("tipo_documento"), 20},
+            {QStringLiteral("tipo_perda"), 9},       {QStringLiteral("tipo_receita"), 5},
+            {QStringLiteral("tab_cest"), 1195},      {QStringLiteral("situacao"), 8},
             {QStringLiteral("situacao_servico"), 3}, {QStringLiteral("unidade_medida"), 15},
-            {QStringLiteral("numeros"), 99999},    {QStringLiteral("cidades"), 5571},
-            {QStringLiteral("cfop"), 619},         {QStringLiteral("configuracao_cfop"), 1}};
+            {QStringLiteral("numeros"), 99999},      {QStringLiteral("cidades"), 5571},
+            {QStringLiteral("cfop"), 619},           {QStringLiteral("configuracao_cfop"), 1}};
         for (const auto& [tabela, quantas] : esperado)
-            QCOMPARE(v.exec(QStringLiteral("select count(*) from ") + tabela).integer(0, 0).value_or(-1), quantas);
+            QCOMPARE(v.exec(QStringLiteral("select count(*) from ") + tabela).integer(0, 0).value_or(-1),
+                     quantas);
     }
 
     void unknownTableRefused() {

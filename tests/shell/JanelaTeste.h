@@ -26,10 +26,12 @@ public:
         // A Thursday: the update check stays quiet.
         Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
         db::Connection& c = tdb_.conn();
-        c.exec(QStringLiteral("alter table parametros_nota add column if not exists inventario_confirmado varchar(1)"));
+        c.exec(QStringLiteral(
+            "alter table parametros_nota add column if not exists inventario_confirmado varchar(1)"));
         c.exec(QStringLiteral("delete from parametros_nota"));
-        c.exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj) "
-                              "values (1, 1, 'Mercado Sol', '11222333000181')"));
+        c.exec(QStringLiteral(
+            "insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj) "
+            "values (1, 1, 'Mercado Sol', '11222333000181')"));
         c.exec(QStringLiteral("delete from configmodulos"));
         c.exec(QStringLiteral("insert into configmodulos (loja, tipo) values (1, :t)"),
                {{QStringLiteral("t"), tipoNegocio}});
@@ -39,8 +41,8 @@ public:
         janela_->PermiteFecharSemPerguntar = true;
         users::UserControl& uc = janela_->UserControl();
         uc.CriaTabelas();
-        const int id = uc.CriaUsuario(QStringLiteral("Ana Caixa"), QStringLiteral("ANA"), QStringLiteral("s3nh4!"),
-                                      QStringLiteral("ana@example.com"), true);
+        const int id = uc.CriaUsuario(QStringLiteral("Ana Caixa"), QStringLiteral("ANA"),
+                                      QStringLiteral("s3nh4!"), QStringLiteral("ana@example.com"), true);
         uc.RegistraLogin(*uc.Usuario(QStringLiteral("ANA")));
         idUsuario_ = id;
     }

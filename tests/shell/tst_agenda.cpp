@@ -112,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(r.text(0, 1), QStringLiteral("ANA"));
         // shown again, even with another interval: unchanged
         QVERIFY(!GeraAgendaDia(*c, d, v, QStringLiteral("ANA"), 60));
-        QCOMPARE(c->exec(QStringLiteral("select count(*) from agenda")).integer(0, 0), std::optional<qint64>(48));
+        QCOMPARE(c->exec(QStringLiteral("select count(*) from agenda")).integer(0, 0),
+                 std::optional<qint64>(48));
     }
 
     void twoStationsAtOnceMakeOneSetOfSlots() {
@@ -129,7 +130,8 @@ private Q_SLOTS:
         for (auto& t : estacoes)
             t.join();
         QCOMPARE(geraram.load(), 1);
-        QCOMPARE(c->exec(QStringLiteral("select count(*) from agenda")).integer(0, 0), std::optional<qint64>(96));
+        QCOMPARE(c->exec(QStringLiteral("select count(*) from agenda")).integer(0, 0),
+                 std::optional<qint64>(96));
     }
 
     void reminderBox() {
@@ -157,7 +159,8 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2027, 1, 14), QTime(16, 0, 0)));
         ListarCompromissos(*f);
         ListarCompromissos(*f);
-        QCOMPARE(linhasCaixa(*f), (QStringList{QStringLiteral("16:00:00 - RETORNO"), QStringLiteral("17:00:00 - REMARCADO")}));
+        QCOMPARE(linhasCaixa(*f),
+                 (QStringList{QStringLiteral("16:00:00 - RETORNO"), QStringLiteral("17:00:00 - REMARCADO")}));
         const auto labels = caixa->findChildren<QLabel*>(QStringLiteral("linhaCompromisso"));
         QCOMPARE(labels[0]->pos(), QPoint(10, 20));
         QCOMPARE(labels[1]->pos(), QPoint(10, 32));
@@ -172,8 +175,8 @@ private Q_SLOTS:
         ListarCompromissos(*f);
         const QPoint antes = caixa->pos();
         QTest::mousePress(caixa, Qt::LeftButton, {}, QPoint(5, 5));
-        QMouseEvent move(QEvent::MouseMove, QPointF(35, 25), caixa->mapToGlobal(QPointF(35, 25)), Qt::NoButton,
-                         Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(35, 25), caixa->mapToGlobal(QPointF(35, 25)),
+                         Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(caixa, &move);
         QTest::mouseRelease(caixa, Qt::LeftButton, {}, QPoint(35, 25));
         QCOMPARE(caixa->pos(), antes + QPoint(30, 20));
@@ -193,17 +196,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!FrmAgenda);
         // with settings and no salesperson
         GravaParametrosAgenda(*c, 1, TParametrosAgenda{30, false});
-        prompts.expect(QStringLiteral("Para Iniciar a Agenda é Necessario Cadastrar um Funcionario primeiro"));
+        prompts.expect(
+            QStringLiteral("Para Iniciar a Agenda é Necessario Cadastrar um Funcionario primeiro"));
         AbreAgenda(*f);
         FrmAgenda->parentWidget()->close();
         QTRY_VERIFY(!FrmAgenda);
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
 
         vendedor(QStringLiteral("ANA"));
-        const int cliente = int(c->exec(QStringLiteral("insert into clientes (nome, telefone) values ('JOAO', "
-                                                       "'3532221111') returning codigo"))
-                                    .integer(0, 0)
-                                    .value());
+        const int cliente =
+            int(c->exec(QStringLiteral("insert into clientes (nome, telefone) values ('JOAO', "
+                                       "'3532221111') returning codigo"))
+                    .integer(0, 0)
+                    .value());
         TFrmAgenda* a = AbreAgenda(*f);
         QCOMPARE(a->windowTitle(), QStringLiteral("Agenda de Compromissos  14/01/2027"));
         QCOMPARE(a->grid->rowCount(), 48);
@@ -213,8 +218,10 @@ private Q_SLOTS:
         a->grid->item(2, TFrmAgenda::ColCodigo)->setText(QString::number(cliente));
         QCOMPARE(a->grid->item(2, TFrmAgenda::ColCliente)->text(), QStringLiteral("JOAO"));
         auto slot = [&](const QTime& h) {
-            return c->exec(QStringLiteral("select codigo_cliente, nome_cliente, telefone, obs from agenda where hora = :h"),
-                           {{QStringLiteral("h"), h}});
+            return c->exec(
+                QStringLiteral(
+                    "select codigo_cliente, nome_cliente, telefone, obs from agenda where hora = :h"),
+                {{QStringLiteral("h"), h}});
         };
         QCOMPARE(slot(QTime(8, 0)).text(0, 2), QStringLiteral("3532221111"));
         // blocking keeps the code and phone, replaces the name; unblocking empties it

@@ -46,11 +46,14 @@ private Q_SLOTS:
 
     void nomesDasSkins() {
         QCOMPARE(NomesSkins(),
-                 QStringList({"NENHUMA", "Black", "Blue", "Caramel", "Coffee", "Darkroom", "DarkSide", "Foggy",
-                              "GlassOceans", "iMaginary", "Lilian", "LiquidSky", "LondonLiquidSky", "McSkin", "MoneyTwins",
-                              "Office2007Black", "Office2007Blue", "Office2007Green", "Office2007Pink", "Office2007Silver",
-                              "Pumpkin", "Seven", "Sharp", "Silver", "Springtime", "Stardust", "Summer2008", "UserSkin",
-                              "Valentine", "Xmas2008Blue"}));
+                 QStringList({"NENHUMA",         "Black",           "Blue",           "Caramel",
+                              "Coffee",          "Darkroom",        "DarkSide",       "Foggy",
+                              "GlassOceans",     "iMaginary",       "Lilian",         "LiquidSky",
+                              "LondonLiquidSky", "McSkin",          "MoneyTwins",     "Office2007Black",
+                              "Office2007Blue",  "Office2007Green", "Office2007Pink", "Office2007Silver",
+                              "Pumpkin",         "Seven",           "Sharp",          "Silver",
+                              "Springtime",      "Stardust",        "Summer2008",     "UserSkin",
+                              "Valentine",       "Xmas2008Blue"}));
         for (const QString& n : NomesSkins().mid(1))
             QVERIFY2(PaletaSkin(n).has_value(), qPrintable(n));
         QVERIFY(!PaletaSkin(QStringLiteral("NENHUMA")));
@@ -174,8 +177,8 @@ private Q_SLOTS:
         QStringList botoes;
         for (QPushButton* b : f->Modelos->findChildren<QPushButton*>())
             botoes << b->text() + (b->isEnabled() ? QString() : QStringLiteral(" (off)"));
-        QCOMPARE(botoes, QStringList({" &Incluir - [F2] ", "&Excluir - [F3] ", "&Alterar - [F4]", "&Salvar - [F7] (off)",
-                                      "[F8] - A&bandonar (off)"}));
+        QCOMPARE(botoes, QStringList({" &Incluir - [F2] ", "&Excluir - [F3] ", "&Alterar - [F4]",
+                                      "&Salvar - [F7] (off)", "[F8] - A&bandonar (off)"}));
         QCOMPARE(f->Confirmar->text(), QStringLiteral("&Confirmar"));
         QCOMPARE(f->Cancelar->text(), QStringLiteral("C&ancelar"));
         QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblTitulo"))->text(), QStringLiteral("Aparência"));

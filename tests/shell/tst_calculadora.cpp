@@ -1,7 +1,7 @@
+#include "platform/core/Clock.h"
 #include "shell/Calculadora.h"
 #include "shell/uFrmCalculadora.h"
 #include "shell/uFrmCalendario.h"
-#include "platform/core/Clock.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -75,35 +75,122 @@ private Q_SLOTS:
         QTest::addColumn<int>("bipes");
         QTest::addColumn<QString>("mensagens");
         QTest::addColumn<QString>("linhas");
-        QTest::newRow("soma e igual") << "7 + 5 =" << "12" << "12" << 0 << "" << "7 +|5 +";
-        QTest::newRow("depois do igual recomeça") << "7 + 5 = 3 +" << "3" << "3" << 0 << "" << "7 +|5 +|3 =";
-        QTest::newRow("raiz") << "9 sqrt" << "3" << "3" << 0 << "" << "9 R";
-        QTest::newRow("dígito após raiz acrescenta") << "9 sqrt 5" << "35" << "3" << 0 << "" << "9 R";
-        QTest::newRow("operação após raiz descarta") << "9 sqrt 5 +" << "3" << "3" << 0 << "" << "9 R";
-        QTest::newRow("divisão por zero") << "8 / 0 =" << "0" << "0" << 1 << "Divisão por Zero !" << "8 +|0 /";
-        QTest::newRow("recíproca de zero") << "0 1/x" << "0" << "0" << 1 << "Divisão por Zero !" << "0 1/x";
-        QTest::newRow("recíproca") << "8 1/x" << "0,125" << "0,125" << 0 << "" << "8 1/x";
-        QTest::newRow("dois + por botão") << "5 + +" << "5" << "5" << 0 << "" << "5 +";
-        QTest::newRow("dois + por tecla") << "5 k+ k+" << "10" << "10" << 0 << "" << "5 +|5 +";
-        QTest::newRow("Enter é igual") << "6 k* 7 kEnter" << "42" << "42" << 0 << "" << "6 +|7 x";
-        QTest::newRow("sinal no zero") << "+/-" << "0" << "0" << 1 << "" << "";
-        QTest::newRow("sinal") << "12 +/-" << "-12" << "0" << 0 << "" << "";
-        QTest::newRow("sinal duas vezes") << "12 +/- +/-" << "12" << "0" << 0 << "" << "";
-        QTest::newRow("backspace no 7") << "7 bs" << "0" << "0" << 1 << "" << "";
-        QTest::newRow("backspace") << "75 bs" << "7" << "0" << 0 << "" << "";
-        QTest::newRow("porcentagem") << "200 + 10 %" << "20" << "20" << 0 << "" << "200 +|0,1 x";
-        QTest::newRow("porcentagem no início") << "%" << "0" << "0" << 1 << "" << "";
-        QTest::newRow("vírgula após operação") << "12 + , 5" << "12,5" << "12" << 0 << "" << "12 +";
-        QTest::newRow("segunda vírgula") << "1 , 5 ," << "1,5" << "0" << 1 << "" << "";
-        QTest::newRow("decimais exatos") << "0 , 1 + 0 , 2 =" << "0,3" << "0,3" << 0 << "" << "0,1 +|0,2 +";
-        QTest::newRow("terço") << "1 / 3 =" << "0,333333333333333" << "0,333333333333333" << 0 << "" << "1 +|3 /";
-        QTest::newRow("dois terços") << "2 / 3 =" << "0,666666666666667" << "0,666666666666667" << 0 << "" << "2 +|3 /";
-        QTest::newRow("produto exato") << "1 , 15 * 3 =" << "3,45" << "3,45" << 0 << "" << "1,15 +|3 x";
-        QTest::newRow("raiz de dois") << "2 sqrt" << "1,414213562373095" << "1,414213562373095" << 0 << "" << "2 R";
-        QTest::newRow("CE mantém o acumulado") << "5 + 3 CE 2 =" << "7" << "7" << 0 << "" << "5 +|2 +";
-        QTest::newRow("C recomeça") << "5 + 3 C +" << "0" << "0" << 1 << "" << "5 +";
-        QTest::newRow("operação no início") << "+" << "0" << "0" << 1 << "" << "";
-        QTest::newRow("subtração negativa") << "3 - 5 =" << "-2" << "-2" << 0 << "" << "3 +|5 -";
+        QTest::newRow("soma e igual") << "7 + 5 ="
+                                      << "12"
+                                      << "12" << 0 << ""
+                                      << "7 +|5 +";
+        QTest::newRow("depois do igual recomeça") << "7 + 5 = 3 +"
+                                                  << "3"
+                                                  << "3" << 0 << ""
+                                                  << "7 +|5 +|3 =";
+        QTest::newRow("raiz") << "9 sqrt"
+                              << "3"
+                              << "3" << 0 << ""
+                              << "9 R";
+        QTest::newRow("dígito após raiz acrescenta") << "9 sqrt 5"
+                                                     << "35"
+                                                     << "3" << 0 << ""
+                                                     << "9 R";
+        QTest::newRow("operação após raiz descarta") << "9 sqrt 5 +"
+                                                     << "3"
+                                                     << "3" << 0 << ""
+                                                     << "9 R";
+        QTest::newRow("divisão por zero") << "8 / 0 ="
+                                          << "0"
+                                          << "0" << 1 << "Divisão por Zero !"
+                                          << "8 +|0 /";
+        QTest::newRow("recíproca de zero") << "0 1/x"
+                                           << "0"
+                                           << "0" << 1 << "Divisão por Zero !"
+                                           << "0 1/x";
+        QTest::newRow("recíproca") << "8 1/x"
+                                   << "0,125"
+                                   << "0,125" << 0 << ""
+                                   << "8 1/x";
+        QTest::newRow("dois + por botão") << "5 + +"
+                                          << "5"
+                                          << "5" << 0 << ""
+                                          << "5 +";
+        QTest::newRow("dois + por tecla") << "5 k+ k+"
+                                          << "10"
+                                          << "10" << 0 << ""
+                                          << "5 +|5 +";
+        QTest::newRow("Enter é igual") << "6 k* 7 kEnter"
+                                       << "42"
+                                       << "42" << 0 << ""
+                                       << "6 +|7 x";
+        QTest::newRow("sinal no zero") << "+/-"
+                                       << "0"
+                                       << "0" << 1 << ""
+                                       << "";
+        QTest::newRow("sinal") << "12 +/-"
+                               << "-12"
+                               << "0" << 0 << ""
+                               << "";
+        QTest::newRow("sinal duas vezes") << "12 +/- +/-"
+                                          << "12"
+                                          << "0" << 0 << ""
+                                          << "";
+        QTest::newRow("backspace no 7") << "7 bs"
+                                        << "0"
+                                        << "0" << 1 << ""
+                                        << "";
+        QTest::newRow("backspace") << "75 bs"
+                                   << "7"
+                                   << "0" << 0 << ""
+                                   << "";
+        QTest::newRow("porcentagem") << "200 + 10 %"
+                                     << "20"
+                                     << "20" << 0 << ""
+                                     << "200 +|0,1 x";
+        QTest::newRow("porcentagem no início") << "%"
+                                               << "0"
+                                               << "0" << 1 << ""
+                                               << "";
+        QTest::newRow("vírgula após operação") << "12 + , 5"
+                                               << "12,5"
+                                               << "12" << 0 << ""
+                                               << "12 +";
+        QTest::newRow("segunda vírgula") << "1 , 5 ,"
+                                         << "1,5"
+                                         << "0" << 1 << ""
+                                         << "";
+        QTest::newRow("decimais exatos") << "0 , 1 + 0 , 2 ="
+                                         << "0,3"
+                                         << "0,3" << 0 << ""
+                                         << "0,1 +|0,2 +";
+        QTest::newRow("terço") << "1 / 3 ="
+                               << "0,333333333333333"
+                               << "0,333333333333333" << 0 << ""
+                               << "1 +|3 /";
+        QTest::newRow("dois terços") << "2 / 3 ="
+                                     << "0,666666666666667"
+                                     << "0,666666666666667" << 0 << ""
+                                     << "2 +|3 /";
+        QTest::newRow("produto exato") << "1 , 15 * 3 ="
+                                       << "3,45"
+                                       << "3,45" << 0 << ""
+                                       << "1,15 +|3 x";
+        QTest::newRow("raiz de dois") << "2 sqrt"
+                                      << "1,414213562373095"
+                                      << "1,414213562373095" << 0 << ""
+                                      << "2 R";
+        QTest::newRow("CE mantém o acumulado") << "5 + 3 CE 2 ="
+                                               << "7"
+                                               << "7" << 0 << ""
+                                               << "5 +|2 +";
+        QTest::newRow("C recomeça") << "5 + 3 C +"
+                                    << "0"
+                                    << "0" << 1 << ""
+                                    << "5 +";
+        QTest::newRow("operação no início") << "+"
+                                            << "0"
+                                            << "0" << 1 << ""
+                                            << "";
+        QTest::newRow("subtração negativa") << "3 - 5 ="
+                                            << "-2"
+                                            << "-2" << 0 << ""
+                                            << "3 +|5 -";
     }
     void sequencias() {
         QFETCH(QString, sequencia);
@@ -182,8 +269,10 @@ private Q_SLOTS:
         QTest::keyClick(ed, Qt::Key_5);
         QTest::keyClick(ed, Qt::Key_Return);
         QCOMPARE(w->LbVisor->text(), QStringLiteral("12,5"));
-        QCOMPARE(w->Fita->toPlainText().split(u'\n').mid(0, 2), (QStringList{QStringLiteral("7"), QStringLiteral("5,5")}));
-        QCOMPARE(w->FitaDigitos->toPlainText().split(u'\n').mid(0, 2), (QStringList{QStringLiteral("+"), QStringLiteral("+")}));
+        QCOMPARE(w->Fita->toPlainText().split(u'\n').mid(0, 2),
+                 (QStringList{QStringLiteral("7"), QStringLiteral("5,5")}));
+        QCOMPARE(w->FitaDigitos->toPlainText().split(u'\n').mid(0, 2),
+                 (QStringList{QStringLiteral("+"), QStringLiteral("+")}));
         QTest::keyClick(ed, Qt::Key_Backslash);
         QCOMPARE(w->LbVisor->text(), QStringLiteral("-12,5"));
         QTest::keyClick(ed, Qt::Key_Escape); // presses "C"

@@ -32,7 +32,9 @@ const QString kPergunta = QStringLiteral(
     "Conta de Email não configurada nos parametros do sistema. Deseja utilizar conta padrão do sistema ?");
 
 // The headers of a received message, up to the first blank line.
-QByteArray Cabecalho(const QByteArray& dados) { return dados.left(dados.indexOf("\r\n\r\n") + 2); }
+QByteArray Cabecalho(const QByteArray& dados) {
+    return dados.left(dados.indexOf("\r\n\r\n") + 2);
+}
 
 // The parts of a multipart message in order (each with its own headers).
 QList<QByteArray> Partes(const QByteArray& dados) {
@@ -68,13 +70,15 @@ class TstEnviaEmail : public QObject {
         c->exec(QStringLiteral("delete from parametros_nota"));
         // The protected form needs more room than the 32 characters of older databases: the
         // upgrade widens the column.
-        QCOMPARE(c->exec(QStringLiteral("select character_maximum_length from information_schema.columns "
-                                        "where table_name = 'parametros_nota' and column_name = 'email_pass'"))
-                     .text(0, 0),
-                 QStringLiteral("250"));
-        c->exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
-                               "email_host, email_port, email_user, email_pass, email_ssl) "
-                               "values (1, 1, 'Ótica Central', '11222333000181', :h, :p, 'loja@example.com', :s, 1)"),
+        QCOMPARE(
+            c->exec(QStringLiteral("select character_maximum_length from information_schema.columns "
+                                   "where table_name = 'parametros_nota' and column_name = 'email_pass'"))
+                .text(0, 0),
+            QStringLiteral("250"));
+        c->exec(QStringLiteral(
+                    "insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
+                    "email_host, email_port, email_user, email_pass, email_ssl) "
+                    "values (1, 1, 'Ótica Central', '11222333000181', :h, :p, 'loja@example.com', :s, 1)"),
                 {{QStringLiteral("h"), host}, {QStringLiteral("p"), porta}, {QStringLiteral("s"), senha}});
     }
     void configInstalacao(std::initializer_list<std::pair<const char*, QString>> valores) {
@@ -126,9 +130,10 @@ private Q_SLOTS:
         auto f = abre();
         prompts.expect(QStringLiteral("Email enviado com sucesso!"));
         std::optional<bool> resultado;
-        f->EnviaEmail(destinatarios.join(QLatin1Char(';')) + QStringLiteral(";"), QStringLiteral("Promoção de março"),
-                      false, 0, QStringList{QString(), pdf.fileName(), QString()},
-                      QStringLiteral("<p>Confiram</p>\n<b>Nossas Promoções</b>"), [&](bool ok) { resultado = ok; });
+        f->EnviaEmail(
+            destinatarios.join(QLatin1Char(';')) + QStringLiteral(";"), QStringLiteral("Promoção de março"),
+            false, 0, QStringList{QString(), pdf.fileName(), QString()},
+            QStringLiteral("<p>Confiram</p>\n<b>Nossas Promoções</b>"), [&](bool ok) { resultado = ok; });
         QVERIFY(aguarda(prompts, 1));
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
         QTRY_VERIFY(resultado.has_value());
@@ -141,8 +146,9 @@ private Q_SLOTS:
         QCOMPARE(s[0].remetente, QStringLiteral("loja@example.com"));
         QCOMPARE(s[0].destinatarios, destinatarios);
         const QByteArray cab = Cabecalho(s[0].dados);
-        QVERIFY(cab.contains(QByteArray("From: =?UTF-8?B?" + QStringLiteral("Ótica Central").toUtf8().toBase64() +
-                             "?= <loja@example.com>\r\n")));
+        QVERIFY(
+            cab.contains(QByteArray("From: =?UTF-8?B?" + QStringLiteral("Ótica Central").toUtf8().toBase64() +
+                                    "?= <loja@example.com>\r\n")));
         QVERIFY(!cab.contains("\r\nTo:") && !cab.contains("\r\nCc:") && !cab.contains("\r\nBcc:"));
         QVERIFY(!s[0].dados.contains("cliente1@example.com"));
         QVERIFY(cab.contains("Content-Type: multipart/mixed; charset=UTF-8;"));
@@ -151,8 +157,9 @@ private Q_SLOTS:
         QVERIFY(partes[0].startsWith("Content-Type: text/html; charset=UTF-8\r\n"));
         QCOMPARE(CorpoParte(partes[0]), QStringLiteral("<p>Confiram</p>\n<b>Nossas Promoções</b>").toUtf8());
         QVERIFY(partes[1].startsWith("Content-Type: application/x-zip-compressed; name="));
-        QVERIFY(partes[1].contains(QByteArray("Content-Disposition: attachment; filename=\"=?UTF-8?B?" +
-                                   QStringLiteral("orçamento 12.pdf").toUtf8().toBase64() + "?=\"")));
+        QVERIFY(
+            partes[1].contains(QByteArray("Content-Disposition: attachment; filename=\"=?UTF-8?B?" +
+                                          QStringLiteral("orçamento 12.pdf").toUtf8().toBase64() + "?=\"")));
         QCOMPARE(CorpoParte(partes[1]), QByteArray("%PDF-1.4\n\x01\x02 fim"));
     }
 
@@ -195,7 +202,8 @@ private Q_SLOTS:
         nome->setText(QStringLiteral("Maria"));
         nome->show();
         prompts.expect(kPergunta, PromptAnswer::Yes).expect(QStringLiteral("Email enviado com sucesso!"));
-        f->EnviaEmail(QStringLiteral("suporte@example.com"), QStringLiteral("Dúvida - Tulvar"), QStringLiteral("<p>oi</p>"));
+        f->EnviaEmail(QStringLiteral("suporte@example.com"), QStringLiteral("Dúvida - Tulvar"),
+                      QStringLiteral("<p>oi</p>"));
         QVERIFY(aguarda(prompts, 2));
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
         const auto s = srv.sessoes(1);
@@ -283,7 +291,9 @@ private Q_SLOTS:
                                      .integer(0, 0)
                                      .value());
         const int semEmail =
-            int(c->exec(QStringLiteral("insert into clientes (nome) values ('Bia') returning codigo")).integer(0, 0).value());
+            int(c->exec(QStringLiteral("insert into clientes (nome) values ('Bia') returning codigo"))
+                    .integer(0, 0)
+                    .value());
         ScriptedPrompts prompts;
         auto f = abre();
         QString visto;
@@ -297,13 +307,15 @@ private Q_SLOTS:
             d->enviar->click();
         });
         prompts.expect(QStringLiteral("Email enviado com sucesso!"));
-        f->EnviaEmail(QString(), QStringLiteral("Orçamento"), true, semEmail, QString(), QStringLiteral("corpo"));
+        f->EnviaEmail(QString(), QStringLiteral("Orçamento"), true, semEmail, QString(),
+                      QStringLiteral("corpo"));
         QVERIFY(aguarda(prompts, 1));
         QCOMPARE(visto, QStringLiteral("|"));
         QCOMPARE(srv.sessoes(1).size(), 1);
         QCOMPARE(srv.sessoes(1)[0].destinatarios, QStringList{QStringLiteral("digitado@example.com")});
-        QVERIFY(Cabecalho(srv.sessoes(1)[0].dados).contains(QByteArray("Subject: =?UTF-8?B?" +
-                                                             QStringLiteral("Orçamento revisto").toUtf8().toBase64())));
+        QVERIFY(Cabecalho(srv.sessoes(1)[0].dados)
+                    .contains(QByteArray("Subject: =?UTF-8?B?" +
+                                         QStringLiteral("Orçamento revisto").toUtf8().toBase64())));
 
         // The customer with an address, the dialog cancelled: Esc, "No" keeps it open with the
         // texts, Esc again and "Yes" closes it; nothing is sent and the promotion button is enabled.
@@ -324,8 +336,8 @@ private Q_SLOTS:
             QTest::keyClick(d, Qt::Key_Escape);
         });
         std::optional<bool> resultado;
-        f->EnviaEmail(QString(), QStringLiteral("Orçamento"), true, comEmail, QStringList(), QStringLiteral("corpo"),
-                      [&](bool ok) { resultado = ok; });
+        f->EnviaEmail(QString(), QStringLiteral("Orçamento"), true, comEmail, QStringList(),
+                      QStringLiteral("corpo"), [&](bool ok) { resultado = ok; });
         QCOMPARE(visto, QStringLiteral("ana@example.com"));
         QVERIFY(aberto);
         QCOMPARE(resultado, std::optional<bool>(false));

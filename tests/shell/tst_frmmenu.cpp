@@ -8,14 +8,14 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QMenu>
-#include <QMenuBar>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -63,18 +63,21 @@ create table tamanhos (codigo integer primary key, descricao varchar(30));
 // added, and the fiscal settings are keyed by station and store. On a database the upgrade brought
 // fully up to date this changes nothing.
 void CompletaEsquema(db::Connection& c) {
-    ExecuteSQL(QStringLiteral("create schema forma; set search_path = forma;\n") + QString::fromUtf8(kEsquema) +
-                   QStringLiteral("\nset search_path = public;"),
+    ExecuteSQL(QStringLiteral("create schema forma; set search_path = forma;\n") +
+                   QString::fromUtf8(kEsquema) + QStringLiteral("\nset search_path = public;"),
                c);
     const auto faltam = c.exec(QStringLiteral(
         "select f.table_name::text, f.column_name::text, "
-        "       format_type(a.atttypid, a.atttypmod) || coalesce(' default ' || f.column_default, '') as tipo, "
+        "       format_type(a.atttypid, a.atttypmod) || coalesce(' default ' || f.column_default, '') as "
+        "tipo, "
         "       exists (select 1 from information_schema.tables t where t.table_schema = 'public' "
         "               and t.table_name = f.table_name) as tabela_existe "
         "from information_schema.columns f "
-        "join pg_attribute a on a.attrelid = ('forma.' || f.table_name)::regclass and a.attname = f.column_name "
+        "join pg_attribute a on a.attrelid = ('forma.' || f.table_name)::regclass and a.attname = "
+        "f.column_name "
         "where f.table_schema = 'forma' and not exists (select 1 from information_schema.columns p "
-        "      where p.table_schema = 'public' and p.table_name = f.table_name and p.column_name = f.column_name) "
+        "      where p.table_schema = 'public' and p.table_name = f.table_name and p.column_name = "
+        "f.column_name) "
         "order by f.table_name, f.ordinal_position"));
     for (int i = 0; i < faltam.rows(); ++i) {
         const QString tabela = faltam.text(i, 0);
@@ -82,14 +85,16 @@ void CompletaEsquema(db::Connection& c) {
             c.exec(QStringLiteral("alter table %1 add column %2 %3")
                        .arg(db::identifier(tabela), db::identifier(faltam.text(i, 1)), faltam.text(i, 2)));
         else
-            c.exec(QStringLiteral("create table %1 (like forma.%1 including all)").arg(db::identifier(tabela)));
+            c.exec(
+                QStringLiteral("create table %1 (like forma.%1 including all)").arg(db::identifier(tabela)));
     }
-    const auto chave = c.exec(QStringLiteral(
-        "select con.conname::text, array_length(con.conkey, 1) from pg_constraint con "
-        "where con.conrelid = 'public.parametros_nota'::regclass and con.contype = 'p'"));
+    const auto chave = c.exec(
+        QStringLiteral("select con.conname::text, array_length(con.conkey, 1) from pg_constraint con "
+                       "where con.conrelid = 'public.parametros_nota'::regclass and con.contype = 'p'"));
     if (!chave.isEmpty() && chave.integer(0, 1) == 1)
-        c.exec(QStringLiteral("alter table parametros_nota drop constraint %1, add primary key (estacao, loja)")
-                   .arg(db::identifier(chave.text(0, 0))));
+        c.exec(
+            QStringLiteral("alter table parametros_nota drop constraint %1, add primary key (estacao, loja)")
+                .arg(db::identifier(chave.text(0, 0))));
     c.exec(QStringLiteral("drop schema forma cascade"));
 }
 
@@ -105,11 +110,14 @@ class TstFrmMenu : public QObject {
     std::unique_ptr<QTemporaryDir> pasta;
 
     void loja(int estacao, int loja, const QString& nome, const QString& cnpj) {
-        c->exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
-                               "emitente_ie, emitente_logradouro, emitente_numero, emitente_bairro, emitente_cidade, "
-                               "emitente_uf, emitente_telefone, certificado_caminho) values (:e, :l, :n, :c, '123', "
-                               "'Rua das Flores', '10', 'Centro', 'Lavras', 'MG', '3532221111', 'cert.pfx')"),
-                {{QStringLiteral("e"), estacao}, {QStringLiteral("l"), loja}, {QStringLiteral("n"), nome},
+        c->exec(QStringLiteral(
+                    "insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
+                    "emitente_ie, emitente_logradouro, emitente_numero, emitente_bairro, emitente_cidade, "
+                    "emitente_uf, emitente_telefone, certificado_caminho) values (:e, :l, :n, :c, '123', "
+                    "'Rua das Flores', '10', 'Centro', 'Lavras', 'MG', '3532221111', 'cert.pfx')"),
+                {{QStringLiteral("e"), estacao},
+                 {QStringLiteral("l"), loja},
+                 {QStringLiteral("n"), nome},
                  {QStringLiteral("c"), cnpj}});
     }
     std::unique_ptr<TFrmMenu> abre() {
@@ -172,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(contar(*c, QStringLiteral("select count(*) from tamanhos where codigo = 0")), 1);
         // the default folders were written into the row and created
         QVERIFY(QDir(pasta->filePath(QStringLiteral("Arquivos/Transmitidas"))).exists());
-        QCOMPARE(g->ParametrosNFE.text(QStringLiteral("geral_pathsalvar")), pasta->filePath(QStringLiteral("arquivos/logs")));
+        QCOMPARE(g->ParametrosNFE.text(QStringLiteral("geral_pathsalvar")),
+                 pasta->filePath(QStringLiteral("arquivos/logs")));
         QCOMPARE(g->Componentes.ACBrNFe1.PathNFe, pasta->filePath(QStringLiteral("Arquivos")));
     }
 
@@ -191,8 +200,9 @@ private Q_SLOTS:
         QCOMPARE(f->RetornaEmpresaSelecionada(), 1);
         QCOMPARE(f->ConfigSistema.NomeEmpresa, QStringLiteral("Mercado Sol"));
         // the new station's row of store 1 was copied, its certificate left out
-        const auto r = c->exec(QStringLiteral("select emitente_nomefantasia, certificado_caminho from parametros_nota "
-                                              "where estacao = 4 and loja = 1"));
+        const auto r =
+            c->exec(QStringLiteral("select emitente_nomefantasia, certificado_caminho from parametros_nota "
+                                   "where estacao = 4 and loja = 1"));
         QCOMPARE(r.rows(), 1);
         QCOMPARE(r.text(0, 0), QStringLiteral("Mercado Sol"));
         QVERIFY(r.isNull(0, 1));
@@ -244,7 +254,9 @@ private Q_SLOTS:
         QVERIFY(!f->seleciona_empresa()->isVisibleTo(f.get()));
         QCOMPARE(f->RetornaEmpresaSelecionada(), 1);
         QCOMPARE(f->ParametrosNFE.rows(), 1);
-        QCOMPARE(contar(*c, QStringLiteral("select count(*) from parametros_nota where estacao = 1 and loja = 1")), 1);
+        QCOMPARE(
+            contar(*c, QStringLiteral("select count(*) from parametros_nota where estacao = 1 and loja = 1")),
+            1);
         QVERIFY(f->ConfigSistema.NomeEmpresa.isEmpty());
     }
 
@@ -269,15 +281,17 @@ private Q_SLOTS:
                       {"parametros_gerais_movimento", "modo_arredondamento", "A"},
                       {"parametros_sms", "usuario", "loja1"}};
         for (const auto& l : linhas)
-            c->exec(QStringLiteral("insert into %1 (estacao, %2) values (1, :v)")
-                        .arg(db::identifier(QLatin1String(l.tabela)), db::identifier(QLatin1String(l.coluna))),
-                    {{QStringLiteral("v"), QString::fromUtf8(l.valor)}});
-        c->exec(QStringLiteral("insert into parametros_venda (estacao, mensagem3) values (4, 'Da estacao 4')"));
+            c->exec(
+                QStringLiteral("insert into %1 (estacao, %2) values (1, :v)")
+                    .arg(db::identifier(QLatin1String(l.tabela)), db::identifier(QLatin1String(l.coluna))),
+                {{QStringLiteral("v"), QString::fromUtf8(l.valor)}});
+        c->exec(
+            QStringLiteral("insert into parametros_venda (estacao, mensagem3) values (4, 'Da estacao 4')"));
         ReplicaParametrosEstacao(*c, QStringLiteral("4"));
         for (const auto& l : linhas) {
-            const auto r = c->exec(QStringLiteral("select %2::text from %1 where estacao = 4")
-                                       .arg(db::identifier(QLatin1String(l.tabela)),
-                                            db::identifier(QLatin1String(l.coluna))));
+            const auto r = c->exec(
+                QStringLiteral("select %2::text from %1 where estacao = 4")
+                    .arg(db::identifier(QLatin1String(l.tabela)), db::identifier(QLatin1String(l.coluna))));
             QCOMPARE(r.rows(), 1);
             const QString esperado = QLatin1String(l.tabela) == QLatin1String("parametros_venda")
                                          ? QStringLiteral("Da estacao 4")
@@ -288,9 +302,10 @@ private Q_SLOTS:
         for (const auto& l : linhas) {
             if (QLatin1String(l.tabela) == QLatin1String("parametros_venda"))
                 continue;
-            const auto igual = c->exec(QStringLiteral("select (to_jsonb(a) - 'estacao') = (to_jsonb(b) - 'estacao') "
-                                                      "from %1 a, %1 b where a.estacao = 4 and b.estacao = 1")
-                                           .arg(db::identifier(QLatin1String(l.tabela))));
+            const auto igual =
+                c->exec(QStringLiteral("select (to_jsonb(a) - 'estacao') = (to_jsonb(b) - 'estacao') "
+                                       "from %1 a, %1 b where a.estacao = 4 and b.estacao = 1")
+                            .arg(db::identifier(QLatin1String(l.tabela))));
             QVERIFY2(igual.flag(0, 0).value_or(false), l.tabela);
         }
         const auto spc = c->exec(QStringLiteral("select * from parametros_spc where estacao = 4"));
@@ -298,19 +313,24 @@ private Q_SLOTS:
         QVERIFY(spc.isNull(0, QStringLiteral("senha")));
         // the copy never touches the rows that were there
         QCOMPARE(contar(*c, QStringLiteral("select count(*) from parametros_nota")), 2);
-        QCOMPARE(c->exec(QStringLiteral("select mensagem3 from parametros_venda where estacao = 1")).text(0, 0),
-                 QStringLiteral("Volte sempre"));
+        QCOMPARE(
+            c->exec(QStringLiteral("select mensagem3 from parametros_venda where estacao = 1")).text(0, 0),
+            QStringLiteral("Volte sempre"));
         // a second run finds every row present
         ReplicaParametrosEstacao(*c, QStringLiteral("4"));
         for (const QString& t : TabelasParametrosEstacao())
-            QCOMPARE(contar(*c, QStringLiteral("select count(*) from %1 where estacao = 4").arg(db::identifier(t))), 1);
+            QCOMPARE(
+                contar(*c,
+                       QStringLiteral("select count(*) from %1 where estacao = 4").arg(db::identifier(t))),
+                1);
     }
 
     void painelUsuarioETextosDaBarra() {
         loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("11222333000181"));
-        c->exec(QStringLiteral("insert into caixa (data, estacao, turno, fechado) values ('2026-03-05', 1, 1, 'S'), "
-                               "('2026-03-05', 1, 2, 'S'), ('2026-03-05', 2, 5, 'S'), ('2026-03-05', 1, 3, 'N'), "
-                               "('2026-03-04', 1, 7, 'S')"));
+        c->exec(QStringLiteral(
+            "insert into caixa (data, estacao, turno, fechado) values ('2026-03-05', 1, 1, 'S'), "
+            "('2026-03-05', 1, 2, 'S'), ('2026-03-05', 2, 5, 'S'), ('2026-03-05', 1, 3, 'N'), "
+            "('2026-03-04', 1, 7, 'S')"));
         ScriptedPrompts prompts;
         auto f = abre();
         QCOMPARE(f->turno, 3);
@@ -370,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.shown().at(0).caption, QStringLiteral("Erro"));
         QVERIFY(f->isVisible());
         QCOMPARE(f->ConfigSistema.NomeEmpresa, QStringLiteral("Mercado Sol")); // steps before it ran
-        QVERIFY(!f->parametros_backup.isOpen());                             // the ones after it did not
+        QVERIFY(!f->parametros_backup.isOpen());                               // the ones after it did not
         QVERIFY(!f->ParametrosVenda.isOpen());
     }
 
@@ -395,7 +415,8 @@ private Q_SLOTS:
         img.fill(Qt::blue);
         QVERIFY(img.save(jpg, "JPG"));
         loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("1"));
-        c->exec(QStringLiteral("update parametros_nota set geral_logomarca = :p, imagem_marcadagua = '/nao/existe.jpg'"),
+        c->exec(QStringLiteral(
+                    "update parametros_nota set geral_logomarca = :p, imagem_marcadagua = '/nao/existe.jpg'"),
                 {{QStringLiteral("p"), jpg}});
         bool backup = false;
         TFrmMenu::Extensoes().EfetuarBackup = [&backup](TFrmMenu&) { backup = true; };
@@ -483,7 +504,8 @@ private Q_SLOTS:
         QVERIFY(StatusCaixaOk(true, false, f->turno));
         prompts.expect(QStringLiteral("Caixa Não Esta Aberto!"));
         QVERIFY(!StatusCaixaOk(false, false, f->turno));
-        c->exec(QStringLiteral("insert into caixa (data, estacao, turno, fechado) values (current_date, 1, 1, 'N')"));
+        c->exec(QStringLiteral(
+            "insert into caixa (data, estacao, turno, fechado) values (current_date, 1, 1, 'N')"));
         Clock::setFixed(QDateTime(QDate::currentDate(), QTime(10, 0)));
         QVERIFY(StatusCaixaOk(false, true, 1));
         prompts.expect(QStringLiteral("Caixa Já Esta Aberto!"));
@@ -497,10 +519,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("permissao");
         QTest::addColumn<bool>("oculta");
         QTest::addColumn<bool>("autologin");
-        QTest::newRow("N esconde, I oculta") << QVariant(QStringLiteral("N")) << false << QVariant(QStringLiteral("I"))
-                                             << true << true;
-        QTest::newRow("S mostra") << QVariant(QStringLiteral("S")) << true << QVariant(QStringLiteral("D")) << false
-                                  << false;
+        QTest::newRow("N esconde, I oculta")
+            << QVariant(QStringLiteral("N")) << false << QVariant(QStringLiteral("I")) << true << true;
+        QTest::newRow("S mostra") << QVariant(QStringLiteral("S")) << true << QVariant(QStringLiteral("D"))
+                                  << false << false;
         QTest::newRow("nulo mostra") << QVariant() << true << QVariant() << false << false;
     }
     void mecanicoPermissaoEAutoLogin() {
@@ -552,7 +574,8 @@ private Q_SLOTS:
     }
 
     void extractIntegerEPerguntaNao() {
-        QCOMPARE(TFrmMenu::ExtractInteger(QStringLiteral("11.222.333/0001-81")), QStringLiteral("11222333000181"));
+        QCOMPARE(TFrmMenu::ExtractInteger(QStringLiteral("11.222.333/0001-81")),
+                 QStringLiteral("11222333000181"));
         QCOMPARE(TFrmMenu::ExtractInteger(QStringLiteral("abc-./")), QString());
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Continuar?"), PromptAnswer::Yes)

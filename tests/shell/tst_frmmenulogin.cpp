@@ -3,8 +3,8 @@
 #include "platform/users/UserControl.h"
 #include "platform/users/uFrmCadastroUsuarios.h"
 #include "platform/users/uFrmLogin.h"
-#include "shell/ArvoreMenu.h"
 #include "shell/Aparencia.h"
+#include "shell/ArvoreMenu.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,16 +37,21 @@ using test::ScriptedPrompts;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 const QString kErrado = S("Usuário ou Senha inválidos!");
-const QString kEsgotado = S("3 Tentativas de login inválido. Por motivos de segurança o \r\nsistema será fechado.");
+const QString kEsgotado =
+    S("3 Tentativas de login inválido. Por motivos de segurança o \r\nsistema será fechado.");
 
 // The two items the rights tests look at, given something to run (the registry enables only
 // items that have).
 const char* const kItensTeste[] = {"CadastroDeClientes1", "CadastroDeProdutos1"};
 
-QAction* Acao(TFrmMenu& f, const char* nome) { return AcaoMenu(f.MainMenu(), QLatin1String(nome)); }
+QAction* Acao(TFrmMenu& f, const char* nome) {
+    return AcaoMenu(f.MainMenu(), QLatin1String(nome));
+}
 
 // Fiscal devices that answer as the test says and record what was set up.
 struct Dispositivos : TDispositivosFiscais {
@@ -66,7 +71,9 @@ struct Dispositivos : TDispositivosFiscais {
         chamadas->append(S("ECF"));
         return portaECF;
     }
-    std::optional<QDateTime> DataHoraECF(TFrmMenu&) override { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); }
+    std::optional<QDateTime> DataHoraECF(TFrmMenu&) override {
+        return QDateTime(QDate(2026, 3, 5), QTime(9, 0));
+    }
 };
 
 // Types into each login window that comes up, one entry (login, password) per window attempt;
@@ -110,7 +117,8 @@ class TstFrmMenuLogin : public QObject {
         u->CriaTabelas();
         return u;
     }
-    int usuario(const char* login, const char* senha, const QStringList& direitos, bool privilegiado = false) {
+    int usuario(const char* login, const char* senha, const QStringList& direitos,
+                bool privilegiado = false) {
         senhas << S(senha);
         auto u = uc();
         const int id = u->CriaUsuario(S(login).toUpper(), S(login), S(senha), QString(), privilegiado);
@@ -118,8 +126,9 @@ class TstFrmMenuLogin : public QObject {
         return id;
     }
     void fiscal(const char* coluna, const QVariant& valor) {
-        c->exec(QStringLiteral("update parametros_nota set %1 = :v where estacao = 1").arg(QLatin1String(coluna)),
-                {{S("v"), valor}});
+        c->exec(
+            QStringLiteral("update parametros_nota set %1 = :v where estacao = 1").arg(QLatin1String(coluna)),
+            {{S("v"), valor}});
     }
     std::unique_ptr<TFrmMenu> abre(QStringList argumentos = {S("tulvar")}) {
         auto f = std::make_unique<TFrmMenu>(*c, TFrmMenu::Opcoes{pasta->path(), std::move(argumentos)});
@@ -173,11 +182,13 @@ private Q_SLOTS:
         // No password in clear in the component's tables, the station's settings or any message.
         if (c) {
             for (const QString& senha : senhas) {
-                for (const char* t : {"uctabusers", "uctabrights", "uctabuserslogged", "uclog", "parametros_nota"}) {
+                for (const char* t :
+                     {"uctabusers", "uctabrights", "uctabuserslogged", "uclog", "parametros_nota"}) {
                     const auto r = c->exec(S("SELECT count(*) FROM ") + db::identifier(QLatin1String(t)) +
                                                S(" x WHERE x::text LIKE '%' || :p || '%'"),
                                            {{S("p"), senha}});
-                    QVERIFY2(r.integer(0, 0).value_or(-1) == 0, qPrintable(S("senha em claro em ") + QLatin1String(t)));
+                    QVERIFY2(r.integer(0, 0).value_or(-1) == 0,
+                             qPrintable(S("senha em claro em ") + QLatin1String(t)));
                 }
                 for (const auto& m : mostrados)
                     QVERIFY2(!m.text.contains(senha), qPrintable(m.text));
@@ -200,7 +211,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ecf");
         QTest::newRow("ECF") << QStringList{S("tulvar"), S("ECF")} << true;
         QTest::newRow("ecf") << QStringList{S("tulvar"), S("ecf")} << true;
-        QTest::newRow("EcF depois de outro") << QStringList{S("tulvar"), S("-ip"), S("srv"), S("EcF")} << true;
+        QTest::newRow("EcF depois de outro")
+            << QStringList{S("tulvar"), S("-ip"), S("srv"), S("EcF")} << true;
         QTest::newRow("-ECF") << QStringList{S("tulvar"), S("-ECF")} << false;
         QTest::newRow("ECF1") << QStringList{S("tulvar"), S("ECF1")} << false;
         QTest::newRow("nenhum") << QStringList{S("tulvar")} << false;
@@ -262,8 +274,9 @@ private Q_SLOTS:
     void tresErradasOuCancelarEncerramSemBackup_data() {
         QTest::addColumn<QStringList>("entradas");
         QTest::addColumn<QStringList>("mensagens");
-        QTest::newRow("tres erradas") << QStringList{S("caio|Errada#01"), S("caio|Errada#02"), S("ninguem|Certa#1")}
-                                      << QStringList{kErrado, kErrado, kErrado, kEsgotado};
+        QTest::newRow("tres erradas")
+            << QStringList{S("caio|Errada#01"), S("caio|Errada#02"), S("ninguem|Certa#1")}
+            << QStringList{kErrado, kErrado, kErrado, kEsgotado};
         QTest::newRow("cancelar") << QStringList{S("<cancelar>")} << QStringList{};
     }
     void tresErradasOuCancelarEncerramSemBackup() {
@@ -291,16 +304,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ecf");
         QTest::newRow("ecf minusculo") << QStringList{S("tulvar"), S("ecf")} << S("N") << S("N")
                                        << QStringList{S("ECF")} << S("Modo: ECF") << true;
-        QTest::newRow("EcF") << QStringList{S("tulvar"), S("EcF")} << S("N") << S("N") << QStringList{S("ECF")}
-                             << S("Modo: ECF") << true;
+        QTest::newRow("EcF") << QStringList{S("tulvar"), S("EcF")} << S("N") << S("N")
+                             << QStringList{S("ECF")} << S("Modo: ECF") << true;
         QTest::newRow("-ECF") << QStringList{S("tulvar"), S("-ECF")} << S("N") << S("N") << QStringList{}
                               << S("Modo: Normal") << false;
         QTest::newRow("sat e nfce: so a nfce") << QStringList{S("tulvar")} << S("S") << S("S")
                                                << QStringList{S("NFCe")} << S("Modo: NFCe") << false;
-        QTest::newRow("sat") << QStringList{S("tulvar"), S("ECF")} << S("S") << S("N") << QStringList{S("SAT")}
-                             << S("Modo: SAT") << true;
-        QTest::newRow("sat minusculo") << QStringList{S("tulvar")} << S("s") << S("N") << QStringList{}
-                                       << S("Modo: Normal") << false;
+        QTest::newRow("sat") << QStringList{S("tulvar"), S("ECF")} << S("S") << S("N")
+                             << QStringList{S("SAT")} << S("Modo: SAT") << true;
+        QTest::newRow("sat minusculo")
+            << QStringList{S("tulvar")} << S("s") << S("N") << QStringList{} << S("Modo: Normal") << false;
     }
     void modoFiscal() {
         QFETCH(QStringList, argumentos);
@@ -386,7 +399,8 @@ private Q_SLOTS:
         QVERIFY(!Acao(*f, "MnuECF")->isEnabled());
         QVERIFY(!Acao(*f, "CadastroDeProdutos1")->isEnabled());
         // one session of this station: the one of the user logged in now
-        const auto r = c->exec(S("select u.uclogin from uctabuserslogged l join uctabusers u using (uciduser)"));
+        const auto r =
+            c->exec(S("select u.uclogin from uctabuserslogged l join uctabusers u using (uciduser)"));
         QCOMPARE(r.rows(), 1);
         QCOMPARE(r.text(0, 0), S("bia"));
         verifica(p);
@@ -425,7 +439,8 @@ private Q_SLOTS:
         QFile::remove(pasta->filePath(S("Usuarios.ini")));
         senhas << S("Nova#Senha9");
         ScriptedPrompts p;
-        p.expect(S("ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este usuário."))
+        p.expect(S("ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este "
+                   "usuário."))
             .expect(S("Atenção, sua senha expirou, favor troca-la"))
             .expect(S("Senha alterada com sucesso!"));
         Digitador d({S("admin|123")});
@@ -514,7 +529,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.btnExcluir(), Qt::LeftButton);
         verifica(q);
         QVERIFY(!u->Usuario(S("gil")));
-        QCOMPARE(c->exec(S("select count(*) from uctabrights where uciduser = :i"), {{S("i"), gil->id}}).integer(0, 0),
+        QCOMPARE(c->exec(S("select count(*) from uctabrights where uciduser = :i"), {{S("i"), gil->id}})
+                     .integer(0, 0),
                  std::optional<qint64>(0));
         u->RegistraLogin(*u->Usuario(S("admin")));
         QCOMPARE(ExcluiUsuario(*u, u->UsuarioAtual()->id), S("O usuário conectado não pode ser excluído!"));

@@ -35,15 +35,17 @@ private Q_SLOTS:
     void init() {
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        c->execBatch(QStringLiteral("create table console_teste (codigo integer primary key, nome varchar(30), "
-                                    "valor numeric(14,2));"
-                                    "insert into console_teste values (1, 'ANA', 10.50), (2, 'BRUNO', 3.00)"));
+        c->execBatch(
+            QStringLiteral("create table console_teste (codigo integer primary key, nome varchar(30), "
+                           "valor numeric(14,2));"
+                           "insert into console_teste values (1, 'ANA', 10.50), (2, 'BRUNO', 3.00)"));
     }
     void cleanup() { tdb.reset(); }
 
     void comandoDoTexto() {
         QCOMPARE(ComandoDoConsole(QStringLiteral("  select 1  "), QString()), QStringLiteral("select 1"));
-        QCOMPARE(ComandoDoConsole(QStringLiteral("xx select 2 yy"), QStringLiteral(" select 2 ")), QStringLiteral("select 2"));
+        QCOMPARE(ComandoDoConsole(QStringLiteral("xx select 2 yy"), QStringLiteral(" select 2 ")),
+                 QStringLiteral("select 2"));
     }
 
     void selecaoErroEDeNovoResultado() {
@@ -51,7 +53,8 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(w.tabela, QAbstractItemModelTester::FailureReportingMode::QtTest);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("COnsultaSQL"));
-        const QString texto = QStringLiteral("-- antes\nselect codigo, nome, valor from console_teste order by codigo\nlixo");
+        const QString texto =
+            QStringLiteral("-- antes\nselect codigo, nome, valor from console_teste order by codigo\nlixo");
         const int inicio = int(texto.indexOf(QStringLiteral("select")));
         executa(w, texto, inicio, int(texto.indexOf(QStringLiteral("\nlixo")) - inicio));
         QCOMPARE(w.cxPageControl1->currentWidget(), w.Resultado);
@@ -63,7 +66,8 @@ private Q_SLOTS:
 
         executa(w, QStringLiteral("selec * form console_teste"));
         QCOMPARE(w.cxPageControl1->currentWidget(), w.Resposta);
-        QVERIFY2(w.respostas->toPlainText().contains(QStringLiteral("syntax error")), qPrintable(w.respostas->toPlainText()));
+        QVERIFY2(w.respostas->toPlainText().contains(QStringLiteral("syntax error")),
+                 qPrintable(w.respostas->toPlainText()));
         QCOMPARE(w.tabela->rowCount(), 0);
         QVERIFY(w.isVisible());
 
@@ -82,12 +86,14 @@ private Q_SLOTS:
         executa(w, QStringLiteral("update console_teste set valor = valor + 1 where codigo = 1"));
         QCOMPARE(w.cxPageControl1->currentWidget(), w.Resposta);
         QCOMPARE(w.respostas->toPlainText(), QStringLiteral("Comando executado. Linhas afetadas: 1"));
-        QCOMPARE(valor(QStringLiteral("select (valor * 100)::int as n from console_teste where codigo = 1")), 1150);
+        QCOMPARE(valor(QStringLiteral("select (valor * 100)::int as n from console_teste where codigo = 1")),
+                 1150);
         // committed at once: another connection sees it
         auto outra = tdb->connect();
-        QCOMPARE(outra->exec(QStringLiteral("select (valor * 100)::int as n from console_teste where codigo = 1"))
-                     .integerOr(0, QStringLiteral("n"), -1),
-                 1150);
+        QCOMPARE(
+            outra->exec(QStringLiteral("select (valor * 100)::int as n from console_teste where codigo = 1"))
+                .integerOr(0, QStringLiteral("n"), -1),
+            1150);
         QVERIFY(!c->inTransaction());
     }
 

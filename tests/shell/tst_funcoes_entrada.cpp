@@ -17,20 +17,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QString>("teclas");
         QTest::addColumn<QString>("resultado");
-        QTest::newRow("ponto na caixa vazia") << "" << 0 << "." << "0,";
-        QTest::newRow("vírgula na caixa vazia") << "" << 0 << "," << "0,";
-        QTest::newRow("ponto e dígito") << "" << 0 << ".5" << "0,5";
-        QTest::newRow("segunda vírgula") << "" << 0 << ".5," << "0,5";
-        QTest::newRow("caixa só com brancos") << "  " << 2 << "." << "0,";
-        QTest::newRow("ponto vira vírgula") << "12" << 2 << ".5" << "12,5";
-        QTest::newRow("vírgula no começo") << "12" << 0 << "," << "12";
-        QTest::newRow("menos no começo") << "12" << 0 << "-" << "-12";
-        QTest::newRow("menos uma vez só") << "12" << 0 << "--" << "-12";
-        QTest::newRow("menos no meio") << "12" << 1 << "-" << "12";
-        QTest::newRow("menos no fim") << "12" << 2 << "-" << "12";
-        QTest::newRow("número negativo") << "" << 0 << "-3.25" << "-3,25";
-        QTest::newRow("letras e brancos") << "" << 0 << "1a b2" << "12";
-        QTest::newRow("outros sinais") << "" << 0 << "1+2/3*" << "123";
+        QTest::newRow("ponto na caixa vazia") << "" << 0 << "."
+                                              << "0,";
+        QTest::newRow("vírgula na caixa vazia") << "" << 0 << ","
+                                                << "0,";
+        QTest::newRow("ponto e dígito") << "" << 0 << ".5"
+                                        << "0,5";
+        QTest::newRow("segunda vírgula") << "" << 0 << ".5,"
+                                         << "0,5";
+        QTest::newRow("caixa só com brancos") << "  " << 2 << "."
+                                              << "0,";
+        QTest::newRow("ponto vira vírgula") << "12" << 2 << ".5"
+                                            << "12,5";
+        QTest::newRow("vírgula no começo") << "12" << 0 << ","
+                                           << "12";
+        QTest::newRow("menos no começo") << "12" << 0 << "-"
+                                         << "-12";
+        QTest::newRow("menos uma vez só") << "12" << 0 << "--"
+                                          << "-12";
+        QTest::newRow("menos no meio") << "12" << 1 << "-"
+                                       << "12";
+        QTest::newRow("menos no fim") << "12" << 2 << "-"
+                                      << "12";
+        QTest::newRow("número negativo") << "" << 0 << "-3.25"
+                                         << "-3,25";
+        QTest::newRow("letras e brancos") << "" << 0 << "1a b2"
+                                          << "12";
+        QTest::newRow("outros sinais") << "" << 0 << "1+2/3*"
+                                       << "123";
     }
     void filtroDecimal() {
         QFETCH(QString, inicial);

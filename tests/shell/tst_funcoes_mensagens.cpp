@@ -61,8 +61,11 @@ private Q_SLOTS:
 
     void fixedPartsOfTheBoxes() {
         test::ScriptedPrompts sp;
-        sp.expect(QStringLiteral("a")).expect(QStringLiteral("b")).expect(QStringLiteral("c"))
-            .expect(QString()).expect(QStringLiteral("e"));
+        sp.expect(QStringLiteral("a"))
+            .expect(QStringLiteral("b"))
+            .expect(QStringLiteral("c"))
+            .expect(QString())
+            .expect(QStringLiteral("e"));
         Alerta(QStringLiteral("a"));
         Aviso(QStringLiteral("b"));
         Erro(QStringLiteral("c"));

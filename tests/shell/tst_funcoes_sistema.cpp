@@ -12,7 +12,6 @@
 
 #include <stdexcept>
 
-
 namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -80,7 +79,8 @@ private Q_SLOTS:
         QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Nenhuma impressora Padrão foi detectada"));
         addFilePrinter("Laser Escritorio", "laser.prn");
         addFilePrinter("Recibo", "recibo.prn");
-        QCOMPARE(ListaImpressoras(), (QStringList{QStringLiteral("Laser Escritorio"), QStringLiteral("Recibo")}));
+        QCOMPARE(ListaImpressoras(),
+                 (QStringList{QStringLiteral("Laser Escritorio"), QStringLiteral("Recibo")}));
         // With none chosen, the first installed printer is the default.
         QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Laser Escritorio"));
         // The no-printer text is not a printer.
@@ -111,7 +111,8 @@ private Q_SLOTS:
             ImprimirNaImpressora(QStringLiteral("Recibo"), [&] {
                 QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Recibo"));
                 // The receipt goes to whatever printer is the default, as the printing screens do.
-                auto job = tulvar::print::PrinterRegistry::instance().openJob(QString(), QStringLiteral("Recibo"));
+                auto job =
+                    tulvar::print::PrinterRegistry::instance().openJob(QString(), QStringLiteral("Recibo"));
                 job->write(QByteArrayLiteral("CUPOM 123\r\n"));
                 throw std::runtime_error("a impressora ficou sem papel");
             });
@@ -142,7 +143,8 @@ private Q_SLOTS:
         f.write("#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > saida.txt\nexit 3\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        const QStringList args{QStringLiteral("a b"), QStringLiteral("$(rm -rf x)"), QStringLiteral("; echo y")};
+        const QStringList args{QStringLiteral("a b"), QStringLiteral("$(rm -rf x)"),
+                               QStringLiteral("; echo y")};
         QVERIFY(ExecAndWait(script, args)); // the exit code is not looked at
         const QList<QByteArray> lines = readAll(path("saida.txt")).split('\n');
         QCOMPARE(lines.value(0), QDir(dir_.path()).canonicalPath().toLocal8Bit());
@@ -154,7 +156,8 @@ private Q_SLOTS:
     void limiteDeTempo() {
         QElapsedTimer t;
         t.start();
-        QVERIFY(!ExecAndWait(QStringLiteral("sleep"), {QStringLiteral("30")}, std::chrono::milliseconds(300)));
+        QVERIFY(
+            !ExecAndWait(QStringLiteral("sleep"), {QStringLiteral("30")}, std::chrono::milliseconds(300)));
         QVERIFY(t.elapsed() < 10000);
         QVERIFY(ExecAndWait(QStringLiteral("true"), {}, std::chrono::seconds(10)));
     }

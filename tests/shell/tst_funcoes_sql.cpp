@@ -15,7 +15,8 @@ class TstFuncoesSql : public QObject {
 
 private Q_SLOTS:
     void init() {
-        tdb = std::make_unique<test::TestDatabase>(false); // empty: its scratch tables take upgrade tables' names
+        tdb = std::make_unique<test::TestDatabase>(
+            false); // empty: its scratch tables take upgrade tables' names
         c = &tdb->conn();
         ExecuteSQL(QStringLiteral("create table tmpvendas2_3 (numero integer, numero_conta varchar(20), "
                                   "valor numeric(14,2), descricao varchar(40), obs text, qtd integer);\n"
@@ -57,8 +58,9 @@ private Q_SLOTS:
     void tabelaTemp() {
         ExecuteSQL(QStringLiteral("create table temp1 (x int); create table temp2 (x int)"), *c);
         const QString nome = TabelaTempZeosPG(
-            QStringLiteral("aliq numeric(6,2), base_calc numeric(14,3), icms numeric(14,3), val_cont numeric(14,3), "
-                           "sit numeric(6,2)"),
+            QStringLiteral(
+                "aliq numeric(6,2), base_calc numeric(14,3), icms numeric(14,3), val_cont numeric(14,3), "
+                "sit numeric(6,2)"),
             *c);
         QCOMPARE(nome, QStringLiteral("temp3"));
         QVERIFY(CampoExiste(nome, QStringLiteral("VAL_CONT"), *c));
@@ -95,7 +97,8 @@ private Q_SLOTS:
         QVERIFY(CampoExiste(QStringLiteral("VW_TESTE"), QStringLiteral("numero"), *c));
         QVERIFY(!CampoExiste(QStringLiteral("tmpvendas2_3"), QStringLiteral("nada"), *c));
         QVERIFY(!CampoExiste(QStringLiteral("nao_existe"), QStringLiteral("numero"), *c));
-        QVERIFY(!CampoExiste(QStringLiteral("tmpvendas2_3; drop table contas"), QStringLiteral("numero"), *c));
+        QVERIFY(
+            !CampoExiste(QStringLiteral("tmpvendas2_3; drop table contas"), QStringLiteral("numero"), *c));
         QVERIFY(TabelaExiste(QStringLiteral("contas"), *c));
         // inside a transaction a failing probe does not spoil the transaction
         db::Transaction tr(*c);
@@ -117,16 +120,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("tamanho");
         QTest::addColumn<int>("escala");
         QTest::addColumn<bool>("muda");
-        QTest::newRow("missing column") << "nada" << "integer" << 0 << 1 << false;
-        QTest::newRow("VARCHAR wording") << "numero_conta" << "VARCHAR" << 20 << 1 << true;
-        QTest::newRow("varchar same") << "numero_conta" << "character varying" << 20 << 1 << false;
-        QTest::newRow("varchar wider") << "numero_conta" << "CHARACTER VARYING" << 30 << 1 << true;
-        QTest::newRow("numeric other scale") << "valor" << "numeric" << 14 << 3 << true;
-        QTest::newRow("numeric same") << "valor" << "numeric" << 14 << 2 << false;
-        QTest::newRow("integer any size") << "qtd" << "integer" << 99 << 7 << false;
-        QTest::newRow("integer to date") << "qtd" << "date" << 0 << 1 << true;
-        QTest::newRow("text no limit") << "obs" << "character varying" << 0 << 1 << true;
-        QTest::newRow("text as text") << "obs" << "text" << 0 << 1 << false;
+        QTest::newRow("missing column") << "nada"
+                                        << "integer" << 0 << 1 << false;
+        QTest::newRow("VARCHAR wording") << "numero_conta"
+                                         << "VARCHAR" << 20 << 1 << true;
+        QTest::newRow("varchar same") << "numero_conta"
+                                      << "character varying" << 20 << 1 << false;
+        QTest::newRow("varchar wider") << "numero_conta"
+                                       << "CHARACTER VARYING" << 30 << 1 << true;
+        QTest::newRow("numeric other scale") << "valor"
+                                             << "numeric" << 14 << 3 << true;
+        QTest::newRow("numeric same") << "valor"
+                                      << "numeric" << 14 << 2 << false;
+        QTest::newRow("integer any size") << "qtd"
+                                          << "integer" << 99 << 7 << false;
+        QTest::newRow("integer to date") << "qtd"
+                                         << "date" << 0 << 1 << true;
+        QTest::newRow("text no limit") << "obs"
+                                       << "character varying" << 0 << 1 << true;
+        QTest::newRow("text as text") << "obs"
+                                      << "text" << 0 << 1 << false;
     }
     void consultaTipoColunas() {
         QFETCH(QString, coluna);
@@ -134,13 +147,16 @@ private Q_SLOTS:
         QFETCH(int, tamanho);
         QFETCH(int, escala);
         QFETCH(bool, muda);
-        QCOMPARE(ConsultaTipoColunas(QStringLiteral("TMPVENDAS2_3"), coluna, tipo, tamanho, escala, *c), muda);
+        QCOMPARE(ConsultaTipoColunas(QStringLiteral("TMPVENDAS2_3"), coluna, tipo, tamanho, escala, *c),
+                 muda);
     }
 
     void consultaTipoColunasOverloadUsesScaleOne() {
         ExecuteSQL(QStringLiteral("create table n (a numeric(6,1), b numeric(6,2))"), *c);
-        QVERIFY(!ConsultaTipoColunas(QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("numeric"), 6, *c));
-        QVERIFY(ConsultaTipoColunas(QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("numeric"), 6, *c));
+        QVERIFY(
+            !ConsultaTipoColunas(QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("numeric"), 6, *c));
+        QVERIFY(
+            ConsultaTipoColunas(QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("numeric"), 6, *c));
     }
 
     void executeSqlRaisesTheServerMessage() {

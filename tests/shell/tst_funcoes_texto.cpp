@@ -5,7 +5,9 @@
 using tulvar::Decimal;
 
 namespace {
-Decimal d(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal d(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
 } // namespace
 
 class TstFuncoesTexto : public QObject {
@@ -17,7 +19,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("largura");
         QTest::addColumn<QString>("esperado");
         auto row = [](const char* name, const char* r, const char* t, int w, const char* e) {
-            QTest::newRow(name) << QString::fromLatin1(r) << QString::fromUtf8(t) << w << QString::fromUtf8(e);
+            QTest::newRow(name) << QString::fromLatin1(r) << QString::fromUtf8(t) << w
+                                << QString::fromUtf8(e);
         };
         row("esquerda apara e completa", "E", " ab ", 5, "ab   ");
         row("esquerda corta", "E", "abcdef", 4, "abcd");
@@ -131,7 +134,9 @@ private Q_SLOTS:
     void extenso_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("esperado");
-        auto row = [](const char* v, const char* e) { QTest::newRow(v) << QString::fromLatin1(v) << QString::fromUtf8(e); };
+        auto row = [](const char* v, const char* e) {
+            QTest::newRow(v) << QString::fromLatin1(v) << QString::fromUtf8(e);
+        };
         row("0", "");
         row("-10", "");
         row("0.004", "");
@@ -171,13 +176,16 @@ private Q_SLOTS:
     void limpezas() {
         QCOMPARE(TrocaVigulaPonto(QStringLiteral("1,5,2")), QStringLiteral("1.5.2"));
         QCOMPARE(TiraPonto(QStringLiteral("1.234.567,89")), QStringLiteral("1234567,89"));
-        QCOMPARE(TiraEcomercial(QStringLiteral("&Cadastro De Clientes")), QStringLiteral("Cadastro De Clientes"));
+        QCOMPARE(TiraEcomercial(QStringLiteral("&Cadastro De Clientes")),
+                 QStringLiteral("Cadastro De Clientes"));
         QCOMPARE(TiraTraco(QStringLiteral("--45-6")), QStringLiteral("456"));
-        QCOMPARE(RetirarCaracteres(QStringLiteral("529.982.247-25"), QStringLiteral(".-/")), QStringLiteral("52998224725"));
+        QCOMPARE(RetirarCaracteres(QStringLiteral("529.982.247-25"), QStringLiteral(".-/")),
+                 QStringLiteral("52998224725"));
         QCOMPARE(RetirarCaracteres(QStringLiteral("Abc"), QStringLiteral("a")), QStringLiteral("Abc"));
         QCOMPARE(TiraLetra(QStringLiteral("Abc"), QStringLiteral("a")), QStringLiteral("bc"));
         QCOMPARE(RetornaSomenteNumeros(QStringLiteral("(11) 9.8765-4321")), QStringLiteral("11987654321"));
-        QCOMPARE(RetornaSomenteNumeros(QStringLiteral("12") + QChar(0) + QStringLiteral("34")), QStringLiteral("12"));
+        QCOMPARE(RetornaSomenteNumeros(QStringLiteral("12") + QChar(0) + QStringLiteral("34")),
+                 QStringLiteral("12"));
         QVERIFY(VerificaNumero(QStringLiteral("0123")));
         QVERIFY(VerificaNumero(QString()));
         QVERIFY(!VerificaNumero(QStringLiteral("12a")));

@@ -81,7 +81,7 @@ private Q_SLOTS:
     void protocoloInvalido() {
         Clock::setFixed(QDateTime(QDate(2019, 3, 5), QTime(10, 0)));
         QVERIFY_THROWS_EXCEPTION(ErroConversao, GerarCodigo(2019133100013)); // month 13
-        QVERIFY_THROWS_EXCEPTION(ErroConversao, GerarCodigo(201903059999)); // day full
+        QVERIFY_THROWS_EXCEPTION(ErroConversao, GerarCodigo(201903059999));  // day full
         QVERIFY_THROWS_EXCEPTION(ErroConversao, GerarCodigo(-5));
     }
 
@@ -109,8 +109,9 @@ private Q_SLOTS:
         QCOMPARE(UFToInt(QStringLiteral("MG")), 31);
         QCOMPARE(UFToInt(QStringLiteral("XX")), 0);
         QCOMPARE(UFToInt(QString()), 0);
-        const char* todas[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
-                               "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
+        const char* todas[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI",
+                               "CE", "RN", "PB", "PE", "AL", "SE", "BA", "MG", "ES",
+                               "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
         QSet<int> codigos;
         for (const char* u : todas)
             codigos.insert(UFToInt(QString::fromLatin1(u)));

@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m->rowCount(lista->rootIndex()), 1);
         const QModelIndex linha = m->index(0, 0, lista->rootIndex());
         QCOMPARE(linha.data().toString(), QStringLiteral("relatorio.pdf"));
-        QCOMPARE(linha.siblingAtColumn(3).data().toString(), formatDate(quando.date()) + QStringLiteral(" 09:07"));
+        QCOMPARE(linha.siblingAtColumn(3).data().toString(),
+                 formatDate(quando.date()) + QStringLiteral(" 09:07"));
 
         // The opening dialog and the file name field's menu too.
         auto a = dialogo(pasta.path(), QFileDialog::AcceptOpen);
@@ -106,13 +107,15 @@ private Q_SLOTS:
         QCOMPARE(QLocale::system().name(), QStringLiteral("pt_BR"));
         QCOMPARE(l.toString(1234567.89, 'f', 2),
                  formatDecimal(Decimal::fromString(QStringLiteral("1234567.89")), 2, Rounding::HalfEven));
-        QCOMPARE(l.toString(-0.5, 'f', 2), formatDecimal(Decimal::fromString(QStringLiteral("-0.5")), 2, Rounding::HalfEven));
+        QCOMPARE(l.toString(-0.5, 'f', 2),
+                 formatDecimal(Decimal::fromString(QStringLiteral("-0.5")), 2, Rounding::HalfEven));
         const QDate dia(2024, 3, 5);
         QCOMPARE(l.dateFormat(QLocale::ShortFormat), QStringLiteral("dd/MM/yyyy"));
         QCOMPARE(l.toString(dia, QLocale::ShortFormat), formatDate(dia));
         QCOMPARE(QLocale::system().toString(dia, QLocale::ShortFormat), formatDate(dia));
         // What the program reads back from the screen is what pt_BR writes.
-        QCOMPARE(parseScreenDecimal(l.toString(1234567.89, 'f', 2)), Decimal::fromString(QStringLiteral("1234567.89")));
+        QCOMPARE(parseScreenDecimal(l.toString(1234567.89, 'f', 2)),
+                 Decimal::fromString(QStringLiteral("1234567.89")));
         QCOMPARE(parseScreenDate(l.toString(dia, QLocale::ShortFormat)), std::optional<QDate>(dia));
     }
 

@@ -36,11 +36,16 @@ const ItemEsperado kArvore[] = {
     {"&Cadastro > &Clientes > Cadastro de &Grupos Clientes", "CadastrodeGruposClientes1", ""},
     {"&Cadastro > &Clientes > &Relatório De Clientes", "RelatrioDeClientes1", ""},
     {"&Cadastro > &Clientes > Impressão de Etiquetas", "ImpressodeEtiquetas1", ""},
-    {"&Cadastro > &Clientes > Impressão de Etiquetas > Etiq&uetas Para Cobrança (Matricial)", "EtiquetasParaCobrana1", ""},
-    {"&Cadastro > &Clientes > Impressão de Etiquetas > Eti&quetas Para Clientes (Matricial)", "EtiquetasParaClientes1", ""},
-    {"&Cadastro > &Clientes > Impressão de Etiquetas > Et&iquetas Para Filhos Aniversariantes (Matricial)", "EtiquetasParaDeFilhosAniversariantes1", ""},
-    {"&Cadastro > &Clientes > Impressão de Etiquetas > E&tiquetas Para Aniversariantes (Matricial)", "EtiquetasParaAniversariantes1", ""},
-    {"&Cadastro > &Clientes > Impressão de Etiquetas > Etiquetas Para Impressora Jato de Tinta", "EtiquetasParaImpressoraJatodeTinta1", ""},
+    {"&Cadastro > &Clientes > Impressão de Etiquetas > Etiq&uetas Para Cobrança (Matricial)",
+     "EtiquetasParaCobrana1", ""},
+    {"&Cadastro > &Clientes > Impressão de Etiquetas > Eti&quetas Para Clientes (Matricial)",
+     "EtiquetasParaClientes1", ""},
+    {"&Cadastro > &Clientes > Impressão de Etiquetas > Et&iquetas Para Filhos Aniversariantes (Matricial)",
+     "EtiquetasParaDeFilhosAniversariantes1", ""},
+    {"&Cadastro > &Clientes > Impressão de Etiquetas > E&tiquetas Para Aniversariantes (Matricial)",
+     "EtiquetasParaAniversariantes1", ""},
+    {"&Cadastro > &Clientes > Impressão de Etiquetas > Etiquetas Para Impressora Jato de Tinta",
+     "EtiquetasParaImpressoraJatodeTinta1", ""},
     {"&Cadastro > &Fornecedores", "Fornecedores1", ""},
     {"&Cadastro > &Fornecedores > &Cadastro De Fornecedores", "CadastroDeFornecedores1", ""},
     {"&Cadastro > &Fornecedores > &Relatório de Fornecedores", "RelatriodeFornecedores1", ""},
@@ -73,24 +78,40 @@ const ItemEsperado kArvore[] = {
     {"&Cadastro > &Produtos > &Aliquotas", "Aliquotas1", ""},
     {"&Cadastro > &Produtos > &Aliquotas > &Cadastro De Aliquotas", "CadastroDeAliquotas1", ""},
     {"&Cadastro > &Produtos > &Aliquotas > &Relatório De Aliquotas", "RelatrioDeAliquotas1", ""},
-    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras", "ImpressodeEtoquetasdeCdigodeBarrasProdutos1", ""},
-    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras > &Impressão de Etiquetas Matricial", "Impresso1", ""},
-    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras > Impressão de  Etiquetas Jato de Tinta", "ImpressodeEtiquetasJatodeTinta1", ""},
-    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras > &Impressão de Etiquetas [Argox] e [Zebra]", "ImpressodeEtiquetasdeGongulasArgox1", ""},
+    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras",
+     "ImpressodeEtoquetasdeCdigodeBarrasProdutos1", ""},
+    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras > &Impressão de Etiquetas "
+     "Matricial",
+     "Impresso1", ""},
+    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras > Impressão de  Etiquetas Jato de "
+     "Tinta",
+     "ImpressodeEtiquetasJatodeTinta1", ""},
+    {"&Cadastro > &Produtos > &Impressão de Etiquetas de Código de Barras > &Impressão de Etiquetas [Argox] "
+     "e [Zebra]",
+     "ImpressodeEtiquetasdeGongulasArgox1", ""},
     {"&Cadastro > &Produtos > Balanças", "Balanas1", ""},
-    {"&Cadastro > &Produtos > Balanças > Exportar Produtos para Balanças Filizola (Smart Editor)", "ExportarProdutosparaBalanasFilizolaSmartEditor1", ""},
-    {"&Cadastro > &Produtos > Balanças > Exportar Produtos Para Balanças Toledo", "ExportarProdutosParaBalanasToledo1", ""},
+    {"&Cadastro > &Produtos > Balanças > Exportar Produtos para Balanças Filizola (Smart Editor)",
+     "ExportarProdutosparaBalanasFilizolaSmartEditor1", ""},
+    {"&Cadastro > &Produtos > Balanças > Exportar Produtos Para Balanças Toledo",
+     "ExportarProdutosParaBalanasToledo1", ""},
     {"&Cadastro > &Produtos > &Relatórios", "Relatorios1", ""},
     {"&Cadastro > &Produtos > &Relatórios > Rela&tórios de Estoque", "RelatrioPosioEstoque1", ""},
     {"&Cadastro > &Produtos > &Relatórios > Relatório Compras e Vendas", "RelatrioPosioDeVendas1", ""},
-    {"&Cadastro > &Produtos > &Relatórios > Relatório de Produtos Lote Validade", "RelatriodeProdutosLoteValidade1", ""},
-    {"&Cadastro > &Produtos > &Relatórios > Rel&atório De Lista De Preço Produtos", "RelatrioDeListaDePreoProdutos1", ""},
-    {"&Cadastro > &Produtos > &Relatórios > &Relatório de Tributação dos Produtos", "RelatriodeTributaodosProdutos1", ""},
-    {"&Cadastro > &Produtos > &Relatórios > &Relatório de Produtos por Fornecedor", "RelatriodeProdutosporFornecedor1", ""},
-    {"&Cadastro > &Produtos > &Relatórios > Relatório Produtos Negativos/Não Vendidos", "RelatrioProdutosNegativosNaoVendidos", ""},
-    {"&Cadastro > &Produtos > &Relatórios > Relatório Compra/Pedido de Compra", "RelatrioCompraPedidodeCompra", ""},
+    {"&Cadastro > &Produtos > &Relatórios > Relatório de Produtos Lote Validade",
+     "RelatriodeProdutosLoteValidade1", ""},
+    {"&Cadastro > &Produtos > &Relatórios > Rel&atório De Lista De Preço Produtos",
+     "RelatrioDeListaDePreoProdutos1", ""},
+    {"&Cadastro > &Produtos > &Relatórios > &Relatório de Tributação dos Produtos",
+     "RelatriodeTributaodosProdutos1", ""},
+    {"&Cadastro > &Produtos > &Relatórios > &Relatório de Produtos por Fornecedor",
+     "RelatriodeProdutosporFornecedor1", ""},
+    {"&Cadastro > &Produtos > &Relatórios > Relatório Produtos Negativos/Não Vendidos",
+     "RelatrioProdutosNegativosNaoVendidos", ""},
+    {"&Cadastro > &Produtos > &Relatórios > Relatório Compra/Pedido de Compra",
+     "RelatrioCompraPedidodeCompra", ""},
     {"&Cadastro > &Produtos > &Relatórios > Relatório de Alteração de Preço", "RelatorioAlteracaoPreco", ""},
-    {"&Cadastro > &Produtos > &Relatórios > Relatório Registro de Inventário", "RelatrioRegistrodeInventrio1", ""},
+    {"&Cadastro > &Produtos > &Relatórios > Relatório Registro de Inventário", "RelatrioRegistrodeInventrio1",
+     ""},
     {"&Cadastro > &Produtos > Vasilhames", "Vasilhames1", ""},
     {"&Cadastro > Serviços", "Servios1", ""},
     {"&Cadastro > Serviços > Cadastro de Serviços", "Cadastro1", ""},
@@ -99,10 +120,13 @@ const ItemEsperado kArvore[] = {
     {"&Cadastro > &Vendedores", "Vendedores1", ""},
     {"&Cadastro > &Vendedores > &Cadastro De Vendedores", "CadastroDeVendedores1", ""},
     {"&Cadastro > &Vendedores > &Relatório De Comissões Descriminado", "RelatrioDeComisses1", ""},
-    {"&Cadastro > &Vendedores > Relatório De &Comissões Não Descriminado", "RelatrioDeComissesNoDescriminado1", ""},
-    {"&Cadastro > &Vendedores > Relatório de  Comissões  Descriminado com Entrada", "RelatriodeComissesDescriminadocomEntrada1", ""},
+    {"&Cadastro > &Vendedores > Relatório De &Comissões Não Descriminado",
+     "RelatrioDeComissesNoDescriminado1", ""},
+    {"&Cadastro > &Vendedores > Relatório de  Comissões  Descriminado com Entrada",
+     "RelatriodeComissesDescriminadocomEntrada1", ""},
     {"&Cadastro > &Vendedores > Relatório Média de Vendedores", "RelatrioMdiadeVendedores1", ""},
-    {"&Cadastro > &Vendedores > Relatório Comissão de Tabela de Preço", "RelatrioComissaodeTabeladePreco", ""},
+    {"&Cadastro > &Vendedores > Relatório Comissão de Tabela de Preço", "RelatrioComissaodeTabeladePreco",
+     ""},
     {"&Cadastro > &Vendedores > Relatório de Comissões por Cobranças", "RelatriodeComissesporCobranas1", ""},
     {"&Cadastro > &Vendedores > Relatório de Auditoria PDV", "RelatriodeAuditoriaPDV1", ""},
     {"&Cadastro > &Vendedores > Controle de Ponto", "ControledePonto2", ""},
@@ -115,10 +139,15 @@ const ItemEsperado kArvore[] = {
     {"&Cadastro > &Vendedores > Controle de Ponto > Status Funcionarios", "StatusFuncionarios1", ""},
     {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios", "Relatrios2", ""},
     {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório de Horas", "RelatriodeHoras1", ""},
-    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório de Saldo de Horas Extra", "RelatriodeSaldodeHorasExtra1", ""},
-    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório de  Saldo de Horas Extra Descriminado", "RelatriodeSaldodeHorasExtraDescriminado1", ""},
-    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório Descriminado de Horas", "RelatrioDescriminadodeHoras1", ""},
-    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório Descriminado de Horas Diaria", "RelatrioDescriminadodeHorasDiaria1", ""},
+    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório de Saldo de Horas Extra",
+     "RelatriodeSaldodeHorasExtra1", ""},
+    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório de  Saldo de Horas Extra "
+     "Descriminado",
+     "RelatriodeSaldodeHorasExtraDescriminado1", ""},
+    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório Descriminado de Horas",
+     "RelatrioDescriminadodeHoras1", ""},
+    {"&Cadastro > &Vendedores > Controle de Ponto > Relatórios > Relatório Descriminado de Horas Diaria",
+     "RelatrioDescriminadodeHorasDiaria1", ""},
     {"&Cadastro > &Departamentos", "Departamentos1", ""},
     {"&Cadastro > &Departamentos > Cadastro de &Departamentos", "CadastrodeDepartamentos1", ""},
     {"&Cadastro > Bens", "Bens1", ""},
@@ -133,7 +162,8 @@ const ItemEsperado kArvore[] = {
     {"&Cadastro > Endereços", "Endereos1", ""},
     {"&Cadastro > Médicos", "Mdicos1", ""},
     {"&Cadastro > Médicos > &Cadastro de Médicos", "CadastrodeMdicos1", ""},
-    {"&Cadastro > Médicos > &Relatório de  Vendas  Descriminado com Entrada Por Médico", "RelatriodeVendasDescriminadocomEntradaPorMdico1", ""},
+    {"&Cadastro > Médicos > &Relatório de  Vendas  Descriminado com Entrada Por Médico",
+     "RelatriodeVendasDescriminadocomEntradaPorMdico1", ""},
     {"&Cadastro > &Laboratórios", "Laboratrios1", ""},
     {"&Cadastro > &Laboratórios > &Cadastro de Laboratórios", "CadastrodeLaboratrios1", ""},
     {"&Cadastro > &Receitas", "Receitas1", ""},
@@ -159,19 +189,23 @@ const ItemEsperado kArvore[] = {
     {"Cai&xa > Relatórios > Rela&tório De Caixa", "RelatrioDeSangrias1", ""},
     {"Cai&xa > Relatórios > Re&latório De Movimento De Caixa", "RelatrioDeMovimentoDeCaixa1", ""},
     {"Cai&xa > Relatórios > Relatório de Movimento Caixa Simples", "RElatriodeMovimentoCaixaSimples1", ""},
-    {"Cai&xa > Relatórios > Relatório De Movimento De Caixa (Recebidos)", "RelatrioDeMovimentoDeCaixaRecebidos1", ""},
-    {"Cai&xa > Relatórios > Relatório De Movimento De Caixa (Simplificado)", "RelatrioMovimentodeCaixaSimplificado1", ""},
+    {"Cai&xa > Relatórios > Relatório De Movimento De Caixa (Recebidos)",
+     "RelatrioDeMovimentoDeCaixaRecebidos1", ""},
+    {"Cai&xa > Relatórios > Relatório De Movimento De Caixa (Simplificado)",
+     "RelatrioMovimentodeCaixaSimplificado1", ""},
     {"Cai&xa > Relatórios > Relatório De Fluxo Caixa", "RelatrioDeFluxoCaixa1", ""},
     {"Cai&xa > Relatórios > Relatório De Fluxo &Caixa Detalhado", "RelatrioDeFluxoCaixaDetalhado1", ""},
     {"Cai&xa > Relatórios > Relatório Total &De Caixa", "RelatrioTotalDeCaixa1", ""},
     {"Cai&xa > Relatórios > Relatório Curva ABC", "RelatrioCurvaABC1", ""},
-    {"Cai&xa > Relatórios > &Relatório Total de Vendas e Recebimentos", "RelatrioTotaldeVendaseRecebimentos1", ""},
+    {"Cai&xa > Relatórios > &Relatório Total de Vendas e Recebimentos", "RelatrioTotaldeVendaseRecebimentos1",
+     ""},
     {"Cai&xa > Relatórios > Contas A Pagar e Receber, Vencendo na Data", "ContasapagareReceberVencendo1", ""},
     {"&Movimentação", "Movimentao1", ""},
     {"&Movimentação > &Orçamentos", "Oramentos1", ""},
     {"&Movimentação > &Orçamentos > Inclusão de Orçamento", "InclusodeOramento1", ""},
     {"&Movimentação > &Orçamentos > Manutenção de Orçamento", "ManutenodeOramento1", ""},
-    {"&Movimentação > &Orçamentos > Relatório de Orçamento por Cliente/Périodo", "RelatoriodeOramentoporClientePriodo1", ""},
+    {"&Movimentação > &Orçamentos > Relatório de Orçamento por Cliente/Périodo",
+     "RelatoriodeOramentoporClientePriodo1", ""},
     {"&Movimentação > &Vendas", "Vendas1", ""},
     {"&Movimentação > &Vendas > &Inclusão De Vendas", "InclusoDeVendas1", "Ctrl+A"},
     {"&Movimentação > &Vendas > &Manutenção De Vendas", "ManutenoDeVendas1", ""},
@@ -181,22 +215,30 @@ const ItemEsperado kArvore[] = {
     {"&Movimentação > &Vendas > Relatório De Vendas Detalhadas", "RelatorioDeVendasDetalhadas1", ""},
     {"&Movimentação > &Vendas > &Relatório De Resumo De Vendas", "RelatrioDeResumoDeVendas1", ""},
     {"&Movimentação > &Vendas > &Balanço de Vendas por Periodo", "RelatriodeBalanodeVendasporPeriodo1", ""},
-    {"&Movimentação > &Vendas > Relatório Total de Vendas por Período", "RelatrioTotaldeVendasporPerodo1", ""},
+    {"&Movimentação > &Vendas > Relatório Total de Vendas por Período", "RelatrioTotaldeVendasporPerodo1",
+     ""},
     {"&Movimentação > &Vendas > Relatório de Venda com Mecânico", "RelatrioVendaMecnico", ""},
     {"&Movimentação > &Vendas > Relatório de Produtos Vendidos", "RelatriodeProdutosVendidos1", ""},
     {"&Movimentação > &Vendas > Relatório Dizimo", "RelatrioDizimo1", ""},
-    {"&Movimentação > &Vendas > Relatório de Produtos Vendidos  Por:...", "RelatrioProdutosVendidosFornecedores1", ""},
-    {"&Movimentação > &Vendas > &Relatório de Saída de Produtos / Notas ", "RelatriodeSadadeProdutosNotasFiscais1", ""},
+    {"&Movimentação > &Vendas > Relatório de Produtos Vendidos  Por:...",
+     "RelatrioProdutosVendidosFornecedores1", ""},
+    {"&Movimentação > &Vendas > &Relatório de Saída de Produtos / Notas ",
+     "RelatriodeSadadeProdutosNotasFiscais1", ""},
     {"&Movimentação > &Vendas > &Relatório Valor de Saída de Produtos / Notas", "RelatrioValor1", ""},
-    {"&Movimentação > &Vendas > Relatório de Produtos Vendidos Por Grupo/SubGrupo", "RelatriodeProdutosVendidosPorGrupoSubGrupo1", ""},
-    {"&Movimentação > &Vendas > Relatório de Produtos Mais Vendidos/Lucrativos", "RelatriodeProdutosMaisVendidosLucrativos1", ""},
+    {"&Movimentação > &Vendas > Relatório de Produtos Vendidos Por Grupo/SubGrupo",
+     "RelatriodeProdutosVendidosPorGrupoSubGrupo1", ""},
+    {"&Movimentação > &Vendas > Relatório de Produtos Mais Vendidos/Lucrativos",
+     "RelatriodeProdutosMaisVendidosLucrativos1", ""},
     {"&Movimentação > &Condicional", "Condicional1", ""},
     {"&Movimentação > &Condicional > &Inclusão De Condicional", "InclusoDeCondicional1", ""},
     {"&Movimentação > &Condicional > &Manutenção De Condicional", "ManutenoDeCondicional1", ""},
     {"&Movimentação > &Condicional > &Devolução De Condicional", "DevoluoDeCondicional1", ""},
-    {"&Movimentação > &Condicional > &Relatório De Condicional Por Produto", "RelatrioDeCondicionalPorProduto1", ""},
-    {"&Movimentação > &Condicional > R&elatório De Condicional Por Cliente", "RelatrioDeCondicionalPorCliente1", ""},
-    {"&Movimentação > &Condicional > Re&latório De Condicional Por Vendedor", "RelatrioDeCondicionalPorVendedor1", ""},
+    {"&Movimentação > &Condicional > &Relatório De Condicional Por Produto",
+     "RelatrioDeCondicionalPorProduto1", ""},
+    {"&Movimentação > &Condicional > R&elatório De Condicional Por Cliente",
+     "RelatrioDeCondicionalPorCliente1", ""},
+    {"&Movimentação > &Condicional > Re&latório De Condicional Por Vendedor",
+     "RelatrioDeCondicionalPorVendedor1", ""},
     {"&Movimentação > &Condicional > Rel&atório De Condicional Na Rua", "RelatrioDeCondicionalNaRua1", ""},
     {"&Movimentação > &Condicional > Relatório Condicional Comodato", "RelatrioCondicionalComodato", ""},
     {"&Movimentação > O&rdem de Serviço", "OrdemdeServio1", ""},
@@ -206,8 +248,10 @@ const ItemEsperado kArvore[] = {
     {"&Movimentação > O&rdem de Serviço > Inclusão de Ordem de Serviço", "InclusodeOrdemdeServio2", ""},
     {"&Movimentação > O&rdem de Serviço > Relátorio De O.S Não &Vendida", "ReltorioDeOSNoVendida1", "F10"},
     {"&Movimentação > C&artões", "Cartes1", ""},
-    {"&Movimentação > C&artões > Relatório Recebimento de Cartões de Débito e Crédito ", "RelatrioRecebimentodeCartesdeDbitoeCrditoVista1", ""},
-    {"&Movimentação > C&artões > Relatório Recebimento de Cartões de Crédito Parcelado", "RelatrioRecebimentodeCartesdeCrditoParcelado1", ""},
+    {"&Movimentação > C&artões > Relatório Recebimento de Cartões de Débito e Crédito ",
+     "RelatrioRecebimentodeCartesdeDbitoeCrditoVista1", ""},
+    {"&Movimentação > C&artões > Relatório Recebimento de Cartões de Crédito Parcelado",
+     "RelatrioRecebimentodeCartesdeCrditoParcelado1", ""},
     {"&Movimentação > C&heques", "Cheques1", ""},
     {"&Movimentação > C&heques > Baixa de Cheques", "BaixadeCheques1", ""},
     {"&Movimentação > C&heques > Relatórios de &Cheques", "RelatriosdeChequepr1", ""},
@@ -232,8 +276,10 @@ const ItemEsperado kArvore[] = {
     {"Contas A &Receber > Re&latório De Contas Recebidas", "RelatrioDeContasRecebidas1", ""},
     {"Contas A &Receber > Rel&atório De Situação Do Crediário", "RelatrioDeSituaoDoCredirio1", ""},
     {"Contas A &Receber > Relatórico De Receitas Fi&xas", "RelatricoDeReceitasFixas1", ""},
-    {"Contas A &Receber > Relatório De Contas A Receber/Recebidas Por Cliente", "RelatrioDeContasAPagarReceberCliente1", ""},
-    {"Contas A &Receber > E&xtrato De Contas  A Receber Por Cliente", "ExtratoDeContasAReceberPorCliente1", ""},
+    {"Contas A &Receber > Relatório De Contas A Receber/Recebidas Por Cliente",
+     "RelatrioDeContasAPagarReceberCliente1", ""},
+    {"Contas A &Receber > E&xtrato De Contas  A Receber Por Cliente", "ExtratoDeContasAReceberPorCliente1",
+     ""},
     {"Contas A &Receber > Ex&trato Simplificado", "ExtratoSimplificado1", ""},
     {"Contas A &Receber > &Negativação No SPC", "NegativaoNoSPC1", ""},
     {"Contas A &Receber > Receitas &Fixas", "ReceitasFixas1", ""},
@@ -276,9 +322,11 @@ const ItemEsperado kArvore[] = {
     {"&Nota Fiscal Eletrônica > Relatórios > Relatório de Vendas com NFe", "RelatriodeVendascomNFe1", ""},
     {"&Nota Fiscal Eletrônica > Relatórios > &Relatório de NFE Canceladas", "RelatriodeNFECanceladas1", ""},
     {"&Nota Fiscal Eletrônica > Relatórios > Relatório NFe/Cliente", "RelatrioNFeCliente1", ""},
-    {"&Nota Fiscal Eletrônica > Relatórios > Relatório de Produtos Vendidos por Grupo", "RelatriodeProdutosVendidosporGrupo1", ""},
+    {"&Nota Fiscal Eletrônica > Relatórios > Relatório de Produtos Vendidos por Grupo",
+     "RelatriodeProdutosVendidosporGrupo1", ""},
     {"&Nota Fiscal Eletrônica > Geração de Arquivos", "GeraodeArquivos1", ""},
-    {"&Nota Fiscal Eletrônica > Geração de Arquivos > Arquivo da Nota Fiscal Paulista", "ArquivodaNotaFiscalPaulista1", ""},
+    {"&Nota Fiscal Eletrônica > Geração de Arquivos > Arquivo da Nota Fiscal Paulista",
+     "ArquivodaNotaFiscalPaulista1", ""},
     {"&Nota Fiscal Eletrônica > Manifestação do Destinatário", "ManifestaodoDestinatrio1", ""},
     {"CTe", "CTe1", ""},
     {"CTe > Verificar Status", "VerificarStatus1", ""},
@@ -345,7 +393,8 @@ const ItemEsperado kArvore[] = {
     {"Configurações > Parametros de Pontos Promocionais", "ProgramadePontos1", ""},
     {"Configurações > Alterar Plano de Fundo", "BackupePlanodeFundo1", ""},
     {"Configurações > Configurações NFe", "ConfiguraesNFe1", ""},
-    {"Configurações > Configurações NFe > Alterar Inicio da Numeração da NFe", "AlterarIniciodaNumeraodaNFe1", ""},
+    {"Configurações > Configurações NFe > Alterar Inicio da Numeração da NFe", "AlterarIniciodaNumeraodaNFe1",
+     ""},
     {"Configurações > Configurações NFe > Criar Regras de Perfil da NFe", "CriarRegrasdePerfildaNFe1", ""},
     {"Configurações > Configurações CTe", "ConfiguraesCTe1", ""},
     {"Configurações > Configurações CTe > Alterar Inicio da Numeração do Cte", "AlterarIniciodaNumerao1", ""},
@@ -365,9 +414,15 @@ void Percorre(QWidget* menu, const QString& caminho, QStringList& linhas) {
 }
 
 // The items the business type shows and hides.
-const char* const kRamos[] = {"Mdicos1",        "Laboratrios1", "Receitas1",
-                              "OrdemdeServio2", "OrdemdeServio1", "Mesas1",
-                              "ImportarArquivoABCPharma1", "SNGPC1", "Farmciapopular1"};
+const char* const kRamos[] = {"Mdicos1",
+                              "Laboratrios1",
+                              "Receitas1",
+                              "OrdemdeServio2",
+                              "OrdemdeServio1",
+                              "Mesas1",
+                              "ImportarArquivoABCPharma1",
+                              "SNGPC1",
+                              "Farmciapopular1"};
 
 class TTelaFalsa : public QWidget {};
 TTelaFalsa* FrmFalsa = nullptr;
@@ -404,8 +459,10 @@ private Q_SLOTS:
     void primeiroDeDoisAtalhosIguaisVence() {
         JanelaTeste j;
         int preco = 0, pagamento = 0;
-        RegistraComando(QStringLiteral("MnuConsultaPrecoProdutos"), [&preco](TFrmMenu&, QAction&) { ++preco; });
-        RegistraComando(QStringLiteral("PagamentodeContas1"), [&pagamento](TFrmMenu&, QAction&) { ++pagamento; });
+        RegistraComando(QStringLiteral("MnuConsultaPrecoProdutos"),
+                        [&preco](TFrmMenu&, QAction&) { ++preco; });
+        RegistraComando(QStringLiteral("PagamentodeContas1"),
+                        [&pagamento](TFrmMenu&, QAction&) { ++pagamento; });
         j.f().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&j.f()));
         ScriptedPrompts prompts;
@@ -413,7 +470,8 @@ private Q_SLOTS:
         QVERIFY(prompts.verify());
         QCOMPARE(preco, 1);
         QCOMPARE(pagamento, 0);
-        QCOMPARE(j.acao(QStringLiteral("PagamentodeContas1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(j.acao(QStringLiteral("PagamentodeContas1"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+P")));
     }
 
     void tipoDeNegocio_data() {
@@ -437,7 +495,8 @@ private Q_SLOTS:
                 j.acao(QLatin1String(n))->setVisible(antes);
             AplicaMenusAposLogin(j.f());
             for (int i = 0; i < int(std::size(kRamos)); ++i) {
-                const bool esperado = efeito.at(i) == QLatin1Char('S') || (efeito.at(i) == QLatin1Char('-') && antes);
+                const bool esperado =
+                    efeito.at(i) == QLatin1Char('S') || (efeito.at(i) == QLatin1Char('-') && antes);
                 QVERIFY2(j.acao(QLatin1String(kRamos[i]))->isVisible() == esperado, kRamos[i]);
             }
         }
@@ -456,18 +515,19 @@ private Q_SLOTS:
             ordem << (a->isSeparator() ? a->objectName()
                                        : barra->widgetForAction(a)->objectName() + QLatin1Char(':') +
                                              barra->widgetForAction(a)->toolTip());
-        QCOMPARE(ordem, (QStringList{QStringLiteral("cxButton1:Consulta De Preço Produtos"),
-                                     QStringLiteral("cxButton2:Abrir Gaveta"), QStringLiteral("ToolButton9"),
-                                     QStringLiteral("cxButton3:Cadastrar Clientes"),
-                                     QStringLiteral("cxButton4:Cadastrar Produtos"), QStringLiteral("ToolButton10"),
-                                     QStringLiteral("cxButton5:Iniciar Venda"), QStringLiteral("cxButton9:Iniciar Os"),
-                                     QStringLiteral("btnOrcamento:Iniciar Orçamento"),
-                                     QStringLiteral("cxButton6:Recebimento de Contas"), QStringLiteral("ToolButton12"),
-                                     QStringLiteral("cxButton7:Cartão de Ponto"),
-                                     QStringLiteral("cxButton8:Controle de Notas Fiscais"),
-                                     QStringLiteral("ToolButton16"),
-                                     QStringLiteral("cxButton11:Solicitar Acesso Remoto"),
-                                     QStringLiteral("cxButton10:Encerrar Sistema"), QStringLiteral("ToolButton1")}));
+        QCOMPARE(
+            ordem,
+            (QStringList{QStringLiteral("cxButton1:Consulta De Preço Produtos"),
+                         QStringLiteral("cxButton2:Abrir Gaveta"), QStringLiteral("ToolButton9"),
+                         QStringLiteral("cxButton3:Cadastrar Clientes"),
+                         QStringLiteral("cxButton4:Cadastrar Produtos"), QStringLiteral("ToolButton10"),
+                         QStringLiteral("cxButton5:Iniciar Venda"), QStringLiteral("cxButton9:Iniciar Os"),
+                         QStringLiteral("btnOrcamento:Iniciar Orçamento"),
+                         QStringLiteral("cxButton6:Recebimento de Contas"), QStringLiteral("ToolButton12"),
+                         QStringLiteral("cxButton7:Cartão de Ponto"),
+                         QStringLiteral("cxButton8:Controle de Notas Fiscais"),
+                         QStringLiteral("ToolButton16"), QStringLiteral("cxButton11:Solicitar Acesso Remoto"),
+                         QStringLiteral("cxButton10:Encerrar Sistema"), QStringLiteral("ToolButton1")}));
         auto* clientes = barra->findChild<QToolButton*>(QStringLiteral("cxButton3"));
         QVERIFY(!clientes->isEnabled()); // its item has no screen yet
         RegistraTela(QStringLiteral("CadastroDeClientes1"), FrmFalsa);
@@ -479,8 +539,8 @@ private Q_SLOTS:
         QCOMPARE(j.log(), QStringList{QStringLiteral("Cadastro De Clientes")});
         // a user without the right to the item finds the button disabled after login
         users::UserControl& uc = j.f().UserControl();
-        const int id = uc.CriaUsuario(QStringLiteral("Beto"), QStringLiteral("BETO"), QStringLiteral("x1y2z3!"),
-                                      QString(), false);
+        const int id = uc.CriaUsuario(QStringLiteral("Beto"), QStringLiteral("BETO"),
+                                      QStringLiteral("x1y2z3!"), QString(), false);
         uc.DefineDireitos(id, {QStringLiteral("MnuCadastro"), QStringLiteral("Clientes1")});
         uc.RegistraLogin(*uc.Usuario(QStringLiteral("BETO")));
         uc.AplicaDireitos(j.f().MainMenu());

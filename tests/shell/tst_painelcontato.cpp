@@ -103,15 +103,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("campos");
         QTest::addColumn<QString>("aviso");
         QTest::addColumn<QString>("campo");
-        QTest::newRow("nome inicial") << QStringList{"Seu Nome", "a@b", "Oi", "texto"}
-                                      << "Digite o seu nome para continuar !" << "nome";
-        QTest::newRow("email inicial") << QStringList{"Ana", "Seu Email", "Oi", "texto"}
-                                       << "Digite o seu email para continuar !" << "eemail";
-        QTest::newRow("assunto vazio") << QStringList{"Ana", "a@b", "", "texto"}
-                                       << "Digite o seu assunto para continuar !" << "assunto";
-        QTest::newRow("sem mensagem") << QStringList{"Ana", "a@b", "Oi", ""}
-                                      << "Digite uma mensagem para continuar !" << "MMmensagem";
-        QTest::newRow("completo") << QStringList{"Ana", "a@b", "Oi", "texto"} << "" << "";
+        QTest::newRow("nome inicial")
+            << QStringList{"Seu Nome", "a@b", "Oi", "texto"} << "Digite o seu nome para continuar !"
+            << "nome";
+        QTest::newRow("email inicial")
+            << QStringList{"Ana", "Seu Email", "Oi", "texto"} << "Digite o seu email para continuar !"
+            << "eemail";
+        QTest::newRow("assunto vazio")
+            << QStringList{"Ana", "a@b", "", "texto"} << "Digite o seu assunto para continuar !"
+            << "assunto";
+        QTest::newRow("sem mensagem")
+            << QStringList{"Ana", "a@b", "Oi", ""} << "Digite uma mensagem para continuar !"
+            << "MMmensagem";
+        QTest::newRow("completo") << QStringList{"Ana", "a@b", "Oi", "texto"} << ""
+                                  << "";
     }
     void validacao() {
         QFETCH(QStringList, campos);
@@ -123,21 +128,25 @@ private Q_SLOTS:
     }
 
     void corpoEscapaOQueFoiDigitado() {
-        const QString corpo = CorpoMensagemContato(QStringLiteral("Ajuda <urgente>"), QStringLiteral("Ana & Cia"),
-                                                   QStringLiteral("ana@example.com"),
-                                                   QStringLiteral("linha 1\n<script>x</script>"),
-                                                   QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15)));
-        QVERIFY(corpo.startsWith(QStringLiteral("<font face=\"courier New\"><table width=\"500\" border=\"1\"")));
+        const QString corpo = CorpoMensagemContato(
+            QStringLiteral("Ajuda <urgente>"), QStringLiteral("Ana & Cia"), QStringLiteral("ana@example.com"),
+            QStringLiteral("linha 1\n<script>x</script>"), QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15)));
+        QVERIFY(
+            corpo.startsWith(QStringLiteral("<font face=\"courier New\"><table width=\"500\" border=\"1\"")));
         QVERIFY(corpo.contains(QStringLiteral("<td colspan=\"2\" bgcolor=\"#CCCCCC\">Informações</td>")));
-        QVERIFY(corpo.contains(QStringLiteral("<b>Assunto</b></td><td width=\"500\" align=\"left\">Ajuda &lt;urgente&gt;</td>")));
+        QVERIFY(corpo.contains(QStringLiteral(
+            "<b>Assunto</b></td><td width=\"500\" align=\"left\">Ajuda &lt;urgente&gt;</td>")));
         QVERIFY(corpo.contains(QStringLiteral("Ana &amp; Cia")));
         QVERIFY(corpo.contains(QStringLiteral("linha 1\r\n&lt;script&gt;x&lt;/script&gt;")));
         QVERIFY(!corpo.contains(QStringLiteral("<script>")));
         QVERIFY(!corpo.contains(QStringLiteral("<br")));
-        QVERIFY(corpo.contains(QStringLiteral("<b>Data do envio</b></td><td width=\"500\" align=\"left\">16/12/2026 09:30:15</td>")));
-        QVERIFY(corpo.endsWith(QStringLiteral("</table><h4><b>Email enviado diretamente do Tulvar</b></h4></font>")));
+        QVERIFY(corpo.contains(QStringLiteral(
+            "<b>Data do envio</b></td><td width=\"500\" align=\"left\">16/12/2026 09:30:15</td>")));
+        QVERIFY(corpo.endsWith(
+            QStringLiteral("</table><h4><b>Email enviado diretamente do Tulvar</b></h4></font>")));
         QCOMPARE(DestinatariosContato(QStringLiteral("s@x"), QString()), QStringLiteral("s@x"));
-        QCOMPARE(DestinatariosContato(QStringLiteral("s@x"), QStringLiteral("p@y")), QStringLiteral("s@x;p@y"));
+        QCOMPARE(DestinatariosContato(QStringLiteral("s@x"), QStringLiteral("p@y")),
+                 QStringLiteral("s@x;p@y"));
     }
 
     void baloes() {
@@ -146,14 +155,16 @@ private Q_SLOTS:
         TPainelContato painel(&janela, suporte(), [] { return TParceiro(); }, {});
         janela.show();
         painel.emailClick();
-        QVERIFY(painel.balao_envioemail->isVisible() && painel.nome->isVisible() && painel.enviar->isVisible());
+        QVERIFY(painel.balao_envioemail->isVisible() && painel.nome->isVisible() &&
+                painel.enviar->isVisible());
         QCOMPARE(painel.balao_envioemail->pos(), QPoint(painel.email->x() - 359, painel.email->y() - 202));
         QCOMPARE(painel.nome->pos(), QPoint(painel.email->x() - 359 + 18, painel.email->y() - 202 + 15));
         QCOMPARE(painel.MMmensagem->y(), painel.nome->y() + 90);
         QCOMPARE(painel.enviar->pos(), QPoint(painel.nome->x() + 368, painel.nome->y()));
         painel.nome->setText(QStringLiteral("Ana"));
         painel.emailClick();
-        QVERIFY(!painel.balao_envioemail->isVisible() && !painel.nome->isVisible() && !painel.enviar->isVisible());
+        QVERIFY(!painel.balao_envioemail->isVisible() && !painel.nome->isVisible() &&
+                !painel.enviar->isVisible());
         painel.emailClick();
         QCOMPARE(painel.nome->text(), QStringLiteral("Ana")); // kept what was typed
         painel.skypeClick();
@@ -162,7 +173,8 @@ private Q_SLOTS:
         QCOMPARE(painel.balao_skype->pos(), QPoint(painel.skype->x() - 359, painel.facebook->y() - 139));
         painel.telefoneClick();
         QVERIFY(!painel.balao_skype->isVisible() && painel.balao_telefone->isVisible());
-        QCOMPARE(painel.balao_telefone->pos(), QPoint(painel.telefone->x() - 363, painel.facebook->y() - 139));
+        QCOMPARE(painel.balao_telefone->pos(),
+                 QPoint(painel.telefone->x() - 363, painel.facebook->y() - 139));
         painel.telefoneClick();
         QVERIFY(!painel.balao_telefone->isVisible());
         painel.setMostraContatos(false);
@@ -176,11 +188,12 @@ private Q_SLOTS:
         parceiro.parceiro_email = QStringLiteral("parceiro@example.com");
         QList<TMensagemContato> enviadas;
         std::function<void(bool)> conclui;
-        TPainelContato painel(&janela, suporte(), [&] { return parceiro; },
-                              [&](const TMensagemContato& m, std::function<void(bool)> fim) {
-                                  enviadas.append(m);
-                                  conclui = std::move(fim);
-                              });
+        TPainelContato painel(
+            &janela, suporte(), [&] { return parceiro; },
+            [&](const TMensagemContato& m, std::function<void(bool)> fim) {
+                enviadas.append(m);
+                conclui = std::move(fim);
+            });
         janela.show();
         painel.emailClick();
         painel.nome->setText(QStringLiteral("Ana"));
@@ -235,17 +248,19 @@ private Q_SLOTS:
     void novidadesNaoMostrarMais() {
         test::TestDatabase db;
         db::Connection& c = db.conn();
-        c.execBatch(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS parametros_nota (estacao INTEGER);"
-            "ALTER TABLE parametros_nota ADD COLUMN IF NOT EXISTS loja INTEGER DEFAULT 1,"
-            " ADD COLUMN IF NOT EXISTS exibir_novidades VARCHAR(1) DEFAULT 'S';"
-            // two stores of one station: the key becomes store-aware on upgraded databases
-            "ALTER TABLE parametros_nota DROP CONSTRAINT IF EXISTS parametros_nota_pkey;"
-            "DELETE FROM parametros_nota;"
-            "INSERT INTO parametros_nota (estacao, loja, exibir_novidades) VALUES (3, 1, 'S'), (3, 2, 'S'), (4, 1, 'S');"));
+        c.execBatch(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS parametros_nota (estacao INTEGER);"
+                           "ALTER TABLE parametros_nota ADD COLUMN IF NOT EXISTS loja INTEGER DEFAULT 1,"
+                           " ADD COLUMN IF NOT EXISTS exibir_novidades VARCHAR(1) DEFAULT 'S';"
+                           // two stores of one station: the key becomes store-aware on upgraded databases
+                           "ALTER TABLE parametros_nota DROP CONSTRAINT IF EXISTS parametros_nota_pkey;"
+                           "DELETE FROM parametros_nota;"
+                           "INSERT INTO parametros_nota (estacao, loja, exibir_novidades) VALUES (3, 1, "
+                           "'S'), (3, 2, 'S'), (4, 1, 'S');"));
         Navegador nav;
         QWidget janela;
-        TFrmNovidades* w = AbreNovidades(&janela, suporte().contato_novidades_link, [&] { DesativaNovidades(c, 3, 1); });
+        TFrmNovidades* w =
+            AbreNovidades(&janela, suporte().contato_novidades_link, [&] { DesativaNovidades(c, 3, 1); });
         QCOMPARE(w->windowTitle(), QStringLiteral("Últimas Noticias Sobre o Tulvar"));
         QCOMPARE(w->cxCheckBox1->text(), QStringLiteral("Não Mostrar Janela ao iniciar"));
         QCOMPARE(nav.abertos, QStringList{QStringLiteral("https://suporte.example/novidades")});

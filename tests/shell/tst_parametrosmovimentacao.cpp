@@ -43,13 +43,20 @@ struct Caso {
     QString esperado;
 };
 
-const QString kTabelas[] = {QStringLiteral("parametros_gerais_movimento"), QStringLiteral("parametros_venda"),
-                            QStringLiteral("parametros_condicional"),      QStringLiteral("parametros_orcamento"),
-                            QStringLiteral("parametros_os"),               QStringLiteral("parametros_cartao"),
-                            QStringLiteral("parametros_spc"),              QStringLiteral("parametros_sms"),
-                            QStringLiteral("parametros_boleto"),           QStringLiteral("parametros_balanca")};
+const QString kTabelas[] = {QStringLiteral("parametros_gerais_movimento"),
+                            QStringLiteral("parametros_venda"),
+                            QStringLiteral("parametros_condicional"),
+                            QStringLiteral("parametros_orcamento"),
+                            QStringLiteral("parametros_os"),
+                            QStringLiteral("parametros_cartao"),
+                            QStringLiteral("parametros_spc"),
+                            QStringLiteral("parametros_sms"),
+                            QStringLiteral("parametros_boleto"),
+                            QStringLiteral("parametros_balanca")};
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // The sale tab's check boxes with the value each stores when set and when cleared.
 struct CheckVenda {
@@ -76,10 +83,12 @@ const CheckVenda kChecksVenda[] = {
     {"ajustar_parcelas", "Alterar Uma Parcela E Ajustar As Demais Automaticamente?", "S", "N"},
     {"avisar_venda_lancada", "Avisar Quando Lançar Venda?", "S", "N"},
     {"arredondar_valor", "Arredondar Valor Das Parcelas?", "S", "N"},
-    {"pergunta_botao_imprimir_vista", "Pergunta Imprimir Venda à Vista Com o Foco no Botão \"Sim (x)\"!", "S", "N"},
+    {"pergunta_botao_imprimir_vista", "Pergunta Imprimir Venda à Vista Com o Foco no Botão \"Sim (x)\"!", "S",
+     "N"},
     {"controlar_cartoes", "Controlar Cartões e Cheques?", "S", "N"},
     {"botao_com_sem_nota", "Incluir botão Com/Sem Nota?", "S", "N"},
-    {"pergunta_botao_imprimir_prazo", "Pergunta Imprimir Venda à Prazo Com o Foco no Botão \"Sim (x)\"!", "S", "N"},
+    {"pergunta_botao_imprimir_prazo", "Pergunta Imprimir Venda à Prazo Com o Foco no Botão \"Sim (x)\"!", "S",
+     "N"},
     {"IMPRIMIR_PARCELAS_CARTAO", "Imprimir parcelas cartão?", "t", "f"},
     {"IMPRIMIR_VALE_TROCA", "Imprimir vale troca?", "S", "N"},
     {"imprimir_formas_pagto", "Imprimir Somente as Formas de Pagamento Maiores que \"0\"?", "S", "N"},
@@ -103,7 +112,8 @@ const CheckVenda kChecksVenda[] = {
     {"permite_qtd_negativa", "Permitir venda com quantidade negativa?", "t", "f"},
     {"permite_alterar_data", "Permitir alterar data na venda?", "t", "f"},
     {"exibir_botoes_or_os", "Exibir Botões Condicional,OS e OR", "t", "f"},
-    {"mesclar_tabelapreco_no_produto", "Mesclar nome da Tabela de preços com descrição do produto?", "S", "N"},
+    {"mesclar_tabelapreco_no_produto", "Mesclar nome da Tabela de preços com descrição do produto?", "S",
+     "N"},
     {"INICIAR_DESCONTO_PORC", "Iniciar Desconto em %?", "t", "f"},
     {"pergunta_imprimir_segunda_via", "Perguntar se Deseja Imprimir Segunda via?", "t", "f"},
     {"segunda_via_pedido", "Imprimir 2ª via como pedido?", "t", "f"},
@@ -133,15 +143,18 @@ struct CheckOutro {
     const char* desmarcado;
 };
 const CheckOutro kChecksOutros[] = {
-    {"tabCondicional", "parametros_condicional", "incluir_produto_automaticamente", "incluir_produto_automaticamente",
-     "Adicionar Próximo Item Automaticamente?", "S", "N"},
-    {"tabCondicional", "parametros_condicional", "senha_manutencao_condicional", "senha_manutencao_condicional",
-     "Pedir Senha na Manutenção de Condicional?", "t", "f"},
-    {"tabCondicional", "parametros_condicional", "MOSTRAR_PRECO_PRAZO", "mostrar_preco_prazo", "Mostrar Preço a Prazo", "t", "f"},
-    {"tabOrcamentos", "parametros_orcamento", "exibir_status_debito", "exibir_status_debito", "Exibir Status Débito Cliente?", "S", "N"},
-    {"tabOrcamentos", "parametros_orcamento", "permitir_alterar_nome_produto", "permitir_alterar_nome_produto",
-     "Permitir Alterar Nome Produto?", "S", "N"},
-    {"tabOrcamentos", "parametros_orcamento", "incluir_parcelas", "incluir_parcelas", "Adicionar Parcelas no Orçamento?", "S", "N"},
+    {"tabCondicional", "parametros_condicional", "incluir_produto_automaticamente",
+     "incluir_produto_automaticamente", "Adicionar Próximo Item Automaticamente?", "S", "N"},
+    {"tabCondicional", "parametros_condicional", "senha_manutencao_condicional",
+     "senha_manutencao_condicional", "Pedir Senha na Manutenção de Condicional?", "t", "f"},
+    {"tabCondicional", "parametros_condicional", "MOSTRAR_PRECO_PRAZO", "mostrar_preco_prazo",
+     "Mostrar Preço a Prazo", "t", "f"},
+    {"tabOrcamentos", "parametros_orcamento", "exibir_status_debito", "exibir_status_debito",
+     "Exibir Status Débito Cliente?", "S", "N"},
+    {"tabOrcamentos", "parametros_orcamento", "permitir_alterar_nome_produto",
+     "permitir_alterar_nome_produto", "Permitir Alterar Nome Produto?", "S", "N"},
+    {"tabOrcamentos", "parametros_orcamento", "incluir_parcelas", "incluir_parcelas",
+     "Adicionar Parcelas no Orçamento?", "S", "N"},
     {"tabOrcamentos", "parametros_orcamento", "campo_custo", "campo_custo", "Mostrar Campo Custo?", "t", "f"},
     {"tabOrcamentos", "parametros_orcamento", "permite_qtd_negativa", "permite_qtd_negativa",
      "Permitir orçamento com quantidade negativa?", "t", "f"},
@@ -153,22 +166,29 @@ const CheckOutro kChecksOutros[] = {
      "Pedir Senha Alterar Valor Produto?", "S", "N"},
     {"tabOrcamentos", "parametros_orcamento", "ckSenhaManutencaoOrcamento", "senha_manutencao_orcamento",
      "Pedir Senha na Manutenção de Orçamento?", "t", "f"},
-    {"tabOrcamentos", "parametros_orcamento", "ckTrabalharServicos", "trabalho_servico", "Trabalhar Com Serviços?", "S", "N"},
-    {"tabOrcamentos", "parametros_orcamento", "ckPermitirAlterarProd", "altera_nome_servico", "Permitir Alterar Nome Serviço?", "S", "N"},
+    {"tabOrcamentos", "parametros_orcamento", "ckTrabalharServicos", "trabalho_servico",
+     "Trabalhar Com Serviços?", "S", "N"},
+    {"tabOrcamentos", "parametros_orcamento", "ckPermitirAlterarProd", "altera_nome_servico",
+     "Permitir Alterar Nome Serviço?", "S", "N"},
     {"tabOrcamentos", "parametros_orcamento", "exibir_ml", "exibir_ml", "Exibir Margem Lucro?", "t", "f"},
     {"tabOrcamentos", "parametros_orcamento", "permitir_produto_sem_estoque", "permitir_produto_sem_estoque",
      "Permitir Produto Sem Estoque?", "t", "f"},
-    {"tabOrcamentos", "parametros_orcamento", "retirar_estoque", "retirar_estoque", "Retirar Produto do Estoque ?", "t", "f"},
-    {"tabOrdemServico", "parametros_os", "exibir_status_debito", "exibir_status_debito", "Exibir Status Débito Cliente?", "S", "N"},
-    {"tabOrdemServico", "parametros_os", "bloquear_cliente", "bloquear_cliente", "Bloquear Cliente Com Situação Irregular?", "S", "N"},
+    {"tabOrcamentos", "parametros_orcamento", "retirar_estoque", "retirar_estoque",
+     "Retirar Produto do Estoque ?", "t", "f"},
+    {"tabOrdemServico", "parametros_os", "exibir_status_debito", "exibir_status_debito",
+     "Exibir Status Débito Cliente?", "S", "N"},
+    {"tabOrdemServico", "parametros_os", "bloquear_cliente", "bloquear_cliente",
+     "Bloquear Cliente Com Situação Irregular?", "S", "N"},
     {"tabOrdemServico", "parametros_os", "permitir_alterar_nome_produto", "permitir_alterar_nome_produto",
      "Permitir Alterar Nome Produto?", "S", "N"},
     {"tabOrdemServico", "parametros_os", "permite_alterar_preco_un", "permite_alterar_preco_un",
      "Permitir Alterar Preço Unitário Do Produto?", "S", "N"},
-    {"tabOrdemServico", "parametros_os", "incluir_mecanico", "incluir_mecanico", "Incluir Mecânico?", "S", "N"},
+    {"tabOrdemServico", "parametros_os", "incluir_mecanico", "incluir_mecanico", "Incluir Mecânico?", "S",
+     "N"},
     {"tabOrdemServico", "parametros_os", "trabalhar_visitas_clientes", "trabalhar_visitas_clientes",
      "Trabalhar com Ficha de Visitas?", "S", "N"},
-    {"tabBoleto", "parametros_boleto", "desconto_em_reais", "desconto_em_reais", "Utilizar desconto em reais ?", "t", "f"},
+    {"tabBoleto", "parametros_boleto", "desconto_em_reais", "desconto_em_reais",
+     "Utilizar desconto em reais ?", "t", "f"},
 };
 
 // Every other setting: set once to a value different from any default, and read back.
@@ -176,7 +196,8 @@ QList<Caso> CasosValores() {
     const QString geral = QStringLiteral("tabGeral"), venda = QStringLiteral("tabVenda"),
                   cond = QStringLiteral("tabCondicional"), orc = QStringLiteral("tabOrcamentos"),
                   os = QStringLiteral("tabOrdemServico"), spc = QStringLiteral("tabConsultaSPC"),
-                  sms = QStringLiteral("tabEnvioSMS"), bol = QStringLiteral("tabBoleto"), bal = QStringLiteral("tabBalanca");
+                  sms = QStringLiteral("tabEnvioSMS"), bol = QStringLiteral("tabBoleto"),
+                  bal = QStringLiteral("tabBalanca");
     const QString tg = QStringLiteral("parametros_gerais_movimento"), tv = QStringLiteral("parametros_venda"),
                   tc = QStringLiteral("parametros_condicional"), to = QStringLiteral("parametros_orcamento"),
                   tos = QStringLiteral("parametros_os"), ts = QStringLiteral("parametros_spc"),
@@ -193,7 +214,8 @@ QList<Caso> CasosValores() {
         {venda, "acima_prazo", tv, "acima_prazo", Acao::Texto, "45", "45"},
         {venda, "valor_juros", tv, "valor_juros", Acao::Numero, "2,5", "2.50"},
         {venda, "numero_vias", tv, "numero_vias", Acao::Spin, "3", "3"},
-        {venda, "impressora", tv, "impressora", Acao::Lista, "06 - Generica 40 Colunas", "06 - Generica 40 Colunas"},
+        {venda, "impressora", tv, "impressora", Acao::Lista, "06 - Generica 40 Colunas",
+         "06 - Generica 40 Colunas"},
         {venda, "outra_impressora", tv, "outra_impressora", Acao::Lista, "Balcao", "Balcao"},
         {venda, "porta", tv, "porta", Acao::Lista, "03 - Compacta Negrito", "03"},
         {venda, "total_desconto_permitido", tv, "total_desconto_permitido", Acao::Numero, "15", "15.00"},
@@ -251,7 +273,8 @@ QList<Caso> CasosValores() {
         {bol, "instrucao2", tb, "instrucao2", Acao::Texto, "02", "02"},
         {bol, "instrucao3", tb, "instrucao3", Acao::Texto, "09", "09"},
         {bol, "layout", tb, "layout", Acao::Lista, "Carne", "Carne"},
-        {bol, "mensagem", tb, "mensagem", Acao::Memo, "Não receber após o vencimento", "Não receber após o vencimento"},
+        {bol, "mensagem", tb, "mensagem", Acao::Memo, "Não receber após o vencimento",
+         "Não receber após o vencimento"},
         {bol, "path_bancos", tb, "path_bancos", Acao::Texto, "/srv/bancos", "/srv/bancos"},
         {bal, "identificador_codigo_balanca", tba, "identificador_codigo_balanca", Acao::Spin, "3", "3"},
         {bal, "posicao_inicial_codigo", tba, "posicao_inicial_codigo", Acao::Spin, "3", "3"},
@@ -260,7 +283,8 @@ QList<Caso> CasosValores() {
         {bal, "posicao_final_valor", tba, "posicao_final_valor", Acao::Spin, "4", "4"},
     };
     for (const char* m : {"mensagem1", "mensagem2", "mensagem3", "mensagem4", "mensagem5", "mensagem6"})
-        c.append({os, S(m), tos, S(m), Acao::Texto, QStringLiteral("OS ") + S(m), QStringLiteral("OS ") + S(m)});
+        c.append(
+            {os, S(m), tos, S(m), Acao::Texto, QStringLiteral("OS ") + S(m), QStringLiteral("OS ") + S(m)});
     // The card fees of each brand.
     int n = 0;
     for (const char* b : {"visa_", "master_", "outro_"}) {
@@ -269,32 +293,35 @@ QList<Caso> CasosValores() {
         ++n;
         c.append({cartao, p + "credito_juro_avista", tca, p + "credito_juro_avista", Acao::Numero,
                   QStringLiteral("3,9%1").arg(n), QStringLiteral("3.9%1").arg(n)});
-        c.append({cartao, p + "credito_reembolso", tca, p + "credito_reembolso", Acao::Spin, QString::number(30 + n),
-                  QString::number(30 + n)});
+        c.append({cartao, p + "credito_reembolso", tca, p + "credito_reembolso", Acao::Spin,
+                  QString::number(30 + n), QString::number(30 + n)});
         for (int f = 1; f <= 3; ++f) {
             const QString de = p + QStringLiteral("credito_parcela%1_de").arg(f);
             const QString ate = p + QStringLiteral("credito_parcela%1_ate").arg(f);
             const QString juro = p + QStringLiteral("credito_juro_parcela%1").arg(f);
             c.append({cartao, de, tca, de, Acao::Lista, QString::number(f * 5), QString::number(f * 5)});
-            c.append({cartao, ate, tca, ate, Acao::Lista, QString::number(f * 5 + 2), QString::number(f * 5 + 2)});
+            c.append(
+                {cartao, ate, tca, ate, Acao::Lista, QString::number(f * 5 + 2), QString::number(f * 5 + 2)});
             c.append({cartao, juro, tca, juro, Acao::Numero, QStringLiteral("5,%1%2").arg(f).arg(n),
                       QStringLiteral("5.%1%2").arg(f).arg(n)});
         }
-        c.append({cartao, p + "debito_juro", tca, p + "debito_juro", Acao::Numero, QStringLiteral("1,%1").arg(n),
-                  QStringLiteral("1.%1").arg(n) + u'0'});
-        c.append({cartao, p + "debito_dias_reembolso", tca, p + "debito_dias_reembolso", Acao::Spin, QString::number(n),
-                  QString::number(n)});
+        c.append({cartao, p + "debito_juro", tca, p + "debito_juro", Acao::Numero,
+                  QStringLiteral("1,%1").arg(n), QStringLiteral("1.%1").arg(n) + u'0'});
+        c.append({cartao, p + "debito_dias_reembolso", tca, p + "debito_dias_reembolso", Acao::Spin,
+                  QString::number(n), QString::number(n)});
     }
-    c.append({QStringLiteral("tabCartao"), QStringLiteral("antecipacao_juro"), QStringLiteral("parametros_cartao"),
-              QStringLiteral("antecipacao_juro"), Acao::Numero, QStringLiteral("2,25"), QStringLiteral("2.25")});
+    c.append({QStringLiteral("tabCartao"), QStringLiteral("antecipacao_juro"),
+              QStringLiteral("parametros_cartao"), QStringLiteral("antecipacao_juro"), Acao::Numero,
+              QStringLiteral("2,25"), QStringLiteral("2.25")});
     return c;
 }
 
 QList<Caso> CasosChecks(bool marcar) {
     QList<Caso> c;
     for (const CheckVenda& k : kChecksVenda)
-        c.append({QStringLiteral("tabVenda"), S(k.coluna), QStringLiteral("parametros_venda"), S(k.coluna).toLower(),
-                  marcar ? Acao::Marca : Acao::Desmarca, S(k.caption), S(marcar ? k.marcado : k.desmarcado)});
+        c.append({QStringLiteral("tabVenda"), S(k.coluna), QStringLiteral("parametros_venda"),
+                  S(k.coluna).toLower(), marcar ? Acao::Marca : Acao::Desmarca, S(k.caption),
+                  S(marcar ? k.marcado : k.desmarcado)});
     for (const CheckOutro& k : kChecksOutros)
         c.append({S(k.pagina), S(k.controle), S(k.tabela), S(k.coluna), marcar ? Acao::Marca : Acao::Desmarca,
                   S(k.caption), S(marcar ? k.marcado : k.desmarcado)});
@@ -315,8 +342,9 @@ class TstParametrosMovimentacao : public QObject {
     int cliente = 0;
 
     QString valor(const QString& tabela, const QString& coluna, int estacao) {
-        const auto r = c->exec(QStringLiteral("SELECT * FROM %1 WHERE estacao = :e").arg(db::identifier(tabela)),
-                               {{QStringLiteral("e"), estacao}});
+        const auto r =
+            c->exec(QStringLiteral("SELECT * FROM %1 WHERE estacao = :e").arg(db::identifier(tabela)),
+                    {{QStringLiteral("e"), estacao}});
         if (r.isEmpty())
             return QStringLiteral("<sem linha>");
         return r.isNull(0, coluna) ? QStringLiteral("<nulo>") : r.text(0, coluna);
@@ -331,12 +359,15 @@ class TstParametrosMovimentacao : public QObject {
     }
     std::unique_ptr<TFrmParametrosMovimentacao> abre(int estacao) {
         auto f = std::make_unique<TFrmParametrosMovimentacao>(*c, estacao);
-        f->ListaImpressoras = [] { return QStringList{QStringLiteral("Balcao"), QStringLiteral("Etiquetas")}; };
+        f->ListaImpressoras = [] {
+            return QStringList{QStringLiteral("Balcao"), QStringLiteral("Etiquetas")};
+        };
         f->resize(1280, 900);
         f->show();
         return f;
     }
-    template <class T> T* controle(TFrmParametrosMovimentacao& f, const QString& pagina, const QString& nome) {
+    template <class T>
+    T* controle(TFrmParametrosMovimentacao& f, const QString& pagina, const QString& nome) {
         auto* w = qobject_cast<T*>(f.Controle(pagina, nome));
         if (!w)
             qWarning() << "sem controle" << pagina << nome;
@@ -410,8 +441,9 @@ private Q_SLOTS:
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
         c->exec(QStringLiteral("INSERT INTO parcelas (descricao) VALUES ('30/60 DIAS'), ('A VISTA')"));
-        vendedor = int(c->exec(QStringLiteral("INSERT INTO vendedores (nome) VALUES ('ANA') RETURNING codigo"))
-                           .integerOr(0, QStringLiteral("codigo"), 0));
+        vendedor =
+            int(c->exec(QStringLiteral("INSERT INTO vendedores (nome) VALUES ('ANA') RETURNING codigo"))
+                    .integerOr(0, QStringLiteral("codigo"), 0));
         cliente = int(c->exec(QStringLiteral("INSERT INTO clientes (nome) VALUES ('JOSE') RETURNING codigo"))
                           .integerOr(0, QStringLiteral("codigo"), 0));
     }
@@ -432,18 +464,24 @@ private Q_SLOTS:
         for (TLinhaParametros* l : f->Linhas())
             QVERIFY(l->inserindo() && l->pendente());
         // The SMS tab shows empty boxes, and every check box on a text column shows cleared.
-        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("email"))->text(), QString());
-        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("senha"))->text(), QString());
+        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("email"))->text(),
+                 QString());
+        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("senha"))->text(),
+                 QString());
         for (const CheckVenda& k : kChecksVenda)
-            QVERIFY2(!controle<QCheckBox>(*f, QStringLiteral("tabVenda"), S(k.coluna))->isChecked(), k.coluna);
+            QVERIFY2(!controle<QCheckBox>(*f, QStringLiteral("tabVenda"), S(k.coluna))->isChecked(),
+                     k.coluna);
         QCOMPARE(f->Paginas->currentIndex(), 0);
         QStringList abas;
         for (int i = 0; i < f->Paginas->count(); ++i)
             abas << f->Paginas->tabText(i);
-        QCOMPARE(abas, QStringList({S("Geral"), S("Venda"), S("Condicional"), S("Orçamentos"), S("Ordem De Serviço"),
-                                    S("Cartão"), S("Consulta SPC"), S("Envio de SMS"), S("Boleto"), S("Balança")}));
-        controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("email"))->setText(QStringLiteral("x@y"));
-        Q_EMIT controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("email"))->editingFinished();
+        QCOMPARE(abas, QStringList({S("Geral"), S("Venda"), S("Condicional"), S("Orçamentos"),
+                                    S("Ordem De Serviço"), S("Cartão"), S("Consulta SPC"), S("Envio de SMS"),
+                                    S("Boleto"), S("Balança")}));
+        controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("email"))
+            ->setText(QStringLiteral("x@y"));
+        Q_EMIT controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("email"))
+            ->editingFinished();
         QTest::mouseClick(f->Cancelar, Qt::LeftButton);
         QVERIFY(!f->isVisible());
         QCOMPARE(linhas(9), 0);
@@ -455,10 +493,12 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         QCOMPARE(linhas(7), 0);
         QList<Caso> casos = CasosChecks(true) + CasosValores();
-        casos.append({QStringLiteral("tabVenda"), QStringLiteral("codigo_vendedor"), QStringLiteral("parametros_venda"),
-                      QStringLiteral("codigo_vendedor"), Acao::Texto, QString::number(vendedor), QString::number(vendedor)});
-        casos.append({QStringLiteral("tabVenda"), QStringLiteral("codigo_cliente"), QStringLiteral("parametros_venda"),
-                      QStringLiteral("codigo_cliente"), Acao::Texto, QString::number(cliente), QString::number(cliente)});
+        casos.append({QStringLiteral("tabVenda"), QStringLiteral("codigo_vendedor"),
+                      QStringLiteral("parametros_venda"), QStringLiteral("codigo_vendedor"), Acao::Texto,
+                      QString::number(vendedor), QString::number(vendedor)});
+        casos.append({QStringLiteral("tabVenda"), QStringLiteral("codigo_cliente"),
+                      QStringLiteral("parametros_venda"), QStringLiteral("codigo_cliente"), Acao::Texto,
+                      QString::number(cliente), QString::number(cliente)});
         {
             auto f = abre(7);
             for (const Caso& k : casos)
@@ -469,18 +509,23 @@ private Q_SLOTS:
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         QCOMPARE(linhas(7), 10);
         for (const Caso& k : casos)
-            QVERIFY2(valor(k.tabela, k.coluna, 7) == k.esperado,
-                     qPrintable(k.tabela + u'.' + k.coluna + QStringLiteral(": ") + valor(k.tabela, k.coluna, 7)));
+            QVERIFY2(
+                valor(k.tabela, k.coluna, 7) == k.esperado,
+                qPrintable(k.tabela + u'.' + k.coluna + QStringLiteral(": ") + valor(k.tabela, k.coluna, 7)));
 
         // The values show again when the editor opens on the stored rows.
         auto f = abre(7);
         QCOMPARE(controle<QComboBox>(*f, QStringLiteral("tabVenda"), QStringLiteral("porta"))->currentText(),
                  QStringLiteral("03 - Compacta Negrito"));
-        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabGeral"), QStringLiteral("valor_debito_ate1"))->text(),
-                 QStringLiteral("1.250,50"));
-        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabBoleto"), QStringLiteral("valor_porc_desconto"))->text(),
+        QCOMPARE(
+            controle<QLineEdit>(*f, QStringLiteral("tabGeral"), QStringLiteral("valor_debito_ate1"))->text(),
+            QStringLiteral("1.250,50"));
+        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabBoleto"), QStringLiteral("valor_porc_desconto"))
+                     ->text(),
                  QStringLiteral("R$ 10,00"));
-        QVERIFY(controle<QCheckBox>(*f, QStringLiteral("tabOrcamentos"), QStringLiteral("ckSenhaImportarOrcamento"))->isChecked());
+        QVERIFY(controle<QCheckBox>(*f, QStringLiteral("tabOrcamentos"),
+                                    QStringLiteral("ckSenhaImportarOrcamento"))
+                    ->isChecked());
         const QList<Caso> limpar = CasosChecks(false);
         for (const Caso& k : limpar)
             QVERIFY2(aplica(*f, k), qPrintable(k.pagina + u' ' + k.controle));
@@ -491,8 +536,9 @@ private Q_SLOTS:
         QTest::keyClick(especie, Qt::Key_Escape);
         QVERIFY(!f->isVisible());
         for (const Caso& k : limpar)
-            QVERIFY2(valor(k.tabela, k.coluna, 7) == k.esperado,
-                     qPrintable(k.tabela + u'.' + k.coluna + QStringLiteral(": ") + valor(k.tabela, k.coluna, 7)));
+            QVERIFY2(
+                valor(k.tabela, k.coluna, 7) == k.esperado,
+                qPrintable(k.tabela + u'.' + k.coluna + QStringLiteral(": ") + valor(k.tabela, k.coluna, 7)));
         QCOMPARE(linhas(7), 10);
     }
 
@@ -510,18 +556,22 @@ private Q_SLOTS:
             return l;
         };
         QCOMPARE(itens("tabVenda", "impressora"),
-                 QStringList({S("00 - Não Imprimir Recibo"), S("01 - Padrão Windows"), S("02 - Bematech MP20MI"),
-                              S("03 - Outra Impressora"), S("04 - Generico"), S("05 - Lx-300"), S("06 - Generica 40 Colunas")}));
+                 QStringList({S("00 - Não Imprimir Recibo"), S("01 - Padrão Windows"),
+                              S("02 - Bematech MP20MI"), S("03 - Outra Impressora"), S("04 - Generico"),
+                              S("05 - Lx-300"), S("06 - Generica 40 Colunas")}));
         QCOMPARE(itens("tabCondicional", "impressora"),
-                 QStringList({S("00 - Não Imprimir Recibo"), S("01 - Padrão Windows"), S("02 - Bematech MP20MI"),
-                              S("03 - Outra Impressora"), S("04 - Generico")}));
-        QCOMPARE(itens("tabOrdemServico", "porta"), QStringList({S("LPT1"), S("LPT2"), S("COM1"), S("COM2"), S("COM3"), S("COM4")}));
-        QCOMPARE(itens("tabVenda", "porta"), QStringList({S("01 - Normal"), S("02 - Compacta"), S("03 - Compacta Negrito")}));
+                 QStringList({S("00 - Não Imprimir Recibo"), S("01 - Padrão Windows"),
+                              S("02 - Bematech MP20MI"), S("03 - Outra Impressora"), S("04 - Generico")}));
+        QCOMPARE(itens("tabOrdemServico", "porta"),
+                 QStringList({S("LPT1"), S("LPT2"), S("COM1"), S("COM2"), S("COM3"), S("COM4")}));
+        QCOMPARE(itens("tabVenda", "porta"),
+                 QStringList({S("01 - Normal"), S("02 - Compacta"), S("03 - Compacta Negrito")}));
         QCOMPARE(itens("tabVenda", "parcelamento_padrao"), QStringList({S("30/60 DIAS"), S("A VISTA")}));
         QCOMPARE(itens("tabVenda", "outra_impressora"), QStringList({S("Balcao"), S("Etiquetas")}));
         QCOMPARE(itens("tabOrcamentos", "outra_impressora"), QStringList({S("Balcao"), S("Etiquetas")}));
         QCOMPARE(itens("tabBoleto", "aceite"), QStringList({S("SIM"), S("NÃO")}));
-        QCOMPARE(itens("tabBoleto", "layout"), QStringList({S("Carne"), S("Fatura"), S("Padrao"), S("PadraoEntrega")}));
+        QCOMPARE(itens("tabBoleto", "layout"),
+                 QStringList({S("Carne"), S("Fatura"), S("Padrao"), S("PadraoEntrega")}));
         QStringList parcelas;
         for (int i = 1; i <= 24; ++i)
             parcelas << QString::number(i);
@@ -534,26 +584,60 @@ private Q_SLOTS:
             return l;
         };
         QCOMPARE(grupo("tabVenda", "bloquear_cliente"),
-                 QStringList({S("Bloquear Cliente Com Situação Irregular? "), S("Sim"), S("Não"), S("Não mostrar Bloqueio")}));
+                 QStringList({S("Bloquear Cliente Com Situação Irregular? "), S("Sim"), S("Não"),
+                              S("Não mostrar Bloqueio")}));
         QCOMPARE(grupo("tabGeral", "modo_arredondamento"),
                  QStringList({S("Valor Total Produto Modo"), S("Arredondamento"), S("Truncamento")}));
-        QCOMPARE(grupo("tabCondicional", "preco_v_p"), QStringList({S("Buscar Preço à"), S("VISTA"), S("PRAZO")}));
-        QCOMPARE(grupo("tabBoleto", "TIPO_DIAS_PROTESTO"), QStringList({S("Protestar Dias"), S("Corridos"), S("Úteis")}));
+        QCOMPARE(grupo("tabCondicional", "preco_v_p"),
+                 QStringList({S("Buscar Preço à"), S("VISTA"), S("PRAZO")}));
+        QCOMPARE(grupo("tabBoleto", "TIPO_DIAS_PROTESTO"),
+                 QStringList({S("Protestar Dias"), S("Corridos"), S("Úteis")}));
         QCOMPARE(grupo("tabConsultaSPC", "exibebotaovenda"),
                  QStringList({S("Mostrar Botão de Consulta na Venda?"), S("Sim"), S("Não")}));
         // The labels each box stands under.
         QStringList rotulos;
         for (QLabel* l : f->findChildren<QLabel*>())
             rotulos << l->text();
-        for (const char* r : {"Status", "Parcelamento Padrão Para Vendas A Prazo", "Prazo Maior Que", "% Juros",
-                              "Nº de Vias(Imprimir)", "Impressora De Recibos", "Outra Impressora", "Tamanho da Fonte",
-                              "Total % Desconto Permitido", "Dias de Carência", "QTD Linhas Pular", "Porta",
-                              "QTD Dias Validade Preços", "Reembolso", "Dias", "Parcelas de", "Até", "% Juro",
-                              "Quantidade de Dias Para Reembolso", "Código de Acesso", "Senha de Acesso",
-                              "Código da Consulta", "EMAIL", "Espécie Docto", "Aceite", "Moeda", "Carteira", "Mora",
-                              "Multa", "Desconto", "Abatimento", "Dias Protestar", "(+) Dias Multa", "(-) Dias Desconto",
-                              "(-) Dias Abatimento", "Layout", "Mensagem", "Pasta onde Serão Salvos os Arquivos de Bancos",
-                              "Número Identificador Código Balança", "Posição Inicial Código Produto Na Etiqueta Da Balança",
+        for (const char* r : {"Status",
+                              "Parcelamento Padrão Para Vendas A Prazo",
+                              "Prazo Maior Que",
+                              "% Juros",
+                              "Nº de Vias(Imprimir)",
+                              "Impressora De Recibos",
+                              "Outra Impressora",
+                              "Tamanho da Fonte",
+                              "Total % Desconto Permitido",
+                              "Dias de Carência",
+                              "QTD Linhas Pular",
+                              "Porta",
+                              "QTD Dias Validade Preços",
+                              "Reembolso",
+                              "Dias",
+                              "Parcelas de",
+                              "Até",
+                              "% Juro",
+                              "Quantidade de Dias Para Reembolso",
+                              "Código de Acesso",
+                              "Senha de Acesso",
+                              "Código da Consulta",
+                              "EMAIL",
+                              "Espécie Docto",
+                              "Aceite",
+                              "Moeda",
+                              "Carteira",
+                              "Mora",
+                              "Multa",
+                              "Desconto",
+                              "Abatimento",
+                              "Dias Protestar",
+                              "(+) Dias Multa",
+                              "(-) Dias Desconto",
+                              "(-) Dias Abatimento",
+                              "Layout",
+                              "Mensagem",
+                              "Pasta onde Serão Salvos os Arquivos de Bancos",
+                              "Número Identificador Código Balança",
+                              "Posição Inicial Código Produto Na Etiqueta Da Balança",
                               "Tamanho Do Código Produto Na Etiqueta Da Balança",
                               "Posição Inicial Valor Total Produto Na Etiqueta Da Balança",
                               "Tamanho Do Valor Total Produto Na Etiqueta Da Balança"})
@@ -561,17 +645,20 @@ private Q_SLOTS:
         QStringList grupos;
         for (QGroupBox* g : f->findChildren<QGroupBox*>())
             grupos << g->title();
-        for (const char* g : {"Débito Até", "Mensagem Do Cupom De Recibo ", "Mensagem Do Cupom De Recibo", "Usar Impressora Etiqueta",
-                              "Tipo De Juros Aplicar Nas Parcelas", "Mensagem Comunicado 1", "Mensagem Comunicado 2",
-                              "Opções de Cartão de Crédito", "À Vista", "Parcelado", "Opções de Cartão de Débito",
-                              "Antecipação", "Dados do Login", "Códigos Instruções", "Bloquear Cliente Com Situação Irregular",
-                              "Exibir Status Débito Cliente", "Permitir Alterar Preço Unitário Do Produto"})
+        for (const char* g :
+             {"Débito Até", "Mensagem Do Cupom De Recibo ", "Mensagem Do Cupom De Recibo",
+              "Usar Impressora Etiqueta", "Tipo De Juros Aplicar Nas Parcelas", "Mensagem Comunicado 1",
+              "Mensagem Comunicado 2", "Opções de Cartão de Crédito", "À Vista", "Parcelado",
+              "Opções de Cartão de Débito", "Antecipação", "Dados do Login", "Códigos Instruções",
+              "Bloquear Cliente Com Situação Irregular", "Exibir Status Débito Cliente",
+              "Permitir Alterar Preço Unitário Do Produto"})
             QVERIFY2(grupos.contains(S(g)), g);
         // Lengths the columns and the Part give.
         QCOMPARE(controle<QLineEdit>(*f, S("tabVenda"), S("codigo_vendedor"))->maxLength(), 9);
         QCOMPARE(controle<QLineEdit>(*f, S("tabVenda"), S("acima_prazo"))->maxLength(), 3);
         QCOMPARE(controle<QLineEdit>(*f, S("tabOrdemServico"), S("mensagem6"))->maxLength(), 53);
-        QCOMPARE(controle<QLineEdit>(*f, S("tabConsultaSPC"), S("senha_acesso"))->echoMode(), QLineEdit::Password);
+        QCOMPARE(controle<QLineEdit>(*f, S("tabConsultaSPC"), S("senha_acesso"))->echoMode(),
+                 QLineEdit::Password);
         QCOMPARE(controle<QLineEdit>(*f, S("tabEnvioSMS"), S("senha"))->echoMode(), QLineEdit::Password);
         f->CancelarClick();
     }
@@ -584,7 +671,8 @@ private Q_SLOTS:
         auto* pergunta = controle<QCheckBox>(*f, v, QStringLiteral("pergunta_imprimir_segunda_via"));
         segunda->setChecked(true);
         QVERIFY(pergunta->isChecked());
-        QCOMPARE(f->ParametrosVenda.texto(QStringLiteral("pergunta_imprimir_segunda_via")), QStringLiteral("t"));
+        QCOMPARE(f->ParametrosVenda.texto(QStringLiteral("pergunta_imprimir_segunda_via")),
+                 QStringLiteral("t"));
         segunda->setChecked(false);
         QVERIFY(pergunta->isChecked());
         pergunta->setChecked(false);
@@ -628,9 +716,11 @@ private Q_SLOTS:
         QCOMPARE(f->ParametrosCondicional.texto(QStringLiteral("bloquear_cliente")), QStringLiteral("N"));
         QCOMPARE(f->ParametrosVenda.texto(QStringLiteral("tipo_juros")), QStringLiteral("S"));
         // The boleto discount shows reais or percent.
-        auto* desconto = controle<QLineEdit>(*f, QStringLiteral("tabBoleto"), QStringLiteral("valor_porc_desconto"));
+        auto* desconto =
+            controle<QLineEdit>(*f, QStringLiteral("tabBoleto"), QStringLiteral("valor_porc_desconto"));
         QCOMPARE(desconto->text(), QStringLiteral("% 0,00"));
-        controle<QCheckBox>(*f, QStringLiteral("tabBoleto"), QStringLiteral("desconto_em_reais"))->setChecked(true);
+        controle<QCheckBox>(*f, QStringLiteral("tabBoleto"), QStringLiteral("desconto_em_reais"))
+            ->setChecked(true);
         QCOMPARE(desconto->text(), QStringLiteral("R$ 0,00"));
         // The bank-files folder comes from the folder chooser, starting at the program's folder.
         QString inicial;
@@ -638,7 +728,8 @@ private Q_SLOTS:
             inicial = i;
             return QStringLiteral("/srv/remessas");
         };
-        controle<QAbstractButton>(*f, QStringLiteral("tabBoleto"), QStringLiteral("path_bancosBotao"))->click();
+        controle<QAbstractButton>(*f, QStringLiteral("tabBoleto"), QStringLiteral("path_bancosBotao"))
+            ->click();
         QCOMPARE(inicial, QCoreApplication::applicationDirPath());
         QCOMPARE(f->ParametrosBoleto.texto(QStringLiteral("path_bancos")), QStringLiteral("/srv/remessas"));
         // Enter moves the focus on and is swallowed.
@@ -683,7 +774,8 @@ private Q_SLOTS:
             e->setText(QString::number(vendedor));
             Q_EMIT e->editingFinished();
             QVERIFY(prompts.verify());
-            QCOMPARE(f->ParametrosVenda.inteiro(QStringLiteral("codigo_vendedor")), std::optional<qint64>(vendedor));
+            QCOMPARE(f->ParametrosVenda.inteiro(QStringLiteral("codigo_vendedor")),
+                     std::optional<qint64>(vendedor));
         }
         f->CancelarClick();
     }
@@ -695,28 +787,46 @@ private Q_SLOTS:
             auto f = abre(12);
             f->ConfirmarClick();
         }
-        QCOMPARE(valor(QStringLiteral("parametros_cartao"), QStringLiteral("visa_credito_juro_avista"), 12), QStringLiteral("3.80"));
-        QCOMPARE(valor(QStringLiteral("parametros_cartao"), QStringLiteral("outro_credito_parcela3_ate"), 12), QStringLiteral("12"));
-        QCOMPARE(valor(QStringLiteral("parametros_cartao"), QStringLiteral("visa_debito_juro"), 12), QStringLiteral("<nulo>"));
-        QCOMPARE(valor(QStringLiteral("parametros_spc"), QStringLiteral("codigo_consulta"), 12), QStringLiteral("757"));
-        QCOMPARE(valor(QStringLiteral("parametros_boleto"), QStringLiteral("layout"), 12), QStringLiteral("Padrao"));
-        QCOMPARE(valor(QStringLiteral("parametros_balanca"), QStringLiteral("posicao_inicial_valor"), 12), QStringLiteral("8"));
-        QCOMPARE(valor(QStringLiteral("parametros_venda"), QStringLiteral("avisar_venda_lancada"), 12), QStringLiteral("S"));
-        QCOMPARE(valor(QStringLiteral("parametros_orcamento"), QStringLiteral("permitir_produto_sem_estoque"), 12), QStringLiteral("t"));
+        QCOMPARE(valor(QStringLiteral("parametros_cartao"), QStringLiteral("visa_credito_juro_avista"), 12),
+                 QStringLiteral("3.80"));
+        QCOMPARE(valor(QStringLiteral("parametros_cartao"), QStringLiteral("outro_credito_parcela3_ate"), 12),
+                 QStringLiteral("12"));
+        QCOMPARE(valor(QStringLiteral("parametros_cartao"), QStringLiteral("visa_debito_juro"), 12),
+                 QStringLiteral("<nulo>"));
+        QCOMPARE(valor(QStringLiteral("parametros_spc"), QStringLiteral("codigo_consulta"), 12),
+                 QStringLiteral("757"));
+        QCOMPARE(valor(QStringLiteral("parametros_boleto"), QStringLiteral("layout"), 12),
+                 QStringLiteral("Padrao"));
+        QCOMPARE(valor(QStringLiteral("parametros_balanca"), QStringLiteral("posicao_inicial_valor"), 12),
+                 QStringLiteral("8"));
+        QCOMPARE(valor(QStringLiteral("parametros_venda"), QStringLiteral("avisar_venda_lancada"), 12),
+                 QStringLiteral("S"));
+        QCOMPARE(
+            valor(QStringLiteral("parametros_orcamento"), QStringLiteral("permitir_produto_sem_estoque"), 12),
+            QStringLiteral("t"));
         auto f = abre(12);
-        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabCartao"), QStringLiteral("master_credito_juro_parcela2"))->text(),
+        QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabCartao"),
+                                     QStringLiteral("master_credito_juro_parcela2"))
+                     ->text(),
                  QStringLiteral("4,60"));
-        QCOMPARE(controle<QComboBox>(*f, QStringLiteral("tabCartao"), QStringLiteral("visa_credito_parcela1_de"))->currentText(),
-                 QStringLiteral("2"));
-        QCOMPARE(controle<QSpinBox>(*f, QStringLiteral("tabBalanca"), QStringLiteral("posicao_final_valor"))->value(), 5);
-        QCOMPARE(controle<QComboBox>(*f, QStringLiteral("tabBoleto"), QStringLiteral("layout"))->currentText(), QStringLiteral("Padrao"));
+        QCOMPARE(
+            controle<QComboBox>(*f, QStringLiteral("tabCartao"), QStringLiteral("visa_credito_parcela1_de"))
+                ->currentText(),
+            QStringLiteral("2"));
+        QCOMPARE(controle<QSpinBox>(*f, QStringLiteral("tabBalanca"), QStringLiteral("posicao_final_valor"))
+                     ->value(),
+                 5);
+        QCOMPARE(
+            controle<QComboBox>(*f, QStringLiteral("tabBoleto"), QStringLiteral("layout"))->currentText(),
+            QStringLiteral("Padrao"));
         f->CancelarClick();
     }
 
     void senhasProtegidas() {
         {
             auto f = abre(13);
-            auto* spc = controle<QLineEdit>(*f, QStringLiteral("tabConsultaSPC"), QStringLiteral("senha_acesso"));
+            auto* spc =
+                controle<QLineEdit>(*f, QStringLiteral("tabConsultaSPC"), QStringLiteral("senha_acesso"));
             spc->setText(QStringLiteral("spc#2024"));
             Q_EMIT spc->editingFinished();
             auto* sms = controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("senha"));
@@ -731,7 +841,8 @@ private Q_SLOTS:
         QCOMPARE(RevelaSegredo(spc), std::optional<QString>(QStringLiteral("spc#2024")));
         {
             auto f = abre(13);
-            QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabConsultaSPC"), QStringLiteral("senha_acesso"))->text(),
+            QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabConsultaSPC"), QStringLiteral("senha_acesso"))
+                         ->text(),
                      QStringLiteral("spc#2024"));
             QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("senha"))->text(),
                      QStringLiteral("sms-senha-de-trinta-caractere"));
@@ -739,10 +850,12 @@ private Q_SLOTS:
         }
         QCOMPARE(valor(QStringLiteral("parametros_spc"), QStringLiteral("senha_acesso"), 13), spc);
         // An older installation's clear password is read, and stored protected at the next save.
-        c->exec(QStringLiteral("INSERT INTO parametros_sms (estacao, email, senha) VALUES (14, 'a@b', 'antiga')"));
+        c->exec(QStringLiteral(
+            "INSERT INTO parametros_sms (estacao, email, senha) VALUES (14, 'a@b', 'antiga')"));
         {
             auto f = abre(14);
-            QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("senha"))->text(), QStringLiteral("antiga"));
+            QCOMPARE(controle<QLineEdit>(*f, QStringLiteral("tabEnvioSMS"), QStringLiteral("senha"))->text(),
+                     QStringLiteral("antiga"));
             f->ConfirmarClick();
         }
         const QString refeita = valor(QStringLiteral("parametros_sms"), QStringLiteral("senha"), 14);
@@ -752,9 +865,11 @@ private Q_SLOTS:
 
     // A post that fails keeps the window open; the rows posted before it stay saved.
     void falhaAoGravar() {
-        c->exec(QStringLiteral("ALTER TABLE parametros_os ADD CONSTRAINT os_teste CHECK (mensagem1 IS DISTINCT FROM 'RECUSA')"));
+        c->exec(QStringLiteral(
+            "ALTER TABLE parametros_os ADD CONSTRAINT os_teste CHECK (mensagem1 IS DISTINCT FROM 'RECUSA')"));
         auto f = abre(15);
-        auto* geral = controle<QLineEdit>(*f, QStringLiteral("tabGeral"), QStringLiteral("valor_debito_ate1"));
+        auto* geral =
+            controle<QLineEdit>(*f, QStringLiteral("tabGeral"), QStringLiteral("valor_debito_ate1"));
         geral->setText(QStringLiteral("10"));
         Q_EMIT geral->editingFinished();
         auto* m = controle<QLineEdit>(*f, QStringLiteral("tabOrdemServico"), QStringLiteral("mensagem1"));
@@ -770,14 +885,19 @@ private Q_SLOTS:
         }
         QVERIFY(f->isVisible());
         QCOMPARE(mecanico, QStringLiteral("<não chamado>"));
-        QCOMPARE(valor(QStringLiteral("parametros_gerais_movimento"), QStringLiteral("valor_debito_ate1"), 15), QStringLiteral("10.00"));
-        QCOMPARE(valor(QStringLiteral("parametros_os"), QStringLiteral("mensagem1"), 15), QStringLiteral("<sem linha>"));
-        QCOMPARE(valor(QStringLiteral("parametros_spc"), QStringLiteral("estacao"), 15), QStringLiteral("<sem linha>"));
+        QCOMPARE(
+            valor(QStringLiteral("parametros_gerais_movimento"), QStringLiteral("valor_debito_ate1"), 15),
+            QStringLiteral("10.00"));
+        QCOMPARE(valor(QStringLiteral("parametros_os"), QStringLiteral("mensagem1"), 15),
+                 QStringLiteral("<sem linha>"));
+        QCOMPARE(valor(QStringLiteral("parametros_spc"), QStringLiteral("estacao"), 15),
+                 QStringLiteral("<sem linha>"));
         m->setText(QStringLiteral("ACEITA"));
         Q_EMIT m->editingFinished();
         f->ConfirmarClick();
         QVERIFY(!f->isVisible());
-        QCOMPARE(valor(QStringLiteral("parametros_os"), QStringLiteral("mensagem1"), 15), QStringLiteral("ACEITA"));
+        QCOMPARE(valor(QStringLiteral("parametros_os"), QStringLiteral("mensagem1"), 15),
+                 QStringLiteral("ACEITA"));
         QCOMPARE(linhas(15), 10);
         // The new sale row took the column's default.
         QCOMPARE(mecanico, QStringLiteral("N"));

@@ -1,7 +1,7 @@
+#include "platform/core/IniFile.h"
 #include "shell/PesquisaDados.h"
 #include "shell/uFrmPesquisaAvancada.h"
 #include "shell/uFrmPesquisaSimples.h"
-#include "platform/core/IniFile.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -27,8 +27,9 @@ namespace {
 // case afterwards, so that a failing check cannot leave the modal loop waiting.
 bool executa(TPesquisaDados& p, const std::function<void(TFrmPesquisaComum&)>& passos) {
     QTimer::singleShot(0, [&] {
-        TFrmPesquisaComum* w = p.TipoPesquisa == pdSimples ? static_cast<TFrmPesquisaComum*>(FrmPesquisaSimples)
-                                                           : static_cast<TFrmPesquisaComum*>(FrmPesquisaAvancada);
+        TFrmPesquisaComum* w = p.TipoPesquisa == pdSimples
+                                   ? static_cast<TFrmPesquisaComum*>(FrmPesquisaSimples)
+                                   : static_cast<TFrmPesquisaComum*>(FrmPesquisaAvancada);
         if (!w) {
             qWarning("janela de pesquisa não aberta");
             return;
@@ -59,20 +60,36 @@ QStringList coluna(const TPesquisaQuery& q, const QString& campo) {
 }
 
 // Typical injection attempts; none may match a row or change anything.
-const QStringList kInjecoes = {
-    QStringLiteral("' OR '1'='1"), QStringLiteral("' OR 1=1 --"), QStringLiteral("'; DROP TABLE pesq_teste; --"),
-    QStringLiteral("\"; DROP TABLE pesq_teste; --"), QStringLiteral("' UNION SELECT * FROM pesq_teste --"),
-    QStringLiteral("1; DELETE FROM pesq_teste"), QStringLiteral("' AND 1=0 UNION SELECT 1,2,3,4 --"),
-    QStringLiteral("admin'--"), QStringLiteral("' OR ''='"), QStringLiteral("') OR ('a'='a"),
-    QStringLiteral("'; UPDATE pesq_teste SET nome='X' --"), QStringLiteral("' || pg_sleep(5) --"),
-    QStringLiteral("'; SELECT pg_sleep(5); --"), QStringLiteral("1' ORDER BY 1 --"),
-    QStringLiteral("'; INSERT INTO pesq_teste (nome) VALUES ('HACK'); --"), QStringLiteral("\\'; DROP TABLE x; --"),
-    QStringLiteral("' OR 'X' LIKE 'X"), QStringLiteral("$$; DROP TABLE pesq_teste; $$"),
-    QStringLiteral("'/**/OR/**/1=1"), QStringLiteral("' OR EXISTS(SELECT 1) --"), QStringLiteral("' ; TRUNCATE pesq_teste --"),
-    QStringLiteral("E'\\x27 OR 1=1"), QStringLiteral("'; COPY pesq_teste TO '/tmp/x'; --"),
-    QStringLiteral("' AND (SELECT COUNT(*) FROM pg_user) > 0 --"), QStringLiteral(":nPesq"),
-    QStringLiteral("$1 OR 1=1"), QStringLiteral("'); DROP TABLE pesq_teste; --"),
-    QStringLiteral("' OR nome IS NOT NULL --"), QStringLiteral("\" OR \"\"=\""), QStringLiteral("'||'")};
+const QStringList kInjecoes = {QStringLiteral("' OR '1'='1"),
+                               QStringLiteral("' OR 1=1 --"),
+                               QStringLiteral("'; DROP TABLE pesq_teste; --"),
+                               QStringLiteral("\"; DROP TABLE pesq_teste; --"),
+                               QStringLiteral("' UNION SELECT * FROM pesq_teste --"),
+                               QStringLiteral("1; DELETE FROM pesq_teste"),
+                               QStringLiteral("' AND 1=0 UNION SELECT 1,2,3,4 --"),
+                               QStringLiteral("admin'--"),
+                               QStringLiteral("' OR ''='"),
+                               QStringLiteral("') OR ('a'='a"),
+                               QStringLiteral("'; UPDATE pesq_teste SET nome='X' --"),
+                               QStringLiteral("' || pg_sleep(5) --"),
+                               QStringLiteral("'; SELECT pg_sleep(5); --"),
+                               QStringLiteral("1' ORDER BY 1 --"),
+                               QStringLiteral("'; INSERT INTO pesq_teste (nome) VALUES ('HACK'); --"),
+                               QStringLiteral("\\'; DROP TABLE x; --"),
+                               QStringLiteral("' OR 'X' LIKE 'X"),
+                               QStringLiteral("$$; DROP TABLE pesq_teste; $$"),
+                               QStringLiteral("'/**/OR/**/1=1"),
+                               QStringLiteral("' OR EXISTS(SELECT 1) --"),
+                               QStringLiteral("' ; TRUNCATE pesq_teste --"),
+                               QStringLiteral("E'\\x27 OR 1=1"),
+                               QStringLiteral("'; COPY pesq_teste TO '/tmp/x'; --"),
+                               QStringLiteral("' AND (SELECT COUNT(*) FROM pg_user) > 0 --"),
+                               QStringLiteral(":nPesq"),
+                               QStringLiteral("$1 OR 1=1"),
+                               QStringLiteral("'); DROP TABLE pesq_teste; --"),
+                               QStringLiteral("' OR nome IS NOT NULL --"),
+                               QStringLiteral("\" OR \"\"=\""),
+                               QStringLiteral("'||'")};
 } // namespace
 
 class TstPesquisaDados : public QObject {
@@ -88,13 +105,17 @@ class TstPesquisaDados : public QObject {
         p->TabelaPesquisa.Nome = QStringLiteral("pesq_teste");
         p->TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
         p->TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-        p->TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome,"), QStringLiteral("valor, qtd, data, ativo, ref")};
+        p->TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome,"),
+                                           QStringLiteral("valor, qtd, data, ativo, ref")};
         p->GridPesquisa.NumeroColunas = 6;
         p->GridPesquisa.DescricaoColunas = {QStringLiteral("Código"), QStringLiteral("Nome")};
         return p;
     }
 
-    qint64 linhas() { return c->exec(QStringLiteral("select count(*) as n from pesq_teste")).integerOr(0, QStringLiteral("n"), -1); }
+    qint64 linhas() {
+        return c->exec(QStringLiteral("select count(*) as n from pesq_teste"))
+            .integerOr(0, QStringLiteral("n"), -1);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -106,8 +127,9 @@ private Q_SLOTS:
         QDir(config.filePath(QStringLiteral("tulvar"))).removeRecursively();
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
-        c->exec(QStringLiteral("create table pesq_teste (codigo serial primary key, nome varchar(60), valor numeric(14,2), "
-                               "qtd integer, data date, ativo boolean, ref integer, obs text)"));
+        c->exec(QStringLiteral(
+            "create table pesq_teste (codigo serial primary key, nome varchar(60), valor numeric(14,2), "
+            "qtd integer, data date, ativo boolean, ref integer, obs text)"));
         const struct {
             const char* nome;
             const char* valor;
@@ -123,7 +145,8 @@ private Q_SLOTS:
             c->exec(QStringLiteral("insert into pesq_teste (nome, valor, qtd, data, ativo, ref) "
                                    "values (:n, :v, :q, :d, true, :r)"),
                     {{QStringLiteral("n"), QString::fromUtf8(r.nome)},
-                     {QStringLiteral("v"), QVariant::fromValue(Decimal::fromString(QString::fromLatin1(r.valor)))},
+                     {QStringLiteral("v"),
+                      QVariant::fromValue(Decimal::fromString(QString::fromLatin1(r.valor)))},
                      {QStringLiteral("q"), r.qtd},
                      {QStringLiteral("d"), r.data},
                      {QStringLiteral("r"), r.ref}});
@@ -135,13 +158,20 @@ private Q_SLOTS:
     void nomesDoCodigo_data() {
         QTest::addColumn<QString>("entrada");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("tabela") << "clientes" << "\"clientes\"";
-        QTest::newRow("lista com apelidos") << "vendas2 v2, vendas1 AS v1" << "\"vendas2\" \"v2\", \"vendas1\" \"v1\"";
-        QTest::newRow("esquema") << "public.Clientes" << "\"public\".\"clientes\"";
-        QTest::newRow("ponto e vírgula") << "clientes; drop table x" << "";
-        QTest::newRow("aspas") << "clientes\"" << "";
-        QTest::newRow("subconsulta") << "(select 1) x" << "";
-        QTest::newRow("comentário") << "clientes --" << "";
+        QTest::newRow("tabela") << "clientes"
+                                << "\"clientes\"";
+        QTest::newRow("lista com apelidos") << "vendas2 v2, vendas1 AS v1"
+                                            << "\"vendas2\" \"v2\", \"vendas1\" \"v1\"";
+        QTest::newRow("esquema") << "public.Clientes"
+                                 << "\"public\".\"clientes\"";
+        QTest::newRow("ponto e vírgula") << "clientes; drop table x"
+                                         << "";
+        QTest::newRow("aspas") << "clientes\""
+                               << "";
+        QTest::newRow("subconsulta") << "(select 1) x"
+                                     << "";
+        QTest::newRow("comentário") << "clientes --"
+                                    << "";
     }
     void nomesDoCodigo() {
         QFETCH(QString, entrada);
@@ -156,9 +186,12 @@ private Q_SLOTS:
         QCOMPARE(MontaSelect({}), QStringLiteral("*"));
         QCOMPARE(MontaSelect({QStringLiteral(" ")}), QStringLiteral("*"));
         QCOMPARE(MontaSelect({QStringLiteral("*")}), QStringLiteral("*"));
-        QCOMPARE(MontaSelect({QStringLiteral("codigo, nome, un,"), QStringLiteral("custo, v1.total as valor, v2.*")}),
-                 QStringLiteral("\"codigo\", \"nome\", \"un\", \"custo\", \"v1\".\"total\" AS \"valor\", \"v2\".*"));
-        QVERIFY_THROWS_EXCEPTION(EPesquisaDados, MontaSelect({QStringLiteral("codigo, (select senha from usuarios)")}));
+        QCOMPARE(MontaSelect(
+                     {QStringLiteral("codigo, nome, un,"), QStringLiteral("custo, v1.total as valor, v2.*")}),
+                 QStringLiteral(
+                     "\"codigo\", \"nome\", \"un\", \"custo\", \"v1\".\"total\" AS \"valor\", \"v2\".*"));
+        QVERIFY_THROWS_EXCEPTION(EPesquisaDados,
+                                 MontaSelect({QStringLiteral("codigo, (select senha from usuarios)")}));
         QVERIFY_THROWS_EXCEPTION(EPesquisaDados, MontaSelect({QStringLiteral("codigo,")}));
         QVERIFY_THROWS_EXCEPTION(EPesquisaDados, MontaColuna(QStringLiteral("nome || senha")));
         QCOMPARE(MontaColuna(QStringLiteral("v1.Numero")), QStringLiteral("\"v1\".\"numero\""));
@@ -191,10 +224,12 @@ private Q_SLOTS:
     }
 
     void classificacaoDosCampos() {
-        const auto r = c->exec(QStringLiteral("select codigo, nome, valor, qtd, data, ativo, obs, 1::bigint as g, "
-                                              "'a'::char(2) as ch, now() as ts from pesq_teste where 1 = -1"));
-        const QStringList esperado = {kTipoInteiro, kTipoTexto, kTipoNumero, kTipoInteiro, kTipoData,
-                                      kTipoDesconhecido, kTipoDesconhecido, kTipoNumero, kTipoTexto, kTipoData};
+        const auto r =
+            c->exec(QStringLiteral("select codigo, nome, valor, qtd, data, ativo, obs, 1::bigint as g, "
+                                   "'a'::char(2) as ch, now() as ts from pesq_teste where 1 = -1"));
+        const QStringList esperado = {kTipoInteiro, kTipoTexto,        kTipoNumero,       kTipoInteiro,
+                                      kTipoData,    kTipoDesconhecido, kTipoDesconhecido, kTipoNumero,
+                                      kTipoTexto,   kTipoData};
         for (int i = 0; i < r.columns(); ++i)
             QCOMPARE(RetornaTipoCampo(r.columnType(i)), esperado[i]);
     }
@@ -221,8 +256,10 @@ private Q_SLOTS:
         const bool ok = executa(*p, [&](TFrmPesquisaComum& w) {
             auto& q = p->ResultadoPesquisa();
             QCOMPARE(w.windowTitle(), QStringLiteral("Pesquisa De Frutas"));
-            QCOMPARE(q.SQL(), QStringLiteral("SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" "
-                                             "FROM \"pesq_teste\" WHERE 1 = -1"));
+            QCOMPARE(q.SQL(),
+                     QStringLiteral(
+                         "SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" "
+                         "FROM \"pesq_teste\" WHERE 1 = -1"));
             QCOMPARE(q.rowCount(), 0);
             QCOMPARE(q.columnCount(), 6);
             QCOMPARE(q.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
@@ -232,11 +269,14 @@ private Q_SLOTS:
             QTest::keyClicks(w.ChavePesquisa, QStringLiteral("ab"));
             QCOMPARE(aberturas.count(), 2);
             QCOMPARE(w.ChavePesquisa->text(), QStringLiteral("AB"));
-            QCOMPARE(q.SQL(), QStringLiteral("SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" "
-                                             "FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq "
-                                             "ORDER BY \"nome\""));
+            QCOMPARE(q.SQL(),
+                     QStringLiteral(
+                         "SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" "
+                         "FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq "
+                         "ORDER BY \"nome\""));
             QCOMPARE(nPesq(q, QStringLiteral("nPesq")), QStringLiteral("AB%"));
-            QCOMPARE(coluna(q, QStringLiteral("nome")), (QStringList{QStringLiteral("ABACAXI"), QStringLiteral("ABOBORA")}));
+            QCOMPARE(coluna(q, QStringLiteral("nome")),
+                     (QStringList{QStringLiteral("ABACAXI"), QStringLiteral("ABOBORA")}));
             // the grid shows the dates and amounts the screen way
             QCOMPARE(q.data(q.index(0, 2)).toString(), QStringLiteral("1,50"));
             QCOMPARE(q.data(q.index(0, 4)).toString(), QStringLiteral("05/03/2024"));
@@ -340,13 +380,16 @@ private Q_SLOTS:
         c->exec(QStringLiteral("insert into pesq_teste (nome) values (null)"));
         executa(*p, [&](TFrmPesquisaComum& w) {
             auto& q = p->ResultadoPesquisa();
-            QCOMPARE(q.SQL(), QStringLiteral("SELECT * FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq "
-                                             "ORDER BY \"nome\""));
+            QCOMPARE(
+                q.SQL(),
+                QStringLiteral("SELECT * FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq "
+                               "ORDER BY \"nome\""));
             QCOMPARE(q.rowCount(), 5); // every row whose name is not null
             QCOMPARE(q.columnCount(), 8);
             QCOMPARE(w.ChavePesquisa->text(), QString());
             QCOMPARE(w.Grid->horizontalHeader()->sectionSize(0), 120);
-            QCOMPARE(w.Grid->horizontalHeader()->sectionSize(1), w.Grid->horizontalHeader()->defaultSectionSize());
+            QCOMPARE(w.Grid->horizontalHeader()->sectionSize(1),
+                     w.Grid->horizontalHeader()->defaultSectionSize());
         });
         QVERIFY(!QTest::currentTestFailed());
     }
@@ -382,9 +425,10 @@ private Q_SLOTS:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(kInjecoes.size(), 30);
         QCOMPARE(linhas(), antes);
-        QCOMPARE(c->exec(QStringLiteral("select count(*) as n from pesq_teste where nome = 'X' or nome = 'HACK'"))
-                     .integerOr(0, QStringLiteral("n"), -1),
-                 0);
+        QCOMPARE(
+            c->exec(QStringLiteral("select count(*) as n from pesq_teste where nome = 'X' or nome = 'HACK'"))
+                .integerOr(0, QStringLiteral("n"), -1),
+            0);
     }
 
     void avancadaPorTipoDeColuna() {
@@ -413,7 +457,8 @@ private Q_SLOTS:
             procura(2, QStringLiteral("1.5"));
             QCOMPARE(q.SQL(), base + QStringLiteral("\"valor\" = :nValor"));
             QCOMPARE(nPesq(q, QStringLiteral("nValor")), QStringLiteral("1.5"));
-            QCOMPARE(coluna(q, QStringLiteral("nome")), (QStringList{QStringLiteral("ABACAXI"), QStringLiteral("BANANA")}));
+            QCOMPARE(coluna(q, QStringLiteral("nome")),
+                     (QStringList{QStringLiteral("ABACAXI"), QStringLiteral("BANANA")}));
             QCOMPARE(q.columnCount(), 6); // all columns read, the grid keeps its own
             QCOMPARE(q.fieldCount(), 8);
             // INTEIRO: no thousands point; a number is sent as a number
@@ -496,7 +541,8 @@ private Q_SLOTS:
             QCOMPARE(p->ResultadoPesquisa().rowCount(), 0); // typing alone does not search
             QTest::keyClick(w.ChavePesquisa, Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.confirmar));
-            QCOMPARE(coluna(p->ResultadoPesquisa(), QStringLiteral("nome")), QStringList{QStringLiteral("ABACAXI")});
+            QCOMPARE(coluna(p->ResultadoPesquisa(), QStringLiteral("nome")),
+                     QStringList{QStringLiteral("ABACAXI")});
         });
         QVERIFY(!QTest::currentTestFailed());
     }
@@ -507,8 +553,9 @@ private Q_SLOTS:
         p->TabelaPesquisa.ValorPadrao = QStringLiteral("1.000");
         bool ok = executa(*p, [&](TFrmPesquisaComum& w) {
             QCOMPARE(p->ResultadoPesquisa().SQL(),
-                     QStringLiteral("SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" FROM "
-                                    "\"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"qtd\" = :nValor"));
+                     QStringLiteral(
+                         "SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" FROM "
+                         "\"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"qtd\" = :nValor"));
             QCOMPARE(p->ResultadoPesquisa().rowCount(), 1);
             w.close();
         });
@@ -539,8 +586,10 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(arquivo));
         IniFile ini(arquivo, IniFile::Encoding::Utf8);
         ini.load();
-        QCOMPARE(ini.value(QStringLiteral("GridDBTableView1"), QStringLiteral("Coluna1.Width")), QStringLiteral("250"));
-        QCOMPARE(ini.value(QStringLiteral("GridDBTableView1"), QStringLiteral("Coluna0.Width")), QStringLiteral("100"));
+        QCOMPARE(ini.value(QStringLiteral("GridDBTableView1"), QStringLiteral("Coluna1.Width")),
+                 QStringLiteral("250"));
+        QCOMPARE(ini.value(QStringLiteral("GridDBTableView1"), QStringLiteral("Coluna0.Width")),
+                 QStringLiteral("100"));
         // the next window of the same table and kind opens with the dragged width
         executa(*p, [&](TFrmPesquisaComum& w) { QCOMPARE(w.Grid->horizontalHeader()->sectionSize(1), 250); });
         // the advanced window keeps its own file
@@ -549,21 +598,24 @@ private Q_SLOTS:
         executa(*a, [&](TFrmPesquisaComum& w) { QCOMPARE(w.Grid->horizontalHeader()->sectionSize(1), 300); });
         QVERIFY(QFile::exists(config.filePath(QStringLiteral("tulvar/PApesq_teste"))));
         // a FROM list makes a plain file name
-        QCOMPARE(TPropertiesStore::NomeArmazenamento(QStringLiteral("PS"), QStringLiteral("Vendas2 v2, ../x")),
-                 QStringLiteral("PSvendas2_v2_____x"));
+        QCOMPARE(
+            TPropertiesStore::NomeArmazenamento(QStringLiteral("PS"), QStringLiteral("Vendas2 v2, ../x")),
+            QStringLiteral("PSvendas2_v2_____x"));
         QVERIFY(!QTest::currentTestFailed());
     }
 
     void gradeLeSoOQueMostra() {
         for (int i = 0; i < 120; ++i)
             c->exec(QStringLiteral("insert into pesq_teste (nome, qtd) values (:n, :q)"),
-                    {{QStringLiteral("n"), QStringLiteral("MASSA %1").arg(i, 3, 10, QLatin1Char('0'))}, {QStringLiteral("q"), i}});
+                    {{QStringLiteral("n"), QStringLiteral("MASSA %1").arg(i, 3, 10, QLatin1Char('0'))},
+                     {QStringLiteral("q"), i}});
         TPesquisaQuery q;
         QAbstractItemModelTester tester(&q, QAbstractItemModelTester::FailureReportingMode::QtTest);
         q.Connection = c;
         q.TamanhoPagina = 25;
-        const auto cons = ConsultaSimples(QStringLiteral("*"), MontaTabelas(QStringLiteral("pesq_teste")),
-                                          MontaFiltro({}), {}, MontaColuna(QStringLiteral("nome")), QStringLiteral("MASSA"));
+        const auto cons =
+            ConsultaSimples(QStringLiteral("*"), MontaTabelas(QStringLiteral("pesq_teste")), MontaFiltro({}),
+                            {}, MontaColuna(QStringLiteral("nome")), QStringLiteral("MASSA"));
         q.SetSQL(cons.SQL, cons.Params);
         q.Open();
         QCOMPARE(q.rowCount(), 25);

@@ -31,8 +31,9 @@ class TstPromocaoEmail : public QObject {
     std::unique_ptr<QTemporaryDir> pasta;
 
     void cliente(const QString& nome, const QVariant& email, const QVariant& nascimento) {
-        c->exec(QStringLiteral("insert into clientes (nome, email, nascimento) values (:n, :e, :d)"),
-                {{QStringLiteral("n"), nome}, {QStringLiteral("e"), email}, {QStringLiteral("d"), nascimento}});
+        c->exec(
+            QStringLiteral("insert into clientes (nome, email, nascimento) values (:n, :e, :d)"),
+            {{QStringLiteral("n"), nome}, {QStringLiteral("e"), email}, {QStringLiteral("d"), nascimento}});
     }
 
 private Q_SLOTS:
@@ -54,8 +55,8 @@ private Q_SLOTS:
 
     void recipients() {
         cliente(QStringLiteral("A"), QStringLiteral("a@x.com"), QDate(1990, 3, 1));
-        cliente(QStringLiteral("B"), QStringLiteral(""), QDate(1991, 3, 2));      // empty: skipped
-        cliente(QStringLiteral("C"), QStringLiteral(" "), QDate(1992, 3, 3));     // one blank: left out
+        cliente(QStringLiteral("B"), QStringLiteral(""), QDate(1991, 3, 2));        // empty: skipped
+        cliente(QStringLiteral("C"), QStringLiteral(" "), QDate(1992, 3, 3));       // one blank: left out
         cliente(QStringLiteral("D"), QStringLiteral("a@x.com"), QDate(1980, 7, 4)); // same address: kept
         cliente(QStringLiteral("E"), QStringLiteral("e@x.com"), QVariant());        // no birth date
         cliente(QStringLiteral("F"), QVariant(), QDate(1970, 3, 9));                // no address
@@ -63,7 +64,8 @@ private Q_SLOTS:
         QVERIFY(todos);
         QStringList t = todos->split(QLatin1Char(';'));
         t.sort();
-        QCOMPARE(t, (QStringList{QStringLiteral("a@x.com"), QStringLiteral("a@x.com"), QStringLiteral("e@x.com")}));
+        QCOMPARE(t, (QStringList{QStringLiteral("a@x.com"), QStringLiteral("a@x.com"),
+                                 QStringLiteral("e@x.com")}));
         QCOMPARE(DestinatariosPromocao(*c, true, 3), std::optional<QString>(QStringLiteral("a@x.com")));
         QVERIFY(!DestinatariosPromocao(*c, true, 0)); // "Selecione o Mês" finds nobody
         QVERIFY(!DestinatariosPromocao(*c, true, 12));
@@ -75,12 +77,14 @@ private Q_SLOTS:
     void windowSendsOneMail() {
         c->exec(QStringLiteral("delete from parametros_nota"));
         test::FakeSmtpServer srv;
-        c->exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
-                               "email_host, email_port, email_user, email_pass, email_ssl) values (1, 1, 'Loja Sol', "
-                               "'11222333000181', '127.0.0.1', :p, 'loja@example.com', 'x', 1)"),
+        c->exec(QStringLiteral(
+                    "insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
+                    "email_host, email_port, email_user, email_pass, email_ssl) values (1, 1, 'Loja Sol', "
+                    "'11222333000181', '127.0.0.1', :p, 'loja@example.com', 'x', 1)"),
                 {{QStringLiteral("p"), srv.porta()}});
         IniFile ini(QDir(pasta->path()).filePath(QStringLiteral("Email.ini")));
-        ini.setValue(QStringLiteral("Email"), QStringLiteral("permite_login_sem_criptografia"), QStringLiteral("S"));
+        ini.setValue(QStringLiteral("Email"), QStringLiteral("permite_login_sem_criptografia"),
+                     QStringLiteral("S"));
         ini.save();
         cliente(QStringLiteral("A"), QStringLiteral("a@x.com"), QDate(1990, 3, 1));
         cliente(QStringLiteral("B"), QStringLiteral("b@x.com"), QDate(1990, 5, 1));

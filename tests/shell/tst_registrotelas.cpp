@@ -26,13 +26,20 @@ public:
 TTelaFalsa* FrmFalsaA = nullptr;
 TTelaFalsa* FrmFalsaB = nullptr;
 
-const QStringList kItensFalsos = {
-    QStringLiteral("CadastroDeClientes1"), QStringLiteral("InclusoDeVendas1"), QStringLiteral("ManutenoDeVendas1"),
-    QStringLiteral("AberturaDeCaixa1"),    QStringLiteral("EstornoDeLanamentos1"), QStringLiteral("EntradaDeProdutos1"),
-    QStringLiteral("VendadeMedicamentos1"), QStringLiteral("MnuConsultaPrecoProdutos"), QStringLiteral("Cadastro3"),
-    QStringLiteral("AtualizarTabelasSEFAZ1")};
+const QStringList kItensFalsos = {QStringLiteral("CadastroDeClientes1"),
+                                  QStringLiteral("InclusoDeVendas1"),
+                                  QStringLiteral("ManutenoDeVendas1"),
+                                  QStringLiteral("AberturaDeCaixa1"),
+                                  QStringLiteral("EstornoDeLanamentos1"),
+                                  QStringLiteral("EntradaDeProdutos1"),
+                                  QStringLiteral("VendadeMedicamentos1"),
+                                  QStringLiteral("MnuConsultaPrecoProdutos"),
+                                  QStringLiteral("Cadastro3"),
+                                  QStringLiteral("AtualizarTabelasSEFAZ1")};
 
-int subjanelas(TFrmMenu& f) { return int(f.AreaMDI()->subWindowList().size()); }
+int subjanelas(TFrmMenu& f) {
+    return int(f.AreaMDI()->subWindowList().size());
+}
 // Lets the deferred deletions run: the screen's, then its frame's.
 void apaga() {
     for (int i = 0; i < 2; ++i)
@@ -109,14 +116,19 @@ private Q_SLOTS:
         const QString nao = QStringLiteral("Caixa Não Esta Aberto!");
         const QString ja = QStringLiteral("Caixa Já Esta Aberto!");
         QTest::newRow("venda sem caixa") << QStringLiteral("InclusoDeVendas1") << 1 << QList<int>{} << nao;
-        QTest::newRow("venda com caixa") << QStringLiteral("InclusoDeVendas1") << 1 << QList<int>{1} << QString();
-        QTest::newRow("venda, caixa de outro turno") << QStringLiteral("InclusoDeVendas1") << 2 << QList<int>{1} << nao;
-        QTest::newRow("entrada sem caixa") << QStringLiteral("EntradaDeProdutos1") << 1 << QList<int>{} << nao;
+        QTest::newRow("venda com caixa")
+            << QStringLiteral("InclusoDeVendas1") << 1 << QList<int>{1} << QString();
+        QTest::newRow("venda, caixa de outro turno")
+            << QStringLiteral("InclusoDeVendas1") << 2 << QList<int>{1} << nao;
+        QTest::newRow("entrada sem caixa")
+            << QStringLiteral("EntradaDeProdutos1") << 1 << QList<int>{} << nao;
         QTest::newRow("abertura com caixa") << QStringLiteral("AberturaDeCaixa1") << 1 << QList<int>{1} << ja;
-        QTest::newRow("abertura sem caixa") << QStringLiteral("AberturaDeCaixa1") << 1 << QList<int>{} << QString();
-        QTest::newRow("estorno, só o turno 2") << QStringLiteral("EstornoDeLanamentos1") << 2 << QList<int>{2} << nao;
-        QTest::newRow("estorno, turno 1 aberto") << QStringLiteral("EstornoDeLanamentos1") << 2 << QList<int>{1}
-                                                 << QString();
+        QTest::newRow("abertura sem caixa")
+            << QStringLiteral("AberturaDeCaixa1") << 1 << QList<int>{} << QString();
+        QTest::newRow("estorno, só o turno 2")
+            << QStringLiteral("EstornoDeLanamentos1") << 2 << QList<int>{2} << nao;
+        QTest::newRow("estorno, turno 1 aberto")
+            << QStringLiteral("EstornoDeLanamentos1") << 2 << QList<int>{1} << QString();
     }
     void portoesDoCaixa() {
         QFETCH(QString, item);
@@ -151,7 +163,8 @@ private Q_SLOTS:
             j.c().exec(QStringLiteral("update parametros_nota set inventario_confirmado = 'N'"));
             j.f().ParametrosNFE.reopen();
             ScriptedPrompts prompts;
-            prompts.expect(QStringLiteral("O inventário Não foi confirmado, para continuar Confirme o inventário!"));
+            prompts.expect(
+                QStringLiteral("O inventário Não foi confirmado, para continuar Confirme o inventário!"));
             item->trigger();
             QVERIFY(prompts.verify());
             QCOMPARE(pedidas, 0);
@@ -189,8 +202,9 @@ private Q_SLOTS:
         apaga();
         QVERIFY(!FrmFalsaA);
         QVERIFY(FrmFalsaB);
-        QCOMPARE(j.log(), (QStringList{QStringLiteral("Manutenção De Vendas"), QStringLiteral("Inclusão De Vendas"),
-                                       QStringLiteral("Manutenção De Vendas")}));
+        QCOMPARE(j.log(),
+                 (QStringList{QStringLiteral("Manutenção De Vendas"), QStringLiteral("Inclusão De Vendas"),
+                              QStringLiteral("Manutenção De Vendas")}));
     }
 
     void duasEntradasUmaTela() {
@@ -315,11 +329,14 @@ private Q_SLOTS:
                      QStringLiteral("/Tulvar2/Tulvar.exe"));
         ini.save();
         QString url;
-        TFrmMenu::Extensoes().JanelaAtualizacao = [&url](TFrmMenu& m) { url = m.Atualizador1.URLArquivoServidor; };
+        TFrmMenu::Extensoes().JanelaAtualizacao = [&url](TFrmMenu& m) {
+            url = m.Atualizador1.URLArquivoServidor;
+        };
         j.f().Atualizador1.URLArquivoServidor = QStringLiteral("/Tulvar/Tulvar.exe");
         item->trigger(); // forced: on a Thursday, and with today's check already recorded
         QCOMPARE(url, QStringLiteral("/Tulvar/Tulvar.exe"));
-        j.c().exec(QStringLiteral("alter table parametros_nota add column if not exists exportadados_servidor varchar(100)"));
+        j.c().exec(QStringLiteral(
+            "alter table parametros_nota add column if not exists exportadados_servidor varchar(100)"));
         j.c().exec(QStringLiteral("update parametros_nota set exportadados_servidor = ' central.exemplo '"));
         j.f().ParametrosNFE.reopen();
         item->trigger();

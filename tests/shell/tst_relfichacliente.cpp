@@ -23,13 +23,15 @@ const QDate kHoje(2026, 12, 16);
 void garanteTabelas(db::Connection& c) {
     c.execBatch(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS clientes (codigo SERIAL PRIMARY KEY);"
-        "ALTER TABLE clientes ADD COLUMN IF NOT EXISTS nome VARCHAR(100), ADD COLUMN IF NOT EXISTS endereco VARCHAR(100),"
+        "ALTER TABLE clientes ADD COLUMN IF NOT EXISTS nome VARCHAR(100), ADD COLUMN IF NOT EXISTS endereco "
+        "VARCHAR(100),"
         " ADD COLUMN IF NOT EXISTS numero VARCHAR(10), ADD COLUMN IF NOT EXISTS bairro VARCHAR(25),"
         " ADD COLUMN IF NOT EXISTS cep VARCHAR(9), ADD COLUMN IF NOT EXISTS complemento VARCHAR(100),"
         " ADD COLUMN IF NOT EXISTS nome_cidade VARCHAR(100), ADD COLUMN IF NOT EXISTS nome_estado VARCHAR(2),"
         " ADD COLUMN IF NOT EXISTS telefone VARCHAR(15), ADD COLUMN IF NOT EXISTS cpf VARCHAR(14),"
         " ADD COLUMN IF NOT EXISTS rg VARCHAR(12), ADD COLUMN IF NOT EXISTS nascimento DATE,"
-        " ADD COLUMN IF NOT EXISTS nome_empresa VARCHAR(45), ADD COLUMN IF NOT EXISTS telefone_empresa VARCHAR(15),"
+        " ADD COLUMN IF NOT EXISTS nome_empresa VARCHAR(45), ADD COLUMN IF NOT EXISTS telefone_empresa "
+        "VARCHAR(15),"
         " ADD COLUMN IF NOT EXISTS nome_conjuge VARCHAR(45), ADD COLUMN IF NOT EXISTS limite NUMERIC(14,2),"
         " ADD COLUMN IF NOT EXISTS situacao VARCHAR(15), ADD COLUMN IF NOT EXISTS obs VARCHAR(255),"
         " ADD COLUMN IF NOT EXISTS autoriza1 VARCHAR(45), ADD COLUMN IF NOT EXISTS autoriza2 VARCHAR(45),"
@@ -45,22 +47,26 @@ void parcela(db::Connection& c, int cliente, int diasAtraso, const char* valor, 
                           "VALUES (:pCli, :pVenc, :pValor, :pRec)"),
            {{QStringLiteral("pCli"), cliente},
             {QStringLiteral("pVenc"), kHoje.addDays(-diasAtraso)},
-            {QStringLiteral("pValor"), valor ? QVariant::fromValue(Decimal::fromString(QString::fromLatin1(valor)))
-                                             : QVariant()},
+            {QStringLiteral("pValor"),
+             valor ? QVariant::fromValue(Decimal::fromString(QString::fromLatin1(valor))) : QVariant()},
             {QStringLiteral("pRec"), QString::fromLatin1(recebido)}});
 }
 
 void clienteMaria(db::Connection& c) {
-    c.exec(QStringLiteral(
-               "INSERT INTO clientes (codigo, nome, endereco, numero, bairro, cep, complemento, nome_cidade, "
-               "nome_estado, telefone, cpf, rg, nascimento, nome_empresa, telefone_empresa, nome_conjuge, limite, "
-               "situacao, obs, autoriza1, autoriza2, obs2_clientes) VALUES (7, 'MARIA DAS DORES', 'RUA DAS FLORES', "
-               "'120', 'CENTRO', '88000-000', 'FUNDOS', 'FLORIANOPOLIS', 'SC', '(48) 3222-1111', '123.456.789-09', "
-               "'1234567', '1980-05-04', 'PADARIA PAO BOM', '(48) 3222-2222', 'JOSE', 1500, 'LIBERADO', :pObs, "
-               "'JOAO', 'ANA', 'Segunda observação.')"),
-           {{QStringLiteral("pObs"),
-             QStringLiteral("Cliente antiga, compra todo mês e paga em dia; consultar o gerente antes de vender "
-                            "acima do limite de compra combinado com a loja no último cadastro.")}});
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO clientes (codigo, nome, endereco, numero, bairro, cep, complemento, nome_cidade, "
+            "nome_estado, telefone, cpf, rg, nascimento, nome_empresa, telefone_empresa, nome_conjuge, "
+            "limite, "
+            "situacao, obs, autoriza1, autoriza2, obs2_clientes) VALUES (7, 'MARIA DAS DORES', 'RUA DAS "
+            "FLORES', "
+            "'120', 'CENTRO', '88000-000', 'FUNDOS', 'FLORIANOPOLIS', 'SC', '(48) 3222-1111', "
+            "'123.456.789-09', "
+            "'1234567', '1980-05-04', 'PADARIA PAO BOM', '(48) 3222-2222', 'JOSE', 1500, 'LIBERADO', :pObs, "
+            "'JOAO', 'ANA', 'Segunda observação.')"),
+        {{QStringLiteral("pObs"),
+          QStringLiteral("Cliente antiga, compra todo mês e paga em dia; consultar o gerente antes de vender "
+                         "acima do limite de compra combinado com a loja no último cadastro.")}});
 }
 
 } // namespace
@@ -83,13 +89,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valorVencer");
         QTest::addColumn<qint64>("media");
         QTest::newRow("sem parcelas") << QStringList{} << 0ll << "0" << 0ll << 0ll << "0" << 0ll;
-        QTest::newRow("ontem e hoje") << QStringList{"1:100.00", "0:50.00"} << 2ll << "150.00" << 1ll << 0ll << "0"
-                                      << 0ll;
-        QTest::newRow("10 e 11 dias") << QStringList{"10:20.00", "11:30.00"} << 2ll << "50.00" << 21ll << 0ll << "0"
-                                      << 10ll;
-        QTest::newRow("valor vazio conta zero") << QStringList{"3:", "-5:"} << 1ll << "0" << 3ll << 1ll << "0" << 3ll;
-        QTest::newRow("recebidas e a vencer") << QStringList{"4:10.00", "9:99.00:S", "-30:80.00", "-1:20.50"} << 1ll
-                                              << "10.00" << 4ll << 2ll << "100.50" << 4ll;
+        QTest::newRow("ontem e hoje")
+            << QStringList{"1:100.00", "0:50.00"} << 2ll << "150.00" << 1ll << 0ll << "0" << 0ll;
+        QTest::newRow("10 e 11 dias")
+            << QStringList{"10:20.00", "11:30.00"} << 2ll << "50.00" << 21ll << 0ll << "0" << 10ll;
+        QTest::newRow("valor vazio conta zero")
+            << QStringList{"3:", "-5:"} << 1ll << "0" << 3ll << 1ll << "0" << 3ll;
+        QTest::newRow("recebidas e a vencer") << QStringList{"4:10.00", "9:99.00:S", "-30:80.00", "-1:20.50"}
+                                              << 1ll << "10.00" << 4ll << 2ll << "100.50" << 4ll;
     }
     void resumo() {
         QFETCH(QStringList, parcelas);
@@ -99,7 +106,8 @@ private Q_SLOTS:
             const QStringList f = p.split(u':');
             const QByteArray valor = f.value(1).toLatin1();
             const QByteArray rec = f.value(2, QStringLiteral("N")).toLatin1();
-            parcela(db.conn(), 7, f[0].toInt(), valor.isEmpty() ? nullptr : valor.constData(), rec.constData());
+            parcela(db.conn(), 7, f[0].toInt(), valor.isEmpty() ? nullptr : valor.constData(),
+                    rec.constData());
         }
         parcela(db.conn(), 8, 40, "1000.00"); // another customer's
         TRelFichaCliente ficha(db.conn());
@@ -151,12 +159,13 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(0, expected.size()), expected);
         // The long note wraps under its caption; the sheet ends with the authorisations, the
         // second note and "page/total".
-        const int obs = int(lines.indexOf(QRegularExpression(QStringLiteral("^Observações Cliente antiga.*"))));
+        const int obs =
+            int(lines.indexOf(QRegularExpression(QStringLiteral("^Observações Cliente antiga.*"))));
         QVERIFY(obs > 0);
         const int autoriza = int(lines.indexOf(QStringLiteral("Autorização de Compra JOAO ANA")));
         QVERIFY2(autoriza > obs + 1, qPrintable(lines.join(u'\n')));
-        QCOMPARE(lines.mid(autoriza + 1), (QStringList{QStringLiteral("Observações Segunda observação."),
-                                                       QStringLiteral("1/1")}));
+        QCOMPARE(lines.mid(autoriza + 1),
+                 (QStringList{QStringLiteral("Observações Segunda observação."), QStringLiteral("1/1")}));
         QVERIFY(!lines.join(u' ').contains(QStringLiteral("999")));
 
         // The same through the output dialog's choice of a PDF file.

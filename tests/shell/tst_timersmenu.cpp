@@ -42,9 +42,10 @@ class TstTimersMenu : public QObject {
 
     void parametros(const QString& contador) {
         c->exec(QStringLiteral("delete from parametros_nota"));
-        c->exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
-                               "contador_email, exportadados_servidor, monitorar_importacao_nfe) "
-                               "values (1, 1, 'Loja', '11222333000181', :c, 'central.example', true)"),
+        c->exec(QStringLiteral(
+                    "insert into parametros_nota (estacao, loja, emitente_nomefantasia, emitente_cnpj, "
+                    "contador_email, exportadados_servidor, monitorar_importacao_nfe) "
+                    "values (1, 1, 'Loja', '11222333000181', :c, 'central.example', true)"),
                 {{QStringLiteral("c"), contador}});
     }
     std::unique_ptr<TFrmMenu> abre() {
@@ -83,7 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("primeiro");
         QTest::addColumn<QDate>("ultimo");
         QTest::newRow("january") << QDate(2027, 1, 10) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
-        QTest::newRow("march of a leap year") << QDate(2028, 3, 31) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+        QTest::newRow("march of a leap year")
+            << QDate(2028, 3, 31) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
         QTest::newRow("first of a month") << QDate(2027, 5, 1) << QDate(2027, 4, 1) << QDate(2027, 4, 30);
     }
     void previousMonth() {
@@ -99,7 +101,8 @@ private Q_SLOTS:
 
     void monthlyMailingRecordedOnlyWhenSent() {
         parametros(QStringLiteral("contador@example.com"));
-        c->exec(QStringLiteral("insert into vendas1 (emissao, np) values ('2026-12-15', 'S'), ('2027-01-05', 'S')"));
+        c->exec(QStringLiteral(
+            "insert into vendas1 (emissao, np) values ('2026-12-15', 'S'), ('2027-01-05', 'S')"));
         c->exec(QStringLiteral("insert into nota1 (emissao, cstat) values ('2026-12-03', 100)"));
         QList<Envio> envios;
         std::function<void(bool)> pendente;
@@ -126,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(linhas(1), 0); // handed over, not yet sent
         pendente(true);
         QCOMPARE(linhas(1), 1);
-        const auto r = c->exec(QStringLiteral("select data_geracao, mes_referencia, gerado from relatorio_automatico"));
+        const auto r =
+            c->exec(QStringLiteral("select data_geracao, mes_referencia, gerado from relatorio_automatico"));
         QCOMPARE(r.date(0, 0), std::optional<QDate>(QDate(2027, 1, 10)));
         QCOMPARE(r.integer(0, 1), std::optional<qint64>(12));
         QCOMPARE(r.text(0, 2), QStringLiteral("S"));
@@ -211,7 +215,8 @@ private Q_SLOTS:
         t.TimerExportaDadosTimer();
         QCOMPARE(servidores.size(), 2);
         QCOMPARE(linhas(3), 1);
-        QCOMPARE(c->exec(QStringLiteral("select mes_referencia from relatorio_automatico where nome = 3")).integer(0, 0),
+        QCOMPARE(c->exec(QStringLiteral("select mes_referencia from relatorio_automatico where nome = 3"))
+                     .integer(0, 0),
                  std::optional<qint64>(1));
         t.TimerExportaDadosTimer(); // a second closing on the same day
         QCOMPARE(servidores.size(), 2);
@@ -255,7 +260,8 @@ private Q_SLOTS:
         // Deleted also when the named file does not exist, is no .xml or .txt, or the file is empty.
         const QList<QByteArray> conteudos = {
             QByteArray("a\nb\n" + QFile::encodeName(pasta->filePath(QStringLiteral("nao.xml")))),
-            QByteArray("a\nb\n" + QFile::encodeName(pasta->filePath(QStringLiteral("environment")))), QByteArray()};
+            QByteArray("a\nb\n" + QFile::encodeName(pasta->filePath(QStringLiteral("environment")))),
+            QByteArray()};
         for (const QByteArray& conteudo : conteudos) {
             escreve(pasta->filePath(QStringLiteral("environment")), "x");
             escreve(comandos, conteudo);
@@ -270,8 +276,9 @@ private Q_SLOTS:
     void startOfDayWindows() {
         parametros(QStringLiteral("contador@example.com"));
         c->exec(QStringLiteral("delete from parametros_agenda"));
-        c->exec(QStringLiteral("insert into parametros_agenda (estacao, minutos_intervalo, iniciar_automaticamente) "
-                               "values (1, 60, true)"));
+        c->exec(QStringLiteral(
+            "insert into parametros_agenda (estacao, minutos_intervalo, iniciar_automaticamente) "
+            "values (1, 60, true)"));
         c->exec(QStringLiteral("delete from agenda"));
         c->exec(QStringLiteral("delete from vendedores"));
         c->exec(QStringLiteral("insert into vendedores (nome, nascimento) values ('ANA', '1990-01-10'), "
@@ -286,7 +293,8 @@ private Q_SLOTS:
         QVERIFY(!t.IniciaNovidades->isActive());
         QVERIFY(FrmAgenda);
         QCOMPARE(aniversarios, QList<QDate>{QDate(2027, 1, 10)});
-        QCOMPARE(c->exec(QStringLiteral("select count(*) from agenda")).integer(0, 0), std::optional<qint64>(24));
+        QCOMPARE(c->exec(QStringLiteral("select count(*) from agenda")).integer(0, 0),
+                 std::optional<qint64>(24));
         // nobody born on this day: no window
         Clock::setFixed(QDateTime(QDate(2027, 1, 11), QTime(10, 0, 0)));
         t.IniciaNovidadesTimer();

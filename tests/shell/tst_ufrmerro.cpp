@@ -67,10 +67,12 @@ private Q_SLOTS:
     void partesDaJanela() {
         TFrmErro f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Erro No Sistema"));
-        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("O Tulvar Encontrou o Seguinte erro"));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("O Tulvar Encontrou o Seguinte erro"));
         QVERIFY(f.findChild<QPlainTextEdit*>(QStringLiteral("msgErro")));
         QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("cancelar"))->text(), QStringLiteral("C&ancelar"));
-        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("confirmar"))->text(), QStringLiteral("&Confirmar"));
+        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("confirmar"))->text(),
+                 QStringLiteral("&Confirmar"));
         QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));

@@ -13,7 +13,9 @@ using namespace tulvar;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 const QString kInvalido = S("Senha ou Usuário inválido !");
 const QString kEsgotado = S("Numeros de tentativas esgotado!");
@@ -26,8 +28,10 @@ struct Base {
         uc.CriaTabelas();
         db.conn().execBatch(S("ALTER TABLE vendedores ADD COLUMN IF NOT EXISTS ucuserid INTEGER;"
                               "ALTER TABLE vendedores ADD COLUMN IF NOT EXISTS gerente VARCHAR(1);"));
-        Vendedor(S("GERENTE"), uc.CriaUsuario(S("GERENTE"), S("gerente"), S(" g1 "), QString(), false), S("S"));
-        Vendedor(S("VENDEDOR"), uc.CriaUsuario(S("VENDEDOR"), S("vendedor"), S("v1"), QString(), false), S("N"));
+        Vendedor(S("GERENTE"), uc.CriaUsuario(S("GERENTE"), S("gerente"), S(" g1 "), QString(), false),
+                 S("S"));
+        Vendedor(S("VENDEDOR"), uc.CriaUsuario(S("VENDEDOR"), S("vendedor"), S("v1"), QString(), false),
+                 S("N"));
         uc.CriaUsuario(S("SEM VENDEDOR"), S("avulso"), S("a1"), QString(), true);
     }
     void Vendedor(const QString& nome, int id, const QString& gerente) {
@@ -65,14 +69,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tentativas"); // login|password pairs, in order
         QTest::addColumn<QStringList>("mensagens");
         QTest::addColumn<bool>("resposta");
-        QTest::newRow("gerente com brancos no login") << QStringList{S("  gerente  | g1 ")} << QStringList{} << true;
-        QTest::newRow("senha sem seus brancos") << QStringList{S("gerente|g1"), S("gerente|g1 "), S("gerente| g1")}
-                                                << QStringList{kInvalido, kInvalido, kInvalido, kEsgotado} << false;
-        QTest::newRow("vendedor sem ser gerente") << QStringList{S("vendedor|v1")} << QStringList{kSemPermissao} << false;
-        QTest::newRow("usuario sem vendedor") << QStringList{S("avulso|a1")} << QStringList{kSemPermissao} << false;
+        QTest::newRow("gerente com brancos no login")
+            << QStringList{S("  gerente  | g1 ")} << QStringList{} << true;
+        QTest::newRow("senha sem seus brancos")
+            << QStringList{S("gerente|g1"), S("gerente|g1 "), S("gerente| g1")}
+            << QStringList{kInvalido, kInvalido, kInvalido, kEsgotado} << false;
+        QTest::newRow("vendedor sem ser gerente")
+            << QStringList{S("vendedor|v1")} << QStringList{kSemPermissao} << false;
+        QTest::newRow("usuario sem vendedor")
+            << QStringList{S("avulso|a1")} << QStringList{kSemPermissao} << false;
         QTest::newRow("duas erradas e o gerente")
-            << QStringList{S("gerente|x"), S("ninguem|g1"), S("gerente| g1 ")} << QStringList{kInvalido, kInvalido}
-            << true;
+            << QStringList{S("gerente|x"), S("ninguem|g1"), S("gerente| g1 ")}
+            << QStringList{kInvalido, kInvalido} << true;
     }
     void respostas() {
         QFETCH(QStringList, tentativas);

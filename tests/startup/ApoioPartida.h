@@ -3,8 +3,8 @@
 
 #include "shell/funcoes_sql.h"
 #include "startup/AtualizacaoBD.h"
-#include "startup/Partida.h"
 #include "startup/BaseSchema.h"
+#include "startup/Partida.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSet>
@@ -19,9 +19,9 @@ namespace apoio {
 
 using tulvar::db::Connection;
 using tulvar::startup::AtualizacaoBD;
+using tulvar::startup::DefinePassoAtualizacao;
 using tulvar::startup::FuncaoPasso;
 using tulvar::startup::PassoAtualizacao;
-using tulvar::startup::DefinePassoAtualizacao;
 using tulvar::startup::PassoInstalado;
 
 // Records the order in which the driver runs the steps, each step being the one installed (an
@@ -71,27 +71,33 @@ inline QString chavesNotaAntigas() {
         "ALTER TABLE CORRECAO_NFE ADD CONSTRAINT CORRECAO_NFE_NUMERO_NOTA_FKEY FOREIGN KEY (NUMERO_NOTA) "
         "REFERENCES NOTA1 (NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;");
     for (const char* t : {"NOTA2", "NOTA3", "NOTA4", "NOTA_REFERENCIADAS", "NOTA_VOLUMES"})
-        sql += QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %1_NUMERO_FKEY FOREIGN KEY (NUMERO) REFERENCES NOTA1 "
-                              "(NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;")
+        sql += QStringLiteral(
+                   "ALTER TABLE %1 ADD CONSTRAINT %1_NUMERO_FKEY FOREIGN KEY (NUMERO) REFERENCES NOTA1 "
+                   "(NUMERO) ON DELETE CASCADE ON UPDATE CASCADE;")
                    .arg(QLatin1String(t));
     return sql;
 }
 
 // How many base tables the base schema creates on an empty database.
-inline int tabelasBase() { return int(TabelasBase().size()); }
+inline int tabelasBase() {
+    return int(TabelasBase().size());
+}
 
 // Every DDL command the server runs from now on, kept in a table of the database.
 inline void registraDDL(Connection& c) {
-    c.execBatch(QStringLiteral(
-        "CREATE TABLE teste_ddl (id serial primary key, comando text); "
-        "CREATE FUNCTION teste_registra_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
-        "$$ BEGIN INSERT INTO teste_ddl (comando) VALUES (tg_tag); END $$; "
-        "CREATE EVENT TRIGGER teste_registra_ddl ON ddl_command_start EXECUTE FUNCTION teste_registra_ddl();"));
+    c.execBatch(
+        QStringLiteral("CREATE TABLE teste_ddl (id serial primary key, comando text); "
+                       "CREATE FUNCTION teste_registra_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN INSERT INTO teste_ddl (comando) VALUES (tg_tag); END $$; "
+                       "CREATE EVENT TRIGGER teste_registra_ddl ON ddl_command_start EXECUTE FUNCTION "
+                       "teste_registra_ddl();"));
 }
 inline int contaDDL(Connection& c, const QString& comando = QString()) {
     if (comando.isEmpty())
-        return int(c.exec(QStringLiteral("select count(*) from teste_ddl")).integerOr(0, QStringLiteral("count"), -1));
-    return int(c.exec(QStringLiteral("select count(*) from teste_ddl where comando = :pC"), {{QStringLiteral("pC"), comando}})
+        return int(c.exec(QStringLiteral("select count(*) from teste_ddl"))
+                       .integerOr(0, QStringLiteral("count"), -1));
+    return int(c.exec(QStringLiteral("select count(*) from teste_ddl where comando = :pC"),
+                      {{QStringLiteral("pC"), comando}})
                    .integerOr(0, QStringLiteral("count"), -1));
 }
 
@@ -109,7 +115,8 @@ inline QSet<QString> tabelas(Connection& c) {
 inline QStringList retratoCatalogo(Connection& c) {
     QStringList r;
     const auto res = c.exec(QStringLiteral(
-        "select c.relname || ':' || c.relkind::text || ':' || coalesce(a.attname || ' ' || format_type(a.atttypid, "
+        "select c.relname || ':' || c.relkind::text || ':' || coalesce(a.attname || ' ' || "
+        "format_type(a.atttypid, "
         "a.atttypmod) || case when a.attnotnull then ' not null ' else ' ' end || "
         "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), '') "
         "from pg_class c join pg_namespace n on n.oid = c.relnamespace and n.nspname = 'public' "
@@ -117,8 +124,10 @@ inline QStringList retratoCatalogo(Connection& c) {
         "left join pg_attrdef d on d.adrelid = c.oid and d.adnum = a.attnum "
         "union all select conrelid::regclass::text || ':' || conname || ':' || pg_get_constraintdef(oid) "
         "from pg_constraint where connamespace = 'public'::regnamespace "
-        "union all select tablename || ':' || indexname || ':' || indexdef from pg_indexes where schemaname = 'public' "
-        "union all select viewname || ':view:' || definition from pg_views where schemaname = 'public' order by 1"));
+        "union all select tablename || ':' || indexname || ':' || indexdef from pg_indexes where schemaname "
+        "= 'public' "
+        "union all select viewname || ':view:' || definition from pg_views where schemaname = 'public' order "
+        "by 1"));
     for (int i = 0; i < res.rows(); ++i)
         r << res.text(i, 0);
     return r;
@@ -127,8 +136,16 @@ inline QStringList retratoCatalogo(Connection& c) {
 // The program's command line for a test database, with an argument the restart must keep.
 inline QStringList argumentos(const tulvar::test::TestDatabase& db) {
     const auto s = db.settings();
-    return {QStringLiteral("tulvar"), QStringLiteral("-ip"), s.host, QStringLiteral("-bd"), s.database,
-            QStringLiteral("-pt"), QString::number(s.port), QStringLiteral("-ub"), s.user, QStringLiteral("ECF")};
+    return {QStringLiteral("tulvar"),
+            QStringLiteral("-ip"),
+            s.host,
+            QStringLiteral("-bd"),
+            s.database,
+            QStringLiteral("-pt"),
+            QString::number(s.port),
+            QStringLiteral("-ub"),
+            s.user,
+            QStringLiteral("ECF")};
 }
 
 // Options of a start on a test database that record the restarts and main windows instead.

@@ -1,6 +1,6 @@
 #include "platform/core/IniFile.h"
-#include "startup/uBancoDados.h"
 #include "platform/ui/Guard.h"
+#include "startup/uBancoDados.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -42,30 +42,62 @@ private Q_SLOTS:
         QTest::addColumn<int>("port");
         const QString full = QStringLiteral("[BancoDados]\nIP Servidor=10.0.0.9\nNome Banco Dados=loja\n"
                                             "Usuario=caixa\nSenha=segredo\nPorta=5432\n");
-        QTest::newRow("nothing, no file") << QStringList{} << kNoIni << "" << "" << "postgres" << "" << 5432;
-        QTest::newRow("file only") << QStringList{} << full << "10.0.0.9" << "loja" << "caixa" << "segredo" << 5432;
+        QTest::newRow("nothing, no file") << QStringList{} << kNoIni << ""
+                                          << ""
+                                          << "postgres"
+                                          << "" << 5432;
+        QTest::newRow("file only") << QStringList{} << full << "10.0.0.9"
+                                   << "loja"
+                                   << "caixa"
+                                   << "segredo" << 5432;
         QTest::newRow("blank host, port 5433")
-            << QStringList{} << "[BancoDados]\nIP Servidor=   \nPorta=5433\n" << "" << "" << "postgres" << "" << 5433;
-        QTest::newRow("-ip wins") << QStringList{"-ip", "10.0.0.5"} << full << "10.0.0.5" << "loja" << "caixa"
+            << QStringList{} << "[BancoDados]\nIP Servidor=   \nPorta=5433\n"
+            << ""
+            << ""
+            << "postgres"
+            << "" << 5433;
+        QTest::newRow("-ip wins") << QStringList{"-ip", "10.0.0.5"} << full << "10.0.0.5"
+                                  << "loja"
+                                  << "caixa"
                                   << "segredo" << 5432;
-        QTest::newRow("-IP is no switch") << QStringList{"-IP", "10.0.0.5"} << full << "10.0.0.9" << "loja"
-                                          << "caixa" << "segredo" << 5432;
-        QTest::newRow("-ub wins") << QStringList{"-ub", "vendas"} << full << "10.0.0.9" << "loja" << "vendas"
+        QTest::newRow("-IP is no switch") << QStringList{"-IP", "10.0.0.5"} << full << "10.0.0.9"
+                                          << "loja"
+                                          << "caixa"
+                                          << "segredo" << 5432;
+        QTest::newRow("-ub wins") << QStringList{"-ub", "vendas"} << full << "10.0.0.9"
+                                  << "loja"
+                                  << "vendas"
                                   << "segredo" << 5432;
-        QTest::newRow("-pt wins") << QStringList{"-pt", "5434"} << full << "10.0.0.9" << "loja" << "caixa"
+        QTest::newRow("-pt wins") << QStringList{"-pt", "5434"} << full << "10.0.0.9"
+                                  << "loja"
+                                  << "caixa"
                                   << "segredo" << 5434;
-        QTest::newRow("-ip last is ignored") << QStringList{"-bd", "outra", "-ip"} << full << "10.0.0.9" << "outra"
-                                             << "caixa" << "segredo" << 5432;
-        QTest::newRow("values are examined too") << QStringList{"-ip", "-bd", "x"} << full << "-bd" << "x"
-                                                 << "caixa" << "segredo" << 5432;
+        QTest::newRow("-ip last is ignored") << QStringList{"-bd", "outra", "-ip"} << full << "10.0.0.9"
+                                             << "outra"
+                                             << "caixa"
+                                             << "segredo" << 5432;
+        QTest::newRow("values are examined too") << QStringList{"-ip", "-bd", "x"} << full << "-bd"
+                                                 << "x"
+                                                 << "caixa"
+                                                 << "segredo" << 5432;
         QTest::newRow("later switch overrides") << QStringList{"-pw", "a", "-pw", "b"} << full << "10.0.0.9"
-                                                << "loja" << "caixa" << "b" << 5432;
-        QTest::newRow("switch without file") << QStringList{"-ip", "srv", "ECF"} << kNoIni << "srv" << "" << "postgres"
+                                                << "loja"
+                                                << "caixa"
+                                                << "b" << 5432;
+        QTest::newRow("switch without file") << QStringList{"-ip", "srv", "ECF"} << kNoIni << "srv"
+                                             << ""
+                                             << "postgres"
                                              << "" << 5432;
-        QTest::newRow("missing keys read empty") << QStringList{} << "[BancoDados]\nUsuario=caixa\n" << "" << ""
-                                                 << "caixa" << "" << 5432;
-        QTest::newRow("other section ignored") << QStringList{} << "[Outro]\nUsuario=caixa\n" << "" << ""
-                                               << "postgres" << "" << 5432;
+        QTest::newRow("missing keys read empty") << QStringList{} << "[BancoDados]\nUsuario=caixa\n"
+                                                 << ""
+                                                 << ""
+                                                 << "caixa"
+                                                 << "" << 5432;
+        QTest::newRow("other section ignored") << QStringList{} << "[Outro]\nUsuario=caixa\n"
+                                               << ""
+                                               << ""
+                                               << "postgres"
+                                               << "" << 5432;
     }
     void precedence() {
         QFETCH(QStringList, args);
@@ -92,8 +124,9 @@ private Q_SLOTS:
         dm.ConexaoBeforeConnect();
         QFile f(dir.filePath(QStringLiteral("BD.ini")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("[BancoDados]\r\nIP Servidor=\r\nNome Banco Dados=\r\nUsuario=\r\nSenha=\r\n"
-                                         "Porta=5432\r\n"));
+        QCOMPARE(f.readAll(),
+                 QByteArray("[BancoDados]\r\nIP Servidor=\r\nNome Banco Dados=\r\nUsuario=\r\nSenha=\r\n"
+                            "Porta=5432\r\n"));
     }
 
     void portNotANumberStopsTheConnect() {
@@ -117,7 +150,8 @@ private Q_SLOTS:
         writeIni(dir, tdb, QStringLiteral("postgres"));
         TBancoDados dm({QStringLiteral("tulvar")}, dir.path());
         dm.Conectar();
-        QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), QStringLiteral("postgres"));
+        QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0),
+                 QStringLiteral("postgres"));
         writeIni(dir, tdb, tdb.name());
         dm.Conectar();
         QCOMPARE(dm.Conexao.exec(QStringLiteral("select current_database()")).text(0, 0), tdb.name());
@@ -166,9 +200,10 @@ private Q_SLOTS:
         QCOMPARE(dm.GeraSequencia(QStringLiteral("NOTA1"), QStringLiteral("NUMERO"), 2), 8);
         QCOMPARE(dm.GeraSequencia(QStringLiteral("nota1"), QStringLiteral("numero"), 1), 41);
         QCOMPARE(dm.GeraSequencia(QStringLiteral("nota1"), QStringLiteral("numero"), 3), 1);
-        QVERIFY_THROWS_EXCEPTION(db::Error, dm.GeraSequencia(QStringLiteral("nota1; drop table x"),
-                                                             QStringLiteral("numero"), 1));
-        QVERIFY_THROWS_EXCEPTION(db::Error, dm.GeraSequencia(QStringLiteral("nao_existe"), QStringLiteral("numero"), 1));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, dm.GeraSequencia(QStringLiteral("nota1; drop table x"), QStringLiteral("numero"), 1));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 dm.GeraSequencia(QStringLiteral("nao_existe"), QStringLiteral("numero"), 1));
     }
 
     void twoStationsDrawDistinctNumbers() {

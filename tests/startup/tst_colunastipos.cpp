@@ -13,19 +13,24 @@ using startup::AtualizacaoBD;
 namespace {
 // Makes every ALTER TABLE whose text names the table fail, as a refusing server would.
 void recusaAlteracoesDe(db::Connection& c, const QString& tabela) {
-    c.exec(QStringLiteral("create or replace function recusa_alteracao() returns event_trigger language plpgsql as "
-                          "$$ begin if current_query() ilike '%%TABLE %1 %%' then raise exception 'recusado'; end if; "
-                          "end $$").arg(tabela));
+    c.exec(QStringLiteral(
+               "create or replace function recusa_alteracao() returns event_trigger language plpgsql as "
+               "$$ begin if current_query() ilike '%%TABLE %1 %%' then raise exception 'recusado'; end if; "
+               "end $$")
+               .arg(tabela));
     c.exec(QStringLiteral("create event trigger recusa on ddl_command_start when tag in ('ALTER TABLE') "
                           "execute function recusa_alteracao()"));
 }
-void liberaAlteracoes(db::Connection& c) { c.exec(QStringLiteral("drop event trigger if exists recusa")); }
+void liberaAlteracoes(db::Connection& c) {
+    c.exec(QStringLiteral("drop event trigger if exists recusa"));
+}
 
 QString tipoDe(db::Connection& c, const QString& tabela, const QString& coluna) {
-    const auto r = c.exec(QStringLiteral("select format_type(a.atttypid, a.atttypmod) from pg_attribute a join "
-                                         "pg_class t on t.oid = a.attrelid where t.relname = :t and a.attname = :c "
-                                         "and not a.attisdropped"),
-                          {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}});
+    const auto r =
+        c.exec(QStringLiteral("select format_type(a.atttypid, a.atttypmod) from pg_attribute a join "
+                              "pg_class t on t.oid = a.attrelid where t.relname = :t and a.attname = :c "
+                              "and not a.attisdropped"),
+               {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}});
     return r.rows() ? r.text(0, 0) : QString();
 }
 } // namespace
@@ -39,19 +44,23 @@ private Q_SLOTS:
         QCOMPARE(startup::CriandoColunas(a), 0);
         QCOMPARE(startup::AlterarTipoColunas(a), 0);
         QVERIFY(TabelaExiste(QStringLiteral("vendas1"), tdb.conn()));
-        QVERIFY(tdb.conn().exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'")).rows());
+        QVERIFY(tdb.conn()
+                    .exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'"))
+                    .rows());
     }
 
     void olderSalesHeaderLosesObsAndGainsItsColumns() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();
-        c.execBatch(QStringLiteral("alter table vendas1 drop column obs1, drop column obs2, drop column obs3, "
-                                   "drop column obs4, drop column especificacao; alter table vendas1 add column obs "
-                                   "varchar(40); insert into vendas1 (numero, obs) values (900001, 'antiga')"));
+        c.execBatch(
+            QStringLiteral("alter table vendas1 drop column obs1, drop column obs2, drop column obs3, "
+                           "drop column obs4, drop column especificacao; alter table vendas1 add column obs "
+                           "varchar(40); insert into vendas1 (numero, obs) values (900001, 'antiga')"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         startup::CriandoColunas(a);
         QVERIFY(!CampoExiste(QStringLiteral("vendas1"), QStringLiteral("obs"), c));
-        const auto r = c.exec(QStringLiteral("select obs1, obs2, obs3, obs4, especificacao from vendas1 where numero = 900001"));
+        const auto r = c.exec(QStringLiteral(
+            "select obs1, obs2, obs3, obs4, especificacao from vendas1 where numero = 900001"));
         QCOMPARE(r.rows(), 1);
         for (int i = 0; i < 5; ++i)
             QVERIFY(r.isNull(0, i));
@@ -67,7 +76,8 @@ private Q_SLOTS:
                     QStringLiteral("; alter table parcelas alter column descricao type varchar(60)"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QCOMPARE(startup::CriandoColunas(a), 13);
-        QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("parc36")), QStringLiteral("numeric(3,0)"));
+        QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("parc36")),
+                 QStringLiteral("numeric(3,0)"));
         QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("descricao")),
                  QStringLiteral("character varying(250)"));
         QCOMPARE(startup::CriandoColunas(a), 0);
@@ -76,8 +86,9 @@ private Q_SLOTS:
     void stationWorkTablesOfTheRunningStationOnly() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();
-        c.execBatch(QStringLiteral("create table tmpvendas1_3 (numero integer); create table tmpvendas1_4 (numero "
-                                   "integer); insert into tmpvendas1_3 values (1)"));
+        c.execBatch(
+            QStringLiteral("create table tmpvendas1_3 (numero integer); create table tmpvendas1_4 (numero "
+                           "integer); insert into tmpvendas1_3 values (1)"));
         AtualizacaoBD a(c, QStringLiteral("3"));
         startup::CriandoColunas(a);
         QVERIFY(CampoExiste(QStringLiteral("TMPVENDAS1_3"), QStringLiteral("Adiantamento"), c));
@@ -93,19 +104,22 @@ private Q_SLOTS:
     void subgroupLinkAfterTheProductColumns() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();
-        c.execBatch(QStringLiteral(
-            "alter table subgrupo drop column codigo_grupo; "
-            "alter table produtos drop column codigo_grupo, drop column codigo_subgrupo; "
-            "delete from subgrupo; delete from grupo; "
-            "insert into grupo (codigo, nome) values (71, ' Bebidas '); "
-            "insert into subgrupo (codigo, nome, grupo) values (81, 'Sucos', 'Bebidas'); "
-            "insert into produtos (codigo, nome, grupo, subgrupo) values (9001, 'Suco', 'Bebidas  ', ' Sucos'), "
-            "(9002, 'Outro', 'Nenhum', 'Nada')"));
+        c.execBatch(
+            QStringLiteral("alter table subgrupo drop column codigo_grupo; "
+                           "alter table produtos drop column codigo_grupo, drop column codigo_subgrupo; "
+                           "delete from subgrupo; delete from grupo; "
+                           "insert into grupo (codigo, nome) values (71, ' Bebidas '); "
+                           "insert into subgrupo (codigo, nome, grupo) values (81, 'Sucos', 'Bebidas'); "
+                           "insert into produtos (codigo, nome, grupo, subgrupo) values (9001, 'Suco', "
+                           "'Bebidas  ', ' Sucos'), "
+                           "(9002, 'Outro', 'Nenhum', 'Nada')"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         startup::CriandoColunas(a);
-        QCOMPARE(*c.exec(QStringLiteral("select codigo_grupo from subgrupo where codigo = 81")).integer(0, 0), 71);
-        const auto r = c.exec(QStringLiteral("select codigo, codigo_grupo, codigo_subgrupo, grupo, subgrupo from "
-                                             "produtos where codigo in (9001, 9002) order by codigo"));
+        QCOMPARE(*c.exec(QStringLiteral("select codigo_grupo from subgrupo where codigo = 81")).integer(0, 0),
+                 71);
+        const auto r =
+            c.exec(QStringLiteral("select codigo, codigo_grupo, codigo_subgrupo, grupo, subgrupo from "
+                                  "produtos where codigo in (9001, 9002) order by codigo"));
         QCOMPARE(*r.integer(0, QStringLiteral("codigo_grupo")), 71);
         QCOMPARE(*r.integer(0, QStringLiteral("codigo_subgrupo")), 81);
         QVERIFY(r.isNull(1, QStringLiteral("codigo_grupo")));
@@ -121,8 +135,9 @@ private Q_SLOTS:
     void logBlockWarnsAndGoesOnOthersStop() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();
-        c.execBatch(QStringLiteral("alter table log drop column nome_usuario; alter table vendas1 drop column "
-                                   "especificacao"));
+        c.execBatch(
+            QStringLiteral("alter table log drop column nome_usuario; alter table vendas1 drop column "
+                           "especificacao"));
         recusaAlteracoesDe(c, QStringLiteral("LOG"));
         {
             test::ScriptedPrompts sp;
@@ -135,8 +150,9 @@ private Q_SLOTS:
         QVERIFY(CampoExiste(QStringLiteral("vendas1"), QStringLiteral("especificacao"), c));
         liberaAlteracoes(c);
 
-        c.execBatch(QStringLiteral("alter table vendas1 drop column especificacao; alter table cte drop column "
-                                   "status"));
+        c.execBatch(
+            QStringLiteral("alter table vendas1 drop column especificacao; alter table cte drop column "
+                           "status"));
         recusaAlteracoesDe(c, QStringLiteral("CTE"));
         AtualizacaoBD b(c, QStringLiteral("1"));
         QVERIFY_THROWS_EXCEPTION(db::Error, startup::CriandoColunas(b));
@@ -147,13 +163,16 @@ private Q_SLOTS:
     void typeChangesAreOneBatch() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();
-        c.execBatch(QStringLiteral("alter table caimov2 alter column abc type varchar(10); "
-                                   "alter table produtos alter column preco_vista type numeric(14,2); "
-                                   "insert into produtos (codigo, nome, preco_vista) values (9100, 'P', 12.34)"));
+        c.execBatch(
+            QStringLiteral("alter table caimov2 alter column abc type varchar(10); "
+                           "alter table produtos alter column preco_vista type numeric(14,2); "
+                           "insert into produtos (codigo, nome, preco_vista) values (9100, 'P', 12.34)"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QCOMPARE(startup::AlterarTipoColunas(a), 2);
-        QCOMPARE(tipoDe(c, QStringLiteral("caimov2"), QStringLiteral("abc")), QStringLiteral("character varying(6)"));
-        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")), QStringLiteral("numeric(14,3)"));
+        QCOMPARE(tipoDe(c, QStringLiteral("caimov2"), QStringLiteral("abc")),
+                 QStringLiteral("character varying(6)"));
+        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")),
+                 QStringLiteral("numeric(14,3)"));
         QCOMPARE(c.exec(QStringLiteral("select preco_vista from produtos where codigo = 9100")).text(0, 0),
                  QStringLiteral("12.340"));
         QCOMPARE(startup::AlterarTipoColunas(a), 0);
@@ -167,7 +186,8 @@ private Q_SLOTS:
         c.exec(QStringLiteral("insert into caimov2 (abc) values ('1234567890')"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QVERIFY_THROWS_EXCEPTION(db::Error, startup::AlterarTipoColunas(a));
-        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")), QStringLiteral("numeric(14,2)"));
+        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")),
+                 QStringLiteral("numeric(14,2)"));
         QVERIFY(c.exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'")).rows());
         // with the data corrected the next run gets through
         c.exec(QStringLiteral("update caimov2 set abc = '123'"));

@@ -22,8 +22,8 @@ const QString kEstacao = QStringLiteral("1");
 void tornaAntigo(db::Connection& c) {
     QString sql;
     // The store column of the NF-e tables takes the store-aware keys with it.
-    for (const char* t : {"NOTA1", "NOTA2", "NOTA3", "NOTA4", "NOTA_VOLUMES", "NOTA_REFERENCIADAS", "CORRECAO_NFE",
-                          "PARAMETROS_NOTA"})
+    for (const char* t : {"NOTA1", "NOTA2", "NOTA3", "NOTA4", "NOTA_VOLUMES", "NOTA_REFERENCIADAS",
+                          "CORRECAO_NFE", "PARAMETROS_NOTA"})
         sql += QStringLiteral("ALTER TABLE %1 DROP COLUMN LOJA CASCADE;").arg(QLatin1String(t));
     sql += apoio::chavesNotaAntigas();
     sql += QStringLiteral(
@@ -37,7 +37,8 @@ void tornaAntigo(db::Connection& c) {
         "ALTER TABLE NOTASERVICO DROP COLUMN NATUREZA_OPERACAO;"
         "ALTER TABLE inventario_periodico DROP COLUMN CUSTO;"
         "DROP TABLE IMPORTACAO_BOLETOS;"
-        "ALTER TABLE PARCELAS DROP COLUMN PARC25, DROP COLUMN PARC26, DROP COLUMN PARC27, DROP COLUMN PARC28, "
+        "ALTER TABLE PARCELAS DROP COLUMN PARC25, DROP COLUMN PARC26, DROP COLUMN PARC27, DROP COLUMN "
+        "PARC28, "
         "DROP COLUMN PARC29, DROP COLUMN PARC30, DROP COLUMN PARC31, DROP COLUMN PARC32, DROP COLUMN PARC33, "
         "DROP COLUMN PARC34, DROP COLUMN PARC35, DROP COLUMN PARC36;"
         "ALTER TABLE PARCELAS ALTER COLUMN DESCRICAO TYPE VARCHAR(60);"
@@ -49,26 +50,32 @@ void tornaAntigo(db::Connection& c) {
         "ALTER TABLE CAIMOV2 ALTER COLUMN ABC TYPE VARCHAR(10);"
         "ALTER TABLE NOTA2 ALTER COLUMN QTD TYPE NUMERIC(14,2);"
         "CREATE VIEW vw_receitasfixas AS SELECT c.codigo, c.nome, rf.valor, re.vencimento "
-        "FROM receitasfixas rf, clientes c, receber re WHERE c.codigo = rf.codigo_cliente AND re.id_receitafixa = rf.id;"
+        "FROM receitasfixas rf, clientes c, receber re WHERE c.codigo = rf.codigo_cliente AND "
+        "re.id_receitafixa = rf.id;"
         // Obsolete tables, columns and foreign keys.
         "CREATE TABLE PRODUTO_TAMANHO (CODIGO SERIAL PRIMARY KEY, TAMANHO VARCHAR(10));"
         "CREATE TABLE PRODUTO_COR (CODIGO SERIAL PRIMARY KEY, COR VARCHAR(20));"
         "CREATE TABLE nota_volume (CODIGO SERIAL PRIMARY KEY);"
-        "ALTER TABLE configuracao_cfop ADD COLUMN cfop_entrada INTEGER, ADD COLUMN icms_entrada NUMERIC(14,2);"
+        "ALTER TABLE configuracao_cfop ADD COLUMN cfop_entrada INTEGER, ADD COLUMN icms_entrada "
+        "NUMERIC(14,2);"
         "ALTER TABLE PARAMETROS_BOLETO ADD COLUMN path_remessa VARCHAR(200);"
         "ALTER TABLE VENDAS3 ADD COLUMN gera_boleto VARCHAR(1), ADD COLUMN NOSSO_NUMERO VARCHAR(20);"
         "ALTER TABLE CTE ADD COLUMN CODIGO_CIDADE_ORIGEM_PRESTACAO VARCHAR(7), "
         "ADD COLUMN NOME_CIDADE_ORIGEM_PRESTACAO VARCHAR(7), ADD COLUMN ESTADO_ORIGEM_PRESTACAO VARCHAR(2), "
-        "ADD COLUMN CODIGO_CIDADE_DESTINO_PRESTACAO VARCHAR(7), ADD COLUMN NOME_CIDADE_DESTINO_PRESTACAO VARCHAR(7), "
+        "ADD COLUMN CODIGO_CIDADE_DESTINO_PRESTACAO VARCHAR(7), ADD COLUMN NOME_CIDADE_DESTINO_PRESTACAO "
+        "VARCHAR(7), "
         "ADD COLUMN ESTADO_DESTINO_PRESTACAO VARCHAR(2);"
         "ALTER TABLE CONTAS ADD COLUMN codigo_banco INTEGER;"
-        "ALTER TABLE produtos_estoque ADD CONSTRAINT produtos_estoque_codigo_produto_fkey FOREIGN KEY (codigo_produto) "
+        "ALTER TABLE produtos_estoque ADD CONSTRAINT produtos_estoque_codigo_produto_fkey FOREIGN KEY "
+        "(codigo_produto) "
         "REFERENCES produtos (codigo);"
-        "ALTER TABLE alteracao_preco ADD CONSTRAINT alteracao_preco_codigo_produto_fkey FOREIGN KEY (codigo_produto) "
+        "ALTER TABLE alteracao_preco ADD CONSTRAINT alteracao_preco_codigo_produto_fkey FOREIGN KEY "
+        "(codigo_produto) "
         "REFERENCES produtos (codigo);"
         "ALTER TABLE nota2 ADD CONSTRAINT nota2_codigo_produto_fkey FOREIGN KEY (codigo_produto) "
         "REFERENCES produtos (codigo);"
-        "ALTER TABLE vendas2 ADD CONSTRAINT vendas2_aliquota_fkey FOREIGN KEY (aliquota) REFERENCES aliquotas (aliquota);"
+        "ALTER TABLE vendas2 ADD CONSTRAINT vendas2_aliquota_fkey FOREIGN KEY (aliquota) REFERENCES "
+        "aliquotas (aliquota);"
         // Defaults not set yet.
         "ALTER TABLE PARAMETROS_CAIXA ALTER COLUMN tipo_rec_parc DROP DEFAULT;"
         "ALTER TABLE DESPESASFIXAS ALTER COLUMN dia_vencimento DROP DEFAULT;"
@@ -89,7 +96,8 @@ void tornaAntigo(db::Connection& c) {
         "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (704, 'CLIENTE ANTIGO');"
         "INSERT INTO GRUPO (CODIGO, NOME) VALUES (705, 'BEBIDAS');"
         "INSERT INTO SUBGRUPO (CODIGO, NOME, GRUPO) VALUES (706, 'SUCOS', ' BEBIDAS');"
-        "INSERT INTO configuracao_cfop (codigo, cst_icms, cst_ipi, cst_pis, cst_cofins) VALUES (707, '00', '50', '01', '01');"
+        "INSERT INTO configuracao_cfop (codigo, cst_icms, cst_ipi, cst_pis, cst_cofins) VALUES (707, '00', "
+        "'50', '01', '01');"
         "INSERT INTO PRODUTOS (CODIGO, NOME, PRECO_VISTA, GRUPO, SUBGRUPO, CODIGO_PERFIL_FISCAL) "
         "VALUES (708, 'SUCO DE UVA', 12.34, 'BEBIDAS ', 'SUCOS', 707);"
         "INSERT INTO produto_grade (codigo_produto, qtd) VALUES (708, 3);"
@@ -98,8 +106,12 @@ void tornaAntigo(db::Connection& c) {
     c.execBatch(sql);
 }
 
-int inteiro(db::Connection& c, const QString& sql) { return int(c.exec(sql).integer(0, 0).value_or(-1)); }
-QString texto(db::Connection& c, const QString& sql, const db::Params& p = {}) { return c.exec(sql, p).text(0, 0); }
+int inteiro(db::Connection& c, const QString& sql) {
+    return int(c.exec(sql).integer(0, 0).value_or(-1));
+}
+QString texto(db::Connection& c, const QString& sql, const db::Params& p = {}) {
+    return c.exec(sql, p).text(0, 0);
+}
 
 // One start of the program on the database, as the program entry runs it (the seeding too).
 struct Inicio {
@@ -156,8 +168,9 @@ private Q_SLOTS:
             QVERIFY(i->partida.reinicios.empty());
         }
         QCOMPARE(apoio::contaDDL(c), 0);
-        c.execBatch(QStringLiteral("DROP EVENT TRIGGER teste_registra_ddl; DROP FUNCTION teste_registra_ddl(); "
-                                   "DROP TABLE teste_ddl;"));
+        c.execBatch(
+            QStringLiteral("DROP EVENT TRIGGER teste_registra_ddl; DROP FUNCTION teste_registra_ddl(); "
+                           "DROP TABLE teste_ddl;"));
 
         // The same schema, line by line, so that a difference names itself.
         const QStringList esperado = apoio::retratoCatalogo(novo.conn());
@@ -174,28 +187,41 @@ private Q_SLOTS:
                             QStringLiteral("\nextra:\n  ") + sobram.join(QStringLiteral("\n  "))));
 
         // Rows kept, with the store, station, shift and country the new columns give them.
-        QCOMPARE(inteiro(c, QStringLiteral("select count(*) from nota1 where numero in (15, 16) and loja = 1")), 2);
-        QCOMPARE(inteiro(c, QStringLiteral("select count(*) from nota2 where numero in (15, 16) and loja = 1")), 2);
-        QCOMPARE(texto(c, QStringLiteral("select qtd from nota2 where numero = 15")), QStringLiteral("2.5000"));
+        QCOMPARE(
+            inteiro(c, QStringLiteral("select count(*) from nota1 where numero in (15, 16) and loja = 1")),
+            2);
+        QCOMPARE(
+            inteiro(c, QStringLiteral("select count(*) from nota2 where numero in (15, 16) and loja = 1")),
+            2);
+        QCOMPARE(texto(c, QStringLiteral("select qtd from nota2 where numero = 15")),
+                 QStringLiteral("2.5000"));
         QCOMPARE(inteiro(c, QStringLiteral("select loja from correcao_nfe where numero_nota = 15")), 1);
         QCOMPARE(inteiro(c, QStringLiteral("select loja from parametros_nota where estacao = 1")), 1);
-        QCOMPARE(inteiro(c, QStringLiteral("select estacao * 10 + turno from vendas1 where numero = 701")), 11);
+        QCOMPARE(inteiro(c, QStringLiteral("select estacao * 10 + turno from vendas1 where numero = 701")),
+                 11);
         QCOMPARE(inteiro(c, QStringLiteral("select turno from caixa where numero = 702")), 1);
         QCOMPARE(inteiro(c, QStringLiteral("select estacao from receber where lancamento = 703")), 1);
-        QCOMPARE(texto(c, QStringLiteral("select abc from caimov2 where abc = 'ABC'")), QStringLiteral("ABC"));
+        QCOMPARE(texto(c, QStringLiteral("select abc from caimov2 where abc = 'ABC'")),
+                 QStringLiteral("ABC"));
         QCOMPARE(inteiro(c, QStringLiteral("select codigo_pais from clientes where codigo = 704")), 1058);
-        QCOMPARE(texto(c, QStringLiteral("select nome from clientes where codigo = 704")), QStringLiteral("CLIENTE ANTIGO"));
+        QCOMPARE(texto(c, QStringLiteral("select nome from clientes where codigo = 704")),
+                 QStringLiteral("CLIENTE ANTIGO"));
         QCOMPARE(inteiro(c, QStringLiteral("select codigo_grupo from subgrupo where codigo = 706")), 705);
         QCOMPARE(inteiro(c, QStringLiteral("select codigo_grupo * 1000 + codigo_subgrupo from produtos "
                                            "where codigo = 708")),
                  705706);
-        QCOMPARE(texto(c, QStringLiteral("select preco_vista from produtos where codigo = 708")), QStringLiteral("12.340"));
-        QCOMPARE(inteiro(c, QStringLiteral("select codigo_perfil_fiscal_sat from produtos where codigo = 708")), 707);
+        QCOMPARE(texto(c, QStringLiteral("select preco_vista from produtos where codigo = 708")),
+                 QStringLiteral("12.340"));
+        QCOMPARE(
+            inteiro(c, QStringLiteral("select codigo_perfil_fiscal_sat from produtos where codigo = 708")),
+            707);
         QCOMPARE(texto(c, QStringLiteral("select qtd from produto_grade where codigo_produto = 708")),
                  QStringLiteral("3.0000"));
         QCOMPARE(inteiro(c, QStringLiteral("select parc24 from parcelas where descricao = '24 VEZES'")), 720);
-        QVERIFY(c.exec(QStringLiteral("select parc36 from parcelas where descricao = '24 VEZES'")).isNull(0, 0));
-        QCOMPARE(texto(c, QStringLiteral("select '[' || natureza_operacao || ']' from notaservico where serie = '1'")),
+        QVERIFY(
+            c.exec(QStringLiteral("select parc36 from parcelas where descricao = '24 VEZES'")).isNull(0, 0));
+        QCOMPARE(texto(c, QStringLiteral(
+                              "select '[' || natureza_operacao || ']' from notaservico where serie = '1'")),
                  QStringLiteral("[]"));
         QCOMPARE(texto(c, QStringLiteral("select nome_cidade from cidades where codigo_cidade = '3301009'")),
                  QStringLiteral("CAMPOS DOS GOYTACAZES"));
@@ -215,10 +241,12 @@ private Q_SLOTS:
                                    "INSERT INTO CAIMOV2 (ABC) VALUES ('ABCDEFGHIJ');"));
         QCOMPARE(PrimeiraSondagemAtrasada(c, kEstacao), 3);
         const auto tipo = [&c](const char* tabela, const char* coluna) {
-            return texto(c, QStringLiteral("select format_type(atttypid, atttypmod) from pg_attribute where attrelid = "
-                                           "to_regclass(:pT) and attname = :pC"),
-                         {{QStringLiteral("pT"), QString::fromLatin1(tabela)},
-                          {QStringLiteral("pC"), QString::fromLatin1(coluna)}});
+            return texto(
+                c,
+                QStringLiteral("select format_type(atttypid, atttypmod) from pg_attribute where attrelid = "
+                               "to_regclass(:pT) and attname = :pC"),
+                {{QStringLiteral("pT"), QString::fromLatin1(tabela)},
+                 {QStringLiteral("pC"), QString::fromLatin1(coluna)}});
         };
         {
             const auto i = inicia(db);
@@ -230,7 +258,9 @@ private Q_SLOTS:
         }
         QCOMPARE(tipo("caimov2", "abc"), QStringLiteral("character varying(10)"));
         QCOMPARE(tipo("produto_grade", "qtd"), QStringLiteral("integer"));
-        QCOMPARE(inteiro(c, QStringLiteral("select count(*) from pg_views where viewname = 'vw_receitasfixas'")), 1);
+        QCOMPARE(
+            inteiro(c, QStringLiteral("select count(*) from pg_views where viewname = 'vw_receitasfixas'")),
+            1);
         QCOMPARE(PrimeiraSondagemAtrasada(c, kEstacao), 3);
 
         c.exec(QStringLiteral("UPDATE CAIMOV2 SET ABC = 'ABC' WHERE ABC = 'ABCDEFGHIJ'"));

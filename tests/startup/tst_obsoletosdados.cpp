@@ -32,21 +32,26 @@ bool restricao(db::Connection& c, const char* tabela, const char* nome) {
 }
 
 QString nomeCidade(db::Connection& c, const char* codigo) {
-    return c.exec(QStringLiteral("select nome_cidade from cidades where codigo_cidade = :pC"),
-                  {{QStringLiteral("pC"), QString::fromLatin1(codigo)}})
+    return c
+        .exec(QStringLiteral("select nome_cidade from cidades where codigo_cidade = :pC"),
+              {{QStringLiteral("pC"), QString::fromLatin1(codigo)}})
         .text(0, 0);
 }
 
-QString versaoLinha(db::Connection& c, const QString& sql) { return c.exec(sql).text(0, 0); }
+QString versaoLinha(db::Connection& c, const QString& sql) {
+    return c.exec(sql).text(0, 0);
+}
 
 // An installed database of an older version: the obsolete objects still there, the NF-e keys by
 // number alone (cascading, as the tables were first created), defaults missing and data wrong.
 void tornaAntigo(db::Connection& c) {
     QString sql;
     for (const auto& k : ChavesNotaEstrangeiras())
-        sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(QLatin1String(k.tabela), QLatin1String(k.nome));
+        sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;")
+                   .arg(QLatin1String(k.tabela), QLatin1String(k.nome));
     for (const auto& k : ChavesNotaPrimarias())
-        sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;").arg(QLatin1String(k.tabela), QLatin1String(k.nome));
+        sql += QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2;")
+                   .arg(QLatin1String(k.tabela), QLatin1String(k.nome));
     sql += apoio::chavesNotaAntigas();
     // Obsolete objects (the old foreign keys stand in as checks: only their names are probed).
     sql += QStringLiteral(
@@ -55,9 +60,11 @@ void tornaAntigo(db::Connection& c) {
         "ALTER TABLE configuracao_cfop ADD COLUMN IF NOT EXISTS cfop_entrada INTEGER, "
         "ADD COLUMN IF NOT EXISTS porc_subst_entrada NUMERIC(14,2);"
         "ALTER TABLE PARAMETROS_BOLETO ADD COLUMN IF NOT EXISTS path_retorno VARCHAR(200);"
-        "ALTER TABLE VENDAS3 ADD COLUMN IF NOT EXISTS NOSSO_NUMERO VARCHAR(20), ADD COLUMN IF NOT EXISTS carteira VARCHAR(5);"
+        "ALTER TABLE VENDAS3 ADD COLUMN IF NOT EXISTS NOSSO_NUMERO VARCHAR(20), ADD COLUMN IF NOT EXISTS "
+        "carteira VARCHAR(5);"
         "CREATE TABLE IF NOT EXISTS TMPVENDAS3_1 (PK SERIAL PRIMARY KEY);"
-        "ALTER TABLE TMPVENDAS3_1 ADD COLUMN IF NOT EXISTS teste_fica INTEGER, ADD COLUMN IF NOT EXISTS gera_boleto VARCHAR(1);"
+        "ALTER TABLE TMPVENDAS3_1 ADD COLUMN IF NOT EXISTS teste_fica INTEGER, ADD COLUMN IF NOT EXISTS "
+        "gera_boleto VARCHAR(1);"
         "ALTER TABLE CTE ADD COLUMN IF NOT EXISTS estado_origem_prestacao VARCHAR(2);"
         "ALTER TABLE CONTAS ADD COLUMN IF NOT EXISTS codigo_banco INTEGER;"
         "ALTER TABLE produtos_estoque DROP CONSTRAINT IF EXISTS produtos_estoque_codigo_produto_fkey;"
@@ -77,7 +84,8 @@ void tornaAntigo(db::Connection& c) {
         "ALTER TABLE produtos DROP CONSTRAINT IF EXISTS produtos_codigo_perfil_fiscal_fkey;"
         "ALTER TABLE produtos DROP CONSTRAINT IF EXISTS produtos_codigo_perfil_fiscal_sat_fkey;"
         "INSERT INTO produtos (codigo, nome, codigo_perfil_fiscal) VALUES (901, 'SEM SAT', 4);"
-        "INSERT INTO produtos (codigo, nome, codigo_perfil_fiscal, codigo_perfil_fiscal_sat) VALUES (902, 'COM SAT', 4, 7);");
+        "INSERT INTO produtos (codigo, nome, codigo_perfil_fiscal, codigo_perfil_fiscal_sat) VALUES (902, "
+        "'COM SAT', 4, 7);");
     c.execBatch(sql);
 }
 
@@ -123,7 +131,8 @@ private Q_SLOTS:
         test::TestDatabase db;
         auto& c = db.conn();
         tornaAntigo(c);
-        const QString sqlFraiburgo = QStringLiteral("select xmin::text from cidades where codigo_cidade = '4205506'");
+        const QString sqlFraiburgo =
+            QStringLiteral("select xmin::text from cidades where codigo_cidade = '4205506'");
         const QString fraiburgoAntes = versaoLinha(c, sqlFraiburgo);
 
         {
@@ -138,9 +147,10 @@ private Q_SLOTS:
 
         QVERIFY(!TabelaExiste(QStringLiteral("PRODUTO_COR"), c));
         QVERIFY(!TabelaExiste(QStringLiteral("nota_volume"), c));
-        for (const char* t : {"configuracao_cfop|cfop_entrada", "configuracao_cfop|porc_subst_entrada",
-                              "PARAMETROS_BOLETO|path_retorno", "VENDAS3|NOSSO_NUMERO", "VENDAS3|carteira",
-                              "TMPVENDAS3_1|gera_boleto", "CTE|estado_origem_prestacao", "CONTAS|codigo_banco"}) {
+        for (const char* t :
+             {"configuracao_cfop|cfop_entrada", "configuracao_cfop|porc_subst_entrada",
+              "PARAMETROS_BOLETO|path_retorno", "VENDAS3|NOSSO_NUMERO", "VENDAS3|carteira",
+              "TMPVENDAS3_1|gera_boleto", "CTE|estado_origem_prestacao", "CONTAS|codigo_banco"}) {
             const QStringList tc = QString::fromLatin1(t).split(u'|');
             QVERIFY2(!CampoExiste(tc[0], tc[1], c), t);
         }
@@ -175,28 +185,34 @@ private Q_SLOTS:
         } catch (const db::Error& e) {
             QCOMPARE(e.sqlState(), QStringLiteral("23503"));
         }
-        QCOMPARE(c.exec(QStringLiteral("select count(*) from NOTA2 where NUMERO = 15")).integer(0, 0).value_or(-1), 2);
+        QCOMPARE(
+            c.exec(QStringLiteral("select count(*) from NOTA2 where NUMERO = 15")).integer(0, 0).value_or(-1),
+            2);
 
         QCOMPARE(nomeCidade(c, "3301009"), QStringLiteral("CAMPOS DOS GOYTACAZES"));
         QCOMPARE(nomeCidade(c, "4205506"), QStringLiteral("FRAIBURGO"));
         QCOMPARE(versaoLinha(c, sqlFraiburgo), fraiburgoAntes);
-        const auto p = c.exec(QStringLiteral("select codigo, codigo_perfil_fiscal, codigo_perfil_fiscal_sat from "
-                                             "produtos where codigo in (901, 902) order by codigo"));
+        const auto p =
+            c.exec(QStringLiteral("select codigo, codigo_perfil_fiscal, codigo_perfil_fiscal_sat from "
+                                  "produtos where codigo in (901, 902) order by codigo"));
         QCOMPARE(p.integer(0, 2).value_or(-1), 4);
         QCOMPARE(p.integer(1, 1).value_or(-1), 4);
         QCOMPARE(p.integer(1, 2).value_or(-1), 7);
         const auto padrao = [&](const char* coluna) {
-            return c.exec(QStringLiteral("select pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d join pg_attribute a "
-                                         "on a.attrelid = d.adrelid and a.attnum = d.adnum where d.adrelid = "
-                                         "'produtos'::regclass and a.attname = :pC"),
-                          {{QStringLiteral("pC"), QString::fromLatin1(coluna)}})
+            return c
+                .exec(QStringLiteral(
+                          "select pg_get_expr(d.adbin, d.adrelid) from pg_attrdef d join pg_attribute a "
+                          "on a.attrelid = d.adrelid and a.attnum = d.adnum where d.adrelid = "
+                          "'produtos'::regclass and a.attname = :pC"),
+                      {{QStringLiteral("pC"), QString::fromLatin1(coluna)}})
                 .text(0, 0);
         };
         QCOMPARE(padrao("un"), QStringLiteral("'UN'::character varying"));
         QCOMPARE(padrao("classifica_origem"), QStringLiteral("''::character varying"));
 
         // A second run: no DDL, no row touched again.
-        const QString sqlCampos = QStringLiteral("select xmin::text from cidades where codigo_cidade = '3301009'");
+        const QString sqlCampos =
+            QStringLiteral("select xmin::text from cidades where codigo_cidade = '3301009'");
         const QString sqlProduto = QStringLiteral("select xmin::text from produtos where codigo = 901");
         const QString campos = versaoLinha(c, sqlCampos), produto = versaoLinha(c, sqlProduto);
         const QStringList catalogo = apoio::retratoCatalogo(c);
@@ -216,12 +232,12 @@ private Q_SLOTS:
     void falhaSilenciosa() {
         test::TestDatabase db;
         auto& c = db.conn();
-        c.execBatch(QStringLiteral(
-            "ALTER TABLE configuracao_cfop ADD COLUMN IF NOT EXISTS cfop_entrada INTEGER, "
-            "ADD COLUMN IF NOT EXISTS icms_entrada NUMERIC(14,2);"
-            "CREATE VIEW teste_usa_cfop AS SELECT icms_entrada FROM configuracao_cfop;"
-            "ALTER TABLE CONTAS ADD COLUMN IF NOT EXISTS codigo_banco INTEGER;"
-            "CREATE TABLE nota_volume (CODIGO SERIAL PRIMARY KEY);"));
+        c.execBatch(
+            QStringLiteral("ALTER TABLE configuracao_cfop ADD COLUMN IF NOT EXISTS cfop_entrada INTEGER, "
+                           "ADD COLUMN IF NOT EXISTS icms_entrada NUMERIC(14,2);"
+                           "CREATE VIEW teste_usa_cfop AS SELECT icms_entrada FROM configuracao_cfop;"
+                           "ALTER TABLE CONTAS ADD COLUMN IF NOT EXISTS codigo_banco INTEGER;"
+                           "CREATE TABLE nota_volume (CODIGO SERIAL PRIMARY KEY);"));
         ProgressoGravado p;
         AtualizacaoBD a(c, kEstacao, &p);
         ApagaColunasObsoletas(a);

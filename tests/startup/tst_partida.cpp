@@ -28,8 +28,9 @@ void quebraSondagem(db::Connection& c, int n) {
         c.exec(QStringLiteral("ALTER TABLE nota_volumes DROP CONSTRAINT new_nota_volumes_numero_fkey"));
         break;
     case 2:
-        c.exec(QStringLiteral("ALTER TABLE produtos_estoque ADD CONSTRAINT produtos_estoque_codigo_produto_fkey "
-                              "FOREIGN KEY (codigo_produto) REFERENCES produtos(codigo)"));
+        c.exec(
+            QStringLiteral("ALTER TABLE produtos_estoque ADD CONSTRAINT produtos_estoque_codigo_produto_fkey "
+                           "FOREIGN KEY (codigo_produto) REFERENCES produtos(codigo)"));
         break;
     case 3:
         c.exec(QStringLiteral("ALTER TABLE produto_grade ALTER COLUMN qtd TYPE INTEGER"));
@@ -60,17 +61,28 @@ private Q_SLOTS:
     void estacao_data() {
         QTest::addColumn<QString>("lido");
         QTest::addColumn<QString>("estacao");
-        QTest::newRow("plain") << "1" << "1";
-        QTest::newRow("blanks around") << " 3 " << "3";
-        QTest::newRow("tab") << "\t12\n" << "12";
-        QTest::newRow("leading zero") << "07" << "7";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("letters") << "abc" << "";
-        QTest::newRow("inner blank") << "1 2" << "";
-        QTest::newRow("negative") << "-1" << "";
-        QTest::newRow("decimal") << "1.5" << "";
-        QTest::newRow("too long") << "12345678901" << "";
+        QTest::newRow("plain") << "1"
+                               << "1";
+        QTest::newRow("blanks around") << " 3 "
+                                       << "3";
+        QTest::newRow("tab") << "\t12\n"
+                             << "12";
+        QTest::newRow("leading zero") << "07"
+                                      << "7";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("letters") << "abc"
+                                 << "";
+        QTest::newRow("inner blank") << "1 2"
+                                     << "";
+        QTest::newRow("negative") << "-1"
+                                  << "";
+        QTest::newRow("decimal") << "1.5"
+                                 << "";
+        QTest::newRow("too long") << "12345678901"
+                                  << "";
     }
     void estacao() {
         QFETCH(QString, lido);
@@ -95,7 +107,8 @@ private Q_SLOTS:
                                QStringLiteral("ECF")};
         ScriptedPrompts prompts;
         if (!lido.trimmed().isEmpty())
-            prompts.expectContaining(QStringLiteral("\"") + lido.trimmed() + QStringLiteral("\", que não é um número"));
+            prompts.expectContaining(QStringLiteral("\"") + lido.trimmed() +
+                                     QStringLiteral("\", que não é um número"));
         prompts.expect(TextoReinicializacao(), sim ? PromptAnswer::Yes : PromptAnswer::No);
         QCOMPARE(ExecutaPartida(p.opcoes(args, lido)), int(SaidaNormal));
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
@@ -154,7 +167,8 @@ private Q_SLOTS:
         bool barraCheia = false;
         o.janelaPrincipal = [&] {
             // The splash is released but still there while the main window is created.
-            barraCheia = FrmSplash && FrmSplash->progresso->value() == 100 && FrmSplash->progresso->isHidden() &&
+            barraCheia = FrmSplash && FrmSplash->progresso->value() == 100 &&
+                         FrmSplash->progresso->isHidden() &&
                          FrmSplash->lblinf->text() == QStringLiteral("Aguarde...Verificando Banco de Dados");
             ++p2.janelas;
             return 7;
@@ -293,8 +307,10 @@ private Q_SLOTS:
         test::TestDatabase db(false);
         apoio::Partida p;
         auto o = p.opcoes(apoio::argumentos(db), QStringLiteral("1"));
-        o.criaTabelasBase = [](db::Connection& c) { CriaTabelasBase(c);
-        c.exec(QStringLiteral("DROP TABLE aliquotas CASCADE")); };
+        o.criaTabelasBase = [](db::Connection& c) {
+            CriaTabelasBase(c);
+            c.exec(QStringLiteral("DROP TABLE aliquotas CASCADE"));
+        };
         ScriptedPrompts prompts;
         prompts.expectContaining(QStringLiteral("aliquotas"));
         QCOMPARE(ExecutaPartida(o), int(SaidaErro));
@@ -333,7 +349,8 @@ private Q_SLOTS:
         auto c2 = db.connect();
         ResultadoVerificacao r1, r2;
         std::string erro1, erro2;
-        auto roda = [](db::Connection& c, const QString& estacao, ResultadoVerificacao& r, std::string& erro) {
+        auto roda = [](db::Connection& c, const QString& estacao, ResultadoVerificacao& r,
+                       std::string& erro) {
             try {
                 r = VerificaEAtualizaBanco(c, estacao, nullptr,
                                            [](db::Connection& k) { CriaTabelasBase(k); });
@@ -426,11 +443,14 @@ private Q_SLOTS:
         };
         logo(QStringLiteral("estacao.png"), Qt::red);
         logo(QStringLiteral("loja.png"), Qt::blue);
-        c.execBatch(QStringLiteral("ALTER TABLE parametros_nota ADD COLUMN IF NOT EXISTS parceiro_logo VARCHAR(255);"));
-        c.exec(QStringLiteral("INSERT INTO parametros_nota (estacao, parceiro_logo) VALUES (1, :pA), (3, :pB)"),
-               {{QStringLiteral("pA"), QString(dir.filePath(QStringLiteral("loja.png")))},
-                {QStringLiteral("pB"), QString(QStringLiteral("  ") + dir.filePath(QStringLiteral("estacao.png")) +
-                                               QStringLiteral("  "))}});
+        c.execBatch(QStringLiteral(
+            "ALTER TABLE parametros_nota ADD COLUMN IF NOT EXISTS parceiro_logo VARCHAR(255);"));
+        c.exec(
+            QStringLiteral("INSERT INTO parametros_nota (estacao, parceiro_logo) VALUES (1, :pA), (3, :pB)"),
+            {{QStringLiteral("pA"), QString(dir.filePath(QStringLiteral("loja.png")))},
+             {QStringLiteral("pB"),
+              QString(QStringLiteral("  ") + dir.filePath(QStringLiteral("estacao.png")) +
+                      QStringLiteral("  "))}});
         TFrmSplash s(c, QStringLiteral("3"));
         QCOMPARE(s.arquivoImagem(), dir.filePath(QStringLiteral("estacao.png")));
         s.CarregaLogoInstalacao();

@@ -40,7 +40,9 @@ constexpr int kPermanenciaMs = 3000;
 // One line of the instance's report: a kind, a tab and the text with its line breaks escaped.
 void relata(const char* tipo, const QString& texto = QString()) {
     QString t = texto;
-    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    t.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"));
     std::printf("%s\t%s\n", tipo, t.toUtf8().constData());
     std::fflush(stdout);
 }
@@ -141,9 +143,10 @@ struct Execucao {
         return QString();
     }
     QString descricao() const {
-        QString d = QStringLiteral("exit %1 (%2)\n")
-                        .arg(codigo)
-                        .arg(status == QProcess::NormalExit ? QStringLiteral("normal") : QStringLiteral("crash"));
+        QString d =
+            QStringLiteral("exit %1 (%2)\n")
+                .arg(codigo)
+                .arg(status == QProcess::NormalExit ? QStringLiteral("normal") : QStringLiteral("crash"));
         for (const auto& [t, x] : relatos)
             d += t + u' ' + x + u'\n';
         return d + erros;
@@ -184,7 +187,8 @@ Execucao executa(const QStringList& argumentos, const QTemporaryDir& pasta) {
     e.erros = QString::fromLocal8Bit(p.readAllStandardError());
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
         QString texto = l.section(u'\t', 1);
-        texto.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+        texto.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+            .replace(QStringLiteral("\\r"), QStringLiteral("\r"));
         texto.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         e.relatos.append({l.section(u'\t', 0, 0), texto});
     }
@@ -207,7 +211,8 @@ class TstPrimeiraPartida : public QObject {
 private Q_SLOTS:
     void bancoVazioAteOLogin() {
         test::TestDatabase db(false);
-        QTemporaryDir pasta(QCoreApplication::applicationDirPath() + QStringLiteral("/primeirapartida-XXXXXX"));
+        QTemporaryDir pasta(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/primeirapartida-XXXXXX"));
         QVERIFY(pasta.isValid());
         QVERIFY(preparaPasta(pasta));
         const QStringList args = apoio::argumentos(db);
@@ -216,7 +221,8 @@ private Q_SLOTS:
         const Execucao primeira = executa(args, pasta);
         QVERIFY2(primeira.terminou, qPrintable(primeira.descricao()));
         QVERIFY2(semRelatorioSanitizador(primeira), qPrintable(primeira.descricao()));
-        QVERIFY2(primeira.status == QProcess::NormalExit && primeira.codigo == 0, qPrintable(primeira.descricao()));
+        QVERIFY2(primeira.status == QProcess::NormalExit && primeira.codigo == 0,
+                 qPrintable(primeira.descricao()));
         QCOMPARE(primeira.tipos(), (QStringList{QStringLiteral("reinicio"), QStringLiteral("fim")}));
         const QStringList reinicio = primeira.texto(QStringLiteral("reinicio")).split(u'\x1f');
         QCOMPARE(reinicio, args.mid(1));
@@ -227,11 +233,13 @@ private Q_SLOTS:
         const Execucao segunda = executa(args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(segunda.terminou, qPrintable(segunda.descricao()));
         QVERIFY2(semRelatorioSanitizador(segunda), qPrintable(segunda.descricao()));
-        QVERIFY2(segunda.status == QProcess::NormalExit && segunda.codigo == 0, qPrintable(segunda.descricao()));
+        QVERIFY2(segunda.status == QProcess::NormalExit && segunda.codigo == 0,
+                 qPrintable(segunda.descricao()));
         QCOMPARE(segunda.tipos(), (QStringList{QStringLiteral("caixa"), QStringLiteral("login"),
-                                                QStringLiteral("permaneceu"), QStringLiteral("fim")}));
+                                               QStringLiteral("permaneceu"), QStringLiteral("fim")}));
         QCOMPARE(segunda.texto(QStringLiteral("caixa")),
-                 QStringLiteral("ATENÇÃO Login Inicial:\n\nUsuário : admin\n\nDefina as permissões para este usuário."));
+                 QStringLiteral(
+                     "ATENÇÃO Login Inicial:\n\nUsuário : admin\n\nDefina as permissões para este usuário."));
         QCOMPARE(segunda.texto(QStringLiteral("login")), QStringLiteral("Login"));
         QCOMPARE(segunda.texto(QStringLiteral("fim")), QStringLiteral("0"));
         QCOMPARE(db.conn()

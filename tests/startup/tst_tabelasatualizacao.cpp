@@ -40,8 +40,10 @@ private Q_SLOTS:
         }
         QCOMPARE(t[0].nome, QStringLiteral("IMPORTACAO_BOLETOS"));
         QCOMPARE(t[59].nome, QStringLiteral("ORCAMENTOS2"));
-        QCOMPARE(t[59].depois, QStringList{QStringLiteral("CREATE INDEX ORCAMENTOS2_NUMERO ON ORCAMENTOS2(NUMERO)")});
-        QCOMPARE(t[60].depois, QStringList{QStringLiteral("CREATE INDEX ORCAMENTOS3_NUMERO ON ORCAMENTOS3(NUMERO)")});
+        QCOMPARE(t[59].depois,
+                 QStringList{QStringLiteral("CREATE INDEX ORCAMENTOS2_NUMERO ON ORCAMENTOS2(NUMERO)")});
+        QCOMPARE(t[60].depois,
+                 QStringList{QStringLiteral("CREATE INDEX ORCAMENTOS3_NUMERO ON ORCAMENTOS3(NUMERO)")});
         QCOMPARE(t[160].nome, QStringLiteral("ficha_visita"));
         int comDepois = 0, daEstacao = 0;
         for (const auto& e : t) {
@@ -62,7 +64,8 @@ private Q_SLOTS:
         auto& c = db.conn();
         CriaTabelasBase(c);
         apoio::registraDDL(c);
-        const qint64 ultimoOid = c.exec(QStringLiteral("select max(oid::text::bigint) from pg_class")).integer(0, 0).value_or(0);
+        const qint64 ultimoOid =
+            c.exec(QStringLiteral("select max(oid::text::bigint) from pg_class")).integer(0, 0).value_or(0);
         ProgressoGravado p;
         AtualizacaoBD a(c, QStringLiteral("1"), &p);
         QCOMPARE(a.CriandoTabelas(), 161);
@@ -71,23 +74,27 @@ private Q_SLOTS:
         QCOMPARE(p.legendas.value(0), QStringLiteral("Verificando Tabelas...") + QString(40, u' '));
 
         // In the order of the catalogue: the tables' own order of creation in the catalogue.
-        const auto r = c.exec(QStringLiteral("select c.relname from pg_class c where c.relkind = 'r' and "
-                                             "c.relnamespace = 'public'::regnamespace and c.oid::text::bigint > :pOid "
-                                             "order by c.oid::text::bigint"),
-                              {{QStringLiteral("pOid"), ultimoOid}});
+        const auto r =
+            c.exec(QStringLiteral("select c.relname from pg_class c where c.relkind = 'r' and "
+                                  "c.relnamespace = 'public'::regnamespace and c.oid::text::bigint > :pOid "
+                                  "order by c.oid::text::bigint"),
+                   {{QStringLiteral("pOid"), ultimoOid}});
         QStringList criadas;
         for (int i = 0; i < r.rows(); ++i)
             criadas << r.text(i, 0);
         QCOMPARE(criadas, nomesEsperados(QStringLiteral("1")));
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161);
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2);
-        const auto idx = c.exec(QStringLiteral("select indexname from pg_indexes where indexname like 'orcamentos_\\_numero' "
-                                               "order by 1"));
+        const auto idx = c.exec(
+            QStringLiteral("select indexname from pg_indexes where indexname like 'orcamentos_\\_numero' "
+                           "order by 1"));
         QCOMPARE(idx.rows(), 2);
         QCOMPARE(idx.text(0, 0), QStringLiteral("orcamentos2_numero"));
         QCOMPARE(idx.text(1, 0), QStringLiteral("orcamentos3_numero"));
         // SERIAL keys own their sequences by the expected names.
-        QVERIFY(c.exec(QStringLiteral("select to_regclass('nota1_numero_seq') is not null")).flag(0, 0).value_or(false));
+        QVERIFY(c.exec(QStringLiteral("select to_regclass('nota1_numero_seq') is not null"))
+                    .flag(0, 0)
+                    .value_or(false));
 
         // Again: nothing to create, no statement, the bar still at 91.
         const int antes = apoio::contaDDL(c);
@@ -107,12 +114,12 @@ private Q_SLOTS:
         // posicoes: 0 (range), 0 (reset), then one entry per advance.
         std::vector<int> avancos(p.posicoes.begin() + 2, p.posicoes.end());
         QCOMPARE(int(avancos.size()), 90); // 91 tables from 40 to 130, less No. 128
-        QCOMPARE(avancos[0], 1);   // before No. 40
-        QCOMPARE(avancos[22], 23); // before No. 62
-        QCOMPARE(avancos[23], 25); // before No. 63: two
-        QCOMPARE(avancos[87], 89); // before No. 127; none before No. 128
-        QCOMPARE(avancos[88], 90); // before No. 129
-        QCOMPARE(avancos[89], 91); // before No. 130, the last advance
+        QCOMPARE(avancos[0], 1);           // before No. 40
+        QCOMPARE(avancos[22], 23);         // before No. 62
+        QCOMPARE(avancos[23], 25);         // before No. 63: two
+        QCOMPARE(avancos[87], 89);         // before No. 127; none before No. 128
+        QCOMPARE(avancos[88], 90);         // before No. 129
+        QCOMPARE(avancos[89], 91);         // before No. 130, the last advance
         QCOMPARE(a.posicaoAtual(), 91);
     }
 

@@ -33,8 +33,8 @@ CupsQueue::CupsQueue(const QString& queueName) : queue_(queueName), previousServ
 bool CupsQueue::start() {
     const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), kSbin);
     const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), kSbin);
-    if (cupsd.isEmpty() || lpadmin.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty() ||
-        !QFileInfo::exists(kCupsExec)) {
+    if (cupsd.isEmpty() || lpadmin.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty() || !QFileInfo::exists(kCupsExec)) {
         why_ = QStringLiteral("CUPS (cupsd, lpadmin, lp) is not installed");
         return false;
     }
@@ -48,12 +48,12 @@ bool CupsQueue::start() {
     return false;
 #endif
     const QDir d(dir_.path());
-    for (const char* sub : {"etc", "etc/ppd", "spool", "tmp", "cache", "state", "log", "out", "bin", "bin/backend",
-                            "bin/daemon"})
+    for (const char* sub : {"etc", "etc/ppd", "spool", "tmp", "cache", "state", "log", "out", "bin",
+                            "bin/backend", "bin/daemon"})
         d.mkpath(QString::fromLatin1(sub));
     // The scheduler checks its programs' folders; the jobs' user must reach the output folder.
-    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                      QFile::ReadOther | QFile::ExeOther;
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     for (const char* sub : {"", "bin", "bin/backend", "bin/daemon"})
         QFile::setPermissions(d.filePath(QString::fromLatin1(sub)), open);
     QFile::setPermissions(d.filePath(QStringLiteral("out")), open | QFile::WriteGroup | QFile::WriteOther);
@@ -69,30 +69,34 @@ bool CupsQueue::start() {
                         QFile::ReadOwner | QFile::WriteOwner);
     ok = ok && writeFile(d.filePath(QStringLiteral("etc/cups-files.conf")),
                          "ServerRoot " + root + "/etc\nRequestRoot " + root + "/spool\nTempDir " + root +
-                             "/tmp\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nErrorLog " + root +
-                             "/log/error_log\nAccessLog " + root + "/log/access_log\nPageLog " + root +
-                             "/log/page_log\nServerBin " + root + "/bin\nDataDir /usr/share/cups\nSystemGroup root\n",
+                             "/tmp\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nErrorLog " +
+                             root + "/log/error_log\nAccessLog " + root + "/log/access_log\nPageLog " + root +
+                             "/log/page_log\nServerBin " + root +
+                             "/bin\nDataDir /usr/share/cups\nSystemGroup root\n",
                          QFile::ReadOwner | QFile::WriteOwner);
     // The queue's device: a backend that appends each job to the output file as it came.
-    ok = ok && writeFile(d.filePath(QStringLiteral("bin/backend/tulvarfile")),
-                         "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct tulvarfile \"Unknown\" \"Tulvar\"'; exit 0; }\n"
-                         "out=\"${DEVICE_URI#tulvarfile:}\"\n"
-                         "if [ -n \"$6\" ]; then cat \"$6\" >> \"$out\"; else cat >> \"$out\"; fi\n",
-                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ok = ok &&
+         writeFile(d.filePath(QStringLiteral("bin/backend/tulvarfile")),
+                   "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct tulvarfile \"Unknown\" \"Tulvar\"'; exit 0; }\n"
+                   "out=\"${DEVICE_URI#tulvarfile:}\"\n"
+                   "if [ -n \"$6\" ]; then cat \"$6\" >> \"$out\"; else cat >> \"$out\"; fi\n",
+                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ok = ok && QFile::link(kCupsExec, d.filePath(QStringLiteral("bin/daemon/cups-exec")));
     if (!ok) {
         why_ = QStringLiteral("cannot write the CUPS set-up");
         return false;
     }
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
-    cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("etc/cupsd.conf")),
-                         QStringLiteral("-s"), d.filePath(QStringLiteral("etc/cups-files.conf"))});
+    cupsd_.start(cupsd,
+                 {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("etc/cupsd.conf")),
+                  QStringLiteral("-s"), d.filePath(QStringLiteral("etc/cups-files.conf"))});
     QElapsedTimer t;
     t.start();
     while (!QFileInfo::exists(sock) && t.elapsed() < 15000 && cupsd_.state() != QProcess::NotRunning)
         QThread::msleep(50);
     if (!QFileInfo::exists(sock)) {
-        why_ = QStringLiteral("the CUPS scheduler did not start: ") + QString::fromLocal8Bit(cupsd_.readAll());
+        why_ =
+            QStringLiteral("the CUPS scheduler did not start: ") + QString::fromLocal8Bit(cupsd_.readAll());
         return false;
     }
     qputenv("CUPS_SERVER", sock.toLocal8Bit());

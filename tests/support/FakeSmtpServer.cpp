@@ -4,12 +4,12 @@
 #include <QFile>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -42,7 +42,8 @@ Cert Certificado(EVP_PKEY* chave, const char* nome, X509* emissor, long serie) {
     X509_gmtime_adj(X509_getm_notAfter(c.get()), 3600L * 24 * 30);
     X509_set_pubkey(c.get(), chave);
     X509_NAME* n = X509_get_subject_name(c.get());
-    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(nome), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(nome), -1, -1,
+                               0);
     X509_set_issuer_name(c.get(), emissor ? X509_get_subject_name(emissor) : n);
     return c;
 }
@@ -96,8 +97,10 @@ FakeSmtpServer::FakeSmtpServer(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
     if (opcoes_.tlsImplicito || opcoes_.ofereceStartTls) {
         tls_ = std::make_unique<Tls>();
         tls_->ctx = SSL_CTX_new(TLS_server_method());
-        if (SSL_CTX_use_certificate_chain_file(tls_->ctx, QFile::encodeName(opcoes_.certificados.certificado)) != 1 ||
-            SSL_CTX_use_PrivateKey_file(tls_->ctx, QFile::encodeName(opcoes_.certificados.chave), SSL_FILETYPE_PEM) != 1)
+        if (SSL_CTX_use_certificate_chain_file(tls_->ctx,
+                                               QFile::encodeName(opcoes_.certificados.certificado)) != 1 ||
+            SSL_CTX_use_PrivateKey_file(tls_->ctx, QFile::encodeName(opcoes_.certificados.chave),
+                                        SSL_FILETYPE_PEM) != 1)
             throw std::runtime_error("fake SMTP server: certificate not loaded");
     }
     escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -105,7 +108,8 @@ FakeSmtpServer::FakeSmtpServer(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    if (escuta_ < 0 || ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escuta_, 8) != 0)
+    if (escuta_ < 0 || ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(escuta_, 8) != 0)
         throw std::runtime_error("fake SMTP server: cannot listen");
     socklen_t n = sizeof a;
     ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n);
@@ -248,7 +252,8 @@ void FakeSmtpServer::sessao(int fd) {
             s.usuario = QString::fromUtf8(QByteArray::fromBase64(u));
             s.senha = QString::fromUtf8(QByteArray::fromBase64(p));
             s.loginCifrado = c.cifrado();
-            c.envia(opcoes_.recusaLogin ? "535 5.7.8 Authentication credentials invalid" : "235 2.7.0 Accepted");
+            c.envia(opcoes_.recusaLogin ? "535 5.7.8 Authentication credentials invalid"
+                                        : "235 2.7.0 Accepted");
             continue;
         }
         s.comandos << QString::fromUtf8(l);

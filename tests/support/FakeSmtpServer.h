@@ -18,7 +18,8 @@ struct CertificadosTeste {
     QString ca;          // the authority's certificate: the client's trusted root
     QString certificado; // the server's certificate
     QString chave;       // the server's private key
-    static CertificadosTeste cria(const QString& pasta, const QString& nomeServidor = QStringLiteral("localhost"));
+    static CertificadosTeste cria(const QString& pasta,
+                                  const QString& nomeServidor = QStringLiteral("localhost"));
 };
 
 // A small SMTP server on 127.0.0.1 for the mail tests: it answers one session at a time on a
@@ -26,13 +27,13 @@ struct CertificadosTeste {
 class FakeSmtpServer {
 public:
     struct Opcoes {
-        bool tlsImplicito = false;     // TLS from the first byte
-        bool ofereceStartTls = false;  // STARTTLS among the extensions (needs the certificates)
+        bool tlsImplicito = false;    // TLS from the first byte
+        bool ofereceStartTls = false; // STARTTLS among the extensions (needs the certificates)
         CertificadosTeste certificados;
-        bool recusaLogin = false;      // 535 to the password
-        bool recusaRemetente = false;  // 550 to MAIL FROM
-        QString recusaDestinatario;    // 550 to RCPT TO of this address
-        bool mudo = false;             // takes the connection and never answers
+        bool recusaLogin = false;     // 535 to the password
+        bool recusaRemetente = false; // 550 to MAIL FROM
+        QString recusaDestinatario;   // 550 to RCPT TO of this address
+        bool mudo = false;            // takes the connection and never answers
     };
     struct Sessao {
         QStringList comandos; // the client's command lines, the login's lines left out

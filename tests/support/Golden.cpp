@@ -34,7 +34,8 @@ bool matchesGolden(const QByteArray& actual, const QString& path, QString* why) 
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("missing golden file %1 (run with TULVAR_UPDATE_GOLDEN=1 to create it)").arg(path);
+        *why =
+            QStringLiteral("missing golden file %1 (run with TULVAR_UPDATE_GOLDEN=1 to create it)").arg(path);
         return false;
     }
     const QByteArray expected = f.readAll();

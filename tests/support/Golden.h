@@ -17,10 +17,9 @@ bool matchesGolden(const QByteArray& actual, const QString& path, QString* why);
 
 } // namespace tulvar::test
 
-#define TULVAR_COMPARE_GOLDEN(actual, name)                                                        \
-    do {                                                                                           \
-        QString why_;                                                                              \
-        QVERIFY2(::tulvar::test::matchesGolden((actual), ::tulvar::test::goldenPath(__FILE__, name), \
-                                               &why_),                                             \
-                 qPrintable(why_));                                                                \
+#define TULVAR_COMPARE_GOLDEN(actual, name)                                                                  \
+    do {                                                                                                     \
+        QString why_;                                                                                        \
+        QVERIFY2(::tulvar::test::matchesGolden((actual), ::tulvar::test::goldenPath(__FILE__, name), &why_), \
+                 qPrintable(why_));                                                                          \
     } while (false)

@@ -11,13 +11,17 @@ PaperFile::PaperFile(const QString& printerName) : name_(printerName) {
     print::PrinterRegistry::instance().addPrinter({name_, print::SinkKind::File, path()});
 }
 
-QString PaperFile::path() const { return dir_.filePath(QStringLiteral("papel.prn")); }
+QString PaperFile::path() const {
+    return dir_.filePath(QStringLiteral("papel.prn"));
+}
 
 QByteArray PaperFile::bytes() const {
     QFile f(path());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void PaperFile::clear() { QFile::remove(path()); }
+void PaperFile::clear() {
+    QFile::remove(path());
+}
 
 } // namespace tulvar::test

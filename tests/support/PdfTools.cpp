@@ -22,15 +22,16 @@ QByteArray run(const QString& program, const QStringList& args) {
 } // namespace
 
 QStringList pdfPages(const QString& path) {
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"),
-                                                                             QStringLiteral("UTF-8"), path,
-                                                                             QStringLiteral("-")}));
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
     // Ligatures the fonts draw ("ﬁ") read back as their letters, as a search in a viewer finds them.
     QString letters;
     letters.reserve(text.size());
     for (QChar c : text)
-        letters += c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06 ? QString(c).normalized(QString::NormalizationForm_KC)
-                                                                  : QString(c);
+        letters += c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06
+                       ? QString(c).normalized(QString::NormalizationForm_KC)
+                       : QString(c);
     QStringList pages = letters.split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -42,7 +43,8 @@ QList<QSizeF> pdfPageSizesMm(const QString& path) {
         run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                         QStringLiteral("100000"), path}));
     QList<QSizeF> out;
-    static const QRegularExpression re(QStringLiteral(R"(Page\s+\d+\s+size:\s+([\d.]+)\s+x\s+([\d.]+)\s+pts)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(Page\s+\d+\s+size:\s+([\d.]+)\s+x\s+([\d.]+)\s+pts)"));
     auto it = re.globalMatch(info);
     while (it.hasNext()) {
         const auto m = it.next();
@@ -54,10 +56,10 @@ QList<QSizeF> pdfPageSizesMm(const QString& path) {
 QImage pdfPageImage(const QString& path, int page, int dpi) {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"),
-                                     QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                                     QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
-                                     path, base});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+         QStringLiteral("-singlefile"), path, base});
     return QImage(base + QStringLiteral(".png"));
 }
 

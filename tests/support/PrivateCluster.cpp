@@ -12,8 +12,9 @@ PrivateCluster::PrivateCluster() {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder for the private cluster");
     // The server runs as the postgres user when the tests run as root: it must reach its folders.
-    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                           QFile::ExeOther);
     port_ = shell(QStringLiteral("free_port 47000 random")).trimmed().toInt();
     shell(QStringLiteral("pg_init \"$DATA\""));
     start();
@@ -40,7 +41,9 @@ void PrivateCluster::start() {
     shell(QStringLiteral("pg_start \"$DATA\" \"$PORT\" \"$SOCK\" -c fsync=off -c max_connections=20"));
 }
 
-void PrivateCluster::stop() { shell(QStringLiteral("pg_stop \"$DATA\"")); }
+void PrivateCluster::stop() {
+    shell(QStringLiteral("pg_stop \"$DATA\""));
+}
 
 QString PrivateCluster::shell(const QString& script) const {
     QProcess p;
@@ -50,11 +53,11 @@ QString PrivateCluster::shell(const QString& script) const {
     env.insert(QStringLiteral("PORT"), QString::number(port_));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("bash"),
-            {QStringLiteral("-c"),
-             QStringLiteral("set -e; . \"%1/scripts/pg-common.sh\"; %2").arg(QStringLiteral(TULVAR_SOURCE_DIR), script)});
+            {QStringLiteral("-c"), QStringLiteral("set -e; . \"%1/scripts/pg-common.sh\"; %2")
+                                       .arg(QStringLiteral(TULVAR_SOURCE_DIR), script)});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("private cluster: " + script.toStdString() + " failed: " +
-                                 p.readAllStandardError().toStdString());
+        throw std::runtime_error("private cluster: " + script.toStdString() +
+                                 " failed: " + p.readAllStandardError().toStdString());
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 

@@ -8,7 +8,9 @@ ScriptedPrompts::ScriptedPrompts() {
     previous_ = ui::setPromptHandler([this](const ui::PromptRequest& r) { return answer(r); });
 }
 
-ScriptedPrompts::~ScriptedPrompts() { ui::setPromptHandler(std::move(previous_)); }
+ScriptedPrompts::~ScriptedPrompts() {
+    ui::setPromptHandler(std::move(previous_));
+}
 
 ScriptedPrompts& ScriptedPrompts::expect(const QString& text, ui::PromptAnswer a) {
     script_.append(Step{text, false, a});

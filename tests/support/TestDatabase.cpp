@@ -27,7 +27,9 @@ db::ConnectionSettings serverSettings(const QString& database) {
     return s;
 }
 
-QString templateName() { return env("TULVAR_TEST_TEMPLATE", QStringLiteral("tulvar_template")); }
+QString templateName() {
+    return env("TULVAR_TEST_TEMPLATE", QStringLiteral("tulvar_template"));
+}
 
 void adminExec(const QString& sql) {
     db::Connection c;
@@ -35,7 +37,9 @@ void adminExec(const QString& sql) {
     c.exec(sql);
 }
 
-qint64 backendPid(db::Connection& c) { return *c.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0); }
+qint64 backendPid(db::Connection& c) {
+    return *c.exec(QStringLiteral("select pg_backend_pid()")).integer(0, 0);
+}
 
 void terminateBackend(qint64 pid) {
     db::Connection admin;
@@ -50,7 +54,8 @@ void terminateBackend(qint64 pid) {
 }
 
 TestDatabase::TestDatabase(bool fromTemplate) {
-    const QString app = QCoreApplication::applicationName().toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]")), QStringLiteral("_"));
+    const QString app = QCoreApplication::applicationName().toLower().replace(
+        QRegularExpression(QStringLiteral("[^a-z0-9]")), QStringLiteral("_"));
     name_ = QStringLiteral("t_%1_%2_%3")
                 .arg(app.left(30))
                 .arg(QCoreApplication::applicationPid())
@@ -58,7 +63,8 @@ TestDatabase::TestDatabase(bool fromTemplate) {
     const QString sql = fromTemplate
                             ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, templateName())
                             : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'LATIN1' "
-                                             "LC_COLLATE 'C' LC_CTYPE 'C'").arg(name_);
+                                             "LC_COLLATE 'C' LC_CTYPE 'C'")
+                                  .arg(name_);
     db::Connection admin;
     admin.open(serverSettings());
     // Most of a database test's time is its clone: copying the template's files is about twice

@@ -1,9 +1,9 @@
 // Creates the template database of this test run and brings it to the current schema by the
 // start-up's own upgrade (base tables, the upgrade steps, the seeding). Every database test clones it.
+#include "seed/InserindoDadosNasTabelas.h"
 #include "startup/AtualizacaoBD.h"
 #include "startup/BaseSchema.h"
 #include "startup/uFrmSplash.h"
-#include "seed/InserindoDadosNasTabelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         const QString name = templateName();
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'LATIN1' LC_COLLATE 'C' "
-                                 "LC_CTYPE 'C'").arg(name));
+                                 "LC_CTYPE 'C'")
+                      .arg(name));
         tulvar::db::Connection c;
         c.open(serverSettings(name));
         InstalaSemeadura(&InserindoDadosNasTabelas);
