@@ -1,0 +1,18 @@
+#pragma once
+
+// What the tests of the parties' registers share: driving a register (tests/catalogue), the
+// builders of their rows, the scripted prompts and the database clone.
+
+#include "tests/catalogue/ApoioCadastro.h"
+#include "tests/support/ConstrutoresCadastros.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestDatabase.h"
+
+namespace tulvar::test::cadastro {
+inline QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+} // namespace tulvar::test::cadastro
+
+// The script of prompts was followed, or the test fails naming what differed.
+#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(u'\n')))
