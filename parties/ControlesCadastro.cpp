@@ -21,7 +21,6 @@ GrupoOpcoes::GrupoOpcoes(const QString& titulo, const QList<QPair<QString, QStri
     auto* l = new QHBoxLayout(this);
     for (int i = 0; i < opcoes_.size(); ++i) {
         auto* b = new QRadioButton(opcoes_[i].first);
-        b->setObjectName(objectName() + QString::number(i));
         grupo_->addButton(b, i);
         l->addWidget(b);
     }
@@ -30,6 +29,12 @@ GrupoOpcoes::GrupoOpcoes(const QString& titulo, const QList<QPair<QString, QStri
         if (marcado)
             Q_EMIT valorMudou(valor());
     });
+}
+
+void GrupoOpcoes::nomeia(const QString& nome) {
+    setObjectName(nome);
+    for (int i = 0; i < opcoes_.size(); ++i)
+        grupo_->button(i)->setObjectName(nome + QString::number(i));
 }
 
 QString GrupoOpcoes::valor() const {
@@ -105,7 +110,7 @@ QComboBox* ControlesCadastro::escolha(const QString& coluna, const QList<QPair<Q
 GrupoOpcoes* ControlesCadastro::opcoes(const QString& coluna, const QString& titulo,
                                        const QList<QPair<QString, QString>>& itens) {
     auto* g = new GrupoOpcoes(titulo, itens);
-    g->setObjectName(coluna);
+    g->nomeia(coluna);
     controles_.append({coluna.toLower(), g, [g](const QVariant& v) { g->defineValor(textoDe(v)); },
                        [g]() -> QVariant {
                            const QString v = g->valor();

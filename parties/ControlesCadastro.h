@@ -32,6 +32,8 @@ public:
     QString valor() const;
     void defineValor(const QString& valor); // a value not in the list leaves no button chosen
     QList<QPair<QString, QString>> opcoes() const { return opcoes_; }
+    // The group's name, and its buttons' (the name and the option's index: "pessoa0").
+    void nomeia(const QString& nome);
 
 Q_SIGNALS:
     void valorMudou(const QString& valor);
