@@ -9,6 +9,7 @@
 #include "parties/uFrmCadastroServico.h"
 #include "parties/uFrmCadastroTransportadora.h"
 #include "parties/uFrmCadastroVendedores.h"
+#include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
 #include "tests/parties/ApoioCadastrosParceiros.h"
 #include "tests/shell/JanelaTeste.h"
@@ -94,6 +95,67 @@ private Q_SLOTS:
         w.Paginas->setCurrentWidget(w.PaginaPesquisa);
         QVERIFY(pesquisa(w, S("Codigo"), S("999")));
         QCOMPARE(w.GridTable->rowCount(), 0);
+    }
+
+    // The search of each register over its own table, by column kind: text by its beginning,
+    // whole numbers and numbers as equal, a Boolean column giving nothing and no message, and the
+    // two refusals of a key.
+    void pesquisas_data() {
+        QTest::addColumn<QString>("cadastro");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("vendedores texto") << S("vendedores") << S("Nome") << S("AN") << 1 << QString();
+        QTest::newRow("vendedores lógico") << S("vendedores") << S("Abertura") << S("S") << 0 << QString();
+        QTest::newRow("fornecedores texto") << S("fornecedores") << S("Cidade") << S("SAO") << 1 << QString();
+        QTest::newRow("transportadoras texto")
+            << S("transportadoras") << S("Placa") << S("ABC") << 1 << QString();
+        QTest::newRow("servicos número") << S("servicos") << S("Valor") << S("10.50") << 1 << QString();
+        QTest::newRow("servicos vírgula")
+            << S("servicos") << S("Valor") << S("10,50") << 0 << S("Dados Para Pesquisa Não São Válidos !");
+        QTest::newRow("bens inteiro") << S("bens") << S("Ident Merc") << S("2") << 1 << QString();
+        QTest::newRow("convenios número") << S("convenios") << S("Desconto") << S("2.5") << 1 << QString();
+        QTest::newRow("parceiros em branco")
+            << S("parceiros") << S("Nome") << S("   ") << 0 << S("Preencha O Que Vai Ser Pesquisado !");
+    }
+    void pesquisas() {
+        QFETCH(QString, cadastro);
+        QFETCH(QString, coluna);
+        QFETCH(QString, chave);
+        QFETCH(int, linhas);
+        QFETCH(QString, aviso);
+        c->exec(S("insert into vendedores (nome) values ('ANA'), ('BIA')"));
+        c->exec(S("insert into fornecedores (nome, cidade) values ('F1', 'SAO PAULO'), ('F2', 'RIO')"));
+        c->exec(S("insert into transportadoras (nome, placa) values ('T1', 'ABC1234'), ('T2', 'XYZ9876')"));
+        c->exec(S("insert into servicos (nome, valor) values ('S1', 10.5), ('S2', 3)"));
+        c->exec(S("insert into bens (nome, ident_merc) values ('B1', 2), ('B2', 1)"));
+        c->exec(S("insert into convenios (nome, desconto) values ('C1', 2.5), ('C2', 1)"));
+        c->exec(S("insert into parceiros (nome) values ('P1')"));
+        users::UserControl uc(*c, users::ConfiguracaoUC{});
+        uc.CriaTabelas();
+        std::unique_ptr<TFrmCadastro> w;
+        if (cadastro == u"vendedores")
+            w = std::make_unique<TFrmCadastroVendedores>(nullptr, c, &uc);
+        else if (cadastro == u"fornecedores")
+            w = std::make_unique<TFrmCadastroFornecedores>(nullptr, c);
+        else if (cadastro == u"transportadoras")
+            w = std::make_unique<TFrmCadastroTransportadora>(nullptr, c);
+        else if (cadastro == u"servicos")
+            w = std::make_unique<TFrmCadastroServico>(nullptr, c);
+        else if (cadastro == u"bens")
+            w = std::make_unique<TFrmCadastroBens>(nullptr, c);
+        else if (cadastro == u"convenios")
+            w = std::make_unique<TFrmCadastroConvenios>(nullptr, c);
+        else
+            w = std::make_unique<TFrmCadastroParceiros>(nullptr, c);
+        QVERIFY(abre(*w));
+        test::ScriptedPrompts p;
+        if (!aviso.isEmpty())
+            p.expect(aviso);
+        QVERIFY(pesquisa(*w, coluna, chave));
+        CONFERE(p);
+        QCOMPARE(w->GridTable->rowCount(), linhas);
     }
 
     // Each register opens from its menu item as a child of the client area, once; the agreement
