@@ -50,7 +50,7 @@ GradeHorasVendedor::GradeHorasVendedor(db::Connection& conexao,
     // A row is posted when the user leaves it for another.
     ui::connectGuarded(Grade, &QTableWidget::currentCellChanged, this,
                        [this](int atual, int, int anterior, int) {
-                           if (anterior >= 0 && anterior != atual)
+                           if (!carregando_ && anterior >= 0 && anterior != atual)
                                posta(anterior);
                        });
 }
@@ -85,8 +85,10 @@ void GradeHorasVendedor::PostaLinhaAtual() {
 
 void GradeHorasVendedor::GradeBeforePost(int linha) {
     Q_UNUSED(linha);
-    // The row belongs to the salesperson the record page shows.
-    carregado_ = funcionario_();
+    // The row belongs to the salesperson whose grid is shown: when the record page has just moved
+    // to another one, a row left unposted still goes to its own employee.
+    if (!carregado_)
+        carregado_ = funcionario_();
 }
 
 void GradeHorasVendedor::posta(int linha) {

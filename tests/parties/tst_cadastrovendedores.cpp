@@ -110,12 +110,20 @@ private Q_SLOTS:
         QVERIFY(!w->marcacao(S("vasilhames"))->isChecked());
         QVERIFY(!w->gerente->isChecked());
         QVERIFY(digita(*w, S("maria")));
+        w->editor(S("cpf"))->setFocus();
+        w->editor(S("cpf"))->home(false);
+        QTest::keyClicks(w->editor(S("cpf")), S("12345678909"));
+        w->editor(S("nascimento"))->setFocus();
+        w->editor(S("nascimento"))->home(false);
+        QTest::keyClicks(w->editor(S("nascimento")), S("15031990"));
         tecla(*w, Qt::Key_F7);
         QVERIFY(navegando(*w));
         QCOMPARE(valor(S("select concat_ws('|', nome, hora_entrada_antes, carga_horario_diaria, "
                          "carga_horaria_mensal, hora_entrada_sabado, carga_horario_sabado, ativo, gerente, "
                          "abertura, vasilhames, prazo_maximo_cheque, login, ucuserid) from vendedores")),
                  S("MARIA|08:00:00|08:00:00|220|08:00:00|04:00:00|S|N|t|f|30"));
+        QCOMPARE(valor(S("select concat_ws('|', cpf, nascimento) from vendedores")),
+                 S("123.456.789-09|1990-03-15"));
         QCOMPARE(aberturasUsuarios, 0);
         QCOMPARE(contas(), 1);
     }
@@ -382,6 +390,14 @@ private Q_SLOTS:
         }
         QCOMPARE(g->rowCount(), 1);
         QCOMPARE(valor(S("select string_agg(hora_entrada, ',') from grade_horas")), S("09:15:00"));
+        // A row changed and not left yet goes to its own employee when another salesperson is shown.
+        test::CriaVendedor(*c, S("RAUL"));
+        w->GrupoGrade->BitBtn7->click();
+        g->item(1, 0)->setData(Qt::EditRole, QDate(2026, 3, 16));
+        QVERIFY(mostra(S("RAUL")));
+        QCOMPARE(g->rowCount(), 0);
+        QCOMPARE(valor(S("select nome_funcionario from grade_horas where data = '2026-03-16'")), S("RITA"));
+        QVERIFY(mostra(S("RITA")));
         // While the salesperson is altered the group is locked.
         tecla(*w, Qt::Key_F4);
         QVERIFY(!w->GrupoGrade->isEnabled());
