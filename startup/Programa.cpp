@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "parties/TelasRelatoriosClientes.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
@@ -19,6 +20,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
     RegistraTelasCaixa();
+    RegistraTelasRelatoriosClientes();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
