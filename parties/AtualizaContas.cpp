@@ -103,14 +103,13 @@ bool AtualizaContas(db::Connection& c, int estacao, std::optional<qint64> grupo,
     db::Transaction t(c, db::Isolation::ReadCommitted);
     // Only customers of an existing group with at least one open installment; their open
     // installments in the order the receipt screen lists them.
-    const db::Result r = c.exec(
-        QStringLiteral(
-            "select r.lancamento, r.codigo_cliente, r.valor, r.vencimento, r.data_parc, r.tmp_valor2 "
-            "from receber r, clientes c, grupos_clientes g "
-            "where g.codigo = c.codigo_grupo and r.codigo_cliente = c.codigo and r.recebido = 'N'") +
-            filtro +
-            QStringLiteral(" order by r.codigo_cliente, r.vencimento, r.documento, r.abc for update of r"),
-        params);
+    const db::Result r =
+        c.exec(QStringLiteral(
+                   "select r.lancamento, r.codigo_cliente, r.valor, r.vencimento, r.data_parc, r.tmp_valor2 "
+                   "from receber r, clientes c, grupos_clientes g "
+                   "where g.codigo = c.codigo_grupo and r.codigo_cliente = c.codigo and r.recebido = 'N'") +
+                   filtro + QStringLiteral(" order by r.codigo_cliente, r.vencimento, r.documento, r.abc"),
+               params);
     if (r.isEmpty())
         return false;
     int total = 1;

@@ -60,6 +60,6 @@ ValoresAtualizados CalculaParcela(const ParcelaAberta& p, const ParametrosJuros&
 // of customers, for a progress bar. False when no customer was concerned (nothing written).
 bool AtualizaContas(db::Connection& c, int estacao, std::optional<qint64> grupo, const QDate& hoje,
                     const std::function<void(int feitos, int total)>& avanca = {},
-                    int linhasPorComando = 5000);
+                    int linhasPorComando = 50000);
 
 } // namespace tulvar::parties
