@@ -232,20 +232,31 @@ private Q_SLOTS:
     // Type 7 with the update: the group report sums what the update wrote.
     void debitosComAtualizacao() {
         f->setTipo(7);
+        // A code whose name box reads "TODOS" covers every group.
+        f->campoGrupo->codigo->setText(QStringLiteral("2"));
+        QCOMPARE(f->campoGrupo->nome->text(), QStringLiteral("TODOS"));
         ScriptedPrompts prompts;
         prompts.expect(kMatricial, PromptAnswer::No);
         f->Confirmar->click();
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         QCOMPARE(relatorios.size(), 1);
+        QVERIFY(relatorios[0].lines().contains(QStringLiteral("1 VAREJO")));
         QVERIFY(relatorios[0].lines().contains(QStringLiteral("TOTAIS : 350,00 351,20")));
         QCOMPARE(f->processo->value(), 2);
     }
 
     // Yes for type 7 or 8 prints the plain code and name listing of every customer.
+    void matricialImprimeListagemSimples_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("7") << 7;
+        QTest::newRow("8") << 8;
+    }
     void matricialImprimeListagemSimples() {
+        QFETCH(int, tipo);
         PaperFile paper(QStringLiteral("Matricial"));
         f->Impressora.setPrinterName(QStringLiteral("Matricial"));
-        f->setTipo(8);
+        f->setTipo(tipo);
+        f->CheckAtualiza->setChecked(false);
         f->de->setText(QStringLiteral("01/06/2026"));
         ScriptedPrompts prompts;
         prompts.expect(kMatricial, PromptAnswer::Yes);
@@ -254,6 +265,7 @@ private Q_SLOTS:
         QVERIFY(relatorios.isEmpty());
         const QList<QStringList> p = paginasListagem(paper.bytes());
         QCOMPARE(p[0][5], QStringLiteral("Codigo     Cliente"));
+        QCOMPARE(p[0][7].trimmed(), QStringLiteral("1          ANA SOUZA (ANA MODAS)"));
         QCOMPARE(p[0][13].trimmed(), QStringLiteral("4          DANIEL SEM GRUPO"));
     }
 
