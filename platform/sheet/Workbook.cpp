@@ -78,7 +78,7 @@ void Worksheet::setNumber(int row, int column, const std::optional<Decimal>& val
     if (value)
         c.value = *value;
     else
-        c.value = std::monostate{};
+        c.value = Value();
 }
 
 void Worksheet::setDate(int row, int column, const QDate& date) {
@@ -86,7 +86,7 @@ void Worksheet::setDate(int row, int column, const QDate& date) {
     if (date.isValid())
         c.value = date;
     else
-        c.value = std::monostate{};
+        c.value = Value();
 }
 
 void Worksheet::setColumnWidth(int column, double width) {
@@ -104,15 +104,16 @@ std::optional<double> Worksheet::columnWidth(int column) const {
 
 namespace {
 int shownLength(const Cell& c) {
-    if (const auto* t = std::get_if<QString>(&c.value))
-        return int(t->size());
-    if (const auto* d = std::get_if<Decimal>(&c.value)) {
+    if (c.value.kind == Value::Kind::Text)
+        return int(c.value.text.size());
+    if (c.value.kind == Value::Kind::Number) {
+        const Decimal* d = &c.value.number;
         // Digits, a separator every three and the format's own literals ("R$ ").
         const QString digits = d->toString();
         const int groups = int(digits.indexOf(u'.') < 0 ? digits.size() : digits.indexOf(u'.')) / 3;
         return int(digits.size()) + groups + int(c.style.numberFormat.count(u' ')) * 2;
     }
-    if (std::holds_alternative<QDate>(c.value))
+    if (c.value.kind == Value::Kind::Date)
         return 10;
     return 0;
 }
@@ -280,19 +281,22 @@ void Workbook::save(const QString& path) const {
                 const auto row = lxw_row_t(it.key().first - 1);
                 const auto col = lxw_col_t(it.key().second - 1);
                 const Cell& c = *it;
-                const bool isDate = std::holds_alternative<QDate>(c.value);
+                const bool isDate = c.value.kind == Value::Kind::Date;
                 lxw_format* f = formats.of(c.style, isDate);
-                if (const auto* t = std::get_if<QString>(&c.value)) {
+                if (c.value.kind == Value::Kind::Text) {
+                    const QString* t = &c.value.text;
                     check(path, t->isEmpty()
                                     ? worksheet_write_blank(ws, row, col, f)
                                     : worksheet_write_string(ws, row, col, t->toUtf8().constData(), f));
-                } else if (const auto* d = std::get_if<Decimal>(&c.value)) {
+                } else if (c.value.kind == Value::Kind::Number) {
+                    const Decimal* d = &c.value.number;
                     // The file keeps numbers as the spreadsheet program does (binary doubles): the
                     // decimal's own digits are handed over as its shortest text, so every amount of up
                     // to fifteen significant digits reads back exactly.
                     const QByteArray digits = d->toString().toLatin1();
                     check(path, worksheet_write_number(ws, row, col, digits.toDouble(), f));
-                } else if (const auto* dt = std::get_if<QDate>(&c.value)) {
+                } else if (isDate) {
+                    const QDate* dt = &c.value.date;
                     lxw_datetime when{dt->year(), dt->month(), dt->day(), 0, 0, 0.0};
                     check(path, worksheet_write_datetime(ws, row, col, &when, f));
                 } else if (f) {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 
 // Spreadsheet workbooks as the program writes them: named sheets whose cells are set by row and
 // column (1-based, as the spreadsheet program counts them) or by address ("C1"), each with a
@@ -49,7 +48,19 @@ struct CellStyle {
 // "y", outside quoted literals.
 QString localFormat(const QString& brazilian);
 
-using Value = std::variant<std::monostate, QString, Decimal, QDate>;
+// A cell's value: nothing, a text, an exact decimal or a date.
+struct Value {
+    enum class Kind { Empty, Text, Number, Date };
+    Kind kind = Kind::Empty;
+    QString text;
+    Decimal number;
+    QDate date;
+
+    Value() = default;
+    Value(const QString& t) : kind(Kind::Text), text(t) {}     // NOLINT: a text reads naturally as a value
+    Value(const Decimal& d) : kind(Kind::Number), number(d) {} // NOLINT
+    Value(const QDate& d) : kind(d.isValid() ? Kind::Date : Kind::Empty), date(d) {} // NOLINT
+};
 
 struct Cell {
     Value value;
