@@ -4,6 +4,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "parties/TelasCadastrosParceiros.h"
+#include "parties/TelasRelatoriosClientes.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
@@ -21,6 +22,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasFerramentasCatalogo();
     RegistraTelasCadastrosParceiros();
     RegistraTelasCaixa();
+    RegistraTelasRelatoriosClientes();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
