@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
@@ -18,6 +19,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasAgendaEmail();
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
+    RegistraTelasVenda();
     RegistraTelasCaixa();
 
     using namespace tulvar::startup;
