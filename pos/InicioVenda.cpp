@@ -87,14 +87,20 @@ TResultadoInicio IniciaVenda(db::Connection& c, const TTabelasVenda& tabelas, co
                              const TContextoInicio& k, const std::function<bool(const QString&)>& pergunta) {
     TResultadoInicio r;
     r.VENDA_RECUPERADA = RecuperarVenda(c, tabelas, k.AtivarAviso, pergunta);
-    if (r.VENDA_RECUPERADA)
-        return r;
     const auto cab = c.exec(QStringLiteral("SELECT 1 FROM ") + tabelas.sql(TabelaVenda::Vendas1) +
                             QStringLiteral(" LIMIT 1"));
+    TNovaVenda v = DadosNovaVenda(pv, k.modo, k.usuario, tabelas.estacao().toInt(), k.turno, Clock::today());
+    if (r.VENDA_RECUPERADA) {
+        // Lines kept without their header (an older version's crash) get a new one, so that
+        // what the header takes from now on is not written to no row.
+        if (cab.rows() == 0) {
+            v.codigo_cliente.reset();
+            GravaNovaVenda(c, tabelas, v);
+        }
+        return r;
+    }
     if (cab.rows() > 0)
         LimparTabelasTemporarias(c, tabelas);
-    const TNovaVenda v =
-        DadosNovaVenda(pv, k.modo, k.usuario, tabelas.estacao().toInt(), k.turno, Clock::today());
     GravaNovaVenda(c, tabelas, v);
     r.linhaIncluida = v.codigo_cliente.has_value();
     return r;

@@ -112,6 +112,7 @@ void TFrmInclusaoVendas::FormCreate() {
     Servicos->Modelo()->Recarrega();
 
     move(0, 0);
+    Cabecalho->lblCaixa->setText(QStringLiteral("CAIXA ") + tabelas_.estacao());
     const db::Params estacao = {{QStringLiteral("pEst"), tabelas_.estacao().toInt()}};
     auto abre = [&](TParametros& p, const char* tabela) {
         p.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(tabela) +

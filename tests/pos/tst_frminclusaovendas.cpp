@@ -1,9 +1,11 @@
 #include "platform/core/Clock.h"
 #include "pos/ConfiguracaoVenda.h"
 #include "shell/ConfigSistema.h"
+#include "shell/RegistroTelas.h"
 #include "tests/pos/ApoioVenda.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QAbstractItemModelTester>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -385,6 +387,65 @@ private Q_SLOTS:
         QCOMPARE(f.Produtos->Modelo()->rowCount(), 0);
         QCOMPARE(f.Barra->sub_total->text(), QStringLiteral("0,00"));
         QCOMPARE(f.Cabecalho->TipoVenda(), QStringLiteral("V"));
+        QVERIFY(p.verify());
+    }
+
+    // While the table map is open an unfinished sale is discarded without a question.
+    void mapaDeMesasAberto() {
+        QWidget mapa;
+        QWidget* FrmMesas = &mapa;
+        RegistraTela(QStringLiteral("Mesas1"), FrmMesas);
+        linha(1, QStringLiteral("1"), QStringLiteral("10.00"));
+        ScriptedPrompts p;
+        TFrmInclusaoVendas& f = a->abre();
+        RemoveRegistro(QStringLiteral("Mesas1"));
+        QVERIFY(!f.AtivarAviso);
+        QVERIFY(!f.VENDA_RECUPERADA);
+        QCOMPARE(f.Produtos->Modelo()->rowCount(), 0);
+        QVERIFY(p.verify());
+    }
+
+    // The grid is a view of the table: a cell edit is written at once; a value that does not fit
+    // is refused with a message and changes nothing.
+    void gradeGravaCadaCelula() {
+        linha(1, QStringLiteral("1"), QStringLiteral("10.00"));
+        ScriptedPrompts p;
+        p.expect(QString::fromUtf8(kPerguntaRecuperar), ui::PromptAnswer::Yes);
+        TFrmInclusaoVendas& f = a->abre();
+        TModeloGradeVenda* m = f.Produtos->Modelo();
+        QAbstractItemModelTester testador(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QModelIndex qtd = m->index(0, m->coluna(QStringLiteral("GridTmpVendas2_qtd")));
+        QVERIFY(m->flags(qtd) & Qt::ItemIsEditable);
+        QVERIFY(m->setData(qtd, QStringLiteral("3,5")));
+        QCOMPARE(a->c().exec(QStringLiteral("select qtd from tmpvendas2_1")).text(0, 0),
+                 QStringLiteral("3.5000"));
+        QCOMPARE(m->data(qtd).toString(), QStringLiteral("3,50"));
+        p.expectContaining(QStringLiteral("não é um valor válido"));
+        QVERIFY(!m->setData(qtd, QStringLiteral("três")));
+        QCoreApplication::processEvents();
+        QCOMPARE(a->c().exec(QStringLiteral("select qtd from tmpvendas2_1")).text(0, 0),
+                 QStringLiteral("3.5000"));
+        // A read-only column takes nothing.
+        const QModelIndex un = m->index(0, m->coluna(QStringLiteral("GridTmpVendas2_un")));
+        QVERIFY(!(m->flags(un) & Qt::ItemIsEditable));
+        QVERIFY(!m->setData(un, QStringLiteral("KG")));
+        QVERIFY(p.verify());
+    }
+
+    void botaoDocumento_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("visivel");
+        QTest::newRow("varejo") << 1 << false;
+        QTest::newRow("ótica") << 2 << true;
+    }
+    void botaoDocumento() {
+        QFETCH(int, tipo);
+        QFETCH(bool, visivel);
+        a->tipoNegocio(tipo);
+        ScriptedPrompts p;
+        TFrmInclusaoVendas& f = a->abre();
+        QCOMPARE(f.Cabecalho->documentoBotao->isVisible(), visivel);
+        QVERIFY(!f.Cabecalho->documentoBotao->isEnabled());
         QVERIFY(p.verify());
     }
 

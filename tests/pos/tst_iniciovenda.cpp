@@ -212,6 +212,18 @@ private Q_SLOTS:
         }
     }
 
+    // Lines left without their header are kept and get a new header.
+    void linhasSemCabecalho() {
+        linha(5, QStringLiteral("3.00"));
+        c().exec(QStringLiteral("delete from ") + t->sql(TabelaVenda::Vendas1));
+        const TResultadoInicio r = inicia();
+        QVERIFY(r.VENDA_RECUPERADA);
+        QCOMPARE(conta(TabelaVenda::Vendas2), 1);
+        QCOMPARE(conta(TabelaVenda::Vendas1), 1);
+        QCOMPARE(c().exec(QStringLiteral("select tipo from ") + t->sql(TabelaVenda::Vendas1)).text(0, 0),
+                 QStringLiteral("V"));
+    }
+
     void totais_data() {
         QTest::addColumn<int>("tipoNegocio");
         QTest::addColumn<int>("mesa");
