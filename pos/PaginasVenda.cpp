@@ -84,6 +84,9 @@ TPaginaGradeVenda::TPaginaGradeVenda(db::Connection& c, const QString& tabelaSql
     grid_->horizontalHeader()->setSectionsClickable(false);
     for (int i = 0; i < modelo_->colunas().size(); ++i)
         grid_->setColumnHidden(i, !modelo_->colunas()[i].visivel);
+    // The description takes the room the figures leave.
+    grid_->setColumnWidth(1, 320);
+    grid_->verticalHeader()->setDefaultSectionSize(24);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(grid_);

@@ -187,6 +187,10 @@ TPainelCabecalhoVenda::TPainelCabecalhoVenda(QWidget* parent) : QFrame(parent) {
     data_prescricao = new QDateEdit(Panel5);
     data_prescricao->setObjectName(QStringLiteral("data_prescricao"));
     data_prescricao->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // No prescription date yet shows blank.
+    data_prescricao->setMinimumDate(QDate(1900, 1, 1));
+    data_prescricao->setSpecialValueText(QStringLiteral(" "));
+    data_prescricao->setDate(data_prescricao->minimumDate());
     med->addWidget(data_prescricao);
     v->addWidget(Panel5);
 

@@ -357,6 +357,12 @@ void TFrmInclusaoVendas::MostraCabecalho() {
     c->complemento->setText(texto("complemento"));
     c->codigo_mecanico->setText(texto("codigo_mecanico"));
     c->Nome_Mecanico->setText(texto("nome_mecanico"));
+    c->codigo_medico->setText(texto("codigo_medico"));
+    c->nome_medico->setText(texto("nome_medico"));
+    c->crm_medico->setText(texto("crm_medico"));
+    c->uf_medico->setText(texto("uf_medico"));
+    c->data_prescricao->setDate(
+        h.date(0, QStringLiteral("data_prescricao")).value_or(c->data_prescricao->minimumDate()));
     carregando_ = false;
 }
 
@@ -396,6 +402,15 @@ void TFrmInclusaoVendas::LigaCabecalho() {
     texto(c->KM, "km", false);
     texto(c->complemento, "complemento", false);
     texto(c->codigo_mecanico, "codigo_mecanico", true);
+    texto(c->codigo_medico, "codigo_medico", true);
+    texto(c->nome_medico, "nome_medico", false);
+    texto(c->crm_medico, "crm_medico", true);
+    texto(c->uf_medico, "uf_medico", false);
+    ui::connectGuarded(c->data_prescricao, &QDateEdit::dateChanged, this, [this, c](const QDate& d) {
+        // The earliest date stands for none.
+        GravaCabecalho(QStringLiteral("data_prescricao"),
+                       d == c->data_prescricao->minimumDate() ? QVariant() : QVariant(d));
+    });
     ui::connectGuarded(c->np, &QButtonGroup::idClicked, this, [this](int id) {
         GravaCabecalho(QStringLiteral("np"), TPainelCabecalhoVenda::LetraDocumento(id));
     });

@@ -456,9 +456,21 @@ private Q_SLOTS:
         f.Cabecalho->PLACA->setText(QStringLiteral("ABC1D23"));
         Q_EMIT f.Cabecalho->PLACA->editingFinished();
         f.Cabecalho->tipo->button(1)->click();
-        const auto h = a->c().exec(QStringLiteral("select placa, tipo from tmpvendas1_1"));
+        QVERIFY(f.Cabecalho->data_prescricao->text().trimmed().isEmpty());
+        f.Cabecalho->data_prescricao->setDate(QDate(2026, 3, 1));
+        f.Cabecalho->crm_medico->setText(QStringLiteral("4521"));
+        Q_EMIT f.Cabecalho->crm_medico->editingFinished();
+        const auto h =
+            a->c().exec(QStringLiteral("select placa, tipo, data_prescricao, crm_medico from tmpvendas1_1"));
         QCOMPARE(h.text(0, 0), QStringLiteral("ABC1D23"));
         QCOMPARE(h.text(0, 1), QStringLiteral("P"));
+        QCOMPARE(h.date(0, 2), QDate(2026, 3, 1));
+        QCOMPARE(h.integer(0, 3), 4521);
+        // A code that is not a number is refused and not written.
+        p.expect(QStringLiteral("Código inválido: 12a"));
+        f.Cabecalho->crm_medico->setText(QStringLiteral("12a"));
+        Q_EMIT f.Cabecalho->crm_medico->editingFinished();
+        QCOMPARE(a->c().exec(QStringLiteral("select crm_medico from tmpvendas1_1")).integer(0, 0), 4521);
         QVERIFY(p.verify());
     }
 
