@@ -170,8 +170,13 @@ TTravaEstacao::~TTravaEstacao() {
 }
 
 void TTravaEstacao::Adquire() {
-    if (geracao_ != 0 && geracao_ == c_.generation())
-        return;
+    if (geracao_ != 0) {
+        // A statement first: a session found gone is opened anew by it, and the new one holds
+        // nothing.
+        c_.exec(QStringLiteral("SELECT 1"));
+        if (geracao_ == c_.generation())
+            return;
+    }
     geracao_ = 0;
     const auto r = c_.exec(QStringLiteral("select pg_try_advisory_lock(hashtext('TmpVendas'), :pEst)"),
                            {{QStringLiteral("pEst"), estacao_}});

@@ -267,6 +267,9 @@ void TFrmInclusaoVendas::AplicaParametrosDaVenda() {
 }
 
 void TFrmInclusaoVendas::IniciarVenda() {
+    // A connection opened anew since has lost the station's lock: taken again before the tables
+    // are touched, refused when another program took the station meanwhile.
+    trava_->Adquire();
     InformouTotal = false;
     ParametrosGeraisMovimento.reopen();
     ModoArredondar = ParametrosGeraisMovimento.text(QStringLiteral("modo_arredondamento"));

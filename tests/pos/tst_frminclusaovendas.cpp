@@ -449,6 +449,29 @@ private Q_SLOTS:
         QVERIFY(p.verify());
     }
 
+    // A lost connection loses the station's lock with its session: the next sale takes it again,
+    // and is refused when another program took the station in between.
+    void travaAposConexaoPerdida() {
+        ScriptedPrompts p;
+        TFrmInclusaoVendas& f = a->abre();
+        test::terminateBackend(test::backendPid(a->c()));
+        auto outroPrograma = std::make_unique<db::Connection>();
+        outroPrograma->open(a->c().settings());
+        TTravaEstacao outro(*outroPrograma, QStringLiteral("1"));
+        outro.Adquire();
+        try {
+            f.IniciarVenda();
+            QFAIL("a venda começou com a estação tomada por outro programa");
+        } catch (const Failure& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("A tela de vendas da estação 1 já está aberta em outro computador."));
+        }
+        outro.Libera();
+        f.IniciarVenda();
+        QVERIFY_THROWS_EXCEPTION(Failure, outro.Adquire());
+        QVERIFY(p.verify());
+    }
+
     // Header edits reach the table at once.
     void cabecalhoGravaAoEditar() {
         ScriptedPrompts p;
