@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace tulvar;
 using namespace tulvar::pos;
@@ -260,6 +262,18 @@ private Q_SLOTS:
         QCOMPARE(FrmInclusaoVendas, primeira);
         QCOMPARE(m.AreaMDI()->subWindowList().size(), 1);
         QCOMPARE(m.AreaMDI()->activeSubWindow(), sub);
+        // The toolbar button and the wallpaper's popup entry stand for the same item.
+        auto* botao = m.findChild<QToolButton*>(QStringLiteral("cxButton5"));
+        QVERIFY(botao);
+        botao->setEnabled(true);
+        botao->click();
+        QAction* popup = m.PopupMenu1()->findChild<QAction*>(QStringLiteral("IniciarVenda1"));
+        QVERIFY(popup);
+        popup->trigger();
+        QCOMPARE(FrmInclusaoVendas, primeira);
+        QCOMPARE(m.AreaMDI()->subWindowList().size(), 1);
+        // One log line, for the creation.
+        QCOMPARE(a->j().log().count(QStringLiteral("Inclusão De Vendas")), 1);
         // Closing frees it and clears the global; the station is free again.
         sub->close();
         for (int i = 0; i < 3; ++i)
