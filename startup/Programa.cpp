@@ -5,6 +5,7 @@
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasRelatoriosClientes.h"
+#include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
@@ -21,6 +22,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
     RegistraTelasCadastrosParceiros();
+    RegistraTelasVenda();
     RegistraTelasCaixa();
     RegistraTelasRelatoriosClientes();
 
