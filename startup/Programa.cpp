@@ -4,6 +4,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "seed/InserindoDadosNasTabelas.h"
+#include "shell/DispositivosEstacao.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmMenu.h"
@@ -22,6 +23,8 @@ int ExecutaPrograma(const QStringList& argumentos,
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
+    // The station's SAT and NFC-e set-up; its files beside the executable.
+    InstalaDispositivosFiscais(std::make_unique<TDispositivosEstacao>(QApplication::applicationDirPath()));
     InstalaSemeadura(&InserindoDadosNasTabelas);
     OpcoesPartida opcoes = OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath());
     if (ajusta)
