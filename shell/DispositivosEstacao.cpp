@@ -2,6 +2,7 @@
 
 #include "platform/core/Segredo.h"
 #include "platform/fiscal/Formato.h"
+#include "shell/ConfigSistema.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/uFrmMenu.h"
 
@@ -78,7 +79,20 @@ TDispositivosEstacao::TDispositivosEstacao(QString pastaPrograma, TIdentidadeSat
     : pasta_(std::move(pastaPrograma)), identidade_(std::move(identidade)) {}
 
 void TDispositivosEstacao::AjustarNFCe(TFrmMenu& menu) {
-    nfce_ = LeConfiguracaoNFCe(menu.ParametrosNFE, pasta_);
+    // Blank folders get their defaults, written back to the settings row at once.
+    TParametros& p = menu.ParametrosNFE;
+    const TConfiguracaoNFCe padrao = LeConfiguracaoNFCe(p, pasta_);
+    bool gravou = false;
+    for (const auto& [coluna, valor] : {std::pair{QStringLiteral("nfce_logs"), padrao.pastaLogs},
+                                        std::pair{QStringLiteral("nfce_gerados"), padrao.pastaGerados},
+                                        std::pair{QStringLiteral("NFCe_esquemas"), padrao.pastaEsquemas}})
+        if (p.hasColumn(coluna) && p.text(coluna).trimmed().isEmpty()) {
+            GravaColuna(menu.Conexao(), p, coluna, valor);
+            gravou = true;
+        }
+    if (gravou)
+        p.reopen();
+    nfce_ = LeConfiguracaoNFCe(p, pasta_);
 }
 
 void TDispositivosEstacao::AjustarSAT(TFrmMenu& menu) {

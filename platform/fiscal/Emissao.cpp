@@ -1,5 +1,6 @@
 #include "platform/fiscal/Emissao.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Failure.h"
 #include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/ChaveAcesso.h"
@@ -7,7 +8,11 @@
 
 namespace tulvar::fiscal {
 
-NFeAssinada AssinaNFe(const NFe& nfe, const CertificadoA1& certificado, const SuplementoNFCe* suplemento) {
+NFeAssinada AssinaNFe(const NFe& original, const CertificadoA1& certificado,
+                      const SuplementoNFCe* suplemento) {
+    NFe nfe = original;
+    if (!nfe.ide.dhEmi.isValid())
+        nfe.ide.dhEmi = Clock::realNow();
     if (nfe.ide.mod == 65 && !suplemento)
         throw Failure(QStringLiteral("A NFC-e precisa do endereço do QR Code e do CSC do seu estado."));
     DocumentoXml doc = EscreveNFe(nfe);

@@ -29,7 +29,7 @@ struct IdeNFe {
     int mod = 65;
     int serie = 1;
     qint64 nNF = 0;
-    QDateTime dhEmi;
+    QDateTime dhEmi;    // invalid: the real clock (never the business date) when it is signed
     QDateTime dhSaiEnt; // not written when invalid (never for model 65)
     int tpNF = 1;
     int idDest = 1;

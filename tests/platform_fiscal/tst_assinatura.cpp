@@ -2,6 +2,7 @@
 // its verification here and by the xmlsec1 command, a changed byte that breaks it, a refused
 // document that is never signed; the certificate store, its password and the picker.
 
+#include "platform/core/Clock.h"
 #include "platform/core/Segredo.h"
 #include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/Emissao.h"
@@ -19,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 
 using namespace tulvar;
@@ -141,6 +143,20 @@ private Q_SLOTS:
         QVERIFY(Xmlsec1(alterado) != 0);
         // So does a signature made for another element.
         QVERIFY(!VerificaAssinatura(DocumentoXml::le(a.xml), QStringLiteral("NFe0")).valida);
+    }
+
+    void emissaoPeloRelogioReal() {
+        // A business date moved back (a reopened day) does not date the document.
+        Clock::setFixed(QDateTime(QDate(2026, 11, 3), QTime(8, 0)));
+        Clock::setRealFixed(QDateTime(QDate(2026, 12, 17), QTime(11, 12, 13), QTimeZone(-3 * 3600)));
+        NFe n = test::NFCeTeste(1, 13);
+        n.ide.dhEmi = QDateTime();
+        const SuplementoNFCe s = Suplemento();
+        const NFeAssinada a = AssinaNFe(n, *cert_, &s);
+        Clock::release();
+        QCOMPARE(TextoDe(Primeiro(DocumentoXml::le(a.xml).raiz(), "infNFe"), "ide/dhEmi"),
+                 QStringLiteral("2026-12-17T11:12:13-03:00"));
+        QCOMPARE(a.chave.mid(2, 4), QStringLiteral("2612"));
     }
 
     void documentoRecusadoNuncaAssinado() {

@@ -202,6 +202,31 @@ private Q_SLOTS:
         QCOMPARE(sefaz_->requisicoes(), 0);
     }
 
+    void clienteHttpsGetEConexaoRecusada() {
+        // A GET with the client certificate: the fake answers what it does not serve with a SOAP
+        // fault (HTTP 500), which is an answer, not a failure.
+        const CertificadoA1 cert = Certificado();
+        net::RequisicaoHttps q;
+        q.url = sefaz_->base() + QStringLiteral("/consulta");
+        q.arquivoRaizesConfiaveis = ca_.ca;
+        q.certificadoCliente = {cert.certificadoPem(), cert.chavePem()};
+        const net::RespostaHttps r = net::ExecutaHttps(q);
+        QCOMPARE(r.status, 500);
+        QVERIFY(r.corpo.contains("soap:Fault"));
+        QCOMPARE(sefaz_->servicos(), QStringList{QStringLiteral("consulta")});
+        // Nobody listening: a connection failure.
+        const int porta = sefaz_->porta();
+        sefaz_.reset();
+        q.url = QStringLiteral("https://127.0.0.1:%1/x").arg(porta);
+        try {
+            net::ExecutaHttps(q);
+            QFAIL("a closed port answered");
+        } catch (const net::FalhaHttps& f) {
+            QCOMPARE(f.tipo(), net::FalhaHttpsTipo::Conexao);
+        }
+        sefaz_ = std::make_unique<test::FakeSefaz>(ca_);
+    }
+
     void servidorNaoConfiavelRecusado() {
         // Another authority's roots: the client refuses the server and nothing is posted.
         QTemporaryDir outro;

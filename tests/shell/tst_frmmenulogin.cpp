@@ -410,6 +410,36 @@ private Q_SLOTS:
         InstalaDispositivosFiscais(nullptr);
     }
 
+    void estacaoNFCeGanhaAsPastasPadrao() {
+        usuario("caio", "Certa#1", {}, true);
+        auto disp = std::make_unique<TDispositivosEstacao>(pasta->path());
+        TDispositivosEstacao* dispositivos = disp.get();
+        InstalaDispositivosFiscais(std::move(disp));
+        fiscal("utilizar_nfce", S("S"));
+        fiscal("nfce_ambiente", 0);
+        fiscal("webservice_uf", S("rs"));
+        fiscal("nfce_idcsc", S(" 000002 "));
+        fiscal("csc_nfce", ProtegeSegredo(S("CSC-SEGREDO")));
+        ScriptedPrompts p;
+        Digitador d({S("caio|Certa#1")});
+        auto f = abre();
+        QCOMPARE(modo(*f), S("Modo: NFCe"));
+        const auto r = c->exec(
+            S("select nfce_logs, nfce_gerados, nfce_esquemas from parametros_nota where estacao = 1"));
+        QCOMPARE(r.text(0, 0), pasta->filePath(S("arquivos/NFCelogs")));
+        QCOMPARE(r.text(0, 1), pasta->filePath(S("arquivos/NFCegeradas")));
+        QCOMPARE(r.text(0, 2), pasta->filePath(S("arquivos/schemas")));
+        const TConfiguracaoNFCe& n = dispositivos->nfce();
+        QCOMPARE(n.pastaTransmitidas, pasta->filePath(S("arquivos/NFCegeradas/Transmitidas")));
+        QCOMPARE(n.uf, S("RS"));
+        QCOMPARE(n.tpAmb, 1);
+        QCOMPARE(n.csc.id, S("000002"));
+        QCOMPARE(n.csc.valor, S("CSC-SEGREDO"));
+        verifica(p);
+        f.reset();
+        InstalaDispositivosFiscais(nullptr);
+    }
+
     void logoffEOutroUsuarioSemDireitoAoECF() {
         usuario("caio", "Certa#1", {}, true);
         usuario("bia", "Bia#2", {S("MnuCadastro"), S("Clientes1"), S("CadastroDeClientes1"), S("Logoff")});
