@@ -127,9 +127,10 @@ QString CertificadoA1::serie() const {
     return r;
 }
 
-QString CertificadoA1::cnpj() const {
-    auto* nomes =
-        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(d_->cert, NID_subject_alt_name, nullptr, nullptr));
+namespace {
+
+QString CnpjDe(X509* cert) {
+    auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
     QString r;
     if (nomes) {
         ASN1_OBJECT* oid = OBJ_txt2obj("2.16.76.1.3.3", 1);
@@ -146,16 +147,34 @@ QString CertificadoA1::cnpj() const {
         GENERAL_NAMES_free(nomes);
     }
     if (r.isEmpty()) {
-        const QString t = titular();
-        const qsizetype i = t.lastIndexOf(u':');
-        if (i >= 0)
-            r = t.mid(i + 1);
+        X509_NAME* n = X509_get_subject_name(cert);
+        const int i = X509_NAME_get_index_by_NID(n, NID_commonName, -1);
+        const QString t = i < 0 ? QString() : TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(n, i)));
+        const qsizetype p = t.lastIndexOf(u':');
+        if (p >= 0)
+            r = t.mid(p + 1);
     }
     QString digitos;
     for (const QChar ch : r)
         if (ch.isDigit())
             digitos += ch;
     return digitos;
+}
+
+} // namespace
+
+QString CertificadoA1::cnpj() const {
+    return CnpjDe(d_->cert);
+}
+
+QString CnpjDoCertificado(const QByteArray& der) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    X509* c = d2i_X509(nullptr, &p, long(der.size()));
+    if (!c)
+        return {};
+    const QString r = CnpjDe(c);
+    X509_free(c);
+    return r;
 }
 
 QDateTime CertificadoA1::validoDe() const {

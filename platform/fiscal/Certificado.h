@@ -64,6 +64,9 @@ private:
     QString arquivo_;
 };
 
+// The e-CNPJ's CNPJ of a certificate given in DER (the one a signature's KeyInfo carries).
+QString CnpjDoCertificado(const QByteArray& der);
+
 // The certificate password as the fiscal settings keep it (`certificado_senha`, protected with
 // the installation's key); throws FalhaCertificado when it does not open here.
 QString SenhaCertificado(const QString& armazenada);

@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(sefaz_->autorizadas().size(), 1);
     }
 
-    void totaisConferidos() {
+    void totaisEEmitenteConferidos() {
         NFe n = test::NFCeTeste(2, 103);
         n.total.vProd = Decimal(4300, 2); // items give 42.00
         n.total.vNF = n.total.vProd;
@@ -153,6 +153,10 @@ private Q_SLOTS:
         NFe p = test::NFCeTeste(2, 104);
         p.pag.first().vPag = Decimal(4000, 2);
         QCOMPARE(c.autoriza(AssinaNFe(p, Certificado(), &s).xml, 4).cStat, 767);
+        // Signed by a certificate of another company.
+        const NFe outra = test::NFCeTeste(1, 108, {}, QStringLiteral("44555666000199"));
+        QCOMPARE(c.autoriza(AssinaNFe(outra, Certificado(), &s).xml, 5).cStat, 213);
+        QVERIFY(sefaz_->autorizadas().isEmpty());
     }
 
     void semRespostaDepoisEncontradaPelaChave() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/fiscal/Assinatura.h"
+#include "platform/fiscal/Certificado.h"
 #include "platform/fiscal/ChaveAcesso.h"
 #include "platform/fiscal/Esquemas.h"
 #include "platform/fiscal/Formato.h"
@@ -382,6 +383,10 @@ QByteArray FakeSefaz::autorizacao(const QByteArray& mensagem, int* atraso) {
         return rejeita(
             502, QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação "
                                 "dos campos correspondentes"));
+    if (CnpjDoCertificado(v.certificado).left(8) != cnpj.left(8))
+        return rejeita(
+            213,
+            QStringLiteral("Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"));
     if (const auto t = Totais(inf))
         return rejeita(t->first, t->second);
     std::lock_guard<std::mutex> trava(mutex_);
