@@ -18,7 +18,8 @@ QString Pasta(const QString& base, const QString& relativa) {
     return QDir::cleanPath(base + QLatin1Char('/') + relativa);
 }
 
-// Writes one column of the current row, found again by its station and store.
+} // namespace
+
 void GravaColuna(Connection& conexao, const TParametros& row, const QString& coluna, const QString& valor) {
     Params p = {{QStringLiteral("pValor"), valor},
                 {QStringLiteral("pEst"), row.text(QStringLiteral("estacao"))}};
@@ -30,7 +31,6 @@ void GravaColuna(Connection& conexao, const TParametros& row, const QString& col
     conexao.exec(
         QStringLiteral("update parametros_nota set %1 = :pValor where %2").arg(identifier(coluna), where), p);
 }
-} // namespace
 
 void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, const QString& estacao,
                            const QString& pastaExecutavel, TConfigSistema& identidade,

@@ -91,6 +91,10 @@ struct TComponentesFiscais {
 // The text "Parametros Gerais não setados ..." shown when the station has no fiscal settings row.
 QString MensagemSemParametrosNota();
 
+// Writes one column of the settings' current row, found again by its station and store.
+void GravaColuna(tulvar::db::Connection& conexao, const TParametros& row, const QString& coluna,
+                 const QString& valor);
+
 // Loads the store's fiscal settings from the current row of `ParametrosNFE`: a station without
 // a row gets one (and the warning), the company identity is filled, the default folders are
 // written into the row's empty folder columns and created, and the component settings follow

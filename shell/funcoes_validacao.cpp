@@ -1,6 +1,7 @@
 #include "shell/funcoes_validacao.h"
 
 #include "platform/core/Clock.h"
+#include "platform/fiscal/Formato.h"
 #include "shell/funcoes_texto.h"
 
 #include <QHash>
@@ -135,17 +136,7 @@ std::int64_t ian13(std::int64_t nNumero) {
 }
 
 int UFToInt(const QString& pUF) {
-    static const QHash<QString, int> codigos = {
-        {QStringLiteral("RO"), 11}, {QStringLiteral("AC"), 12}, {QStringLiteral("AM"), 13},
-        {QStringLiteral("RR"), 14}, {QStringLiteral("PA"), 15}, {QStringLiteral("AP"), 16},
-        {QStringLiteral("TO"), 17}, {QStringLiteral("MA"), 21}, {QStringLiteral("PI"), 22},
-        {QStringLiteral("CE"), 23}, {QStringLiteral("RN"), 24}, {QStringLiteral("PB"), 25},
-        {QStringLiteral("PE"), 26}, {QStringLiteral("AL"), 27}, {QStringLiteral("SE"), 28},
-        {QStringLiteral("BA"), 29}, {QStringLiteral("MG"), 31}, {QStringLiteral("ES"), 32},
-        {QStringLiteral("RJ"), 33}, {QStringLiteral("SP"), 35}, {QStringLiteral("PR"), 41},
-        {QStringLiteral("SC"), 42}, {QStringLiteral("RS"), 43}, {QStringLiteral("MS"), 50},
-        {QStringLiteral("MT"), 51}, {QStringLiteral("GO"), 52}, {QStringLiteral("DF"), 53}};
-    return codigos.value(pUF, 0);
+    return tulvar::fiscal::CodigoUF(pUF);
 }
 
 int Dia(const QDate& Data) {

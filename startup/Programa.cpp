@@ -7,6 +7,7 @@
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
+#include "shell/DispositivosEstacao.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmMenu.h"
@@ -28,6 +29,8 @@ int ExecutaPrograma(const QStringList& argumentos,
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
+    // The station's SAT and NFC-e set-up; its files beside the executable.
+    InstalaDispositivosFiscais(std::make_unique<TDispositivosEstacao>(QApplication::applicationDirPath()));
     InstalaSemeadura(&InserindoDadosNasTabelas);
     OpcoesPartida opcoes = OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath());
     if (ajusta)

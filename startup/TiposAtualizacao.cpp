@@ -163,6 +163,9 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "PARAMETROS_SMS", "SENHA", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_NOTA", "EMAIL_PASS", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_NOTA", "PROXY_PASS", 250, 1, false},
+    // The certificate password and the SAT activation code, which the fiscal layer replays.
+    {Tipo::Texto, "PARAMETROS_NOTA", "CERTIFICADO_SENHA", 250, 1, false},
+    {Tipo::Texto, "PARAMETROS_NOTA", "SAT_CODIGO_ATIVACAO", 250, 1, false},
 };
 
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {

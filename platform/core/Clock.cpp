@@ -6,6 +6,7 @@ namespace tulvar {
 
 namespace {
 std::optional<QDateTime> g_fixed;
+std::optional<QDateTime> g_realFixed;
 qint64 g_offsetMs = 0;
 } // namespace
 
@@ -24,8 +25,17 @@ void Clock::setOffsetTo(const QDateTime& moment) {
     g_offsetMs = QDateTime::currentDateTime().msecsTo(moment);
 }
 
+QDateTime Clock::realNow() {
+    return g_realFixed ? *g_realFixed : QDateTime::currentDateTime();
+}
+
+void Clock::setRealFixed(const QDateTime& moment) {
+    g_realFixed = moment;
+}
+
 void Clock::release() {
     g_fixed.reset();
+    g_realFixed.reset();
     g_offsetMs = 0;
 }
 

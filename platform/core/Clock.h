@@ -19,6 +19,12 @@ public:
     // Moves the business date by an offset from the real clock, which keeps running.
     static void setOffsetTo(const QDateTime& moment);
     static void release();
+
+    // The computer's clock without the program's business date: what dates a fiscal document
+    // (its emission, the SAT device's time), so that a manager's reopening of an earlier day
+    // never dates one in the past. Tests fix it apart from the business date; release() frees both.
+    static QDateTime realNow();
+    static void setRealFixed(const QDateTime& moment);
 };
 
 } // namespace tulvar

@@ -5,6 +5,7 @@
 #include "platform/users/uFrmLogin.h"
 #include "shell/Aparencia.h"
 #include "shell/ArvoreMenu.h"
+#include "shell/DispositivosEstacao.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,6 +381,63 @@ private Q_SLOTS:
                                               "Favor entre em contato com o suporte do Tulvar \n"
                                               "para verificar o problema!"));
         verifica(p);
+    }
+
+    void estacaoSatEncontraOSeuEquipamento() {
+        // The station's own devices: the software SAT, set up from the fiscal settings and
+        // activated with the station's code at its first start.
+        usuario("caio", "Certa#1", {}, true);
+        auto disp = std::make_unique<TDispositivosEstacao>(pasta->path());
+        TDispositivosEstacao* dispositivos = disp.get();
+        InstalaDispositivosFiscais(std::move(disp));
+        fiscal("utilizar_sat", S("S"));
+        fiscal("sat_ambiente", 1);
+        fiscal("sat_codigo_ativacao", ProtegeSegredo(S("ativacao-123")));
+        fiscal("sat_assinaturasw", S("ASSINATURA-AC"));
+        fiscal("SAT_DLL", S("/biblioteca/que/nunca/e/carregada.so"));
+        ScriptedPrompts p;
+        Digitador d({S("caio|Certa#1")});
+        auto f = abre();
+        QCOMPARE(modo(*f), S("Modo: SAT"));
+        QVERIFY(bSAT);
+        QVERIFY(dispositivos->sat() && dispositivos->sat()->ativado());
+        QCOMPARE(dispositivos->sat()->ConsultarSAT().codigo, 8000);
+        QCOMPARE(dispositivos->bibliotecaSat(), S("/biblioteca/que/nunca/e/carregada.so"));
+        QVERIFY(QDir(pasta->filePath(S("SAT/TRANSMITIDAS"))).exists());
+        QVERIFY(QDir(pasta->filePath(S("SAT/CANCELADAS"))).exists());
+        verifica(p);
+        f.reset();
+        InstalaDispositivosFiscais(nullptr);
+    }
+
+    void estacaoNFCeGanhaAsPastasPadrao() {
+        usuario("caio", "Certa#1", {}, true);
+        auto disp = std::make_unique<TDispositivosEstacao>(pasta->path());
+        TDispositivosEstacao* dispositivos = disp.get();
+        InstalaDispositivosFiscais(std::move(disp));
+        fiscal("utilizar_nfce", S("S"));
+        fiscal("nfce_ambiente", 0);
+        fiscal("webservice_uf", S("rs"));
+        fiscal("nfce_idcsc", S(" 000002 "));
+        fiscal("csc_nfce", ProtegeSegredo(S("CSC-SEGREDO")));
+        ScriptedPrompts p;
+        Digitador d({S("caio|Certa#1")});
+        auto f = abre();
+        QCOMPARE(modo(*f), S("Modo: NFCe"));
+        const auto r = c->exec(
+            S("select nfce_logs, nfce_gerados, nfce_esquemas from parametros_nota where estacao = 1"));
+        QCOMPARE(r.text(0, 0), pasta->filePath(S("arquivos/NFCelogs")));
+        QCOMPARE(r.text(0, 1), pasta->filePath(S("arquivos/NFCegeradas")));
+        QCOMPARE(r.text(0, 2), pasta->filePath(S("arquivos/schemas")));
+        const TConfiguracaoNFCe& n = dispositivos->nfce();
+        QCOMPARE(n.pastaTransmitidas, pasta->filePath(S("arquivos/NFCegeradas/Transmitidas")));
+        QCOMPARE(n.uf, S("RS"));
+        QCOMPARE(n.tpAmb, 1);
+        QCOMPARE(n.csc.id, S("000002"));
+        QCOMPARE(n.csc.valor, S("CSC-SEGREDO"));
+        verifica(p);
+        f.reset();
+        InstalaDispositivosFiscais(nullptr);
     }
 
     void logoffEOutroUsuarioSemDireitoAoECF() {

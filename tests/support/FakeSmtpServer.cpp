@@ -1,5 +1,7 @@
 #include "tests/support/FakeSmtpServer.h"
 
+#include "tests/support/ServidorLocal.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -18,74 +20,6 @@
 
 namespace tulvar::test {
 
-namespace {
-
-using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-using Cert = std::unique_ptr<X509, decltype(&X509_free)>;
-
-void Extensao(X509* cert, X509* emissor, int nid, const char* valor) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, emissor, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, valor);
-    if (!ext)
-        throw std::runtime_error("certificate extension");
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-Cert Certificado(EVP_PKEY* chave, const char* nome, X509* emissor, long serie) {
-    Cert c(X509_new(), &X509_free);
-    X509_set_version(c.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(c.get()), serie);
-    X509_gmtime_adj(X509_getm_notBefore(c.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(c.get()), 3600L * 24 * 30);
-    X509_set_pubkey(c.get(), chave);
-    X509_NAME* n = X509_get_subject_name(c.get());
-    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(nome), -1, -1,
-                               0);
-    X509_set_issuer_name(c.get(), emissor ? X509_get_subject_name(emissor) : n);
-    return c;
-}
-
-void Grava(const QString& arquivo, const std::function<int(BIO*)>& escreve) {
-    BIO* b = BIO_new_file(QFile::encodeName(arquivo).constData(), "w");
-    if (!b || escreve(b) != 1) {
-        BIO_free(b);
-        throw std::runtime_error("cannot write PEM file");
-    }
-    BIO_free(b);
-}
-
-} // namespace
-
-CertificadosTeste CertificadosTeste::cria(const QString& pasta, const QString& nomeServidor) {
-    PKey chaveCa(EVP_EC_gen("P-256"), &EVP_PKEY_free);
-    PKey chave(EVP_EC_gen("P-256"), &EVP_PKEY_free);
-    Cert ca = Certificado(chaveCa.get(), "Autoridade de teste", nullptr, 1);
-    Extensao(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
-    Extensao(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
-    X509_sign(ca.get(), chaveCa.get(), EVP_sha256());
-    const QByteArray nome = nomeServidor.toUtf8();
-    Cert srv = Certificado(chave.get(), nome.constData(), ca.get(), 2);
-    const QByteArray san = "DNS:" + nome + ",IP:127.0.0.1";
-    Extensao(srv.get(), ca.get(), NID_subject_alt_name, san.constData());
-    Extensao(srv.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-    X509_sign(srv.get(), chaveCa.get(), EVP_sha256());
-
-    CertificadosTeste r;
-    QDir d(pasta);
-    r.ca = d.filePath(QStringLiteral("ca.pem"));
-    r.certificado = d.filePath(QStringLiteral("servidor.pem"));
-    r.chave = d.filePath(QStringLiteral("servidor.key"));
-    Grava(r.ca, [&](BIO* b) { return PEM_write_bio_X509(b, ca.get()); });
-    Grava(r.certificado, [&](BIO* b) { return PEM_write_bio_X509(b, srv.get()); });
-    Grava(r.chave, [&](BIO* b) {
-        return PEM_write_bio_PrivateKey(b, chave.get(), nullptr, nullptr, 0, nullptr, nullptr);
-    });
-    return r;
-}
-
 struct FakeSmtpServer::Tls {
     SSL_CTX* ctx = nullptr;
     ~Tls() { SSL_CTX_free(ctx); }
@@ -96,24 +30,9 @@ FakeSmtpServer::FakeSmtpServer(Opcoes opcoes) : opcoes_(std::move(opcoes)) {
     std::signal(SIGPIPE, SIG_IGN);
     if (opcoes_.tlsImplicito || opcoes_.ofereceStartTls) {
         tls_ = std::make_unique<Tls>();
-        tls_->ctx = SSL_CTX_new(TLS_server_method());
-        if (SSL_CTX_use_certificate_chain_file(tls_->ctx,
-                                               QFile::encodeName(opcoes_.certificados.certificado)) != 1 ||
-            SSL_CTX_use_PrivateKey_file(tls_->ctx, QFile::encodeName(opcoes_.certificados.chave),
-                                        SSL_FILETYPE_PEM) != 1)
-            throw std::runtime_error("fake SMTP server: certificate not loaded");
+        tls_->ctx = ContextoTlsServidor(opcoes_.certificados);
     }
-    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (escuta_ < 0 || ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(escuta_, 8) != 0)
-        throw std::runtime_error("fake SMTP server: cannot listen");
-    socklen_t n = sizeof a;
-    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n);
-    porta_ = ntohs(a.sin_port);
+    escuta_ = EscutaLocal(&porta_);
     thread_ = std::thread([this] { atende(); });
 }
 
@@ -136,13 +55,7 @@ QList<FakeSmtpServer::Sessao> FakeSmtpServer::sessoes(int n) const {
 }
 
 void FakeSmtpServer::atende() {
-    while (!parar_) {
-        pollfd p{escuta_, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
-            continue;
-        const int fd = ::accept(escuta_, nullptr, nullptr);
-        if (fd < 0)
-            continue;
+    for (int fd; (fd = AceitaConexao(escuta_, parar_)) >= 0;) {
         sessao(fd);
         ::close(fd);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/CertificadosTeste.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,16 +13,6 @@
 #include <thread>
 
 namespace tulvar::test {
-
-// A certificate authority and a server certificate signed by it, made for one test in a folder of
-// its own (PEM files). The server certificate names `nomeServidor` and the address 127.0.0.1.
-struct CertificadosTeste {
-    QString ca;          // the authority's certificate: the client's trusted root
-    QString certificado; // the server's certificate
-    QString chave;       // the server's private key
-    static CertificadosTeste cria(const QString& pasta,
-                                  const QString& nomeServidor = QStringLiteral("localhost"));
-};
 
 // A small SMTP server on 127.0.0.1 for the mail tests: it answers one session at a time on a
 // thread of its own and records what each session sent. Stops when destroyed.

@@ -1,0 +1,304 @@
+#include "platform/fiscal/NFe.h"
+
+#include "platform/fiscal/ChaveAcesso.h"
+#include "platform/fiscal/Formato.h"
+
+namespace tulvar::fiscal {
+
+namespace {
+
+const xmlChar* X(const char* s) {
+    return reinterpret_cast<const xmlChar*>(s);
+}
+
+QString N(qint64 v) {
+    return QString::number(v);
+}
+QString V2(const Decimal& d) {
+    return DecimalFiscal(d, 2);
+}
+QString T(const QString& s) {
+    return TextoFiscal(s);
+}
+
+void Texto(xmlNodePtr pai, const char* nome, const QString& valor) {
+    Filho(pai, nome, T(valor));
+}
+void TextoOpcional(xmlNodePtr pai, const char* nome, const QString& valor) {
+    FilhoOpcional(pai, nome, T(valor));
+}
+void ValorNaoZero(xmlNodePtr pai, const char* nome, const Decimal& v) {
+    if (!v.isZero())
+        Filho(pai, nome, V2(v));
+}
+
+void Documento(xmlNodePtr pai, const QString& cnpj, const QString& cpf) {
+    if (!cnpj.isEmpty())
+        Filho(pai, "CNPJ", SoDigitos(cnpj));
+    else
+        Filho(pai, "CPF", SoDigitos(cpf));
+}
+
+void Endereco(xmlNodePtr e, const EnderecoNFe& a, bool cepObrigatorio) {
+    Texto(e, "xLgr", a.xLgr);
+    Texto(e, "nro", a.nro);
+    TextoOpcional(e, "xCpl", a.xCpl);
+    Texto(e, "xBairro", a.xBairro);
+    Filho(e, "cMun", a.cMun);
+    Texto(e, "xMun", a.xMun);
+    Filho(e, "UF", a.UF.trimmed().toUpper());
+    if (cepObrigatorio || !a.CEP.isEmpty())
+        Filho(e, "CEP", SoDigitos(a.CEP).rightJustified(8, u'0'));
+    FilhoOpcional(e, "cPais", a.cPais);
+    TextoOpcional(e, "xPais", a.xPais);
+    FilhoOpcional(e, "fone", SoDigitos(a.fone));
+}
+
+void Ide(xmlNodePtr infNFe, const IdeNFe& i, const QString& chave) {
+    xmlNodePtr e = Filho(infNFe, "ide");
+    Filho(e, "cUF", N(i.cUF));
+    Filho(e, "cNF", i.cNF);
+    Texto(e, "natOp", i.natOp);
+    Filho(e, "mod", N(i.mod));
+    Filho(e, "serie", N(i.serie));
+    Filho(e, "nNF", N(i.nNF));
+    Filho(e, "dhEmi", DataHoraFiscal(i.dhEmi));
+    if (i.dhSaiEnt.isValid())
+        Filho(e, "dhSaiEnt", DataHoraFiscal(i.dhSaiEnt));
+    Filho(e, "tpNF", N(i.tpNF));
+    Filho(e, "idDest", N(i.idDest));
+    Filho(e, "cMunFG", i.cMunFG);
+    Filho(e, "tpImp", N(i.tpImp));
+    Filho(e, "tpEmis", N(i.tpEmis));
+    Filho(e, "cDV", chave.right(1));
+    Filho(e, "tpAmb", N(i.tpAmb));
+    Filho(e, "finNFe", N(i.finNFe));
+    Filho(e, "indFinal", N(i.indFinal));
+    Filho(e, "indPres", N(i.indPres));
+    Filho(e, "procEmi", N(i.procEmi));
+    Texto(e, "verProc", i.verProc);
+    if (i.dhCont.isValid()) {
+        Filho(e, "dhCont", DataHoraFiscal(i.dhCont));
+        Texto(e, "xJust", i.xJust);
+    }
+}
+
+void Emit(xmlNodePtr infNFe, const EmitenteNFe& m) {
+    xmlNodePtr e = Filho(infNFe, "emit");
+    Documento(e, m.CNPJ, m.CPF);
+    Texto(e, "xNome", m.xNome);
+    TextoOpcional(e, "xFant", m.xFant);
+    Endereco(Filho(e, "enderEmit"), m.enderEmit, true);
+    Filho(e, "IE", SoDigitos(m.IE).isEmpty() ? m.IE.trimmed().toUpper() : SoDigitos(m.IE));
+    FilhoOpcional(e, "IEST", SoDigitos(m.IEST));
+    if (!m.IM.trimmed().isEmpty()) {
+        Texto(e, "IM", m.IM);
+        FilhoOpcional(e, "CNAE", SoDigitos(m.CNAE));
+    }
+    Filho(e, "CRT", N(m.CRT));
+}
+
+void Dest(xmlNodePtr infNFe, const DestinatarioNFe& d) {
+    xmlNodePtr e = Filho(infNFe, "dest");
+    if (!d.idEstrangeiro.isEmpty())
+        Texto(e, "idEstrangeiro", d.idEstrangeiro);
+    else
+        Documento(e, d.CNPJ, d.CPF);
+    TextoOpcional(e, "xNome", d.xNome);
+    if (d.enderDest)
+        Endereco(Filho(e, "enderDest"), *d.enderDest, false);
+    Filho(e, "indIEDest", N(d.indIEDest));
+    FilhoOpcional(e, "IE", SoDigitos(d.IE));
+    TextoOpcional(e, "email", d.email);
+}
+
+void Icms(xmlNodePtr imposto, const IcmsItem& i) {
+    xmlNodePtr icms = Filho(imposto, "ICMS");
+    auto grupo = [&](const char* nome, const char* campoCodigo, const QString& codigo) {
+        xmlNodePtr g = Filho(icms, nome);
+        Filho(g, "orig", N(i.orig));
+        Filho(g, campoCodigo, codigo);
+        return g;
+    };
+    if (!i.CSOSN.isEmpty()) {
+        const int c = i.CSOSN.toInt();
+        if (c == 101) {
+            xmlNodePtr g = grupo("ICMSSN101", "CSOSN", i.CSOSN);
+            Filho(g, "pCredSN", DecimalFiscalVariavel(i.pCredSN, 2, 4));
+            Filho(g, "vCredICMSSN", V2(i.vCredICMSSN));
+        } else if (c == 102 || c == 103 || c == 300 || c == 400) {
+            grupo("ICMSSN102", "CSOSN", i.CSOSN);
+        } else if (c == 500) {
+            grupo("ICMSSN500", "CSOSN", i.CSOSN);
+        } else if (c == 900) {
+            grupo("ICMSSN900", "CSOSN", i.CSOSN);
+        } else {
+            throw Failure(QStringLiteral("O CSOSN %1 ainda não é emitido por este programa.").arg(i.CSOSN));
+        }
+        return;
+    }
+    const int c = i.CST.toInt();
+    if (c == 0) {
+        xmlNodePtr g = grupo("ICMS00", "CST", QStringLiteral("00"));
+        Filho(g, "modBC", N(i.modBC));
+        Filho(g, "vBC", V2(i.vBC));
+        Filho(g, "pICMS", DecimalFiscalVariavel(i.pICMS, 2, 4));
+        Filho(g, "vICMS", V2(i.vICMS));
+    } else if (c == 40 || c == 41 || c == 50) {
+        grupo("ICMS40", "CST", i.CST);
+    } else if (c == 51) {
+        grupo("ICMS51", "CST", i.CST);
+    } else if (c == 60) {
+        grupo("ICMS60", "CST", i.CST);
+    } else if (c == 90) {
+        grupo("ICMS90", "CST", i.CST);
+    } else {
+        throw Failure(QStringLiteral("O CST de ICMS %1 ainda não é emitido por este programa.").arg(i.CST));
+    }
+}
+
+void PisCofins(xmlNodePtr imposto, const char* nome, const PisCofinsItem& p) {
+    const QByteArray n(nome);
+    xmlNodePtr raiz = Filho(imposto, nome);
+    const int c = p.CST.toInt();
+    if (c == 1 || c == 2) {
+        xmlNodePtr g = Filho(raiz, QByteArray(n + "Aliq").constData());
+        Filho(g, "CST", p.CST);
+        Filho(g, "vBC", V2(p.vBC));
+        Filho(g, QByteArray("p" + n).constData(), DecimalFiscalVariavel(p.aliquota, 2, 4));
+        Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
+    } else if (c >= 4 && c <= 9) {
+        Filho(Filho(raiz, QByteArray(n + "NT").constData()), "CST", p.CST);
+    } else {
+        xmlNodePtr g = Filho(raiz, QByteArray(n + "Outr").constData());
+        Filho(g, "CST", p.CST);
+        Filho(g, "vBC", V2(p.vBC));
+        Filho(g, QByteArray("p" + n).constData(), DecimalFiscalVariavel(p.aliquota, 2, 4));
+        Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
+    }
+}
+
+void Det(xmlNodePtr infNFe, const ItemNFe& it, int numero) {
+    xmlNodePtr det = Filho(infNFe, "det");
+    Atributo(det, "nItem", N(numero));
+    xmlNodePtr p = Filho(det, "prod");
+    Texto(p, "cProd", it.cProd);
+    Filho(p, "cEAN", it.cEAN.trimmed());
+    Texto(p, "xProd", it.xProd);
+    Filho(p, "NCM", SoDigitos(it.NCM));
+    FilhoOpcional(p, "CEST", SoDigitos(it.CEST));
+    FilhoOpcional(p, "EXTIPI", it.EXTIPI.trimmed());
+    Filho(p, "CFOP", SoDigitos(it.CFOP));
+    Texto(p, "uCom", it.uCom);
+    Filho(p, "qCom", DecimalFiscalVariavel(it.qCom, 1, 4));
+    Filho(p, "vUnCom", DecimalFiscalVariavel(it.vUnCom, 2, 10));
+    Filho(p, "vProd", V2(it.vProd));
+    Filho(p, "cEANTrib", it.cEANTrib.trimmed());
+    Texto(p, "uTrib", it.uTrib.isEmpty() ? it.uCom : it.uTrib);
+    Filho(p, "qTrib", DecimalFiscalVariavel(it.qTrib, 1, 4));
+    Filho(p, "vUnTrib", DecimalFiscalVariavel(it.vUnTrib, 2, 10));
+    ValorNaoZero(p, "vFrete", it.vFrete);
+    ValorNaoZero(p, "vSeg", it.vSeg);
+    ValorNaoZero(p, "vDesc", it.vDesc);
+    ValorNaoZero(p, "vOutro", it.vOutro);
+    Filho(p, "indTot", N(it.indTot));
+    if (it.comb) {
+        xmlNodePtr c = Filho(p, "comb");
+        Filho(c, "cProdANP", SoDigitos(it.comb->cProdANP));
+        Texto(c, "descANP", it.comb->descANP);
+        Filho(c, "UFCons", it.comb->UFCons.trimmed().toUpper());
+    }
+    xmlNodePtr imp = Filho(det, "imposto");
+    if (it.vTotTrib)
+        Filho(imp, "vTotTrib", V2(*it.vTotTrib));
+    Icms(imp, it.icms);
+    if (it.pis)
+        PisCofins(imp, "PIS", *it.pis);
+    if (it.cofins)
+        PisCofins(imp, "COFINS", *it.cofins);
+    TextoOpcional(det, "infAdProd", it.infAdProd);
+}
+
+void Total(xmlNodePtr infNFe, const TotaisNFe& t) {
+    xmlNodePtr e = Filho(Filho(infNFe, "total"), "ICMSTot");
+    const std::pair<const char*, const Decimal*> campos[] = {
+        {"vBC", &t.vBC},       {"vICMS", &t.vICMS},         {"vICMSDeson", &t.vICMSDeson},
+        {"vFCP", &t.vFCP},     {"vBCST", &t.vBCST},         {"vST", &t.vST},
+        {"vFCPST", &t.vFCPST}, {"vFCPSTRet", &t.vFCPSTRet}, {"vProd", &t.vProd},
+        {"vFrete", &t.vFrete}, {"vSeg", &t.vSeg},           {"vDesc", &t.vDesc},
+        {"vII", &t.vII},       {"vIPI", &t.vIPI},           {"vIPIDevol", &t.vIPIDevol},
+        {"vPIS", &t.vPIS},     {"vCOFINS", &t.vCOFINS},     {"vOutro", &t.vOutro},
+        {"vNF", &t.vNF}};
+    for (const auto& [nome, valor] : campos)
+        Filho(e, nome, V2(*valor));
+    if (t.vTotTrib)
+        Filho(e, "vTotTrib", V2(*t.vTotTrib));
+}
+
+void Pag(xmlNodePtr infNFe, const NFe& n) {
+    xmlNodePtr pag = Filho(infNFe, "pag");
+    for (const PagamentoNFe& p : n.pag) {
+        xmlNodePtr d = Filho(pag, "detPag");
+        if (p.indPag >= 0)
+            Filho(d, "indPag", N(p.indPag));
+        Filho(d, "tPag", p.tPag);
+        TextoOpcional(d, "xPag", p.xPag);
+        Filho(d, "vPag", V2(p.vPag));
+        // A card paid on a terminal not integrated with the program.
+        if (p.tPag == u"03" || p.tPag == u"04")
+            Filho(Filho(d, "card"), "tpIntegra", QStringLiteral("2"));
+    }
+    if (n.vTroco)
+        Filho(pag, "vTroco", V2(*n.vTroco));
+}
+
+} // namespace
+
+QString ChaveDe(const NFe& n) {
+    PartesChave p;
+    p.cUF = n.ide.cUF;
+    p.emissao = n.ide.dhEmi.date();
+    p.documento = SoDigitos(n.emit.CNPJ.isEmpty() ? n.emit.CPF : n.emit.CNPJ);
+    p.modelo = n.ide.mod;
+    p.serie = n.ide.serie;
+    p.numero = n.ide.nNF;
+    p.tpEmis = n.ide.tpEmis;
+    p.cNF = n.ide.cNF;
+    return MontaChave(p);
+}
+
+DocumentoXml EscreveNFe(const NFe& n) {
+    const QString chave = ChaveDe(n);
+    DocumentoXml doc;
+    xmlNodePtr raiz = xmlNewDocNode(doc.doc(), nullptr, X("NFe"), nullptr);
+    xmlDocSetRootElement(doc.doc(), raiz);
+    xmlSetNs(raiz, xmlNewNs(raiz, X(kNsNFe), nullptr));
+    xmlNodePtr inf = Filho(raiz, "infNFe");
+    Atributo(inf, "versao", QStringLiteral("4.00"));
+    Atributo(inf, "Id", IdNFe(chave));
+    Ide(inf, n.ide, chave);
+    Emit(inf, n.emit);
+    if (n.dest)
+        Dest(inf, *n.dest);
+    int i = 0;
+    for (const ItemNFe& it : n.det)
+        Det(inf, it, ++i);
+    Total(inf, n.total);
+    Filho(Filho(inf, "transp"), "modFrete", N(n.modFrete));
+    Pag(inf, n);
+    if (!n.infAdFisco.trimmed().isEmpty() || !n.infCpl.trimmed().isEmpty()) {
+        xmlNodePtr a = Filho(inf, "infAdic");
+        TextoOpcional(a, "infAdFisco", n.infAdFisco);
+        TextoOpcional(a, "infCpl", n.infCpl);
+    }
+    if (n.infRespTec) {
+        xmlNodePtr r = Filho(inf, "infRespTec");
+        Filho(r, "CNPJ", SoDigitos(n.infRespTec->CNPJ));
+        Texto(r, "xContato", n.infRespTec->xContato);
+        Texto(r, "email", n.infRespTec->email);
+        Filho(r, "fone", SoDigitos(n.infRespTec->fone));
+    }
+    return doc;
+}
+
+} // namespace tulvar::fiscal

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/fiscal/Certificado.h"
+#include "platform/fiscal/Sat.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tulvar::fiscal {
+
+// What the station's SAT set-up gives the device (`AjustarSAT`).
+struct ConfiguracaoSat {
+    QString pastaEstado;        // the device's own state (activation, serial, numbering, key)
+    QString pastaVendas;        // "SAT/TRANSMITIDAS": every CF-e issued, by month
+    QString pastaCancelamentos; // "SAT/CANCELADAS"
+    int tpAmb = 2;              // 1 production, 2 homologation
+    int cUF = 35;
+    QString codigoAtivacao;    // a secret of the taxpayer: compared, never written or logged
+    QString cnpjSoftwareHouse; // ide/CNPJ the device is bound to
+    QString assinaturaAC;      // ide/signAC the device is bound to
+    QString cnpjEmitente, ieEmitente, imEmitente;
+    QString xNome, xFant;
+    int cRegTrib = 1;       // 1 Simples Nacional, 3 normal regime
+    int cRegTribISSQN = -1; // -1: not set
+    bool indRatISSQN = false;
+    int numeroCaixa = 1;
+    bool utf8 = true; // the sale data's encoding; otherwise Latin-1 (the code page)
+};
+
+// A SAT device in software: file-backed state (activation, serial number, next CF-e number), the
+// checks a device makes on the sale data, and the CF-e completed as a device completes it (number,
+// key, date and time from the real clock, the emitter's data, totals, the device's signature).
+class SatSoftware : public DispositivoSAT {
+public:
+    explicit SatSoftware(ConfiguracaoSat configuracao);
+
+    // Activation with the taxpayer's code and CNPJ; the device then has its serial number and key.
+    // Answers 4000 when activated, 4003 when it already was.
+    RespostaSat AtivarSAT(const QString& codigoAtivacao, const QString& cnpjContribuinte);
+    bool ativado() const;
+    QString numeroSerie() const;
+
+    RespostaSat ConsultarSAT() override;
+    RespostaSat EnviarDadosVenda(const QByteArray& dadosVenda) override;
+    StatusOperacionalSat ConsultarStatusOperacional() override;
+
+    // The next `vezes` calls answer this code and message (tests; a device failure).
+    void respondaProximas(int codigo, const QString& mensagem, int vezes = 1);
+
+private:
+    struct Estado {
+        bool ativado = false;
+        QString serie;
+        QString codigoAtivacaoHash;
+        QString cnpj;
+        int proximoCFe = 1;
+        QDateTime ultimaTransmissao;
+        QString ultimoCFe;
+    };
+    Estado le() const;
+    void grava(const Estado& e) const;
+    CertificadoA1 chaveDoDispositivo() const;
+    std::optional<RespostaSat> falhaConfigurada();
+    RespostaSat resposta(int codigo, const QString& mensagem) const;
+
+    ConfiguracaoSat cfg_;
+    int sessao_ = 0;
+    QList<std::pair<int, QString>> falhas_;
+};
+
+} // namespace tulvar::fiscal

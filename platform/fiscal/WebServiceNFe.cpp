@@ -1,0 +1,207 @@
+#include "platform/fiscal/WebServiceNFe.h"
+
+#include "platform/fiscal/ChaveAcesso.h"
+#include "platform/fiscal/Esquemas.h"
+#include "platform/fiscal/Formato.h"
+#include "platform/fiscal/Xml.h"
+#include "platform/net/Https.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace tulvar::fiscal {
+
+namespace {
+
+const QByteArray kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+
+QByteArray Abre(const char* raiz, const char* versao) {
+    return QByteArray("<") + raiz + " xmlns=\"" + kNsNFe + "\" versao=\"" + versao + "\">";
+}
+
+QByteArray E(const char* nome, const QString& valor) {
+    const QByteArray n(nome);
+    return "<" + n + ">" + valor.toHtmlEscaped().toUtf8() + "</" + n + ">";
+}
+
+// The message element of the SOAP answer (retEnviNFe, retConsSitNFe…), read by local name.
+xmlNodePtr Resultado(const DocumentoXml& doc, const char* raiz) {
+    xmlNodePtr n = Descendente(doc.raiz(), raiz);
+    if (!n)
+        throw Failure(QStringLiteral("A resposta do servidor não traz %1.").arg(QLatin1String(raiz)));
+    return n;
+}
+
+void LeProtocolo(xmlNodePtr prot, RetornoNFe& r) {
+    xmlNodePtr inf = Primeiro(prot, "infProt");
+    r.cStat = TextoDe(inf, "cStat").toInt();
+    r.xMotivo = TextoDe(inf, "xMotivo");
+    r.chave = TextoDe(inf, "chNFe");
+    r.protocolo = TextoDe(inf, "nProt");
+    r.digVal = TextoDe(inf, "digVal");
+    r.dhRecbto = QDateTime::fromString(TextoDe(inf, "dhRecbto"), Qt::ISODate);
+}
+
+} // namespace
+
+QByteArray MontaNfeProc(const QByteArray& nfe, const QByteArray& protNFe) {
+    return Abre("nfeProc", "4.00") + nfe + protNFe + "</nfeProc>";
+}
+
+ClienteNFe::ClienteNFe(ConfiguracaoNFe configuracao, CertificadoA1 certificado)
+    : cfg_(std::move(configuracao)), cert_(std::move(certificado)) {}
+
+QByteArray ClienteNFe::Envelope(ServicoNFe servico, const QByteArray& mensagem) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+           "<nfeDadosMsg xmlns=\"" +
+           kWsdl + NomeServico(servico).toLatin1() + "\">" + mensagem +
+           "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+}
+
+QByteArray ClienteNFe::chama(ServicoNFe servico, const QString& uf, const QByteArray& mensagem) {
+    net::RequisicaoHttps q;
+    q.url = cfg_.enderecos.url(uf, cfg_.modelo, cfg_.tpAmb, servico);
+    q.metodo = "POST";
+    q.corpo = Envelope(servico, mensagem);
+    q.cabecalhos.append({"Content-Type", "application/soap+xml; charset=utf-8; action=\"" + kWsdl +
+                                             NomeServico(servico).toLatin1() + '/' +
+                                             OperacaoServico(servico).toLatin1() + '"'});
+    q.arquivoRaizesConfiaveis = cfg_.arquivoRaizesConfiaveis;
+    q.certificadoCliente = {cert_.certificadoPem(), cert_.chavePem()};
+    q.tempoConexaoMs = cfg_.tempoConexaoMs;
+    q.tempoTotalMs = cfg_.tempoTotalMs;
+    const net::RespostaHttps r = net::ExecutaHttps(q);
+    if (r.status != 200) {
+        QString motivo;
+        try {
+            motivo = Texto(Descendente(DocumentoXml::le(r.corpo).raiz(), "Text"));
+        } catch (const Failure&) {
+        }
+        throw Failure(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2.")
+                          .arg(NomeServico(servico))
+                          .arg(r.status),
+                      motivo);
+    }
+    return r.corpo;
+}
+
+RetornoNFe ClienteNFe::finaliza(RetornoNFe r, const QByteArray& nfe, const QByteArray& protNFe) {
+    if (!r.autorizada() || nfe.isEmpty())
+        return r;
+    r.nfeProc = MontaNfeProc(nfe, protNFe);
+    if (cfg_.pastaTransmitidas.isEmpty())
+        return r;
+    const QString mes = r.dhRecbto.isValid() ? r.dhRecbto.toString(QStringLiteral("yyyyMM"))
+                                             : QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    QDir d(cfg_.pastaTransmitidas);
+    if (!d.mkpath(mes))
+        throw Failure(
+            QStringLiteral("A pasta %1 não pôde ser criada; a NF-e %2 foi autorizada (protocolo %3).")
+                .arg(d.filePath(mes), r.chave, r.protocolo));
+    QSaveFile f(d.filePath(mes + u'/' + r.chave + QStringLiteral("-nfe.xml")));
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + r.nfeProc) < 0 || !f.commit())
+        throw Failure(
+            QStringLiteral("O arquivo da NF-e %1 não pôde ser gravado; ela foi autorizada (protocolo %2).")
+                .arg(r.chave, r.protocolo));
+    r.arquivo = f.fileName();
+    return r;
+}
+
+RetornoNFe ClienteNFe::autoriza(const QByteArray& nfe, qint64 idLote) {
+    const DocumentoXml documento = DocumentoXml::le(nfe);
+    const QString id = ValorAtributo(Primeiro(documento.raiz(), "infNFe"), "Id");
+    const QString chave = id.mid(3);
+    const QByteArray lote = Abre("enviNFe", "4.00") + E("idLote", QString::number(idLote)) +
+                            E("indSinc", QStringLiteral("1")) + nfe + "</enviNFe>";
+    // The batch is checked before it leaves: a refused one is never sent.
+    ValidaEsquema(DocumentoXml::le(lote), Esquema::EnviNFe);
+    QByteArray resposta;
+    try {
+        resposta = chama(ServicoNFe::Autorizacao, cfg_.uf, lote);
+    } catch (const net::FalhaHttps& f) {
+        if (f.tipo() != net::FalhaHttpsTipo::Tempo)
+            throw;
+        // The authority may have authorised a document whose answer was lost: ask by key before
+        // calling it a failure, and never renumber.
+        RetornoNFe c;
+        try {
+            c = consultaProtocolo(chave, nfe);
+        } catch (const Failure& g) {
+            throw FalhaTransmissao(
+                QStringLiteral("A situação da NF-e %1 é desconhecida: o servidor não respondeu ao "
+                               "envio nem à consulta. Consulte-a antes de emiti-la de novo.")
+                    .arg(chave),
+                g.details());
+        }
+        if (!c.autorizada() && c.cStat != 217)
+            return c;
+        if (c.cStat == 217)
+            throw FalhaTransmissao(
+                QStringLiteral("A NF-e %1 não foi autorizada: o servidor não respondeu ao envio e a "
+                               "consulta não a encontrou. Ela pode ser enviada de novo.")
+                    .arg(chave),
+                f.details());
+        c.consultadaAposFalha = true;
+        return c;
+    }
+    const DocumentoXml d = DocumentoXml::le(resposta);
+    xmlNodePtr ret = Resultado(d, "retEnviNFe");
+    RetornoNFe r;
+    r.cStatLote = TextoDe(ret, "cStat").toInt();
+    r.xMotivoLote = TextoDe(ret, "xMotivo");
+    r.chave = chave;
+    xmlNodePtr prot = Primeiro(ret, "protNFe");
+    if (!prot) {
+        r.cStat = r.cStatLote;
+        r.xMotivo = r.xMotivoLote;
+        return r;
+    }
+    LeProtocolo(prot, r);
+    // Duplicity of this very key: it was authorised before (an answer lost earlier).
+    if (r.cStat == 204) {
+        RetornoNFe c = consultaProtocolo(chave, nfe);
+        if (c.autorizada())
+            return c;
+    }
+    return finaliza(r, nfe, BytesDoNo(prot));
+}
+
+RetornoNFe ClienteNFe::consultaProtocolo(const QString& chave, const QByteArray& nfe) {
+    if (!ChaveValida(chave))
+        throw Failure(QStringLiteral("A chave de acesso %1 não é válida.").arg(chave));
+    const QByteArray msg = Abre("consSitNFe", "4.00") + E("tpAmb", QString::number(cfg_.tpAmb)) +
+                           E("xServ", QStringLiteral("CONSULTAR")) + E("chNFe", chave) + "</consSitNFe>";
+    // The query goes to the authorizer of the state in the key.
+    const QString uf = SiglaUF(chave.left(2).toInt());
+    const DocumentoXml d =
+        DocumentoXml::le(chama(ServicoNFe::ConsultaProtocolo, uf.isEmpty() ? cfg_.uf : uf, msg));
+    xmlNodePtr ret = Resultado(d, "retConsSitNFe");
+    RetornoNFe r;
+    r.cStatLote = TextoDe(ret, "cStat").toInt();
+    r.xMotivoLote = TextoDe(ret, "xMotivo");
+    r.cStat = r.cStatLote;
+    r.xMotivo = r.xMotivoLote;
+    r.chave = chave;
+    xmlNodePtr prot = Primeiro(ret, "protNFe");
+    if (!prot)
+        return r;
+    LeProtocolo(prot, r);
+    return finaliza(r, nfe, BytesDoNo(prot));
+}
+
+StatusServicoNFe ClienteNFe::statusServico() {
+    const QByteArray msg = Abre("consStatServ", "4.00") + E("tpAmb", QString::number(cfg_.tpAmb)) +
+                           E("cUF", QString::number(CodigoUF(cfg_.uf.trimmed().toUpper()))) +
+                           E("xServ", QStringLiteral("STATUS")) + "</consStatServ>";
+    const DocumentoXml d = DocumentoXml::le(chama(ServicoNFe::StatusServico, cfg_.uf, msg));
+    xmlNodePtr ret = Resultado(d, "retConsStatServ");
+    StatusServicoNFe s;
+    s.cStat = TextoDe(ret, "cStat").toInt();
+    s.xMotivo = TextoDe(ret, "xMotivo");
+    s.tMed = TextoDe(ret, "tMed").toInt();
+    return s;
+}
+
+} // namespace tulvar::fiscal

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/core/Failure.h"
+#include "platform/fiscal/Certificado.h"
+#include "platform/fiscal/EnderecosWebService.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace tulvar::fiscal {
+
+// How a station reaches its authority: the state, model and environment, the addresses, the
+// trusted roots the server is verified against, the time-outs and the folder where every
+// authorised document is kept.
+struct ConfiguracaoNFe {
+    QString uf;
+    int modelo = 65;
+    int tpAmb = 2;
+    EnderecosWebService enderecos;
+    QString arquivoRaizesConfiaveis; // PEM of the installation; empty: the system's store
+    int tempoConexaoMs = 10000;
+    int tempoTotalMs = 30000;
+    QString pastaTransmitidas; // the nfeProc files, one folder per month (yyyyMM)
+};
+
+// The answer of the authority: the document's status code and reason (the batch's own beside
+// them), its key and protocol, and for an authorised document the `nfeProc` and where it was
+// written.
+struct RetornoNFe {
+    int cStat = 0;
+    QString xMotivo;
+    int cStatLote = 0;
+    QString xMotivoLote;
+    QString chave;
+    QString protocolo;
+    QDateTime dhRecbto;
+    QString digVal;
+    QByteArray nfeProc;
+    QString arquivo;
+    bool consultadaAposFalha = false; // the sending got no answer and the query by key found it
+    bool autorizada() const { return cStat == 100 || cStat == 150; }
+};
+
+struct StatusServicoNFe {
+    int cStat = 0;
+    QString xMotivo;
+    int tMed = 0;
+    bool emOperacao() const { return cStat == 107; }
+};
+
+// A sending whose outcome is unknown: no answer, and the query by key did not answer either.
+class FalhaTransmissao : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// The SOAP 1.2 client of the NF-e 4.00 services, with the A1 certificate as the TLS client.
+class ClienteNFe {
+public:
+    ClienteNFe(ConfiguracaoNFe configuracao, CertificadoA1 certificado);
+
+    // Authorisation of a one-document batch, synchronous (`indSinc` 1). `nfeAssinada` is the
+    // signed `NFe` element. An authorised document's nfeProc is written to the folder before this
+    // returns. A sending that gets no answer in time is followed by the query by key; a document
+    // found authorised there is reported authorised.
+    RetornoNFe autoriza(const QByteArray& nfeAssinada, qint64 idLote);
+    // The protocol query by key; with the signed document, an authorised answer also gives its
+    // nfeProc (written to the folder).
+    RetornoNFe consultaProtocolo(const QString& chave, const QByteArray& nfeAssinada = {});
+    StatusServicoNFe statusServico();
+
+    // The SOAP request as it is posted (for the tests and the kept request files).
+    static QByteArray Envelope(ServicoNFe servico, const QByteArray& mensagem);
+
+private:
+    QByteArray chama(ServicoNFe servico, const QString& uf, const QByteArray& mensagem);
+    RetornoNFe finaliza(RetornoNFe r, const QByteArray& nfeAssinada, const QByteArray& protNFe);
+
+    ConfiguracaoNFe cfg_;
+    CertificadoA1 cert_;
+};
+
+// `nfeProc` versao 4.00: the signed NFe and the protocol the authority returned, as sent.
+QByteArray MontaNfeProc(const QByteArray& nfeAssinada, const QByteArray& protNFe);
+
+} // namespace tulvar::fiscal

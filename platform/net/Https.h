@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/Failure.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace tulvar::net {
+
+// A client certificate for mutual TLS, handed over in memory (PEM): the key never touches a file.
+struct CertificadoCliente {
+    QByteArray certificadoPem;
+    QByteArray chavePem;
+    bool vazio() const { return certificadoPem.isEmpty(); }
+};
+
+struct RequisicaoHttps {
+    QString url;
+    QByteArray metodo = "GET"; // "GET" or "POST"
+    QByteArray corpo;
+    QList<QPair<QByteArray, QByteArray>> cabecalhos;
+    // The roots the server is verified against: a PEM file of the installation; empty means the
+    // system's store. The server is always verified.
+    QString arquivoRaizesConfiaveis;
+    CertificadoCliente certificadoCliente;
+    int tempoConexaoMs = 10000;
+    int tempoTotalMs = 30000;
+};
+
+struct RespostaHttps {
+    int status = 0;
+    QByteArray corpo;
+    QByteArray tipoConteudo;
+};
+
+// Why a request got no answer. `Tempo` is the one a caller may follow with a query, since the
+// server may have acted on a request whose answer never came.
+enum class FalhaHttpsTipo { Conexao, Tls, Tempo, Outra };
+
+class FalhaHttps : public Failure {
+public:
+    FalhaHttps(FalhaHttpsTipo tipo, const QString& mensagem, const QString& detalhes)
+        : Failure(mensagem, detalhes), tipo_(tipo) {}
+    FalhaHttpsTipo tipo() const { return tipo_; }
+
+private:
+    FalhaHttpsTipo tipo_;
+};
+
+// Runs one request to its end (blocking); throws FalhaHttps when no answer came. Any HTTP status
+// is an answer: the caller reads it.
+RespostaHttps ExecutaHttps(const RequisicaoHttps& requisicao);
+
+} // namespace tulvar::net

@@ -1,0 +1,66 @@
+#pragma once
+
+// The station's fiscal devices behind the main window's device seam: the SAT set-up
+// (`AjustarSAT`) over the software SAT, which is the station's device, and the NFC-e set-up
+// (`AjustarNFCe`) that gathers what the NFC-e needs from the fiscal settings. The SAT library path
+// of the settings is kept and shown only: no library is ever loaded from a path of the database.
+
+#include "platform/fiscal/NFCe.h"
+#include "platform/fiscal/SatSoftware.h"
+#include "shell/uFrmMenuLogin.h"
+
+#include <QString>
+
+#include <memory>
+
+class TParametros;
+
+// The NFC-e set-up of a station, read from its `parametros_nota` row.
+struct TConfiguracaoNFCe {
+    bool salvar = false; // keep the request and answer files (`geral_salvar` "0")
+    QString pastaLogs, pastaGerados, pastaEsquemas;
+    QString pastaSalvar; // gerados + "/Gerados"
+    QString pastaTransmitidas, pastaCanceladas, pastaInutilizados, pastaPDF;
+    QString uf;    // `webservice_UF`, else "SP"
+    int tpAmb = 2; // 1 when `nfce_ambiente` is 0
+    tulvar::fiscal::CscNFCe csc;
+    bool preview = false;
+    QString impressora;
+};
+// `AjustarNFCe`'s reading; blank folders get their defaults under `pastaPrograma`.
+TConfiguracaoNFCe LeConfiguracaoNFCe(const TParametros& p, const QString& pastaPrograma);
+
+// The SAT identity values of the installation: the software house in production, and the tax
+// authority's test kit in homologation.
+struct TIdentidadeSat {
+    QString cnpjSoftwareHouse;
+    QString cnpjSoftwareHouseTeste = QStringLiteral("16716114000172");
+    QString cnpjEmitenteTeste = QStringLiteral("14200166000166");
+    QString ieEmitenteTeste = QStringLiteral("111111111111");
+};
+// `AjustarSAT`'s reading for station `estacao` (its till number); the device's folders under
+// `pastaPrograma`.
+tulvar::fiscal::ConfiguracaoSat LeConfiguracaoSat(const TParametros& p, const QString& pastaPrograma,
+                                                  int estacao, const TIdentidadeSat& identidade);
+
+class TDispositivosEstacao : public TDispositivosFiscais {
+public:
+    explicit TDispositivosEstacao(QString pastaPrograma, TIdentidadeSat identidade = {});
+
+    void AjustarNFCe(TFrmMenu& menu) override;
+    void AjustarSAT(TFrmMenu& menu) override;
+    StatusSAT ConsultarSAT(TFrmMenu& menu) override;
+
+    // The SAT set up last (nullptr before `AjustarSAT`), and the NFC-e set-up.
+    tulvar::fiscal::SatSoftware* sat() const { return sat_.get(); }
+    const TConfiguracaoNFCe& nfce() const { return nfce_; }
+    // The library the settings name, kept for display only.
+    const QString& bibliotecaSat() const { return bibliotecaSat_; }
+
+private:
+    QString pasta_;
+    TIdentidadeSat identidade_;
+    std::unique_ptr<tulvar::fiscal::SatSoftware> sat_;
+    TConfiguracaoNFCe nfce_;
+    QString bibliotecaSat_;
+};

@@ -1,0 +1,441 @@
+#include "tests/support/FakeSefaz.h"
+
+#include "tests/support/ServidorLocal.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/fiscal/Assinatura.h"
+#include "platform/fiscal/Certificado.h"
+#include "platform/fiscal/ChaveAcesso.h"
+#include "platform/fiscal/Esquemas.h"
+#include "platform/fiscal/Formato.h"
+#include "platform/fiscal/Xml.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace tulvar::test {
+
+using namespace tulvar::fiscal;
+
+struct FakeSefaz::Tls {
+    SSL_CTX* ctx = nullptr;
+    ~Tls() { SSL_CTX_free(ctx); }
+};
+
+namespace {
+
+const QByteArray kNs = "http://www.portalfiscal.inf.br/nfe";
+const QByteArray kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+
+QByteArray E(const char* nome, const QString& valor) {
+    const QByteArray n(nome);
+    return "<" + n + ">" + valor.toHtmlEscaped().toUtf8() + "</" + n + ">";
+}
+
+QByteArray Agora() {
+    return DataHoraFiscal(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600)).toUtf8();
+}
+
+QByteArray Envelope(const QString& servico, const QByteArray& mensagem) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+           "<soap:Body><nfeResultMsg xmlns=\"" +
+           kWsdl + servico.toUtf8() + "\">" + mensagem + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+QByteArray Cabecalho(const QByteArray& tpAmb, int cStat, const QString& xMotivo) {
+    return E("tpAmb", QString::fromUtf8(tpAmb)) + E("verAplic", QStringLiteral("FAKE-1.0")) +
+           E("cStat", QString::number(cStat)) + E("xMotivo", xMotivo) + E("cUF", QStringLiteral("35")) +
+           "<dhRecbto>" + Agora() + "</dhRecbto>";
+}
+
+QByteArray RetLote(const QByteArray& tpAmb, int cStat, const QString& xMotivo, const QByteArray& prot = {}) {
+    return "<retEnviNFe xmlns=\"" + kNs + "\" versao=\"4.00\">" + Cabecalho(tpAmb, cStat, xMotivo) + prot +
+           "</retEnviNFe>";
+}
+
+QByteArray Prot(const QByteArray& tpAmb, const QString& chave, const QString& nProt, const QString& digVal,
+                int cStat, const QString& xMotivo) {
+    QByteArray r = "<protNFe versao=\"4.00\"><infProt>" + E("tpAmb", QString::fromUtf8(tpAmb)) +
+                   E("verAplic", QStringLiteral("FAKE-1.0")) + E("chNFe", chave) + "<dhRecbto>" + Agora() +
+                   "</dhRecbto>";
+    if (!nProt.isEmpty())
+        r += E("nProt", nProt);
+    if (!digVal.isEmpty())
+        r += E("digVal", digVal);
+    return r + E("cStat", QString::number(cStat)) + E("xMotivo", xMotivo) + "</infProt></protNFe>";
+}
+
+Decimal Valor(xmlNodePtr no, const char* caminho) {
+    return Decimal::parse(TextoDe(no, caminho)).value_or(Decimal());
+}
+
+// The message element inside the SOAP body's nfeDadosMsg.
+xmlNodePtr Mensagem(const DocumentoXml& d) {
+    xmlNodePtr dados = Descendente(d.raiz(), "nfeDadosMsg");
+    for (xmlNodePtr c = dados ? dados->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return c;
+    return nullptr;
+}
+
+// The totals the layout's rules compare; empty when they agree, else (code, reason).
+std::optional<std::pair<int, QString>> Totais(xmlNodePtr infNFe) {
+    Decimal prod, desc;
+    for (xmlNodePtr det : Filhos(infNFe, "det")) {
+        prod += Valor(det, "prod/vProd");
+        desc += Valor(det, "prod/vDesc");
+    }
+    xmlNodePtr t = Primeiro(Primeiro(infNFe, "total"), "ICMSTot");
+    if (prod != Valor(t, "vProd"))
+        return std::pair{
+            564, QStringLiteral("Rejeição: Total do Produto / Serviço difere do somatório dos itens")};
+    if (desc != Valor(t, "vDesc"))
+        return std::pair{565, QStringLiteral("Rejeição: Total do desconto difere do somatório dos itens")};
+    const Decimal vNF = Valor(t, "vProd") - Valor(t, "vDesc") - Valor(t, "vICMSDeson") + Valor(t, "vST") +
+                        Valor(t, "vFCPST") + Valor(t, "vFrete") + Valor(t, "vSeg") + Valor(t, "vOutro") +
+                        Valor(t, "vII") + Valor(t, "vIPI") + Valor(t, "vIPIDevol");
+    if (vNF != Valor(t, "vNF"))
+        return std::pair{
+            610, QStringLiteral(
+                     "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF")};
+    Decimal pago;
+    xmlNodePtr pag = Primeiro(infNFe, "pag");
+    for (xmlNodePtr d : Filhos(pag, "detPag"))
+        pago += Valor(d, "vPag");
+    const Decimal troco = Valor(pag, "vTroco");
+    if (pago < vNF || pago - troco != vNF)
+        return std::pair{
+            767,
+            QStringLiteral("Rejeição: NFC-e com somatório dos pagamentos diferente do total da Nota Fiscal")};
+    return std::nullopt;
+}
+
+} // namespace
+
+FakeSefaz::FakeSefaz(const CertificadosTeste& c) : tls_(std::make_unique<Tls>()) {
+    std::signal(SIGPIPE, SIG_IGN);
+    tls_->ctx = SSL_CTX_new(TLS_server_method());
+    if (SSL_CTX_use_certificate_chain_file(tls_->ctx, QFile::encodeName(c.certificado).constData()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(tls_->ctx, QFile::encodeName(c.chave).constData(), SSL_FILETYPE_PEM) !=
+            1 ||
+        SSL_CTX_load_verify_locations(tls_->ctx, QFile::encodeName(c.ca).constData(), nullptr) != 1)
+        throw std::runtime_error("fake authority: certificates");
+    // The authorities require the company's certificate as the TLS client.
+    SSL_CTX_set_verify(tls_->ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    escuta_ = EscutaLocal(&porta_, 16);
+    thread_ = std::thread([this] { atende(); });
+}
+
+FakeSefaz::~FakeSefaz() {
+    parar_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    std::lock_guard<std::mutex> t(threadsMutex_);
+    for (std::thread& th : threads_)
+        if (th.joinable())
+            th.join();
+    ::close(escuta_);
+}
+
+QString FakeSefaz::base() const {
+    return QStringLiteral("https://127.0.0.1:%1/ws").arg(porta_);
+}
+
+void FakeSefaz::rejeitaProxima(int cStat, const QString& xMotivo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    rejeicao_ = std::pair{cStat, xMotivo};
+}
+
+void FakeSefaz::atrasaProxima(int ms) {
+    std::lock_guard<std::mutex> t(mutex_);
+    atraso_ = ms;
+}
+
+void FakeSefaz::silenciaProxima() {
+    std::lock_guard<std::mutex> t(mutex_);
+    silencio_ = true;
+}
+
+int FakeSefaz::requisicoes() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return int(servicos_.size());
+}
+
+QStringList FakeSefaz::servicos() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return servicos_;
+}
+
+QList<QByteArray> FakeSefaz::corpos() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return corpos_;
+}
+
+QList<QByteArray> FakeSefaz::tiposConteudo() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return tipos_;
+}
+
+QStringList FakeSefaz::autorizadas() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return autorizadas_;
+}
+
+QString FakeSefaz::protocolo(const QString& chave) const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return nProt_.value(chave);
+}
+
+void FakeSefaz::atende() {
+    for (int fd; (fd = AceitaConexao(escuta_, parar_)) >= 0;) {
+        std::lock_guard<std::mutex> t(threadsMutex_);
+        threads_.emplace_back([this, fd] { conexao(fd); });
+    }
+}
+
+void FakeSefaz::conexao(int fd) {
+    SSL* ssl = SSL_new(tls_->ctx);
+    SSL_set_fd(ssl, fd);
+    auto fim = [&] {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+        ::close(fd);
+    };
+    if (SSL_accept(ssl) != 1) {
+        ERR_clear_error();
+        fim();
+        return;
+    }
+    QByteArray dados;
+    auto le = [&]() -> bool {
+        for (;;) {
+            if (parar_)
+                return false;
+            if (SSL_pending(ssl) <= 0) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 100) == 0)
+                    continue;
+            }
+            char b[8192];
+            const int n = SSL_read(ssl, b, sizeof b);
+            if (n <= 0)
+                return false;
+            dados.append(b, n);
+            return true;
+        }
+    };
+    qsizetype cabeca = -1;
+    while ((cabeca = dados.indexOf("\r\n\r\n")) < 0)
+        if (!le()) {
+            fim();
+            return;
+        }
+    const QList<QByteArray> linhas = dados.left(cabeca).split('\n');
+    qsizetype tamanho = 0;
+    QByteArray tipo;
+    for (const QByteArray& l : linhas) {
+        const QByteArray t = l.trimmed();
+        if (t.toLower().startsWith("content-length:"))
+            tamanho = t.mid(15).trimmed().toLongLong();
+        if (t.toLower().startsWith("content-type:"))
+            tipo = t.mid(13).trimmed();
+    }
+    while (dados.size() < cabeca + 4 + tamanho)
+        if (!le()) {
+            fim();
+            return;
+        }
+    const QByteArray corpo = dados.mid(cabeca + 4, tamanho);
+    const QList<QByteArray> pedido = linhas.value(0).split(' ');
+    const QString servico = QString::fromUtf8(pedido.value(1)).section(u'/', -1);
+    bool silencio = false;
+    {
+        std::lock_guard<std::mutex> t(mutex_);
+        servicos_ << servico;
+        corpos_ << corpo;
+        tipos_ << tipo;
+        silencio = silencio_;
+        silencio_ = false;
+    }
+    if (silencio) {
+        while (le()) {
+        }
+        fim();
+        return;
+    }
+    int atraso = 0;
+    QByteArray resposta;
+    int status = 200;
+    try {
+        resposta = responde(servico, corpo, tipo, &atraso);
+    } catch (const std::exception& e) {
+        status = 500;
+        resposta =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/"
+            "soap-envelope\"><soap:Body><soap:Fault><soap:Code><soap:Value>soap:Sender</soap:Value></"
+            "soap:Code>"
+            "<soap:Reason><soap:Text xml:lang=\"pt-BR\">" +
+            QString::fromUtf8(e.what()).toHtmlEscaped().toUtf8() +
+            "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+    }
+    for (int espera = 0; espera < atraso && !parar_; espera += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const QByteArray http = "HTTP/1.1 " + QByteArray::number(status) +
+                            (status == 200 ? " OK" : " Internal Server Error") +
+                            "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
+                            QByteArray::number(resposta.size()) + "\r\nConnection: close\r\n\r\n" + resposta;
+    SSL_write(ssl, http.constData(), int(http.size()));
+    fim();
+}
+
+QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, const QByteArray& tipo,
+                               int* atraso) {
+    static const QHash<QString, QString> operacoes = {
+        {QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote")},
+        {QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")},
+        {QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF")}};
+    if (!operacoes.contains(servico))
+        throw std::runtime_error("unknown service");
+    const QByteArray acao =
+        "action=\"" + kWsdl + servico.toUtf8() + '/' + operacoes.value(servico).toUtf8() + '"';
+    if (!tipo.startsWith("application/soap+xml") || !tipo.contains(acao))
+        throw std::runtime_error("wrong SOAP 1.2 content type or action");
+    const DocumentoXml d = DocumentoXml::le(corpo);
+    if (NomeLocal(d.raiz()) != u"Envelope" || !d.raiz()->ns ||
+        QByteArray(reinterpret_cast<const char*>(d.raiz()->ns->href)) !=
+            "http://www.w3.org/2003/05/soap-envelope")
+        throw std::runtime_error("not a SOAP 1.2 envelope");
+    xmlNodePtr dados = Descendente(d.raiz(), "nfeDadosMsg");
+    if (!dados || !dados->ns ||
+        QByteArray(reinterpret_cast<const char*>(dados->ns->href)) != kWsdl + servico.toUtf8())
+        throw std::runtime_error("nfeDadosMsg of the wrong namespace");
+    xmlNodePtr msg = Mensagem(d);
+    if (!msg)
+        throw std::runtime_error("empty message");
+    const QByteArray mensagem = BytesDoNo(msg);
+    if (servico == u"NFeAutorizacao4")
+        return Envelope(servico, autorizacao(mensagem, atraso));
+    if (servico == u"NFeConsultaProtocolo4")
+        return Envelope(servico, consulta(mensagem));
+    const DocumentoXml m = DocumentoXml::le(mensagem);
+    const QByteArray tpAmb = TextoDe(m.raiz(), "tpAmb").toUtf8();
+    if (!EsquemaAceita(m, Esquema::ConsStatServ))
+        return Envelope(servico, "<retConsStatServ xmlns=\"" + kNs + "\" versao=\"4.00\">" +
+                                     Cabecalho("2", 215, QStringLiteral("Rejeição: Falha no schema XML")) +
+                                     "</retConsStatServ>");
+    return Envelope(servico, "<retConsStatServ xmlns=\"" + kNs + "\" versao=\"4.00\">" +
+                                 Cabecalho(tpAmb, 107, QStringLiteral("Serviço em Operação")) +
+                                 E("tMed", QStringLiteral("1")) + "</retConsStatServ>");
+}
+
+QByteArray FakeSefaz::autorizacao(const QByteArray& mensagem, int* atraso) {
+    const DocumentoXml lote = DocumentoXml::le(mensagem);
+    if (!EsquemaAceita(lote, Esquema::EnviNFe))
+        return RetLote("2", 225, QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe"));
+    const QList<xmlNodePtr> notas = Filhos(lote.raiz(), "NFe");
+    if (notas.size() != 1 || TextoDe(lote.raiz(), "indSinc") != u"1")
+        return RetLote("2", 126, QStringLiteral("Rejeição: Lote com mais de uma NFC-e ou assíncrono"));
+    const DocumentoXml nfe = DocumentoXml::le(BytesDoNo(notas.first()));
+    xmlNodePtr inf = Primeiro(nfe.raiz(), "infNFe");
+    xmlNodePtr ide = Primeiro(inf, "ide");
+    const QByteArray tpAmb = TextoDe(ide, "tpAmb").toUtf8();
+    const QString chave = ValorAtributo(inf, "Id").mid(3);
+    auto rejeita = [&](int c, const QString& m) {
+        return RetLote(tpAmb, 104, QStringLiteral("Lote processado"), Prot(tpAmb, chave, {}, {}, c, m));
+    };
+    if (!EsquemaAceita(nfe, Esquema::NFe))
+        return rejeita(215, QStringLiteral("Rejeição: Falha no schema XML"));
+    const VerificacaoAssinatura v = VerificaAssinatura(nfe, ValorAtributo(inf, "Id"));
+    if (!v.valida)
+        return rejeita(297, QStringLiteral("Rejeição: Assinatura difere do calculado"));
+    if (!ChaveValida(chave))
+        return rejeita(236, QStringLiteral("Rejeição: Chave de Acesso com dígito verificador inválido"));
+    xmlNodePtr emit = Primeiro(inf, "emit");
+    const QString cnpj = TextoDe(emit, "CNPJ").isEmpty() ? TextoDe(emit, "CPF") : TextoDe(emit, "CNPJ");
+    PartesChave p;
+    p.cUF = TextoDe(ide, "cUF").toInt();
+    p.emissao = QDateTime::fromString(TextoDe(ide, "dhEmi"), Qt::ISODate).date();
+    p.documento = cnpj;
+    p.modelo = TextoDe(ide, "mod").toInt();
+    p.serie = TextoDe(ide, "serie").toInt();
+    p.numero = TextoDe(ide, "nNF").toLongLong();
+    p.tpEmis = TextoDe(ide, "tpEmis").toInt();
+    p.cNF = TextoDe(ide, "cNF");
+    QString montada;
+    try {
+        montada = MontaChave(p);
+    } catch (const std::exception&) {
+    }
+    if (montada != chave || TextoDe(ide, "cDV") != chave.right(1))
+        return rejeita(
+            502, QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação "
+                                "dos campos correspondentes"));
+    if (CnpjDoCertificado(v.certificado).left(8) != cnpj.left(8))
+        return rejeita(
+            213,
+            QStringLiteral("Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"));
+    if (const auto t = Totais(inf))
+        return rejeita(t->first, t->second);
+    std::lock_guard<std::mutex> trava(mutex_);
+    if (rejeicao_) {
+        const auto r = *rejeicao_;
+        rejeicao_.reset();
+        return rejeita(r.first, r.second);
+    }
+    const QString numero = cnpj + u'|' + QString::number(p.modelo) + u'|' + QString::number(p.serie) + u'|' +
+                           QString::number(p.numero);
+    if (const QString anterior = numeros_.value(numero); !anterior.isEmpty()) {
+        if (anterior == chave)
+            return rejeita(
+                204, QStringLiteral("Rejeição: Duplicidade de NF-e [nProt:%1]").arg(nProt_.value(chave)));
+        return rejeita(
+            539, QStringLiteral("Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:%1]")
+                     .arg(anterior));
+    }
+    const QString nProt = QStringLiteral("1%1%2%3")
+                              .arg(p.cUF, 2, 10, QLatin1Char('0'))
+                              .arg(QDate::currentDate().toString(QStringLiteral("yy")))
+                              .arg(++sequencia_, 10, 10, QLatin1Char('0'));
+    const QByteArray prot =
+        Prot(tpAmb, chave, nProt, v.digestValue, 100, QStringLiteral("Autorizado o uso da NF-e"));
+    numeros_.insert(numero, chave);
+    protocolos_.insert(chave, prot);
+    nProt_.insert(chave, nProt);
+    autorizadas_ << chave;
+    *atraso = atraso_;
+    atraso_ = 0;
+    return RetLote(tpAmb, 104, QStringLiteral("Lote processado"), prot);
+}
+
+QByteArray FakeSefaz::consulta(const QByteArray& mensagem) {
+    const DocumentoXml m = DocumentoXml::le(mensagem);
+    const QByteArray tpAmb = TextoDe(m.raiz(), "tpAmb").toUtf8();
+    auto ret = [&](int c, const QString& motivo, const QString& chave, const QByteArray& prot) -> QByteArray {
+        return "<retConsSitNFe xmlns=\"" + kNs + "\" versao=\"4.00\">" +
+               E("tpAmb", QString::fromUtf8(tpAmb)) + E("verAplic", QStringLiteral("FAKE-1.0")) +
+               E("cStat", QString::number(c)) + E("xMotivo", motivo) + E("cUF", QStringLiteral("35")) +
+               "<dhRecbto>" + Agora() + "</dhRecbto>" + E("chNFe", chave) + prot + "</retConsSitNFe>";
+    };
+    const QString chave = TextoDe(m.raiz(), "chNFe");
+    if (!EsquemaAceita(m, Esquema::ConsSitNFe))
+        return ret(215, QStringLiteral("Rejeição: Falha no schema XML"), chave, {});
+    std::lock_guard<std::mutex> t(mutex_);
+    if (!protocolos_.contains(chave))
+        return ret(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), chave, {});
+    return ret(100, QStringLiteral("Autorizado o uso da NF-e"), chave, protocolos_.value(chave));
+}
+
+} // namespace tulvar::test

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "tests/support/CertificadosTeste.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace tulvar::test {
+
+// A tax authority on 127.0.0.1 over HTTPS, speaking the NF-e 4.00 SOAP 1.2 contract
+// (authorisation, protocol query by key, service status), which requires a client certificate
+// signed by the test authority. It validates the batch and the document against the schemas,
+// verifies the signature and the key, checks the totals the layout's rules compare (items against
+// totals, payments against the value), keeps what it authorised and answers the query from it,
+// and refuses a number it already authorised. A test can ask for a rejection, a delay or silence.
+// Each connection is served on a thread of its own; stops when destroyed.
+class FakeSefaz {
+public:
+    explicit FakeSefaz(const CertificadosTeste& certificados);
+    ~FakeSefaz();
+    FakeSefaz(const FakeSefaz&) = delete;
+    FakeSefaz& operator=(const FakeSefaz&) = delete;
+
+    int porta() const { return porta_; }
+    // The base the station's addresses point at (`EnderecosWebService::defineBase`).
+    QString base() const;
+
+    // The next authorisation is answered with this rejection (after its checks passed).
+    void rejeitaProxima(int cStat, const QString& xMotivo);
+    // The next authorisation is processed (and kept) but answered only after `ms`.
+    void atrasaProxima(int ms);
+    // The next request of any service is read and never answered.
+    void silenciaProxima();
+
+    int requisicoes() const;                 // requests received (any service)
+    QStringList servicos() const;            // the service of each request, in order
+    QList<QByteArray> corpos() const;        // the posted bodies
+    QList<QByteArray> tiposConteudo() const; // their Content-Type headers
+    QStringList autorizadas() const;         // keys authorised
+    QString protocolo(const QString& chave) const;
+
+private:
+    void atende();
+    void conexao(int fd);
+    QByteArray responde(const QString& servico, const QByteArray& corpo, const QByteArray& tipo, int* atraso);
+    QByteArray autorizacao(const QByteArray& mensagem, int* atraso);
+    QByteArray consulta(const QByteArray& mensagem);
+
+    int escuta_ = -1;
+    int porta_ = 0;
+    std::atomic<bool> parar_{false};
+    mutable std::mutex mutex_;
+    std::optional<std::pair<int, QString>> rejeicao_;
+    int atraso_ = 0;
+    bool silencio_ = false;
+    QStringList servicos_;
+    QList<QByteArray> corpos_;
+    QList<QByteArray> tipos_;
+    QStringList autorizadas_;
+    QHash<QString, QByteArray> protocolos_; // key → protNFe
+    QHash<QString, QString> numeros_;       // CNPJ|mod|serie|nNF → key
+    QHash<QString, QString> nProt_;
+    qint64 sequencia_ = 0;
+    std::thread thread_;
+    std::mutex threadsMutex_;
+    std::list<std::thread> threads_;
+    struct Tls;
+    std::unique_ptr<Tls> tls_;
+};
+
+} // namespace tulvar::test
