@@ -493,7 +493,7 @@ void TFrmCadastro::ColocaMascaraCampos() {
         if (!e || c.tipo != CampoCadastro::Tipo::Texto)
             continue;
         const unsigned int oid = tipoColuna(c.colunaDados());
-        const QString m = MascaraCampo(c.colunaDados(), oid == 1082);
+        const QString m = c.mascara ? *c.mascara : MascaraCampo(c.colunaDados(), oid == 1082);
         if (e->inputMask() != m) {
             const QString t = e->text();
             e->setInputMask(m);

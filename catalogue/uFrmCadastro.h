@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +40,8 @@ struct CampoCadastro {
     QString formato;       // currency display: prefix before the value ("% ")
     QString campo;         // the bound column when it is not the control's name
     bool oculto = false;   // kept in the row but not shown (a name copied from a lookup)
+    // A designed edit mask, which wins over the rule by column name (an empty text: no mask).
+    std::optional<QString> mascara;
     QString colunaDados() const { return (campo.isEmpty() ? coluna : campo).toLower(); }
 };
 

@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "parties/TelasClientes.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
@@ -18,6 +19,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasAgendaEmail();
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
+    RegistraTelasClientes();
     RegistraTelasCaixa();
 
     using namespace tulvar::startup;

@@ -163,6 +163,9 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "PARAMETROS_SMS", "SENHA", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_NOTA", "EMAIL_PASS", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_NOTA", "PROXY_PASS", 250, 1, false},
+    // The credit-limit calculator's texts are longer than the 15 characters first given.
+    {Tipo::Texto, "CLIENTES", "SITUACAO", 60, 1, false},
+    {Tipo::Texto, "CLIENTES", "INFORMACAO", 60, 1, false},
 };
 
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {

@@ -39,7 +39,7 @@ QHash<QString, QStringList> necessidades() {
         {QStringLiteral("shell"), l({"startup"})},
         {QStringLiteral("seed"), l({"startup"})},
         {QStringLiteral("catalogue"), l({"shell"})},
-        {QStringLiteral("parties"), l({"shell"})},
+        {QStringLiteral("parties"), l({"shell", "catalogue"})},
         {QStringLiteral("pos"), l({"catalogue", "parties"})},
         {QStringLiteral("cash"), l({"pos"})},
         {QStringLiteral("receivables"), l({"parties", "cash"})},
