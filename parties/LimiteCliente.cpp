@@ -15,22 +15,33 @@ struct Recebimentos {
     int maiorAtraso = 0; // starts at 0: early payments never lower it
 };
 
-// The installments received between `dias` days ago and today.
-Recebimentos recebidos(db::Connection& c, qint64 cliente, const QDate& hoje, int dias) {
+// The installments received over the last year and the last half-year, in one pass.
+struct Recebidos {
+    Recebimentos ano, semestre;
+};
+Recebidos recebidos(db::Connection& c, qint64 cliente, const QDate& hoje) {
     const db::Result r = c.exec(
-        QStringLiteral("SELECT count(*), coalesce(sum(valor_recebido), 0), "
-                       "coalesce(max(data_recebimento - vencimento), 0) FROM receber "
-                       "WHERE codigo_cliente = :CodCli AND data_recebimento BETWEEN :dInicio AND :dHoje "
-                       "AND recebido = :sS"),
+        QStringLiteral(
+            "SELECT count(*), coalesce(sum(valor_recebido), 0), "
+            "coalesce(max(data_recebimento - vencimento), 0), "
+            "count(*) FILTER (WHERE data_recebimento >= :dSeisMeses), "
+            "coalesce(sum(valor_recebido) FILTER (WHERE data_recebimento >= :dSeisMeses), 0), "
+            "coalesce(max(data_recebimento - vencimento) FILTER (WHERE data_recebimento >= :dSeisMeses), 0) "
+            "FROM receber WHERE codigo_cliente = :CodCli AND data_recebimento BETWEEN :dAno AND :dHoje "
+            "AND recebido = :sS"),
         {{QStringLiteral("CodCli"), cliente},
-         {QStringLiteral("dInicio"), hoje.addDays(-dias)},
+         {QStringLiteral("dAno"), hoje.addDays(-365)},
+         {QStringLiteral("dSeisMeses"), hoje.addDays(-180)},
          {QStringLiteral("dHoje"), hoje},
          {QStringLiteral("sS"), QStringLiteral("S")}});
-    Recebimentos rec;
-    rec.vazio = r.integer(0, 0).value_or(0) == 0;
-    rec.total = r.decimal(0, 1).value_or(Decimal());
-    rec.maiorAtraso = qMax<qint64>(0, r.integer(0, 2).value_or(0));
-    return rec;
+    const auto le = [&](int col) {
+        Recebimentos rec;
+        rec.vazio = r.integer(0, col).value_or(0) == 0;
+        rec.total = r.decimal(0, col + 1).value_or(Decimal());
+        rec.maiorAtraso = int(qMax<qint64>(0, r.integer(0, col + 2).value_or(0)));
+        return rec;
+    };
+    return {le(0), le(3)};
 }
 
 // A whole amount in its shortest form: 1500, not 1.500,00.
@@ -64,7 +75,8 @@ QString AnaliseLimiteCliente::informacaoGravada() const {
 
 AnaliseLimiteCliente CalculaLimiteCliente(db::Connection& c, qint64 cliente, const QDate& hoje) {
     AnaliseLimiteCliente a;
-    const Recebimentos ano = recebidos(c, cliente, hoje, 365);
+    const Recebidos lidos = recebidos(c, cliente, hoje);
+    const Recebimentos& ano = lidos.ano;
     if (ano.vazio) {
         a.notaAnual = QStringLiteral("N");
     } else {
@@ -74,7 +86,7 @@ AnaliseLimiteCliente CalculaLimiteCliente(db::Connection& c, qint64 cliente, con
         a.notaAnual = NotaAtrasoAnual(ano.maiorAtraso);
     }
 
-    Recebimentos base = recebidos(c, cliente, hoje, 180);
+    Recebimentos base = lidos.semestre;
     bool segundaTentativa = false;
     if (base.vazio) {
         base = ano;

@@ -93,8 +93,9 @@ TFrmCadastroClientes::TFrmCadastroClientes(QWidget* parent, db::Connection* cone
             FrmMenu && FrmMenu->seleciona_empresa() ? FrmMenu->seleciona_empresa()->currentText() : QString();
         ::ConsultaCadastroCliente(this->conexao(), codigo, empresa, this);
     };
-    // Creation: the station's settings and the installment plans.
+    // Creation: the search indexes, the station's settings and the installment plans.
     move(0, 0);
+    GaranteIndicesClientes(this->conexao());
     ParamCliente =
         LeParametrosCliente(this->conexao(), FrmMenu ? NumeroEstacao(FrmMenu->nParametrosEstacao) : 0);
     QComboBox* parcelas = lookup(QStringLiteral("parcelamento_padrao"));
@@ -242,6 +243,7 @@ void TFrmCadastroClientes::abreListas() {
 }
 
 void TFrmCadastroClientes::carregaCidades(const QString& uf) {
+    ufCidades_ = uf;
     QComboBox* cb = lookup(QStringLiteral("codigo_cidade"));
     const QVariant atual = cb->currentData();
     cb->clear();
@@ -419,6 +421,13 @@ QString TFrmCadastroClientes::ChecaGravacao(Valores& v) {
 }
 
 void TFrmCadastroClientes::MostraRegistro(const Valores& v) {
+    // The city list holds the cities of the row's state, so that its city shows.
+    const QString uf = v.value(QStringLiteral("nome_estado")).toString();
+    if (!uf.isEmpty() && uf != ufCidades_ && !carregandoListas_) {
+        QComboBox* cidade = lookup(QStringLiteral("codigo_cidade"));
+        carregaCidades(uf);
+        cidade->setCurrentIndex(cidade->findData(v.value(QStringLiteral("codigo_cidade")).toString()));
+    }
     for (EscolhaCliente* e : escolhas_)
         e->defineValor(v.value(e->coluna()).toString());
     obs->setPlainText(v.value(QStringLiteral("obs")).toString());

@@ -131,6 +131,7 @@ private:
     std::optional<tulvar::Decimal> creditoAutorizado_;
     bool carregandoListas_ = false;
     bool vinculoDigitado_ = false;
+    QString ufCidades_; // the state whose cities the city list holds
 };
 
 extern TFrmCadastroClientes* FrmCadastroClientes;

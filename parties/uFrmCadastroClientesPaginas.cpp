@@ -270,7 +270,8 @@ void TFrmCadastroClientes::montaPaginas() {
 
     // "Dados Pessoais".
     Arranjo ad(PainelCampos(), dados, 4);
-    ad.poeLayout(new QVBoxLayout);
+    for (int col = 0; col < 4; ++col)
+        ad.grade()->setColumnStretch(col, 1);
     for (const char* c : kDadosPessoais) {
         if (QLatin1String(c) == QLatin1String("endereco")) {
             enderecoBotao = botaoPesquisa("enderecoBotao");
