@@ -4,6 +4,8 @@
 #include "parties/uFrmCadastroClientes.h"
 
 #include "platform/core/Clock.h"
+#include "shell/uFrmPesquisaAvancada.h"
+#include "shell/uFrmPesquisaSimples.h"
 #include "tests/parties/ApoioClientes.h"
 #include "tests/support/ConstrutoresClientes.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tulvar;
@@ -382,6 +385,75 @@ private Q_SLOTS:
         bairro->setFocus();
         QTest::keyClicks(bairro, S("C"));
         QVERIFY(bairro->text().size() <= 1);
+    }
+
+    // The street and neighbourhood lookups fill the address from the chosen row.
+    void pesquisaEndereco_data() {
+        QTest::addColumn<bool>("bairro");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("focado");
+        QTest::newRow("rua") << false << S("Pesquisa De Endereços") << "bairro";
+        QTest::newRow("bairro") << true << S("Pesquisa De Bairro") << "NUMERO";
+    }
+    void pesquisaEndereco() {
+        QFETCH(bool, bairro);
+        QFETCH(QString, titulo);
+        QFETCH(QString, focado);
+        c->exec(S("insert into enderecos (endereco, bairro, nome_estado, nome_cidade, cep, codigo_cidade, "
+                  "codigo_estado) values ('RUA DAS FLORES', 'SAVASSI', 'MG', 'BELO HORIZONTE', '30140-000', "
+                  "'3106200', 31)"));
+        auto w = abre();
+        test::ScriptedPrompts p; // a box no one expects fails instead of waiting
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        QString visto;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<TFrmPesquisaComum> j(FrmPesquisaAvancada);
+            if (!j)
+                return;
+            visto = j->windowTitle();
+            FrmPesquisaAvancada->CampoPesquisa->setCurrentIndex(1);
+            QTest::keyClicks(j->ChavePesquisa, bairro ? S("SAV") : S("RUA"));
+            FrmPesquisaAvancada->ChavePesquisaPropertiesButtonClick();
+            j->confirmar->click();
+        });
+        (bairro ? w->bairroBotao : w->enderecoBotao)->click();
+        QCOMPARE(visto, titulo);
+        QCOMPARE(w->editor(S("endereco"))->text(), bairro ? QString() : S("RUA DAS FLORES"));
+        QCOMPARE(w->editor(S("bairro"))->text(), S("SAVASSI"));
+        QCOMPARE(w->editor(S("cep"))->text(), S("30140-000"));
+        QCOMPARE(w->lookup(S("codigo_estado"))->currentText(), S("MG"));
+        QCOMPARE(w->lookup(S("codigo_cidade"))->currentText(), S("BELO HORIZONTE"));
+        QCOMPARE(w->editor(S("nome_estado"))->text(), S("MG"));
+        QCOMPARE(w->editor(S("nome_cidade"))->text(), S("BELO HORIZONTE"));
+        // The window's focus, which it takes back when the lookup closes.
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), focado);
+        CONFERE(p);
+        w->abandonarClick();
+    }
+
+    void vendedorPelaPesquisa() {
+        c->exec(
+            S("insert into vendedores (codigo, nome) values (7, 'JOAO VENDEDOR'), (8, 'MARIA VENDEDORA')"));
+        auto w = abre();
+        test::ScriptedPrompts p;
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        w->Paginas2->setCurrentIndex(3);
+        QString visto;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<TFrmPesquisaComum> j(FrmPesquisaSimples);
+            if (!j)
+                return;
+            visto = j->windowTitle();
+            QTest::keyClicks(j->ChavePesquisa, S("MARIA"));
+            j->confirmar->click();
+        });
+        w->vendedorBotao->click();
+        QCOMPARE(visto, S("Pesquisa De Vendedor"));
+        QCOMPARE(w->editor(S("codigo_vincula_vendedor"))->text(), S("8"));
+        QCOMPARE(w->nome_vincula_vendedor->text(), S("MARIA VENDEDORA"));
+        CONFERE(p);
+        w->abandonarClick();
     }
 
     void vendedorVinculado() {
