@@ -46,5 +46,7 @@ private:
     QList<QTableView*> grades_;
 };
 
+// How the money columns of the first three lists show a value ("R$ 1.234,50").
+QString MoedaFinanceiroCliente(const QString& valor);
 // The query of one sub-page, with the parameter `nCli` (and `pHoje` for the overdue list).
 QString SqlFinanceiroCliente(int subPagina);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -600,15 +601,20 @@ bool TFrmCadastroClientes::eventFilter(QObject* watched, QEvent* event) {
         const auto* f = static_cast<QFocusEvent*>(event);
         // A box opened over the window does not mean the user left the field.
         if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason) {
-            const QString nome = watched->objectName();
             if (watched == editor(QStringLiteral("cpf")))
                 ui::guarded([&] { cpfExit(); });
             else if (watched == editor(QStringLiteral("cnpj")))
                 ui::guarded([&] { cnpjExit(); });
             else if (watched == editor(QStringLiteral("credito_compra")))
                 ui::guarded([&] { credito_compraExit(); });
-            else if (watched == escolha(QStringLiteral("contribuinte_icms")) && nome.isEmpty())
-                salvar->setFocus();
+            else if (watched->parent() == escolha(QStringLiteral("contribuinte_icms")) &&
+                     (f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason) &&
+                     editando())
+                // Leaving the ICMS-payer choice goes to Salvar.
+                QTimer::singleShot(0, salvar, [this] {
+                    if (salvar->isEnabled())
+                        salvar->setFocus();
+                });
         }
     } else if (event->type() == QEvent::KeyRelease) {
         const auto* k = static_cast<QKeyEvent*>(event);

@@ -9,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -112,6 +113,18 @@ private Q_SLOTS:
             lidos << m->text(r, f);
         QCOMPARE(lidos, valores);
         QVERIFY(w->Financeiro->grade(pagina)->editTriggers() == QAbstractItemView::NoEditTriggers);
+        // Money shows as currency in the first three lists.
+        QTableView* g = w->Financeiro->grade(pagina);
+        const int moeda = pagina == 0 ? 1 : pagina <= 2 ? 3 : -1;
+        for (int col = 0; col < m->columnCount(); ++col)
+            QCOMPARE(qobject_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(col)) != nullptr,
+                     col == moeda);
+    }
+
+    void moeda() {
+        QCOMPARE(MoedaFinanceiroCliente(S("1234.5")), S("R$ 1.234,50"));
+        QCOMPARE(MoedaFinanceiroCliente(S("-1")), S("-R$ 1,00"));
+        QCOMPARE(MoedaFinanceiroCliente(S("0")), S("R$ 0,00"));
     }
 
     // A double click on a list shows the record page, except on the products bought.
