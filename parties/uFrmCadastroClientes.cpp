@@ -154,6 +154,8 @@ void TFrmCadastroClientes::ligaSinais() {
     ui::connectGuarded(Pesquisar, &QPushButton::clicked, this, &TFrmCadastroClientes::PesquisarClick);
     ui::connectGuarded(cxButton1, &QPushButton::clicked, this, &TFrmCadastroClientes::PesquisarClick);
     ui::connectGuarded(cxButton3, &QPushButton::clicked, this, &TFrmCadastroClientes::CalcularLimiteClick);
+    ui::connectGuarded(CalcularLimite, &QPushButton::clicked, this,
+                       &TFrmCadastroClientes::CalcularLimiteClick);
     ui::connectGuarded(BtnConsultaSPC, &QPushButton::clicked, this,
                        &TFrmCadastroClientes::BtnConsultaSPCClick);
     ui::connectGuarded(Button1, &QPushButton::clicked, this, &TFrmCadastroClientes::Button1Click);
@@ -616,6 +618,11 @@ bool TFrmCadastroClientes::eventFilter(QObject* watched, QEvent* event) {
                         salvar->setFocus();
                 });
         }
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+               watched == lookup(QStringLiteral("parcelamento_padrao")) && editando()) {
+        // Delete clears the default installment plan.
+        lookup(QStringLiteral("parcelamento_padrao"))->setCurrentIndex(0);
+        return true;
     } else if (event->type() == QEvent::KeyRelease) {
         const auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() != Qt::Key_Backspace) {

@@ -49,7 +49,8 @@ public:
     QPushButton* BtnBuscaSefaz = nullptr;
     QPushButton* cxButton2 = nullptr; // "MAPA"
     QPushButton* cxButton3 = nullptr; // "Calcular Limite Cliente"
-    QPushButton* Button1 = nullptr;   // "Renovar"
+    QPushButton* CalcularLimite = nullptr;
+    QPushButton* Button1 = nullptr; // "Renovar"
     QPlainTextEdit* obs = nullptr;
     QPlainTextEdit* obs2_clientes = nullptr;
     EscolhaCliente* escolha(const QString& coluna) const;

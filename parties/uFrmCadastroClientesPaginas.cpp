@@ -370,6 +370,12 @@ void TFrmCadastroClientes::montaPaginas() {
     cxButton3->setObjectName(QStringLiteral("cxButton3"));
     cxButton3->setFocusPolicy(Qt::NoFocus);
     ao.poe(nullptr, cxButton3);
+    // A second button of the same caption, hidden and disabled, kept for the same handler.
+    CalcularLimite = new QPushButton(QStringLiteral("Calcular Limite Cliente"));
+    CalcularLimite->setObjectName(QStringLiteral("CalcularLimite"));
+    CalcularLimite->setEnabled(false);
+    CalcularLimite->hide();
+    CalcularLimite->setParent(outros);
     vendedorBotao = botaoPesquisa("codigo_vincula_vendedorBotao");
     nome_vincula_vendedor = new QLabel(QStringLiteral("SEM NENHUM VINCULO"));
     nome_vincula_vendedor->setObjectName(QStringLiteral("nome_vincula_vendedor"));

@@ -215,6 +215,27 @@ private Q_SLOTS:
             S("FMPN1/1058/2026-03-05/2026-03-05/S"));
     }
 
+    // Leaving the ICMS-payer choice goes to Salvar; Delete clears the default installment plan.
+    void teclasDoRegistro() {
+        c->exec(S("insert into parcelas (descricao) values ('30/60 DIAS'), ('A VISTA')"));
+        auto w = abre();
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        QRadioButton* contribuinte = w->escolha(S("contribuinte_icms"))->findChild<QRadioButton*>();
+        QVERIFY(contribuinte);
+        contribuinte->setFocus();
+        QTest::keyClick(contribuinte, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->salvar));
+        QComboBox* parcelas = w->lookup(S("parcelamento_padrao"));
+        QCOMPARE(parcelas->itemText(1), S("30/60 DIAS"));
+        QCOMPARE(parcelas->itemText(2), S("A VISTA"));
+        w->Paginas2->setCurrentIndex(3);
+        parcelas->setCurrentIndex(2);
+        parcelas->setFocus();
+        QTest::keyClick(parcelas, Qt::Key_Delete);
+        QCOMPARE(parcelas->currentText(), QString());
+        w->abandonarClick();
+    }
+
     // Wrong check digits clear the field at once; right ones stay.
     void digitosVerificadores() {
         auto w = abre();
