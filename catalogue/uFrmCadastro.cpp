@@ -493,7 +493,9 @@ void TFrmCadastro::ColocaMascaraCampos() {
         if (!e || c.tipo != CampoCadastro::Tipo::Texto)
             continue;
         const unsigned int oid = tipoColuna(c.colunaDados());
-        const QString m = c.mascara ? *c.mascara : MascaraCampo(c.colunaDados(), oid == 1082);
+        const QString m = !c.mascara.isEmpty()  ? c.mascara
+                          : decl_.passoMascaras ? MascaraCampo(c.colunaDados(), oid == 1082)
+                                                : QString();
         if (e->inputMask() != m) {
             const QString t = e->text();
             e->setInputMask(m);

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -40,8 +39,7 @@ struct CampoCadastro {
     QString formato;       // currency display: prefix before the value ("% ")
     QString campo;         // the bound column when it is not the control's name
     bool oculto = false;   // kept in the row but not shown (a name copied from a lookup)
-    // A designed edit mask, which wins over the rule by column name (an empty text: no mask).
-    std::optional<QString> mascara;
+    QString mascara;       // a designed edit mask (line-edit notation): the mask step keeps it
     QString colunaDados() const { return (campo.isEmpty() ? coluna : campo).toLower(); }
 };
 
@@ -57,6 +55,8 @@ struct DeclaracaoCadastro {
     // skin refreshed afterwards (or not).
     enum class Skin { Nenhum, ComAtualizacao, SemAtualizacao };
     Skin skin = Skin::Nenhum;
+    // The mask step by column names; a register whose masks are designed has none.
+    bool passoMascaras = true;
     QList<tulvar::ui::ResultModel::Column> gradeProjetada; // empty: grid built from the table
 };
 

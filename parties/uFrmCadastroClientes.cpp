@@ -1,8 +1,8 @@
 #include "parties/uFrmCadastroClientes.h"
 
-#include "parties/ClientesControles.h"
 #include "parties/ClientesFinanceiro.h"
 #include "parties/ConsultaSPC.h"
+#include "parties/ControlesCadastro.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -119,7 +119,7 @@ TFrmCadastroClientes::~TFrmCadastroClientes() {
         FrmCadastroClientes = nullptr;
 }
 
-EscolhaCliente* TFrmCadastroClientes::escolha(const QString& coluna) const {
+GrupoOpcoes* TFrmCadastroClientes::escolha(const QString& coluna) const {
     return escolhas_.value(coluna.toLower());
 }
 
@@ -176,7 +176,7 @@ void TFrmCadastroClientes::ligaSinais() {
         vinculoDigitado_ = false;
         codigo_vincula_vendedorPropertiesEditValueChanged();
     });
-    ui::connectGuarded(escolha(QStringLiteral("pessoa")), &EscolhaCliente::valorMudou, this,
+    ui::connectGuarded(escolha(QStringLiteral("pessoa")), &GrupoOpcoes::valorMudou, this,
                        [this](const QString& p) { pessoaMudou(p); });
     ui::connectGuarded(lookup(QStringLiteral("codigo_estado")), &QComboBox::activated, this,
                        [this] { estadoMudou(); });
@@ -272,7 +272,7 @@ QString TFrmCadastroClientes::textoDe(const QString& coluna) const {
         return e->text();
     if (QComboBox* cb = lookup(coluna))
         return cb->currentText();
-    if (EscolhaCliente* e = escolha(coluna))
+    if (GrupoOpcoes* e = escolha(coluna))
         return e->valor();
     return QString();
 }
@@ -407,9 +407,9 @@ void TFrmCadastroClientes::salvarClick() {
 }
 
 QString TFrmCadastroClientes::ChecaGravacao(Valores& v) {
-    for (EscolhaCliente* e : escolhas_)
-        if (!e->valor().isEmpty())
-            v.insert(e->coluna(), e->valor());
+    for (auto it = escolhas_.cbegin(); it != escolhas_.cend(); ++it)
+        if (!it.value()->valor().isEmpty())
+            v.insert(it.key(), it.value()->valor());
     for (QPlainTextEdit* m : {obs, obs2_clientes}) {
         const QString t = m->toPlainText();
         v.insert(m->objectName(), t.trimmed().isEmpty() ? QVariant() : QVariant(t));
@@ -431,8 +431,8 @@ void TFrmCadastroClientes::MostraRegistro(const Valores& v) {
         carregaCidades(uf);
         cidade->setCurrentIndex(cidade->findData(v.value(QStringLiteral("codigo_cidade")).toString()));
     }
-    for (EscolhaCliente* e : escolhas_)
-        e->defineValor(v.value(e->coluna()).toString());
+    for (auto it = escolhas_.cbegin(); it != escolhas_.cend(); ++it)
+        it.value()->defineValor(v.value(it.key()).toString().trimmed());
     obs->setPlainText(v.value(QStringLiteral("obs")).toString());
     obs2_clientes->setPlainText(v.value(QStringLiteral("obs2_clientes")).toString());
     const QVariant foto = v.value(QStringLiteral("imagem"));
@@ -448,7 +448,7 @@ void TFrmCadastroClientes::MostraRegistro(const Valores& v) {
 }
 
 void TFrmCadastroClientes::ControlesLiberados(bool livre) {
-    for (EscolhaCliente* e : escolhas_)
+    for (GrupoOpcoes* e : escolhas_)
         e->setEnabled(livre);
     obs->setReadOnly(!livre);
     obs2_clientes->setReadOnly(!livre);

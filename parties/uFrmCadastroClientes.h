@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class EscolhaCliente;
+class GrupoOpcoes;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,7 +53,7 @@ public:
     QPushButton* Button1 = nullptr; // "Renovar"
     QPlainTextEdit* obs = nullptr;
     QPlainTextEdit* obs2_clientes = nullptr;
-    EscolhaCliente* escolha(const QString& coluna) const;
+    GrupoOpcoes* escolha(const QString& coluna) const;
 
     ParametrosCliente ParamCliente;
     tulvar::Decimal Credito_Antigo;
@@ -126,7 +126,7 @@ private:
     void poeTexto(const QString& coluna, const QString& texto);
     QString nomePais() const;
 
-    QMap<QString, EscolhaCliente*> escolhas_;
+    QMap<QString, GrupoOpcoes*> escolhas_;
     QByteArray imagem_;
     bool imagemMudou_ = false;
     std::optional<tulvar::Decimal> creditoAutorizado_;

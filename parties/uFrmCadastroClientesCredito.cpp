@@ -3,8 +3,8 @@
 
 #include "parties/uFrmCadastroClientes.h"
 
-#include "parties/ClientesControles.h"
 #include "parties/ConsultaSPC.h"
+#include "parties/ControlesCadastro.h"
 #include "parties/uFrmAnaliseCredito.h"
 
 #include "platform/core/Clock.h"

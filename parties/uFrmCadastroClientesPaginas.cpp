@@ -2,8 +2,8 @@
 
 #include "parties/uFrmCadastroClientes.h"
 
-#include "parties/ClientesControles.h"
 #include "parties/ClientesFinanceiro.h"
+#include "parties/ControlesCadastro.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,7 +36,9 @@ CampoCadastro moeda(const char* coluna, const char* rotulo) {
     return CampoCadastro(QString::fromLatin1(coluna), QString::fromUtf8(rotulo), T::Moeda);
 }
 CampoCadastro data(const char* coluna, const char* rotulo) {
-    return CampoCadastro(QString::fromLatin1(coluna), QString::fromUtf8(rotulo));
+    CampoCadastro c(QString::fromLatin1(coluna), QString::fromUtf8(rotulo));
+    c.mascara = QStringLiteral("00/00/0000; ");
+    return c;
 }
 
 // The controls of each inner page, in tab order; radio groups and memos are the window's own.
@@ -93,6 +95,7 @@ DeclaracaoCadastro DeclaracaoCadastroClientes() {
     d.tabela = QStringLiteral("clientes");
     d.foco = QStringLiteral("cpf");
     d.skin = DeclaracaoCadastro::Skin::ComAtualizacao;
+    d.passoMascaras = false; // the masks are designed on the controls
     d.campos = {
         CampoCadastro(QStringLiteral("codigo"), QStringLiteral("Código")),
         texto("nome", "Nome", 100),
@@ -241,9 +244,11 @@ void TFrmCadastroClientes::montaPaginas() {
     QWidget* outros = pagina("PaginaOutros", "Outros");
     QWidget* dependentes = pagina("PaginaDependentes", "Dependentes");
 
-    const auto escolhaNova = [&](const char* coluna, const char* titulo, const EscolhaCliente::Itens& itens) {
-        auto* e = new EscolhaCliente(QString::fromLatin1(coluna), QString::fromUtf8(titulo), itens);
-        escolhas_.insert(e->coluna(), e);
+    const auto escolhaNova = [&](const char* coluna, const char* titulo,
+                                 const QList<QPair<QString, QString>>& itens) {
+        auto* e = new GrupoOpcoes(QString::fromUtf8(titulo), itens);
+        e->nomeia(QString::fromLatin1(coluna));
+        escolhas_.insert(QString::fromLatin1(coluna).toLower(), e);
         return e;
     };
     const auto rotuloDe = [&](const char* coluna) {
@@ -360,8 +365,8 @@ void TFrmCadastroClientes::montaPaginas() {
                                 {{QStringLiteral("Não"), QStringLiteral("N")},
                                  {QStringLiteral("Sim"), QStringLiteral("S")}}));
     ao.poe(nullptr, escolhaNova("aceitar_cheque", "Aceitar Cheque",
-                                {{QStringLiteral("Não"), QStringLiteral("false")},
-                                 {QStringLiteral("Sim"), QStringLiteral("true")}}));
+                                {{QStringLiteral("Não"), QStringLiteral("f")},
+                                 {QStringLiteral("Sim"), QStringLiteral("t")}}));
     Button1 = new QPushButton(QStringLiteral("Renovar"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFocusPolicy(Qt::NoFocus);

@@ -52,6 +52,10 @@ struct TConfigCTe {
 };
 
 struct TConfigDanfe {
+    // Decimals the DANFE prints: unit prices (`CasasDecimais.vUnCom`), set by the sale screen.
+    struct {
+        int vUnCom = 2;
+    } CasasDecimais;
     QString TamanhoFonte;
     bool MostrarPreview = false;
     QString Impressora;

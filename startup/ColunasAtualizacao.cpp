@@ -36,7 +36,51 @@ QSet<QString> colunasDe(db::Connection& c, const QString& tabelaSql) {
     return s;
 }
 
+// Adds the block's missing columns and drops its obsolete ones present in `nomeSql`; each
+// statement goes through `executa`, and `adicionada` hears of every column added.
+template <typename Executa, typename Adicionada>
+void aplicaBloco(db::Connection& c, const QString& nomeSql, const BlocoColunas& b, AtualizacaoBD* a,
+                 Executa&& executa, Adicionada&& adicionada) {
+    QSet<QString> existentes = colunasDe(c, nomeSql);
+    for (const EntradaColuna& e : b.entradas) {
+        const QString coluna = QString::fromLatin1(e.coluna);
+        if (a)
+            a->NomeColuna = coluna;
+        const bool existe = existentes.contains(coluna.toLower());
+        if (e.tipo && !existe) {
+            executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" ADD COLUMN ") + coluna +
+                    u' ' + QString::fromLatin1(e.tipo) + u';');
+            existentes.insert(coluna.toLower());
+            adicionada(coluna);
+        } else if (!e.tipo && existe) {
+            executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" DROP COLUMN ") + coluna +
+                    u';');
+            existentes.remove(coluna.toLower());
+        }
+    }
+}
+
 } // namespace
+
+int CompletaColunasTabela(db::Connection& c, const QString& tabelaCatalogo, const QString& estacao) {
+    AtualizacaoBD a(c, estacao);
+    int executados = 0;
+    for (const BlocoColunas& b : BlocosColunas()) {
+        if (tabelaCatalogo.compare(QLatin1String(b.tabela), Qt::CaseInsensitive) != 0 || b.entradas.empty())
+            continue;
+        const auto [nome, nomeSql] = a.nomeDaTabela(b.tabela);
+        if (!TabelaExiste(nome, c))
+            continue;
+        aplicaBloco(
+            c, nomeSql, b, nullptr,
+            [&](const QString& sql) {
+                ExecuteSQL(sql, c);
+                ++executados;
+            },
+            [](const QString&) {});
+    }
+    return executados;
+}
 
 int CriandoColunas(AtualizacaoBD& a) {
     db::Connection& c = a.conexao();
@@ -58,28 +102,15 @@ int CriandoColunas(AtualizacaoBD& a) {
         const bool blocoLog = nome.compare(QStringLiteral("LOG"), Qt::CaseInsensitive) == 0;
         if (TabelaExiste(nome, c) && !b.entradas.empty()) {
             auto percorre = [&] {
-                QSet<QString> existentes = colunasDe(c, nomeSql);
-                for (const EntradaColuna& e : b.entradas) {
-                    const QString coluna = QString::fromLatin1(e.coluna);
-                    a.NomeColuna = coluna;
-                    const bool existe = existentes.contains(coluna.toLower());
-                    if (e.tipo && !existe) {
-                        executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" ADD COLUMN ") +
-                                coluna + u' ' + QString::fromLatin1(e.tipo) + u';');
-                        existentes.insert(coluna.toLower());
-                        if (nome.compare(QStringLiteral("SUBGRUPO"), Qt::CaseInsensitive) == 0 &&
-                            coluna.compare(QStringLiteral("codigo_grupo"), Qt::CaseInsensitive) == 0)
-                            ligarSubgrupos = true;
-                        if (nome.compare(QStringLiteral("PARCELAS"), Qt::CaseInsensitive) == 0 &&
-                            coluna.compare(QStringLiteral("parc36"), Qt::CaseInsensitive) == 0)
-                            executa(QStringLiteral(
-                                "ALTER TABLE PARCELAS ALTER COLUMN DESCRICAO TYPE VARCHAR (250)"));
-                    } else if (!e.tipo && existe) {
-                        executa(QStringLiteral("ALTER TABLE ") + nomeSql + QStringLiteral(" DROP COLUMN ") +
-                                coluna + u';');
-                        existentes.remove(coluna.toLower());
-                    }
-                }
+                aplicaBloco(c, nomeSql, b, &a, executa, [&](const QString& coluna) {
+                    if (nome.compare(QStringLiteral("SUBGRUPO"), Qt::CaseInsensitive) == 0 &&
+                        coluna.compare(QStringLiteral("codigo_grupo"), Qt::CaseInsensitive) == 0)
+                        ligarSubgrupos = true;
+                    if (nome.compare(QStringLiteral("PARCELAS"), Qt::CaseInsensitive) == 0 &&
+                        coluna.compare(QStringLiteral("parc36"), Qt::CaseInsensitive) == 0)
+                        executa(
+                            QStringLiteral("ALTER TABLE PARCELAS ALTER COLUMN DESCRICAO TYPE VARCHAR (250)"));
+                });
             };
             if (blocoLog) {
                 try {

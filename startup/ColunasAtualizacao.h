@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
+#include <QString>
+
 #include <vector>
 
 namespace tulvar::startup {
@@ -29,5 +33,12 @@ const std::vector<BlocoColunas>& BlocosColunas();
 // block; any other failure ends the step, except in the block of the operation log, which warns
 // and goes on. Returns the number of statements it ran.
 int CriandoColunas(AtualizacaoBD& atualizacao);
+
+// One table of the catalogue brought up to date on its own, for any station: the blocks of
+// `tabelaCatalogo` (a catalogue name such as "TMPVENDAS2_<station>", any case) are applied to the
+// table that name gives for `estacao`, adding what it lacks and dropping what is obsolete. The
+// station work tables are created by their screens at any time, long after the upgrade ran on
+// the one station that started it. Returns the number of statements it ran.
+int CompletaColunasTabela(db::Connection& conexao, const QString& tabelaCatalogo, const QString& estacao);
 
 } // namespace tulvar::startup

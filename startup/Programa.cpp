@@ -3,7 +3,10 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
+#include "parties/TelasRelatoriosClientes.h"
+#include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
@@ -20,7 +23,10 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
     RegistraTelasClientes();
+    RegistraTelasCadastrosParceiros();
+    RegistraTelasVenda();
     RegistraTelasCaixa();
+    RegistraTelasRelatoriosClientes();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);

@@ -185,7 +185,31 @@ QString alteracao(const QString& tabela, const QString& coluna, const EntradaTip
     return QString();
 }
 
+const char* nomeTipo(Tipo t) {
+    return t == Tipo::Numero ? "numeric" : t == Tipo::Inteiro ? "integer" : "character varying";
+}
+
 } // namespace
+
+int AjustaTiposTabela(db::Connection& c, const QString& tabelaCatalogo, const QString& estacao) {
+    AtualizacaoBD a(c, estacao);
+    QString sql;
+    int alteradas = 0;
+    for (const EntradaTipo& e : kTipos) {
+        if (tabelaCatalogo.compare(QLatin1String(e.tabela), Qt::CaseInsensitive) != 0)
+            continue;
+        const auto [tabela, tabelaSql] = a.nomeDaTabela(e.tabela);
+        const QString coluna = QString::fromLatin1(e.coluna);
+        if (!TabelaExiste(tabela, c) ||
+            !ConsultaTipoColunas(tabela, coluna, QLatin1String(nomeTipo(e.tipo)), e.tamanho, e.escala, c))
+            continue;
+        sql += alteracao(tabelaSql, coluna, e);
+        ++alteradas;
+    }
+    if (!sql.isEmpty())
+        ExecuteSQL(sql, c);
+    return alteradas;
+}
 
 int AlterarTipoColunas(AtualizacaoBD& a) {
     db::Connection& c = a.conexao();
@@ -198,10 +222,7 @@ int AlterarTipoColunas(AtualizacaoBD& a) {
         a.NomeColuna = coluna;
         if (e.seExistir && !TabelaExiste(tabela, c))
             continue;
-        const QString nomeTipo = e.tipo == Tipo::Numero    ? QStringLiteral("numeric")
-                                 : e.tipo == Tipo::Inteiro ? QStringLiteral("integer")
-                                                           : QStringLiteral("character varying");
-        if (!ConsultaTipoColunas(tabela, coluna, nomeTipo, e.tamanho, e.escala, c))
+        if (!ConsultaTipoColunas(tabela, coluna, QLatin1String(nomeTipo(e.tipo)), e.tamanho, e.escala, c))
             continue;
         a.SQL += alteracao(tabelaSql, coluna, e);
         ++alteradas;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
+#include <QString>
+
 namespace tulvar::startup {
 
 class AtualizacaoBD;
@@ -9,6 +13,11 @@ class AtualizacaoBD;
 // refuses leaves nothing half done. The fixed-revenue view is re-created whenever it is missing.
 // Returns the number of columns changed.
 int AlterarTipoColunas(AtualizacaoBD& atualizacao);
+
+// The type changes of one catalogue table (a name such as "TMPVENDAS2_<station>", any case) made
+// to the table that name gives for `estacao`, in one batch; a missing table changes nothing.
+// Returns the number of columns changed.
+int AjustaTiposTabela(db::Connection& conexao, const QString& tabelaCatalogo, const QString& estacao);
 
 // The view of the fixed-revenue screens.
 extern const char* const kVisaoReceitasFixas;

@@ -39,6 +39,7 @@ QHash<QString, QStringList> necessidades() {
         {QStringLiteral("shell"), l({"startup"})},
         {QStringLiteral("seed"), l({"startup"})},
         {QStringLiteral("catalogue"), l({"shell"})},
+        // The parties' registers stand on the catalogue's register-screen template.
         {QStringLiteral("parties"), l({"shell", "catalogue"})},
         {QStringLiteral("pos"), l({"catalogue", "parties"})},
         {QStringLiteral("cash"), l({"pos"})},

@@ -3,7 +3,7 @@
 // Driving the customer register in tests: the window opened on a test database, controls set
 // as the user sets them.
 
-#include "parties/ClientesControles.h"
+#include "parties/ControlesCadastro.h"
 #include "parties/uFrmCadastroClientes.h"
 
 #include "tests/catalogue/ApoioCadastro.h"
@@ -46,7 +46,7 @@ inline std::unique_ptr<TFrmCadastroClientes> AbreClientes(db::Connection& c, std
 // Sets a control as the user does: a radio group by its value, a list by the text it shows,
 // a box by its text.
 inline void Poe(TFrmCadastroClientes& w, const QString& campo, const QString& valor) {
-    if (EscolhaCliente* e = w.escolha(campo)) {
+    if (GrupoOpcoes* e = w.escolha(campo)) {
         const QStringList textos = {S("Física"), S("Jurídica")};
         for (QRadioButton* b : e->findChildren<QRadioButton*>())
             if (b->text() == (valor == u"J" ? textos[1] : valor == u"F" ? textos[0] : valor))

@@ -1,6 +1,6 @@
 // The customer register over the real database, driven as its user does, with scripted prompts.
 
-#include "parties/ClientesControles.h"
+#include "parties/ControlesCadastro.h"
 #include "parties/uFrmCadastroClientes.h"
 
 #include "platform/core/Clock.h"

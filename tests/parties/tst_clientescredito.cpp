@@ -1,8 +1,8 @@
 // The customer register's credit side: the calculator on the window, the store-credit guard, the
 // credit-bureau button and the contract renewal.
 
-#include "parties/ClientesControles.h"
 #include "parties/ConsultaSPC.h"
+#include "parties/ControlesCadastro.h"
 #include "parties/RegrasClientes.h"
 #include "parties/uFrmAnaliseCredito.h"
 #include "parties/uFrmCadastroClientes.h"

@@ -1,6 +1,7 @@
 #include "parties/ListagemMatricial.h"
 
 #include "platform/core/Clock.h"
+#include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/CupsQueue.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
@@ -36,24 +37,8 @@ QList<QStringList> linhasDeClientes(int n) {
     return rows;
 }
 
-// The printed pages as text lines (form feeds split the pages; ESC/P commands dropped).
 QList<QStringList> pages(const QByteArray& bytes) {
-    QByteArray plain;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == 0x1B) {
-            const char cmd = i + 1 < bytes.size() ? bytes[i + 1] : char(0);
-            i += (cmd == 'W' || cmd == 'x' || cmd == 'C' || cmd == '-') ? 2 : 1;
-            continue;
-        }
-        if (c == 0x0F || c == 0x12 || c == '\r')
-            continue;
-        plain += c;
-    }
-    QList<QStringList> out;
-    for (const QByteArray& page : plain.split('\x0C'))
-        out << QString::fromLatin1(page).split(QLatin1Char('\n'));
-    return out;
+    return test::paginasListagem(bytes);
 }
 } // namespace
 

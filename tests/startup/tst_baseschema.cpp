@@ -13,11 +13,11 @@ using namespace tulvar;
 
 namespace {
 
-// The base tables and their columns, in order, as kept in data/base_tables.txt.
+// The base tables and their columns, in order, as kept in data/base_tables.txt (built into the
+// test, so that its objects carry no path of the checkout they were compiled in).
 QMap<QString, QStringList> TabelasEsperadas() {
-    const QString caminho = QFINDTESTDATA("data/base_tables.txt");
-    QFile arquivo(caminho);
-    if (caminho.isEmpty() || !arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile arquivo(QStringLiteral(":/data/base_tables.txt"));
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("data/base_tables.txt not found");
     QMap<QString, QStringList> tabelas;
     while (!arquivo.atEnd()) {

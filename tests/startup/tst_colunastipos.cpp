@@ -2,6 +2,7 @@
 #include "startup/AtualizacaoBD.h"
 #include "startup/ColunasAtualizacao.h"
 #include "startup/TiposAtualizacao.h"
+#include "tests/support/EsquemaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -25,14 +26,6 @@ void liberaAlteracoes(db::Connection& c) {
     c.exec(QStringLiteral("drop event trigger if exists recusa"));
 }
 
-QString tipoDe(db::Connection& c, const QString& tabela, const QString& coluna) {
-    const auto r =
-        c.exec(QStringLiteral("select format_type(a.atttypid, a.atttypmod) from pg_attribute a join "
-                              "pg_class t on t.oid = a.attrelid where t.relname = :t and a.attname = :c "
-                              "and not a.attisdropped"),
-               {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}});
-    return r.rows() ? r.text(0, 0) : QString();
-}
 } // namespace
 
 class TstColunasTipos : public QObject {
@@ -76,9 +69,9 @@ private Q_SLOTS:
                     QStringLiteral("; alter table parcelas alter column descricao type varchar(60)"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QCOMPARE(startup::CriandoColunas(a), 13);
-        QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("parc36")),
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("parcelas"), QStringLiteral("parc36")),
                  QStringLiteral("numeric(3,0)"));
-        QCOMPARE(tipoDe(c, QStringLiteral("parcelas"), QStringLiteral("descricao")),
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("parcelas"), QStringLiteral("descricao")),
                  QStringLiteral("character varying(250)"));
         QCOMPARE(startup::CriandoColunas(a), 0);
     }
@@ -169,9 +162,9 @@ private Q_SLOTS:
                            "insert into produtos (codigo, nome, preco_vista) values (9100, 'P', 12.34)"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QCOMPARE(startup::AlterarTipoColunas(a), 2);
-        QCOMPARE(tipoDe(c, QStringLiteral("caimov2"), QStringLiteral("abc")),
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("caimov2"), QStringLiteral("abc")),
                  QStringLiteral("character varying(6)"));
-        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")),
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")),
                  QStringLiteral("numeric(14,3)"));
         QCOMPARE(c.exec(QStringLiteral("select preco_vista from produtos where codigo = 9100")).text(0, 0),
                  QStringLiteral("12.340"));
@@ -186,7 +179,7 @@ private Q_SLOTS:
         c.exec(QStringLiteral("insert into caimov2 (abc) values ('1234567890')"));
         AtualizacaoBD a(c, QStringLiteral("1"));
         QVERIFY_THROWS_EXCEPTION(db::Error, startup::AlterarTipoColunas(a));
-        QCOMPARE(tipoDe(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")),
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("produtos"), QStringLiteral("preco_vista")),
                  QStringLiteral("numeric(14,2)"));
         QVERIFY(c.exec(QStringLiteral("select 1 from pg_views where viewname = 'vw_receitasfixas'")).rows());
         // with the data corrected the next run gets through

@@ -1,0 +1,120 @@
+#include "parties/CampoCodigoNome.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/Guard.h"
+#include "shell/PesquisaDados.h"
+#include "shell/funcoes_mensagens.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace {
+const QString kTodos = QStringLiteral("TODOS");
+}
+
+TCampoCodigoNome::TCampoCodigoNome(const QString& nomeCodigo, const QString& nomeNome, QWidget* parent)
+    : QWidget(parent) {
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    codigo = new QLineEdit(this);
+    codigo->setObjectName(nomeCodigo);
+    codigo->setMaxLength(9);
+    codigo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), codigo));
+    codigo->setToolTip(QStringLiteral("[F6] - Pesquisar Código"));
+    codigo->installEventFilter(this);
+    botao = new QToolButton(this);
+    botao->setObjectName(nomeCodigo + QStringLiteral("Botao"));
+    botao->setText(QStringLiteral("..."));
+    botao->setFocusPolicy(Qt::NoFocus);
+    nome = new QLineEdit(kTodos, this);
+    nome->setObjectName(nomeNome);
+    nome->setReadOnly(true);
+    nome->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(codigo, 1);
+    h->addWidget(botao);
+    h->addWidget(nome, 4);
+    tulvar::ui::connectGuarded(botao, &QToolButton::clicked, this, [this] { PropertiesButtonClick(); });
+    tulvar::ui::connectGuarded(codigo, &QLineEdit::editingFinished, this,
+                               [this] { PropertiesEditValueChanged(); });
+    tulvar::ui::connectGuarded(codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty())
+            nome->setText(kTodos);
+    });
+}
+
+void TCampoCodigoNome::setTabela(const QString& tabela, const QString& tituloPesquisa) {
+    tabela_ = tabela;
+    titulo_ = tituloPesquisa;
+}
+
+bool TCampoCodigoNome::vazio() const {
+    return codigo->text().trimmed().isEmpty();
+}
+
+std::optional<qint64> TCampoCodigoNome::Codigo() const {
+    if (vazio() || nome->text() == kTodos)
+        return std::nullopt;
+    return codigo->text().trimmed().toLongLong();
+}
+
+void TCampoCodigoNome::setEnabled(bool on) {
+    codigo->setEnabled(on);
+    botao->setEnabled(on);
+    nome->setEnabled(on);
+}
+
+void TCampoCodigoNome::PropertiesButtonClick() {
+    if (!codigo->isEnabled())
+        return;
+    TPesquisaDados p(this);
+    p.setConnection(conexao_);
+    p.JanelaPai = window();
+    p.TituloPesquisa = titulo_;
+    p.TabelaPesquisa.Nome = tabela_;
+    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
+    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
+    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome")};
+    if (!p.Execute())
+        return;
+    const QSignalBlocker b(codigo);
+    codigo->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
+    nome->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("nome")));
+    Q_EMIT pesquisado();
+}
+
+void TCampoCodigoNome::PropertiesEditValueChanged() {
+    const QString c = codigo->text().trimmed();
+    if (c.isEmpty()) {
+        nome->setText(kTodos);
+        return;
+    }
+    const tulvar::db::Result r =
+        conexao_->exec(QStringLiteral("select codigo, nome from %1 where codigo = :nCod")
+                           .arg(tulvar::db::identifier(tabela_)),
+                       {{QStringLiteral("nCod"), c.toLongLong()}});
+    if (r.isEmpty()) {
+        {
+            const QSignalBlocker b(codigo);
+            codigo->clear();
+        }
+        nome->setText(kTodos);
+        Alerta(QStringLiteral("Código Não Encontrado !"));
+        codigo->setFocus();
+        return;
+    }
+    nome->setText(r.text(0, QStringLiteral("nome")));
+}
+
+bool TCampoCodigoNome::eventFilter(QObject* o, QEvent* e) {
+    return tulvar::ui::guardedOr(false, [&]() -> bool {
+        if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
+            PropertiesButtonClick();
+            return true;
+        }
+        return QWidget::eventFilter(o, e);
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+class QToolButton;
+
+// A code and its name, as the parties' report and label screens ask for a customer, a
+// salesperson or a group: the code box takes digits only (up to 9); F6 or its button opens the
+// lookup over the table; a typed code is checked when the box is left ("Código Não Encontrado !"
+// clears it); the read-only name box shows the row's name, or "TODOS" while no code is chosen.
+class TCampoCodigoNome : public QWidget {
+    Q_OBJECT
+public:
+    // `nomeCodigo` and `nomeNome` are the two boxes' component names.
+    TCampoCodigoNome(const QString& nomeCodigo, const QString& nomeNome, QWidget* parent = nullptr);
+
+    QLineEdit* codigo = nullptr;
+    QToolButton* botao = nullptr;
+    QLineEdit* nome = nullptr;
+
+    void setConexao(tulvar::db::Connection* c) { conexao_ = c; }
+    // The table searched and checked (key `codigo`, name `nome`) and the lookup's title.
+    void setTabela(const QString& tabela, const QString& tituloPesquisa);
+    const QString& tabela() const { return tabela_; }
+
+    // The chosen code; nothing while the box is empty or the name reads "TODOS".
+    std::optional<qint64> Codigo() const;
+    bool vazio() const;
+
+    // The lookup (F6 or the button): a confirmed row fills both boxes and emits `pesquisado`.
+    void PropertiesButtonClick();
+    // The typed code checked against the table.
+    void PropertiesEditValueChanged();
+
+    void setEnabled(bool on);
+
+Q_SIGNALS:
+    void pesquisado();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    tulvar::db::Connection* conexao_ = nullptr;
+    QString tabela_;
+    QString titulo_;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+#include "pos/ConfiguracaoVenda.h"
+#include "pos/InicioVenda.h"
+#include "pos/TabelasVenda.h"
+#include "pos/TotaisVenda.h"
+#include "shell/ParametrosEstacao.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class TFrmMenu;
+
+namespace tulvar::pos {
+class TBarraAcoesVenda;
+class TPainelCabecalhoVenda;
+class TPaginaGradeTamanhoVenda;
+class TPaginaLoteVenda;
+class TPaginaProdutosVenda;
+class TPaginaServicosVenda;
+class TTeclasVenda;
+} // namespace tulvar::pos
+
+// "Inclusão de Vendas": every sale of the store is entered here. The sale lives in the station's
+// work tables from the first keystroke; the window is a view over them, set up for the station
+// and the business type. Creating it opens the tables (creating what is missing) and holds the
+// station; a second program on the same station is refused.
+class TFrmInclusaoVendas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent = nullptr);
+    ~TFrmInclusaoVendas() override;
+
+    // Written by other screens before the screen is shown.
+    int NumeroMesa = 0;
+    int OS_ATIVA = 0;
+    int NUMERO_OS = 0;
+
+    // State of the sale.
+    bool VENDA_RECUPERADA = false;
+    bool AtivarAviso = true;
+    bool InformouTotal = false;
+    bool PRODUTO_BALANCA = false;
+    bool PossuiBalancaoCheckOut = false;
+    QString ModoArredondar;
+    QString BloqCli;
+    tulvar::Decimal Credito_compra;
+    bool Usar_vale_compra = false;
+    int numeroorcamento = 0;
+
+    // The work tables of this station.
+    const tulvar::pos::TTabelasVenda& Tabelas() const { return tabelas_; }
+    QString TabelaTmpVendas1, TabelaTmpVendas2, TabelaTmpVendas3, TabelaTmpVendas4, TabelaTmpVendas5,
+        TabelaTmpVendas6, TabelaTmpGrade, TabelaTmpLote, TabelaTmpBoleto;
+
+    // The station's settings rows.
+    TParametros ParametrosVenda{QStringLiteral("ParametrosVenda")};
+    TParametros parametros_spc{QStringLiteral("parametros_spc")};
+    TParametros Parametros_Caixa{QStringLiteral("Parametros_Caixa")};
+    TParametros ParametrosBalanca{QStringLiteral("ParametrosBalanca")};
+    TParametros ParametrosGeraisMovimento{QStringLiteral("ParametrosGeraisMovimento")};
+    TParametros ParametrosProdutos{QStringLiteral("ParametrosProdutos")};
+
+    // The window's parts.
+    tulvar::pos::TPainelCabecalhoVenda* Cabecalho = nullptr;
+    tulvar::pos::TBarraAcoesVenda* Barra = nullptr;
+    QTabWidget* pgProdutoseServicos = nullptr;
+    tulvar::pos::TPaginaProdutosVenda* Produtos = nullptr;
+    tulvar::pos::TPaginaServicosVenda* Servicos = nullptr;
+    tulvar::pos::TPaginaLoteVenda* Lote = nullptr;
+    tulvar::pos::TPaginaGradeTamanhoVenda* GradeTamanho = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+    // Starts a new sale or offers the unfinished one again, then totals it.
+    void IniciarVenda();
+    // Recomputes the header totals from the tables and shows them.
+    tulvar::pos::TTotaisVenda TotalizaVenda();
+    void RecuperarVenda();
+    void LimparTabelasTemporarias();
+    // The customer's debt face (shown with the customer checks; none until then).
+    void ChecaStatusCliente();
+    // The checkout scale (set up with the scale; none until then).
+    void CarregaBalanca();
+    // Shows the header row as the table holds it.
+    void MostraCabecalho();
+
+    // Yes/No, captioned "Pergunta": false only when No was chosen. Yes the default, or No.
+    bool perguntaSim(const QString& texto);
+    bool perguntaNao(const QString& texto);
+
+    // Enter's move to the next control.
+    void ProximoControle() { focusNextChild(); }
+
+    int TipoNegocio() const;
+    tulvar::pos::TModoFiscal ModoFiscal() const;
+    TFrmMenu& Menu() const { return menu_; }
+    tulvar::db::Connection& Conexao() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void InitializeEditors();
+    void AplicaParametrosDaVenda();
+    void AplicaLayoutRamo();
+    void AplicaCasasDecimais();
+    void FocoInicial();
+    void GravaCabecalho(const QString& coluna, const QVariant& valor);
+    void LigaCabecalho();
+
+    TFrmMenu& menu_;
+    tulvar::pos::TTabelasVenda tabelas_;
+    std::unique_ptr<tulvar::pos::TTravaEstacao> trava_;
+    tulvar::pos::TTeclasVenda* teclas_ = nullptr;
+    bool mostrado_ = false;
+    bool carregando_ = false;
+};
+
+extern TFrmInclusaoVendas* FrmInclusaoVendas;
