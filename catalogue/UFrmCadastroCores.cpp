@@ -152,13 +152,17 @@ void TFrmCadastroCores::MostraRegistro(const Valores& valores) {
     mostraImagem();
 }
 
-void TFrmCadastroCores::mostraImagem() {
+void MostraFotoCadastro(QLabel* rotulo, const QByteArray& jpeg) {
     QImage foto;
-    if (!imagem_.isEmpty() && foto.loadFromData(imagem_, "jpeg")) {
-        imagem->setPixmap(
-            QPixmap::fromImage(foto).scaled(imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!jpeg.isEmpty() && foto.loadFromData(jpeg, "jpeg")) {
+        rotulo->setPixmap(
+            QPixmap::fromImage(foto).scaled(rotulo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
-        imagem->setPixmap(QPixmap());
-        imagem->setText(QStringLiteral("(FOTO)"));
+        rotulo->setPixmap(QPixmap());
+        rotulo->setText(QStringLiteral("(FOTO)"));
     }
+}
+
+void TFrmCadastroCores::mostraImagem() {
+    MostraFotoCadastro(imagem, imagem_);
 }

@@ -31,6 +31,9 @@ void RedimensionaFoto(const QString& aArquivo, QIODevice& aStreamFoto, QSize cai
 class QLabel;
 class QToolButton;
 
+// Shows a register's JPEG picture in its photo label, fitted to it; "(FOTO)" when there is none.
+void MostraFotoCadastro(QLabel* rotulo, const QByteArray& jpeg);
+
 // Register of the colours of the size and colour grade, each with an optional swatch picture.
 class TFrmCadastroCores : public TFrmCadastro {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "parties/TelasCadastrosParceiros.h"
+#include "parties/TelasClientes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -22,6 +23,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasAgendaEmail();
     RegistraTelasCatalogo();
     RegistraTelasFerramentasCatalogo();
+    RegistraTelasClientes();
     RegistraTelasCadastrosParceiros();
     RegistraTelasVenda();
     RegistraTelasCaixa();

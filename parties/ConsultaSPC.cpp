@@ -1,0 +1,6 @@
+#include "parties/ConsultaSPC.h"
+
+AbridorConsultaSPC& AbreConsultaSPC() {
+    static AbridorConsultaSPC abridor;
+    return abridor;
+}

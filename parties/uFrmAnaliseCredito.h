@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// "Limite Cliente": the result of a credit-limit calculation, which the caller fills and the
+// user confirms or not.
+class TFrmAnaliseCredito : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAnaliseCredito(QWidget* parent = nullptr);
+
+    QLabel* Limite_Compra = nullptr;
+    QLabel* Situacao = nullptr;
+    QLabel* Informacao = nullptr;
+    QPushButton* Confirmar = nullptr;
+    QPushButton* Cancelar = nullptr;
+    bool blConfirma = false; // true only when Confirmar closed it
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
