@@ -1,5 +1,7 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "catalogue/ListasProduto.h"
+
 #include "platform/ui/Guard.h"
 
 #include "platform/core/Clock.h"
@@ -722,37 +724,25 @@ void TFrmCadastroProdutos::FormCreate() {
     abreListas();
 }
 
-void TFrmCadastroProdutos::preencheLista(QComboBox* l, const QString& sql, const QString& mostra,
+void TFrmCadastroProdutos::preencheLista(QComboBox* l, const db::Result& r, const QString& mostra,
                                          const QString& guarda) {
     const QString atual = l->currentIndex() >= 0 ? l->currentData().toString() : QString();
     QSignalBlocker b(l);
     l->clear();
-    const db::Result r = conexao().exec(sql);
     for (int i = 0; i < r.rows(); ++i)
         l->addItem(r.text(i, mostra), r.text(i, guarda).trimmed());
     l->setCurrentIndex(atual.isEmpty() ? -1 : l->findData(atual));
 }
 
 void TFrmCadastroProdutos::abreListas() {
-    preencheLista(lista(QStringLiteral("grupo")), QStringLiteral("select * from grupo"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("subgrupo")), QStringLiteral("select * from subgrupo"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("UN")), QStringLiteral("select * from unidade_medida"),
-                  QStringLiteral("un"), QStringLiteral("un"));
-    preencheLista(lista(QStringLiteral("CODIGO_MARCA")), QStringLiteral("select * from marca order by nome"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("codigo_departamento")),
-                  QStringLiteral("select * from departamentos order by nome"), QStringLiteral("nome"),
-                  QStringLiteral("codigo"));
-    // The container list shows the code beside the name.
-    QComboBox* vas = lista(QStringLiteral("codigo_vasilhame"));
-    preencheLista(
-        vas,
-        QStringLiteral("select codigo, codigo || ' - ' || coalesce(nome, '') as nome from produto_vasilhame"),
-        QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("genero")), QStringLiteral("select codigo, nome from genero"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    const QString nome = QStringLiteral("nome"), codigo = QStringLiteral("codigo"), un = QStringLiteral("un");
+    preencheLista(lista(QStringLiteral("grupo")), ListaGrupos(conexao()), nome, codigo);
+    preencheLista(lista(QStringLiteral("subgrupo")), ListaSubgrupos(conexao()), nome, codigo);
+    preencheLista(lista(QStringLiteral("UN")), ListaUnidades(conexao()), un, un);
+    preencheLista(lista(QStringLiteral("CODIGO_MARCA")), ListaMarcas(conexao()), nome, codigo);
+    preencheLista(lista(QStringLiteral("codigo_departamento")), ListaDepartamentos(conexao()), nome, codigo);
+    preencheLista(lista(QStringLiteral("codigo_vasilhame")), ListaVasilhames(conexao()), nome, codigo);
+    preencheLista(lista(QStringLiteral("genero")), ListaGeneros(conexao()), nome, codigo);
 }
 
 void TFrmCadastroProdutos::FormShow() {
@@ -771,7 +761,6 @@ void TFrmCadastroProdutos::FormShow() {
         sub->showMaximized();
     else if (QScreen* s = screen())
         setGeometry(s->availableGeometry());
-    GaranteIndicesProdutos(conexao());
     TFrmCadastro::FormShow();
     Precos.CalcularML = Parametros.calcular_ml;
     const bool farmacia = TipoNegocio() == 4;

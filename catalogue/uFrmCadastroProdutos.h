@@ -149,7 +149,8 @@ private:
     void montaGrade();
     void ligaPrecos();
     void abreListas();
-    void preencheLista(QComboBox* lista, const QString& sql, const QString& mostra, const QString& guarda);
+    void preencheLista(QComboBox* lista, const tulvar::db::Result& r, const QString& mostra,
+                       const QString& guarda);
     void aplicaCasasDecimais();
     void corrigeExcluir();
     void travaOutros();

@@ -6,6 +6,8 @@
 #include "catalogue/FornecedorProduto.h"
 #include "catalogue/TabelaPrecoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
+
+#include "catalogue/ListasProduto.h"
 #include "platform/ui/Guard.h"
 
 #include "platform/core/Format.h"
@@ -557,9 +559,9 @@ void TFrmCadastroProdutos::abrePaginaConversao() {
         HabilitaBotoes5(1);
     }
     tulvar::ui::guarded([&] {
+        const db::Result unidades = ListaUnidades(conexao());
         for (QComboBox* cb : {UN_COMPRA, UN_VENDA})
-            preencheLista(cb, QStringLiteral("select * from unidade_medida"), QStringLiteral("un"),
-                          QStringLiteral("un"));
+            preencheLista(cb, unidades, QStringLiteral("un"), QStringLiteral("un"));
         if (CodigoProdutoAtual())
             reabreConversao(std::nullopt, 0);
         else

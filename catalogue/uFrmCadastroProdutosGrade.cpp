@@ -6,6 +6,8 @@
 
 #include "catalogue/LotesProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
+
+#include "catalogue/ListasProduto.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "shell/funcoes_entrada.h"
@@ -300,8 +302,8 @@ void TFrmCadastroProdutos::montaPaginasLoteGrade() {
 void TFrmCadastroProdutos::abreListasGrade() {
     const auto tamanho = codigoEscolhido(codigo_tamanho, Listartamanhos);
     const auto cor = codigoEscolhido(codigo_cor, ListarCores);
-    Listartamanhos->setResult(conexao().exec(QStringLiteral("select * from  tamanhos")));
-    ListarCores->setResult(conexao().exec(QStringLiteral("select * from  cores")));
+    Listartamanhos->setResult(ListaTamanhos(conexao()));
+    ListarCores->setResult(ListaCores(conexao()));
     escolheCodigo(codigo_tamanho, Listartamanhos, tamanho);
     escolheCodigo(codigo_cor, ListarCores, cor);
 }

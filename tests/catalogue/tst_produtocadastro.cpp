@@ -2,10 +2,13 @@
 #include "catalogue/ProdutoCadastro.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Prompt.h"
+#include "startup/IndicesAtualizacao.h"
 #include "tests/catalogue/ConsultasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
+
+using tulvar::startup::GaranteIndicesProdutos;
 
 using namespace tulvar;
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+// The drop-down lookups of the product register, each a named query over the register's
+// connection. Each result has the column the list shows and the one it keeps.
+
+// Groups, subgroups, brands, departments, product kinds ("nome" shown, "codigo" kept).
+tulvar::db::Result ListaGrupos(tulvar::db::Connection& conexao);
+tulvar::db::Result ListaSubgrupos(tulvar::db::Connection& conexao);
+tulvar::db::Result ListaMarcas(tulvar::db::Connection& conexao);
+tulvar::db::Result ListaDepartamentos(tulvar::db::Connection& conexao);
+tulvar::db::Result ListaGeneros(tulvar::db::Connection& conexao);
+// Containers: "nome" is the code beside the name ("3 - Garrafa").
+tulvar::db::Result ListaVasilhames(tulvar::db::Connection& conexao);
+// Units ("un" shown and kept).
+tulvar::db::Result ListaUnidades(tulvar::db::Connection& conexao);
+// The grade's sizes and colours (every column; the colours carry their picture).
+tulvar::db::Result ListaTamanhos(tulvar::db::Connection& conexao);
+tulvar::db::Result ListaCores(tulvar::db::Connection& conexao);
