@@ -64,7 +64,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Informe o ncm para continuar!"));
             w.Atualizar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("ncm")), QStringLiteral("11111111"));
         w.NCM->setText(QStringLiteral("22021000"));
@@ -72,7 +72,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Atualização foi concluída com sucesso!"));
             w.Atualizar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("ncm")), QStringLiteral("22021000"));
         QCOMPARE(col(2, QStringLiteral("ncm")), QStringLiteral("22021000"));
@@ -86,7 +86,7 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Selecione um tipo de filtro para Filtrar!"));
         w.BtnCarregaProd->click();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
     }
 
     void precosLigadosNaTela() {
@@ -105,7 +105,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("informe o Valor a acrescentar nos preços"));
             w.reajuste->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         w.Valor->setText(QStringLiteral("10"));
         {
@@ -114,7 +114,7 @@ private Q_SLOTS:
                            PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Tem certeza desta Operação?"), PromptAnswer::No);
             w.reajuste->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("20.000"));
         {
@@ -124,7 +124,7 @@ private Q_SLOTS:
             prompts.expect(QStringLiteral("Tem certeza desta Operação?"), PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Preços atualizados com sucesso"));
             w.reajuste->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("preco_prazo")), QStringLiteral("23.100"));
         QVERIFY(w.Valor->text().isEmpty());

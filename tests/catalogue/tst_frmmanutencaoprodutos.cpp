@@ -52,7 +52,7 @@ private Q_SLOTS:
         {
             test::ScriptedPrompts nenhuma; // opening asks nothing
             w.show();
-            QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
+            CONFERE(nenhuma);
         }
         QCOMPARE(w.Produtos->rowCount(), 2);
         QCOMPARE(w.windowTitle(), QStringLiteral("Manutenção De Produtos - 2 - BORRACHA"));
@@ -61,14 +61,14 @@ private Q_SLOTS:
         {
             test::ScriptedPrompts nenhuma; // no question while saving a plain cell
             w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("Nome")))->setText(QStringLiteral("LAPIS"));
-            QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
+            CONFERE(nenhuma);
         }
         QCOMPARE(col(1, QStringLiteral("nome")), QStringLiteral("LAPIS"));
 
         {
             test::ScriptedPrompts nenhuma;
             w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("% ML")))->setText(QStringLiteral("50,00"));
-            QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
+            CONFERE(nenhuma);
         }
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("15.000"));
         QCOMPARE(w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("Preço Vista")))->text(),
@@ -80,7 +80,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Deseja Realmente Excluir Este Registro ?"), ui::PromptAnswer::Yes);
             QTest::keyClick(w.Grid, Qt::Key_F3);
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(w.Produtos->rowCount(), 1);
         QCOMPARE(c->exec(QStringLiteral("select count(*) from produtos where codigo = 2")).text(0, 0),

@@ -4,7 +4,9 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -28,12 +30,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kSemAlteracao = S("Nenhum Registro Selecionado Para Alteração !");
 const QString kSemExclusao = S("Nenhum registro selecionado para exclusão!");
@@ -57,20 +54,7 @@ class TstFrmProdutosDados : public QObject {
     qint64 conta(const QString& sql) { return Conta(*c, sql); }
 
     // The register opened on product `codigo`, found by its code as the user searches it.
-    std::unique_ptr<TFrmCadastroProdutos> abre(qint64 codigo = 1) {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        w->CampoPesquisa->setCurrentIndex(w->CampoPesquisa->findText(S("Codigo")));
-        w->ChavePesquisa->setFocus();
-        QTest::keyClicks(w->ChavePesquisa, QString::number(codigo));
-        QTest::keyClick(w->ChavePesquisa, Qt::Key_Return);
-        return w;
-    }
+    std::unique_ptr<TFrmCadastroProdutos> abre(qint64 codigo = 1) { return test::AbreProduto(*c, codigo); }
 
     // A tab clicked as the user does; false when it is disabled.
     [[nodiscard]] static bool clicaAba(QTabWidget* abas, QWidget* pagina) {

@@ -3,7 +3,10 @@
 #include "platform/core/Clock.h"
 #include "tests/catalogue/ApoioCadastro.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QBarCategoryAxis>
@@ -26,12 +29,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 const QString kAlterar = S("Deseja alterar o registro selecionado?");
 
 QSize tamanhoJpeg(const QByteArray& dados) {
@@ -79,20 +77,19 @@ class TstFrmProdutosFotoGrafico : public QObject {
             .value_or(QByteArray());
     }
     std::unique_ptr<TFrmCadastroProdutos> abre(const QString& arquivo = QString()) {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, ml, preco_vista, juros, preco_prazo, "
-                  "estoque, ponto_pedido) "
-                  "values (7, 'CANETA AZUL', 'UN', 5, 60, 8, 12.5, 9, 10, 3)"));
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [this] { return autoriza; };
-        w->BuscaImagem = [this, arquivo](QWidget*) {
-            ++escolhas;
-            return arquivo;
-        };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
+        test::InsereProdutoVenda(*c, 7, S("CANETA AZUL"),
+                                 {{S("ml"), 60},
+                                  {S("preco_vista"), 8},
+                                  {S("juros"), V("12.5")},
+                                  {S("preco_prazo"), 9},
+                                  {S("ponto_pedido"), 3}});
+        auto w = test::AbreCadastroProdutos(*c, [this, arquivo](TFrmCadastroProdutos& w) {
+            w.AutorizacaoGerente = [this] { return autoriza; };
+            w.BuscaImagem = [this, arquivo](QWidget*) {
+                ++escolhas;
+                return arquivo;
+            };
+        });
         test::ScriptedPrompts prompts;
         if (!test::cadastro::pesquisa(*w, S("Codigo"), S("7")) || !w->CodigoProdutoAtual() ||
             !prompts.verify())

@@ -2,7 +2,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -24,12 +27,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QByteArray jpeg(Qt::GlobalColor cor) {
     QImage img(16, 10, QImage::Format_RGB32);
@@ -54,10 +52,9 @@ class TstFrmProdutosGradeLote : public QObject {
         return c->exec(sql, p).integer(0, 0).value_or(0);
     }
     void produto(const char* grade, const char* lote, int estoque) {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, "
-                  "controlar_lote) "
-                  "values (1, 'CAMISA', 'UN', 5, 10, :e, :g, :l)"),
-                {{S("e"), estoque}, {S("g"), S(grade)}, {S("l"), S(lote)}});
+        test::InsereProdutoVenda(
+            *c, 1, S("CAMISA"),
+            {{S("estoque"), estoque}, {S("controlar_grade"), S(grade)}, {S("controlar_lote"), S(lote)}});
     }
     void linhaGrade(qint64 tamanho, qint64 cor, int q) {
         c->exec(S("insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) values (1, "
@@ -76,20 +73,7 @@ class TstFrmProdutosGradeLote : public QObject {
         return Linhas(*c, S("select estoque::numeric(14,2) from produtos where codigo = 1"));
     }
 
-    std::unique_ptr<TFrmCadastroProdutos> abre() {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        w->CampoPesquisa->setCurrentIndex(w->CampoPesquisa->findText(S("Codigo")));
-        w->ChavePesquisa->setFocus();
-        QTest::keyClicks(w->ChavePesquisa, S("1"));
-        QTest::keyClick(w->ChavePesquisa, Qt::Key_Return);
-        return w;
-    }
+    std::unique_ptr<TFrmCadastroProdutos> abre() { return test::AbreProduto(*c, 1); }
     // A click on the page's tab, as the user changes pages; false when the tab did not answer.
     [[nodiscard]] bool pagina(TFrmCadastroProdutos& w, QWidget* p) {
         QTabBar* abas = w.Paginas->tabBar();

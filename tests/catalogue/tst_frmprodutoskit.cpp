@@ -5,8 +5,11 @@
 #include "shell/PesquisaDados.h"
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -29,12 +32,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 const char* const kPrecosKit[] = {"cxDBCurrencyEdit2", "cxDBCurrencyEdit3", "cxDBCurrencyEdit4",
                                   "cxDBCurrencyEdit5", "cxDBCurrencyEdit6"};
 } // namespace
@@ -61,38 +59,24 @@ class TstFrmProdutosKit : public QObject {
     }
     void produto(qint64 codigo, const char* nome, const char* tipo, const char* custo, const char* ml,
                  const char* vista, const char* juros, const char* prazo) {
-        c->exec(S("insert into produtos (codigo, nome, un, tipo, custo, ml, preco_vista, juros, preco_prazo, "
-                  "estoque) "
-                  "values (:c, :n, 'UN', :t, :custo::numeric, :ml::numeric, :v::numeric, :j::numeric, "
-                  ":p::numeric, 0)"),
-                {{S("c"), codigo},
-                 {S("n"), S(nome)},
-                 {S("t"), S(tipo)},
-                 {S("custo"), S(custo)},
-                 {S("ml"), S(ml)},
-                 {S("v"), S(vista)},
-                 {S("j"), S(juros)},
-                 {S("p"), S(prazo)}});
+        test::InsereProduto(*c, codigo, S(nome),
+                            {{S("tipo"), S(tipo)},
+                             {S("custo"), V(custo)},
+                             {S("ml"), V(ml)},
+                             {S("preco_vista"), V(vista)},
+                             {S("juros"), V(juros)},
+                             {S("preco_prazo"), V(prazo)},
+                             {S("estoque"), 0}});
     }
 
     std::unique_ptr<TFrmCadastroProdutos> abre() {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
+        return test::AbreCadastroProdutos(
+            *c, [](TFrmCadastroProdutos& w) { w.TextoPainelUsuario = [] { return S("Usuário: gerente"); }; });
     }
     // Searches the product by its code and shows it on the record page.
     void mostra(TFrmCadastroProdutos& w, qint64 codigo) {
         w.Paginas->setCurrentWidget(w.PaginaPesquisa);
-        w.CampoPesquisa->setCurrentIndex(w.CampoPesquisa->findText(S("Codigo")));
-        w.ChavePesquisa->setFocus();
-        w.ChavePesquisa->clear();
-        QTest::keyClicks(w.ChavePesquisa, QString::number(codigo));
-        QTest::keyClick(w.ChavePesquisa, Qt::Key_Return);
+        test::PesquisaCodigoProduto(w, codigo);
         w.MostraPaginaCadastro();
     }
     // The kit on the record page with its kit page shown.
