@@ -3,6 +3,12 @@
 using tulvar::db::Connection;
 using tulvar::db::Result;
 
+namespace {
+Result linhasDoProduto(Connection& conexao, const QString& sql, std::optional<qint64> produto) {
+    return conexao.exec(sql, {{QStringLiteral("wCOD"), produto ? QVariant(*produto) : QVariant()}});
+}
+} // namespace
+
 Result ListaGrupos(Connection& conexao) {
     return conexao.exec(QStringLiteral("select * from grupo"));
 }
@@ -38,4 +44,24 @@ Result ListaTamanhos(Connection& conexao) {
 
 Result ListaCores(Connection& conexao) {
     return conexao.exec(QStringLiteral("select * from  cores"));
+}
+
+Result LinhasFornecedores(Connection& conexao, std::optional<qint64> produto) {
+    return linhasDoProduto(
+        conexao, QStringLiteral("select *from produto_fornecedor where codigo_produto = :wCOD order by pk"),
+        produto);
+}
+
+Result LinhasConversoes(Connection& conexao, std::optional<qint64> produto) {
+    return linhasDoProduto(
+        conexao,
+        QStringLiteral("SELECT * FROM PRODUTOS_CONVERSAO_UN where codigo_produto = :wCOD order by chave"),
+        produto);
+}
+
+Result LinhasTabelaPreco(Connection& conexao, std::optional<qint64> produto) {
+    return linhasDoProduto(
+        conexao,
+        QStringLiteral("SELECT * FROM TABELA_PRECO_PRODUTOS where codigo_produto = :wCOD order by pk"),
+        produto);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 
+#include <optional>
+
 // The drop-down lookups of the product register, each a named query over the register's
 // connection. Each result has the column the list shows and the one it keeps.
 
@@ -18,3 +20,9 @@ tulvar::db::Result ListaUnidades(tulvar::db::Connection& conexao);
 // The grade's sizes and colours (every column; the colours carry their picture).
 tulvar::db::Result ListaTamanhos(tulvar::db::Connection& conexao);
 tulvar::db::Result ListaCores(tulvar::db::Connection& conexao);
+
+// The product's child rows its pages list (none without a product): the suppliers' codes and the
+// price-table rows in their key's order, the unit conversions in theirs.
+tulvar::db::Result LinhasFornecedores(tulvar::db::Connection& conexao, std::optional<qint64> produto);
+tulvar::db::Result LinhasConversoes(tulvar::db::Connection& conexao, std::optional<qint64> produto);
+tulvar::db::Result LinhasTabelaPreco(tulvar::db::Connection& conexao, std::optional<qint64> produto);

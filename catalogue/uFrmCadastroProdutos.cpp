@@ -1,6 +1,10 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "catalogue/ControlesPagina.h"
 #include "catalogue/ListasProduto.h"
+#include "catalogue/PaginaConversaoProduto.h"
+#include "catalogue/PaginaFornecedorProduto.h"
+#include "catalogue/PaginaTabelaPrecoProduto.h"
 
 #include "platform/ui/Guard.h"
 
@@ -668,7 +672,9 @@ void TFrmCadastroProdutos::montaPaginas() {
     pagina(cxTabSheet7, "cxTabSheet7", QStringLiteral("Conversão de UN"));
     tulvar::ui::connectGuarded(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
     montaPaginasLoteGrade();
-    montaPaginasDadosProduto();
+    Fornecedor = new TPaginaFornecedorProduto(cxTabSheet4, *this);
+    Conversao = new TPaginaConversaoProduto(cxTabSheet7, *this);
+    TabelaPreco = new TPaginaTabelaPrecoProduto(PaginaTabelaPreco, *this);
     montaPaginaKit();
     montaFoto();
     montaPaginaGrafico();
@@ -724,25 +730,15 @@ void TFrmCadastroProdutos::FormCreate() {
     abreListas();
 }
 
-void TFrmCadastroProdutos::preencheLista(QComboBox* l, const db::Result& r, const QString& mostra,
-                                         const QString& guarda) {
-    const QString atual = l->currentIndex() >= 0 ? l->currentData().toString() : QString();
-    QSignalBlocker b(l);
-    l->clear();
-    for (int i = 0; i < r.rows(); ++i)
-        l->addItem(r.text(i, mostra), r.text(i, guarda).trimmed());
-    l->setCurrentIndex(atual.isEmpty() ? -1 : l->findData(atual));
-}
-
 void TFrmCadastroProdutos::abreListas() {
     const QString nome = QStringLiteral("nome"), codigo = QStringLiteral("codigo"), un = QStringLiteral("un");
-    preencheLista(lista(QStringLiteral("grupo")), ListaGrupos(conexao()), nome, codigo);
-    preencheLista(lista(QStringLiteral("subgrupo")), ListaSubgrupos(conexao()), nome, codigo);
-    preencheLista(lista(QStringLiteral("UN")), ListaUnidades(conexao()), un, un);
-    preencheLista(lista(QStringLiteral("CODIGO_MARCA")), ListaMarcas(conexao()), nome, codigo);
-    preencheLista(lista(QStringLiteral("codigo_departamento")), ListaDepartamentos(conexao()), nome, codigo);
-    preencheLista(lista(QStringLiteral("codigo_vasilhame")), ListaVasilhames(conexao()), nome, codigo);
-    preencheLista(lista(QStringLiteral("genero")), ListaGeneros(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("grupo")), ListaGrupos(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("subgrupo")), ListaSubgrupos(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("UN")), ListaUnidades(conexao()), un, un);
+    PreencheLista(lista(QStringLiteral("CODIGO_MARCA")), ListaMarcas(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("codigo_departamento")), ListaDepartamentos(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("codigo_vasilhame")), ListaVasilhames(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("genero")), ListaGeneros(conexao()), nome, codigo);
 }
 
 void TFrmCadastroProdutos::FormShow() {
@@ -1096,11 +1092,11 @@ void TFrmCadastroProdutos::PaginasChange() {
     } else if (p == PaginaGrade) {
         abrePaginaGrade();
     } else if (p == cxTabSheet4) {
-        abrePaginaFornecedor();
+        Fornecedor->abre();
     } else if (p == cxTabSheet1) {
         abrePaginaGrafico();
     } else if (p == cxTabSheet7) {
-        abrePaginaConversao();
+        Conversao->abre();
     }
 }
 
@@ -1109,7 +1105,7 @@ void TFrmCadastroProdutos::cxPageControl2Change() {
     if (p == PaginaComplemento)
         vasilhamePropertiesEditValueChanged();
     else if (p == PaginaTabelaPreco)
-        abrePaginaTabelaPreco();
+        TabelaPreco->abre();
     else if (p == PaginaKit)
         abrePaginaKit();
 }

@@ -20,6 +20,9 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class TPesquisaDados;
+class TPaginaConversaoProduto;
+class TPaginaFornecedorProduto;
+class TPaginaTabelaPrecoProduto;
 
 // The folder of the program's own settings files that every user of the station shares: the
 // system-wide configuration folder's "tulvar" (ProgramData on Windows) when it can be written,
@@ -99,6 +102,9 @@ public:
     void MostraPaginaCadastro();
     bool ExecutaPesquisa(TPesquisaDados& p) { return executaLookup(p); }
     bool PesquisaFornecedor(QString& codigo, QString& nome);
+    tulvar::db::Connection& Conexao() const { return conexao(); }
+    // The record's inner pages enabled as the row shown asks.
+    void AtualizaAbas() { atualizaAbas(); }
 
 public Q_SLOTS:
     void incluirClick() override;
@@ -169,11 +175,7 @@ private:
     void abrePaginaLote();
     void abrePaginaGrade();
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
-    void montaPaginasDadosProduto();              // uFrmCadastroProdutosDados.cpp
-    void abrePaginaFornecedor();
-    void abrePaginaConversao();
-    void abrePaginaTabelaPreco();
-    void montaPaginaKit(); // uFrmCadastroProdutosKit.cpp
+    void montaPaginaKit();                        // uFrmCadastroProdutosKit.cpp
     void abrePaginaKit();
     void montaFoto();          // uFrmCadastroProdutosFoto.cpp
     void montaPaginaGrafico(); // uFrmCadastroProdutosGrafico.cpp
@@ -253,88 +255,11 @@ private:
     void releProdutoAtual();
     // --- end Lote, Grade ---
 public:
-    // --- Fornecedor, Conversão de UN, Tabela de Preços (uFrmCadastroProdutosDados.cpp) ---
-    // Each of the three sets of rows is edited with its own five buttons, which the window's
-    // function keys do not reach; editing one row locks its grid.
+    // --- Fornecedor, Conversão de UN, Tabela de Preços: pages of their own ---
+    TPaginaFornecedorProduto* Fornecedor = nullptr;
+    TPaginaConversaoProduto* Conversao = nullptr;
+    TPaginaTabelaPrecoProduto* TabelaPreco = nullptr;
 
-    // The suppliers' own codes of the product.
-    tulvar::ui::ResultModel* TabelaProdutoFornecedor = nullptr;
-    QTableView* GridProdutoFornecedor = nullptr;
-    QLineEdit* CODIGO_FORNECEDOR2 = nullptr;
-    QLineEdit* NOME_FORNECEDOR2 = nullptr;
-    QLineEdit* CODIGO_PRODUTO_FORNECEDOR = nullptr;
-    QPushButton* incluir4 = nullptr;
-    QPushButton* excluir4 = nullptr;
-    QPushButton* alterar4 = nullptr;
-    QPushButton* salvar4 = nullptr;
-    QPushButton* abandonar4 = nullptr;
-    void incluir4Click();
-    void alterar4Click();
-    void salvar4Click();
-    void abandonar4Click();
-    void excluir4Click();
-    void HabilitaBotoes4(int aOpcao);
-    void CODIGO_FORNECEDOR2PropertiesButtonClick();
-    void CODIGO_FORNECEDOR2PropertiesEditValueChanged();
-
-    // The unit conversions.
-    tulvar::ui::ResultModel* TabelaUnidades = nullptr;
-    QTableView* GridUnidades = nullptr;
-    QComboBox* UN_COMPRA = nullptr;
-    QLineEdit* QTD_UN_COMPRA = nullptr;
-    QComboBox* UN_VENDA = nullptr;
-    QLineEdit* QTD_UN_VENDA = nullptr;
-    QGroupBox* OPERACAO = nullptr;
-    QRadioButton* OPERACAO_MULTIPLICACAO = nullptr;
-    QRadioButton* OPERACAO_DIVISAO = nullptr;
-    QPushButton* incluir5 = nullptr;
-    QPushButton* excluir5 = nullptr;
-    QPushButton* alterar5 = nullptr;
-    QPushButton* salvar5 = nullptr;
-    QPushButton* abandonar5 = nullptr;
-    void incluir5Click();
-    void alterar5Click();
-    void salvar5Click();
-    void abandonar5Click();
-    void excluir5Click();
-    void HabilitaBotoes5(int aOpcao);
-
-    // The product's prices in the price tables.
-    tulvar::ui::ResultModel* QueTabelaPrecos = nullptr;
-    QStringList ListaTabelasPrecos; // the names NOME_TABELA offers
-    QTableView* GridTabelaPrecos = nullptr;
-    QComboBox* NOME_TABELA = nullptr;
-    QLineEdit* PRECO_TABELA = nullptr;
-    QLineEdit* QTD_TABELA = nullptr;
-    QPushButton* incluir6 = nullptr;
-    QPushButton* excluir6 = nullptr;
-    QPushButton* alterar6 = nullptr;
-    QPushButton* salvar6 = nullptr;
-    QPushButton* abandonar6 = nullptr;
-    void incluir6Click();
-    void alterar6Click();
-    void salvar6Click();
-    void abandonar6Click();
-    void excluir6Click();
-    void HabilitaBotoes6(int aOpcao);
-
-private:
-    enum class EstadoDados { Navegando, Inserindo, Alterando };
-    EstadoDados estadoFornecedor_ = EstadoDados::Navegando;
-    EstadoDados estadoConversao_ = EstadoDados::Navegando;
-    EstadoDados estadoTabelaPreco_ = EstadoDados::Navegando;
-    QString operacaoConversao_; // the stored operation of the row altered
-    bool pesquisandoFornecedor_ = false;
-    void mostraFornecedor();
-    void mostraConversao();
-    void mostraTabelaPreco();
-    void travaFornecedor();
-    void travaConversao();
-    void travaTabelaPreco();
-    void reabreFornecedor(std::optional<qint64> chave, int linha);
-    void reabreConversao(std::optional<qint64> chave, int linha);
-    void reabreTabelaPreco(std::optional<qint64> chave, int linha);
-    // --- end Fornecedor, Conversão de UN, Tabela de Preços ---
 public:
     // --- Produtos Kit (uFrmCadastroProdutosKit.cpp) ---
     // The component rows of the kit on screen and the one being added or altered.

@@ -3,6 +3,9 @@
 // The screens tests open, each the way its user finds it. Header-only: only the tests of the
 // screen's own folder include it, and they link that folder.
 
+#include "catalogue/PaginaConversaoProduto.h"
+#include "catalogue/PaginaFornecedorProduto.h"
+#include "catalogue/PaginaTabelaPrecoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/db/Connection.h"
 
