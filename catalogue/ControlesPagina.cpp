@@ -32,10 +32,14 @@ QComboBox* CriaLista(const char* nome) {
     return cb;
 }
 
+QLabel* Rotulo(const QString& texto, QWidget* buddy) {
+    auto* l = new QLabel(texto);
+    l->setBuddy(buddy);
+    return l;
+}
+
 void PoeControle(QGridLayout* g, int linha, int coluna, const QString& legenda, QWidget* w, int span) {
-    auto* l = new QLabel(legenda);
-    l->setBuddy(w);
-    g->addWidget(l, linha * 2, coluna, 1, span);
+    g->addWidget(Rotulo(legenda, w), linha * 2, coluna, 1, span);
     g->addWidget(w, linha * 2 + 1, coluna, 1, span);
 }
 

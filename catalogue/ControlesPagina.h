@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QGridLayout;
 class QLineEdit;
 class QWidget;
@@ -19,6 +20,8 @@ QLineEdit* CriaTexto(const char* nome, int tamanho);
 // An amount editor: typed with the decimal comma, shown as 1.234,56.
 QLineEdit* CriaQuantia(const char* nome);
 QComboBox* CriaLista(const char* nome);
+// A caption that gives its control the focus.
+QLabel* Rotulo(const QString& texto, QWidget* buddy);
 // A control under its caption at (row, column) of a grid of pairs of rows.
 void PoeControle(QGridLayout* g, int linha, int coluna, const QString& legenda, QWidget* w, int span = 1);
 

@@ -65,3 +65,18 @@ Result LinhasTabelaPreco(Connection& conexao, std::optional<qint64> produto) {
         QStringLiteral("SELECT * FROM TABELA_PRECO_PRODUTOS where codigo_produto = :wCOD order by pk"),
         produto);
 }
+
+Result LinhasLotes(Connection& conexao, std::optional<qint64> produto) {
+    return linhasDoProduto(conexao, QStringLiteral("SELECT * FROM PRODUTO_LOTE WHERE CODIGO_PRODUTO = :wCOD"),
+                           produto);
+}
+
+Result LinhasGrade(Connection& conexao, std::optional<qint64> produto) {
+    return linhasDoProduto(
+        conexao,
+        QStringLiteral(
+            "SELECT PG.PK, PG.CODIGO_TAMANHO, PG.QTD, PG.CODIGO_COR, (SELECT NOME FROM CORES WHERE "
+            "CODIGO = PG.CODIGO_COR) AS NOME, (SELECT IMAGEM FROM CORES WHERE CODIGO = PG.CODIGO_COR) "
+            "AS IMAGEM FROM PRODUTO_GRADE PG WHERE PG.CODIGO_PRODUTO =:wCOD ORDER BY PG.PK"),
+        produto);
+}

@@ -26,3 +26,6 @@ tulvar::db::Result ListaCores(tulvar::db::Connection& conexao);
 tulvar::db::Result LinhasFornecedores(tulvar::db::Connection& conexao, std::optional<qint64> produto);
 tulvar::db::Result LinhasConversoes(tulvar::db::Connection& conexao, std::optional<qint64> produto);
 tulvar::db::Result LinhasTabelaPreco(tulvar::db::Connection& conexao, std::optional<qint64> produto);
+// The lots; the grade rows with their colour's name and picture, in their key's order.
+tulvar::db::Result LinhasLotes(tulvar::db::Connection& conexao, std::optional<qint64> produto);
+tulvar::db::Result LinhasGrade(tulvar::db::Connection& conexao, std::optional<qint64> produto);

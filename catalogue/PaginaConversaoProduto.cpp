@@ -33,10 +33,12 @@ TPaginaConversaoProduto::TPaginaConversaoProduto(QWidget* pagina, TFrmCadastroPr
     passos.alteracao = [this] {
         // The selling unit follows the product's unit as it is now.
         EscolheValor(UN_VENDA, unidadeDoProduto());
-        return true;
     };
     passos.grava = [this](std::optional<qint64> chave) { return grava(chave); };
-    passos.exclui = [this](qint64 chave) { ExcluiConversaoUn(janela_.Conexao(), chave); };
+    passos.exclui = [this](qint64 chave) {
+        ExcluiConversaoUn(janela_.Conexao(), chave);
+        return true;
+    };
     TEditorLinhas::Desenho desenho{"GridUnidades",
                                    "TabelaUnidades",
                                    {{QStringLiteral("un_entrada"), QStringLiteral("Compra EM")},

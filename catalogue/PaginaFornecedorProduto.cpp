@@ -76,12 +76,12 @@ TPaginaFornecedorProduto::TPaginaFornecedorProduto(QWidget* pagina, TFrmCadastro
         CODIGO_PRODUTO_FORNECEDOR->clear();
         CODIGO_FORNECEDOR2->setFocus();
     };
-    passos.alteracao = [this] {
-        CODIGO_FORNECEDOR2->setFocus();
+    passos.alteracao = [this] { CODIGO_FORNECEDOR2->setFocus(); };
+    passos.grava = [this](std::optional<qint64> pk) { return grava(pk); };
+    passos.exclui = [this](qint64 pk) {
+        ExcluiFornecedorProduto(janela_.Conexao(), pk);
         return true;
     };
-    passos.grava = [this](std::optional<qint64> pk) { return grava(pk); };
-    passos.exclui = [this](qint64 pk) { ExcluiFornecedorProduto(janela_.Conexao(), pk); };
     passos.duploClique = [this] { janela_.MostraPaginaCadastro(); };
     editor = new TEditorLinhas(
         pagina,

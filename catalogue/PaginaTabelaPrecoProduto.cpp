@@ -34,12 +34,12 @@ TPaginaTabelaPrecoProduto::TPaginaTabelaPrecoProduto(QWidget* pagina, TFrmCadast
         QTD_TABELA->clear();
         NOME_TABELA->setFocus();
     };
-    passos.alteracao = [this] {
-        NOME_TABELA->setFocus();
+    passos.alteracao = [this] { NOME_TABELA->setFocus(); };
+    passos.grava = [this](std::optional<qint64> pk) { return grava(pk); };
+    passos.exclui = [this](qint64 pk) {
+        ExcluiPrecoTabela(janela_.Conexao(), pk);
         return true;
     };
-    passos.grava = [this](std::optional<qint64> pk) { return grava(pk); };
-    passos.exclui = [this](qint64 pk) { ExcluiPrecoTabela(janela_.Conexao(), pk); };
     // The record's pages follow the row: a price-table row may change which of them apply.
     passos.gravado = [this] { janela_.AtualizaAbas(); };
     passos.linhaEscolhida = [this] { janela_.AtualizaAbas(); };

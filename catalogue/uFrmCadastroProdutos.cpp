@@ -4,6 +4,8 @@
 #include "catalogue/ListasProduto.h"
 #include "catalogue/PaginaConversaoProduto.h"
 #include "catalogue/PaginaFornecedorProduto.h"
+#include "catalogue/PaginaGradeProduto.h"
+#include "catalogue/PaginaLoteProduto.h"
 #include "catalogue/PaginaTabelaPrecoProduto.h"
 
 #include "platform/ui/Guard.h"
@@ -671,7 +673,8 @@ void TFrmCadastroProdutos::montaPaginas() {
     pagina(cxTabSheet1, "cxTabSheet1", QStringLiteral("Grafico"));
     pagina(cxTabSheet7, "cxTabSheet7", QStringLiteral("Conversão de UN"));
     tulvar::ui::connectGuarded(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
-    montaPaginasLoteGrade();
+    Lote = new TPaginaLoteProduto(PaginaLote, *this);
+    Grade = new TPaginaGradeProduto(PaginaGrade, *this);
     Fornecedor = new TPaginaFornecedorProduto(cxTabSheet4, *this);
     Conversao = new TPaginaConversaoProduto(cxTabSheet7, *this);
     TabelaPreco = new TPaginaTabelaPrecoProduto(PaginaTabelaPreco, *this);
@@ -1088,9 +1091,9 @@ void TFrmCadastroProdutos::PaginasChange() {
         if (Controle_Alterado_Incluido_Delete && (!ControlaLoteGrade_QTD || ControlaLoteGrade_QTD()))
             Controle_Alterado_Incluido_Delete = false;
     } else if (p == PaginaLote) {
-        abrePaginaLote();
+        Lote->abre();
     } else if (p == PaginaGrade) {
-        abrePaginaGrade();
+        Grade->abre();
     } else if (p == cxTabSheet4) {
         Fornecedor->abre();
     } else if (p == cxTabSheet1) {
@@ -1197,4 +1200,50 @@ void TFrmCadastroProdutos::closeEvent(QCloseEvent* event) {
 void TFrmCadastroProdutos::FormClose() {
     Controle_Alterado_Incluido_Delete = false;
     guardaGrade();
+}
+
+// The current product read again from the database, the search result kept around it.
+void TFrmCadastroProdutos::ReleProdutoAtual() {
+    const auto codigo = CodigoProdutoAtual();
+    if (!codigo)
+        return;
+    tulvar::ui::guarded([&] {
+        RecarregaAposExclusao();
+        if (CodigoProdutoAtual() == codigo)
+            return;
+        // The result has no order of its own: the product may now stand in another row.
+        const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
+        for (int r = 0; f >= 0 && r < 2000; ++r) {
+            if (r >= GridTable->rowCount()) {
+                if (!GridTable->canFetchMore(QModelIndex()))
+                    break;
+                GridTable->fetchMore(QModelIndex());
+                if (r >= GridTable->rowCount())
+                    break;
+            }
+            if (GridTable->integer(r, f) == codigo) {
+                Grid->setCurrentIndex(GridTable->index(r, 0));
+                return;
+            }
+        }
+        // No longer in the result (it searched the old stock): the product alone.
+        AbrePesquisa(QStringLiteral("SELECT * FROM produtos WHERE codigo = :nValor "),
+                     {{QStringLiteral("nValor"), *codigo}});
+    });
+}
+
+bool TFrmCadastroProdutos::teclaPaginasLoteGrade(QKeyEvent* event) {
+    QWidget* pagina = Paginas->currentWidget();
+    if (pagina != PaginaLote && pagina != PaginaGrade)
+        return false;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if ((pagina == PaginaLote ? Lote->editor : Grade->editor)->tecla(event))
+        return true;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter anywhere in the window moves to the next control.
+        focusNextChild();
+        return true;
+    }
+    return false;
 }

@@ -22,6 +22,8 @@ class QTabWidget;
 class TPesquisaDados;
 class TPaginaConversaoProduto;
 class TPaginaFornecedorProduto;
+class TPaginaGradeProduto;
+class TPaginaLoteProduto;
 class TPaginaTabelaPrecoProduto;
 
 // The folder of the program's own settings files that every user of the station shares: the
@@ -171,9 +173,6 @@ private:
 
     // Each of the product's own pages is built and opened by its unit: montaX when the window is
     // made, abreX when the page is shown.
-    void montaPaginasLoteGrade(); // uFrmCadastroProdutosGrade.cpp
-    void abrePaginaLote();
-    void abrePaginaGrade();
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
     void montaPaginaKit();                        // uFrmCadastroProdutosKit.cpp
     void abrePaginaKit();
@@ -190,70 +189,12 @@ private:
 
     // The members of each page, kept apart so that each unit adds only to its own block.
 public:
-    // --- Lote, Grade (uFrmCadastroProdutosGrade.cpp) ---
-    // The row a page adds or alters; each page has its own.
-    enum class TEstadoLinha { Navegando, Inserindo, Alterando };
-    struct TLinhaPagina {
-        TEstadoLinha estado = TEstadoLinha::Navegando;
-        std::optional<qint64> pk; // the altered row
-        qint64 codigo_produto = 0;
-        bool editando() const { return estado != TEstadoLinha::Navegando; }
-    };
+    // --- Lote, Grade: pages of their own ---
+    TPaginaLoteProduto* Lote = nullptr;
+    TPaginaGradeProduto* Grade = nullptr;
+    // The current product read again from the database, the search result kept around it.
+    void ReleProdutoAtual();
 
-    // The register's size and colour lists ("select * from  tamanhos", "select * from  cores");
-    // the colours carry their picture.
-    tulvar::ui::ResultModel* Listartamanhos = nullptr;
-    tulvar::ui::ResultModel* ListarCores = nullptr;
-
-    // "Grade": the row being added or altered, the list of the product's rows and its editors.
-    TLinhaPagina TabelaGrade;
-    tulvar::ui::ResultModel* VW_GRID_PRODUTOGRADE = nullptr;
-    QTableView* GridGrade = nullptr;
-    QComboBox* codigo_tamanho = nullptr;
-    QComboBox* codigo_cor = nullptr;
-    QSpinBox* qtd = nullptr;
-    QPushButton* incluir2 = nullptr;
-    QPushButton* excluir2 = nullptr;
-    QPushButton* Salvar2 = nullptr;
-    QPushButton* Abandonar2 = nullptr;
-    QPushButton* alterar2 = nullptr;
-
-    // "Lote": the lots of the product (the grid and the row being edited) and its editors.
-    TLinhaPagina EdicaoLote;
-    tulvar::ui::ResultModel* TabelaLote = nullptr;
-    QTableView* GridLote = nullptr;
-    QLineEdit* lote = nullptr;
-    QLineEdit* validade = nullptr;
-    QLineEdit* qtd_lote = nullptr;
-    QPushButton* Incluir3 = nullptr;
-    QPushButton* Excluir3 = nullptr;
-    QPushButton* Salvar3 = nullptr;
-    QPushButton* Abandonar3 = nullptr;
-    QPushButton* Alterar3 = nullptr;
-
-    void HabilitaBotoes2(int aOpcao = 0);
-    void incluir2Click();
-    void alterar2Click();
-    void Salvar2Click();
-    void Abandonar2Click();
-    void excluir2Click();
-    void HabilitaBotoes3(int aOpcao = 0);
-    void Incluir3Click();
-    void Alterar3Click();
-    void Salvar3Click();
-    void Abandonar3Click();
-    void Excluir3Click();
-
-private:
-    void abreListasGrade();
-    void abreListaGrade();
-    void mostraLinhaGrade(std::optional<qint64> pk);
-    std::optional<qint64> pkGradeAtual() const;
-    void abreTabelaLote(std::optional<qint64> posicionaPk = std::nullopt, int linha = 0);
-    void mostraLinhaLote(int linha);
-    void travaLote();
-    void releProdutoAtual();
-    // --- end Lote, Grade ---
 public:
     // --- Fornecedor, Conversão de UN, Tabela de Preços: pages of their own ---
     TPaginaFornecedorProduto* Fornecedor = nullptr;

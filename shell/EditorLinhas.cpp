@@ -26,8 +26,8 @@ TEditorLinhas::TEditorLinhas(QWidget* pagina, const Desenho& desenho, Passos pas
     ui::connectGuarded(botoes.salvar, &QPushButton::clicked, this, [this] { salvarClick(); });
     ui::connectGuarded(botoes.abandonar, &QPushButton::clicked, this, [this] { abandonarClick(); });
 
-    modelo = new ui::ResultModel(pagina);
-    modelo->setObjectName(QString::fromLatin1(desenho.modelo));
+    modelo = desenho.modelo ? desenho.modelo : new ui::ResultModel(pagina);
+    modelo->setObjectName(QString::fromLatin1(desenho.nomeModelo));
     modelo->setColumns(desenho.colunas);
     grade = new QTableView;
     grade->setObjectName(QString::fromLatin1(desenho.grade));
@@ -88,7 +88,7 @@ void TEditorLinhas::abre() {
         if (passos_.abertura)
             passos_.abertura();
         if (!passos_.temDono || passos_.temDono())
-            reabre(std::nullopt, 0);
+            reabre(std::nullopt, desenho_.mantemLinha ? linhaAtual() : 0);
         else
             modelo->clear();
     });
@@ -131,16 +131,19 @@ void TEditorLinhas::alterarClick() {
         Alerta(textos_.semRegistroAlteracao);
         return;
     }
+    if (passos_.confereAlteracao && !passos_.confereAlteracao())
+        return;
+    chaveAlterada_ = chaveAtual();
     passaA(Estado::Alterando);
     DicasAlteracao(botoes.salvar, botoes.abandonar);
-    if (passos_.alteracao && !passos_.alteracao())
-        abandonarClick();
+    if (passos_.alteracao)
+        passos_.alteracao();
 }
 
 void TEditorLinhas::salvarClick() {
     if (!editando() || (passos_.temDono && !passos_.temDono()))
         return;
-    const std::optional<qint64> alterada = estado_ == Estado::Alterando ? chaveAtual() : std::nullopt;
+    const std::optional<qint64> alterada = estado_ == Estado::Alterando ? chaveAlterada_ : std::nullopt;
     std::optional<qint64> chave;
     try {
         chave = passos_.grava(alterada);
@@ -163,6 +166,8 @@ void TEditorLinhas::salvarClick() {
 void TEditorLinhas::abandonarClick() {
     if (!editando())
         return;
+    if (passos_.abandono)
+        passos_.abandono();
     passaA(Estado::Navegando);
     passos_.mostra(linhaAtual());
 }
@@ -177,8 +182,11 @@ void TEditorLinhas::excluirClick() {
     if (!Pergunta(textos_.confirmaExclusao))
         return;
     try {
-        passos_.exclui(*chave);
+        if (!passos_.exclui(*chave))
+            return;
         reabre(std::nullopt, linha);
+        if (passos_.excluido)
+            passos_.excluido();
     } catch (const db::Error& e) {
         if (!textos_.falhaExclusao.isEmpty())
             Alerta(textos_.falhaExclusao);
@@ -192,8 +200,9 @@ void TEditorLinhas::excluirClick() {
 bool TEditorLinhas::tecla(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    const auto aciona = [](QPushButton* b, const std::function<void()>& acao) {
-        if (b->isEnabled())
+    // Each button's own state: a page shown while its tab is off still answers.
+    const auto aciona = [this](QPushButton* b, const std::function<void()>& acao) {
+        if (b->isEnabledTo(pagina_))
             acao();
         return true;
     };

@@ -29,7 +29,7 @@ public:
 
     struct Desenho {
         const char* grade; // object names: the grid, its model
-        const char* modelo;
+        const char* nomeModelo;
         QList<tulvar::ui::ResultModel::Column> colunas;
         // incluir, excluir, alterar, salvar, abandonar
         const char* botoes[5];
@@ -37,7 +37,10 @@ public:
         bool esticaBotoes = false; // the rest of the buttons' row left empty
         int alturaLinha = 20;      // the grid's rows
         bool travaGrade = true;    // the grid is locked while a row is edited
+        bool mantemLinha = false;  // the page shown again keeps the grid's cursor on its row
         QString campoChave = QStringLiteral("pk");
+        // A model of the page's own that presents some cells in its way; empty: a plain one.
+        tulvar::ui::ResultModel* modelo = nullptr;
     };
 
     // The steps of the page. Only `consulta`, `mostra` and `trava` are needed; the others do
@@ -49,13 +52,18 @@ public:
         std::function<void(bool livre)> trava;        // the editors take typing, or not
         std::function<void()> abertura;               // the page shown, before its rows are read
         std::function<void()> inclusao;               // the editors prepared for a new row
-        std::function<bool()> alteracao;              // the same for the current one; false: refused
+        std::function<bool()> confereAlteracao;       // before altering: false refuses (the page said why)
+        std::function<void()> alteracao;              // the editors prepared for the current row
         // Stores the row edited (the key of the altered one, or nothing for a new one) and gives its
         // key; nothing when the page refused it (and said why). A database error is shown here.
         std::function<std::optional<qint64>(std::optional<qint64> chave)> grava;
-        std::function<void(qint64 chave)> exclui; // a database error is shown here
-        std::function<void()> gravado;            // after a save, the rows read again
-        std::function<void()> linhaEscolhida;     // the grid's cursor moved while browsing
+        // Deletes the row; false when the page refused it (and said why). A database error is
+        // shown here.
+        std::function<bool(qint64 chave)> exclui;
+        std::function<void()> abandono;       // the edit abandoned, before the row is shown again
+        std::function<void()> gravado;        // after a save, the rows read again
+        std::function<void()> excluido;       // after a deletion, the rows read again
+        std::function<void()> linhaEscolhida; // the grid's cursor moved while browsing
         std::function<void()> duploClique;
     };
 
@@ -113,4 +121,5 @@ private:
     Passos passos_;
     Textos textos_;
     Estado estado_ = Estado::Navegando;
+    std::optional<qint64> chaveAlterada_; // the row Alterar took, wherever the cursor is since
 };

@@ -5,6 +5,8 @@
 
 #include "catalogue/PaginaConversaoProduto.h"
 #include "catalogue/PaginaFornecedorProduto.h"
+#include "catalogue/PaginaGradeProduto.h"
+#include "catalogue/PaginaLoteProduto.h"
 #include "catalogue/PaginaTabelaPrecoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/db/Connection.h"
