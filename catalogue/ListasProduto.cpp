@@ -80,3 +80,9 @@ Result LinhasGrade(Connection& conexao, std::optional<qint64> produto) {
             "AS IMAGEM FROM PRODUTO_GRADE PG WHERE PG.CODIGO_PRODUTO =:wCOD ORDER BY PG.PK"),
         produto);
 }
+
+Result LinhasKit(Connection& conexao, std::optional<qint64> produto) {
+    return linhasDoProduto(
+        conexao, QStringLiteral("SELECT * FROM produtos_kit where codigo_produto = :wCOD order by pk"),
+        produto);
+}

@@ -29,3 +29,5 @@ tulvar::db::Result LinhasTabelaPreco(tulvar::db::Connection& conexao, std::optio
 // The lots; the grade rows with their colour's name and picture, in their key's order.
 tulvar::db::Result LinhasLotes(tulvar::db::Connection& conexao, std::optional<qint64> produto);
 tulvar::db::Result LinhasGrade(tulvar::db::Connection& conexao, std::optional<qint64> produto);
+// The components of a kit, in their key's order.
+tulvar::db::Result LinhasKit(tulvar::db::Connection& conexao, std::optional<qint64> produto);

@@ -48,6 +48,7 @@ TPaginaConversaoProduto::TPaginaConversaoProduto(QWidget* pagina, TFrmCadastroPr
                                     {QStringLiteral("operacao"), QStringLiteral("OPERACAO")}},
                                    {"incluir5", "excluir5", "alterar5", "salvar5", "abandonar5"}};
     desenho.campoChave = QStringLiteral("chave");
+    desenho.janela = &janela_;
     editor = new TEditorLinhas(pagina, desenho, std::move(passos));
     TabelaUnidades = editor->modelo;
     GridUnidades = editor->grade;

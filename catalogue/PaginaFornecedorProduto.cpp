@@ -83,15 +83,15 @@ TPaginaFornecedorProduto::TPaginaFornecedorProduto(QWidget* pagina, TFrmCadastro
         return true;
     };
     passos.duploClique = [this] { janela_.MostraPaginaCadastro(); };
-    editor = new TEditorLinhas(
-        pagina,
-        {"GridProdutoFornecedor",
-         "TabelaProdutoFornecedor",
-         {{QStringLiteral("codigo_fornecedor"), QStringLiteral("Codigo")},
-          {QStringLiteral("nome_fornecedor"), QStringLiteral("Fornecedor")},
-          {QStringLiteral("codigo_produto_fornecedor"), QStringLiteral("Codigo Produto Fornecedor")}},
-         {"incluir4", "excluir4", "alterar4", "salvar4", "abandonar4"}},
-        std::move(passos));
+    TEditorLinhas::Desenho desenho{
+        "GridProdutoFornecedor",
+        "TabelaProdutoFornecedor",
+        {{QStringLiteral("codigo_fornecedor"), QStringLiteral("Codigo")},
+         {QStringLiteral("nome_fornecedor"), QStringLiteral("Fornecedor")},
+         {QStringLiteral("codigo_produto_fornecedor"), QStringLiteral("Codigo Produto Fornecedor")}},
+        {"incluir4", "excluir4", "alterar4", "salvar4", "abandonar4"}};
+    desenho.janela = &janela_;
+    editor = new TEditorLinhas(pagina, desenho, std::move(passos));
     TabelaProdutoFornecedor = editor->modelo;
     GridProdutoFornecedor = editor->grade;
     editor->copiaBotoes(incluir4, excluir4, alterar4, salvar4, abandonar4);

@@ -175,6 +175,7 @@ TPaginaGradeProduto::TPaginaGradeProduto(QWidget* pagina, TFrmCadastroProdutos& 
     desenho.travaGrade = false;
     desenho.mantemLinha = true;
     desenho.modelo = VW_GRID_PRODUTOGRADE;
+    desenho.janela = &janela_;
     editor = new TEditorLinhas(pagina, desenho, std::move(passos),
                                {QStringLiteral("Nenhum Registro Selecionado Para Alteração !"),
                                 QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"),

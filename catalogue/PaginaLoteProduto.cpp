@@ -54,6 +54,7 @@ TPaginaLoteProduto::TPaginaLoteProduto(QWidget* pagina, TFrmCadastroProdutos& ja
     desenho.esticaBotoes = true;
     desenho.alturaLinha = 22;
     desenho.travaGrade = false;
+    desenho.janela = &janela_;
     editor = new TEditorLinhas(pagina, desenho, std::move(passos),
                                {QStringLiteral("Nenhum Registro Selecionado Para Alteração !"),
                                 QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"),

@@ -43,14 +43,14 @@ TPaginaTabelaPrecoProduto::TPaginaTabelaPrecoProduto(QWidget* pagina, TFrmCadast
     // The record's pages follow the row: a price-table row may change which of them apply.
     passos.gravado = [this] { janela_.AtualizaAbas(); };
     passos.linhaEscolhida = [this] { janela_.AtualizaAbas(); };
-    editor = new TEditorLinhas(pagina,
-                               {"GridTabelaPrecos",
-                                "QueTabelaPrecos",
-                                {{QStringLiteral("tabela"), QStringLiteral("TABELA")},
-                                 {QStringLiteral("preco"), QStringLiteral("PRECO")},
-                                 {QStringLiteral("qtd"), QStringLiteral("QTD")}},
-                                {"incluir6", "excluir6", "alterar6", "salvar6", "abandonar6"}},
-                               std::move(passos));
+    TEditorLinhas::Desenho desenho{"GridTabelaPrecos",
+                                   "QueTabelaPrecos",
+                                   {{QStringLiteral("tabela"), QStringLiteral("TABELA")},
+                                    {QStringLiteral("preco"), QStringLiteral("PRECO")},
+                                    {QStringLiteral("qtd"), QStringLiteral("QTD")}},
+                                   {"incluir6", "excluir6", "alterar6", "salvar6", "abandonar6"}};
+    desenho.janela = &janela_;
+    editor = new TEditorLinhas(pagina, desenho, std::move(passos));
     QueTabelaPrecos = editor->modelo;
     GridTabelaPrecos = editor->grade;
     editor->copiaBotoes(incluir6, excluir6, alterar6, salvar6, abandonar6);

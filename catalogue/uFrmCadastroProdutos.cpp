@@ -5,6 +5,7 @@
 #include "catalogue/PaginaConversaoProduto.h"
 #include "catalogue/PaginaFornecedorProduto.h"
 #include "catalogue/PaginaGradeProduto.h"
+#include "catalogue/PaginaKitProduto.h"
 #include "catalogue/PaginaLoteProduto.h"
 #include "catalogue/PaginaTabelaPrecoProduto.h"
 
@@ -678,7 +679,7 @@ void TFrmCadastroProdutos::montaPaginas() {
     Fornecedor = new TPaginaFornecedorProduto(cxTabSheet4, *this);
     Conversao = new TPaginaConversaoProduto(cxTabSheet7, *this);
     TabelaPreco = new TPaginaTabelaPrecoProduto(PaginaTabelaPreco, *this);
-    montaPaginaKit();
+    Kit = new TPaginaKitProduto(PaginaKit, *this);
     montaFoto();
     montaPaginaGrafico();
 
@@ -1110,7 +1111,7 @@ void TFrmCadastroProdutos::cxPageControl2Change() {
     else if (p == PaginaTabelaPreco)
         TabelaPreco->abre();
     else if (p == PaginaKit)
-        abrePaginaKit();
+        Kit->abre();
 }
 
 std::optional<qint64> TFrmCadastroProdutos::CodigoProdutoAtual() const {

@@ -23,6 +23,7 @@ class TPesquisaDados;
 class TPaginaConversaoProduto;
 class TPaginaFornecedorProduto;
 class TPaginaGradeProduto;
+class TPaginaKitProduto;
 class TPaginaLoteProduto;
 class TPaginaTabelaPrecoProduto;
 
@@ -174,10 +175,8 @@ private:
     // Each of the product's own pages is built and opened by its unit: montaX when the window is
     // made, abreX when the page is shown.
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
-    void montaPaginaKit();                        // uFrmCadastroProdutosKit.cpp
-    void abrePaginaKit();
-    void montaFoto();          // uFrmCadastroProdutosFoto.cpp
-    void montaPaginaGrafico(); // uFrmCadastroProdutosGrafico.cpp
+    void montaFoto();                             // uFrmCadastroProdutosFoto.cpp
+    void montaPaginaGrafico();                    // uFrmCadastroProdutosGrafico.cpp
     void abrePaginaGrafico();
 
     QList<Ligacao*> ligacoes_;
@@ -202,65 +201,17 @@ public:
     TPaginaTabelaPrecoProduto* TabelaPreco = nullptr;
 
 public:
-    // --- Produtos Kit (uFrmCadastroProdutosKit.cpp) ---
-    // The component rows of the kit on screen and the one being added or altered.
-    enum class EstadoKit { Navegando, Inserindo, Alterando };
-    tulvar::ui::ResultModel* ProdutosKit = nullptr;
-    EstadoKit ProdutosKitEstado = EstadoKit::Navegando;
-    QTableView* GridKit = nullptr;
-    QTableView* RodapeKit = nullptr; // the sums under the grid's columns
-    QLineEdit* codigo_produto_kit = nullptr;
-    QLineEdit* nome_produto_kit = nullptr;
-    QLineEdit* qtd_kit = nullptr;
-    // Cost, margin, cash price, interest and credit price of the component row.
-    QLineEdit* cxDBCurrencyEdit2 = nullptr;
-    QLineEdit* cxDBCurrencyEdit3 = nullptr;
-    QLineEdit* cxDBCurrencyEdit4 = nullptr;
-    QLineEdit* cxDBCurrencyEdit5 = nullptr;
-    QLineEdit* cxDBCurrencyEdit6 = nullptr;
-    QPushButton* incluir7 = nullptr;
-    QPushButton* excluir7 = nullptr;
-    QPushButton* salvar7 = nullptr;
-    QPushButton* abandonar7 = nullptr;
-    QPushButton* alterar7 = nullptr;
-    QPushButton* Imprimir = nullptr;
-    TPesquisaDados* PesquisaDadosProdutos = nullptr;
-    tulvar::precos::TEditoresPreco PrecosKit{tulvar::precos::TEditoresPreco::Conjunto::Kit};
-
-    void HabilitaBotoes7(int aOpcao);
-    void incluir7Click();
-    void alterar7Click();
-    void salvar7Click();
-    void abandonar7Click();
-    void excluir7Click();
-    void codigo_produto_kitPropertiesButtonClick();
-    // True when the code stands (a component found, or nothing to look up).
-    bool codigo_produto_kitPropertiesEditValueChanged();
-    // True when the key is refused.
-    bool codigo_produto_kitKeyPress(QKeyEvent* event);
-    void ImprimirClick();
+    // --- Produtos Kit: a page of its own; the record's side in uFrmCadastroProdutosKit.cpp ---
+    TPaginaKitProduto* Kit = nullptr;
+    // The record page shows the kit's new cost, prices, interest and margin after a component
+    // row was saved.
+    void MostraPrecoKitNoCadastro(qint64 kit);
 
 protected:
     void ControlesLiberados(bool livre) override;
 
 private:
-    class FiltroKit;
-    bool editandoKit() const { return ProdutosKitEstado != EstadoKit::Navegando; }
-    void carregaKit();
-    bool confereKitDaPagina();
-    void mostraLinhaKit(int linha);
-    void mostraPrecoKit(tulvar::precos::TEditoresPreco::Campo c);
-    void saiPrecoKit(QLineEdit* editor);
-    void travaEditoresKit();
-    void atualizaRodapeKit();
-    void mostraPrecoKitNoCadastro(qint64 kit);
     void releKitNaPesquisa(qint64 kit);
-    QLineEdit* editorPrecoKit(tulvar::precos::TEditoresPreco::Campo c) const;
-
-    qint64 kitDaPagina_ = 0;             // the kit whose rows the page lists (0: none)
-    qint64 kitEditado_ = 0;              // the kit of the row being added or altered
-    std::optional<qint64> pkKitEditado_; // the row being altered
-    std::optional<tulvar::precos::TEditoresPreco::Campo> digitandoKit_;
     // The kit's prices were stored while the kit itself was being altered: the search grid still
     // holds the old ones until the alteration ends.
     bool kitRegravadoNaAlteracao_ = false;

@@ -116,7 +116,11 @@ void TEditorLinhas::reabre(std::optional<qint64> chave, int linha) {
 }
 
 void TEditorLinhas::incluirClick() {
-    if (editando() || (passos_.temDono && !passos_.temDono()))
+    if (editando())
+        return;
+    if (passos_.confereDono)
+        passos_.confereDono();
+    if (passos_.temDono && !passos_.temDono())
         return;
     passaA(Estado::Inserindo);
     DicasInclusao(botoes.salvar, botoes.abandonar);
@@ -125,7 +129,7 @@ void TEditorLinhas::incluirClick() {
 }
 
 void TEditorLinhas::alterarClick() {
-    if (editando())
+    if (editando() || (passos_.confereDono && !passos_.confereDono()))
         return;
     if (!chaveAtual()) {
         Alerta(textos_.semRegistroAlteracao);
@@ -150,7 +154,7 @@ void TEditorLinhas::salvarClick() {
     } catch (const db::Error& e) {
         // Nothing was stored; the row stays open to be corrected or abandoned.
         FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(),
-                 pagina_->window()->windowTitle());
+                 (desenho_.janela ? desenho_.janela : pagina_->window())->windowTitle());
         return;
     }
     if (!chave)
@@ -173,6 +177,8 @@ void TEditorLinhas::abandonarClick() {
 }
 
 void TEditorLinhas::excluirClick() {
+    if (passos_.confereDono && !passos_.confereDono())
+        return;
     const int linha = linhaAtual();
     const std::optional<qint64> chave = chaveAtual();
     if (!chave) {
@@ -192,7 +198,7 @@ void TEditorLinhas::excluirClick() {
             Alerta(textos_.falhaExclusao);
         else
             FormErro(QStringLiteral("Não Foi Possível Excluir O Registro !\r\n") + e.message(),
-                     pagina_->window()->windowTitle());
+                     (desenho_.janela ? desenho_.janela : pagina_->window())->windowTitle());
     }
     passos_.mostra(linhaAtual());
 }

@@ -41,6 +41,8 @@ public:
         QString campoChave = QStringLiteral("pk");
         // A model of the page's own that presents some cells in its way; empty: a plain one.
         tulvar::ui::ResultModel* modelo = nullptr;
+        // The window whose title the error boxes carry; empty: the page's top window.
+        QWidget* janela = nullptr;
     };
 
     // The steps of the page. Only `consulta`, `mostra` and `trava` are needed; the others do
@@ -51,9 +53,12 @@ public:
         std::function<void(int linha)> mostra;        // the editors show a row (-1: none)
         std::function<void(bool livre)> trava;        // the editors take typing, or not
         std::function<void()> abertura;               // the page shown, before its rows are read
-        std::function<void()> inclusao;               // the editors prepared for a new row
-        std::function<bool()> confereAlteracao;       // before altering: false refuses (the page said why)
-        std::function<void()> alteracao;              // the editors prepared for the current row
+        // Before Incluir, Alterar and Excluir: the rows listed still belong to the record shown;
+        // false when they were read again for it (Alterar and Excluir then stop).
+        std::function<bool()> confereDono;
+        std::function<void()> inclusao;         // the editors prepared for a new row
+        std::function<bool()> confereAlteracao; // before altering: false refuses (the page said why)
+        std::function<void()> alteracao;        // the editors prepared for the current row
         // Stores the row edited (the key of the altered one, or nothing for a new one) and gives its
         // key; nothing when the page refused it (and said why). A database error is shown here.
         std::function<std::optional<qint64>(std::optional<qint64> chave)> grava;
