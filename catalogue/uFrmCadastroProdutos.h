@@ -153,7 +153,8 @@ protected:
 
 private:
     struct Ligacao;
-    void montaRegistro();
+    void montaRegistro(); // uFrmCadastroProdutosRegistro.cpp
+    void ligaHandlersRegistro();
     void montaPaginas();
     void montaGrade();
     void ligaPrecos();
