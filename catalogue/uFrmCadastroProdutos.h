@@ -23,6 +23,7 @@ class TPesquisaDados;
 class TPaginaConversaoProduto;
 class TPaginaFornecedorProduto;
 class TPaginaGradeProduto;
+class TPaginaGraficoProduto;
 class TPaginaKitProduto;
 class TPaginaLoteProduto;
 class TPaginaTabelaPrecoProduto;
@@ -159,8 +160,6 @@ private:
     void montaGrade();
     void ligaPrecos();
     void abreListas();
-    void preencheLista(QComboBox* lista, const tulvar::db::Result& r, const QString& mostra,
-                       const QString& guarda);
     void aplicaCasasDecimais();
     void corrigeExcluir();
     void travaOutros();
@@ -177,8 +176,6 @@ private:
     // made, abreX when the page is shown.
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
     void montaFoto();                             // uFrmCadastroProdutosFoto.cpp
-    void montaPaginaGrafico();                    // uFrmCadastroProdutosGrafico.cpp
-    void abrePaginaGrafico();
 
     QList<Ligacao*> ligacoes_;
     QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
@@ -218,7 +215,7 @@ private:
     bool kitRegravadoNaAlteracao_ = false;
     // --- end Produtos Kit ---
 public:
-    // --- Foto, Grafico (uFrmCadastroProdutosFoto.cpp, uFrmCadastroProdutosGrafico.cpp) ---
+    // --- Foto (uFrmCadastroProdutosFoto.cpp); Grafico, a page of its own ---
     QLabel* imagem = nullptr; // the product's picture, "(FOTO)" when it has none
     QPushButton* WebCam = nullptr;
     QPushButton* FotoP = nullptr;
@@ -234,14 +231,12 @@ public:
     // The picture the row will be saved with, when one was chosen since the editing began.
     const std::optional<QByteArray>& FotoNova() const { return fotoNova_; }
 
-    QTabWidget* PaginasGrafico = nullptr;
-    QWidget* DBChart1 = nullptr; // "Custo x A Vista x A Prazo"
-    QWidget* DBChart2 = nullptr; // "Estoque X Ponto de Pedido"
+    TPaginaGraficoProduto* Grafico = nullptr;
 
 private:
     void mostraFoto(const QByteArray& jpeg);
     std::optional<QByteArray> fotoNova_;
-    // --- end Foto, Grafico ---
+    // --- end Foto ---
 };
 
 extern TFrmCadastroProdutos* FrmCadastroProdutos;

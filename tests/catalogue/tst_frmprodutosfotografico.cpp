@@ -278,9 +278,9 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         QVERIFY(w->Paginas->isTabEnabled(w->Paginas->indexOf(w->cxTabSheet1)));
         w->Paginas->setCurrentWidget(w->cxTabSheet1);
-        QCOMPARE(w->PaginasGrafico->currentWidget(), w->DBChart2);
-        QCOMPARE(w->PaginasGrafico->tabText(0), S("Custo x A Vista x A Prazo"));
-        QCOMPARE(w->PaginasGrafico->tabText(1), S("Estoque X Ponto de Pedido"));
+        QCOMPARE(w->Grafico->PaginasGrafico->currentWidget(), w->Grafico->DBChart2);
+        QCOMPARE(w->Grafico->PaginasGrafico->tabText(0), S("Custo x A Vista x A Prazo"));
+        QCOMPARE(w->Grafico->PaginasGrafico->tabText(1), S("Estoque X Ponto de Pedido"));
         const auto barras = [](QWidget* v) {
             QStringList l;
             QChart* chart = static_cast<QChartView*>(v)->chart();
@@ -294,18 +294,19 @@ private Q_SLOTS:
             l << static_cast<QBarCategoryAxis*>(eixos.value(0))->categories();
             return l;
         };
-        QCOMPARE(barras(w->DBChart1), (QStringList{S("Custo #ff0000 5"), S("A Vista #00ff00 8"),
-                                                   S("A Prazo #ff8040 9"), S("CANETA AZUL")}));
-        QCOMPARE(barras(w->DBChart2),
+        QCOMPARE(barras(w->Grafico->DBChart1), (QStringList{S("Custo #ff0000 5"), S("A Vista #00ff00 8"),
+                                                            S("A Prazo #ff8040 9"), S("CANETA AZUL")}));
+        QCOMPARE(barras(w->Grafico->DBChart2),
                  (QStringList{S("Ponto de Pedido #ff0000 3"), S("Estoque #00ff00 10"), S("CANETA AZUL")}));
-        QVERIFY(static_cast<QBarSeries*>(static_cast<QChartView*>(w->DBChart1)->chart()->series().first())
+        QVERIFY(static_cast<QBarSeries*>(
+                    static_cast<QChartView*>(w->Grafico->DBChart1)->chart()->series().first())
                     ->isLabelsVisible());
 
         // The page reads the product again each time it is shown.
         c->exec(S("update produtos set custo = 6.5 where codigo = 7"));
         w->Paginas->setCurrentWidget(w->PaginaPesquisa);
         w->Paginas->setCurrentWidget(w->cxTabSheet1);
-        QCOMPARE(barras(w->DBChart1).value(0), S("Custo #ff0000 6.5"));
+        QCOMPARE(barras(w->Grafico->DBChart1).value(0), S("Custo #ff0000 6.5"));
         CONFERE(prompts);
     }
 };

@@ -6,6 +6,7 @@
 #include "catalogue/PaginaConversaoProduto.h"
 #include "catalogue/PaginaFornecedorProduto.h"
 #include "catalogue/PaginaGradeProduto.h"
+#include "catalogue/PaginaGraficoProduto.h"
 #include "catalogue/PaginaKitProduto.h"
 #include "catalogue/PaginaLoteProduto.h"
 #include "catalogue/PaginaTabelaPrecoProduto.h"
