@@ -1,6 +1,7 @@
 #include "catalogue/uFrmAlterProdutosGrupo.h"
 #include "catalogue/uFrmAtualizaPrecos.h"
 #include "platform/ui/ResultModel.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -20,13 +21,7 @@ class TstFrmAlterProdutosGrupo : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    QString col(qint64 codigo, const QString& coluna) {
-        return c
-            ->exec(QStringLiteral("select ") + coluna +
-                       QStringLiteral("::text from produtos where codigo = :c"),
-                   {{QStringLiteral("c"), codigo}})
-            .text(0, 0);
-    }
+    QString col(qint64 codigo, const QString& coluna) { return test::ColunaProduto(*c, codigo, coluna); }
     static void escolhe(QComboBox* cb, const QString& texto) {
         cb->setCurrentIndex(cb->findText(texto));
         QVERIFY(cb->currentIndex() >= 0);

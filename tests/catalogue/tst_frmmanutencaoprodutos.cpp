@@ -1,5 +1,6 @@
 #include "catalogue/uFrmManutencaoProdutos.h"
 #include "platform/core/Clock.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -14,13 +15,7 @@ class TstFrmManutencaoProdutos : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    QString col(qint64 codigo, const QString& coluna) {
-        return c
-            ->exec(QStringLiteral("select ") + coluna +
-                       QStringLiteral("::text from produtos where codigo = :c"),
-                   {{QStringLiteral("c"), codigo}})
-            .text(0, 0);
-    }
+    QString col(qint64 codigo, const QString& coluna) { return test::ColunaProduto(*c, codigo, coluna); }
     static int coluna(const QStandardItemModel* m, const QString& titulo) {
         for (int i = 0; i < m->columnCount(); ++i)
             if (m->horizontalHeaderItem(i)->text() == titulo)

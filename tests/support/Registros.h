@@ -67,6 +67,15 @@ inline qint64 InsereGrupo(db::Connection& c, const QString& nome,
     return InsereLinha(c, QStringLiteral("grupo"), col, QStringLiteral("codigo"));
 }
 
+// A product's column as the database gives it in text (empty: null or no such product).
+inline QString ColunaProduto(db::Connection& c, qint64 codigo, const QString& coluna) {
+    return c
+        .exec(QStringLiteral("select ") + db::identifier(coluna) +
+                  QStringLiteral("::text from produtos where codigo = :c"),
+              {{QStringLiteral("c"), codigo}})
+        .text(0, 0);
+}
+
 // A customer and a salesperson by name; the code the database gave.
 inline qint64 InsereCliente(db::Connection& c, const QString& nome, const QVariantMap& outras = {}) {
     return InsereLinha(c, QStringLiteral("clientes"), Junta({{QStringLiteral("nome"), nome}}, outras),
