@@ -172,8 +172,6 @@ private:
     void guardaGrade();
     QString colunaPesquisa() const;
 
-    // Each of the product's own pages is built and opened by its unit: montaX when the window is
-    // made, abreX when the page is shown.
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
     void montaFoto();                             // uFrmCadastroProdutosFoto.cpp
 
@@ -184,25 +182,20 @@ private:
     QString ultimaPesquisa_; // item and key of the search the grid shows
     bool listasAbertas_ = false;
 
-    // The members of each page, kept apart so that each unit adds only to its own block.
 public:
-    // --- Lote, Grade: pages of their own ---
+    // The pages, each a class that owns its widgets and its rule calls; the window hands them
+    // their product and shows them.
     TPaginaLoteProduto* Lote = nullptr;
     TPaginaGradeProduto* Grade = nullptr;
-    // The current product read again from the database, the search result kept around it.
-    void ReleProdutoAtual();
-
-public:
-    // --- Fornecedor, Conversão de UN, Tabela de Preços: pages of their own ---
     TPaginaFornecedorProduto* Fornecedor = nullptr;
     TPaginaConversaoProduto* Conversao = nullptr;
     TPaginaTabelaPrecoProduto* TabelaPreco = nullptr;
-
-public:
-    // --- Produtos Kit: a page of its own; the record's side in uFrmCadastroProdutosKit.cpp ---
     TPaginaKitProduto* Kit = nullptr;
+    TPaginaGraficoProduto* Grafico = nullptr;
+    // The current product read again from the database, the search result kept around it.
+    void ReleProdutoAtual();
     // The record page shows the kit's new cost, prices, interest and margin after a component
-    // row was saved.
+    // row was saved (uFrmCadastroProdutosKit.cpp).
     void MostraPrecoKitNoCadastro(qint64 kit);
 
 protected:
@@ -213,9 +206,9 @@ private:
     // The kit's prices were stored while the kit itself was being altered: the search grid still
     // holds the old ones until the alteration ends.
     bool kitRegravadoNaAlteracao_ = false;
-    // --- end Produtos Kit ---
+
 public:
-    // --- Foto (uFrmCadastroProdutosFoto.cpp); Grafico, a page of its own ---
+    // The product's picture on the record page (uFrmCadastroProdutosFoto.cpp).
     QLabel* imagem = nullptr; // the product's picture, "(FOTO)" when it has none
     QPushButton* WebCam = nullptr;
     QPushButton* FotoP = nullptr;
@@ -231,12 +224,9 @@ public:
     // The picture the row will be saved with, when one was chosen since the editing began.
     const std::optional<QByteArray>& FotoNova() const { return fotoNova_; }
 
-    TPaginaGraficoProduto* Grafico = nullptr;
-
 private:
     void mostraFoto(const QByteArray& jpeg);
     std::optional<QByteArray> fotoNova_;
-    // --- end Foto ---
 };
 
 extern TFrmCadastroProdutos* FrmCadastroProdutos;
