@@ -98,3 +98,10 @@ std::optional<qint64> CampoInteiro(const ui::ResultModel* m, int linha, const ch
         return std::nullopt;
     return m->integer(linha, f);
 }
+
+TEditorLinhas::Textos TextosEstoqueProduto() {
+    return {QStringLiteral("Nenhum Registro Selecionado Para Alteração !"),
+            QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"),
+            QStringLiteral("Deseja Realmente Excluir Este Registro ?"),
+            QStringLiteral("Não É Possível Excluir Este Registro !")};
+}

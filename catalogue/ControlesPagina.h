@@ -3,6 +3,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/EditorLinhas.h"
 
 #include <QString>
 
@@ -42,3 +43,6 @@ QString ValorEscolhido(const QComboBox* cb);
 QString CampoTexto(const tulvar::ui::ResultModel* m, int linha, const char* campo);
 std::optional<tulvar::Decimal> CampoQuantia(const tulvar::ui::ResultModel* m, int linha, const char* campo);
 std::optional<qint64> CampoInteiro(const tulvar::ui::ResultModel* m, int linha, const char* campo);
+
+// The refusals of the pages that hold the product's stock (Lote, Grade), in their own wording.
+TEditorLinhas::Textos TextosEstoqueProduto();

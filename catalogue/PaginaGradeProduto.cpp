@@ -176,11 +176,7 @@ TPaginaGradeProduto::TPaginaGradeProduto(QWidget* pagina, TFrmCadastroProdutos& 
     desenho.mantemLinha = true;
     desenho.modelo = VW_GRID_PRODUTOGRADE;
     desenho.janela = &janela_;
-    editor = new TEditorLinhas(pagina, desenho, std::move(passos),
-                               {QStringLiteral("Nenhum Registro Selecionado Para Alteração !"),
-                                QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"),
-                                QStringLiteral("Deseja Realmente Excluir Este Registro ?"),
-                                QStringLiteral("Não É Possível Excluir Este Registro !")});
+    editor = new TEditorLinhas(pagina, desenho, std::move(passos), TextosEstoqueProduto());
     GridGrade = editor->grade;
     GridGrade->setIconSize(QSize(32, 20));
     editor->copiaBotoes(incluir2, excluir2, alterar2, Salvar2, Abandonar2);

@@ -55,11 +55,7 @@ TPaginaLoteProduto::TPaginaLoteProduto(QWidget* pagina, TFrmCadastroProdutos& ja
     desenho.alturaLinha = 22;
     desenho.travaGrade = false;
     desenho.janela = &janela_;
-    editor = new TEditorLinhas(pagina, desenho, std::move(passos),
-                               {QStringLiteral("Nenhum Registro Selecionado Para Alteração !"),
-                                QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"),
-                                QStringLiteral("Deseja Realmente Excluir Este Registro ?"),
-                                QStringLiteral("Não É Possível Excluir Este Registro !")});
+    editor = new TEditorLinhas(pagina, desenho, std::move(passos), TextosEstoqueProduto());
     TabelaLote = editor->modelo;
     GridLote = editor->grade;
     GridLote->setIconSize(QSize(32, 20));
