@@ -3,6 +3,7 @@
 // query must be indexed (its plan is printed) and return within a few milliseconds, the grid
 // reading only the first page it shows.
 #include "catalogue/uFrmCadastroProdutos.h"
+#include "startup/IndicesAtualizacao.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using tulvar::startup::GaranteIndicesProdutos;
 
 using namespace tulvar;
 

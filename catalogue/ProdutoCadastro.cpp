@@ -1,5 +1,6 @@
 #include "catalogue/ProdutoCadastro.h"
 
+#include "catalogue/GravacaoCadastro.h"
 #include "catalogue/KitProduto.h"
 #include "platform/core/Clock.h"
 #include "shell/ParametrosEstacao.h"
@@ -179,31 +180,12 @@ TValoresProduto GravaProduto(db::Connection& conexao, TValoresProduto v, bool in
     if (parametros.altera_ultima_entrada && estoqueMudou)
         v.insert(QStringLiteral("ultima_entrada"), Clock::today());
 
-    QStringList colunas, marcadores, sets;
-    db::Params params;
-    int n = 0;
-    for (auto it = v.cbegin(); it != v.cend(); ++it, ++n) {
-        const QString p = QStringLiteral("p") + QString::number(n);
-        colunas << db::identifier(it.key());
-        marcadores << QStringLiteral(":") + p;
-        sets << db::identifier(it.key()) + QStringLiteral(" = :") + p;
-        params.append({p, it.value()});
-    }
-    QString sql;
-    if (inserindo) {
-        sql = QStringLiteral("INSERT INTO produtos (") + colunas.join(QStringLiteral(", ")) +
-              QStringLiteral(") VALUES (") + marcadores.join(QStringLiteral(", ")) +
-              QStringLiteral(") RETURNING *");
-    } else {
-        if (sets.isEmpty())
-            sets << QStringLiteral("codigo = codigo");
-        sql = QStringLiteral("UPDATE produtos SET ") + sets.join(QStringLiteral(", ")) +
-              QStringLiteral(" WHERE codigo = :pChave RETURNING *");
-        params.append({QStringLiteral("pChave"), chaveOriginal});
-    }
-
+    std::optional<QVariant> original;
+    if (!inserindo)
+        original = chaveOriginal;
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
-    const db::Result r = conexao.exec(sql, params);
+    const db::Result r =
+        GravaRegistro(conexao, QStringLiteral("produtos"), QStringLiteral("codigo"), v, original);
     if (r.rows() != 1)
         throw db::Error(QStringLiteral("O produto não foi encontrado para gravar."), QString());
     TValoresProduto gravado;
@@ -302,39 +284,6 @@ void ExcluiProduto(db::Connection& conexao, qint64 codigo) {
     db::Transaction t(conexao, db::Isolation::ReadCommitted);
     conexao.exec(QStringLiteral("DELETE FROM produtos_estoque where codigo_produto =:nCOD"), p);
     conexao.exec(QStringLiteral("DELETE FROM produto_grade where codigo_produto =:nCOD"), p);
-    conexao.exec(QStringLiteral("DELETE FROM produtos where codigo =:nCOD"), p);
+    ExcluiRegistro(conexao, QStringLiteral("produtos"), QStringLiteral("codigo"), codigo);
     t.commit();
-}
-
-void GaranteIndicesProdutos(db::Connection& conexao) {
-    // Only the missing ones: even an existing index's CREATE would wait for other stations' writes.
-    static const struct {
-        const char* nome;
-        const char* coluna;
-    } indices[] = {{"produtos_nome_pesquisa", "nome"},
-                   {"produtos_codigo_ean_pesquisa", "codigo_ean"},
-                   {"produtos_referencia1_pesquisa", "referencia1"},
-                   {"produtos_referencia2_pesquisa", "referencia2"},
-                   {"produtos_referencia3_pesquisa", "referencia3"},
-                   {"produtos_referencia4_pesquisa", "referencia4"}};
-    const db::Result existentes =
-        conexao.exec(QStringLiteral("select indexname from pg_indexes where tablename = 'produtos'"));
-    QStringList ja;
-    for (int r = 0; r < existentes.rows(); ++r)
-        ja << existentes.text(r, 0);
-    const db::Result colunas =
-        conexao.exec(QStringLiteral("select column_name from information_schema.columns where table_name = "
-                                    "'produtos' and table_schema = current_schema()"));
-    QStringList tem;
-    for (int r = 0; r < colunas.rows(); ++r)
-        tem << colunas.text(r, 0);
-    for (const auto& i : indices) {
-        const QString nome = QString::fromLatin1(i.nome), coluna = QString::fromLatin1(i.coluna);
-        if (ja.contains(nome) || !tem.contains(coluna))
-            continue;
-        // The pattern class serves LIKE 'ABC%' under any collation of the database.
-        conexao.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + db::identifier(nome) +
-                     QStringLiteral(" ON produtos (") + db::identifier(coluna) +
-                     QStringLiteral(" varchar_pattern_ops)"));
-    }
 }

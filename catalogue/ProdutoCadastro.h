@@ -121,7 +121,3 @@ QString RecusaExclusaoProduto(tulvar::db::Connection& conexao, qint64 codigo);
 // references it (a lot, a kit, a price-table row) makes the database refuse, and then nothing is
 // deleted. The error reaches the caller.
 void ExcluiProduto(tulvar::db::Connection& conexao, qint64 codigo);
-
-// The indexes the product searches rely on (name, bar code, the four references), made once
-// when missing.
-void GaranteIndicesProdutos(tulvar::db::Connection& conexao);

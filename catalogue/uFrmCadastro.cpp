@@ -1,5 +1,7 @@
 #include "catalogue/uFrmCadastro.h"
 
+#include "catalogue/GravacaoCadastro.h"
+
 #include "platform/ui/Guard.h"
 
 #include "platform/core/Format.h"
@@ -128,43 +130,6 @@ QByteArray BytesDoTextoBytea(const QString& texto) {
     if (texto.startsWith(QLatin1String("\\x")))
         return QByteArray::fromHex(texto.mid(2).toLatin1());
     return texto.toLatin1();
-}
-
-BotoesCadastro CriaBotoesCadastro(QHBoxLayout* painel, const char* incluir, const char* excluir,
-                                  const char* alterar, const char* salvar, const char* abandonar,
-                                  int alturaMinima) {
-    const auto botao = [&](const char* nome, const QString& texto, const QString& dica, bool habilitado) {
-        auto* b = new QPushButton(texto);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setEnabled(habilitado);
-        if (alturaMinima > 0)
-            b->setMinimumHeight(alturaMinima);
-        painel->addWidget(b);
-        return b;
-    };
-    BotoesCadastro b;
-    b.incluir =
-        botao(incluir, QStringLiteral(" &Incluir - [F2] "), QStringLiteral("Incluir Novo Registro"), true);
-    b.excluir =
-        botao(excluir, QStringLiteral("&Excluir - [F3] "), QStringLiteral("Excluir Registro Atual"), true);
-    b.alterar =
-        botao(alterar, QStringLiteral("&Alterar - [F4]"), QStringLiteral("Alterar Registro Atual"), true);
-    b.salvar = botao(salvar, QStringLiteral("&Salvar - [F7]"),
-                     QStringLiteral("Salvar Inclusão Ou Alteração Do Registro"), false);
-    b.abandonar = botao(abandonar, QStringLiteral("[F8] - A&bandonar"),
-                        QStringLiteral("Abandonar Inclusão Ou Alteração Do Registro"), false);
-    return b;
-}
-
-void DicasInclusao(QPushButton* salvar, QPushButton* abandonar) {
-    salvar->setToolTip(QStringLiteral("Salvar Inclusão Do Novo Registro"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Inclusão Do Novo Registro"));
-}
-
-void DicasAlteracao(QPushButton* salvar, QPushButton* abandonar) {
-    salvar->setToolTip(QStringLiteral("Salvar Alteração Do Registro Atual"));
-    abandonar->setToolTip(QStringLiteral("Abandonar Alteração Do Registro Atual"));
 }
 
 SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna,
@@ -642,10 +607,7 @@ void TFrmCadastro::excluirClick() {
     if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
         return;
     try {
-        conexao_->exec(QStringLiteral("DELETE FROM ") + db::identifier(decl_.tabela) +
-                           QStringLiteral(" WHERE ") + db::identifier(decl_.chave) +
-                           QStringLiteral(" = :pChave"),
-                       {{QStringLiteral("pChave"), chave}});
+        ExcluiRegistro(*conexao_, decl_.tabela, decl_.chave, chave);
     } catch (const db::Error& e) {
         FormErro(QStringLiteral("Não Foi Possível Excluir O Registro !\r\n") + e.message(), windowTitle());
         return;
@@ -669,59 +631,17 @@ void TFrmCadastro::salvarClick() {
         Alerta(aviso);
         return;
     }
-    const QString tabela = db::identifier(decl_.tabela);
-    QStringList colunas, marcadores;
-    db::Params params;
-    int n = 0;
-    for (auto it = v.cbegin(); it != v.cend(); ++it, ++n) {
-        const QString p = QStringLiteral("p") + QString::number(n);
-        colunas << db::identifier(it.key());
-        marcadores << QStringLiteral(":") + p;
-        QVariant valor = it.value();
-        const unsigned int oid = tipoColuna(it.key());
-        if (valor.isValid() && valor.typeId() == QMetaType::QString) {
-            const QString t = valor.toString().trimmed();
-            if (ehNumero(oid) || ehInteiro(oid)) {
-                const auto d = parseScreenDecimal(t);
-                if (!d) {
-                    Alerta(QStringLiteral("Valor Inválido No Campo ") + it.key() + QStringLiteral(" !"));
-                    return;
-                }
-                valor = QVariant::fromValue(*d);
-            } else if (oid == 1082) {
-                const auto d = parseScreenDate(t);
-                if (!d) {
-                    Alerta(QStringLiteral("Data Inválida No Campo ") + it.key() + QStringLiteral(" !"));
-                    return;
-                }
-                valor = *d;
-            }
-        }
-        params.append({p, valor});
+    if (const QString invalido = ConverteValoresRegistro(v, tipos_); !invalido.isEmpty()) {
+        Alerta(invalido);
+        return;
     }
-    QString sql;
-    if (estado_ == Estado::Inserindo) {
-        sql = colunas.isEmpty()
-                  ? QString(QStringLiteral("INSERT INTO ") + tabela +
-                            QStringLiteral(" DEFAULT VALUES RETURNING *"))
-                  : QString(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") +
-                            colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                            marcadores.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING *"));
-    } else {
-        QStringList sets;
-        for (int i = 0; i < colunas.size(); ++i)
-            sets << colunas[i] + QStringLiteral(" = ") + marcadores[i];
-        if (sets.isEmpty())
-            sets << db::identifier(decl_.chave) + QStringLiteral(" = ") + db::identifier(decl_.chave);
-        sql = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-              QStringLiteral(" WHERE ") + db::identifier(decl_.chave) +
-              QStringLiteral(" = :pChave RETURNING *");
-        params.append({QStringLiteral("pChave"), atual_.value(nomeColunaChave())});
-    }
+    std::optional<QVariant> chaveOriginal;
+    if (estado_ != Estado::Inserindo)
+        chaveOriginal = atual_.value(nomeColunaChave());
     Valores gravado;
     try {
         db::Transaction t(*conexao_, db::Isolation::ReadCommitted);
-        const db::Result r = conexao_->exec(sql, params);
+        const db::Result r = GravaRegistro(*conexao_, decl_.tabela, decl_.chave, v, chaveOriginal);
         for (int c = 0; c < r.columns() && r.rows() > 0; ++c)
             if (!r.isNull(0, c))
                 gravado.insert(r.columnName(c).toLower(), r.text(0, c));

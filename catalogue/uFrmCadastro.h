@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/BotoesCadastro.h"
 
 #include <QMap>
 #include <QPointer>
@@ -82,20 +83,6 @@ SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QSt
 // The bytes of a bytea column as a row holds it: its text form ("\x" and hex digits), or the bytes
 // themselves.
 QByteArray BytesDoTextoBytea(const QString& texto);
-
-// The five buttons of a register (Incluir, Excluir, Alterar, Salvar, Abandonar), with the
-// template's captions and designed hints, added in that order to `painel` under the given object
-// names; Salvar and Abandonar start disabled. The template and the pages of a register that edit
-// rows of their own use them alike.
-struct BotoesCadastro {
-    QPushButton *incluir, *excluir, *alterar, *salvar, *abandonar;
-};
-BotoesCadastro CriaBotoesCadastro(QHBoxLayout* painel, const char* incluir, const char* excluir,
-                                  const char* alterar, const char* salvar, const char* abandonar,
-                                  int alturaMinima = 0);
-// The hints of Salvar and Abandonar while a new row is added, and while the current one is altered.
-void DicasInclusao(QPushButton* salvar, QPushButton* abandonar);
-void DicasAlteracao(QPushButton* salvar, QPushButton* abandonar);
 
 // The register-screen template: a search page with a read-only grid and a typed search by any
 // column, and a record page with the current row's controls and the five buttons.

@@ -1,5 +1,17 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "catalogue/LigacaoProduto.h"
+
+#include "catalogue/ControlesPagina.h"
+#include "catalogue/ListasProduto.h"
+#include "catalogue/PaginaConversaoProduto.h"
+#include "catalogue/PaginaFornecedorProduto.h"
+#include "catalogue/PaginaGradeProduto.h"
+#include "catalogue/PaginaGraficoProduto.h"
+#include "catalogue/PaginaKitProduto.h"
+#include "catalogue/PaginaLoteProduto.h"
+#include "catalogue/PaginaTabelaPrecoProduto.h"
+
 #include "platform/ui/Guard.h"
 
 #include "platform/core/Clock.h"
@@ -50,135 +62,6 @@ TFrmCadastroProdutos* MostraFrmCadastroProdutos(QWidget* parent) {
     return MostraCadastro(FrmCadastroProdutos, parent);
 }
 
-// One record control and the column it edits.
-struct TFrmCadastroProdutos::Ligacao {
-    enum class Tipo {
-        Texto,
-        Numero,
-        Data,
-        Booleano,
-        SimNao,
-        Kit,
-        ListaSimNao,
-        Lista,
-        Radio,
-        Memo,
-        Spin,
-        Somente
-    };
-    QString coluna;
-    QWidget* w = nullptr;
-    Tipo tipo = Tipo::Texto;
-    QList<QPair<QRadioButton*, QString>> radios;
-    int casas = 2;
-    // Decimals only as the value needs them, from `casas` up to the column's three: a value shown
-    // must come back unchanged when the row is saved without touching it.
-    bool variavel = false;
-
-    void mostra(const QVariant& v) const {
-        const QString t = v.isValid() ? v.toString() : QString();
-        switch (tipo) {
-        case Tipo::Texto:
-        case Tipo::Somente:
-            static_cast<QLineEdit*>(w)->setText(t);
-            static_cast<QLineEdit*>(w)->setCursorPosition(0);
-            break;
-        case Tipo::Numero: {
-            const auto d = Decimal::parse(t);
-            static_cast<QLineEdit*>(w)->setText(d ? formata(*d) : QString());
-            break;
-        }
-        case Tipo::Data: {
-            const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-            static_cast<QLineEdit*>(w)->setText(d.isValid() ? formatDate(d) : QString());
-            break;
-        }
-        case Tipo::Booleano:
-            static_cast<QCheckBox*>(w)->setChecked(t == QLatin1String("t") || t == QLatin1String("true"));
-            break;
-        case Tipo::SimNao:
-            static_cast<QCheckBox*>(w)->setChecked(t.trimmed() == QLatin1String("S"));
-            break;
-        case Tipo::Kit:
-            static_cast<QCheckBox*>(w)->setChecked(t.trimmed() == QLatin1String("K"));
-            break;
-        case Tipo::ListaSimNao: {
-            auto* cb = static_cast<QComboBox*>(w);
-            cb->setCurrentIndex(t.trimmed().isEmpty() ? -1 : cb->findData(t.trimmed()));
-            break;
-        }
-        case Tipo::Lista: {
-            auto* cb = static_cast<QComboBox*>(w);
-            cb->setCurrentIndex(t.isEmpty() ? -1 : cb->findData(t.trimmed()));
-            break;
-        }
-        case Tipo::Radio:
-            for (const auto& r : radios) {
-                r.first->setAutoExclusive(false);
-                r.first->setChecked(!t.isEmpty() && r.second == t.trimmed());
-                r.first->setAutoExclusive(true);
-            }
-            break;
-        case Tipo::Memo:
-            static_cast<QPlainTextEdit*>(w)->setPlainText(t);
-            break;
-        case Tipo::Spin:
-            static_cast<QSpinBox*>(w)->setValue(t.toInt());
-            break;
-        }
-    }
-
-    QString formata(const Decimal& d) const {
-        if (variavel) {
-            const Decimal r = d.normalized();
-            return formatDecimal(r, qBound(casas, r.scale(), qMax(casas, 3)), Rounding::HalfEven);
-        }
-        return formatDecimal(d, casas, Rounding::HalfEven);
-    }
-
-    // The control's value for the row; nothing (an invalid QVariant) is the database null.
-    QVariant valor() const {
-        switch (tipo) {
-        case Tipo::Texto:
-        case Tipo::Somente: {
-            const QString t = static_cast<QLineEdit*>(w)->text();
-            return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
-        }
-        case Tipo::Numero: {
-            const auto d = parseScreenDecimal(static_cast<QLineEdit*>(w)->text());
-            return d ? QVariant::fromValue(*d) : QVariant();
-        }
-        case Tipo::Data: {
-            const auto d = parseScreenDate(static_cast<QLineEdit*>(w)->text());
-            return d ? QVariant(*d) : QVariant();
-        }
-        case Tipo::Booleano:
-            return static_cast<QCheckBox*>(w)->isChecked();
-        case Tipo::SimNao:
-            return static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
-        case Tipo::Kit:
-            return static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("K") : QStringLiteral("P");
-        case Tipo::ListaSimNao:
-        case Tipo::Lista: {
-            auto* cb = static_cast<QComboBox*>(w);
-            return cb->currentIndex() >= 0 ? cb->currentData() : QVariant();
-        }
-        case Tipo::Radio:
-            for (const auto& r : radios)
-                if (r.first->isChecked())
-                    return r.second;
-            return QVariant();
-        case Tipo::Memo: {
-            const QString t = static_cast<QPlainTextEdit*>(w)->toPlainText();
-            return t.isEmpty() ? QVariant() : QVariant(t);
-        }
-        case Tipo::Spin:
-            return static_cast<QSpinBox*>(w)->value();
-        }
-        return QVariant();
-    }
-};
-
 namespace {
 
 DeclaracaoCadastro declaracaoProdutos() {
@@ -222,28 +105,6 @@ DeclaracaoCadastro declaracaoProdutos() {
     for (const auto& c : colunas)
         d.gradeProjetada.append({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
     return d;
-}
-
-QLabel* rotulo(const QString& texto, QWidget* buddy) {
-    auto* l = new QLabel(texto);
-    l->setBuddy(buddy);
-    return l;
-}
-
-// A memo in capitals, cut to its column's width.
-void maiusculas(QPlainTextEdit* m, int largura) {
-    tulvar::ui::connectGuarded(m, &QPlainTextEdit::textChanged, m, [m, largura] {
-        const QString t = m->toPlainText();
-        const QString u = t.toUpper().left(largura);
-        if (u == t)
-            return;
-        QSignalBlocker b(m);
-        const int pos = m->textCursor().position();
-        m->setPlainText(u);
-        QTextCursor c = m->textCursor();
-        c.setPosition(qMin(pos, int(u.size())));
-        m->setTextCursor(c);
-    });
 }
 
 // The controls that habilitacomponentes and desabilitacomponentes switch.
@@ -359,297 +220,6 @@ QCheckBox* TFrmCadastroProdutos::marca(const QString& nome) const {
     return controleRegistro<QCheckBox>(this, PaginaCadastro, nome);
 }
 
-void TFrmCadastroProdutos::montaRegistro() {
-    auto* lc = static_cast<QVBoxLayout*>(PaginaCadastro->layout());
-    auto* linha = new QHBoxLayout;
-    cod_automatico = new QCheckBox(QStringLiteral("Gerar Código Automaticamente"));
-    cod_automatico->setObjectName(QStringLiteral("cod_automatico"));
-    cod_automatico->setChecked(true);
-    Pesquisar = new QPushButton(QStringLiteral("Pesquisar"));
-    Pesquisar->setObjectName(QStringLiteral("Pesquisar"));
-    Pesquisar->setToolTip(QStringLiteral("Pesquisar Clientes"));
-    Pesquisar->setFocusPolicy(Qt::NoFocus);
-    tulvar::ui::connectGuarded(Pesquisar, &QPushButton::clicked, this, &TFrmCadastroProdutos::PesquisarClick);
-    linha->addWidget(cod_automatico);
-    linha->addStretch(1);
-    linha->addWidget(Pesquisar);
-    lc->insertLayout(1, linha);
-
-    cxPageControl2 = new QTabWidget;
-    cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
-    lc->insertWidget(2, cxPageControl2, 10);
-    const auto pagina = [this](QWidget*& p, const char* nome, const QString& titulo) {
-        p = new QWidget;
-        p->setObjectName(QString::fromLatin1(nome));
-        cxPageControl2->addTab(p, titulo);
-        auto* g = new QGridLayout(p);
-        g->setVerticalSpacing(1);
-        return g;
-    };
-    QGridLayout* geral = pagina(cxTabSheet5, "cxTabSheet5", QStringLiteral("Geral"));
-    QGridLayout* compl_ = pagina(PaginaComplemento, "PaginaComplemento", QStringLiteral("Complementos"));
-    QGridLayout* fiscal = pagina(cxTabSheet6, "cxTabSheet6", QStringLiteral("Fiscal"));
-    pagina(PaginaTabelaPreco, "PaginaTabelaPreco", QStringLiteral("Tabela de Preços"));
-    pagina(PaginaKit, "PaginaKit", QStringLiteral("Produtos Kit"));
-
-    using T = Ligacao::Tipo;
-    // Places a control under its caption at (row, column) of a page.
-    const auto poe = [](QGridLayout* g, int l, int c, const QString& legenda, QWidget* w, int span = 1) {
-        if (!legenda.isNull())
-            g->addWidget(rotulo(legenda, w), l * 2, c, 1, span);
-        g->addWidget(w, l * 2 + 1, c, 1, span);
-    };
-    const auto liga = [this](const QString& coluna, QWidget* w, T tipo) {
-        auto* l = new Ligacao;
-        l->coluna = coluna;
-        l->w = w;
-        l->tipo = tipo;
-        ligacoes_.append(l);
-        return l;
-    };
-    const auto edit = [&](const char* nome, int max = 0, bool maius = false) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QString::fromLatin1(nome));
-        if (max > 0)
-            e->setMaxLength(max);
-        if (maius)
-            InstalaMaiusculas(e);
-        return e;
-    };
-    const auto textoCampo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
-                                int max, bool maius, int span = 1) {
-        QLineEdit* e = edit(nome, max, maius);
-        poe(g, l, c, legenda, e, span);
-        liga(QString::fromLatin1(nome).toLower(), e, T::Texto);
-        return e;
-    };
-    const auto numero = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
-        QLineEdit* e = edit(nome);
-        e->setAlignment(Qt::AlignRight);
-        InstalaFiltroDecimal(e);
-        poe(g, l, c, legenda, e);
-        liga(QString::fromLatin1(nome).toLower(), e, T::Numero)->variavel = true;
-        return e;
-    };
-    const auto data = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
-        QLineEdit* e = edit(nome);
-        e->setInputMask(QStringLiteral("00/00/0000; "));
-        poe(g, l, c, legenda, e);
-        liga(QString::fromLatin1(nome).toLower(), e, T::Data);
-        return e;
-    };
-    const auto check = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda, T tipo,
-                           int span = 1) {
-        auto* b = new QCheckBox(legenda);
-        b->setObjectName(QString::fromLatin1(nome));
-        poe(g, l, c, QString(), b, span);
-        liga(QString::fromLatin1(nome).toLower(), b, tipo);
-        return b;
-    };
-    const auto combo = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
-                           const char* coluna, T tipo = T::Lista, int span = 1) {
-        auto* cb = new QComboBox;
-        cb->setObjectName(QString::fromLatin1(nome));
-        poe(g, l, c, legenda, cb, span);
-        liga(QString::fromLatin1(coluna), cb, tipo);
-        return cb;
-    };
-    const auto simNao = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda) {
-        QComboBox* cb = combo(g, l, c, nome, legenda, nome, T::ListaSimNao);
-        cb->addItem(QStringLiteral("Sim"), QStringLiteral("S"));
-        cb->addItem(QStringLiteral("Não"), QStringLiteral("N"));
-        return cb;
-    };
-    const auto radio = [&](QGridLayout* g, int l, int c, const char* nome, const QString& legenda,
-                           const QList<QPair<QString, QString>>& itens) {
-        auto* box = new QGroupBox(legenda);
-        box->setObjectName(QString::fromLatin1(nome));
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(4, 0, 4, 0);
-        Ligacao* lg = liga(QString::fromLatin1(nome), box, T::Radio);
-        for (int i = 0; i < itens.size(); ++i) {
-            auto* r = new QRadioButton(itens[i].first);
-            r->setObjectName(QString::fromLatin1(nome) + QString::number(i));
-            h->addWidget(r);
-            lg->radios.append({r, itens[i].second});
-        }
-        poe(g, l, c, QString(), box);
-        return box;
-    };
-    const QList<QPair<QString, QString>> kSimNao{{QStringLiteral("Sim"), QStringLiteral("S")},
-                                                 {QStringLiteral("Não"), QStringLiteral("N")}};
-
-    // Geral.
-    QLineEdit* codigo = textoCampo(geral, 0, 0, "codigo", QString(), 19, false);
-    codigo->setAlignment(Qt::AlignCenter);
-    InstalaSomenteNumeros(codigo);
-    textoCampo(geral, 0, 1, "nome", QStringLiteral("Nome *"), 100, true, 3);
-    QComboBox* un = combo(geral, 0, 4, "UN", QStringLiteral("UN"), "un");
-    un->setMaximumWidth(90);
-    numero(geral, 1, 0, "custo", QStringLiteral("Custo"));
-    numero(geral, 1, 1, "ml", QStringLiteral("% ML"));
-    numero(geral, 1, 2, "preco_sugerido", QStringLiteral("Preço Sugerido"))->setEnabled(false);
-    numero(geral, 1, 3, "preco_vista", QStringLiteral("Preço Vista"));
-    numero(geral, 1, 4, "juros", QStringLiteral("Juros"));
-    numero(geral, 2, 0, "preco_prazo", QStringLiteral("Preço Prazo"));
-    numero(geral, 2, 1, "preco_gelado", QStringLiteral("Preço Gelado"));
-    check(geral, 2, 2, "ativo", QStringLiteral("ATIVO"), T::Booleano);
-    data(geral, 2, 3, "ultima_entrada", QStringLiteral("Última Entrada"))->setEnabled(false);
-    data(geral, 2, 4, "ultima_saida", QStringLiteral("Última Saída"))->setEnabled(false);
-    QLineEdit* forn = textoCampo(geral, 3, 0, "codigo_fornecedor", QStringLiteral("Código"), 9, false);
-    InstalaSomenteNumeros(forn);
-    textoCampo(geral, 3, 1, "nome_fornecedor", QStringLiteral("Fornecedor"), 45, false, 2)->setEnabled(false);
-    QComboBox* grupo = combo(geral, 3, 3, "grupo", QStringLiteral("Grupo"), "codigo_grupo");
-    combo(geral, 3, 4, "subgrupo", QStringLiteral("Sub - Grupo"), "codigo_subgrupo");
-    tulvar::ui::connectGuarded(grupo, &QComboBox::activated, this,
-                               [this] { grupoPropertiesEditValueChanged(); });
-    auto* estoqueTotal = new QGroupBox(QStringLiteral("Estoque Total"));
-    auto* ge = new QVBoxLayout(estoqueTotal);
-    QLineEdit* estoque = edit("estoque");
-    estoque->setAlignment(Qt::AlignRight);
-    InstalaFiltroDecimal(estoque);
-    ge->addWidget(estoque);
-    Ligacao* le = liga(QStringLiteral("estoque"), estoque, T::Numero);
-    le->variavel = true;
-    geral->addWidget(estoqueTotal, 8, 0, 2, 1);
-    QLineEdit* ponto = numero(geral, 4, 1, "ponto_pedido", QStringLiteral("Ponto Pedido"));
-    ponto->setToolTip(QStringLiteral("Ponto Pedido ou Estoque Mínimo"));
-    simNao(geral, 4, 2, "retirar_estoque", QStringLiteral("Retirar do Deposito?"));
-    simNao(geral, 4, 3, "controlar_grade", QStringLiteral("Controlar Grade?"));
-    simNao(geral, 4, 4, "controlar_lote", QStringLiteral("Controlar Lote?"));
-    check(geral, 5, 1, "usa_tabela_preco", QStringLiteral("Usar Tabela de Preços de Produtos?"), T::SimNao,
-          2);
-    check(geral, 5, 3, "balanca", QStringLiteral("Exportar Para Balança?"), T::SimNao);
-    check(geral, 5, 4, "tipo", QStringLiteral("Kit de produtos?"), T::Kit);
-    data(geral, 6, 1, "data_vencimento", QStringLiteral("Data de Válidade"));
-
-    ProdutoFarmaceutico = new QGroupBox(QStringLiteral("Produto Farmacêutico"));
-    ProdutoFarmaceutico->setObjectName(QStringLiteral("ProdutoFarmaceutico"));
-    auto* gf = new QGridLayout(ProdutoFarmaceutico);
-    radio(gf, 0, 0, "medicamento_generico", QStringLiteral("Medicamento Genérico ?"), kSimNao);
-    radio(gf, 0, 1, "controlado", QStringLiteral("Controlado?"), kSimNao);
-    radio(gf, 0, 2, "insumo", QStringLiteral("Insumo?"), kSimNao);
-    radio(gf, 0, 3, "classe_terapeutica", QStringLiteral("Classe Terapêutica"),
-          {{QStringLiteral("Antimicrobiano"), QStringLiteral("1")},
-           {QStringLiteral("Sujeito Controle Especial"), QStringLiteral("2")}});
-    QGroupBox* fp = radio(gf, 1, 0, "fp", QStringLiteral("Farmacia Popular ?"), kSimNao);
-    for (QRadioButton* r : fp->findChildren<QRadioButton*>())
-        tulvar::ui::connectGuarded(r, &QRadioButton::clicked, this, [this] { fpPropertiesChange(); });
-    numero(gf, 1, 1, "preco_farmaciapopular", QStringLiteral("Preço Fracionado "))->setEnabled(false);
-    numero(gf, 1, 2, "qtd_fracionada", QStringLiteral("Qtd Comprimidos"))->setEnabled(false);
-    textoCampo(gf, 1, 3, "nrm", QStringLiteral("Nº Reg. Medicamento"), 17, false);
-    textoCampo(gf, 2, 0, "apresentacao", QStringLiteral("Apresentação"), 45, true, 2);
-    textoCampo(gf, 2, 2, "codigo_abc", QStringLiteral("Código ABC"), 9, true);
-    geral->addWidget(ProdutoFarmaceutico, 14, 0, 2, 6);
-    ProdutoFarmaceutico->setVisible(false);
-    geral->setRowStretch(16, 1);
-
-    // Complementos.
-    for (int i = 1; i <= 4; ++i) {
-        const QByteArray nome = "referencia" + QByteArray::number(i);
-        textoCampo(compl_, 0, i - 1, nome.constData(), QStringLiteral("Referência %1").arg(i), 25, true);
-    }
-    textoCampo(compl_, 1, 0, "codigo_fabricante", QStringLiteral("Código Fabricante"), 25, true);
-    combo(compl_, 1, 1, "CODIGO_MARCA", QStringLiteral("Marca"), "codigo_marca");
-    combo(compl_, 1, 2, "codigo_departamento", QStringLiteral("Departamento"), "codigo_departamento");
-    auto* validade = new QSpinBox;
-    validade->setObjectName(QStringLiteral("validade"));
-    validade->setRange(0, 32767);
-    poe(compl_, 1, 3, QStringLiteral("Validade"), validade);
-    liga(QStringLiteral("validade"), validade, T::Spin);
-    auto* ingredientes = new QGroupBox(QStringLiteral("Ingredientes"));
-    auto* gi = new QVBoxLayout(ingredientes);
-    auto* receita = new QPlainTextEdit;
-    receita->setObjectName(QStringLiteral("receita"));
-    receita->setToolTip(QStringLiteral("Digite a receita do produto!"));
-    gi->addWidget(receita);
-    maiusculas(receita, 250);
-    liga(QStringLiteral("receita"), receita, T::Memo);
-    compl_->addWidget(ingredientes, 8, 0, 2, 2);
-    textoCampo(compl_, 2, 0, "localizacao", QStringLiteral("Localização do Produto"), 50, true, 2);
-    auto* promocao = new QGroupBox(QStringLiteral("Promoção"));
-    auto* gp = new QGridLayout(promocao);
-    data(gp, 0, 0, "DATA_INICIO_PROMOCAO", QStringLiteral("Data Inicio"));
-    data(gp, 0, 1, "DATA_FIM_PROMOCAO", QStringLiteral("Data Fim"));
-    numero(gp, 0, 2, "preco_promocao", QStringLiteral("Preço Promoção"));
-    gp->setRowStretch(2, 1);
-    compl_->addWidget(promocao, 8, 2, 2, 2);
-    QCheckBox* vasilhame = check(compl_, 2, 2, "vasilhame", QStringLiteral("Vasilhame ?"), T::Booleano);
-    tulvar::ui::connectGuarded(vasilhame, &QCheckBox::toggled, this,
-                               [this] { vasilhamePropertiesEditValueChanged(); });
-    combo(compl_, 2, 3, "codigo_vasilhame", QString(), "codigo_vasilhame")->setEnabled(false);
-    check(compl_, 3, 2, "rateio_desconto", QStringLiteral("Ratear desconto?"), T::Booleano);
-    check(compl_, 3, 3, "nova_chamada", QStringLiteral("Gerar Nova Chamada"), T::Booleano);
-    compl_->setRowStretch(20, 1);
-
-    // Fiscal.
-    textoCampo(fiscal, 0, 0, "aliquota", QStringLiteral("Aliquota"), 2, true);
-    QComboBox* origem =
-        combo(fiscal, 0, 1, "classifica_origem", QStringLiteral("Origem "), "classifica_origem", T::Lista, 2);
-    for (const char* o : {"0 - Nacional", "1 - Estrangeira - Importação Direta",
-                          "2 - Estrangeira - Adquirida no Mercado Interno"})
-        origem->addItem(QString::fromUtf8(o), QString::fromUtf8(o));
-    textoCampo(fiscal, 0, 3, "NCM", QStringLiteral("NCM "), 8, false);
-    textoCampo(fiscal, 1, 0, "CEST", QStringLiteral("CEST"), 10, false);
-    QLineEdit* perfil =
-        textoCampo(fiscal, 1, 1, "codigo_perfil_fiscal", QStringLiteral("Perfil Fiscal NFe"), 9, false);
-    QLineEdit* perfilSat = textoCampo(fiscal, 1, 2, "codigo_perfil_fiscal_sat",
-                                      QStringLiteral("Perfil Fiscal(SAT-NFCe)"), 9, false);
-    InstalaSomenteNumeros(perfil);
-    InstalaSomenteNumeros(perfilSat);
-    textoCampo(fiscal, 1, 3, "GETIN", QStringLiteral("Código GETIN"), 13, false);
-    ligacoes_.last()->coluna = QStringLiteral("codigo_ean");
-    check(fiscal, 2, 0, "produto_especifico", QStringLiteral("Produto Específico?"), T::SimNao);
-    QLineEdit* anp = textoCampo(fiscal, 2, 1, "codigo_anp", QStringLiteral("Código ANP"), 9, false);
-    InstalaSomenteNumeros(anp);
-    textoCampo(fiscal, 2, 2, "desc_anp", QString(), 100, false, 2);
-    combo(fiscal, 3, 0, "genero", QStringLiteral("Genero"), "genero");
-    auto* inf = new QPlainTextEdit;
-    inf->setObjectName(QStringLiteral("infadicionais"));
-    maiusculas(inf, 500);
-    poe(fiscal, 4, 0, QStringLiteral("Informações Adicionais"), inf, 4);
-    liga(QStringLiteral("infadicionais"), inf, T::Memo);
-    fiscal->setRowStretch(20, 1);
-
-    // The lookup buttons beside the lookup controls.
-    const struct {
-        const char* controle;
-        std::function<void()> acao;
-    } botoes[] = {{"codigo_fornecedor", [this] { codigo_fornecedorPropertiesButtonClick(); }},
-                  {"aliquota", [this] { aliquotaPropertiesButtonClick(); }},
-                  {"NCM", [this] { NCMPropertiesButtonClick(); }},
-                  {"CEST", [this] { CESTPropertiesButtonClick(); }},
-                  {"codigo_perfil_fiscal",
-                   [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal")); }},
-                  {"codigo_perfil_fiscal_sat", [this] {
-                       codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal_sat"));
-                   }}};
-    for (const auto& b : botoes) {
-        QLineEdit* e = texto(QString::fromLatin1(b.controle));
-        QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                  QLineEdit::TrailingPosition);
-        a->setObjectName(QString::fromLatin1(b.controle) + QStringLiteral("Botao"));
-        a->setToolTip(QStringLiteral("Pesquisar"));
-        tulvar::ui::connectGuarded(a, &QAction::triggered, this, b.acao);
-    }
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_fornecedor")), &QLineEdit::editingFinished, this,
-                               [this] { codigo_fornecedorExit(); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this,
-                               [this] { aliquotaExit(); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished,
-                               this, [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal")); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished,
-                               this,
-                               [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal_sat")); });
-    tulvar::ui::connectGuarded(cxPageControl2, &QTabWidget::currentChanged, this,
-                               [this] { cxPageControl2Change(); });
-
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    static_cast<QVBoxLayout*>(layout())->addWidget(StatusBar1);
-}
-
 // The pages beyond the search and the record: their content comes with the lots and grade, the
 // suppliers' codes, the charts and the unit conversions; here they are in place with their rules.
 void TFrmCadastroProdutos::montaPaginas() {
@@ -665,11 +235,14 @@ void TFrmCadastroProdutos::montaPaginas() {
     pagina(cxTabSheet1, "cxTabSheet1", QStringLiteral("Grafico"));
     pagina(cxTabSheet7, "cxTabSheet7", QStringLiteral("Conversão de UN"));
     tulvar::ui::connectGuarded(Paginas, &QTabWidget::currentChanged, this, [this] { PaginasChange(); });
-    montaPaginasLoteGrade();
-    montaPaginasDadosProduto();
-    montaPaginaKit();
+    Lote = new TPaginaLoteProduto(PaginaLote, *this);
+    Grade = new TPaginaGradeProduto(PaginaGrade, *this);
+    Fornecedor = new TPaginaFornecedorProduto(cxTabSheet4, *this);
+    Conversao = new TPaginaConversaoProduto(cxTabSheet7, *this);
+    TabelaPreco = new TPaginaTabelaPrecoProduto(PaginaTabelaPreco, *this);
+    Kit = new TPaginaKitProduto(PaginaKit, *this);
     montaFoto();
-    montaPaginaGrafico();
+    Grafico = new TPaginaGraficoProduto(cxTabSheet1, *this);
 
     cxButton1 = new QPushButton(QStringLiteral("Cadastro"));
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
@@ -722,37 +295,15 @@ void TFrmCadastroProdutos::FormCreate() {
     abreListas();
 }
 
-void TFrmCadastroProdutos::preencheLista(QComboBox* l, const QString& sql, const QString& mostra,
-                                         const QString& guarda) {
-    const QString atual = l->currentIndex() >= 0 ? l->currentData().toString() : QString();
-    QSignalBlocker b(l);
-    l->clear();
-    const db::Result r = conexao().exec(sql);
-    for (int i = 0; i < r.rows(); ++i)
-        l->addItem(r.text(i, mostra), r.text(i, guarda).trimmed());
-    l->setCurrentIndex(atual.isEmpty() ? -1 : l->findData(atual));
-}
-
 void TFrmCadastroProdutos::abreListas() {
-    preencheLista(lista(QStringLiteral("grupo")), QStringLiteral("select * from grupo"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("subgrupo")), QStringLiteral("select * from subgrupo"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("UN")), QStringLiteral("select * from unidade_medida"),
-                  QStringLiteral("un"), QStringLiteral("un"));
-    preencheLista(lista(QStringLiteral("CODIGO_MARCA")), QStringLiteral("select * from marca order by nome"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("codigo_departamento")),
-                  QStringLiteral("select * from departamentos order by nome"), QStringLiteral("nome"),
-                  QStringLiteral("codigo"));
-    // The container list shows the code beside the name.
-    QComboBox* vas = lista(QStringLiteral("codigo_vasilhame"));
-    preencheLista(
-        vas,
-        QStringLiteral("select codigo, codigo || ' - ' || coalesce(nome, '') as nome from produto_vasilhame"),
-        QStringLiteral("nome"), QStringLiteral("codigo"));
-    preencheLista(lista(QStringLiteral("genero")), QStringLiteral("select codigo, nome from genero"),
-                  QStringLiteral("nome"), QStringLiteral("codigo"));
+    const QString nome = QStringLiteral("nome"), codigo = QStringLiteral("codigo"), un = QStringLiteral("un");
+    PreencheLista(lista(QStringLiteral("grupo")), ListaGrupos(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("subgrupo")), ListaSubgrupos(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("UN")), ListaUnidades(conexao()), un, un);
+    PreencheLista(lista(QStringLiteral("CODIGO_MARCA")), ListaMarcas(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("codigo_departamento")), ListaDepartamentos(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("codigo_vasilhame")), ListaVasilhames(conexao()), nome, codigo);
+    PreencheLista(lista(QStringLiteral("genero")), ListaGeneros(conexao()), nome, codigo);
 }
 
 void TFrmCadastroProdutos::FormShow() {
@@ -771,7 +322,6 @@ void TFrmCadastroProdutos::FormShow() {
         sub->showMaximized();
     else if (QScreen* s = screen())
         setGeometry(s->availableGeometry());
-    GaranteIndicesProdutos(conexao());
     TFrmCadastro::FormShow();
     Precos.CalcularML = Parametros.calcular_ml;
     const bool farmacia = TipoNegocio() == 4;
@@ -897,195 +447,6 @@ void TFrmCadastroProdutos::atualizaAbas() {
                                   v.value(QStringLiteral("tipo")).toString().trimmed() == QLatin1String("K"));
 }
 
-void TFrmCadastroProdutos::incluirClick() {
-    Paginas->setCurrentWidget(PaginaCadastro);
-    cxPageControl2->setCurrentWidget(cxTabSheet5);
-    TFrmCadastro::incluirClick();
-    corrigeExcluir();
-    CodProd.clear();
-    Precos.SalvarHabilitado = true;
-    habilitacomponentes();
-    texto(QStringLiteral("estoque"))->setText(QStringLiteral("0"));
-    texto(QStringLiteral("codigo_perfil_fiscal"))->setText(QStringLiteral("1"));
-    texto(QStringLiteral("codigo_perfil_fiscal_sat"))->setText(QStringLiteral("1"));
-    lista(QStringLiteral("classifica_origem"))->setCurrentIndex(0);
-    QComboBox* un = lista(QStringLiteral("UN"));
-    if (un->findData(QStringLiteral("UN")) < 0)
-        un->addItem(QStringLiteral("UN"), QStringLiteral("UN"));
-    un->setCurrentIndex(un->findData(QStringLiteral("UN")));
-    marca(QStringLiteral("ativo"))->setChecked(true);
-    if (cod_automatico->isChecked())
-        texto(QStringLiteral("codigo"))->setText(GeraCodigoProduto(conexao()));
-    texto(QStringLiteral("codigo"))->setFocus();
-    Estoque_ant = Decimal();
-    altera_valor = altera_valor2 = altera_valor3 = Decimal();
-    lista(QStringLiteral("controlar_grade"))->setCurrentIndex(1);
-    Justificativa.clear();
-    Precos.LinhaModificada = true; // the defaults above are the new row's first changes
-    atualizaAbas();
-}
-
-void TFrmCadastroProdutos::alterarClick() {
-    if (Parametros.pedir_senha_para_alterar && !AutorizacaoGerente()) {
-        incluir->setFocus();
-        return;
-    }
-    CodProd = registroAtual().value(QStringLiteral("codigo")).toString().trimmed();
-    QWidget* foco = QApplication::focusWidget();
-    TFrmCadastro::alterarClick();
-    if (!editando())
-        return;
-    // The product's alteration leaves the focus where it was.
-    if (foco && isAncestorOf(foco) && foco->isVisible() && foco->isEnabled())
-        foco->setFocus();
-    corrigeExcluir();
-    Estoque_ant = parseScreenDecimal(texto(QStringLiteral("estoque"))->text()).value_or(Decimal());
-    Precos.SalvarHabilitado = true;
-    Precos.LinhaModificada = false;
-    habilitacomponentes();
-    Justificativa.clear();
-    altera_valor = Precos.ValorOuZero(TEditoresPreco::PrecoVista);
-    altera_valor2 = Precos.ValorOuZero(TEditoresPreco::PrecoPrazo);
-    altera_valor3 = Precos.ValorOuZero(TEditoresPreco::Custo);
-    atualizaAbas();
-}
-
-void TFrmCadastroProdutos::estoqueExit() {
-    if (!editando() || inserindo())
-        return;
-    const Decimal estoque = parseScreenDecimal(texto(QStringLiteral("estoque"))->text()).value_or(Decimal());
-    if (estoque == Estoque_ant)
-        return;
-    if (Parametros.pedir_gerente_alterar_estoque) {
-        if (!AutorizacaoGerente())
-            texto(QStringLiteral("estoque"))->setText(FormatoGeral(Estoque_ant));
-        texto(QStringLiteral("nome"))->setFocus();
-    } else {
-        salvar->setFocus();
-    }
-}
-
-TValoresProduto TFrmCadastroProdutos::valoresParaGravar() const {
-    TValoresProduto v;
-    const QStringList colunas = colunasTabela();
-    for (const Ligacao* l : ligacoes_) {
-        if (!colunas.contains(l->coluna))
-            continue;
-        if (camposPreco_.contains(l->coluna)) {
-            const auto& d = Precos.Valor(camposPreco_.value(l->coluna));
-            v.insert(l->coluna, d ? QVariant::fromValue(*d) : QVariant());
-        } else {
-            v.insert(l->coluna, l->valor());
-        }
-    }
-    // The chosen names are kept beside their codes.
-    const auto nomeDe = [this](const char* controle) {
-        QComboBox* cb = lista(QString::fromLatin1(controle));
-        return cb->currentIndex() >= 0 ? cb->currentText() : QString();
-    };
-    if (colunas.contains(QStringLiteral("nome_marca")))
-        v.insert(QStringLiteral("nome_marca"), nomeDe("CODIGO_MARCA"));
-    v.insert(QStringLiteral("grupo"), nomeDe("grupo"));
-    v.insert(QStringLiteral("subgrupo"), nomeDe("subgrupo"));
-    v.remove(QStringLiteral("ultima_entrada"));
-    v.remove(QStringLiteral("ultima_saida"));
-    // The picture is written only when one was chosen: the row's own stays as stored.
-    if (fotoNova_)
-        v.insert(QStringLiteral("imagem"), *fotoNova_);
-    // A new row keeps the table's default where the window has no value (the "N" of a flag).
-    if (inserindo())
-        for (auto it = v.begin(); it != v.end();)
-            it = it.value().isValid() ? std::next(it) : v.erase(it);
-    return v;
-}
-
-void TFrmCadastroProdutos::mostraFalha(const TFalhaGravacao& f) {
-    if (f.pagina == QLatin1String("Geral"))
-        cxPageControl2->setCurrentWidget(cxTabSheet5);
-    else if (f.pagina == QLatin1String("Fiscal"))
-        cxPageControl2->setCurrentWidget(cxTabSheet6);
-    if (!f.mensagem.isEmpty()) {
-        if (f.caixa == TFalhaGravacao::Caixa::Aviso)
-            Aviso(f.mensagem, QStringLiteral("Verificar"));
-        else
-            Alerta(f.mensagem);
-    }
-    if (!f.controle.isEmpty())
-        if (QWidget* w = campo(f.controle))
-            w->setFocus();
-}
-
-void TFrmCadastroProdutos::salvarClick() {
-    const TValoresProduto v = valoresParaGravar();
-    TContextoGravacao ctx;
-    ctx.alterando = nFlagAlterar;
-    ctx.CodProd = CodProd;
-    ctx.Estoque_ant = Estoque_ant;
-    ctx.altera_valor = altera_valor;
-    ctx.altera_valor2 = altera_valor2;
-    ctx.altera_valor3 = altera_valor3;
-    ctx.Justificativa = Justificativa;
-    std::optional<TFalhaGravacao> falha;
-    if (!tulvar::ui::guarded(
-            [&] { falha = ChecaGravacaoProduto(conexao(), v, Parametros, ctx, PedeJustificativa); }))
-        return;
-    Justificativa = ctx.Justificativa;
-    if (falha) {
-        mostraFalha(*falha);
-        return;
-    }
-    cxPageControl2->setCurrentWidget(cxTabSheet5);
-    Valores gravado;
-    try {
-        gravado = GravaProduto(conexao(), v, inserindo(), registroAtual().value(QStringLiteral("codigo")),
-                               Parametros, ctx, CarimboUsuario(TextoPainelUsuario()));
-    } catch (const db::Error& e) {
-        // Nothing of the save stays; the row stays in editing to be corrected or abandoned.
-        FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
-        return;
-    }
-    Precos.SalvarHabilitado = false;
-    ConcluiGravacao(gravado);
-    corrigeExcluir();
-    cxPageControl2->setCurrentWidget(cxTabSheet5);
-    nFlagAlterar = false;
-    desabilitacomponentes();
-    atualizaAbas();
-}
-
-void TFrmCadastroProdutos::abandonarClick() {
-    cxPageControl2->setCurrentWidget(cxTabSheet5);
-    Precos.SalvarHabilitado = false;
-    TFrmCadastro::abandonarClick();
-    corrigeExcluir();
-    Justificativa.clear();
-    travaOutros();
-    atualizaAbas();
-}
-
-void TFrmCadastroProdutos::excluirClick() {
-    const QVariant chave = registroAtual().value(QStringLiteral("codigo"));
-    if (!chave.isValid()) {
-        Alerta(QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"));
-        return;
-    }
-    Alerta(QStringLiteral("Essa operação pode Danificar o Sistema!!!"));
-    if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
-        return;
-    try {
-        const QString recusa = RecusaExclusaoProduto(conexao(), chave.toLongLong());
-        if (!recusa.isEmpty()) {
-            Alerta(recusa);
-            return;
-        }
-        ExcluiProduto(conexao(), chave.toLongLong());
-    } catch (const db::Error&) {
-        Alerta(QStringLiteral("Não É Possível Excluir Este Registro !"));
-        return;
-    }
-    RecarregaAposExclusao();
-}
-
 void TFrmCadastroProdutos::PesquisarClick() {
     cxButton1Click();
 }
@@ -1103,15 +464,15 @@ void TFrmCadastroProdutos::PaginasChange() {
         if (Controle_Alterado_Incluido_Delete && (!ControlaLoteGrade_QTD || ControlaLoteGrade_QTD()))
             Controle_Alterado_Incluido_Delete = false;
     } else if (p == PaginaLote) {
-        abrePaginaLote();
+        Lote->abre();
     } else if (p == PaginaGrade) {
-        abrePaginaGrade();
+        Grade->abre();
     } else if (p == cxTabSheet4) {
-        abrePaginaFornecedor();
+        Fornecedor->abre();
     } else if (p == cxTabSheet1) {
-        abrePaginaGrafico();
+        Grafico->abre();
     } else if (p == cxTabSheet7) {
-        abrePaginaConversao();
+        Conversao->abre();
     }
 }
 
@@ -1120,9 +481,9 @@ void TFrmCadastroProdutos::cxPageControl2Change() {
     if (p == PaginaComplemento)
         vasilhamePropertiesEditValueChanged();
     else if (p == PaginaTabelaPreco)
-        abrePaginaTabelaPreco();
+        TabelaPreco->abre();
     else if (p == PaginaKit)
-        abrePaginaKit();
+        Kit->abre();
 }
 
 std::optional<qint64> TFrmCadastroProdutos::CodigoProdutoAtual() const {
@@ -1212,4 +573,50 @@ void TFrmCadastroProdutos::closeEvent(QCloseEvent* event) {
 void TFrmCadastroProdutos::FormClose() {
     Controle_Alterado_Incluido_Delete = false;
     guardaGrade();
+}
+
+// The current product read again from the database, the search result kept around it.
+void TFrmCadastroProdutos::ReleProdutoAtual() {
+    const auto codigo = CodigoProdutoAtual();
+    if (!codigo)
+        return;
+    tulvar::ui::guarded([&] {
+        RecarregaAposExclusao();
+        if (CodigoProdutoAtual() == codigo)
+            return;
+        // The result has no order of its own: the product may now stand in another row.
+        const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
+        for (int r = 0; f >= 0 && r < 2000; ++r) {
+            if (r >= GridTable->rowCount()) {
+                if (!GridTable->canFetchMore(QModelIndex()))
+                    break;
+                GridTable->fetchMore(QModelIndex());
+                if (r >= GridTable->rowCount())
+                    break;
+            }
+            if (GridTable->integer(r, f) == codigo) {
+                Grid->setCurrentIndex(GridTable->index(r, 0));
+                return;
+            }
+        }
+        // No longer in the result (it searched the old stock): the product alone.
+        AbrePesquisa(QStringLiteral("SELECT * FROM produtos WHERE codigo = :nValor "),
+                     {{QStringLiteral("nValor"), *codigo}});
+    });
+}
+
+bool TFrmCadastroProdutos::teclaPaginasLoteGrade(QKeyEvent* event) {
+    QWidget* pagina = Paginas->currentWidget();
+    if (pagina != PaginaLote && pagina != PaginaGrade)
+        return false;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if ((pagina == PaginaLote ? Lote->editor : Grade->editor)->tecla(event))
+        return true;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter anywhere in the window moves to the next control.
+        focusNextChild();
+        return true;
+    }
+    return false;
 }

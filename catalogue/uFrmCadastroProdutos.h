@@ -20,6 +20,13 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class TPesquisaDados;
+class TPaginaConversaoProduto;
+class TPaginaFornecedorProduto;
+class TPaginaGradeProduto;
+class TPaginaGraficoProduto;
+class TPaginaKitProduto;
+class TPaginaLoteProduto;
+class TPaginaTabelaPrecoProduto;
 
 // The folder of the program's own settings files that every user of the station shares: the
 // system-wide configuration folder's "tulvar" (ProgramData on Windows) when it can be written,
@@ -99,6 +106,9 @@ public:
     void MostraPaginaCadastro();
     bool ExecutaPesquisa(TPesquisaDados& p) { return executaLookup(p); }
     bool PesquisaFornecedor(QString& codigo, QString& nome);
+    tulvar::db::Connection& Conexao() const { return conexao(); }
+    // The record's inner pages enabled as the row shown asks.
+    void AtualizaAbas() { atualizaAbas(); }
 
 public Q_SLOTS:
     void incluirClick() override;
@@ -144,12 +154,12 @@ protected:
 
 private:
     struct Ligacao;
-    void montaRegistro();
+    void montaRegistro(); // uFrmCadastroProdutosRegistro.cpp
+    void ligaHandlersRegistro();
     void montaPaginas();
     void montaGrade();
     void ligaPrecos();
     void abreListas();
-    void preencheLista(QComboBox* lista, const QString& sql, const QString& mostra, const QString& guarda);
     void aplicaCasasDecimais();
     void corrigeExcluir();
     void travaOutros();
@@ -162,21 +172,8 @@ private:
     void guardaGrade();
     QString colunaPesquisa() const;
 
-    // Each of the product's own pages is built and opened by its unit: montaX when the window is
-    // made, abreX when the page is shown.
-    void montaPaginasLoteGrade(); // uFrmCadastroProdutosGrade.cpp
-    void abrePaginaLote();
-    void abrePaginaGrade();
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
-    void montaPaginasDadosProduto();              // uFrmCadastroProdutosDados.cpp
-    void abrePaginaFornecedor();
-    void abrePaginaConversao();
-    void abrePaginaTabelaPreco();
-    void montaPaginaKit(); // uFrmCadastroProdutosKit.cpp
-    void abrePaginaKit();
-    void montaFoto();          // uFrmCadastroProdutosFoto.cpp
-    void montaPaginaGrafico(); // uFrmCadastroProdutosGrafico.cpp
-    void abrePaginaGrafico();
+    void montaFoto();                             // uFrmCadastroProdutosFoto.cpp
 
     QList<Ligacao*> ligacoes_;
     QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
@@ -185,221 +182,33 @@ private:
     QString ultimaPesquisa_; // item and key of the search the grid shows
     bool listasAbertas_ = false;
 
-    // The members of each page, kept apart so that each unit adds only to its own block.
 public:
-    // --- Lote, Grade (uFrmCadastroProdutosGrade.cpp) ---
-    // The row a page adds or alters; each page has its own.
-    enum class TEstadoLinha { Navegando, Inserindo, Alterando };
-    struct TLinhaPagina {
-        TEstadoLinha estado = TEstadoLinha::Navegando;
-        std::optional<qint64> pk; // the altered row
-        qint64 codigo_produto = 0;
-        bool editando() const { return estado != TEstadoLinha::Navegando; }
-    };
-
-    // The register's size and colour lists ("select * from  tamanhos", "select * from  cores");
-    // the colours carry their picture.
-    tulvar::ui::ResultModel* Listartamanhos = nullptr;
-    tulvar::ui::ResultModel* ListarCores = nullptr;
-
-    // "Grade": the row being added or altered, the list of the product's rows and its editors.
-    TLinhaPagina TabelaGrade;
-    tulvar::ui::ResultModel* VW_GRID_PRODUTOGRADE = nullptr;
-    QTableView* GridGrade = nullptr;
-    QComboBox* codigo_tamanho = nullptr;
-    QComboBox* codigo_cor = nullptr;
-    QSpinBox* qtd = nullptr;
-    QPushButton* incluir2 = nullptr;
-    QPushButton* excluir2 = nullptr;
-    QPushButton* Salvar2 = nullptr;
-    QPushButton* Abandonar2 = nullptr;
-    QPushButton* alterar2 = nullptr;
-
-    // "Lote": the lots of the product (the grid and the row being edited) and its editors.
-    TLinhaPagina EdicaoLote;
-    tulvar::ui::ResultModel* TabelaLote = nullptr;
-    QTableView* GridLote = nullptr;
-    QLineEdit* lote = nullptr;
-    QLineEdit* validade = nullptr;
-    QLineEdit* qtd_lote = nullptr;
-    QPushButton* Incluir3 = nullptr;
-    QPushButton* Excluir3 = nullptr;
-    QPushButton* Salvar3 = nullptr;
-    QPushButton* Abandonar3 = nullptr;
-    QPushButton* Alterar3 = nullptr;
-
-    void HabilitaBotoes2(int aOpcao = 0);
-    void incluir2Click();
-    void alterar2Click();
-    void Salvar2Click();
-    void Abandonar2Click();
-    void excluir2Click();
-    void HabilitaBotoes3(int aOpcao = 0);
-    void Incluir3Click();
-    void Alterar3Click();
-    void Salvar3Click();
-    void Abandonar3Click();
-    void Excluir3Click();
-
-private:
-    void abreListasGrade();
-    void abreListaGrade();
-    void mostraLinhaGrade(std::optional<qint64> pk);
-    std::optional<qint64> pkGradeAtual() const;
-    void abreTabelaLote(std::optional<qint64> posicionaPk = std::nullopt, int linha = 0);
-    void mostraLinhaLote(int linha);
-    void travaLote();
-    void releProdutoAtual();
-    // --- end Lote, Grade ---
-public:
-    // --- Fornecedor, Conversão de UN, Tabela de Preços (uFrmCadastroProdutosDados.cpp) ---
-    // Each of the three sets of rows is edited with its own five buttons, which the window's
-    // function keys do not reach; editing one row locks its grid.
-
-    // The suppliers' own codes of the product.
-    tulvar::ui::ResultModel* TabelaProdutoFornecedor = nullptr;
-    QTableView* GridProdutoFornecedor = nullptr;
-    QLineEdit* CODIGO_FORNECEDOR2 = nullptr;
-    QLineEdit* NOME_FORNECEDOR2 = nullptr;
-    QLineEdit* CODIGO_PRODUTO_FORNECEDOR = nullptr;
-    QPushButton* incluir4 = nullptr;
-    QPushButton* excluir4 = nullptr;
-    QPushButton* alterar4 = nullptr;
-    QPushButton* salvar4 = nullptr;
-    QPushButton* abandonar4 = nullptr;
-    void incluir4Click();
-    void alterar4Click();
-    void salvar4Click();
-    void abandonar4Click();
-    void excluir4Click();
-    void HabilitaBotoes4(int aOpcao);
-    void CODIGO_FORNECEDOR2PropertiesButtonClick();
-    void CODIGO_FORNECEDOR2PropertiesEditValueChanged();
-
-    // The unit conversions.
-    tulvar::ui::ResultModel* TabelaUnidades = nullptr;
-    QTableView* GridUnidades = nullptr;
-    QComboBox* UN_COMPRA = nullptr;
-    QLineEdit* QTD_UN_COMPRA = nullptr;
-    QComboBox* UN_VENDA = nullptr;
-    QLineEdit* QTD_UN_VENDA = nullptr;
-    QGroupBox* OPERACAO = nullptr;
-    QRadioButton* OPERACAO_MULTIPLICACAO = nullptr;
-    QRadioButton* OPERACAO_DIVISAO = nullptr;
-    QPushButton* incluir5 = nullptr;
-    QPushButton* excluir5 = nullptr;
-    QPushButton* alterar5 = nullptr;
-    QPushButton* salvar5 = nullptr;
-    QPushButton* abandonar5 = nullptr;
-    void incluir5Click();
-    void alterar5Click();
-    void salvar5Click();
-    void abandonar5Click();
-    void excluir5Click();
-    void HabilitaBotoes5(int aOpcao);
-
-    // The product's prices in the price tables.
-    tulvar::ui::ResultModel* QueTabelaPrecos = nullptr;
-    QStringList ListaTabelasPrecos; // the names NOME_TABELA offers
-    QTableView* GridTabelaPrecos = nullptr;
-    QComboBox* NOME_TABELA = nullptr;
-    QLineEdit* PRECO_TABELA = nullptr;
-    QLineEdit* QTD_TABELA = nullptr;
-    QPushButton* incluir6 = nullptr;
-    QPushButton* excluir6 = nullptr;
-    QPushButton* alterar6 = nullptr;
-    QPushButton* salvar6 = nullptr;
-    QPushButton* abandonar6 = nullptr;
-    void incluir6Click();
-    void alterar6Click();
-    void salvar6Click();
-    void abandonar6Click();
-    void excluir6Click();
-    void HabilitaBotoes6(int aOpcao);
-
-private:
-    enum class EstadoDados { Navegando, Inserindo, Alterando };
-    EstadoDados estadoFornecedor_ = EstadoDados::Navegando;
-    EstadoDados estadoConversao_ = EstadoDados::Navegando;
-    EstadoDados estadoTabelaPreco_ = EstadoDados::Navegando;
-    QString operacaoConversao_; // the stored operation of the row altered
-    bool pesquisandoFornecedor_ = false;
-    void mostraFornecedor();
-    void mostraConversao();
-    void mostraTabelaPreco();
-    void travaFornecedor();
-    void travaConversao();
-    void travaTabelaPreco();
-    void reabreFornecedor(std::optional<qint64> chave, int linha);
-    void reabreConversao(std::optional<qint64> chave, int linha);
-    void reabreTabelaPreco(std::optional<qint64> chave, int linha);
-    // --- end Fornecedor, Conversão de UN, Tabela de Preços ---
-public:
-    // --- Produtos Kit (uFrmCadastroProdutosKit.cpp) ---
-    // The component rows of the kit on screen and the one being added or altered.
-    enum class EstadoKit { Navegando, Inserindo, Alterando };
-    tulvar::ui::ResultModel* ProdutosKit = nullptr;
-    EstadoKit ProdutosKitEstado = EstadoKit::Navegando;
-    QTableView* GridKit = nullptr;
-    QTableView* RodapeKit = nullptr; // the sums under the grid's columns
-    QLineEdit* codigo_produto_kit = nullptr;
-    QLineEdit* nome_produto_kit = nullptr;
-    QLineEdit* qtd_kit = nullptr;
-    // Cost, margin, cash price, interest and credit price of the component row.
-    QLineEdit* cxDBCurrencyEdit2 = nullptr;
-    QLineEdit* cxDBCurrencyEdit3 = nullptr;
-    QLineEdit* cxDBCurrencyEdit4 = nullptr;
-    QLineEdit* cxDBCurrencyEdit5 = nullptr;
-    QLineEdit* cxDBCurrencyEdit6 = nullptr;
-    QPushButton* incluir7 = nullptr;
-    QPushButton* excluir7 = nullptr;
-    QPushButton* salvar7 = nullptr;
-    QPushButton* abandonar7 = nullptr;
-    QPushButton* alterar7 = nullptr;
-    QPushButton* Imprimir = nullptr;
-    TPesquisaDados* PesquisaDadosProdutos = nullptr;
-    tulvar::precos::TEditoresPreco PrecosKit{tulvar::precos::TEditoresPreco::Conjunto::Kit};
-
-    void HabilitaBotoes7(int aOpcao);
-    void incluir7Click();
-    void alterar7Click();
-    void salvar7Click();
-    void abandonar7Click();
-    void excluir7Click();
-    void codigo_produto_kitPropertiesButtonClick();
-    // True when the code stands (a component found, or nothing to look up).
-    bool codigo_produto_kitPropertiesEditValueChanged();
-    // True when the key is refused.
-    bool codigo_produto_kitKeyPress(QKeyEvent* event);
-    void ImprimirClick();
+    // The pages, each a class that owns its widgets and its rule calls; the window hands them
+    // their product and shows them.
+    TPaginaLoteProduto* Lote = nullptr;
+    TPaginaGradeProduto* Grade = nullptr;
+    TPaginaFornecedorProduto* Fornecedor = nullptr;
+    TPaginaConversaoProduto* Conversao = nullptr;
+    TPaginaTabelaPrecoProduto* TabelaPreco = nullptr;
+    TPaginaKitProduto* Kit = nullptr;
+    TPaginaGraficoProduto* Grafico = nullptr;
+    // The current product read again from the database, the search result kept around it.
+    void ReleProdutoAtual();
+    // The record page shows the kit's new cost, prices, interest and margin after a component
+    // row was saved (uFrmCadastroProdutosKit.cpp).
+    void MostraPrecoKitNoCadastro(qint64 kit);
 
 protected:
     void ControlesLiberados(bool livre) override;
 
 private:
-    class FiltroKit;
-    bool editandoKit() const { return ProdutosKitEstado != EstadoKit::Navegando; }
-    void carregaKit();
-    bool confereKitDaPagina();
-    void mostraLinhaKit(int linha);
-    void mostraPrecoKit(tulvar::precos::TEditoresPreco::Campo c);
-    void saiPrecoKit(QLineEdit* editor);
-    void travaEditoresKit();
-    void atualizaRodapeKit();
-    void mostraPrecoKitNoCadastro(qint64 kit);
     void releKitNaPesquisa(qint64 kit);
-    QLineEdit* editorPrecoKit(tulvar::precos::TEditoresPreco::Campo c) const;
-
-    qint64 kitDaPagina_ = 0;             // the kit whose rows the page lists (0: none)
-    qint64 kitEditado_ = 0;              // the kit of the row being added or altered
-    std::optional<qint64> pkKitEditado_; // the row being altered
-    std::optional<tulvar::precos::TEditoresPreco::Campo> digitandoKit_;
     // The kit's prices were stored while the kit itself was being altered: the search grid still
     // holds the old ones until the alteration ends.
     bool kitRegravadoNaAlteracao_ = false;
-    // --- end Produtos Kit ---
+
 public:
-    // --- Foto, Grafico (uFrmCadastroProdutosFoto.cpp, uFrmCadastroProdutosGrafico.cpp) ---
+    // The product's picture on the record page (uFrmCadastroProdutosFoto.cpp).
     QLabel* imagem = nullptr; // the product's picture, "(FOTO)" when it has none
     QPushButton* WebCam = nullptr;
     QPushButton* FotoP = nullptr;
@@ -415,14 +224,9 @@ public:
     // The picture the row will be saved with, when one was chosen since the editing began.
     const std::optional<QByteArray>& FotoNova() const { return fotoNova_; }
 
-    QTabWidget* PaginasGrafico = nullptr;
-    QWidget* DBChart1 = nullptr; // "Custo x A Vista x A Prazo"
-    QWidget* DBChart2 = nullptr; // "Estoque X Ponto de Pedido"
-
 private:
     void mostraFoto(const QByteArray& jpeg);
     std::optional<QByteArray> fotoNova_;
-    // --- end Foto, Grafico ---
 };
 
 extern TFrmCadastroProdutos* FrmCadastroProdutos;

@@ -3,6 +3,7 @@
 #include "shell/funcoes_sql.h"
 #include "startup/ColunasAtualizacao.h"
 #include "startup/DadosAtualizacao.h"
+#include "startup/IndicesAtualizacao.h"
 #include "startup/ObsoletosAtualizacao.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/TiposAtualizacao.h"
@@ -25,7 +26,10 @@ struct Passos {
         funcoes[1] = [](AtualizacaoBD& a) { CriandoColunas(a); };
         funcoes[2] = [](AtualizacaoBD& a) { AlterarTipoColunas(a); };
         funcoes[4] = [](AtualizacaoBD& a) { ApagaColunasObsoletas(a); };
-        funcoes[5] = [](AtualizacaoBD& a) { CriaConstraint(a); };
+        funcoes[5] = [](AtualizacaoBD& a) {
+            CriaConstraint(a);
+            GaranteIndicesProdutos(a.conexao());
+        };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };
         funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };
     }

@@ -4,6 +4,7 @@
 #include "shell/funcoes_impressoras.h"
 #include "shell/funcoes_texto.h"
 #include "tests/support/Golden.h"
+#include "tests/support/Literais.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 const QString kFechaPorta = QStringLiteral("Problemas Ao Fechar A Porta De Comunicação !");
 const QString kAbrePorta = QStringLiteral("Problemas Ao Abrir A Porta De Comunicação !");
-
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
 
 // An opening voucher as its screen builds it: 48 columns, with an accented company name.
 TComprovante abertura() {
@@ -249,7 +246,7 @@ private Q_SLOTS:
             prompts.expect(kAbrePorta);
             print::scriptReceiptPrinterResult(ReceiptCall::IniciaPorta, 0);
             QVERIFY(!ImprimeComprovante(i, fechamentoBobina()));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+            CONFERE(prompts);
             nada("porta que não abre");
         }
         {
@@ -257,7 +254,7 @@ private Q_SLOTS:
             prompts.expect(kFechaPorta);
             print::scriptReceiptPrinterResult(ReceiptCall::FechaPorta, 0);
             QVERIFY(!ImprimeComprovante(i, fechamentoBobina()));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+            CONFERE(prompts);
             TULVAR_COMPARE_GOLDEN(le(porta()), QStringLiteral("bobina_pular0.prn"));
         }
         {
@@ -281,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(!ConferePortaComprovante(QStringLiteral("COM1")));
         prompts.expect(kAbrePorta);
         QVERIFY(!ConferePortaComprovante(QStringLiteral("LPT9")));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
     }
 
     void gaveta() {
@@ -363,7 +360,7 @@ private Q_SLOTS:
             QVERIFY(!ImprimeComprovante(impressora(QStringLiteral("04 - Genérico"), QStringLiteral("02"),
                                                    QStringLiteral("Quebrada"), 0),
                                         abertura()));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+            CONFERE(prompts);
             QCOMPARE(PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
         }
         {
@@ -372,7 +369,7 @@ private Q_SLOTS:
             QVERIFY(!ImprimeComprovante(impressora(QStringLiteral("03 - Outra Impressora"),
                                                    QStringLiteral("02"), QStringLiteral("Sumiu"), 0),
                                         abertura()));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+            CONFERE(prompts);
             QCOMPARE(PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
         }
         nada("impressora que não abre");

@@ -1,5 +1,6 @@
 #include "cash/MovimentoCaixa.h"
 #include "tests/support/CaixaTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
@@ -13,10 +14,6 @@ using db::Transaction;
 namespace {
 
 constexpr int kEstacao = 7;
-
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
 
 int conta(Connection& c, const QString& sql, const db::Params& p = {}) {
     return int(c.exec(sql, p).integerOr(0, QStringLiteral("n"), -1));

@@ -5,6 +5,7 @@
 #include "shell/RegistroTelas.h"
 #include "shell/funcoes_impressoras.h"
 #include "tests/shell/JanelaTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -24,10 +25,6 @@ using test::ScriptedPrompts;
 using ui::PromptAnswer;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // A check box: its column, its caption, what it stores checked and cleared.
 struct Marca {
@@ -360,7 +357,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.expect(S("Deseja Importar as Configurações do Caixa 1 para o caixa 3"), PromptAnswer::Yes);
         f->ImportarConfiguracoes->click();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(!f->isVisible());
         const auto depois = linha(3);
         QVERIFY(!depois.isEmpty());

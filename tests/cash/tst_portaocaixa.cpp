@@ -119,7 +119,7 @@ private Q_SLOTS:
         if (!k.fechamento)
             prompts.expect(kFechamento);
         QCOMPARE(f.FechamentoDeCaixa1Click().has_value(), k.fechamento);
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
     }
 
     // The entries that always look at shift 1, and those that look at the current shift, from
@@ -140,7 +140,7 @@ private Q_SLOTS:
             prompts.expect(kNaoAberto);
             QVERIFY2(!PortaoItemOk(f, QLatin1String(item)), item);
         }
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
     }
 
     void geraTurno_data() {

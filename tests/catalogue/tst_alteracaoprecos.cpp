@@ -4,6 +4,7 @@
 #include "catalogue/RelatorioAlteracaoPreco.h"
 #include "platform/report/Render.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -22,13 +23,7 @@ class TstAlteracaoPrecos : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    QString col(qint64 codigo, const QString& coluna) {
-        return c
-            ->exec(QStringLiteral("select ") + coluna +
-                       QStringLiteral("::text from produtos where codigo = :c"),
-                   {{QStringLiteral("c"), codigo}})
-            .text(0, 0);
-    }
+    QString col(qint64 codigo, const QString& coluna) { return test::ColunaProduto(*c, codigo, coluna); }
     // Whether another station could write a product now.
     bool outraEstacaoEscreve() {
         auto outra = tdb->connect();

@@ -214,7 +214,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(MensagemPastaBalanca(pasta));
             w->confirmar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QVERIFY(!QDir(pasta).exists());
         QVERIFY(w && w->isVisible());
@@ -226,7 +226,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Dados Exportados Com Sucesso !"));
             w->confirmar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QTRY_VERIFY(!w);
         TULVAR_COMPARE_GOLDEN(le(QDir(pasta).filePath(QStringLiteral("TXITENS.TXT"))),
@@ -246,7 +246,7 @@ private Q_SLOTS:
             prompts.expectContaining(QStringLiteral("7654321"));
             prompts.expect(QStringLiteral("Dados Exportados Com Sucesso !"));
             w->confirmar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QTRY_VERIFY(!w);
         TULVAR_COMPARE_GOLDEN(le(dir.filePath(QStringLiteral("SETORTXT.TXT"))),

@@ -4,6 +4,7 @@
 #include "catalogue/uFrmCadastroSubgrupo.h"
 #include "catalogue/uFrmCadastroTabelaPreco.h"
 #include "tests/catalogue/ApoioCadastro.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -142,7 +143,7 @@ private Q_SLOTS:
             .expect(QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"));
         tecla(w, Qt::Key_F4);
         tecla(w, Qt::Key_F3);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         QCOMPARE(p.shown().at(0).caption, QStringLiteral("Atenção"));
         QVERIFY(navegando(w));
     }
@@ -202,11 +203,11 @@ private Q_SLOTS:
         QCOMPARE(conta(QStringLiteral("select count(*) as n from grupo")), 1);
         tecla(w, Qt::Key_F3);
         QCOMPARE(conta(QStringLiteral("select count(*) as n from grupo")), 0);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
     }
 
     void avisoAoFecharEmAndamento() {
-        c->exec(QStringLiteral("insert into grupo (nome) values ('A')"));
+        test::InsereGrupo(*c, QStringLiteral("A"));
         TFrmCadastroGrupo w(nullptr, c);
         QVERIFY(abre(w));
         test::ScriptedPrompts p;
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaCadastro);
         tecla(w, Qt::Key_Escape);
         QVERIFY(w.isVisible());
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         tecla(w, Qt::Key_F8);
         tecla(w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
@@ -263,7 +264,7 @@ private Q_SLOTS:
             .expect(QStringLiteral("Dados Para Pesquisa Não São Válidos !"));
         QVERIFY(pesquisa(w, QStringLiteral("Nome"), QStringLiteral("   ")));
         QVERIFY(pesquisa(w, QStringLiteral("Codigo"), QStringLiteral("1A")));
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         QCOMPARE(p.shown().at(0).caption, QStringLiteral("Aviso"));
         QCOMPARE(QApplication::focusWidget(), w.ChavePesquisa);
         // The last result stays.
@@ -292,7 +293,7 @@ private Q_SLOTS:
         test::ScriptedPrompts p;
         p.expect(QStringLiteral("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
         tecla(w, Qt::Key_F3);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         QCOMPARE(w.Paginas->currentWidget(), w.PaginaPesquisa);
         QCOMPARE(conta(QStringLiteral("select count(*) as n from grupo")), 1);
         QCOMPARE(texto(QStringLiteral("select count(*) from grupo where nome = :n"),
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(pesquisa(w, QStringLiteral("Desconto"), QStringLiteral("1,5")));
         QCOMPARE(w.GridTable->rowCount(), 0);
         QVERIFY(pesquisa(w, QStringLiteral("Desconto"), QStringLiteral("1.5")));
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         QCOMPARE(coluna(w, QStringLiteral("nome")), QStringList{QStringLiteral("VIP")});
         QCOMPARE(w.editor(QStringLiteral("desconto"))->text(), QStringLiteral("% 1,50"));
         // The discount typed with a decimal comma is stored exactly.
@@ -341,7 +342,7 @@ private Q_SLOTS:
         tecla(w, Qt::Key_F7);
         QVERIFY(editando(w));
         QCOMPARE(conta(QStringLiteral("select count(*) as n from subgrupo")), 0);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         w.editor(QStringLiteral("nome"))->setFocus();
         QVERIFY(digita(w, QStringLiteral("SUCOS")));
         tecla(w, Qt::Key_F7);
@@ -419,7 +420,7 @@ private Q_SLOTS:
         p.expect(QStringLiteral("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes)
             .expectContaining(QStringLiteral("Não Foi Possível Excluir O Registro !"));
         tecla(w, Qt::Key_F3);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         QCOMPARE(texto(QStringLiteral("select nome from nome_tabela_preco")), QStringLiteral("ATACADO"));
     }
 
@@ -432,7 +433,7 @@ private Q_SLOTS:
         tecla(w, Qt::Key_F2);
         QVERIFY(digita(w, QStringLiteral("GRANDE DEMAIS")));
         tecla(w, Qt::Key_F7);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+        CONFERE(p);
         QVERIFY(editando(w));
         QVERIFY(!c->inTransaction());
         QCOMPARE(conta(QStringLiteral("select count(*) as n from tamanhos")), antes);

@@ -117,7 +117,7 @@ private Q_SLOTS:
             QVERIFY(navegando(w));
             w.FotoP->click();
             QVERIFY(navegando(w));
-            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            CONFERE(p);
             QCOMPARE(aberturas, 0);
         }
 
@@ -140,7 +140,7 @@ private Q_SLOTS:
             p.expectContaining(QStringLiteral("Não É Uma Imagem JPEG Válida !"));
             escolhido = foto(30, 30, "PNG");
             w.FotoP->click();
-            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            CONFERE(p);
         }
         QCOMPARE(tamanhoJpeg(w.Imagem()), QSize(206, 154));
         escolhido.clear();
@@ -288,7 +288,7 @@ private Q_SLOTS:
             test::ScriptedPrompts p;
             p.expect(QStringLiteral("Selecione uma impressora para continuar!"));
             tecla(w, Qt::Key_F7);
-            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            CONFERE(p);
             QCOMPARE(p.shown().at(0).caption, QStringLiteral("Atenção"));
         }
         QVERIFY(editando(w));
@@ -353,7 +353,7 @@ private Q_SLOTS:
             test::ScriptedPrompts p;
             p.expectContaining(QStringLiteral("Não Foi Possível Gravar O Registro !"));
             tecla(w, Qt::Key_F7);
-            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            CONFERE(p);
         }
         QVERIFY(editando(w));
         QCOMPARE(texto(*c, QStringLiteral("select nome from departamentos")),
@@ -366,7 +366,7 @@ private Q_SLOTS:
             test::ScriptedPrompts p;
             QVERIFY(pesquisa(w, QStringLiteral("Imprimir"), QStringLiteral("S")));
             QCOMPARE(w.GridTable->rowCount(), 0);
-            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            CONFERE(p);
             QVERIFY(pesquisa(w, QStringLiteral("Codigo"), codigo));
         }
 
@@ -375,7 +375,7 @@ private Q_SLOTS:
             test::ScriptedPrompts p;
             p.expect(QStringLiteral("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
             tecla(w, Qt::Key_F3);
-            QVERIFY2(p.verify(), qPrintable(p.problems().join('\n')));
+            CONFERE(p);
         }
         QCOMPARE(texto(*c, QStringLiteral("select count(*) from departamentos")), QStringLiteral("0"));
         QCOMPARE(texto(*c, QStringLiteral("select count(*) from parametros_departamentos")),

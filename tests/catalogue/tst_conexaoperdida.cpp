@@ -6,7 +6,9 @@
 #include "platform/ui/ResultModel.h"
 #include "shell/TimersMenu.h"
 #include "shell/uFrmMenu.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -64,12 +66,10 @@ private Q_SLOTS:
 
     // Typing a tax rate in the product register while the server is away.
     void taxRateOfTheProductRegister() {
-        c->exec(QStringLiteral("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) "
-                               "values (1, 'PRODUTO 1', 'UN', 5, 10, 10)"));
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return QStringLiteral("TESTE"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
+        test::InsereProdutoVenda(*c, 1, QStringLiteral("PRODUTO 1"));
+        auto w = test::AbreCadastroProdutos(*c, [](TFrmCadastroProdutos& w) {
+            w.TextoPainelUsuario = [] { return QStringLiteral("TESTE"); };
+        });
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->findChild<QPushButton*>(QStringLiteral("incluir"))->click();
         QLineEdit* aliquota = w->texto(QStringLiteral("aliquota"));
@@ -84,14 +84,14 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             prompts.expectContaining(kSemServidor);
             digitaESai(QStringLiteral("18"));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
             QVERIFY(w->isVisible());
         }
         // Back: the same field is checked against the database again.
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Aliquota Não Encontrada !"));
         digitaESai(QStringLiteral("19"));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QVERIFY(w->isVisible());
         QVERIFY(w->findChild<QPushButton*>(QStringLiteral("salvar"))->isEnabled());
     }
@@ -109,7 +109,7 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             prompts.expectContaining(kSemServidor);
             grade.scrollToBottom();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
             QCOMPARE(m.loadedRows(), 50);
             QVERIFY(grade.isVisible());
         }
@@ -117,7 +117,7 @@ private Q_SLOTS:
         grade.scrollToTop();
         grade.scrollToBottom();
         QVERIFY(m.loadedRows() > 50);
-        QVERIFY2(nenhum.verify(), qPrintable(nenhum.problems().join(u'\n')));
+        CONFERE(nenhum);
     }
 
     // A main-window timer tick that reads the database while the server is away.
@@ -138,12 +138,12 @@ private Q_SLOTS:
             ScriptedPrompts prompts;
             prompts.expectContaining(kSemServidor);
             dispara();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
             QVERIFY(f->isVisible());
         }
         ScriptedPrompts nenhum;
         dispara();
-        QVERIFY2(nenhum.verify(), qPrintable(nenhum.problems().join(u'\n')));
+        CONFERE(nenhum);
         QVERIFY(f->isVisible());
         f->PermiteFecharSemPerguntar = true;
     }

@@ -72,7 +72,7 @@ private Q_SLOTS:
             prompts.expect(QStringLiteral("Código Não Encontrado !"));
             QTest::keyClicks(w.Busca->pesquisar_por, QStringLiteral("99"));
             QTest::keyClick(w.Busca->pesquisar_por, Qt::Key_Return);
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         TFrmConsultaPrecoProdutos::AbreTabelaPreco() = {};
     }

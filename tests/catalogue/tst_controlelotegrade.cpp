@@ -2,7 +2,10 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Clock.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -13,14 +16,6 @@
 
 using namespace tulvar;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
-namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
-
 // The totals check of the product register between its grade, its lots and its stock.
 class TstControleLoteGrade : public QObject {
     Q_OBJECT
@@ -28,19 +23,11 @@ class TstControleLoteGrade : public QObject {
     db::Connection* c = nullptr;
     std::unique_ptr<QTemporaryDir> pasta;
 
-    std::unique_ptr<TFrmCadastroProdutos> abre() {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        w->CampoPesquisa->setCurrentIndex(w->CampoPesquisa->findText(S("Codigo")));
-        w->ChavePesquisa->setFocus();
-        QTest::keyClicks(w->ChavePesquisa, S("1"));
-        QTest::keyClick(w->ChavePesquisa, Qt::Key_Return);
-        return w;
+    std::unique_ptr<TFrmCadastroProdutos> abre() { return test::AbreProduto(*c, 1); }
+    void camisa(int estoque, const char* grade, const char* lote) {
+        test::InsereProdutoVenda(
+            *c, 1, S("CAMISA"),
+            {{S("estoque"), estoque}, {S("controlar_grade"), S(grade)}, {S("controlar_lote"), S(lote)}});
     }
     void grade(qint64 qtd) {
         const qint64 t =
@@ -64,9 +51,7 @@ private Q_SLOTS:
     }
 
     void soGradeAcertaOEstoque() {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, "
-                  "controlar_lote) "
-                  "values (1, 'CAMISA', 'UN', 5, 10, 7, 'S', 'N')"));
+        camisa(7, "S", "N");
         grade(10);
         auto w = abre();
         QCOMPARE(w->texto(S("codigo"))->text(), S("1"));
@@ -82,9 +67,7 @@ private Q_SLOTS:
     }
 
     void totaisDiferentesImpedemOFechamento() {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, "
-                  "controlar_lote) "
-                  "values (1, 'CAMISA', 'UN', 5, 10, 10, 'S', 'S')"));
+        camisa(10, "S", "S");
         grade(10);
         c->exec(S("insert into produto_lote (codigo_produto, lote, validade, qtd) values (1, 'L1', "
                   "'2027-01-01', 8)"));

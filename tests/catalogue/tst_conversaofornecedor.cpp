@@ -3,17 +3,12 @@
 #include "catalogue/GraficoProduto.h"
 #include "catalogue/TabelaPrecoProduto.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
 
 using namespace tulvar;
-
-namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
 
 // The unit conversions and the suppliers' codes of a product.
 class TstConversaoFornecedor : public QObject {

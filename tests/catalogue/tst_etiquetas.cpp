@@ -86,7 +86,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Deseja Fazer Teste De Posicionamento ?"), PromptAnswer::No);
             w.confirmar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(escolhas, 1);
         QCOMPARE(papel.bytes().count(QByteArray("55                      1,50")), 3);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(w.nome->text().isEmpty());
         QVERIFY(w.PrecoPrazo.isZero());
         w.confirmar->click();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(escolhas, 1);
     }
 

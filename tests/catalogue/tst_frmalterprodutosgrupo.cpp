@@ -1,6 +1,7 @@
 #include "catalogue/uFrmAlterProdutosGrupo.h"
 #include "catalogue/uFrmAtualizaPrecos.h"
 #include "platform/ui/ResultModel.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -20,13 +21,7 @@ class TstFrmAlterProdutosGrupo : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    QString col(qint64 codigo, const QString& coluna) {
-        return c
-            ->exec(QStringLiteral("select ") + coluna +
-                       QStringLiteral("::text from produtos where codigo = :c"),
-                   {{QStringLiteral("c"), codigo}})
-            .text(0, 0);
-    }
+    QString col(qint64 codigo, const QString& coluna) { return test::ColunaProduto(*c, codigo, coluna); }
     static void escolhe(QComboBox* cb, const QString& texto) {
         cb->setCurrentIndex(cb->findText(texto));
         QVERIFY(cb->currentIndex() >= 0);
@@ -64,7 +59,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Informe o ncm para continuar!"));
             w.Atualizar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("ncm")), QStringLiteral("11111111"));
         w.NCM->setText(QStringLiteral("22021000"));
@@ -72,7 +67,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Atualização foi concluída com sucesso!"));
             w.Atualizar->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("ncm")), QStringLiteral("22021000"));
         QCOMPARE(col(2, QStringLiteral("ncm")), QStringLiteral("22021000"));
@@ -86,7 +81,7 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Selecione um tipo de filtro para Filtrar!"));
         w.BtnCarregaProd->click();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
     }
 
     void precosLigadosNaTela() {
@@ -105,7 +100,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("informe o Valor a acrescentar nos preços"));
             w.reajuste->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         w.Valor->setText(QStringLiteral("10"));
         {
@@ -114,7 +109,7 @@ private Q_SLOTS:
                            PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Tem certeza desta Operação?"), PromptAnswer::No);
             w.reajuste->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("20.000"));
         {
@@ -124,7 +119,7 @@ private Q_SLOTS:
             prompts.expect(QStringLiteral("Tem certeza desta Operação?"), PromptAnswer::Yes);
             prompts.expect(QStringLiteral("Preços atualizados com sucesso"));
             w.reajuste->click();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(col(1, QStringLiteral("preco_prazo")), QStringLiteral("23.100"));
         QVERIFY(w.Valor->text().isEmpty());

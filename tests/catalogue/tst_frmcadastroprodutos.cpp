@@ -2,7 +2,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -21,14 +24,8 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-// The script of boxes was followed; the problems are shown when not.
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-const QString kPainel = S("Usuário: gerente Caixa: 1 Turno: 1");
+const QString kPainel = test::kPainelGerente;
 } // namespace
 
 class TstFrmCadastroProdutos : public QObject {
@@ -41,26 +38,19 @@ class TstFrmCadastroProdutos : public QObject {
     qint64 conta(const QString& sql, const db::Params& p = {}) { return Conta(*c, sql, p); }
     QString linha(const QString& sql, const db::Params& p = {}) { return Linhas(*c, sql, p); }
     void produto(qint64 codigo, const QString& extra = QString()) {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (:c, :n, "
-                  "'UN', 5, 10, 10)"),
-                {{S("c"), codigo}, {S("n"), QString(S("PRODUTO ") + QString::number(codigo))}});
+        test::InsereProdutoVenda(*c, codigo, S("PRODUTO ") + QString::number(codigo));
         if (!extra.isEmpty())
             c->exec(S("update produtos set ") + extra + S(" where codigo = :c"), {{S("c"), codigo}});
     }
 
     std::unique_ptr<TFrmCadastroProdutos> abre(const TParametrosProdutos& p = {}, bool autoriza = true) {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->Parametros = p;
-        w->TextoPainelUsuario = [] { return kPainel; };
-        w->AutorizacaoGerente = [this, autoriza] {
-            ++gerente;
-            return autoriza;
-        };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
+        return test::AbreCadastroProdutos(*c, [&](TFrmCadastroProdutos& w) {
+            w.Parametros = p;
+            w.AutorizacaoGerente = [this, autoriza] {
+                ++gerente;
+                return autoriza;
+            };
+        });
     }
     // Types into a control the way a user does: focus, keys, then leaves it for the next one.
     void digita(TFrmCadastroProdutos& w, const char* controle, const QString& t) {
@@ -433,7 +423,8 @@ private Q_SLOTS:
     }
 
     void grupoEVasilhame() {
-        c->exec(S("insert into grupo (codigo, nome) values (1, 'BEBIDAS'), (2, 'LIMPEZA')"));
+        test::InsereGrupo(*c, S("BEBIDAS"), 1);
+        test::InsereGrupo(*c, S("LIMPEZA"), 2);
         c->exec(
             S("insert into subgrupo (codigo, nome, codigo_grupo) values (1, 'CERVEJA', 1), (2, 'SABAO', 2), "
               "(3, 'SUCO', 1)"));

@@ -1,5 +1,6 @@
 #include "catalogue/uFrmManutencaoProdutos.h"
 #include "platform/core/Clock.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -14,13 +15,7 @@ class TstFrmManutencaoProdutos : public QObject {
     std::unique_ptr<test::TestDatabase> tdb;
     db::Connection* c = nullptr;
 
-    QString col(qint64 codigo, const QString& coluna) {
-        return c
-            ->exec(QStringLiteral("select ") + coluna +
-                       QStringLiteral("::text from produtos where codigo = :c"),
-                   {{QStringLiteral("c"), codigo}})
-            .text(0, 0);
-    }
+    QString col(qint64 codigo, const QString& coluna) { return test::ColunaProduto(*c, codigo, coluna); }
     static int coluna(const QStandardItemModel* m, const QString& titulo) {
         for (int i = 0; i < m->columnCount(); ++i)
             if (m->horizontalHeaderItem(i)->text() == titulo)
@@ -52,7 +47,7 @@ private Q_SLOTS:
         {
             test::ScriptedPrompts nenhuma; // opening asks nothing
             w.show();
-            QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
+            CONFERE(nenhuma);
         }
         QCOMPARE(w.Produtos->rowCount(), 2);
         QCOMPARE(w.windowTitle(), QStringLiteral("Manutenção De Produtos - 2 - BORRACHA"));
@@ -61,14 +56,14 @@ private Q_SLOTS:
         {
             test::ScriptedPrompts nenhuma; // no question while saving a plain cell
             w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("Nome")))->setText(QStringLiteral("LAPIS"));
-            QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
+            CONFERE(nenhuma);
         }
         QCOMPARE(col(1, QStringLiteral("nome")), QStringLiteral("LAPIS"));
 
         {
             test::ScriptedPrompts nenhuma;
             w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("% ML")))->setText(QStringLiteral("50,00"));
-            QVERIFY2(nenhuma.verify(), qPrintable(nenhuma.problems().join(u'\n')));
+            CONFERE(nenhuma);
         }
         QCOMPARE(col(1, QStringLiteral("preco_vista")), QStringLiteral("15.000"));
         QCOMPARE(w.Produtos->item(0, coluna(w.Produtos, QStringLiteral("Preço Vista")))->text(),
@@ -80,7 +75,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expect(QStringLiteral("Deseja Realmente Excluir Este Registro ?"), ui::PromptAnswer::Yes);
             QTest::keyClick(w.Grid, Qt::Key_F3);
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(w.Produtos->rowCount(), 1);
         QCOMPARE(c->exec(QStringLiteral("select count(*) from produtos where codigo = 2")).text(0, 0),

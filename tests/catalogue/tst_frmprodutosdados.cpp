@@ -4,7 +4,9 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -28,12 +30,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kSemAlteracao = S("Nenhum Registro Selecionado Para Alteração !");
 const QString kSemExclusao = S("Nenhum registro selecionado para exclusão!");
@@ -57,20 +54,7 @@ class TstFrmProdutosDados : public QObject {
     qint64 conta(const QString& sql) { return Conta(*c, sql); }
 
     // The register opened on product `codigo`, found by its code as the user searches it.
-    std::unique_ptr<TFrmCadastroProdutos> abre(qint64 codigo = 1) {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        w->CampoPesquisa->setCurrentIndex(w->CampoPesquisa->findText(S("Codigo")));
-        w->ChavePesquisa->setFocus();
-        QTest::keyClicks(w->ChavePesquisa, QString::number(codigo));
-        QTest::keyClick(w->ChavePesquisa, Qt::Key_Return);
-        return w;
-    }
+    std::unique_ptr<TFrmCadastroProdutos> abre(qint64 codigo = 1) { return test::AbreProduto(*c, codigo); }
 
     // A tab clicked as the user does; false when it is disabled.
     [[nodiscard]] static bool clicaAba(QTabWidget* abas, QWidget* pagina) {
@@ -250,19 +234,21 @@ private Q_SLOTS:
             }
             QVERIFY(navegando(*w, cj));
         }
-        QCOMPARE(cabecalhos(w->GridProdutoFornecedor),
+        QCOMPARE(cabecalhos(w->Fornecedor->GridProdutoFornecedor),
                  (QStringList{S("Codigo"), S("Fornecedor"), S("Codigo Produto Fornecedor")}));
-        QCOMPARE(cabecalhos(w->GridUnidades),
+        QCOMPARE(cabecalhos(w->Conversao->GridUnidades),
                  (QStringList{S("Compra EM"), S("QTD"), S("VENDE EM"), S("QTD"), S("OPERACAO")}));
-        QCOMPARE(cabecalhos(w->GridTabelaPrecos), (QStringList{S("TABELA"), S("PRECO"), S("QTD")}));
-        QCOMPARE(w->CODIGO_FORNECEDOR2->maxLength(), 9);
-        QVERIFY(!w->NOME_FORNECEDOR2->isEnabled());
-        QVERIFY(!w->UN_VENDA->isEnabled());
-        QCOMPARE(w->OPERACAO->title(), S("Operação"));
-        QCOMPARE(w->OPERACAO_MULTIPLICACAO->text(), S("Multiplicação"));
-        QCOMPARE(w->OPERACAO_DIVISAO->text(), S("Divisão"));
+        QCOMPARE(cabecalhos(w->TabelaPreco->GridTabelaPrecos),
+                 (QStringList{S("TABELA"), S("PRECO"), S("QTD")}));
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->maxLength(), 9);
+        QVERIFY(!w->Fornecedor->NOME_FORNECEDOR2->isEnabled());
+        QVERIFY(!w->Conversao->UN_VENDA->isEnabled());
+        QCOMPARE(w->Conversao->OPERACAO->title(), S("Operação"));
+        QCOMPARE(w->Conversao->OPERACAO_MULTIPLICACAO->text(), S("Multiplicação"));
+        QCOMPARE(w->Conversao->OPERACAO_DIVISAO->text(), S("Divisão"));
         // The grids are read-only.
-        for (QTableView* g : {w->GridProdutoFornecedor, w->GridUnidades, w->GridTabelaPrecos})
+        for (QTableView* g : {w->Fornecedor->GridProdutoFornecedor, w->Conversao->GridUnidades,
+                              w->TabelaPreco->GridTabelaPrecos})
             QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
@@ -291,37 +277,37 @@ private Q_SLOTS:
         auto w = abre();
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::Fornecedor));
-        QVERIFY(w->CODIGO_FORNECEDOR2->isReadOnly());
+        QVERIFY(w->Fornecedor->CODIGO_FORNECEDOR2->isReadOnly());
         QVERIFY(clica(*w, Conjunto::Fornecedor, "incluir"));
         QVERIFY(editando(*w, Conjunto::Fornecedor));
-        QCOMPARE(w->salvar4->toolTip(), S("Salvar Inclusão Do Novo Registro"));
-        QCOMPARE(w->abandonar4->toolTip(), S("Abandonar Inclusão Do Novo Registro"));
-        QCOMPARE(foco(), w->CODIGO_FORNECEDOR2);
+        QCOMPARE(w->Fornecedor->salvar4->toolTip(), S("Salvar Inclusão Do Novo Registro"));
+        QCOMPARE(w->Fornecedor->abandonar4->toolTip(), S("Abandonar Inclusão Do Novo Registro"));
+        QCOMPARE(foco(), w->Fornecedor->CODIGO_FORNECEDOR2);
         QCOMPARE(w->StatusBar1->currentMessage(), S("Tecle [F6] Para Pesquisar"));
 
-        digita(w->CODIGO_FORNECEDOR2, S("99"));
+        digita(w->Fornecedor->CODIGO_FORNECEDOR2, S("99"));
         prompts.expect(S("Código Não Encontrado !"));
-        w->CODIGO_PRODUTO_FORNECEDOR->setFocus();
+        w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->setFocus();
         CONFERE(prompts);
-        QCOMPARE(w->CODIGO_FORNECEDOR2->text(), QString());
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), QString());
-        QCOMPARE(foco(), w->CODIGO_FORNECEDOR2);
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->text(), QString());
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), QString());
+        QCOMPARE(foco(), w->Fornecedor->CODIGO_FORNECEDOR2);
 
-        digita(w->CODIGO_FORNECEDOR2, S("7"));
-        w->CODIGO_PRODUTO_FORNECEDOR->setFocus();
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), S("DISTRIBUIDORA SUL"));
+        digita(w->Fornecedor->CODIGO_FORNECEDOR2, S("7"));
+        w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->setFocus();
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), S("DISTRIBUIDORA SUL"));
         QCOMPARE(w->StatusBar1->currentMessage(), QString());
         // Enter in the code checks it too.
-        digita(w->CODIGO_FORNECEDOR2, S("8"));
-        QTest::keyClick(w->CODIGO_FORNECEDOR2, Qt::Key_Return);
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), S("ATACADAO NORTE"));
-        digita(w->CODIGO_FORNECEDOR2, QString());
-        w->CODIGO_PRODUTO_FORNECEDOR->setFocus();
-        QCOMPARE(w->CODIGO_FORNECEDOR2->text(), QString());
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), QString());
+        digita(w->Fornecedor->CODIGO_FORNECEDOR2, S("8"));
+        QTest::keyClick(w->Fornecedor->CODIGO_FORNECEDOR2, Qt::Key_Return);
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), S("ATACADAO NORTE"));
+        digita(w->Fornecedor->CODIGO_FORNECEDOR2, QString());
+        w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->setFocus();
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->text(), QString());
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), QString());
 
-        digita(w->CODIGO_FORNECEDOR2, S("7"));
-        digita(w->CODIGO_PRODUTO_FORNECEDOR, S("ARZ-5KG"));
+        digita(w->Fornecedor->CODIGO_FORNECEDOR2, S("7"));
+        digita(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, S("ARZ-5KG"));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "salvar"));
         CONFERE(prompts);
         QVERIFY(navegando(*w, Conjunto::Fornecedor));
@@ -329,10 +315,11 @@ private Q_SLOTS:
             linha(S("select codigo_produto, codigo_fornecedor, nome_fornecedor, codigo_produto_fornecedor "
                     "from produto_fornecedor")),
             S("1|7|DISTRIBUIDORA SUL|ARZ-5KG"));
-        QCOMPARE(celulas(w->GridProdutoFornecedor), QStringList{S("7|DISTRIBUIDORA SUL|ARZ-5KG")});
-        QVERIFY(w->CODIGO_FORNECEDOR2->isReadOnly());
+        QCOMPARE(celulas(w->Fornecedor->GridProdutoFornecedor),
+                 QStringList{S("7|DISTRIBUIDORA SUL|ARZ-5KG")});
+        QVERIFY(w->Fornecedor->CODIGO_FORNECEDOR2->isReadOnly());
         // Browsing, neither a typed code nor the lookup runs.
-        QVERIFY(!pesquisaFornecedor(w->CODIGO_FORNECEDOR2, [](TFrmPesquisaComum&) {}));
+        QVERIFY(!pesquisaFornecedor(w->Fornecedor->CODIGO_FORNECEDOR2, [](TFrmPesquisaComum&) {}));
         CONFERE(prompts);
     }
 
@@ -344,19 +331,20 @@ private Q_SLOTS:
         QVERIFY(mostra(*w, Conjunto::Fornecedor));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "incluir"));
         QString titulo;
-        QVERIFY(pesquisaFornecedor(w->CODIGO_FORNECEDOR2, [&](TFrmPesquisaComum& j) {
+        QVERIFY(pesquisaFornecedor(w->Fornecedor->CODIGO_FORNECEDOR2, [&](TFrmPesquisaComum& j) {
             titulo = j.windowTitle();
             QTest::keyClicks(j.ChavePesquisa, S("ata"));
             j.confirmar->click();
         }));
         QCOMPARE(titulo, S("Pesquisa De Fornecedores"));
-        QCOMPARE(w->CODIGO_FORNECEDOR2->text(), S("8"));
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), S("ATACADAO NORTE"));
-        QVERIFY(pesquisaFornecedor(w->CODIGO_FORNECEDOR2, [](TFrmPesquisaComum& j) { j.cancelar->click(); }));
-        QCOMPARE(w->CODIGO_FORNECEDOR2->text(), S("8"));
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->text(), S("8"));
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), S("ATACADAO NORTE"));
+        QVERIFY(pesquisaFornecedor(w->Fornecedor->CODIGO_FORNECEDOR2,
+                                   [](TFrmPesquisaComum& j) { j.cancelar->click(); }));
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->text(), S("8"));
         // Leaving the code after the lookup does not check it again.
-        w->CODIGO_PRODUTO_FORNECEDOR->setFocus();
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), S("ATACADAO NORTE"));
+        w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->setFocus();
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), S("ATACADAO NORTE"));
         // The ellipsis button is the same lookup.
         bool aberta = false;
         QTimer::singleShot(0, this, [&] {
@@ -366,9 +354,9 @@ private Q_SLOTS:
             QTest::keyClicks(FrmPesquisaSimples->ChavePesquisa, S("dis"));
             FrmPesquisaSimples->confirmar->click();
         });
-        w->CODIGO_FORNECEDOR2->findChild<QAction*>(S("CODIGO_FORNECEDOR2Botao"))->trigger();
+        w->Fornecedor->CODIGO_FORNECEDOR2->findChild<QAction*>(S("CODIGO_FORNECEDOR2Botao"))->trigger();
         QVERIFY(aberta);
-        QCOMPARE(w->CODIGO_FORNECEDOR2->text(), S("7"));
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->text(), S("7"));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "salvar"));
         CONFERE(prompts);
         QCOMPARE(linha(S("select codigo_fornecedor, nome_fornecedor from produto_fornecedor")),
@@ -459,21 +447,22 @@ private Q_SLOTS:
         auto w = abre();
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::Fornecedor));
-        QCOMPARE(w->CODIGO_FORNECEDOR2->text(), S("7"));
-        QCOMPARE(w->NOME_FORNECEDOR2->text(), S("DISTRIBUIDORA SUL"));
-        QCOMPARE(w->CODIGO_PRODUTO_FORNECEDOR->text(), S("ARZ-5KG"));
-        w->GridProdutoFornecedor->setCurrentIndex(w->TabelaProdutoFornecedor->index(1, 0));
-        QCOMPARE(w->CODIGO_PRODUTO_FORNECEDOR->text(), S("X"));
+        QCOMPARE(w->Fornecedor->CODIGO_FORNECEDOR2->text(), S("7"));
+        QCOMPARE(w->Fornecedor->NOME_FORNECEDOR2->text(), S("DISTRIBUIDORA SUL"));
+        QCOMPARE(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->text(), S("ARZ-5KG"));
+        w->Fornecedor->GridProdutoFornecedor->setCurrentIndex(
+            w->Fornecedor->TabelaProdutoFornecedor->index(1, 0));
+        QCOMPARE(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->text(), S("X"));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "alterar"));
-        QCOMPARE(w->salvar4->toolTip(), S("Salvar Alteração Do Registro Atual"));
-        QCOMPARE(w->abandonar4->toolTip(), S("Abandonar Alteração Do Registro Atual"));
-        QCOMPARE(foco(), w->CODIGO_FORNECEDOR2);
-        QVERIFY(!w->GridProdutoFornecedor->isEnabled());
-        digita(w->CODIGO_PRODUTO_FORNECEDOR, S("ARZ-1KG"));
+        QCOMPARE(w->Fornecedor->salvar4->toolTip(), S("Salvar Alteração Do Registro Atual"));
+        QCOMPARE(w->Fornecedor->abandonar4->toolTip(), S("Abandonar Alteração Do Registro Atual"));
+        QCOMPARE(foco(), w->Fornecedor->CODIGO_FORNECEDOR2);
+        QVERIFY(!w->Fornecedor->GridProdutoFornecedor->isEnabled());
+        digita(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, S("ARZ-1KG"));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "abandonar"));
-        QCOMPARE(w->CODIGO_PRODUTO_FORNECEDOR->text(), S("X"));
+        QCOMPARE(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->text(), S("X"));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "alterar"));
-        digita(w->CODIGO_PRODUTO_FORNECEDOR, S("ARZ-1KG"));
+        digita(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, S("ARZ-1KG"));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "salvar"));
         CONFERE(prompts);
         QCOMPARE(
@@ -481,11 +470,14 @@ private Q_SLOTS:
                 S("select codigo_fornecedor, codigo_produto_fornecedor from produto_fornecedor order by pk")),
             S("7|ARZ-5KG\n8|ARZ-1KG"));
         // The altered row stays the current one.
-        QCOMPARE(w->GridProdutoFornecedor->currentIndex().row(), 1);
-        QVERIFY(w->GridProdutoFornecedor->isEnabled());
-        const QRect r = w->GridProdutoFornecedor->visualRect(w->TabelaProdutoFornecedor->index(0, 1));
-        QTest::mouseClick(w->GridProdutoFornecedor->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QTest::mouseDClick(w->GridProdutoFornecedor->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCOMPARE(w->Fornecedor->GridProdutoFornecedor->currentIndex().row(), 1);
+        QVERIFY(w->Fornecedor->GridProdutoFornecedor->isEnabled());
+        const QRect r = w->Fornecedor->GridProdutoFornecedor->visualRect(
+            w->Fornecedor->TabelaProdutoFornecedor->index(0, 1));
+        QTest::mouseClick(w->Fornecedor->GridProdutoFornecedor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          r.center());
+        QTest::mouseDClick(w->Fornecedor->GridProdutoFornecedor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           r.center());
         QCOMPARE(w->Paginas->currentWidget(), w->PaginaCadastro);
         CONFERE(prompts);
     }
@@ -495,28 +487,28 @@ private Q_SLOTS:
         auto w = abre();
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::Conversao));
-        QVERIFY(!w->UN_COMPRA->isEnabled());
+        QVERIFY(!w->Conversao->UN_COMPRA->isEnabled());
         QVERIFY(clica(*w, Conjunto::Conversao, "incluir"));
         QVERIFY(editando(*w, Conjunto::Conversao));
-        QCOMPARE(w->salvar5->toolTip(), S("Salvar Inclusão Do Novo Registro"));
-        QCOMPARE(w->UN_VENDA->currentText(), S("UN"));
-        QVERIFY(!w->UN_VENDA->isEnabled());
-        QVERIFY(w->OPERACAO_MULTIPLICACAO->isChecked());
-        QVERIFY(!w->OPERACAO_DIVISAO->isChecked());
-        QCOMPARE(w->UN_COMPRA->currentIndex(), -1);
-        QCOMPARE(foco(), w->UN_COMPRA);
-        QVERIFY(escolhe(w->UN_COMPRA, S("CX")));
-        digita(w->QTD_UN_COMPRA, S("1"));
-        digita(w->QTD_UN_VENDA, S("12,5"));
+        QCOMPARE(w->Conversao->salvar5->toolTip(), S("Salvar Inclusão Do Novo Registro"));
+        QCOMPARE(w->Conversao->UN_VENDA->currentText(), S("UN"));
+        QVERIFY(!w->Conversao->UN_VENDA->isEnabled());
+        QVERIFY(w->Conversao->OPERACAO_MULTIPLICACAO->isChecked());
+        QVERIFY(!w->Conversao->OPERACAO_DIVISAO->isChecked());
+        QCOMPARE(w->Conversao->UN_COMPRA->currentIndex(), -1);
+        QCOMPARE(foco(), w->Conversao->UN_COMPRA);
+        QVERIFY(escolhe(w->Conversao->UN_COMPRA, S("CX")));
+        digita(w->Conversao->QTD_UN_COMPRA, S("1"));
+        digita(w->Conversao->QTD_UN_VENDA, S("12,5"));
         QVERIFY(clica(*w, Conjunto::Conversao, "salvar"));
         CONFERE(prompts);
         QVERIFY(navegando(*w, Conjunto::Conversao));
         QCOMPARE(linha(S("select codigo_produto, un_entrada, qtd_entrada, un, qtd, operacao from "
                          "produtos_conversao_un")),
                  S("1|CX|1.00|UN|12.50|*"));
-        QCOMPARE(celulas(w->GridUnidades), QStringList{S("CX|1,00|UN|12,50|*")});
-        QCOMPARE(w->QTD_UN_VENDA->text(), S("12,50"));
-        QVERIFY(w->OPERACAO_MULTIPLICACAO->isChecked());
+        QCOMPARE(celulas(w->Conversao->GridUnidades), QStringList{S("CX|1,00|UN|12,50|*")});
+        QCOMPARE(w->Conversao->QTD_UN_VENDA->text(), S("12,50"));
+        QVERIFY(w->Conversao->OPERACAO_MULTIPLICACAO->isChecked());
     }
 
     void checagensDaConversao_data() {
@@ -549,9 +541,9 @@ private Q_SLOTS:
         QVERIFY(mostra(*w, Conjunto::Conversao));
         QVERIFY(clica(*w, Conjunto::Conversao, "incluir"));
         if (!unidade.isEmpty())
-            QVERIFY(escolhe(w->UN_COMPRA, unidade));
-        digita(w->QTD_UN_COMPRA, qtdCompra);
-        digita(w->QTD_UN_VENDA, qtdVenda);
+            QVERIFY(escolhe(w->Conversao->UN_COMPRA, unidade));
+        digita(w->Conversao->QTD_UN_COMPRA, qtdCompra);
+        digita(w->Conversao->QTD_UN_VENDA, qtdVenda);
         if (!aviso.isEmpty())
             prompts.expect(aviso);
         QVERIFY(clica(*w, Conjunto::Conversao, "salvar"));
@@ -562,7 +554,7 @@ private Q_SLOTS:
                      S("CX|0.00|UN|0.00"));
         } else {
             QVERIFY(editando(*w, Conjunto::Conversao));
-            QCOMPARE(foco(), w->UN_COMPRA);
+            QCOMPARE(foco(), w->Conversao->UN_COMPRA);
             QCOMPARE(conta(S("select count(*) as n from produtos_conversao_un")), 0);
         }
     }
@@ -575,25 +567,25 @@ private Q_SLOTS:
         auto w = abre();
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::Conversao));
-        QCOMPARE(w->UN_COMPRA->currentText(), S("CX"));
-        QCOMPARE(w->UN_VENDA->currentText(), S("KG"));
-        QCOMPARE(w->QTD_UN_VENDA->text(), S("1.234,50"));
+        QCOMPARE(w->Conversao->UN_COMPRA->currentText(), S("CX"));
+        QCOMPARE(w->Conversao->UN_VENDA->currentText(), S("KG"));
+        QCOMPARE(w->Conversao->QTD_UN_VENDA->text(), S("1.234,50"));
         QVERIFY(clica(*w, Conjunto::Conversao, "alterar"));
-        QCOMPARE(w->salvar5->toolTip(), S("Salvar Alteração Do Registro Atual"));
-        QCOMPARE(w->UN_VENDA->currentText(), S("UN"));
-        QTest::mouseClick(w->OPERACAO_DIVISAO, Qt::LeftButton);
-        QVERIFY(w->OPERACAO_DIVISAO->isChecked());
+        QCOMPARE(w->Conversao->salvar5->toolTip(), S("Salvar Alteração Do Registro Atual"));
+        QCOMPARE(w->Conversao->UN_VENDA->currentText(), S("UN"));
+        QTest::mouseClick(w->Conversao->OPERACAO_DIVISAO, Qt::LeftButton);
+        QVERIFY(w->Conversao->OPERACAO_DIVISAO->isChecked());
         QVERIFY(clica(*w, Conjunto::Conversao, "salvar"));
         CONFERE(prompts);
         QCOMPARE(linha(S("select un_entrada, qtd_entrada, un, qtd, operacao from produtos_conversao_un")),
                  S("CX|1.00|UN|1234.50|/"));
         // Abandoning an alteration shows the stored row again.
         QVERIFY(clica(*w, Conjunto::Conversao, "alterar"));
-        QTest::mouseClick(w->OPERACAO_MULTIPLICACAO, Qt::LeftButton);
-        digita(w->QTD_UN_VENDA, S("3"));
+        QTest::mouseClick(w->Conversao->OPERACAO_MULTIPLICACAO, Qt::LeftButton);
+        digita(w->Conversao->QTD_UN_VENDA, S("3"));
         QVERIFY(clica(*w, Conjunto::Conversao, "abandonar"));
-        QVERIFY(w->OPERACAO_DIVISAO->isChecked());
-        QCOMPARE(w->QTD_UN_VENDA->text(), S("1.234,50"));
+        QVERIFY(w->Conversao->OPERACAO_DIVISAO->isChecked());
+        QCOMPARE(w->Conversao->QTD_UN_VENDA->text(), S("1.234,50"));
         QCOMPARE(linha(S("select qtd, operacao from produtos_conversao_un")), S("1234.50|/"));
         CONFERE(prompts);
     }
@@ -604,55 +596,56 @@ private Q_SLOTS:
         auto w = abre();
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::TabelaPreco));
-        QCOMPARE(w->NOME_TABELA->count(), 2);
+        QCOMPARE(w->TabelaPreco->NOME_TABELA->count(), 2);
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "incluir"));
-        QCOMPARE(foco(), w->NOME_TABELA);
-        QVERIFY(!w->GridTabelaPrecos->isEnabled());
-        QCOMPARE(w->salvar6->toolTip(), S("Salvar Inclusão Do Novo Registro"));
-        QVERIFY(escolhe(w->NOME_TABELA, S("ATACADO")));
-        digita(w->PRECO_TABELA, S("1234,5"));
-        digita(w->QTD_TABELA, S("10"));
+        QCOMPARE(foco(), w->TabelaPreco->NOME_TABELA);
+        QVERIFY(!w->TabelaPreco->GridTabelaPrecos->isEnabled());
+        QCOMPARE(w->TabelaPreco->salvar6->toolTip(), S("Salvar Inclusão Do Novo Registro"));
+        QVERIFY(escolhe(w->TabelaPreco->NOME_TABELA, S("ATACADO")));
+        digita(w->TabelaPreco->PRECO_TABELA, S("1234,5"));
+        digita(w->TabelaPreco->QTD_TABELA, S("10"));
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "salvar"));
         CONFERE(prompts);
-        QVERIFY(w->GridTabelaPrecos->isEnabled());
+        QVERIFY(w->TabelaPreco->GridTabelaPrecos->isEnabled());
         QVERIFY(navegando(*w, Conjunto::TabelaPreco));
-        QCOMPARE(w->PRECO_TABELA->text(), S("1.234,50"));
+        QCOMPARE(w->TabelaPreco->PRECO_TABELA->text(), S("1.234,50"));
 
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "incluir"));
-        QVERIFY(escolhe(w->NOME_TABELA, S("ATACADO")));
-        digita(w->PRECO_TABELA, S("9,90"));
+        QVERIFY(escolhe(w->TabelaPreco->NOME_TABELA, S("ATACADO")));
+        digita(w->TabelaPreco->PRECO_TABELA, S("9,90"));
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "salvar"));
         CONFERE(prompts);
         QCOMPARE(linha(S("select codigo_produto, tabela, preco, qtd from tabela_preco_produtos order by pk")),
                  S("1|ATACADO|1234.50|10.00\n1|ATACADO|9.90|"));
-        QCOMPARE(celulas(w->GridTabelaPrecos), (QStringList{S("ATACADO|1234,50|10,00"), S("ATACADO|9,90|")}));
-        QCOMPARE(w->GridTabelaPrecos->currentIndex().row(), 1);
+        QCOMPARE(celulas(w->TabelaPreco->GridTabelaPrecos),
+                 (QStringList{S("ATACADO|1234,50|10,00"), S("ATACADO|9,90|")}));
+        QCOMPARE(w->TabelaPreco->GridTabelaPrecos->currentIndex().row(), 1);
 
         // Another station removes the table while this one is choosing it.
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "incluir"));
-        QVERIFY(escolhe(w->NOME_TABELA, S("VAREJO")));
-        digita(w->PRECO_TABELA, S("11"));
+        QVERIFY(escolhe(w->TabelaPreco->NOME_TABELA, S("VAREJO")));
+        digita(w->TabelaPreco->PRECO_TABELA, S("11"));
         c->exec(S("delete from nome_tabela_preco where nome = 'VAREJO'"));
         prompts.expectContaining(S("Não Foi Possível Gravar O Registro !"));
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "salvar"));
         CONFERE(prompts);
         QVERIFY(editando(*w, Conjunto::TabelaPreco));
-        QVERIFY(!w->GridTabelaPrecos->isEnabled());
-        QCOMPARE(w->NOME_TABELA->currentText(), S("VAREJO"));
-        QCOMPARE(w->PRECO_TABELA->text(), S("11"));
+        QVERIFY(!w->TabelaPreco->GridTabelaPrecos->isEnabled());
+        QCOMPARE(w->TabelaPreco->NOME_TABELA->currentText(), S("VAREJO"));
+        QCOMPARE(w->TabelaPreco->PRECO_TABELA->text(), S("11"));
         QCOMPARE(conta(S("select count(*) as n from tabela_preco_produtos")), 2);
-        QVERIFY(escolhe(w->NOME_TABELA, S("ATACADO")));
+        QVERIFY(escolhe(w->TabelaPreco->NOME_TABELA, S("ATACADO")));
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "salvar"));
         CONFERE(prompts);
         QCOMPARE(conta(S("select count(*) as n from tabela_preco_produtos where preco = 11")), 1);
 
         // Altering the first row.
-        w->GridTabelaPrecos->setCurrentIndex(w->QueTabelaPrecos->index(0, 0));
-        QCOMPARE(w->PRECO_TABELA->text(), S("1.234,50"));
+        w->TabelaPreco->GridTabelaPrecos->setCurrentIndex(w->TabelaPreco->QueTabelaPrecos->index(0, 0));
+        QCOMPARE(w->TabelaPreco->PRECO_TABELA->text(), S("1.234,50"));
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "alterar"));
-        QCOMPARE(foco(), w->NOME_TABELA);
-        QVERIFY(!w->GridTabelaPrecos->isEnabled());
-        digita(w->PRECO_TABELA, S("8,75"));
+        QCOMPARE(foco(), w->TabelaPreco->NOME_TABELA);
+        QVERIFY(!w->TabelaPreco->GridTabelaPrecos->isEnabled());
+        digita(w->TabelaPreco->PRECO_TABELA, S("8,75"));
         QVERIFY(clica(*w, Conjunto::TabelaPreco, "salvar"));
         CONFERE(prompts);
         QCOMPARE(linha(S("select preco from tabela_preco_produtos order by pk")), S("8.75\n9.90\n11.00"));
@@ -665,17 +658,17 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::Fornecedor));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "incluir"));
-        digita(w->CODIGO_PRODUTO_FORNECEDOR, S("PERDIDO"));
+        digita(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, S("PERDIDO"));
         QVERIFY(clicaAba(w->Paginas, w->cxTabSheet7));
         QVERIFY(clica(*w, Conjunto::Conversao, "incluir"));
         QVERIFY(clicaAba(w->Paginas, w->cxTabSheet4));
         QVERIFY(navegando(*w, Conjunto::Fornecedor));
-        QVERIFY(w->GridProdutoFornecedor->isEnabled());
-        QCOMPARE(w->CODIGO_PRODUTO_FORNECEDOR->text(), QString());
-        QVERIFY(w->CODIGO_PRODUTO_FORNECEDOR->isReadOnly());
+        QVERIFY(w->Fornecedor->GridProdutoFornecedor->isEnabled());
+        QCOMPARE(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->text(), QString());
+        QVERIFY(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->isReadOnly());
         QVERIFY(clicaAba(w->Paginas, w->cxTabSheet7));
         QVERIFY(navegando(*w, Conjunto::Conversao));
-        QVERIFY(!w->UN_COMPRA->isEnabled());
+        QVERIFY(!w->Conversao->UN_COMPRA->isEnabled());
         QCOMPARE(conta(S("select count(*) as n from produto_fornecedor")), 0);
         CONFERE(prompts);
     }
@@ -685,12 +678,12 @@ private Q_SLOTS:
         auto w = abre();
         test::ScriptedPrompts prompts;
         QVERIFY(mostra(*w, Conjunto::Fornecedor));
-        w->CODIGO_PRODUTO_FORNECEDOR->setFocus();
-        QTest::keyClick(w->CODIGO_PRODUTO_FORNECEDOR, Qt::Key_F2);
+        w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR->setFocus();
+        QTest::keyClick(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, Qt::Key_F2);
         QVERIFY(navegando(*w, Conjunto::Fornecedor));
         QVERIFY(clica(*w, Conjunto::Fornecedor, "incluir"));
-        digita(w->CODIGO_PRODUTO_FORNECEDOR, S("X"));
-        QTest::keyClick(w->CODIGO_PRODUTO_FORNECEDOR, Qt::Key_F7);
+        digita(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, S("X"));
+        QTest::keyClick(w->Fornecedor->CODIGO_PRODUTO_FORNECEDOR, Qt::Key_F7);
         QVERIFY(editando(*w, Conjunto::Fornecedor));
         QCOMPARE(conta(S("select count(*) as n from produto_fornecedor")), 0);
         CONFERE(prompts);

@@ -3,7 +3,10 @@
 #include "platform/core/Clock.h"
 #include "tests/catalogue/ApoioCadastro.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QBarCategoryAxis>
@@ -26,12 +29,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 const QString kAlterar = S("Deseja alterar o registro selecionado?");
 
 QSize tamanhoJpeg(const QByteArray& dados) {
@@ -79,20 +77,19 @@ class TstFrmProdutosFotoGrafico : public QObject {
             .value_or(QByteArray());
     }
     std::unique_ptr<TFrmCadastroProdutos> abre(const QString& arquivo = QString()) {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, ml, preco_vista, juros, preco_prazo, "
-                  "estoque, ponto_pedido) "
-                  "values (7, 'CANETA AZUL', 'UN', 5, 60, 8, 12.5, 9, 10, 3)"));
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [this] { return autoriza; };
-        w->BuscaImagem = [this, arquivo](QWidget*) {
-            ++escolhas;
-            return arquivo;
-        };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
+        test::InsereProdutoVenda(*c, 7, S("CANETA AZUL"),
+                                 {{S("ml"), 60},
+                                  {S("preco_vista"), 8},
+                                  {S("juros"), V("12.5")},
+                                  {S("preco_prazo"), 9},
+                                  {S("ponto_pedido"), 3}});
+        auto w = test::AbreCadastroProdutos(*c, [this, arquivo](TFrmCadastroProdutos& w) {
+            w.AutorizacaoGerente = [this] { return autoriza; };
+            w.BuscaImagem = [this, arquivo](QWidget*) {
+                ++escolhas;
+                return arquivo;
+            };
+        });
         test::ScriptedPrompts prompts;
         if (!test::cadastro::pesquisa(*w, S("Codigo"), S("7")) || !w->CodigoProdutoAtual() ||
             !prompts.verify())
@@ -281,9 +278,9 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         QVERIFY(w->Paginas->isTabEnabled(w->Paginas->indexOf(w->cxTabSheet1)));
         w->Paginas->setCurrentWidget(w->cxTabSheet1);
-        QCOMPARE(w->PaginasGrafico->currentWidget(), w->DBChart2);
-        QCOMPARE(w->PaginasGrafico->tabText(0), S("Custo x A Vista x A Prazo"));
-        QCOMPARE(w->PaginasGrafico->tabText(1), S("Estoque X Ponto de Pedido"));
+        QCOMPARE(w->Grafico->PaginasGrafico->currentWidget(), w->Grafico->DBChart2);
+        QCOMPARE(w->Grafico->PaginasGrafico->tabText(0), S("Custo x A Vista x A Prazo"));
+        QCOMPARE(w->Grafico->PaginasGrafico->tabText(1), S("Estoque X Ponto de Pedido"));
         const auto barras = [](QWidget* v) {
             QStringList l;
             QChart* chart = static_cast<QChartView*>(v)->chart();
@@ -297,18 +294,19 @@ private Q_SLOTS:
             l << static_cast<QBarCategoryAxis*>(eixos.value(0))->categories();
             return l;
         };
-        QCOMPARE(barras(w->DBChart1), (QStringList{S("Custo #ff0000 5"), S("A Vista #00ff00 8"),
-                                                   S("A Prazo #ff8040 9"), S("CANETA AZUL")}));
-        QCOMPARE(barras(w->DBChart2),
+        QCOMPARE(barras(w->Grafico->DBChart1), (QStringList{S("Custo #ff0000 5"), S("A Vista #00ff00 8"),
+                                                            S("A Prazo #ff8040 9"), S("CANETA AZUL")}));
+        QCOMPARE(barras(w->Grafico->DBChart2),
                  (QStringList{S("Ponto de Pedido #ff0000 3"), S("Estoque #00ff00 10"), S("CANETA AZUL")}));
-        QVERIFY(static_cast<QBarSeries*>(static_cast<QChartView*>(w->DBChart1)->chart()->series().first())
+        QVERIFY(static_cast<QBarSeries*>(
+                    static_cast<QChartView*>(w->Grafico->DBChart1)->chart()->series().first())
                     ->isLabelsVisible());
 
         // The page reads the product again each time it is shown.
         c->exec(S("update produtos set custo = 6.5 where codigo = 7"));
         w->Paginas->setCurrentWidget(w->PaginaPesquisa);
         w->Paginas->setCurrentWidget(w->cxTabSheet1);
-        QCOMPARE(barras(w->DBChart1).value(0), S("Custo #ff0000 6.5"));
+        QCOMPARE(barras(w->Grafico->DBChart1).value(0), S("Custo #ff0000 6.5"));
         CONFERE(prompts);
     }
 };

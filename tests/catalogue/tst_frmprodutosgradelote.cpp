@@ -2,7 +2,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -24,12 +27,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QByteArray jpeg(Qt::GlobalColor cor) {
     QImage img(16, 10, QImage::Format_RGB32);
@@ -54,10 +52,9 @@ class TstFrmProdutosGradeLote : public QObject {
         return c->exec(sql, p).integer(0, 0).value_or(0);
     }
     void produto(const char* grade, const char* lote, int estoque) {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque, controlar_grade, "
-                  "controlar_lote) "
-                  "values (1, 'CAMISA', 'UN', 5, 10, :e, :g, :l)"),
-                {{S("e"), estoque}, {S("g"), S(grade)}, {S("l"), S(lote)}});
+        test::InsereProdutoVenda(
+            *c, 1, S("CAMISA"),
+            {{S("estoque"), estoque}, {S("controlar_grade"), S(grade)}, {S("controlar_lote"), S(lote)}});
     }
     void linhaGrade(qint64 tamanho, qint64 cor, int q) {
         c->exec(S("insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) values (1, "
@@ -76,20 +73,7 @@ class TstFrmProdutosGradeLote : public QObject {
         return Linhas(*c, S("select estoque::numeric(14,2) from produtos where codigo = 1"));
     }
 
-    std::unique_ptr<TFrmCadastroProdutos> abre() {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente Caixa: 1 Turno: 1"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        w->CampoPesquisa->setCurrentIndex(w->CampoPesquisa->findText(S("Codigo")));
-        w->ChavePesquisa->setFocus();
-        QTest::keyClicks(w->ChavePesquisa, S("1"));
-        QTest::keyClick(w->ChavePesquisa, Qt::Key_Return);
-        return w;
-    }
+    std::unique_ptr<TFrmCadastroProdutos> abre() { return test::AbreProduto(*c, 1); }
     // A click on the page's tab, as the user changes pages; false when the tab did not answer.
     [[nodiscard]] bool pagina(TFrmCadastroProdutos& w, QWidget* p) {
         QTabBar* abas = w.Paginas->tabBar();
@@ -137,16 +121,20 @@ class TstFrmProdutosGradeLote : public QObject {
         return !ativo(i) && !ativo(e) && !ativo(a) && ativo(s) && ativo(b);
     }
     static bool gradeNavegando(TFrmCadastroProdutos& w) {
-        return navegando(w.incluir2, w.excluir2, w.alterar2, w.Salvar2, w.Abandonar2);
+        return navegando(w.Grade->incluir2, w.Grade->excluir2, w.Grade->alterar2, w.Grade->Salvar2,
+                         w.Grade->Abandonar2);
     }
     static bool gradeEditando(TFrmCadastroProdutos& w) {
-        return editando(w.incluir2, w.excluir2, w.alterar2, w.Salvar2, w.Abandonar2);
+        return editando(w.Grade->incluir2, w.Grade->excluir2, w.Grade->alterar2, w.Grade->Salvar2,
+                        w.Grade->Abandonar2);
     }
     static bool loteNavegando(TFrmCadastroProdutos& w) {
-        return navegando(w.Incluir3, w.Excluir3, w.Alterar3, w.Salvar3, w.Abandonar3);
+        return navegando(w.Lote->Incluir3, w.Lote->Excluir3, w.Lote->Alterar3, w.Lote->Salvar3,
+                         w.Lote->Abandonar3);
     }
     static bool loteEditando(TFrmCadastroProdutos& w) {
-        return editando(w.Incluir3, w.Excluir3, w.Alterar3, w.Salvar3, w.Abandonar3);
+        return editando(w.Lote->Incluir3, w.Lote->Excluir3, w.Lote->Alterar3, w.Lote->Salvar3,
+                        w.Lote->Abandonar3);
     }
     // The grid as the user reads it: the shown cells joined by "|", rows by line breaks.
     static QString celulas(QTableView* g) {
@@ -161,23 +149,23 @@ class TstFrmProdutosGradeLote : public QObject {
     }
     // Adds a grade row through the page: Incluir, the size and colour (empty: none), the quantity, Salvar.
     void incluiGrade(TFrmCadastroProdutos& w, const QString& tamanho, const QString& cor, const QString& q) {
-        QTest::mouseClick(w.incluir2, Qt::LeftButton);
+        QTest::mouseClick(w.Grade->incluir2, Qt::LeftButton);
         QVERIFY(gradeEditando(w));
         if (!tamanho.isEmpty())
-            QVERIFY(escolhe(w.codigo_tamanho, tamanho));
+            QVERIFY(escolhe(w.Grade->codigo_tamanho, tamanho));
         if (!cor.isEmpty())
-            QVERIFY(escolhe(w.codigo_cor, cor));
-        quantidade(w.qtd, q);
-        QTest::mouseClick(w.Salvar2, Qt::LeftButton);
+            QVERIFY(escolhe(w.Grade->codigo_cor, cor));
+        quantidade(w.Grade->qtd, q);
+        QTest::mouseClick(w.Grade->Salvar2, Qt::LeftButton);
     }
     void incluiLote(TFrmCadastroProdutos& w, const QString& l, const QString& v, const QString& q) {
-        QTest::mouseClick(w.Incluir3, Qt::LeftButton);
+        QTest::mouseClick(w.Lote->Incluir3, Qt::LeftButton);
         QVERIFY(loteEditando(w));
-        QCOMPARE(QApplication::focusWidget(), w.lote);
-        QTest::keyClicks(w.lote, l);
-        digita(w.validade, v);
-        digita(w.qtd_lote, q);
-        QTest::mouseClick(w.Salvar3, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.Lote->lote);
+        QTest::keyClicks(w.Lote->lote, l);
+        digita(w.Lote->validade, v);
+        digita(w.Lote->qtd_lote, q);
+        QTest::mouseClick(w.Lote->Salvar3, Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -219,16 +207,18 @@ private Q_SLOTS:
             const char* legenda;
             const char* dica;
         } botoes[] = {
-            {w->incluir2, "incluir2", " &Incluir - [F2] ", "Incluir Novo Registro"},
-            {w->excluir2, "excluir2", "&Excluir - [F3] ", "Excluir Registro Atual"},
-            {w->alterar2, "alterar2", "&Alterar - [F4]", "Alterar Registro Atual"},
-            {w->Salvar2, "Salvar2", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro"},
-            {w->Abandonar2, "Abandonar2", "[F8] - A&bandonar", "Abandonar Inclusão Ou Alteração Do Registro"},
-            {w->Incluir3, "Incluir3", " &Incluir - [F2] ", "Incluir Novo Registro"},
-            {w->Excluir3, "Excluir3", "&Excluir - [F3] ", "Excluir Registro Atual"},
-            {w->Alterar3, "Alterar3", "&Alterar - [F4]", "Alterar Registro Atual"},
-            {w->Salvar3, "Salvar3", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro"},
-            {w->Abandonar3, "Abandonar3", "[F8] - A&bandonar", "Abandonar Inclusão Ou Alteração Do Registro"},
+            {w->Grade->incluir2, "incluir2", " &Incluir - [F2] ", "Incluir Novo Registro"},
+            {w->Grade->excluir2, "excluir2", "&Excluir - [F3] ", "Excluir Registro Atual"},
+            {w->Grade->alterar2, "alterar2", "&Alterar - [F4]", "Alterar Registro Atual"},
+            {w->Grade->Salvar2, "Salvar2", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro"},
+            {w->Grade->Abandonar2, "Abandonar2", "[F8] - A&bandonar",
+             "Abandonar Inclusão Ou Alteração Do Registro"},
+            {w->Lote->Incluir3, "Incluir3", " &Incluir - [F2] ", "Incluir Novo Registro"},
+            {w->Lote->Excluir3, "Excluir3", "&Excluir - [F3] ", "Excluir Registro Atual"},
+            {w->Lote->Alterar3, "Alterar3", "&Alterar - [F4]", "Alterar Registro Atual"},
+            {w->Lote->Salvar3, "Salvar3", "&Salvar - [F7]", "Salvar Inclusão Ou Alteração Do Registro"},
+            {w->Lote->Abandonar3, "Abandonar3", "[F8] - A&bandonar",
+             "Abandonar Inclusão Ou Alteração Do Registro"},
         };
         for (const auto& b : botoes) {
             QCOMPARE(b.b->objectName(), S(b.nome));
@@ -246,38 +236,40 @@ private Q_SLOTS:
              {"Incluir3", "Excluir3", "Salvar3", "Abandonar3", "Alterar3", "lote", "qtd_lote"})
             QCOMPARE(w->findChildren<QWidget*>(S(n)),
                      QList<QWidget*>{w->PaginaLote->findChild<QWidget*>(S(n))});
-        QCOMPARE(w->PaginaLote->findChild<QLineEdit*>(S("validade")), w->validade);
+        QCOMPARE(w->PaginaLote->findChild<QLineEdit*>(S("validade")), w->Lote->validade);
         QCOMPARE(w->findChildren<QWidget*>(S("validade")).size(), 2);
         QVERIFY(qobject_cast<QSpinBox*>(w->campo(S("validade"))));
         QVERIFY(w->PaginaComplemento->isAncestorOf(w->campo(S("validade"))));
-        QCOMPARE(w->qtd->minimum() <= 0 && w->qtd->maximum() >= 999999, true);
+        QCOMPARE(w->Grade->qtd->minimum() <= 0 && w->Grade->qtd->maximum() >= 999999, true);
         // The grids' captions.
         QStringList titulos;
-        for (int k = 0; k < w->GridGrade->model()->columnCount(); ++k)
-            titulos << w->GridGrade->model()->headerData(k, Qt::Horizontal).toString().trimmed();
+        for (int k = 0; k < w->Grade->GridGrade->model()->columnCount(); ++k)
+            titulos << w->Grade->GridGrade->model()->headerData(k, Qt::Horizontal).toString().trimmed();
         QCOMPARE(titulos, (QStringList{S("Tamanho"), QString(), S("Descrição Cor"), S("QTD")}));
         titulos.clear();
-        for (int k = 0; k < w->GridLote->model()->columnCount(); ++k)
-            titulos << w->GridLote->model()->headerData(k, Qt::Horizontal).toString();
+        for (int k = 0; k < w->Lote->GridLote->model()->columnCount(); ++k)
+            titulos << w->Lote->GridLote->model()->headerData(k, Qt::Horizontal).toString();
         QCOMPARE(titulos, (QStringList{S("Lote"), S("Validade"), S("QTD")}));
         // The colour list shows each colour's picture beside its name, without a header.
-        QCOMPARE(w->codigo_cor->count(), 3);
-        QCOMPARE(w->codigo_cor->currentIndex(), -1);
-        QCOMPARE(w->codigo_tamanho->currentIndex(), -1);
-        auto* lista = qobject_cast<QTableView*>(w->codigo_cor->view());
+        QCOMPARE(w->Grade->codigo_cor->count(), 3);
+        QCOMPARE(w->Grade->codigo_cor->currentIndex(), -1);
+        QCOMPARE(w->Grade->codigo_tamanho->currentIndex(), -1);
+        auto* lista = qobject_cast<QTableView*>(w->Grade->codigo_cor->view());
         QVERIFY(lista);
         QVERIFY(!lista->horizontalHeader()->isVisible());
-        const QAbstractItemModel* cores = w->codigo_cor->model();
-        QAbstractItemModelTester t1(w->ListarCores, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester t2(w->VW_GRID_PRODUTOGRADE,
+        const QAbstractItemModel* cores = w->Grade->codigo_cor->model();
+        QAbstractItemModelTester t1(w->Grade->ListarCores,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QModelIndex iAzul = cores->index(w->codigo_cor->findText(S("AZUL")), 0);
+        QAbstractItemModelTester t2(w->Grade->VW_GRID_PRODUTOGRADE,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QModelIndex iAzul = cores->index(w->Grade->codigo_cor->findText(S("AZUL")), 0);
         const QPixmap figura = iAzul.data(Qt::DecorationRole).value<QPixmap>();
         QVERIFY(!figura.isNull());
         // The picture is the colour's own: blue, not red.
         const QColor meio = figura.toImage().pixelColor(figura.width() / 2, figura.height() / 2);
         QVERIFY2(meio.blue() > 150 && meio.red() < 100, qPrintable(meio.name()));
-        QVERIFY(cores->index(w->codigo_cor->findText(S("BRANCO")), 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(
+            cores->index(w->Grade->codigo_cor->findText(S("BRANCO")), 0).data(Qt::DecorationRole).isNull());
         // The tabs follow the product's controls.
         const struct {
             const char* codigo;
@@ -303,17 +295,17 @@ private Q_SLOTS:
         test::ScriptedPrompts p;
         auto w = abre();
         QVERIFY(pagina(*w, w->PaginaGrade));
-        QCOMPARE(celulas(w->GridGrade), S("G||VERMELHO|1"));
-        QTest::mouseClick(w->incluir2, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), w->codigo_tamanho);
-        QCOMPARE(w->qtd->value(), 0);
-        QVERIFY(w->codigo_tamanho->isEnabled() && w->codigo_cor->isEnabled());
-        QCOMPARE(w->Salvar2->toolTip(), S("Salvar Inclusão Do Novo Registro"));
-        QCOMPARE(w->Abandonar2->toolTip(), S("Abandonar Inclusão Do Novo Registro"));
-        QVERIFY(escolhe(w->codigo_tamanho, S("M")));
-        QVERIFY(escolhe(w->codigo_cor, S("AZUL")));
-        quantidade(w->qtd, S("2"));
-        QTest::mouseClick(w->Salvar2, Qt::LeftButton);
+        QCOMPARE(celulas(w->Grade->GridGrade), S("G||VERMELHO|1"));
+        QTest::mouseClick(w->Grade->incluir2, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->Grade->codigo_tamanho);
+        QCOMPARE(w->Grade->qtd->value(), 0);
+        QVERIFY(w->Grade->codigo_tamanho->isEnabled() && w->Grade->codigo_cor->isEnabled());
+        QCOMPARE(w->Grade->Salvar2->toolTip(), S("Salvar Inclusão Do Novo Registro"));
+        QCOMPARE(w->Grade->Abandonar2->toolTip(), S("Abandonar Inclusão Do Novo Registro"));
+        QVERIFY(escolhe(w->Grade->codigo_tamanho, S("M")));
+        QVERIFY(escolhe(w->Grade->codigo_cor, S("AZUL")));
+        quantidade(w->Grade->qtd, S("2"));
+        QTest::mouseClick(w->Grade->Salvar2, Qt::LeftButton);
         QVERIFY(gradeNavegando(*w));
         QVERIFY(w->Controle_Alterado_Incluido_Delete);
         QCOMPARE(grade(), S("G|VERMELHO|1\nM|AZUL|2"));
@@ -321,19 +313,20 @@ private Q_SLOTS:
         w->Controle_Alterado_Incluido_Delete = false;
         tecla(*w, Qt::Key_F2);
         QVERIFY(gradeEditando(*w));
-        QVERIFY(escolhe(w->codigo_tamanho, S("M")));
-        QVERIFY(escolhe(w->codigo_cor, S("AZUL")));
-        quantidade(w->qtd, S("3"));
+        QVERIFY(escolhe(w->Grade->codigo_tamanho, S("M")));
+        QVERIFY(escolhe(w->Grade->codigo_cor, S("AZUL")));
+        quantidade(w->Grade->qtd, S("3"));
         tecla(*w, Qt::Key_F7);
         QVERIFY(gradeNavegando(*w));
         QCOMPARE(grade(), S("G|VERMELHO|1\nM|AZUL|5"));
-        QCOMPARE(celulas(w->GridGrade), S("G||VERMELHO|1\nM||AZUL|5"));
+        QCOMPARE(celulas(w->Grade->GridGrade), S("G||VERMELHO|1\nM||AZUL|5"));
         // The grid and the editors stand on the row that took the quantity; its picture is shown.
-        QCOMPARE(w->GridGrade->currentIndex().row(), 1);
-        QCOMPARE(w->codigo_tamanho->currentText(), S("M"));
-        QCOMPARE(w->codigo_cor->currentText(), S("AZUL"));
-        QCOMPARE(w->qtd->value(), 5);
-        QVERIFY(!w->GridGrade->model()->index(1, 1).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(w->Grade->GridGrade->currentIndex().row(), 1);
+        QCOMPARE(w->Grade->codigo_tamanho->currentText(), S("M"));
+        QCOMPARE(w->Grade->codigo_cor->currentText(), S("AZUL"));
+        QCOMPARE(w->Grade->qtd->value(), 5);
+        QVERIFY(
+            !w->Grade->GridGrade->model()->index(1, 1).data(Qt::DecorationRole).value<QPixmap>().isNull());
         QVERIFY(w->Controle_Alterado_Incluido_Delete);
         // The product's stock waits for the totals check.
         QCOMPARE(estoque(), S("0.00"));
@@ -348,13 +341,13 @@ private Q_SLOTS:
         auto w = abre();
         QVERIFY(pagina(*w, w->PaginaGrade));
         // The cursor on the second row: the quantity still goes to the first M.
-        w->GridGrade->setCurrentIndex(w->GridGrade->model()->index(1, 0));
+        w->Grade->GridGrade->setCurrentIndex(w->Grade->GridGrade->model()->index(1, 0));
         incluiGrade(*w, S("M"), QString(), S("1"));
         QVERIFY(gradeNavegando(*w));
         QCOMPARE(grade(), S("M|VERMELHO|3\nM|AZUL|4"));
-        QCOMPARE(w->GridGrade->currentIndex().row(), 0);
-        QCOMPARE(w->codigo_cor->currentText(), S("VERMELHO"));
-        QCOMPARE(w->qtd->value(), 3);
+        QCOMPARE(w->Grade->GridGrade->currentIndex().row(), 0);
+        QCOMPARE(w->Grade->codigo_cor->currentText(), S("VERMELHO"));
+        QCOMPARE(w->Grade->qtd->value(), 3);
         // The colour alone: the first row of that colour, whatever its size.
         linhaGrade(G, azul, 1);
         incluiGrade(*w, QString(), S("AZUL"), S("2"));
@@ -370,22 +363,22 @@ private Q_SLOTS:
         incluiGrade(*w, QString(), QString(), S("3"));
         QVERIFY(gradeEditando(*w));
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_grade")), 0);
-        QCOMPARE(w->qtd->value(), 3);
-        QCOMPARE(QApplication::focusWidget(), w->codigo_tamanho);
+        QCOMPARE(w->Grade->qtd->value(), 3);
+        QCOMPARE(QApplication::focusWidget(), w->Grade->codigo_tamanho);
         // The row stays open for its size: chosen now, the same Salvar stores it.
-        QVERIFY(escolhe(w->codigo_tamanho, S("G")));
+        QVERIFY(escolhe(w->Grade->codigo_tamanho, S("G")));
         tecla(*w, Qt::Key_F7);
         QVERIFY(gradeNavegando(*w));
         QCOMPARE(grade(), S("G|-|3"));
-        QCOMPARE(celulas(w->GridGrade), S("G|||3"));
+        QCOMPARE(celulas(w->Grade->GridGrade), S("G|||3"));
         // Abandonar drops an add: nothing stored, the editors empty.
         tecla(*w, Qt::Key_F2);
-        QVERIFY(escolhe(w->codigo_tamanho, S("M")));
-        quantidade(w->qtd, S("7"));
+        QVERIFY(escolhe(w->Grade->codigo_tamanho, S("M")));
+        quantidade(w->Grade->qtd, S("7"));
         tecla(*w, Qt::Key_F8);
         QVERIFY(gradeNavegando(*w));
         QCOMPARE(grade(), S("G|-|3"));
-        QCOMPARE(w->codigo_tamanho->currentIndex(), -1);
+        QCOMPARE(w->Grade->codigo_tamanho->currentIndex(), -1);
         CONFERE(p);
     }
 
@@ -406,33 +399,33 @@ private Q_SLOTS:
         test::ScriptedPrompts q;
         QVERIFY(pagina(*w, w->PaginaCadastro));
         QVERIFY(pagina(*w, w->PaginaGrade));
-        w->GridGrade->setCurrentIndex(w->GridGrade->model()->index(1, 0));
-        QTest::mouseClick(w->alterar2, Qt::LeftButton);
+        w->Grade->GridGrade->setCurrentIndex(w->Grade->GridGrade->model()->index(1, 0));
+        QTest::mouseClick(w->Grade->alterar2, Qt::LeftButton);
         QVERIFY(gradeEditando(*w));
-        QCOMPARE(QApplication::focusWidget(), w->qtd);
-        QVERIFY(!w->codigo_tamanho->isEnabled() && !w->codigo_cor->isEnabled());
-        QCOMPARE(w->codigo_tamanho->currentText(), S("G"));
-        QCOMPARE(w->codigo_cor->currentText(), S("VERMELHO"));
-        QCOMPARE(w->qtd->value(), 1);
-        QCOMPARE(w->Salvar2->toolTip(), S("Salvar Alteração Do Registro Atual"));
-        QCOMPARE(w->Abandonar2->toolTip(), S("Abandonar Alteração Do Registro Atual"));
-        QTest::keyClicks(w->qtd, S("9"));
-        QTest::mouseClick(w->Salvar2, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->Grade->qtd);
+        QVERIFY(!w->Grade->codigo_tamanho->isEnabled() && !w->Grade->codigo_cor->isEnabled());
+        QCOMPARE(w->Grade->codigo_tamanho->currentText(), S("G"));
+        QCOMPARE(w->Grade->codigo_cor->currentText(), S("VERMELHO"));
+        QCOMPARE(w->Grade->qtd->value(), 1);
+        QCOMPARE(w->Grade->Salvar2->toolTip(), S("Salvar Alteração Do Registro Atual"));
+        QCOMPARE(w->Grade->Abandonar2->toolTip(), S("Abandonar Alteração Do Registro Atual"));
+        QTest::keyClicks(w->Grade->qtd, S("9"));
+        QTest::mouseClick(w->Grade->Salvar2, Qt::LeftButton);
         QVERIFY(gradeNavegando(*w));
         QCOMPARE(grade(), S("M|AZUL|2\nG|VERMELHO|9"));
         QVERIFY(w->Controle_Alterado_Incluido_Delete);
         // An alteration abandoned shows the stored quantity again and stores nothing.
         tecla(*w, Qt::Key_F4);
-        QCOMPARE(QApplication::focusWidget(), w->qtd);
-        QTest::keyClicks(w->qtd, S("4"));
-        QCOMPARE(w->qtd->value(), 4);
-        QTest::mouseClick(w->Abandonar2, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->Grade->qtd);
+        QTest::keyClicks(w->Grade->qtd, S("4"));
+        QCOMPARE(w->Grade->qtd->value(), 4);
+        QTest::mouseClick(w->Grade->Abandonar2, Qt::LeftButton);
         QVERIFY(gradeNavegando(*w));
-        QCOMPARE(w->qtd->value(), 9);
-        QVERIFY(w->codigo_tamanho->isEnabled() && w->codigo_cor->isEnabled());
+        QCOMPARE(w->Grade->qtd->value(), 9);
+        QVERIFY(w->Grade->codigo_tamanho->isEnabled() && w->Grade->codigo_cor->isEnabled());
         QCOMPARE(grade(), S("M|AZUL|2\nG|VERMELHO|9"));
         // Enter moves to the next control of the page.
-        w->qtd->setFocus();
+        w->Grade->qtd->setFocus();
         QWidget* antes = QApplication::focusWidget();
         tecla(*w, Qt::Key_Return);
         QVERIFY(QApplication::focusWidget() != antes);
@@ -449,13 +442,13 @@ private Q_SLOTS:
             .expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
         auto w = abre();
         QVERIFY(pagina(*w, w->PaginaGrade));
-        QCOMPARE(w->GridGrade->currentIndex().row(), 0);
-        QTest::mouseClick(w->excluir2, Qt::LeftButton);
+        QCOMPARE(w->Grade->GridGrade->currentIndex().row(), 0);
+        QTest::mouseClick(w->Grade->excluir2, Qt::LeftButton);
         QCOMPARE(grade(), S("M|AZUL|5\nG|VERMELHO|1"));
         tecla(*w, Qt::Key_F3);
         CONFERE(p);
         QCOMPARE(grade(), S("G|VERMELHO|1"));
-        QCOMPARE(celulas(w->GridGrade), S("G||VERMELHO|1"));
+        QCOMPARE(celulas(w->Grade->GridGrade), S("G||VERMELHO|1"));
         QCOMPARE(estoque(), S("7.00"));
         QCOMPARE(Conta(*c, S("select count(*) as n from produtos_estoque")), 0);
         QVERIFY(!w->Controle_Alterado_Incluido_Delete);
@@ -526,7 +519,7 @@ private Q_SLOTS:
         p.expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes).expect(mensagem);
         auto w = abre();
         QVERIFY(pagina(*w, ehLote ? w->PaginaLote : w->PaginaGrade));
-        QTest::mouseClick(ehLote ? w->Excluir3 : w->excluir2, Qt::LeftButton);
+        QTest::mouseClick(ehLote ? w->Lote->Excluir3 : w->Grade->excluir2, Qt::LeftButton);
         CONFERE(p);
         QCOMPARE(grade(), S("M|AZUL|5"));
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_lote")), 1);
@@ -566,9 +559,9 @@ private Q_SLOTS:
         QVERIFY(pagina(*w, w->PaginaLote));
         tecla(*w, Qt::Key_F4);
         QVERIFY(loteEditando(*w));
-        QVERIFY(!w->lote->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), w->validade);
-        digita(w->qtd_lote, S("10"));
+        QVERIFY(!w->Lote->lote->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->Lote->validade);
+        digita(w->Lote->qtd_lote, S("10"));
         tecla(*w, Qt::Key_F7);
         QCOMPARE(lotes(), S("L1|2027-05-01|10.00"));
         QVERIFY(pagina(*w, w->PaginaCadastro));
@@ -658,45 +651,45 @@ private Q_SLOTS:
         auto w = abre();
         QVERIFY(pagina(*w, w->PaginaLote));
         // The editors show the lot under the cursor; they take no typing while browsing.
-        QCOMPARE(celulas(w->GridLote), S("A1|01/05/2027|4,50"));
-        QCOMPARE(w->lote->text(), S("A1"));
-        QCOMPARE(w->validade->text(), S("01/05/2027"));
-        QCOMPARE(w->qtd_lote->text(), S("4,5"));
-        QVERIFY(w->qtd_lote->isReadOnly() && w->validade->isReadOnly());
-        QTest::mouseClick(w->Alterar3, Qt::LeftButton);
+        QCOMPARE(celulas(w->Lote->GridLote), S("A1|01/05/2027|4,50"));
+        QCOMPARE(w->Lote->lote->text(), S("A1"));
+        QCOMPARE(w->Lote->validade->text(), S("01/05/2027"));
+        QCOMPARE(w->Lote->qtd_lote->text(), S("4,5"));
+        QVERIFY(w->Lote->qtd_lote->isReadOnly() && w->Lote->validade->isReadOnly());
+        QTest::mouseClick(w->Lote->Alterar3, Qt::LeftButton);
         QVERIFY(loteEditando(*w));
-        QVERIFY(!w->lote->isEnabled());
-        QVERIFY(!w->qtd_lote->isReadOnly());
-        QCOMPARE(w->Salvar3->toolTip(), S("Salvar Alteração Do Registro Atual"));
-        digita(w->validade, S("31122027"));
-        digita(w->qtd_lote, S("6"));
-        QTest::mouseClick(w->Salvar3, Qt::LeftButton);
+        QVERIFY(!w->Lote->lote->isEnabled());
+        QVERIFY(!w->Lote->qtd_lote->isReadOnly());
+        QCOMPARE(w->Lote->Salvar3->toolTip(), S("Salvar Alteração Do Registro Atual"));
+        digita(w->Lote->validade, S("31122027"));
+        digita(w->Lote->qtd_lote, S("6"));
+        QTest::mouseClick(w->Lote->Salvar3, Qt::LeftButton);
         QVERIFY(loteNavegando(*w));
         QCOMPARE(lotes(), S("A1|2027-12-31|6.00"));
         QVERIFY(w->Controle_Alterado_Incluido_Delete);
         // Incluir after the alteration: the lot code is typed again.
         tecla(*w, Qt::Key_F2);
-        QVERIFY(w->lote->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), w->lote);
-        QCOMPARE(w->lote->text(), QString());
-        QCOMPARE(w->Salvar3->toolTip(), S("Salvar Inclusão Do Novo Registro"));
-        QTest::keyClicks(w->lote, S("b2"));
-        QCOMPARE(w->lote->text(), S("B2"));
-        digita(w->validade, S("01062028"));
-        digita(w->qtd_lote, S("1234,5"));
+        QVERIFY(w->Lote->lote->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->Lote->lote);
+        QCOMPARE(w->Lote->lote->text(), QString());
+        QCOMPARE(w->Lote->Salvar3->toolTip(), S("Salvar Inclusão Do Novo Registro"));
+        QTest::keyClicks(w->Lote->lote, S("b2"));
+        QCOMPARE(w->Lote->lote->text(), S("B2"));
+        digita(w->Lote->validade, S("01062028"));
+        digita(w->Lote->qtd_lote, S("1234,5"));
         tecla(*w, Qt::Key_F7);
         QVERIFY(loteNavegando(*w));
         QCOMPARE(lotes(), S("A1|2027-12-31|6.00\nB2|2028-06-01|1234.50"));
         // The saved lot is the one shown, its quantity as "#,##0.##".
-        QCOMPARE(w->lote->text(), S("B2"));
-        QCOMPARE(w->qtd_lote->text(), S("1.234,5"));
-        QCOMPARE(w->GridLote->model()->rowCount(), 2);
+        QCOMPARE(w->Lote->lote->text(), S("B2"));
+        QCOMPARE(w->Lote->qtd_lote->text(), S("1.234,5"));
+        QCOMPARE(w->Lote->GridLote->model()->rowCount(), 2);
         // Altering it again: the quantity is typed over without its thousands dot.
         tecla(*w, Qt::Key_F4);
-        QCOMPARE(w->qtd_lote->text(), S("1234,5"));
+        QCOMPARE(w->Lote->qtd_lote->text(), S("1234,5"));
         tecla(*w, Qt::Key_F8);
-        QVERIFY(w->lote->isEnabled());
-        QCOMPARE(w->qtd_lote->text(), S("1.234,5"));
+        QVERIFY(w->Lote->lote->isEnabled());
+        QCOMPARE(w->Lote->qtd_lote->text(), S("1.234,5"));
         CONFERE(*p);
         p.reset();
         // Deleting both: No keeps the lot, Yes removes it, the stock stays.
@@ -708,13 +701,13 @@ private Q_SLOTS:
         tecla(*w, Qt::Key_F3);
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_lote")), 2);
         QVERIFY(!w->Controle_Alterado_Incluido_Delete);
-        QTest::mouseClick(w->Excluir3, Qt::LeftButton);
+        QTest::mouseClick(w->Lote->Excluir3, Qt::LeftButton);
         QCOMPARE(lotes(), S("A1|2027-12-31|6.00"));
         QVERIFY(w->Controle_Alterado_Incluido_Delete);
-        QCOMPARE(w->lote->text(), S("A1"));
-        QTest::mouseClick(w->Excluir3, Qt::LeftButton);
+        QCOMPARE(w->Lote->lote->text(), S("A1"));
+        QTest::mouseClick(w->Lote->Excluir3, Qt::LeftButton);
         QCOMPARE(lotes(), QString());
-        QCOMPARE(w->lote->text(), QString());
+        QCOMPARE(w->Lote->lote->text(), QString());
         QCOMPARE(estoque(), S("0.00"));
         CONFERE(*q);
         q.reset();
@@ -722,8 +715,8 @@ private Q_SLOTS:
         test::ScriptedPrompts r;
         r.expect(S("Nenhum Registro Selecionado Para Exclusão !"))
             .expect(S("Nenhum Registro Selecionado Para Alteração !"));
-        QTest::mouseClick(w->Excluir3, Qt::LeftButton);
-        QTest::mouseClick(w->Alterar3, Qt::LeftButton);
+        QTest::mouseClick(w->Lote->Excluir3, Qt::LeftButton);
+        QTest::mouseClick(w->Lote->Alterar3, Qt::LeftButton);
         QVERIFY(loteNavegando(*w));
         CONFERE(r);
     }
@@ -742,16 +735,16 @@ private Q_SLOTS:
         // row stays open to be corrected.
         QVERIFY(pagina(*w, w->PaginaGrade));
         tecla(*w, Qt::Key_F2);
-        QVERIFY(escolhe(w->codigo_tamanho, S("M")));
-        QVERIFY(escolhe(w->codigo_cor, S("BRANCO")));
-        quantidade(w->qtd, S("2"));
+        QVERIFY(escolhe(w->Grade->codigo_tamanho, S("M")));
+        QVERIFY(escolhe(w->Grade->codigo_cor, S("BRANCO")));
+        quantidade(w->Grade->qtd, S("2"));
         c->exec(S("delete from cores where codigo = :c"), {{S("c"), branco}});
         tecla(*w, Qt::Key_F7);
         QVERIFY(gradeEditando(*w));
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_grade")), 0);
         QVERIFY(!w->Controle_Alterado_Incluido_Delete);
         // Corrected, the same row is saved.
-        QVERIFY(escolhe(w->codigo_cor, S("AZUL")));
+        QVERIFY(escolhe(w->Grade->codigo_cor, S("AZUL")));
         tecla(*w, Qt::Key_F7);
         QVERIFY(gradeNavegando(*w));
         QCOMPARE(grade(), S("M|AZUL|2"));
@@ -767,7 +760,7 @@ private Q_SLOTS:
         c->exec(S("insert into vendas1 (numero) values (12)"));
         c->exec(S("insert into vendas_lote (numero, codigo_produto, lote, lote_pk, qtd) "
                   "select 12, 1, 'OUTRO', pk, 1 from produto_lote"));
-        QCOMPARE(w->lote->text(), S("A1"));
+        QCOMPARE(w->Lote->lote->text(), S("A1"));
         tecla(*w, Qt::Key_F3);
         QCOMPARE(lotes(), S("A1|2027-05-01|5.00"));
         QVERIFY(!w->Controle_Alterado_Incluido_Delete);
@@ -781,17 +774,17 @@ private Q_SLOTS:
         auto w = abre();
         QVERIFY(pagina(*w, w->PaginaGrade));
         tecla(*w, Qt::Key_F2);
-        QVERIFY(escolhe(w->codigo_tamanho, S("M")));
+        QVERIFY(escolhe(w->Grade->codigo_tamanho, S("M")));
         QVERIFY(pagina(*w, w->PaginaLote));
         tecla(*w, Qt::Key_F2);
-        QTest::keyClicks(w->lote, S("X"));
+        QTest::keyClicks(w->Lote->lote, S("X"));
         // Back on each page: the row left open is dropped and the buttons browse again.
         QVERIFY(pagina(*w, w->PaginaGrade));
         QVERIFY(gradeNavegando(*w));
-        QCOMPARE(w->codigo_tamanho->currentIndex(), -1);
+        QCOMPARE(w->Grade->codigo_tamanho->currentIndex(), -1);
         QVERIFY(pagina(*w, w->PaginaLote));
         QVERIFY(loteNavegando(*w));
-        QVERIFY(w->lote->isEnabled());
+        QVERIFY(w->Lote->lote->isEnabled());
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_grade")), 0);
         QCOMPARE(Conta(*c, S("select count(*) as n from produto_lote")), 0);
         // The function keys of one page do not reach the other's buttons.
@@ -807,7 +800,7 @@ private Q_SLOTS:
         test::ScriptedPrompts p;
         auto w = abre();
         QVERIFY(pagina(*w, w->PaginaGrade));
-        QAbstractItemView* lista = w->codigo_cor->view();
+        QAbstractItemView* lista = w->Grade->codigo_cor->view();
         const QModelIndex i = lista->model()->index(0, 0);
         Q_EMIT lista->doubleClicked(i);
         QCOMPARE(w->Paginas->currentWidget(), w->PaginaCadastro);

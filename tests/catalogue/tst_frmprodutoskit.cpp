@@ -5,8 +5,11 @@
 #include "shell/PesquisaDados.h"
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -29,12 +32,7 @@
 using namespace tulvar;
 using ui::PromptAnswer;
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 const char* const kPrecosKit[] = {"cxDBCurrencyEdit2", "cxDBCurrencyEdit3", "cxDBCurrencyEdit4",
                                   "cxDBCurrencyEdit5", "cxDBCurrencyEdit6"};
 } // namespace
@@ -61,38 +59,24 @@ class TstFrmProdutosKit : public QObject {
     }
     void produto(qint64 codigo, const char* nome, const char* tipo, const char* custo, const char* ml,
                  const char* vista, const char* juros, const char* prazo) {
-        c->exec(S("insert into produtos (codigo, nome, un, tipo, custo, ml, preco_vista, juros, preco_prazo, "
-                  "estoque) "
-                  "values (:c, :n, 'UN', :t, :custo::numeric, :ml::numeric, :v::numeric, :j::numeric, "
-                  ":p::numeric, 0)"),
-                {{S("c"), codigo},
-                 {S("n"), S(nome)},
-                 {S("t"), S(tipo)},
-                 {S("custo"), S(custo)},
-                 {S("ml"), S(ml)},
-                 {S("v"), S(vista)},
-                 {S("j"), S(juros)},
-                 {S("p"), S(prazo)}});
+        test::InsereProduto(*c, codigo, S(nome),
+                            {{S("tipo"), S(tipo)},
+                             {S("custo"), V(custo)},
+                             {S("ml"), V(ml)},
+                             {S("preco_vista"), V(vista)},
+                             {S("juros"), V(juros)},
+                             {S("preco_prazo"), V(prazo)},
+                             {S("estoque"), 0}});
     }
 
     std::unique_ptr<TFrmCadastroProdutos> abre() {
-        auto w = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
-        w->TextoPainelUsuario = [] { return S("Usuário: gerente"); };
-        w->AutorizacaoGerente = [] { return true; };
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
+        return test::AbreCadastroProdutos(
+            *c, [](TFrmCadastroProdutos& w) { w.TextoPainelUsuario = [] { return S("Usuário: gerente"); }; });
     }
     // Searches the product by its code and shows it on the record page.
     void mostra(TFrmCadastroProdutos& w, qint64 codigo) {
         w.Paginas->setCurrentWidget(w.PaginaPesquisa);
-        w.CampoPesquisa->setCurrentIndex(w.CampoPesquisa->findText(S("Codigo")));
-        w.ChavePesquisa->setFocus();
-        w.ChavePesquisa->clear();
-        QTest::keyClicks(w.ChavePesquisa, QString::number(codigo));
-        QTest::keyClick(w.ChavePesquisa, Qt::Key_Return);
+        test::PesquisaCodigoProduto(w, codigo);
         w.MostraPaginaCadastro();
     }
     // The kit on the record page with its kit page shown.
@@ -117,11 +101,11 @@ class TstFrmProdutosKit : public QObject {
     }
     // A new component: its code typed and left, its quantity typed, then Salvar.
     void componente(TFrmCadastroProdutos& w, qint64 codigo, const char* qtd) {
-        QTest::mouseClick(w.incluir7, Qt::LeftButton);
+        QTest::mouseClick(w.Kit->incluir7, Qt::LeftButton);
         digita(w, "codigo_produto_kit", QString::number(codigo));
         digita(w, "qtd_kit", S(qtd));
-        w.salvar7->setFocus();
-        QTest::mouseClick(w.salvar7, Qt::LeftButton);
+        w.Kit->salvar7->setFocus();
+        QTest::mouseClick(w.Kit->salvar7, Qt::LeftButton);
     }
     QStringList textos(TFrmCadastroProdutos& w) {
         QStringList l;
@@ -140,24 +124,25 @@ class TstFrmProdutosKit : public QObject {
     }
     QString rodape(TFrmCadastroProdutos& w) {
         QStringList l;
-        for (int i = 0; i < w.RodapeKit->model()->columnCount(); ++i)
-            l << w.RodapeKit->model()->index(0, i).data().toString();
+        for (int i = 0; i < w.Kit->RodapeKit->model()->columnCount(); ++i)
+            l << w.Kit->RodapeKit->model()->index(0, i).data().toString();
         return l.join(u'|');
     }
     QStringList coluna(TFrmCadastroProdutos& w, const char* campo) {
         QStringList l;
-        const int f = w.ProdutosKit->fieldIndex(S(campo));
-        for (int r = 0; r < w.ProdutosKit->rowCount(); ++r)
-            l << w.ProdutosKit->text(r, f);
+        const int f = w.Kit->ProdutosKit->fieldIndex(S(campo));
+        for (int r = 0; r < w.Kit->ProdutosKit->rowCount(); ++r)
+            l << w.Kit->ProdutosKit->text(r, f);
         return l;
     }
     bool botoesNavegando(TFrmCadastroProdutos& w) {
-        return w.incluir7->isEnabled() && w.excluir7->isEnabled() && w.alterar7->isEnabled() &&
-               !w.salvar7->isEnabled() && !w.abandonar7->isEnabled() && w.GridKit->isEnabled();
+        return w.Kit->incluir7->isEnabled() && w.Kit->excluir7->isEnabled() && w.Kit->alterar7->isEnabled() &&
+               !w.Kit->salvar7->isEnabled() && !w.Kit->abandonar7->isEnabled() && w.Kit->GridKit->isEnabled();
     }
     bool botoesEditando(TFrmCadastroProdutos& w) {
-        return !w.incluir7->isEnabled() && !w.excluir7->isEnabled() && !w.alterar7->isEnabled() &&
-               w.salvar7->isEnabled() && w.abandonar7->isEnabled() && !w.GridKit->isEnabled();
+        return !w.Kit->incluir7->isEnabled() && !w.Kit->excluir7->isEnabled() &&
+               !w.Kit->alterar7->isEnabled() && w.Kit->salvar7->isEnabled() &&
+               w.Kit->abandonar7->isEnabled() && !w.Kit->GridKit->isEnabled();
     }
     // Runs `passos` on the component lookup once it is shown; it is closed afterwards in any case,
     // so that a failing check cannot leave the modal window waiting.
@@ -199,15 +184,15 @@ private Q_SLOTS:
     void pagina() {
         auto w = abreKit();
         QCOMPARE(w->cxPageControl2->currentWidget(), w->PaginaKit);
-        QAbstractItemModelTester tester(w->ProdutosKit,
+        QAbstractItemModelTester tester(w->Kit->ProdutosKit,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QStringList titulos;
-        for (int i = 0; i < w->ProdutosKit->columnCount(); ++i)
-            titulos << w->ProdutosKit->headerData(i, Qt::Horizontal).toString();
+        for (int i = 0; i < w->Kit->ProdutosKit->columnCount(); ++i)
+            titulos << w->Kit->ProdutosKit->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(titulos, (QStringList{S("Código"), S("Produto"), S("Custo"), S("Custo Tot."), S("QTD"),
                                        S("%ML"), S("Preço Vista"), S("Vista Tot."), S("Juros"),
                                        S("Preço Prazo"), S("Prazo Tot.")}));
-        QCOMPARE(w->ProdutosKit->rowCount(), 0);
+        QCOMPARE(w->Kit->ProdutosKit->rowCount(), 0);
         QCOMPARE(rodape(*w), S("||0,00|0,00|||0,00|0,00||0,00|0,00"));
         const QList<std::array<QString, 3>> botoes{
             {S("incluir7"), S(" &Incluir - [F2] "), S("Incluir Novo Registro")},
@@ -235,7 +220,7 @@ private Q_SLOTS:
                 QVERIFY2(!w->PaginaKit->isAncestorOf(a), n);
         }
         QVERIFY(w->cxTabSheet5->isAncestorOf(w->texto(S("custo"))));
-        QCOMPARE(w->PesquisaDadosProdutos->TituloPesquisa, S("Pesquisa De Produtos"));
+        QCOMPARE(w->Kit->PesquisaDadosProdutos->TituloPesquisa, S("Pesquisa De Produtos"));
         // Another product than a kit: the page is off.
         mostra(*w, 1);
         QVERIFY(!w->cxPageControl2->isTabEnabled(w->cxPageControl2->indexOf(w->PaginaKit)));
@@ -244,10 +229,10 @@ private Q_SLOTS:
     void salvarReprecaOKit() {
         auto w = abreKit();
         test::ScriptedPrompts prompts;
-        QTest::mouseClick(w->incluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->incluir7, Qt::LeftButton);
         QVERIFY(botoesEditando(*w));
-        QCOMPARE(w->salvar7->toolTip(), S("Salvar Inclusão Do Novo Registro"));
-        QCOMPARE(w->abandonar7->toolTip(), S("Abandonar Inclusão Do Novo Registro"));
+        QCOMPARE(w->Kit->salvar7->toolTip(), S("Salvar Inclusão Do Novo Registro"));
+        QCOMPARE(w->Kit->abandonar7->toolTip(), S("Abandonar Inclusão Do Novo Registro"));
         QCOMPARE(QApplication::focusWidget(), editor(*w, "codigo_produto_kit"));
         // Only digits reach the code.
         QTest::keyClicks(editor(*w, "codigo_produto_kit"), S("x1."));
@@ -257,7 +242,7 @@ private Q_SLOTS:
                                           S("20,00"), S("6,00")}));
         // The register itself stays as it was: browsing, its Salvar off.
         QVERIFY(w->incluir->isEnabled() && !w->salvar->isEnabled());
-        QTest::mouseClick(w->salvar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
         CONFERE(prompts);
         QVERIFY(botoesNavegando(*w));
         QCOMPARE(kit(), S("KIT PRESENTE|6.00|10.00|12.00|20.00|66.67"));
@@ -273,10 +258,10 @@ private Q_SLOTS:
         QVERIFY(w->incluir->isEnabled() && w->alterar->isEnabled() && !w->salvar->isEnabled());
         // The grid, its current row (the one saved) and the footer of sums.
         QCOMPARE(coluna(*w, "codigo_produto_kit"), (QStringList{S("1"), S("2")}));
-        QCOMPARE(w->GridKit->currentIndex().row(), 1);
+        QCOMPARE(w->Kit->GridKit->currentIndex().row(), 1);
         QCOMPARE(textos(*w).mid(0, 3), (QStringList{S("2"), S("TOALHA"), S("1,00")}));
         QCOMPARE(rodape(*w), S("||7,00|10,00|||12,00|17,00||14,00|20,00"));
-        QCOMPARE(w->GridKit->model()->index(0, 7).data().toString(), S("10,00"));
+        QCOMPARE(w->Kit->GridKit->model()->index(0, 7).data().toString(), S("10,00"));
         // The search grid holds the stored kit too.
         const int f = w->GridTable->fieldIndex(S("preco_vista"));
         QCOMPARE(Decimal::fromString(w->GridTable->text(0, f)), Decimal::fromString(S("17")));
@@ -286,16 +271,16 @@ private Q_SLOTS:
         auto w = abreKit();
         test::ScriptedPrompts prompts;
         prompts.expect(S("Nenhum Registro Selecionado Para Alteração !"));
-        QTest::mouseClick(w->alterar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->alterar7, Qt::LeftButton);
         CONFERE(prompts);
         prompts.expect(S("Nenhum registro selecionado para exclusão!"));
-        QTest::mouseClick(w->excluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->excluir7, Qt::LeftButton);
         CONFERE(prompts);
         QVERIFY(botoesNavegando(*w));
 
-        QTest::mouseClick(w->incluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->incluir7, Qt::LeftButton);
         prompts.expect(S("Preencha o código do produto!"));
-        QTest::mouseClick(w->salvar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
         CONFERE(prompts);
         QCOMPARE(QApplication::focusWidget(), editor(*w, "codigo_produto_kit"));
         QVERIFY(botoesEditando(*w));
@@ -323,7 +308,7 @@ private Q_SLOTS:
         // A code typed and not left is looked up by Salvar, which stops at a refusal.
         digita(*w, "codigo_produto_kit", S("101"));
         prompts.expect(S("Código selecionado é de um kit, impossível continuar!"));
-        w->salvar7Click();
+        w->Kit->salvar7Click();
         CONFERE(prompts);
         QCOMPARE(Conta(*c, S("select count(*) as n from produtos_kit")), 0);
 
@@ -331,32 +316,32 @@ private Q_SLOTS:
         digita(*w, "codigo_produto_kit", S("2"));
         for (const char* qtd : {"", "0"}) {
             digita(*w, "qtd_kit", S(qtd));
-            w->salvar7->setFocus();
+            w->Kit->salvar7->setFocus();
             prompts.expect(S("Preencha a quantidade!"));
-            QTest::mouseClick(w->salvar7, Qt::LeftButton);
+            QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
             CONFERE(prompts);
             QCOMPARE(QApplication::focusWidget(), editor(*w, "qtd_kit"));
             QVERIFY(botoesEditando(*w));
         }
         QCOMPARE(Conta(*c, S("select count(*) as n from produtos_kit")), 0);
         // Abandonar drops the row.
-        QTest::mouseClick(w->abandonar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->abandonar7, Qt::LeftButton);
         QVERIFY(botoesNavegando(*w));
         QCOMPARE(textos(*w), (QStringList{QString(), QString(), QString(), QString(), QString(), QString(),
                                           QString(), QString()}));
         // A quantity beyond the column: the database refuses, nothing stays and the row stays open.
-        QTest::mouseClick(w->incluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->incluir7, Qt::LeftButton);
         digita(*w, "codigo_produto_kit", S("2"));
         digita(*w, "qtd_kit", S("9999999999999"));
-        w->salvar7->setFocus();
+        w->Kit->salvar7->setFocus();
         prompts.expectContaining(S("Não Foi Possível Gravar O Registro !"));
-        QTest::mouseClick(w->salvar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
         CONFERE(prompts);
         QVERIFY(botoesEditando(*w));
         QCOMPARE(Conta(*c, S("select count(*) as n from produtos_kit")), 0);
         QCOMPARE(kit(), S("KIT PRESENTE|0.00|0.00|0.00|0.00|0.00"));
         digita(*w, "qtd_kit", S("1"));
-        QTest::mouseClick(w->salvar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
         CONFERE(prompts);
         QCOMPARE(kit(), S("KIT PRESENTE|4.00|7.00|8.00|14.29|75.00"));
     }
@@ -367,15 +352,15 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         componente(*w, 1, "2");
         componente(*w, 2, "1");
-        w->GridKit->setCurrentIndex(w->ProdutosKit->index(0, 0));
+        w->Kit->GridKit->setCurrentIndex(w->Kit->ProdutosKit->index(0, 0));
         QCOMPARE(textos(*w)[1], S("SABONETE"));
         // While browsing the editors take no typing and no rule runs.
         digita(*w, "cxDBCurrencyEdit4", S("9"));
         QCOMPARE(editor(*w, "cxDBCurrencyEdit4")->text(), S("5,00"));
-        QTest::mouseClick(w->alterar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->alterar7, Qt::LeftButton);
         QVERIFY(botoesEditando(*w));
-        QCOMPARE(w->salvar7->toolTip(), S("Salvar Alteração Do Registro Atual"));
-        QCOMPARE(w->abandonar7->toolTip(), S("Abandonar Alteração Do Registro Atual"));
+        QCOMPARE(w->Kit->salvar7->toolTip(), S("Salvar Alteração Do Registro Atual"));
+        QCOMPARE(w->Kit->abandonar7->toolTip(), S("Abandonar Alteração Do Registro Atual"));
         QCOMPARE(QApplication::focusWidget(), editor(*w, "codigo_produto_kit"));
         // The cash price changed: rule A with the whole interest; left: the margin over the cost.
         digita(*w, "cxDBCurrencyEdit4", S("6"));
@@ -391,22 +376,22 @@ private Q_SLOTS:
         QCOMPARE(editor(*w, "cxDBCurrencyEdit4")->text(), S("6,00"));
         QCOMPARE(editor(*w, "cxDBCurrencyEdit6")->text(), S("6,32"));
         // Abandonar shows the stored row again.
-        QTest::mouseClick(w->abandonar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->abandonar7, Qt::LeftButton);
         QCOMPARE(textos(*w), (QStringList{S("1"), S("SABONETE"), S("2,00"), S("3,00"), S("66,67"), S("5,00"),
                                           S("20,00"), S("6,00")}));
         // Altered and saved: a quantity of 3 and a credit price typed, the interest follows it.
-        QTest::mouseClick(w->alterar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->alterar7, Qt::LeftButton);
         digita(*w, "qtd_kit", S("3"));
         digita(*w, "cxDBCurrencyEdit6", S("6,50"));
         QCOMPARE(editor(*w, "cxDBCurrencyEdit5")->text(), S("30,00"));
-        w->salvar7->setFocus();
-        QTest::mouseClick(w->salvar7, Qt::LeftButton);
+        w->Kit->salvar7->setFocus();
+        QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
         CONFERE(prompts);
         QCOMPARE(componentes(), S("1|SABONETE|3.00|3.00|66.67|5.00|30.00|6.50|9.00|15.00|19.50\n"
                                   "2|TOALHA|1.00|4.00|75.00|7.00|14.29|8.00|4.00|7.00|8.00"));
         QCOMPARE(kit(), S("KIT PRESENTE|13.00|22.00|27.50|25.00|69.23"));
         QCOMPARE(registro(*w), S("13,00|22,00|27,50|25,00|69,23"));
-        QCOMPARE(w->GridKit->currentIndex().row(), 0);
+        QCOMPARE(w->Kit->GridKit->currentIndex().row(), 0);
     }
 
     void precoDoComponenteLevadoAoKit() {
@@ -452,13 +437,13 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         componente(*w, 1, "2");
         componente(*w, 2, "1");
-        QCOMPARE(w->GridKit->currentIndex().row(), 1);
+        QCOMPARE(w->Kit->GridKit->currentIndex().row(), 1);
         prompts.expect(S("Deseja realmente excluir o registro selecionado?"), PromptAnswer::No);
-        QTest::mouseClick(w->excluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->excluir7, Qt::LeftButton);
         CONFERE(prompts);
-        QCOMPARE(w->ProdutosKit->rowCount(), 2);
+        QCOMPARE(w->Kit->ProdutosKit->rowCount(), 2);
         prompts.expect(S("Deseja realmente excluir o registro selecionado?"), PromptAnswer::Yes);
-        QTest::mouseClick(w->excluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->excluir7, Qt::LeftButton);
         CONFERE(prompts);
         QCOMPARE(componentes().count(u'\n'), 0);
         QVERIFY(componentes().startsWith(S("1|SABONETE|")));
@@ -511,12 +496,12 @@ private Q_SLOTS:
         w->MostraPaginaCadastro();
         w->alterarClick();
         digitaNome("outro nome");
-        w->GridKit->setCurrentIndex(w->ProdutosKit->index(0, 0));
+        w->Kit->GridKit->setCurrentIndex(w->Kit->ProdutosKit->index(0, 0));
         QCOMPARE(textos(*w)[1], S("TOALHA"));
-        QTest::mouseClick(w->alterar7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->alterar7, Qt::LeftButton);
         digita(*w, "qtd_kit", S("3"));
-        w->salvar7->setFocus();
-        QTest::mouseClick(w->salvar7, Qt::LeftButton);
+        w->Kit->salvar7->setFocus();
+        QTest::mouseClick(w->Kit->salvar7, Qt::LeftButton);
         CONFERE(prompts);
         QCOMPARE(kit(), S("KIT NOVO|18.00|31.00|36.00|16.13|72.22"));
         QCOMPARE(registro(*w), S("18,00|31,00|36,00|16,13|72,22"));
@@ -545,7 +530,7 @@ private Q_SLOTS:
         QTest::qWait(0);
         QVERIFY(!aberta);
 
-        QTest::mouseClick(w->incluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->incluir7, Qt::LeftButton);
         naPesquisa([](TFrmPesquisaComum& j) {
             QCOMPARE(j.windowTitle(), S("Pesquisa De Produtos"));
             QTest::keyClicks(j.ChavePesquisa, S("toa"));
@@ -573,14 +558,14 @@ private Q_SLOTS:
         naPesquisa([](TFrmPesquisaComum& j) { j.cancelar->click(); });
         botao->trigger();
         QCOMPARE(textos(*w)[1], S("SABONETE"));
-        w->abandonar7Click();
+        w->Kit->abandonar7Click();
     }
 
     // An open row stays as typed while the user looks at another page of the same kit, and is
     // dropped when the page shows another kit.
     void linhaAbertaSegueOKit() {
         auto w = abreKit();
-        QTest::mouseClick(w->incluir7, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->incluir7, Qt::LeftButton);
         digita(*w, "codigo_produto_kit", S("2"));
         w->cxPageControl2->setCurrentWidget(w->cxTabSheet5);
         w->cxPageControl2->setCurrentWidget(w->PaginaKit);
@@ -612,7 +597,7 @@ private Q_SLOTS:
             ++vistas;
             report::writePdf(r, pdf);
         });
-        QTest::mouseClick(w->Imprimir, Qt::LeftButton);
+        QTest::mouseClick(w->Kit->Imprimir, Qt::LeftButton);
         report::setOutputChooser(escolha);
         report::setPreviewHandler(previa);
         CONFERE(prompts);

@@ -2,20 +2,12 @@
 #include "catalogue/LotesProduto.h"
 #include "catalogue/ProdutoCadastro.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
 
 using namespace tulvar;
-
-namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
-} // namespace
 
 class TstGradeLotes : public QObject {
     Q_OBJECT

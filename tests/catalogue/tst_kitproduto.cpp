@@ -5,7 +5,9 @@
 #include "platform/report/Page.h"
 #include "platform/report/Render.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -14,18 +16,6 @@
 
 using namespace tulvar;
 
-namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
-QVariant V(const char* s) {
-    return QVariant::fromValue(D(s));
-}
-} // namespace
-
 class TstKitProduto : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TestDatabase> tdb;
@@ -33,15 +23,14 @@ class TstKitProduto : public QObject {
 
     void produto(qint64 codigo, const char* nome, const char* custo, const char* vista, const char* prazo,
                  const char* tipo = "P") {
-        c->exec(S("insert into produtos (codigo, nome, un, tipo, custo, ml, preco_vista, juros, preco_prazo, "
-                  "estoque) "
-                  "values (:c, :n, 'UN', :t, :custo, 0, :v, 0, :p, 0)"),
-                {{S("c"), codigo},
-                 {S("n"), S(nome)},
-                 {S("t"), S(tipo)},
-                 {S("custo"), V(custo)},
-                 {S("v"), V(vista)},
-                 {S("p"), V(prazo)}});
+        test::InsereProduto(*c, codigo, S(nome),
+                            {{S("tipo"), S(tipo)},
+                             {S("custo"), V(custo)},
+                             {S("ml"), 0},
+                             {S("preco_vista"), V(vista)},
+                             {S("juros"), 0},
+                             {S("preco_prazo"), V(prazo)},
+                             {S("estoque"), 0}});
     }
     // Typing the component's code and quantity, then Salvar.
     TPrecoKit componente(qint64 codigo, const char* qtd) {
@@ -145,7 +134,7 @@ private Q_SLOTS:
             test::ScriptedPrompts p;
             p.expect(PerguntaAtualizaKits(), ui::PromptAnswer::Yes);
             GravaProduto(*c, v, false, QVariant(qint64(1)), {}, ctx, S(" gerente"));
-            QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
+            CONFERE(p);
         }
         QCOMPARE(Linhas(*c, S("select preco_vista, preco_vista_total, ml from produtos_kit where "
                               "codigo_produto_kit = 1")),

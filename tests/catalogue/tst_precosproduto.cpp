@@ -1,4 +1,5 @@
 #include "catalogue/PrecosProduto.h"
+#include "tests/support/Literais.h"
 
 #include <QTest>
 
@@ -7,9 +8,6 @@ using namespace tulvar::precos;
 using Campo = TEditoresPreco::Campo;
 
 namespace {
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
 QString T(const std::optional<Decimal>& d) {
     return d ? d->normalized().toString() : QStringLiteral("vazio");
 }

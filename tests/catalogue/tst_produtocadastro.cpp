@@ -2,24 +2,20 @@
 #include "catalogue/ProdutoCadastro.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Prompt.h"
+#include "startup/IndicesAtualizacao.h"
 #include "tests/catalogue/ConsultasTeste.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
 
+using tulvar::startup::GaranteIndicesProdutos;
+
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
-QVariant V(const char* s) {
-    return QVariant::fromValue(D(s));
-}
-const QString kPainel = S("Usuário: gerente Caixa: 1 Turno: 1");
+const QString kPainel = QStringLiteral("Usuário: gerente Caixa: 1 Turno: 1");
 } // namespace
 
 class TstProdutoCadastro : public QObject {
@@ -29,9 +25,8 @@ class TstProdutoCadastro : public QObject {
 
     void produto(qint64 codigo, const char* nome = "PRODUTO", const char* estoque = "10",
                  const char* vista = "10") {
-        c->exec(S("insert into produtos (codigo, nome, un, custo, preco_vista, estoque) values (:c, :n, "
-                  "'UN', 5, :v, :e)"),
-                {{S("c"), codigo}, {S("n"), S(nome)}, {S("v"), V(vista)}, {S("e"), V(estoque)}});
+        test::InsereProdutoVenda(*c, codigo, S(nome),
+                                 {{S("preco_vista"), V(vista)}, {S("estoque"), V(estoque)}});
     }
     qint64 conta(const QString& sql, const db::Params& p = {}) { return Conta(*c, sql, p); }
     QString linha(const QString& sql, const db::Params& p = {}) { return Linhas(*c, sql, p); }

@@ -45,7 +45,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expectContaining(QStringLiteral("linha 61 indisponível"));
             grade.scrollToBottom();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(m.loadedRows(), 50);
         QVERIFY(grade.isVisible());
@@ -57,7 +57,7 @@ private Q_SLOTS:
         grade.scrollToBottom();
         QVERIFY(m.loadedRows() > 50);
         QCOMPARE(m.text(50, 0), QStringLiteral("51"));
-        QVERIFY2(nenhum.verify(), qPrintable(nenhum.problems().join(u'\n')));
+        CONFERE(nenhum);
     }
 
     // Code that reads every page wants the failure itself, not a box.

@@ -96,7 +96,7 @@ private Q_SLOTS:
             }
         });
         QVERIFY(!ok);
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(prompts.shown().size(), 1);
         QCOMPARE(prompts.shown()[0].caption, QStringLiteral("Erro"));
         QCOMPARE(prompts.shown()[0].icon, ui::PromptIcon::Error);
@@ -150,7 +150,7 @@ private Q_SLOTS:
         Q_EMIT campo.textEdited(QStringLiteral("y"));
         QCOMPARE(r.chamadas, 4);
         QCOMPARE(lambdas, 2); // the failing slot before it did not stop the signal's other slots
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
     }
 
     void connectionEndsWithItsReceiver() {
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QTest::keyClick(&janela, Qt::Key_A);
         QTest::keyClick(&janela, Qt::Key_B);
         QCOMPARE(janela.teclas, 2);
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(prompts.shown()[0].details, QStringLiteral("server closed the connection unexpectedly"));
     }
 

@@ -21,7 +21,7 @@ private Q_SLOTS:
         QCOMPARE(
             ui::ask({ui::PromptIcon::Error, QStringLiteral("Erro"), QStringLiteral("houve um erro grave")}),
             ui::PromptAnswer::Ok);
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         QCOMPARE(sp.shown().size(), 2);
         QCOMPARE(sp.shown()[0].caption, QStringLiteral("Pergunta"));
     }

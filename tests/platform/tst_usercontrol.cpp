@@ -1,6 +1,7 @@
 #include "platform/users/Senha.h"
 #include "platform/users/UserControl.h"
 #include "platform/users/uFrmLogin.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -20,10 +21,6 @@ using namespace tulvar;
 using namespace tulvar::users;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kErrado = S("Usuário ou Senha inválidos!");
 const QString kEsgotado =
@@ -133,7 +130,7 @@ private Q_SLOTS:
             p.expect(S("ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este "
                        "usuário."));
             QVERIFY(uc.CriaUsuarioInicial({S("CadastroDeClientes1"), S("CadastroDeProdutos1")}));
-            QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
+            CONFERE(p);
         }
         const auto u = uc.Usuario(S("admin"));
         QVERIFY(u && u->privilegiado && u->senhaExpirada);
@@ -194,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(ExecutaLogin(uc, {}, std::nullopt), FimLogin::Esgotado);
         t.stop();
         QCOMPARE(digitadas, 3);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
+        CONFERE(p);
         QVERIFY(!uc.UsuarioAtual());
     }
 
@@ -245,7 +242,7 @@ private Q_SLOTS:
         TFrmLogin f(uc);
         f.show();
         Digita(f, S("duda"), S("a1"));
-        QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
+        CONFERE(p);
         QCOMPARE(f.Fim(), FimLogin::Logado);
         QVERIFY(uc.VerificaUsuario(S("duda"), S("b2")));
         QVERIFY(!uc.VerificaUsuario(S("duda"), S("a1")));

@@ -7,6 +7,7 @@
 #include "shell/uFrmAgenda.h"
 #include "shell/uFrmMenu.h"
 #include "shell/uFrmParametrosAgenda.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -33,12 +34,7 @@ class TstAgenda : public QObject {
     db::Connection* c = nullptr;
     std::unique_ptr<QTemporaryDir> pasta;
 
-    int vendedor(const QString& nome) {
-        return int(c->exec(QStringLiteral("insert into vendedores (nome) values (:n) returning codigo"),
-                           {{QStringLiteral("n"), nome}})
-                       .integer(0, 0)
-                       .value());
-    }
+    int vendedor(const QString& nome) { return int(test::InsereVendedor(*c, nome)); }
     std::unique_ptr<TFrmMenu> abre() {
         auto f = std::make_unique<TFrmMenu>(*c, TFrmMenu::Opcoes{pasta->path(), {QStringLiteral("tulvar")}});
         f->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -201,14 +197,11 @@ private Q_SLOTS:
         AbreAgenda(*f);
         FrmAgenda->parentWidget()->close();
         QTRY_VERIFY(!FrmAgenda);
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
 
         vendedor(QStringLiteral("ANA"));
-        const int cliente =
-            int(c->exec(QStringLiteral("insert into clientes (nome, telefone) values ('JOAO', "
-                                       "'3532221111') returning codigo"))
-                    .integer(0, 0)
-                    .value());
+        const int cliente = int(test::InsereCliente(
+            *c, QStringLiteral("JOAO"), {{QStringLiteral("telefone"), QStringLiteral("3532221111")}}));
         TFrmAgenda* a = AbreAgenda(*f);
         QCOMPARE(a->windowTitle(), QStringLiteral("Agenda de Compromissos  14/01/2027"));
         QCOMPARE(a->grid->rowCount(), 48);

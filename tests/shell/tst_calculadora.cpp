@@ -307,7 +307,7 @@ private Q_SLOTS:
         w->Fechar1Click();
         QTRY_VERIFY(!w);
         QVERIFY(!FrmCalculadora);
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
     }
 
     void calendario() {

@@ -8,6 +8,7 @@
 #include "shell/UFrmEnviarEmail.h"
 #include "shell/uFrmMenu.h"
 #include "tests/support/FakeSmtpServer.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -135,7 +136,7 @@ private Q_SLOTS:
             false, 0, QStringList{QString(), pdf.fileName(), QString()},
             QStringLiteral("<p>Confiram</p>\n<b>Nossas Promoções</b>"), [&](bool ok) { resultado = ok; });
         QVERIFY(aguarda(prompts, 1));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QTRY_VERIFY(resultado.has_value());
         QVERIFY(*resultado);
 
@@ -205,7 +206,7 @@ private Q_SLOTS:
         f->EnviaEmail(QStringLiteral("suporte@example.com"), QStringLiteral("Dúvida - Tulvar"),
                       QStringLiteral("<p>oi</p>"));
         QVERIFY(aguarda(prompts, 2));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         const auto s = srv.sessoes(1);
         QCOMPARE(s.size(), 1);
         QCOMPARE(s[0].usuario, QStringLiteral("padrao@example.com"));
@@ -250,7 +251,7 @@ private Q_SLOTS:
                       QStringList{caso == 0 ? pasta->filePath(QStringLiteral("nao-existe.zip")) : QString()},
                       QStringLiteral("m"), [&](bool ok) { resultado = ok; });
         QVERIFY(aguarda(prompts, 1));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(prompts.shown()[0].text.startsWith(prefixo));
         QVERIFY(!prompts.shown()[0].text.contains(QStringLiteral("segredo-claro")));
         QTRY_VERIFY(resultado.has_value());
@@ -286,14 +287,9 @@ private Q_SLOTS:
         FakeSmtpServer srv;
         contaEstacao(QStringLiteral("127.0.0.1"), srv.porta(), QStringLiteral("x"));
         configInstalacao({{"permite_login_sem_criptografia", QStringLiteral("S")}});
-        const int comEmail = int(c->exec(QStringLiteral("insert into clientes (nome, email) values ('Ana', "
-                                                        "'ana@example.com') returning codigo"))
-                                     .integer(0, 0)
-                                     .value());
-        const int semEmail =
-            int(c->exec(QStringLiteral("insert into clientes (nome) values ('Bia') returning codigo"))
-                    .integer(0, 0)
-                    .value());
+        const int comEmail = int(test::InsereCliente(
+            *c, QStringLiteral("Ana"), {{QStringLiteral("email"), QStringLiteral("ana@example.com")}}));
+        const int semEmail = int(test::InsereCliente(*c, QStringLiteral("Bia")));
         ScriptedPrompts prompts;
         auto f = abre();
         QString visto;
@@ -342,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(aberto);
         QCOMPARE(resultado, std::optional<bool>(false));
         QVERIFY(botao->isEnabled());
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QTest::qWait(200);
         QCOMPARE(srv.sessoes().size(), 1);
     }

@@ -151,7 +151,7 @@ private Q_SLOTS:
         loja(1, 1, QStringLiteral("Mercado Sol"), QStringLiteral("11222333000181"));
         ScriptedPrompts prompts;
         auto f = abre();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(f->ErroCriacao().isEmpty());
         QVERIFY(f->isVisible());
         QVERIFY(f->windowTitle().startsWith(QStringLiteral("Tulvar - Versão: ")));
@@ -191,7 +191,7 @@ private Q_SLOTS:
         qputenv("ESTACAO", " 4 ");
         ScriptedPrompts prompts;
         auto f = abre();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(f->ErroCriacao().isEmpty());
         QCOMPARE(f->nParametrosEstacao, QStringLiteral("4"));
         QVERIFY(f->seleciona_empresa()->isVisibleTo(f.get()));
@@ -248,7 +248,7 @@ private Q_SLOTS:
     void semParametrosNotaMostraOSeletorComLoja1() {
         ScriptedPrompts prompts;
         auto f = abre();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         // the first listing found no store, chose store 1 and gave the station a row of it; the
         // second listing then finds that one store and hides the selector
         QVERIFY(!f->seleciona_empresa()->isVisibleTo(f.get()));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.expectContaining(QStringLiteral("cores"));
         auto f = abre();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QCOMPARE(prompts.shown().at(0).caption, QStringLiteral("Erro"));
         QVERIFY(f->isVisible());
         QCOMPARE(f->ConfigSistema.NomeEmpresa, QStringLiteral("Mercado Sol")); // steps before it ran
@@ -399,7 +399,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.expectContaining(QStringLiteral("não é um número inteiro"));
         auto f = abre();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(f->isVisible());
         QVERIFY(!f->ParametrosNFE.isOpen());
         QCOMPARE(contar(*c, QStringLiteral("select count(*) from parametros_venda")), 0);
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(logo));
         QVERIFY(!backup);
         QCOMPARE(prompts.shown().at(0).defaultButton, ui::PromptButton::No);
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(FrmMenu == nullptr);
         TFrmMenu::Extensoes().EfetuarBackup = nullptr;
     }
@@ -485,7 +485,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("URL do arquivo não informada nas propriedades do Componente"));
         auto f = abre();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QVERIFY(QFile::exists(pasta->filePath(QStringLiteral("atualizacoes.ini"))));
         // once updated today, it does not check again
         IniFile ini(pasta->filePath(QStringLiteral("atualizacoes.ini")));

@@ -10,6 +10,7 @@
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 #include "shell/uFrmMenuLogin.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -38,10 +39,6 @@ using namespace tulvar::users;
 using test::ScriptedPrompts;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kErrado = S("Usuário ou Senha inválidos!");
 const QString kEsgotado =
@@ -139,7 +136,7 @@ class TstFrmMenuLogin : public QObject {
     }
     void verifica(ScriptedPrompts& p) {
         mostrados += p.shown();
-        QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
+        CONFERE(p);
     }
     QString modo(TFrmMenu& f) {
         // The one-shot set-up runs 500 ms after login; a loaded machine may run it later.

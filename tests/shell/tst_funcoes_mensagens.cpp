@@ -51,7 +51,7 @@ private Q_SLOTS:
         test::ScriptedPrompts sp;
         sp.expect(QStringLiteral("Deseja gravar?"), ui::PromptAnswer(answer));
         QCOMPARE(Pergunta(QStringLiteral("Deseja gravar?")), expected);
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         const ui::PromptRequest& r = sp.shown().first();
         QCOMPARE(r.caption, QStringLiteral("Pergunta"));
         QCOMPARE(r.icon, ui::PromptIcon::Question);
@@ -71,7 +71,7 @@ private Q_SLOTS:
         Erro(QStringLiteral("c"));
         Alerta(QString(), QStringLiteral("Pergunta")); // caption and icon are independent
         Aviso(QStringLiteral("e"), QStringLiteral("Venda"));
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         const auto& s = sp.shown();
         QCOMPARE(s[0].caption, QStringLiteral("Atenção"));
         QCOMPARE(s[0].icon, ui::PromptIcon::Warning);

@@ -133,7 +133,7 @@ private Q_SLOTS:
     void tituloDaJanelaPrincipal() {
         test::ScriptedPrompts prompts;
         test::JanelaTeste j;
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(GetBuildInfo(), QStringLiteral("0.1.0.0"));
         QCOMPARE(j.f().windowTitle(), QStringLiteral("Tulvar - Versão: 0.1.0.0"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());

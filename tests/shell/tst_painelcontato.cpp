@@ -204,7 +204,7 @@ private Q_SLOTS:
             test::ScriptedPrompts sp;
             sp.expect(QStringLiteral("Digite o seu email para continuar !"));
             painel.enviarClick();
-            QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+            CONFERE(sp);
             QCOMPARE(sp.shown().value(0).caption, QStringLiteral("Atenção"));
             QVERIFY(enviadas.isEmpty());
         }

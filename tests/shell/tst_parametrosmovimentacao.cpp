@@ -2,6 +2,7 @@
 #include "shell/RegistroTelas.h"
 #include "shell/TelasShell.h"
 #include "shell/uFrmParametrosMovimentacao.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -53,10 +54,6 @@ const QString kTabelas[] = {QStringLiteral("parametros_gerais_movimento"),
                             QStringLiteral("parametros_sms"),
                             QStringLiteral("parametros_boleto"),
                             QStringLiteral("parametros_balanca")};
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The sale tab's check boxes with the value each stores when set and when cleared.
 struct CheckVenda {
@@ -506,7 +503,7 @@ private Q_SLOTS:
             QTest::mouseClick(f->Confirmar, Qt::LeftButton);
             QVERIFY(!f->isVisible());
         }
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(linhas(7), 10);
         for (const Caso& k : casos)
             QVERIFY2(
@@ -755,7 +752,7 @@ private Q_SLOTS:
             auto* e = controle<QLineEdit>(*f, v, S(nome));
             e->setText(QStringLiteral("999999"));
             Q_EMIT e->editingFinished();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
             QCOMPARE(e->text(), QString());
             QVERIFY(f->ParametrosVenda.nulo(S(nome)));
         }
@@ -765,7 +762,7 @@ private Q_SLOTS:
             auto* e = controle<QLineEdit>(*f, v, QStringLiteral("codigo_vendedor"));
             e->setText(QStringLiteral("12a"));
             Q_EMIT e->editingFinished();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
             QVERIFY(f->ParametrosVenda.nulo(QStringLiteral("codigo_vendedor")));
         }
         {
@@ -881,7 +878,7 @@ private Q_SLOTS:
             test::ScriptedPrompts prompts;
             prompts.expectContaining(QStringLiteral("os_teste"));
             f->ConfirmarClick();
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QVERIFY(f->isVisible());
         QCOMPARE(mecanico, QStringLiteral("<não chamado>"));

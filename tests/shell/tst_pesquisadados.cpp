@@ -492,7 +492,7 @@ private Q_SLOTS:
             QTest::keyClick(w.ChavePesquisa, Qt::Key_Escape);
         });
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         QVERIFY(ok);
         QCOMPARE(p->ResultadoPesquisa().FieldText(QStringLiteral("nome")), QStringLiteral("BANANA"));
         QVERIFY(!FrmPesquisaAvancada);
@@ -525,7 +525,7 @@ private Q_SLOTS:
             QVERIFY(w.isVisible());
         });
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         QCOMPARE(linhas(), antes);
     }
 

@@ -6,6 +6,7 @@
 #include "shell/uFrmEnviaPromocaoporEmail.h"
 #include "shell/uFrmMenu.h"
 #include "tests/support/FakeSmtpServer.h"
+#include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -31,9 +32,8 @@ class TstPromocaoEmail : public QObject {
     std::unique_ptr<QTemporaryDir> pasta;
 
     void cliente(const QString& nome, const QVariant& email, const QVariant& nascimento) {
-        c->exec(
-            QStringLiteral("insert into clientes (nome, email, nascimento) values (:n, :e, :d)"),
-            {{QStringLiteral("n"), nome}, {QStringLiteral("e"), email}, {QStringLiteral("d"), nascimento}});
+        test::InsereCliente(*c, nome,
+                            {{QStringLiteral("email"), email}, {QStringLiteral("nascimento"), nascimento}});
     }
 
 private Q_SLOTS:

@@ -144,7 +144,7 @@ private Q_SLOTS:
         if (!mensagem.isEmpty())
             prompts.expect(mensagem);
         j.acao(item)->trigger();
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
         QCOMPARE(FrmFalsaA != nullptr, mensagem.isEmpty());
         QCOMPARE(int(j.log().size()), mensagem.isEmpty() ? 1 : 0);
     }

@@ -221,7 +221,7 @@ private Q_SLOTS:
         test::ScriptedPrompts sp;
         sp.expectContaining(QStringLiteral("receber"));
         ConsultaCadastroCliente(db.conn(), 7, QStringLiteral("Loja Exemplo"));
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         QCOMPARE(sp.shown().value(0).caption, QStringLiteral("Erro"));
         QCOMPARE(asked, 0);
     }

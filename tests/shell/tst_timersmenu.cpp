@@ -299,7 +299,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2027, 1, 11), QTime(10, 0, 0)));
         t.IniciaNovidadesTimer();
         QCOMPARE(aniversarios.size(), 1);
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(QLatin1Char('\n'))));
+        CONFERE(prompts);
     }
 };
 

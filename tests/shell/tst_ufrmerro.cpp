@@ -89,7 +89,7 @@ private Q_SLOTS:
         test::ScriptedPrompts sp;
         sp.expectContaining(QStringLiteral("Rejeitado"));
         FormErro(QStringLiteral("Mensagem: Rejeitado"), QStringLiteral("Inclusão Vendas - Gerando SAT"));
-        QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+        CONFERE(sp);
         QCOMPARE(sp.shown().first().caption, QStringLiteral("Erro No Sistema"));
         QCOMPARE(sp.shown().first().icon, ui::PromptIcon::Error);
     }

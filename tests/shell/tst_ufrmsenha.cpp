@@ -1,5 +1,6 @@
 #include "platform/users/UserControl.h"
 #include "shell/UFrmSenha.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
@@ -12,10 +13,6 @@
 using namespace tulvar;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QString kInvalido = S("Senha ou Usuário inválido !");
 const QString kEsgotado = S("Numeros de tentativas esgotado!");
@@ -102,7 +99,7 @@ private Q_SLOTS:
         }
         QVERIFY(!f.isVisible());
         QCOMPARE(confirma, resposta);
-        QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
+        CONFERE(p);
     }
 
     void cancelarOuEsc() {
@@ -147,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(VerficaUsuarioGerente(b.uc, b.db.conn(), CONFIRMA));
         QVERIFY(CONFIRMA);
         QVERIFY(FrmSenha.isNull());
-        QVERIFY2(p.verify(), qPrintable(p.problems().join(S("; "))));
+        CONFERE(p);
     }
 };
 

@@ -184,7 +184,7 @@ private Q_SLOTS:
             dm.Conexao.exec(QStringLiteral("insert into t values (1)"));
             throw std::runtime_error("no meio");
         }));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QVERIFY(!dm.Conexao.inTransaction());
         QCOMPARE(dm.Conexao.exec(QStringLiteral("select count(*) from t")).integer(0, 0), 0);
     }

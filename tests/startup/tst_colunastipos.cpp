@@ -137,7 +137,7 @@ private Q_SLOTS:
             sp.expect(QStringLiteral("Erro ao Criar Coluna na Tabela LOG"));
             AtualizacaoBD a(c, QStringLiteral("1"));
             startup::CriandoColunas(a);
-            QVERIFY2(sp.verify(), qPrintable(sp.problems().join(u'\n')));
+            CONFERE(sp);
             QCOMPARE(sp.shown().first().caption, QStringLiteral("Atenção"));
         }
         QVERIFY(CampoExiste(QStringLiteral("vendas1"), QStringLiteral("especificacao"), c));

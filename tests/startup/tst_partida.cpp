@@ -111,7 +111,7 @@ private Q_SLOTS:
                                      QStringLiteral("\", que não é um número"));
         prompts.expect(TextoReinicializacao(), sim ? PromptAnswer::Yes : PromptAnswer::No);
         QCOMPARE(ExecutaPartida(p.opcoes(args, lido)), int(SaidaNormal));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(prompts.shown().last().caption, QStringLiteral("Reinicialização Necessária"));
         QCOMPARE(p.estacoesGravadas, QStringList{QStringLiteral("1")});
         QCOMPARE(int(p.reinicios.size()), sim ? 1 : 0);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         {
             ScriptedPrompts prompts;
             QCOMPARE(ExecutaPartida(p.opcoes(args, QStringLiteral("1"))), int(SaidaNormal));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(passos.ordem(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(int(p.reinicios.size()), 1);
@@ -156,7 +156,9 @@ private Q_SLOTS:
         for (const QString& b : TabelasBaseReferenciadas())
             QVERIFY(t.contains(b.toLower()));
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2);
+        // The quote lines' two, and the six the product searches use (made by the upgrade, not by
+        // the register when it first opens).
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2 + 6);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.
@@ -197,7 +199,7 @@ private Q_SLOTS:
         {
             ScriptedPrompts prompts;
             QCOMPARE(ExecutaPartida(p.opcoes(apoio::argumentos(db), QStringLiteral("1"))), int(SaidaNormal));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(int(p.reinicios.size()), 1);
         QCOMPARE(p.janelas, 0);
@@ -212,7 +214,7 @@ private Q_SLOTS:
         {
             ScriptedPrompts prompts;
             QCOMPARE(ExecutaPartida(p2.opcoes(apoio::argumentos(db), QStringLiteral("1"))), int(SaidaNormal));
-            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+            CONFERE(prompts);
         }
         QCOMPARE(p2.janelas, 1);
         QVERIFY(p2.reinicios.empty());
@@ -252,7 +254,7 @@ private Q_SLOTS:
         apoio::Partida p;
         ScriptedPrompts prompts;
         QCOMPARE(ExecutaPartida(p.opcoes(apoio::argumentos(db), QStringLiteral("5"))), int(SaidaNormal));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(passos.ordem(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(int(p.reinicios.size()), 1);
         QCOMPARE(p.reinicios[0], apoio::argumentos(db).mid(1));
@@ -314,7 +316,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         prompts.expectContaining(QStringLiteral("aliquotas"));
         QCOMPARE(ExecutaPartida(o), int(SaidaErro));
-        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        CONFERE(prompts);
         QCOMPARE(prompts.shown().last().icon, ui::PromptIcon::Error);
         QVERIFY(p.reinicios.empty());
         QCOMPARE(p.janelas, 0);

@@ -44,3 +44,7 @@ private:
 };
 
 } // namespace tulvar::test
+
+// Every scripted prompt was asked, in order, and no other: the problems are the failure's text.
+#define CONFERE(prompts)                                                                                     \
+    QVERIFY2((prompts).verify(), qPrintable((prompts).problems().join(QStringLiteral("; "))))

@@ -1,4 +1,6 @@
+#include "catalogue/PaginaGraficoProduto.h"
 #include "catalogue/GraficoProduto.h"
+
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Format.h"
 
@@ -71,7 +73,8 @@ void mostraGrafico(QChartView* v, const TGraficoProduto& g) {
 
 } // namespace
 
-void TFrmCadastroProdutos::montaPaginaGrafico() {
+TPaginaGraficoProduto::TPaginaGraficoProduto(QWidget* pagina, TFrmCadastroProdutos& janela)
+    : QObject(pagina), janela_(janela) {
     PaginasGrafico = new QTabWidget;
     PaginasGrafico->setObjectName(QStringLiteral("PaginasGrafico"));
     auto* custo = novoGrafico("DBChart1");
@@ -81,14 +84,14 @@ void TFrmCadastroProdutos::montaPaginaGrafico() {
     PaginasGrafico->addTab(custo, QStringLiteral("Custo x A Vista x A Prazo"));
     PaginasGrafico->addTab(estoque, QStringLiteral("Estoque X Ponto de Pedido"));
     PaginasGrafico->setCurrentWidget(estoque);
-    cxTabSheet1->layout()->addWidget(PaginasGrafico);
+    pagina->layout()->addWidget(PaginasGrafico);
 }
 
-void TFrmCadastroProdutos::abrePaginaGrafico() {
-    const auto codigo = CodigoProdutoAtual();
+void TPaginaGraficoProduto::abre() {
+    const auto codigo = janela_.CodigoProdutoAtual();
     if (!codigo)
         return;
-    for (const TGraficoProduto& g : GraficosProduto(conexao(), *codigo)) {
+    for (const TGraficoProduto& g : GraficosProduto(janela_.Conexao(), *codigo)) {
         auto* v = static_cast<QChartView*>(g.pagina == QLatin1String("Estoque X Ponto de Pedido") ? DBChart2
                                                                                                   : DBChart1);
         mostraGrafico(v, g);

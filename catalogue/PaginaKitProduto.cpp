@@ -1,0 +1,445 @@
+#include "catalogue/PaginaKitProduto.h"
+
+#include "catalogue/ControlesPagina.h"
+#include "catalogue/KitProduto.h"
+#include "catalogue/ListasProduto.h"
+#include "catalogue/RelatorioKit.h"
+#include "catalogue/uFrmCadastroProdutos.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
+#include "shell/PesquisaDados.h"
+#include "shell/funcoes_entrada.h"
+#include "shell/funcoes_mensagens.h"
+#include "shell/uFrmMenu.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+
+#include <iterator>
+
+using namespace tulvar;
+using tulvar::precos::TEditoresPreco;
+
+namespace {
+
+// The grid's columns, in order; the footer sums those marked.
+struct ColunaKit {
+    const char* campo;
+    const char16_t* titulo;
+    bool soma;
+};
+const ColunaKit kColunas[] = {{"codigo_produto_kit", u"Código", false},
+                              {"nome_produto_kit", u"Produto", false},
+                              {"custo", u"Custo", true},
+                              {"custo_total", u"Custo Tot.", true},
+                              {"qtd", u"QTD", false},
+                              {"ml", u"%ML", false},
+                              {"preco_vista", u"Preço Vista", true},
+                              {"preco_vista_total", u"Vista Tot.", true},
+                              {"juros", u"Juros", false},
+                              {"preco_prazo", u"Preço Prazo", true},
+                              {"preco_prazo_total", u"Prazo Tot.", true}};
+
+// The five money editors of the row and the column each shows.
+struct EditorPrecoKit {
+    const char* nome;
+    const char16_t* legenda;
+    TEditoresPreco::Campo campo;
+    const char* coluna;
+};
+const EditorPrecoKit kEditoresPreco[] = {
+    {"cxDBCurrencyEdit2", u"Custo", TEditoresPreco::Custo, "custo"},
+    {"cxDBCurrencyEdit3", u"% ML", TEditoresPreco::Ml, "ml"},
+    {"cxDBCurrencyEdit4", u"Preço Vista", TEditoresPreco::PrecoVista, "preco_vista"},
+    {"cxDBCurrencyEdit5", u"Juros", TEditoresPreco::Juros, "juros"},
+    {"cxDBCurrencyEdit6", u"Preço Prazo", TEditoresPreco::PrecoPrazo, "preco_prazo"}};
+
+QString Dinheiro(const Decimal& d) {
+    return formatDecimal(d, 2, Rounding::HalfEven);
+}
+
+std::optional<qint64> Inteiro(const QString& texto) {
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+// Keys and leaving of the page's editors: the register's own filter knows only the record page's.
+class FiltroKit : public QObject {
+public:
+    explicit FiltroKit(TPaginaKitProduto* pagina) : QObject(pagina), pagina_(pagina) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched == pagina_->codigo_produto_kit)
+            return pagina_->codigo_produto_kitKeyPress(static_cast<QKeyEvent*>(event));
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        // Not when a message box or another window takes the focus for a moment.
+        const auto motivo = static_cast<QFocusEvent*>(event)->reason();
+        if (motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason)
+            return false;
+        if (watched == pagina_->codigo_produto_kit) {
+            if (pagina_->codigo_produto_kit->isModified())
+                pagina_->codigo_produto_kitPropertiesEditValueChanged();
+        } else if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            pagina_->saiPrecoKit(e);
+        }
+        return false;
+    }
+
+private:
+    TPaginaKitProduto* pagina_;
+};
+
+} // namespace
+
+TPaginaKitProduto::TPaginaKitProduto(QWidget* pagina, TFrmCadastroProdutos& janela)
+    : QObject(pagina), janela_(janela), pagina_(pagina) {
+    TEditorLinhas::Passos passos;
+    passos.temDono = [this] { return janela_.CodigoProdutoAtual().has_value(); };
+    passos.abertura = [this] { kitDaPagina_ = janela_.CodigoProdutoAtual().value_or(0); };
+    passos.confereDono = [this] { return confereKitDaPagina(); };
+    passos.consulta = [this] { return LinhasKit(janela_.Conexao(), janela_.CodigoProdutoAtual()); };
+    passos.mostra = [this](int linha) { mostraLinhaKit(linha); };
+    passos.trava = [this](bool livre) { trava(livre); };
+    passos.inclusao = [this] {
+        kitEditado_ = *janela_.CodigoProdutoAtual();
+        pkKitEditado_.reset();
+        mostraLinhaKit(-1);
+        codigo_produto_kit->setFocus();
+    };
+    passos.alteracao = [this] {
+        const int l = editor->linhaAtual();
+        pkKitEditado_ = editor->chaveAtual();
+        kitEditado_ = CampoInteiro(ProdutosKit, l, "codigo_produto").value_or(kitDaPagina_);
+        codigo_produto_kit->setFocus();
+    };
+    passos.grava = [this](std::optional<qint64> pk) { return grava(pk); };
+    passos.gravado = [this] {
+        carregaKit();
+        // The saved row becomes current: the altered one, or the newest of the kit.
+        int linhaGravada = ProdutosKit->rowCount() - 1;
+        for (int r = 0; pkKitEditado_ && r < ProdutosKit->rowCount(); ++r)
+            if (CampoInteiro(ProdutosKit, r, "pk") == pkKitEditado_)
+                linhaGravada = r;
+        if (linhaGravada >= 0)
+            GridKit->setCurrentIndex(ProdutosKit->index(linhaGravada, 0));
+        janela_.MostraPrecoKitNoCadastro(kitEditado_);
+    };
+    passos.exclui = [this](qint64 pk) {
+        ExcluiComponenteKit(janela_.Conexao(), pk);
+        return true;
+    };
+    passos.excluido = [this] { atualizaRodapeKit(); };
+    TEditorLinhas::Desenho desenho{
+        "GridKit", "ProdutosKit", {}, {"incluir7", "excluir7", "alterar7", "salvar7", "abandonar7"}};
+    for (const ColunaKit& c : kColunas)
+        desenho.colunas.append({QString::fromLatin1(c.campo), QString::fromUtf16(c.titulo)});
+    desenho.alturaBotoes = 0;
+    desenho.esticaBotoes = true;
+    desenho.janela = &janela_;
+    editor = new TEditorLinhas(pagina, desenho, std::move(passos));
+    ProdutosKit = editor->modelo;
+    GridKit = editor->grade;
+    GridKit->verticalHeader()->setVisible(false);
+    GridKit->horizontalHeader()->setStretchLastSection(false);
+    GridKit->horizontalHeader()->setDefaultSectionSize(84);
+    GridKit->setColumnWidth(0, 60);
+    GridKit->setColumnWidth(1, 190);
+    editor->copiaBotoes(incluir7, excluir7, alterar7, salvar7, abandonar7);
+
+    // The footer is a one-row grid that keeps the widths and the scrolling of the grid above.
+    auto* somas = new QStandardItemModel(1, int(std::size(kColunas)), this);
+    somas->setObjectName(QStringLiteral("SomasKit"));
+    RodapeKit = new QTableView;
+    RodapeKit->setObjectName(QStringLiteral("RodapeKit"));
+    RodapeKit->setModel(somas);
+    RodapeKit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RodapeKit->setSelectionMode(QAbstractItemView::NoSelection);
+    RodapeKit->setFocusPolicy(Qt::NoFocus);
+    RodapeKit->horizontalHeader()->setVisible(false);
+    RodapeKit->verticalHeader()->setVisible(false);
+    RodapeKit->verticalHeader()->setDefaultSectionSize(20);
+    RodapeKit->horizontalHeader()->setDefaultSectionSize(84);
+    RodapeKit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RodapeKit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RodapeKit->setFixedHeight(24);
+    ui::connectGuarded(GridKit->horizontalHeader(), &QHeaderView::sectionResized, RodapeKit,
+                       [this](int coluna, int, int largura) { RodapeKit->setColumnWidth(coluna, largura); });
+    ui::connectGuarded(GridKit->horizontalScrollBar(), &QScrollBar::valueChanged,
+                       RodapeKit->horizontalScrollBar(), &QScrollBar::setValue);
+
+    auto* g = static_cast<QGridLayout*>(pagina->layout());
+    int coluna = 0;
+    montaEditores(g, coluna);
+    g->addWidget(GridKit, 0, 0, 1, coluna);
+    g->addWidget(RodapeKit, 1, 0, 1, coluna);
+    g->setRowStretch(0, 1);
+    Imprimir = new QPushButton(QStringLiteral("Imprimir"));
+    Imprimir->setObjectName(QStringLiteral("Imprimir"));
+    Imprimir->setToolTip(QStringLiteral("Imprimir"));
+    editor->painelBotoes->addWidget(Imprimir);
+    g->addLayout(editor->painelBotoes, 4, 0, 1, coluna);
+    ui::connectGuarded(Imprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+
+    PesquisaDadosProdutos = new TPesquisaDados(&janela_);
+    PesquisaDadosProdutos->setObjectName(QStringLiteral("PesquisaDadosProdutos"));
+    PesquisaDadosProdutos->TituloPesquisa = QStringLiteral("Pesquisa De Produtos");
+    PesquisaDadosProdutos->TabelaPesquisa.Nome = QStringLiteral("produtos");
+    PesquisaDadosProdutos->TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
+    PesquisaDadosProdutos->TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
+    PesquisaDadosProdutos->TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome")};
+    PesquisaDadosProdutos->GridPesquisa.DescricaoColunas = {QStringLiteral("Código"), QStringLiteral("Nome")};
+    PesquisaDadosProdutos->GridPesquisa.NumeroColunas = 2;
+    PesquisaDadosProdutos->TipoPesquisa = pdSimples;
+
+    trava(false);
+    atualizaRodapeKit();
+}
+
+void TPaginaKitProduto::montaEditores(QGridLayout* g, int& coluna) {
+    auto* filtro = new FiltroKit(this);
+    const auto editorDe = [&](const char* nome) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(nome));
+        e->installEventFilter(filtro);
+        return e;
+    };
+    codigo_produto_kit = editorDe("codigo_produto_kit");
+    codigo_produto_kit->setMaxLength(19);
+    QAction* botao = codigo_produto_kit->addAction(
+        pagina_->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    botao->setObjectName(QStringLiteral("codigo_produto_kitBotao"));
+    botao->setToolTip(QStringLiteral("Pesquisar"));
+    ui::connectGuarded(botao, &QAction::triggered, this,
+                       [this] { codigo_produto_kitPropertiesButtonClick(); });
+    nome_produto_kit = editorDe("nome_produto_kit");
+    nome_produto_kit->setEnabled(false);
+    qtd_kit = editorDe("qtd_kit");
+    qtd_kit->setAlignment(Qt::AlignRight);
+    InstalaFiltroDecimal(qtd_kit);
+
+    const auto poe = [&](const QString& legenda, QWidget* w, int span = 1) {
+        g->addWidget(Rotulo(legenda, w), 2, coluna, 1, span);
+        g->addWidget(w, 3, coluna, 1, span);
+        coluna += span;
+    };
+    poe(QStringLiteral("Codigo"), codigo_produto_kit);
+    poe(QStringLiteral("Produto"), nome_produto_kit, 2);
+    poe(QStringLiteral("QTD"), qtd_kit);
+    for (const EditorPrecoKit& p : kEditoresPreco) {
+        QLineEdit* e = editorDe(p.nome);
+        e->setAlignment(Qt::AlignRight);
+        InstalaFiltroDecimal(e);
+        poe(QString::fromUtf16(p.legenda), e);
+        const TEditoresPreco::Campo c = p.campo;
+        ui::connectGuarded(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
+            digitandoKit_ = c;
+            PrecosKit.Digita(c, parseScreenDecimal(t));
+            digitandoKit_.reset();
+        });
+    }
+    cxDBCurrencyEdit2 = editorPrecoKit(TEditoresPreco::Custo);
+    cxDBCurrencyEdit3 = editorPrecoKit(TEditoresPreco::Ml);
+    cxDBCurrencyEdit4 = editorPrecoKit(TEditoresPreco::PrecoVista);
+    cxDBCurrencyEdit5 = editorPrecoKit(TEditoresPreco::Juros);
+    cxDBCurrencyEdit6 = editorPrecoKit(TEditoresPreco::PrecoPrazo);
+    PrecosKit.AoMudar = [this](TEditoresPreco::Campo c) { mostraPrecoKit(c); };
+}
+
+QLineEdit* TPaginaKitProduto::editorPrecoKit(TEditoresPreco::Campo c) const {
+    for (const EditorPrecoKit& p : kEditoresPreco)
+        if (p.campo == c)
+            return pagina_->findChild<QLineEdit*>(QString::fromLatin1(p.nome));
+    return nullptr;
+}
+
+void TPaginaKitProduto::abre() {
+    const std::optional<qint64> kit = janela_.CodigoProdutoAtual();
+    if (editor->editando() && kit && *kit == kitEditado_)
+        return;
+    carregaKit();
+}
+
+void TPaginaKitProduto::carregaKit() {
+    editor->abre();
+    for (int c = 0; c < ProdutosKit->columnCount(); ++c)
+        RodapeKit->setColumnWidth(c, GridKit->columnWidth(c));
+    atualizaRodapeKit();
+}
+
+// The list belongs to the product on screen: a product deleted under the page shows the next one,
+// whose rows the page does not show yet.
+bool TPaginaKitProduto::confereKitDaPagina() {
+    if (janela_.CodigoProdutoAtual().value_or(0) == kitDaPagina_)
+        return true;
+    carregaKit();
+    return false;
+}
+void TPaginaKitProduto::mostraLinhaKit(int linha) {
+    const bool tem = linha >= 0 && linha < ProdutosKit->rowCount();
+    const auto texto = [&](const char* campo) {
+        return tem ? ProdutosKit->text(linha, ProdutosKit->fieldIndex(QString::fromLatin1(campo)))
+                   : QString();
+    };
+    const auto valor = [&](const char* campo) -> std::optional<Decimal> {
+        return tem ? ProdutosKit->decimal(linha, ProdutosKit->fieldIndex(QString::fromLatin1(campo)))
+                   : std::nullopt;
+    };
+    codigo_produto_kit->setText(texto("codigo_produto_kit"));
+    nome_produto_kit->setText(texto("nome_produto_kit"));
+    nome_produto_kit->setCursorPosition(0);
+    const std::optional<Decimal> qtd = valor("qtd");
+    qtd_kit->setText(qtd ? Dinheiro(*qtd) : QString());
+    std::array<std::optional<Decimal>, TEditoresPreco::NCampos> precos{};
+    for (const EditorPrecoKit& p : kEditoresPreco)
+        precos[size_t(p.campo)] = valor(p.coluna);
+    PrecosKit.Carrega(precos);
+}
+
+void TPaginaKitProduto::mostraPrecoKit(TEditoresPreco::Campo c) {
+    if (digitandoKit_ == c)
+        return; // the typed text stays as typed
+    if (QLineEdit* e = editorPrecoKit(c)) {
+        const auto& v = PrecosKit.Valor(c);
+        e->setText(v ? Dinheiro(*v) : QString());
+    }
+}
+
+void TPaginaKitProduto::saiPrecoKit(QLineEdit* editor) {
+    for (const EditorPrecoKit& p : kEditoresPreco)
+        if (editorPrecoKit(p.campo) == editor) {
+            PrecosKit.Sai(p.campo);
+            mostraPrecoKit(p.campo);
+        }
+}
+
+void TPaginaKitProduto::atualizaRodapeKit() {
+    auto* somas = static_cast<QStandardItemModel*>(RodapeKit->model());
+    for (int c = 0; c < int(std::size(kColunas)); ++c) {
+        QString texto;
+        if (kColunas[c].soma) {
+            const int f = ProdutosKit->fieldIndex(QString::fromLatin1(kColunas[c].campo));
+            Decimal soma;
+            for (int r = 0; f >= 0 && r < ProdutosKit->rowCount(); ++r)
+                soma = soma + ProdutosKit->decimal(r, f).value_or(Decimal());
+            texto = Dinheiro(soma);
+        }
+        auto* item = new QStandardItem(texto);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont negrito = item->font();
+        negrito.setBold(true);
+        item->setFont(negrito);
+        somas->setItem(0, c, item);
+    }
+}
+
+bool TPaginaKitProduto::codigo_produto_kitKeyPress(QKeyEvent* event) {
+    const QString t = event->text();
+    if (t.isEmpty() || !t.at(0).isPrint())
+        return false; // backspace, the arrows and the window's keys
+    return !t.at(0).isDigit() || t.at(0).unicode() > 127;
+}
+
+bool TPaginaKitProduto::codigo_produto_kitPropertiesEditValueChanged() {
+    codigo_produto_kit->setModified(false);
+    const QString texto = codigo_produto_kit->text().trimmed();
+    if (!editor->editando() || texto.isEmpty())
+        return true;
+    const std::optional<qint64> codigo = Inteiro(texto);
+    TBuscaComponente achado;
+    if (codigo) {
+        if (!tulvar::ui::guarded([&] { achado = BuscaComponente(janela_.Conexao(), *codigo); }))
+            return false;
+    } else {
+        achado.mensagem = QStringLiteral("Código Não Encontrado !");
+    }
+    if (achado.estado != TBuscaComponente::Estado::Encontrado) {
+        codigo_produto_kit->clear();
+        nome_produto_kit->clear();
+        Alerta(achado.mensagem);
+        codigo_produto_kit->setFocus();
+        return false;
+    }
+    TComponenteKit linha;
+    CopiaComponente(achado, linha);
+    nome_produto_kit->setText(linha.nome_produto_kit);
+    nome_produto_kit->setCursorPosition(0);
+    // The component's own values, as it keeps them: no chain runs over them.
+    std::array<std::optional<Decimal>, TEditoresPreco::NCampos> precos{};
+    precos[TEditoresPreco::Custo] = linha.custo;
+    precos[TEditoresPreco::Ml] = linha.ml;
+    precos[TEditoresPreco::PrecoVista] = linha.preco_vista;
+    precos[TEditoresPreco::Juros] = linha.juros;
+    precos[TEditoresPreco::PrecoPrazo] = linha.preco_prazo;
+    PrecosKit.Carrega(precos);
+    return true;
+}
+
+// The lookup answers only while a row is added or altered, and its choice passes the same checks
+// as a typed code: a kit chosen there is refused too, and the component's values come with it.
+void TPaginaKitProduto::codigo_produto_kitPropertiesButtonClick() {
+    if (!editor->editando())
+        return;
+    if (!janela_.ExecutaPesquisa(*PesquisaDadosProdutos))
+        return;
+    codigo_produto_kit->setText(
+        PesquisaDadosProdutos->ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
+    nome_produto_kit->setText(PesquisaDadosProdutos->ResultadoPesquisa().FieldText(QStringLiteral("nome")));
+    codigo_produto_kitPropertiesEditValueChanged();
+}
+
+void TPaginaKitProduto::ImprimirClick() {
+    const std::optional<qint64> kit = janela_.CodigoProdutoAtual();
+    if (!kit)
+        return;
+    ImprimeRelatorioKit(janela_.Conexao(), *kit, FrmMenu ? FrmMenu->ConfigSistema.NomeEmpresa : QString(),
+                        &janela_);
+}
+
+// The editors take input only while a row is added or altered; the name never.
+void TPaginaKitProduto::trava(bool livre) {
+    for (QLineEdit* e : {codigo_produto_kit, qtd_kit, cxDBCurrencyEdit2, cxDBCurrencyEdit3, cxDBCurrencyEdit4,
+                         cxDBCurrencyEdit5, cxDBCurrencyEdit6})
+        e->setReadOnly(!livre);
+    PrecosKit.SalvarHabilitado = salvar7->isEnabled();
+}
+
+std::optional<qint64> TPaginaKitProduto::grava(std::optional<qint64> pk) {
+    // A code typed but not yet left is looked up first.
+    if (codigo_produto_kit->isModified() && !codigo_produto_kitPropertiesEditValueChanged())
+        return std::nullopt;
+    TComponenteKit linha;
+    linha.pk = pk;
+    linha.codigo_produto = kitEditado_;
+    linha.codigo_produto_kit = Inteiro(codigo_produto_kit->text());
+    linha.nome_produto_kit = nome_produto_kit->text();
+    linha.qtd = parseScreenDecimal(qtd_kit->text());
+    linha.custo = PrecosKit.Valor(TEditoresPreco::Custo);
+    linha.ml = PrecosKit.Valor(TEditoresPreco::Ml);
+    linha.preco_vista = PrecosKit.Valor(TEditoresPreco::PrecoVista);
+    linha.juros = PrecosKit.Valor(TEditoresPreco::Juros);
+    linha.preco_prazo = PrecosKit.Valor(TEditoresPreco::PrecoPrazo);
+    if (const std::optional<TFalhaKit> falha = ChecaComponenteKit(linha)) {
+        Alerta(falha->mensagem);
+        if (QWidget* w = pagina_->findChild<QWidget*>(falha->controle))
+            w->setFocus();
+        return std::nullopt;
+    }
+    // Nothing of the row or of the kit's prices stays when this fails; the row stays open.
+    GravaComponenteKit(janela_.Conexao(), linha);
+    // A new row has no key of its own yet: the saved row is found again after the rows are read.
+    return pk.value_or(0);
+}

@@ -1,0 +1,40 @@
+#include "startup/IndicesAtualizacao.h"
+
+#include <QStringList>
+
+namespace tulvar::startup {
+
+void GaranteIndicesProdutos(db::Connection& conexao) {
+    // Only the missing ones: even an existing index's CREATE would wait for other stations' writes.
+    static const struct {
+        const char* nome;
+        const char* coluna;
+    } indices[] = {{"produtos_nome_pesquisa", "nome"},
+                   {"produtos_codigo_ean_pesquisa", "codigo_ean"},
+                   {"produtos_referencia1_pesquisa", "referencia1"},
+                   {"produtos_referencia2_pesquisa", "referencia2"},
+                   {"produtos_referencia3_pesquisa", "referencia3"},
+                   {"produtos_referencia4_pesquisa", "referencia4"}};
+    const db::Result existentes =
+        conexao.exec(QStringLiteral("select indexname from pg_indexes where tablename = 'produtos'"));
+    QStringList ja;
+    for (int r = 0; r < existentes.rows(); ++r)
+        ja << existentes.text(r, 0);
+    const db::Result colunas =
+        conexao.exec(QStringLiteral("select column_name from information_schema.columns where table_name = "
+                                    "'produtos' and table_schema = current_schema()"));
+    QStringList tem;
+    for (int r = 0; r < colunas.rows(); ++r)
+        tem << colunas.text(r, 0);
+    for (const auto& i : indices) {
+        const QString nome = QString::fromLatin1(i.nome), coluna = QString::fromLatin1(i.coluna);
+        if (ja.contains(nome) || !tem.contains(coluna))
+            continue;
+        // The pattern class serves LIKE 'ABC%' under any collation of the database.
+        conexao.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + db::identifier(nome) +
+                     QStringLiteral(" ON produtos (") + db::identifier(coluna) +
+                     QStringLiteral(" varchar_pattern_ops)"));
+    }
+}
+
+} // namespace tulvar::startup

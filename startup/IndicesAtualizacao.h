@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+namespace tulvar::startup {
+
+// The indexes the product searches rely on (name, bar code, the four references), made when
+// missing. Part of the schema upgrade's key step, after the columns they index were added: no
+// screen creates them when it opens.
+void GaranteIndicesProdutos(db::Connection& conexao);
+
+} // namespace tulvar::startup
