@@ -148,25 +148,3 @@ bool CnpjInvalido(const QString& mostrado) {
     const QString d = SemCaracteres(mostrado, QStringLiteral("./- "));
     return !d.isEmpty() && !ValidaCGC(d);
 }
-
-void GaranteIndicesClientes(db::Connection& c) {
-    static const struct {
-        const char* nome;
-        const char* tabela;
-        const char* colunas;
-    } indices[] = {{"clientes_nome_pesquisa", "clientes", "nome varchar_pattern_ops"},
-                   {"clientes_cpf_pesquisa", "clientes", "cpf varchar_pattern_ops"},
-                   {"clientes_cnpj_pesquisa", "clientes", "cnpj varchar_pattern_ops"},
-                   {"receber_cliente_recebimento", "receber",
-                    "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"}};
-    // Only the missing ones: even an existing index's CREATE would wait for other stations' writes.
-    const db::Result r = c.exec(QStringLiteral("select indexname from pg_indexes where tablename in "
-                                               "('clientes', 'receber') and schemaname = current_schema()"));
-    QStringList ja;
-    for (int i = 0; i < r.rows(); ++i)
-        ja << r.text(i, 0);
-    for (const auto& i : indices)
-        if (!ja.contains(QLatin1String(i.nome)))
-            c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
-}

@@ -66,7 +66,3 @@ void GravaRenovacao(tulvar::db::Connection& conexao, qint64 cliente, const QDate
 // A CPF or CNPJ as shown whose digits are there but fail the check digits (an empty one passes).
 bool CpfInvalido(const QString& mostrado);
 bool CnpjInvalido(const QString& mostrado);
-
-// The indexes the register's searches and the credit calculator stand on, made when missing:
-// the name, CPF and CNPJ of `clientes` (prefix and equal searches) and the customer's receipts.
-void GaranteIndicesClientes(tulvar::db::Connection& conexao);

@@ -94,9 +94,9 @@ TFrmCadastroClientes::TFrmCadastroClientes(QWidget* parent, db::Connection* cone
             FrmMenu && FrmMenu->seleciona_empresa() ? FrmMenu->seleciona_empresa()->currentText() : QString();
         ::ConsultaCadastroCliente(this->conexao(), codigo, empresa, this);
     };
-    // Creation: the search indexes, the station's settings and the installment plans.
+    // Creation: the station's settings and the installment plans (the search indexes come with
+    // the schema's upgrade).
     move(0, 0);
-    GaranteIndicesClientes(this->conexao());
     ParamCliente =
         LeParametrosCliente(this->conexao(), FrmMenu ? NumeroEstacao(FrmMenu->nParametrosEstacao) : 0);
     QComboBox* parcelas = lookup(QStringLiteral("parcelamento_padrao"));

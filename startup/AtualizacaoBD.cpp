@@ -29,6 +29,7 @@ struct Passos {
         funcoes[5] = [](AtualizacaoBD& a) {
             CriaConstraint(a);
             GaranteIndicesProdutos(a.conexao());
+            GaranteIndicesClientes(a.conexao());
         };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };
         funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };

@@ -9,4 +9,9 @@ namespace tulvar::startup {
 // screen creates them when it opens.
 void GaranteIndicesProdutos(db::Connection& conexao);
 
+// The indexes the customer register's searches and the credit calculator stand on: the name,
+// CPF and CNPJ of `clientes` (prefix and equal searches) and the customer's receipts. Made when
+// missing, in the same step.
+void GaranteIndicesClientes(db::Connection& conexao);
+
 } // namespace tulvar::startup
