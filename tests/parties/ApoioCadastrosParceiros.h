@@ -40,6 +40,3 @@ inline bool naPesquisa(const std::function<void()>& abre,
     return aberta;
 }
 } // namespace tulvar::test::cadastro
-
-// The script of prompts was followed, or the test fails naming what differed.
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(u'\n')))

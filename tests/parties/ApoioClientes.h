@@ -17,8 +17,6 @@
 
 #include <memory>
 
-#define CONFERE(p) QVERIFY2((p).verify(), qPrintable((p).problems().join(QStringLiteral("; "))))
-
 namespace tulvar::test::clientes {
 
 inline QString S(const char* s) {
