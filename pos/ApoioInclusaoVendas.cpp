@@ -12,6 +12,7 @@
 #include "pos/RegrasVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/PesquisaDados.h"
+#include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
 #include <QEvent>
@@ -27,11 +28,10 @@ using namespace tulvar::pos;
 
 namespace {
 
-void Mostra(QWidget* pai, ui::PromptIcon icone, const QString& texto, const QString& detalhes = {}) {
-    ui::PromptRequest r(
-        icone, icone == ui::PromptIcon::Warning ? QStringLiteral("Atenção") : QStringLiteral("Informação"),
-        texto);
-    r.details = detalhes;
+// A warning with what the device said behind the box's details.
+void AlertaDetalhado(QWidget* pai, const QString& texto, const QString& detalhes) {
+    ui::PromptRequest r(ui::PromptIcon::Warning, QStringLiteral("Atenção"), texto, int(ui::PromptButton::Ok),
+                        ui::PromptButton::Ok, ui::PromptButton::Ok, detalhes);
     ui::ask(r, pai);
 }
 
@@ -77,7 +77,7 @@ void TFrmInclusaoVendas::CarregaBalanca() {
     const TCargaBalanca r = pos::CarregaBalanca(menu_.PastaExecutavel(), ACBrBAL1);
     PossuiBalancaoCheckOut = r.PossuiBalancaoCheckOut;
     if (r.aviso)
-        Mostra(this, ui::PromptIcon::Warning, r.aviso->texto, r.aviso->detalhes);
+        AlertaDetalhado(this, r.aviso->texto, r.aviso->detalhes);
 }
 
 void TFrmInclusaoVendas::GridTmpVendas2_qtdPropertiesButtonClick() {
@@ -107,8 +107,8 @@ void TFrmInclusaoVendas::verificaEstoqueEPontoPedido() {
     TModeloGradeVenda* m = Produtos->Modelo();
     const int coluna = Produtos->Grid()->currentIndex().column();
     TAvisosEstoque avisos;
-    avisos.informacao = [this](const QString& t) { Mostra(this, ui::PromptIcon::Information, t); };
-    avisos.aviso = [this](const QString& t) { Mostra(this, ui::PromptIcon::Warning, t); };
+    avisos.informacao = [](const QString& t) { Aviso(t); };
+    avisos.aviso = [](const QString& t) { Alerta(t); };
     avisos.pergunta = [this](const QString& t) { return perguntaSim(t); };
     const TResultadoEstoque r = pos::verificaEstoqueEPontoPedido(
         Conexao(), tabelas_, m->pk(linha),
@@ -126,6 +126,10 @@ void TFrmInclusaoVendas::verificaEstoqueEPontoPedido() {
     if (r.focoValorUn)
         Produtos->Grid()->setCurrentIndex(
             m->index(linha, m->coluna(QStringLiteral("GridTmpVendas2_valor_un"))));
+}
+
+Decimal TFrmInclusaoVendas::Trunca(int QtdCasas, const Decimal& Valor) {
+    return pos::Trunca(QtdCasas, Valor);
 }
 
 void TFrmInclusaoVendas::BuscaDadosPerfilFiscal(qint64 codigoPerfil) {
@@ -161,7 +165,7 @@ void TFrmInclusaoVendas::codigo_mecanicoPropertiesEditValueChanged() {
     const auto nome = ok ? NomeMecanico(Conexao(), codigo) : std::nullopt;
     if (!nome) {
         limpa();
-        Mostra(this, ui::PromptIcon::Warning, QStringLiteral("Código Não Encontrado !"));
+        Alerta(QStringLiteral("Código Não Encontrado !"));
         e->setFocus();
         return;
     }
@@ -177,6 +181,7 @@ void TFrmInclusaoVendas::codigo_mecanicoPropertiesButtonClick() {
     p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
     p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
     p.TituloPesquisa = QStringLiteral("Pesquisa De ");
+    p.JanelaPai = this;
     if (!p.Execute())
         return;
     const auto codigo = p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo"));

@@ -98,6 +98,8 @@ public:
     void QtdAlterada();
     // The stock and reorder check of the current item line.
     void verificaEstoqueEPontoPedido();
+    // Every truncating total of the screen, to two decimals.
+    static tulvar::Decimal Trunca(int QtdCasas, const tulvar::Decimal& Valor);
     // The last fiscal profile looked up.
     TParametros BuscaPerfilFiscal{QStringLiteral("BuscaPerfilFiscal")};
     void BuscaDadosPerfilFiscal(qint64 codigoPerfil);

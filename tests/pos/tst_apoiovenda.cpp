@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 #include "pos/BalancaVenda.h"
 #include "pos/RegrasVenda.h"
+#include "shell/uFrmPesquisaSimples.h"
 #include "tests/pos/ApoioVenda.h"
 #include "tests/support/BalancaFalsa.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -377,6 +379,43 @@ private Q_SLOTS:
         }
         f.codigo_mecanicoExit();
         QCOMPARE(f.StatusBar->currentMessage(), QString());
+    }
+
+    // F6 on the code searches the mechanics by name; the confirmed one fills code and name.
+    void mecanicoPesquisado() {
+        const qint64 codigo =
+            c().exec(QStringLiteral(
+                         "insert into mecanico (nome) values ('ZACARIAS DO MOTOR') returning codigo"))
+                .integerOr(0, QStringLiteral("codigo"), 0);
+        vendaAnterior(55, QStringLiteral("1"));
+        TFrmInclusaoVendas& f = abreRecuperada();
+        f.Cabecalho->codigo_mecanico->setFocus();
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            QPointer<TFrmPesquisaComum> j(FrmPesquisaSimples);
+            if (!j)
+                return;
+            titulo = j->windowTitle();
+            QTest::keyClicks(j->ChavePesquisa, QStringLiteral("ZACARIAS"));
+            j->confirmar->click();
+            if (j && j->isVisible())
+                j->reject();
+        });
+        QTest::keyClick(f.Cabecalho->codigo_mecanico, Qt::Key_F6);
+        QCOMPARE(titulo, QStringLiteral("Pesquisa De "));
+        QCOMPARE(f.Cabecalho->codigo_mecanico->text(), QString::number(codigo));
+        QCOMPARE(f.Cabecalho->Nome_Mecanico->text(), QStringLiteral("ZACARIAS DO MOTOR"));
+        const auto h = c().exec(QStringLiteral("select codigo_mecanico, nome_mecanico from tmpvendas1_1"));
+        QCOMPARE(h.integer(0, 0), codigo);
+        QCOMPARE(h.text(0, 1), QStringLiteral("ZACARIAS DO MOTOR"));
+    }
+
+    // The screen's truncation is the exact one.
+    void trunca() {
+        QCOMPARE(TFrmInclusaoVendas::Trunca(2, Decimal::fromString(QStringLiteral("0.29"))).toString(),
+                 QStringLiteral("0.29"));
+        QCOMPARE(TFrmInclusaoVendas::Trunca(2, Decimal::fromString(QStringLiteral("-1.239"))).toString(),
+                 QStringLiteral("-1.23"));
     }
 
     // `Tempo` presses "[F2] - Incluir" once and stops.
