@@ -87,6 +87,7 @@ void TFrmInclusaoVendas::GridTmpVendas2_qtdPropertiesButtonClick() {
     const auto peso = PesoParaQuantidade(ACBrBAL1, PossuiBalancaoCheckOut);
     if (!peso)
         return;
+    Produtos->Grid()->AbandonaEdicao();
     TModeloGradeVenda* m = Produtos->Modelo();
     if (!m->setData(m->index(linha, m->coluna(QStringLiteral("GridTmpVendas2_qtd"))),
                     formatDecimalPlain(*peso, 3, Rounding::HalfEven)))

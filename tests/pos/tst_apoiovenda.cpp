@@ -304,6 +304,29 @@ private Q_SLOTS:
         QCOMPARE(qtdLinha(), Decimal::fromString(qtd));
     }
 
+    // W typed in the quantity cell's editor weighs too, and the editor's older text is not
+    // written over the weight when the focus leaves.
+    void pesagemNaEdicao() {
+        produto(8002, QStringLiteral("100"));
+        BalancaFalsa falsa(BalancaFalsa::Toledo("02250"));
+        escreveIni(QStringLiteral("S"), QStringLiteral("Toledo"), QStringLiteral("8"), QStringLiteral("2400"),
+                   falsa.porta());
+        vendaAnterior(8002, QStringLiteral("3"));
+        TFrmInclusaoVendas& f = abreRecuperada();
+        f.Produtos->EditaColuna(QStringLiteral("GridTmpVendas2_qtd"));
+        QVERIFY(f.Produtos->Editando());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && f.Produtos->Grid()->isAncestorOf(editor));
+        ScriptedPrompts p;
+        QTest::keyClick(editor, Qt::Key_W);
+        QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
+        QVERIFY(!f.Produtos->Editando());
+        f.Cabecalho->codigo_vendedor->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(falsa.pedidos(), 1);
+        QCOMPARE(qtdLinha(), Decimal::fromString(QStringLiteral("2.25")));
+    }
+
     // Without a scale the button does nothing.
     void pesagemSemBalanca() {
         produto(8002, QStringLiteral("100"));
