@@ -119,6 +119,21 @@ private Q_SLOTS:
         QCOMPARE(f.Produtos->Modelo()->rowCount(), sim ? 1 : 0);
     }
 
+    // With questions off (the table map open) the screen's recovery empties the tables unasked.
+    void recuperacaoSemPerguntas() {
+        vendaAnterior(55, QStringLiteral("1"));
+        TFrmInclusaoVendas& f = abreRecuperada();
+        QVERIFY(f.VENDA_RECUPERADA);
+        f.AtivarAviso = false;
+        ScriptedPrompts p;
+        f.RecuperarVenda();
+        QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
+        QVERIFY(!f.VENDA_RECUPERADA);
+        for (const char* t : {"tmpvendas1_1", "tmpvendas2_1", "tmpvendas3_1", "tmpvendas4_1", "tmpvendas5_1",
+                              "tmpvendas6_1", "tmpgrade_1", "tmplote_1", "tmpboleto_1"})
+            QCOMPARE(conta(t), 0);
+    }
+
     // A table that cannot be emptied: the message names it, and the sale is still there.
     void limpezaRecusada() {
         vendaAnterior(55, QStringLiteral("1"));
