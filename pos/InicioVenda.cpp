@@ -24,12 +24,28 @@ bool RestamLinhasVenda(db::Connection& c, const TTabelasVenda& tabelas) {
 }
 
 void LimparTabelasTemporarias(db::Connection& c, const TTabelasVenda& tabelas) {
-    QString sql;
-    for (TabelaVenda t :
-         {TabelaVenda::Vendas1, TabelaVenda::Vendas2, TabelaVenda::Vendas3, TabelaVenda::Vendas4,
-          TabelaVenda::Vendas5, TabelaVenda::Vendas6, TabelaVenda::Boleto})
-        sql += QStringLiteral("DELETE FROM ") + tabelas.sql(t) + u';';
-    c.execBatch(sql);
+    // A passing failure (another session holding a table for a moment, a lost connection) is
+    // tried again from the start; the nine go together or not at all, so a half-emptied sale never
+    // passes for a new one.
+    constexpr int kTentativas = 3;
+    for (int tentativa = 1;; ++tentativa) {
+        TabelaVenda atual = TabelaVenda::Vendas1;
+        try {
+            db::Transaction tr(c, db::Isolation::ReadCommitted);
+            for (TabelaVenda t : kTabelasVenda) {
+                atual = t;
+                c.exec(QStringLiteral("DELETE FROM ") + tabelas.sql(t));
+            }
+            tr.commit();
+            return;
+        } catch (const db::Error& e) {
+            if (tentativa < kTentativas)
+                continue;
+            throw Failure(QStringLiteral("Não foi possível esvaziar a tabela %1 da venda em andamento: %2\r\n"
+                                         "A venda não foi limpa.")
+                              .arg(tabelas.nome(atual), e.message()));
+        }
+    }
 }
 
 qint64 IncluiLinhaProduto(db::Connection& c, const TTabelasVenda& tabelas) {

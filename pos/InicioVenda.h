@@ -30,8 +30,8 @@ QString TipoDocumentoInicial(const TModoFiscal& modo, bool iniciarPedido);
 // A sale of services only is a sale too: discarding it silently would lose it.
 bool RestamLinhasVenda(db::Connection& c, const TTabelasVenda& tabelas);
 
-// Empties the header, line, installment, card, cheque, service and boleto work tables, all or
-// nothing; the size, colour and lot breakdowns are not touched here.
+// Empties the nine work tables in one transaction, tried at most three times; then it fails with a
+// message naming the table that could not be emptied, and nothing of the sale is gone.
 void LimparTabelasTemporarias(db::Connection& c, const TTabelasVenda& tabelas);
 
 // A new empty product line (the Incluir action); returns its key.

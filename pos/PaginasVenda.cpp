@@ -1,5 +1,6 @@
 #include "pos/PaginasVenda.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -127,6 +128,16 @@ QString TPaginaGradeVenda::ColunaAtual() const {
     // A grid without a current cell stands on its first column, the code.
     const int coluna = i.isValid() ? i.column() : 0;
     return coluna < modelo_->colunas().size() ? modelo_->colunas()[coluna].nome : QString();
+}
+
+void TTabelaVenda::AbandonaEdicao() {
+    if (!Editando())
+        return;
+    QWidget* e = QApplication::focusWidget();
+    while (e && e->parentWidget() != viewport())
+        e = e->parentWidget();
+    if (e)
+        closeEditor(e, QAbstractItemDelegate::NoHint);
 }
 
 bool TPaginaGradeVenda::Editando() const {

@@ -19,6 +19,9 @@ class TTabelaVenda : public QTableView {
 public:
     using QTableView::QTableView;
     bool Editando() const { return state() == QAbstractItemView::EditingState; }
+    // Leaves the cell being edited without writing what its editor holds: a value written to
+    // the table meanwhile (the scale's weight) is not overwritten by the older text.
+    void AbandonaEdicao();
 };
 
 // A grid page over one work table.

@@ -59,7 +59,7 @@ void TTeclasVenda::Esc() {
         tela_.close();
 }
 
-bool TTeclasVenda::FormKeyDown(QKeyEvent* e, QWidget* /*alvo*/) {
+bool TTeclasVenda::FormKeyDown(QKeyEvent* e, QWidget* alvo) {
     TBarraAcoesVenda* b = tela_.Barra;
     QTabWidget* pg = tela_.pgProdutoseServicos;
     const bool semModificador = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
@@ -111,6 +111,13 @@ bool TTeclasVenda::FormKeyDown(QKeyEvent* e, QWidget* /*alvo*/) {
             pg->setCurrentIndex(2);
             tela_.Lote->lote->setFocus();
         }
+        return true;
+    case Qt::Key_W:
+        // The quantity cell's button: the weight of the checkout scale.
+        if (!tela_.Produtos->isAncestorOf(alvo) ||
+            tela_.Produtos->ColunaAtual() != QLatin1String("GridTmpVendas2_qtd"))
+            return false;
+        tela_.GridTmpVendas2_qtdPropertiesButtonClick();
         return true;
     case Qt::Key_F11:
         if (pg->isTabVisible(3)) {

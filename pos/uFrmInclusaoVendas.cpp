@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace tulvar;
@@ -128,6 +129,14 @@ void TFrmInclusaoVendas::FormCreate() {
     abre(ParametrosGeraisMovimento, "parametros_gerais_movimento");
     abre(ParametrosProdutos, "parametros_produtos");
     PRODUTO_BALANCA = false;
+    // The timers and the picture before the scale: a warning of the scale runs an event loop.
+    Tempo = new QTimer(this);
+    Tempo->setInterval(10);
+    Time_Mostra_Image = new QTimer(this);
+    Time_Mostra_Image->setInterval(3500);
+    ImagemProduto = new QLabel(Produtos);
+    ImagemProduto->setObjectName(QStringLiteral("ImagemProduto"));
+    ImagemProduto->hide();
     CarregaBalanca();
 
     const TSeletorDocumento s = SeletorDocumento(ModoFiscal(), TipoNegocio());
@@ -152,6 +161,7 @@ void TFrmInclusaoVendas::FormCreate() {
     Cabecalho->emissao->setEnabled(
         ParametrosVenda.flag(QStringLiteral("permite_alterar_data")).value_or(false));
     LigaCabecalho();
+    LigaApoio();
     InitializeEditors();
 }
 
@@ -311,10 +321,6 @@ void TFrmInclusaoVendas::ChecaStatusCliente() {
         Cabecalho->ImagemStatus->clear();
 }
 
-void TFrmInclusaoVendas::CarregaBalanca() {
-    PossuiBalancaoCheckOut = false;
-}
-
 TTotaisVenda TFrmInclusaoVendas::TotalizaVenda() {
     const TTotaisVenda t = pos::TotalizaVenda(Conexao(), tabelas_, TipoNegocio(), NumeroMesa);
     Barra->sub_total->setText(formatDecimal(t.sub_total, 2, Rounding::HalfEven));
@@ -404,7 +410,6 @@ void TFrmInclusaoVendas::LigaCabecalho() {
     texto(c->PLACA, "placa", false);
     texto(c->KM, "km", false);
     texto(c->complemento, "complemento", false);
-    texto(c->codigo_mecanico, "codigo_mecanico", true);
     texto(c->codigo_medico, "codigo_medico", true);
     texto(c->nome_medico, "nome_medico", false);
     texto(c->crm_medico, "crm_medico", true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Decimal.h"
+#include "platform/serial/Scale.h"
 #include "pos/ConfiguracaoVenda.h"
 #include "pos/InicioVenda.h"
 #include "pos/TabelasVenda.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 
+class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -47,6 +49,9 @@ public:
     bool InformouTotal = false;
     bool PRODUTO_BALANCA = false;
     bool PossuiBalancaoCheckOut = false;
+    // Set when the stock check cleared the item or its quantity: the item entry returns there.
+    bool Focus_vi = false;
+    bool Focus_Qtd = false;
     QString ModoArredondar;
     QString BloqCli;
     tulvar::Decimal Credito_compra;
@@ -84,8 +89,32 @@ public:
     void LimparTabelasTemporarias();
     // The customer's debt face (shown with the customer checks; none until then).
     void ChecaStatusCliente();
-    // The checkout scale (set up with the scale; none until then).
+    // The checkout scale, set up from `BalancaCheckout.ini` at the creation.
     void CarregaBalanca();
+    tulvar::serial::Scale ACBrBAL1;
+    // The quantity cell's button (key W): the scale's weight becomes the item's quantity.
+    void GridTmpVendas2_qtdPropertiesButtonClick();
+    // The quantity of the current item changed: its stock is checked and the sale totalled.
+    void QtdAlterada();
+    // The stock and reorder check of the current item line.
+    void verificaEstoqueEPontoPedido();
+    // Every truncating total of the screen, to two decimals.
+    static tulvar::Decimal Trunca(int QtdCasas, const tulvar::Decimal& Valor);
+    // The last fiscal profile looked up.
+    TParametros BuscaPerfilFiscal{QStringLiteral("BuscaPerfilFiscal")};
+    void BuscaDadosPerfilFiscal(qint64 codigoPerfil);
+    // The mechanic's code of the header.
+    void codigo_mecanicoEnter();
+    void codigo_mecanicoExit();
+    void codigo_mecanicoPropertiesEditValueChanged();
+    void codigo_mecanicoPropertiesButtonClick();
+    // `Tempo` (10 ms) opens the next item line once; `Time_Mostra_Image` (3500 ms) hides the
+    // product picture.
+    QTimer* Tempo = nullptr;
+    QTimer* Time_Mostra_Image = nullptr;
+    QLabel* ImagemProduto = nullptr;
+    void TempoTimer();
+    void Time_Mostra_ImageTimer();
     // Shows the header row as the table holds it.
     void MostraCabecalho();
 
@@ -114,6 +143,8 @@ private:
     void FocoInicial();
     void GravaCabecalho(const QString& coluna, const QVariant& valor);
     void LigaCabecalho();
+    void LigaApoio();
+    int LinhaAtual() const;
 
     TFrmMenu& menu_;
     tulvar::pos::TTabelasVenda tabelas_;

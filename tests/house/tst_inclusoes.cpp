@@ -18,11 +18,11 @@
 namespace {
 
 // The platform layers, lowest first: a layer may include those before it.
-const QStringList kPlataforma = {QStringLiteral("platform/core"),  QStringLiteral("platform/db"),
-                                 QStringLiteral("platform/net"),   QStringLiteral("platform/print"),
-                                 QStringLiteral("platform/ui"),    QStringLiteral("platform/report"),
-                                 QStringLiteral("platform/users"), QStringLiteral("platform/fiscal"),
-                                 QStringLiteral("platform/zip"),   QStringLiteral("platform/sheet")};
+const QStringList kPlataforma = {
+    QStringLiteral("platform/core"),   QStringLiteral("platform/serial"), QStringLiteral("platform/db"),
+    QStringLiteral("platform/net"),    QStringLiteral("platform/print"),  QStringLiteral("platform/ui"),
+    QStringLiteral("platform/report"), QStringLiteral("platform/users"),  QStringLiteral("platform/fiscal"),
+    QStringLiteral("platform/zip"),    QStringLiteral("platform/sheet")};
 
 // What each subsystem folder needs directly. Every subsystem stands on the start-up's data
 // module and the shell; the shell's windows stand on the start-up's data module, and the

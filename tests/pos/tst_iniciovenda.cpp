@@ -13,6 +13,8 @@ using namespace tulvar::pos;
 namespace {
 
 const QDate kHoje(2026, 3, 5);
+const TabelaVenda kOutrasTabelas[] = {TabelaVenda::Vendas3, TabelaVenda::Vendas4, TabelaVenda::Vendas5,
+                                      TabelaVenda::Grade,   TabelaVenda::Lote,    TabelaVenda::Boleto};
 
 } // namespace
 
@@ -187,8 +189,10 @@ private Q_SLOTS:
             linha(QVariant(), QString());
         for (int i = 0; i < servicos; ++i)
             servico(QStringLiteral("20.00"));
-        c().exec(QStringLiteral("insert into ") + t->sql(TabelaVenda::Vendas3) +
-                 QStringLiteral(" (valor) values (5)"));
+        // One row in each of the other work tables: a resumed sale keeps them, a dropped one loses
+        // them all.
+        for (TabelaVenda v : kOutrasTabelas)
+            c().exec(QStringLiteral("insert into ") + t->sql(v) + QStringLiteral(" default values"));
         this->resposta = resposta;
 
         const TResultadoInicio r = inicia(ativarAviso);
@@ -202,13 +206,15 @@ private Q_SLOTS:
             QCOMPARE(h.text(0, 1), QStringLiteral("S"));
             QCOMPARE(conta(TabelaVenda::Vendas2), produtos);
             QCOMPARE(conta(TabelaVenda::Vendas6), servicos);
-            QCOMPARE(conta(TabelaVenda::Vendas3), 1);
+            for (TabelaVenda v : kOutrasTabelas)
+                QCOMPARE(conta(v), 1);
         } else {
             QCOMPARE(h.text(0, 0), QStringLiteral("V"));
             QCOMPARE(h.text(0, 1), QStringLiteral("P"));
             QCOMPARE(conta(TabelaVenda::Vendas2), 0);
             QCOMPARE(conta(TabelaVenda::Vendas6), 0);
-            QCOMPARE(conta(TabelaVenda::Vendas3), 0);
+            for (TabelaVenda v : kOutrasTabelas)
+                QCOMPARE(conta(v), 0);
         }
     }
 
