@@ -4,6 +4,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "parties/TelasCadastrosParceiros.h"
+#include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -25,6 +26,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasVenda();
     RegistraTelasCaixa();
     RegistraTelasRelatoriosClientes();
+    RegistraTelasEtiquetasComissoes();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
