@@ -2,6 +2,9 @@
 
 #include "parties/uFrmRelatorioComissoesDescriminado.h"
 #include "parties/uFrmRelatorioComissoesNaoDescriminado.h"
+#include "parties/uFrmRelatorioDizimo.h"
+#include "parties/uFrmRelatorioMediaVendedores.h"
+#include "parties/uFrmRelatoriosListas.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasEtiquetasComissoes() {
@@ -10,4 +13,14 @@ void RegistraTelasEtiquetasComissoes() {
         [](TFrmMenu& m) { return new TFrmRelatorioComissoesNaoDescriminado(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeComisses1"), FrmRelatorioComissoesDescriminado,
                  [](TFrmMenu& m) { return new TFrmRelatorioComissoesDescriminado(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeTransportadoras1"), FrmRelatorioTransportadoras,
+                 [](TFrmMenu& m) { return new TFrmRelatorioTransportadoras(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeFornecedores1"), FrmRelatorioFornecedores,
+                 [](TFrmMenu& m) { return new TFrmRelatorioFornecedores(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeServios1"), FrmRelatorioServicos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioServicos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDizimo1"), FrmRelatorioDizimoPeriodo,
+                 [](TFrmMenu& m) { return new TFrmRelatorioDizimoPeriodo(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioMdiadeVendedores1"), FrmRelatorioMediaVendedores,
+                 [](TFrmMenu& m) { return new TFrmRelatorioMediaVendedores(nullptr, &m.Conexao()); });
 }

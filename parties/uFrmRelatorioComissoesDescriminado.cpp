@@ -22,7 +22,7 @@ TFrmRelatorioComissoesDescriminado* FrmRelatorioComissoesDescriminado = nullptr;
 
 TFrmRelatorioComissoesDescriminado::TFrmRelatorioComissoesDescriminado(QWidget* parent,
                                                                        db::Connection* conexao)
-    : TJanelaRelatorioPeriodo(QStringLiteral("Relatório De Comissões Descriminado"), parent, conexao) {
+    : TJanelaRelatorio(QStringLiteral("Relatório De Comissões Descriminado"), parent, conexao) {
     setObjectName(QStringLiteral("FrmRelatorioComissoesDescriminado"));
     auto* grade = new QGridLayout(this);
     campoCodigo = new TCampoCodigoNome(QStringLiteral("codigo"), QStringLiteral("nome"), this);
@@ -63,7 +63,7 @@ bool TFrmRelatorioComissoesDescriminado::eventFilter(QObject* o, QEvent* e) {
     if (o == campoCodigo->codigo && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         StatusBar1->showMessage(e->type() == QEvent::FocusIn ? QStringLiteral("Tecle [F6] Para Pesquisar")
                                                              : QString());
-    return TJanelaRelatorioPeriodo::eventFilter(o, e);
+    return TJanelaRelatorio::eventFilter(o, e);
 }
 
 void TFrmRelatorioComissoesDescriminado::confirmarClick() {

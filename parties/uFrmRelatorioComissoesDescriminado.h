@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parties/JanelaRelatorioPeriodo.h"
+#include "parties/JanelaRelatorio.h"
 
 class QCheckBox;
 class QPushButton;
@@ -9,7 +9,7 @@ class TCampoCodigoNome;
 
 // "Relatório De Comissões Descriminado": the sales of one salesperson in a period with their
 // stored commissions, optionally checked against cancelled fiscal documents and returns.
-class TFrmRelatorioComissoesDescriminado : public TJanelaRelatorioPeriodo {
+class TFrmRelatorioComissoesDescriminado : public TJanelaRelatorio {
     Q_OBJECT
 public:
     explicit TFrmRelatorioComissoesDescriminado(QWidget* parent = nullptr,

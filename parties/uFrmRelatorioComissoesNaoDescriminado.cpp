@@ -18,7 +18,7 @@ TFrmRelatorioComissoesNaoDescriminado* FrmRelatorioComissoesNaoDescriminado = nu
 
 TFrmRelatorioComissoesNaoDescriminado::TFrmRelatorioComissoesNaoDescriminado(QWidget* parent,
                                                                              db::Connection* conexao)
-    : TJanelaRelatorioPeriodo(QStringLiteral("Relatório De Comissões Não Descriminado"), parent, conexao) {
+    : TJanelaRelatorio(QStringLiteral("Relatório De Comissões Não Descriminado"), parent, conexao) {
     setObjectName(QStringLiteral("FrmRelatorioComissoesNaoDescriminado"));
     auto* grade = new QGridLayout(this);
     de = campoData(QStringLiteral("de"));

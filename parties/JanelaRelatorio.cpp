@@ -1,4 +1,4 @@
-#include "parties/JanelaRelatorioPeriodo.h"
+#include "parties/JanelaRelatorio.h"
 
 #include "parties/ListagemMatricial.h"
 #include "platform/core/Format.h"
@@ -10,8 +10,7 @@
 
 using namespace tulvar;
 
-TJanelaRelatorioPeriodo::TJanelaRelatorioPeriodo(const QString& caption, QWidget* parent,
-                                                 db::Connection* conexao)
+TJanelaRelatorio::TJanelaRelatorio(const QString& caption, QWidget* parent, db::Connection* conexao)
     : TJanelaCatalogo(caption, parent, conexao) {
     if (FrmMenu)
         NomeEmpresa = FrmMenu->ConfigSistema.NomeEmpresa;
@@ -19,14 +18,14 @@ TJanelaRelatorioPeriodo::TJanelaRelatorioPeriodo(const QString& caption, QWidget
     Executa = [this](report::Report& r) { report::execute(r, this); };
 }
 
-QLineEdit* TJanelaRelatorioPeriodo::campoData(const QString& nome) {
+QLineEdit* TJanelaRelatorio::campoData(const QString& nome) {
     auto* e = new QLineEdit(this);
     e->setObjectName(nome);
     e->setInputMask(QStringLiteral("00/00/0000; "));
     return e;
 }
 
-std::optional<QDate> TJanelaRelatorioPeriodo::data(QLineEdit* e) const {
+std::optional<QDate> TJanelaRelatorio::data(QLineEdit* e) const {
     if (QString(e->text()).remove(u'/').trimmed().isEmpty())
         return std::nullopt;
     const auto d = parseScreenDate(e->text());
@@ -35,7 +34,7 @@ std::optional<QDate> TJanelaRelatorioPeriodo::data(QLineEdit* e) const {
     return d;
 }
 
-std::optional<parties::Periodo> TJanelaRelatorioPeriodo::periodo() {
+std::optional<parties::Periodo> TJanelaRelatorio::periodo() {
     for (QLineEdit* e : {de, ate})
         if (!data(e)) {
             Alerta(QStringLiteral("Período Incorreto !"));
@@ -45,12 +44,11 @@ std::optional<parties::Periodo> TJanelaRelatorioPeriodo::periodo() {
     return parties::Periodo{*data(de), *data(ate)};
 }
 
-bool TJanelaRelatorioPeriodo::perguntaMatricial() const {
+bool TJanelaRelatorio::perguntaMatricial() const {
     return Pergunta(QStringLiteral("Deseja Imprimir Na Impressora Matricial ?"));
 }
 
-void TJanelaRelatorioPeriodo::parametros(report::Report& r, const QString& obs,
-                                         const QString& cabecalho) const {
+void TJanelaRelatorio::parametros(report::Report& r, const QString& obs, const QString& cabecalho) const {
     r.setParam(QStringLiteral("pEmpresa"), NomeEmpresa);
     r.setParam(QStringLiteral("pCabecalho"), cabecalho.isEmpty() ? windowTitle() : cabecalho);
     r.setParam(QStringLiteral("pObs"), obs);

@@ -12,12 +12,13 @@
 
 class QLineEdit;
 
-// What the parties' period report screens share: the `de` and `ate` date boxes, the company name,
+// What the parties' small report screens share: the `de` and `ate` date boxes of those with a
+// period, the company name,
 // the listing printer, how a page report is output, and the matrix question.
-class TJanelaRelatorioPeriodo : public TJanelaCatalogo {
+class TJanelaRelatorio : public TJanelaCatalogo {
     Q_OBJECT
 public:
-    TJanelaRelatorioPeriodo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao);
+    TJanelaRelatorio(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao);
 
     QLineEdit* de = nullptr;
     QLineEdit* ate = nullptr;
