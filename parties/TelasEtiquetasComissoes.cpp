@@ -1,5 +1,7 @@
 #include "parties/TelasEtiquetasComissoes.h"
 
+#include "parties/uFrmEtiquetasAniversariantes.h"
+#include "parties/uFrmEtiquetasClientes.h"
 #include "parties/uFrmRelatorioComissoesDescriminado.h"
 #include "parties/uFrmRelatorioComissoesNaoDescriminado.h"
 #include "parties/uFrmRelatorioDizimo.h"
@@ -23,4 +25,10 @@ void RegistraTelasEtiquetasComissoes() {
                  [](TFrmMenu& m) { return new TFrmRelatorioDizimoPeriodo(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioMdiadeVendedores1"), FrmRelatorioMediaVendedores,
                  [](TFrmMenu& m) { return new TFrmRelatorioMediaVendedores(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("EtiquetasParaAniversariantes1"), FrmEtiquetasAniversariantes,
+                 [](TFrmMenu& m) { return new TFrmEtiquetasAniversariantes(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("EtiquetasParaDeFilhosAniversariantes1"), FrmEtiquetasFilhosAniversariantes,
+                 [](TFrmMenu& m) { return new TFrmEtiquetasFilhosAniversariantes(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("EtiquetasParaClientes1"), FrmEtiquetasClientes,
+                 [](TFrmMenu& m) { return new TFrmEtiquetasClientes(nullptr, &m.Conexao()); });
 }
