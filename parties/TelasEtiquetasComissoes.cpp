@@ -5,6 +5,7 @@
 #include "parties/uFrmRelatorioComissoesDescriminado.h"
 #include "parties/uFrmRelatorioComissoesNaoDescriminado.h"
 #include "parties/uFrmRelatorioDizimo.h"
+#include "parties/uFrmRelatorioEmissaoEtiquetaClientes.h"
 #include "parties/uFrmRelatorioMediaVendedores.h"
 #include "parties/uFrmRelatoriosListas.h"
 #include "shell/RegistroTelas.h"
@@ -31,4 +32,6 @@ void RegistraTelasEtiquetasComissoes() {
                  [](TFrmMenu& m) { return new TFrmEtiquetasFilhosAniversariantes(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("EtiquetasParaClientes1"), FrmEtiquetasClientes,
                  [](TFrmMenu& m) { return new TFrmEtiquetasClientes(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("EtiquetasParaImpressoraJatodeTinta1"), FrmRelatorioEmissaoEtiquetaClientes,
+                 [](TFrmMenu& m) { return new TFrmRelatorioEmissaoEtiquetaClientes(nullptr, &m.Conexao()); });
 }
