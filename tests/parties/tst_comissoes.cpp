@@ -6,7 +6,7 @@
 #include "parties/ListagensComissoes.h"
 #include "parties/RelatoriosComissoes.h"
 #include "platform/core/Clock.h"
-#include "platform/report/Render.h"
+#include "tests/parties/ApoioRelatorios.h"
 #include "tests/parties/Comissoes.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
@@ -23,13 +23,6 @@ using namespace tulvar::test;
 namespace {
 const QString kEmpresa = QStringLiteral("LOJA DO BAIRRO LTDA");
 
-QStringList coluna(const db::Result& r, const QString& col) {
-    QStringList l;
-    for (int i = 0; i < r.rows(); ++i)
-        l << r.text(i, col);
-    return l;
-}
-
 void parametros(report::Report& r, const QString& titulo) {
     r.setParam(QStringLiteral("pEmpresa"), kEmpresa);
     r.setParam(QStringLiteral("pCabecalho"), titulo);
@@ -45,11 +38,7 @@ class TstComissoes : public QObject {
     QTemporaryDir dir;
 
     db::Connection& c() { return db->conn(); }
-    QStringList pdf(report::Report& r) {
-        const QString p = dir.filePath(r.name() + QStringLiteral(".pdf"));
-        report::writePdf(r, p);
-        return pdfPages(p);
-    }
+    QStringList pdf(report::Report& r) { return paginasPdf(r, dir); }
 
 private Q_SLOTS:
     void initTestCase() {

@@ -7,7 +7,7 @@
 #include "parties/ListagensListas.h"
 #include "parties/RelatoriosListas.h"
 #include "platform/core/Clock.h"
-#include "platform/report/Render.h"
+#include "tests/parties/ApoioRelatorios.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
@@ -23,13 +23,6 @@ using namespace tulvar::test;
 
 namespace {
 const QString kEmpresa = QStringLiteral("LOJA DO BAIRRO LTDA");
-
-QStringList coluna(const db::Result& r, const QString& col) {
-    QStringList l;
-    for (int i = 0; i < r.rows(); ++i)
-        l << r.text(i, col);
-    return l;
-}
 
 void venda(db::Connection& c, int numero, const char* tipo, const QDate& emissao, const char* total,
            const QList<QPair<const char*, const char*>>& itens, int vendedor = 0) {
@@ -69,11 +62,7 @@ class TstListasParceiros : public QObject {
     QTemporaryDir dir;
 
     db::Connection& c() { return db->conn(); }
-    QStringList pdf(report::Report& r) {
-        const QString p = dir.filePath(r.name() + QStringLiteral(".pdf"));
-        report::writePdf(r, p);
-        return pdfPages(p);
-    }
+    QStringList pdf(report::Report& r) { return paginasPdf(r, dir); }
     void parametros(report::Report& r, const QString& titulo, const QString& obs = {}) {
         r.setParam(QStringLiteral("pEmpresa"), kEmpresa);
         r.setParam(QStringLiteral("pCabecalho"), titulo);
