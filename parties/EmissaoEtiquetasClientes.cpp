@@ -77,11 +77,13 @@ int ColunasModeloEtiqueta(int modelo) {
     return modelo == 1 ? 3 : 2;
 }
 
-Report RelatorioEmissaoEtiquetaClientes(int modelo, double margemEsquerdaMm, double margemSuperiorMm) {
+Report RelatorioEmissaoEtiquetaClientes(int modelo, double margemEsquerdaMm, double margemSuperiorMm,
+                                        const QString& titulo) {
     const Modelo& m = kModelos[modelo == 1 ? 1 : 0];
     const int colunas = ColunasModeloEtiqueta(modelo);
-    Report r(modelo == 1 ? QStringLiteral("RelatorioEmissaoEtiquetaClientes2")
-                         : QStringLiteral("RelatorioEmissaoEtiquetaCliente"));
+    Report r(!titulo.isEmpty() ? titulo
+             : modelo == 1     ? QStringLiteral("RelatorioEmissaoEtiquetaClientes2")
+                               : QStringLiteral("RelatorioEmissaoEtiquetaCliente"));
     PageLayout& p = r.addPage(PageSize::a4());
     p.margins =
         Margins{margemEsquerdaMm, margemSuperiorMm, std::max(0.0, 210 - margemEsquerdaMm - m.regiao), 0};
@@ -104,7 +106,7 @@ Report RelatorioEmissaoEtiquetaClientes(int modelo, double margemEsquerdaMm, dou
 
 void ImprimeEmissaoEtiquetaClientes(db::Connection& c, const QList<EtiquetaCliente>& lista, int modelo,
                                     int linha, int coluna, double margemEsquerdaMm, double margemSuperiorMm,
-                                    const std::function<void(Report&)>& executa) {
+                                    const std::function<void(Report&)>& executa, const QString& titulo) {
     const QString tabela = TabelaTempZeosPG(
         QStringLiteral(
             "PK SERIAL PRIMARY KEY, codigo INTEGER, nome VARCHAR(45), Endereco VARCHAR(45), "
@@ -147,7 +149,7 @@ void ImprimeEmissaoEtiquetaClientes(db::Connection& c, const QList<EtiquetaClien
             "endereco, numero, bairro, nome_cidade, nome_estado, cep, imprimir, n) order by n")
             .arg(db::identifier(tabela)),
         {{QStringLiteral("linhas"), QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}});
-    Report r = RelatorioEmissaoEtiquetaClientes(modelo, margemEsquerdaMm, margemSuperiorMm);
+    Report r = RelatorioEmissaoEtiquetaClientes(modelo, margemEsquerdaMm, margemSuperiorMm, titulo);
     r.bind(
         QStringLiteral("tabela"),
         c.exec(

@@ -36,14 +36,16 @@ int ColunasModeloEtiqueta(int modelo);
 
 // The template over the view "tabela" (`nome`, `endereco`, `numero`, `bairro`, `nome_cidade`,
 // `nome_estado`, `cep`), its label region moved to the margins; a label with a blank name prints
-// nothing.
-report::Report RelatorioEmissaoEtiquetaClientes(int modelo, double margemEsquerdaMm, double margemSuperiorMm);
+// nothing. `titulo` names the print job (the screen's caption); without it, the template's name.
+report::Report RelatorioEmissaoEtiquetaClientes(int modelo, double margemEsquerdaMm, double margemSuperiorMm,
+                                                const QString& titulo = {});
 
 // The print: a scratch table "tempN" filled in one statement with the blank labels of the first
 // sheet and then the list rows, the rows marked "S" read in order, the template run through
 // `executa`; the scratch table is dropped on every way out.
 void ImprimeEmissaoEtiquetaClientes(db::Connection& c, const QList<EtiquetaCliente>& lista, int modelo,
                                     int linha, int coluna, double margemEsquerdaMm, double margemSuperiorMm,
-                                    const std::function<void(report::Report&)>& executa);
+                                    const std::function<void(report::Report&)>& executa,
+                                    const QString& titulo = {});
 
 } // namespace tulvar::parties

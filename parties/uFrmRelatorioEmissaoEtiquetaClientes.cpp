@@ -261,5 +261,5 @@ void TFrmRelatorioEmissaoEtiquetaClientes::confirmarClick() {
     lembraOpcoes();
     ImprimeEmissaoEtiquetaClientes(conexao(), lista_, modelo->currentIndex(), primeira_folha_linha->value(),
                                    primeira_folha_coluna->value(), margem_esquerda->value(),
-                                   margem_superior->value(), Executa);
+                                   margem_superior->value(), Executa, windowTitle());
 }

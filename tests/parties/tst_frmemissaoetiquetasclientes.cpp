@@ -31,12 +31,16 @@ class TstFrmEmissaoEtiquetasClientes : public QObject {
     std::unique_ptr<TestDatabase> db;
     QTemporaryDir config;
     QList<report::PageDump> relatorios;
+    QStringList titulos;
     QPointer<TFrmRelatorioEmissaoEtiquetaClientes> f;
 
     db::Connection& c() { return db->conn(); }
     void abre() {
         f = new TFrmRelatorioEmissaoEtiquetaClientes(nullptr, &c());
-        f->Executa = [this](report::Report& r) { relatorios << r.dump(); };
+        f->Executa = [this](report::Report& r) {
+            titulos << r.name();
+            relatorios << r.dump();
+        };
         f->show();
     }
 
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void cleanupTestCase() { db.reset(); }
     void init() {
         relatorios.clear();
+        titulos.clear();
         abre();
     }
     void cleanup() { delete f; }
@@ -102,6 +107,8 @@ private Q_SLOTS:
         f->grade->item(1, 2)->setText(QStringLiteral("Não"));
         f->confirmarClick();
         QCOMPARE(relatorios.size(), 1);
+        // The print job is named after the screen.
+        QCOMPARE(titulos, QStringList{QStringLiteral("Emissão De Etiquetas De Clientes")});
         const QString texto = relatorios[0].lines().join(u'\n');
         QVERIFY(texto.contains(QStringLiteral("CLIENTE 1")));
         QVERIFY(!texto.contains(QStringLiteral("CLIENTE 2")));
