@@ -1,49 +1,14 @@
 #include "parties/RelatoriosClientes.h"
 
+#include "parties/QuadroRelatorio.h"
+
 using namespace tulvar::report;
 
 namespace tulvar::parties {
 
 namespace {
 
-const Format kDinheiro = Format::number(QStringLiteral("#,##0.00"));
-const QColor kPrata(192, 192, 192);
-
-// Portrait (or landscape) list with the common frame: the four header lines in bold on every
-// page between rules, and "page/total" centred at the foot.
-PageLayout& quadroLista(Report& r, const PageSize& tamanho = PageSize::a4()) {
-    PageLayout& p = r.addPage(tamanho);
-    const double w = p.bodyWidth();
-    Band cab(25);
-    cab << hline(0, 0, w) << text(param(QStringLiteral("pEmpresa")), 0, 1, w, 5).font(arial(10, true))
-        << text(param(QStringLiteral("pCabecalho")), 0, 6.5, w, 5).font(arial(10, true))
-        << text(param(QStringLiteral("pObs")), 0, 12, w, 5).font(arial(9, true))
-        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) +
-                    lit(QStringLiteral(" Às: ")) + var(Variable::TimeShort),
-                0, 17.5, w, 5)
-               .font(arial(9, true))
-        << hline(0, 24, w);
-    p.pageHeader = cab;
-    Band rodape(7);
-    rodape << text(pageOfTotal(), 0, 1, w, 5).font(arial(8)).center();
-    p.pageFooter = rodape;
-    return p;
-}
-
-// Rows of `view` on a fill that alternates white and silver from one printed row to the next.
-Element fundoAlternado(const QString& view, double w, double h) {
-    return box(0, 0, w, h, 0).fill(kPrata).visibleIf([view](const Context& c) {
-        return c.count(view, Scope::Report) % 2 == 1;
-    });
-}
-
-Element rotulo(const char* texto, double x, double y, double w, double h = 5) {
-    return text(lit(QString::fromUtf8(texto)), x, y, w, h).font(arial(9, true));
-}
-
-Element campo(const QString& col, double x, double y, double w, const Format& f = {}) {
-    return text(field(col, f), x, y, w, 5).font(FontSpec{QStringLiteral("Arial"), 9, false, true});
-}
+const Format& kDinheiro = FormatoDinheiro();
 
 // endereco, bairro, Nº numero, cidade/UF - cep
 Expr endereco() {
@@ -63,27 +28,27 @@ Band faixaCinza(double w, double h) {
 
 Report RelatorioClientes() {
     Report r(QStringLiteral("RelatorioClientes"));
-    PageLayout& p = quadroLista(r);
+    PageLayout& p = QuadroLista(r);
     const double w = p.bodyWidth();
     Band cols(7);
-    cols << rotulo("Código", 0, 1, 25) << rotulo("Cliente", 30, 1, 150) << hline(0, 6.5, w);
+    cols << Rotulo("Código", 0, 1, 25) << Rotulo("Cliente", 30, 1, 150) << hline(0, 6.5, w);
     Band det(5.5);
-    det << fundoAlternado(QStringLiteral("Tabela"), w, 5.5) << campo(QStringLiteral("codigo"), 0, 0.3, 25)
-        << campo(QStringLiteral("nome"), 30, 0.3, 160);
+    det << FundoAlternado(QStringLiteral("Tabela"), w, 5.5) << Campo(QStringLiteral("codigo"), 0, 0.3, 25)
+        << Campo(QStringLiteral("nome"), 30, 0.3, 160);
     p.add(DataBand(QStringLiteral("Tabela")).withHeader(cols).withDetail(det));
     return r;
 }
 
 Report RelatorioClientesEndereco() {
     Report r(QStringLiteral("RelatorioClientesEndereco"));
-    PageLayout& p = quadroLista(r);
+    PageLayout& p = QuadroLista(r);
     const double w = p.bodyWidth();
     Band cols(7);
-    cols << rotulo("Código", 0, 1, 25) << rotulo("Cliente", 30, 1, 150) << hline(0, 6.5, w);
+    cols << Rotulo("Código", 0, 1, 25) << Rotulo("Cliente", 30, 1, 150) << hline(0, 6.5, w);
     Band det(11);
-    det << fundoAlternado(QStringLiteral("Tabela"), w, 11) << campo(QStringLiteral("codigo"), 0, 0.3, 25)
-        << campo(QStringLiteral("nome"), 30, 0.3, 100) << campo(QStringLiteral("telefone"), 132, 0.3, 28)
-        << campo(QStringLiteral("celular"), 161, 0.3, 28)
+    det << FundoAlternado(QStringLiteral("Tabela"), w, 11) << Campo(QStringLiteral("codigo"), 0, 0.3, 25)
+        << Campo(QStringLiteral("nome"), 30, 0.3, 100) << Campo(QStringLiteral("telefone"), 132, 0.3, 28)
+        << Campo(QStringLiteral("celular"), 161, 0.3, 28)
         << text(endereco(), 30, 5.5, 160, 5).font(FontSpec{QStringLiteral("Arial"), 9, false, true});
     p.add(DataBand(QStringLiteral("Tabela")).withHeader(cols).withDetail(det));
     return r;
@@ -91,22 +56,22 @@ Report RelatorioClientesEndereco() {
 
 Report RelatorioClientesPorVendedor() {
     Report r(QStringLiteral("RelatorioClientesPorVendedor"));
-    PageLayout& p = quadroLista(r);
+    PageLayout& p = QuadroLista(r);
     const double w = p.bodyWidth();
     Band cols = faixaCinza(w, 17);
-    cols << rotulo("Código", 1, 1, 25) << rotulo("Vendedor", 30, 1, 100) << rotulo("Código", 1, 6, 25)
-         << rotulo("Cliente", 30, 6, 70) << rotulo("Data Cadastro", 102, 6, 28)
-         << rotulo("Telefone", 132, 6, 28) << rotulo("Ultima Compra", 162, 6, 28)
-         << rotulo("Endereço", 30, 11, 100);
+    cols << Rotulo("Código", 1, 1, 25) << Rotulo("Vendedor", 30, 1, 100) << Rotulo("Código", 1, 6, 25)
+         << Rotulo("Cliente", 30, 6, 70) << Rotulo("Data Cadastro", 102, 6, 28)
+         << Rotulo("Telefone", 132, 6, 28) << Rotulo("Ultima Compra", 162, 6, 28)
+         << Rotulo("Endereço", 30, 11, 100);
     Band vend(6);
     vend << text(field(QStringLiteral("codigo")), 1, 0.5, 25, 5).font(arial(10, true))
          << text(field(QStringLiteral("nome")), 30, 0.5, 150, 5).font(arial(10, true));
     Band det(11);
-    det << fundoAlternado(QStringLiteral("Tabela"), w, 11) << campo(QStringLiteral("codigo"), 1, 0.3, 25)
-        << campo(QStringLiteral("nome"), 30, 0.3, 70)
-        << campo(QStringLiteral("data_cadastro"), 102, 0.3, 28, Format::shortDate())
-        << campo(QStringLiteral("telefone"), 132, 0.3, 28)
-        << campo(QStringLiteral("ultima_compra"), 162, 0.3, 28, Format::shortDate())
+    det << FundoAlternado(QStringLiteral("Tabela"), w, 11) << Campo(QStringLiteral("codigo"), 1, 0.3, 25)
+        << Campo(QStringLiteral("nome"), 30, 0.3, 70)
+        << Campo(QStringLiteral("data_cadastro"), 102, 0.3, 28, Format::shortDate())
+        << Campo(QStringLiteral("telefone"), 132, 0.3, 28)
+        << Campo(QStringLiteral("ultima_compra"), 162, 0.3, 28, Format::shortDate())
         << text(endereco(), 30, 5.5, 160, 5).font(FontSpec{QStringLiteral("Arial"), 9, false, true});
     DataBand clientes(QStringLiteral("Tabela"));
     clientes.withDetail(det).linkedTo(QStringLiteral("Vendedor"), QStringLiteral("codigo"),
@@ -121,13 +86,13 @@ Report RelatorioClientesPorVendedor() {
 
 Report RelatorioClientesPorGrupoVendedor() {
     Report r(QStringLiteral("RelatorioClientesPorGrupoVendedor"));
-    PageLayout& p = quadroLista(r);
+    PageLayout& p = QuadroLista(r);
     const double w = p.bodyWidth();
     Band cols = faixaCinza(w, 22);
-    cols << rotulo("Código", 1, 1, 25) << rotulo("Grupo", 30, 1, 100) << rotulo("Código", 10, 6, 25)
-         << rotulo("Vendedor", 40, 6, 100) << rotulo("Código", 1, 11, 25) << rotulo("Cliente", 30, 11, 90)
-         << rotulo("Telefone", 122, 11, 30) << rotulo("Ultima Compra", 155, 11, 30)
-         << rotulo("Endereço", 30, 16, 100);
+    cols << Rotulo("Código", 1, 1, 25) << Rotulo("Grupo", 30, 1, 100) << Rotulo("Código", 10, 6, 25)
+         << Rotulo("Vendedor", 40, 6, 100) << Rotulo("Código", 1, 11, 25) << Rotulo("Cliente", 30, 11, 90)
+         << Rotulo("Telefone", 122, 11, 30) << Rotulo("Ultima Compra", 155, 11, 30)
+         << Rotulo("Endereço", 30, 16, 100);
     Band grupo(6);
     grupo << text(field(QStringLiteral("codigo")), 1, 0.5, 25, 5).font(arial(10, true))
           << text(field(QStringLiteral("nome")), 30, 0.5, 150, 5).font(arial(10, true));
@@ -135,9 +100,9 @@ Report RelatorioClientesPorGrupoVendedor() {
     vend << text(field(QStringLiteral("codigo")), 10, 0.5, 25, 5).font(arial(9, true))
          << text(field(QStringLiteral("nome")), 40, 0.5, 140, 5).font(arial(9, true));
     Band det(11);
-    det << fundoAlternado(QStringLiteral("Tabela"), w, 11) << campo(QStringLiteral("codigo"), 1, 0.3, 25)
-        << campo(QStringLiteral("nome"), 30, 0.3, 90) << campo(QStringLiteral("telefone"), 122, 0.3, 30)
-        << campo(QStringLiteral("ultima_compra"), 155, 0.3, 30, Format::shortDate())
+    det << FundoAlternado(QStringLiteral("Tabela"), w, 11) << Campo(QStringLiteral("codigo"), 1, 0.3, 25)
+        << Campo(QStringLiteral("nome"), 30, 0.3, 90) << Campo(QStringLiteral("telefone"), 122, 0.3, 30)
+        << Campo(QStringLiteral("ultima_compra"), 155, 0.3, 30, Format::shortDate())
         << text(endereco(), 30, 5.5, 160, 5).font(FontSpec{QStringLiteral("Arial"), 9, false, true});
     Band regra(2);
     regra << hline(0, 1, w);
@@ -156,34 +121,34 @@ Report RelatorioClientesPorGrupoVendedor() {
 
 Report RelatorioAniversariantes() {
     Report r(QStringLiteral("RelatorioAniversariantes"));
-    PageLayout& p = quadroLista(r);
+    PageLayout& p = QuadroLista(r);
     const double w = p.bodyWidth();
     Band cols(12);
-    cols << rotulo("Código", 0, 1, 15) << rotulo("Cliente", 17, 1, 70) << rotulo("Nascimento", 90, 1, 22)
-         << rotulo("Última Compra", 114, 1, 26) << rotulo("Último Vendedor", 142, 1, 30)
-         << rotulo("Endereço", 17, 6, 100) << rotulo("Telefone", 142, 6, 40) << hline(0, 11.5, w);
+    cols << Rotulo("Código", 0, 1, 15) << Rotulo("Cliente", 17, 1, 70) << Rotulo("Nascimento", 90, 1, 22)
+         << Rotulo("Última Compra", 114, 1, 26) << Rotulo("Último Vendedor", 142, 1, 30)
+         << Rotulo("Endereço", 17, 6, 100) << Rotulo("Telefone", 142, 6, 40) << hline(0, 11.5, w);
     Band det(11);
-    det << campo(QStringLiteral("codigo"), 0, 0.3, 15) << campo(QStringLiteral("nome"), 17, 0.3, 72)
-        << campo(QStringLiteral("nascimento"), 90, 0.3, 22, Format::shortDate())
-        << campo(QStringLiteral("ultima_compra"), 114, 0.3, 26, Format::shortDate())
-        << campo(QStringLiteral("codigo_vendedor"), 142, 0.3, 30)
-        << campo(QStringLiteral("endereco"), 17, 5.5, 120) << campo(QStringLiteral("telefone"), 142, 5.5, 45);
+    det << Campo(QStringLiteral("codigo"), 0, 0.3, 15) << Campo(QStringLiteral("nome"), 17, 0.3, 72)
+        << Campo(QStringLiteral("nascimento"), 90, 0.3, 22, Format::shortDate())
+        << Campo(QStringLiteral("ultima_compra"), 114, 0.3, 26, Format::shortDate())
+        << Campo(QStringLiteral("codigo_vendedor"), 142, 0.3, 30)
+        << Campo(QStringLiteral("endereco"), 17, 5.5, 120) << Campo(QStringLiteral("telefone"), 142, 5.5, 45);
     p.add(DataBand(QStringLiteral("Tabela")).withHeader(cols).withDetail(det));
     return r;
 }
 
 Report RelatorioFilhosAniversariantes() {
     Report r(QStringLiteral("RelatorioFilhosAniversariantes"));
-    PageLayout& p = quadroLista(r);
+    PageLayout& p = QuadroLista(r);
     const double w = p.bodyWidth();
     Band cols(7);
-    cols << rotulo("Código", 0, 1, 15) << rotulo("Nome Do Responsável", 17, 1, 70)
-         << rotulo("Nascimento", 89, 1, 22) << rotulo("Nome Do Dependente Aniversariante", 113, 1, 77)
+    cols << Rotulo("Código", 0, 1, 15) << Rotulo("Nome Do Responsável", 17, 1, 70)
+         << Rotulo("Nascimento", 89, 1, 22) << Rotulo("Nome Do Dependente Aniversariante", 113, 1, 77)
          << hline(0, 6.5, w);
     Band det(5.5);
-    det << campo(QStringLiteral("codigo"), 0, 0.3, 15) << campo(QStringLiteral("nome"), 17, 0.3, 70)
-        << campo(QStringLiteral("nascimento"), 89, 0.3, 22, Format::shortDate())
-        << campo(QStringLiteral("dependente"), 113, 0.3, 77);
+    det << Campo(QStringLiteral("codigo"), 0, 0.3, 15) << Campo(QStringLiteral("nome"), 17, 0.3, 70)
+        << Campo(QStringLiteral("nascimento"), 89, 0.3, 22, Format::shortDate())
+        << Campo(QStringLiteral("dependente"), 113, 0.3, 77);
     p.add(DataBand(QStringLiteral("Tabela")).withHeader(cols).withDetail(det));
     return r;
 }
@@ -240,11 +205,11 @@ Report CartaCobranca() {
 
 Report RelatorioClientesGrupo() {
     Report r(QStringLiteral("RelatorioClientesGrupo"));
-    PageLayout& p = quadroLista(r, PageSize::a4Landscape());
+    PageLayout& p = QuadroLista(r, PageSize::a4Landscape());
     const double w = p.bodyWidth();
     Band cols = faixaCinza(w, 12);
-    cols << rotulo("Código", 1, 1, 25) << rotulo("Grupo", 30, 1, 100) << rotulo("Código", 1, 6, 25)
-         << rotulo("Cliente", 30, 6, 140)
+    cols << Rotulo("Código", 1, 1, 25) << Rotulo("Grupo", 30, 1, 100) << Rotulo("Código", 1, 6, 25)
+         << Rotulo("Cliente", 30, 6, 140)
          << text(lit(QStringLiteral("Total Devedor")), 175, 6, 45, 5).font(arial(9, true)).right()
          << text(lit(QStringLiteral("Total Devedor Com Juros")), 225, 6, 50, 5).font(arial(9, true)).right();
     Band grupo(6);
@@ -289,12 +254,12 @@ Report RelatorioClientesSemVendas() {
                   .center();
     p.pageHeader = titulo;
     Band cols(7);
-    cols << rotulo("Código", 0, 1, 20) << rotulo("Nome", 22, 1, 90) << rotulo("Telefone", 114, 1, 35)
+    cols << Rotulo("Código", 0, 1, 20) << Rotulo("Nome", 22, 1, 90) << Rotulo("Telefone", 114, 1, 35)
          << text(lit(QStringLiteral("Ultima Compra")), 150, 1, 40, 5).font(arial(9, true)).center()
          << hline(0, 6.5, w);
     Band det(5.5);
     det << text(field(QStringLiteral("codigo")), 0, 0.3, 20, 5).font(arial(9, true))
-        << campo(QStringLiteral("nome"), 22, 0.3, 90) << campo(QStringLiteral("telefone"), 114, 0.3, 35)
+        << Campo(QStringLiteral("nome"), 22, 0.3, 90) << Campo(QStringLiteral("telefone"), 114, 0.3, 35)
         << text(field(QStringLiteral("ultima_compra"), Format::shortDate()), 150, 0.3, 40, 5)
                .font(arial(9))
                .center();
@@ -312,14 +277,14 @@ Report RelatorioClientesVisitantes() {
                   .center();
     p.add(titulo);
     Band cols(12);
-    cols << rotulo("Nome", 0, 1, 60) << rotulo("Nome Fantasia", 62, 1, 60) << rotulo("Endereço", 124, 1, 66)
-         << rotulo("Telefone", 0, 6, 40) << rotulo("Ultima Compra", 62, 6, 40)
-         << rotulo("Nome do Vendedor", 124, 6, 66) << hline(0, 11.5, w);
+    cols << Rotulo("Nome", 0, 1, 60) << Rotulo("Nome Fantasia", 62, 1, 60) << Rotulo("Endereço", 124, 1, 66)
+         << Rotulo("Telefone", 0, 6, 40) << Rotulo("Ultima Compra", 62, 6, 40)
+         << Rotulo("Nome do Vendedor", 124, 6, 66) << hline(0, 11.5, w);
     Band det(11);
-    det << campo(QStringLiteral("nome"), 0, 0.3, 60) << campo(QStringLiteral("fantasia"), 62, 0.3, 60)
-        << campo(QStringLiteral("endereco"), 124, 0.3, 66) << campo(QStringLiteral("telefone"), 0, 5.5, 40)
-        << campo(QStringLiteral("ultima_compra"), 62, 5.5, 40, Format::shortDate())
-        << campo(QStringLiteral("nome_vendedor"), 124, 5.5, 66);
+    det << Campo(QStringLiteral("nome"), 0, 0.3, 60) << Campo(QStringLiteral("fantasia"), 62, 0.3, 60)
+        << Campo(QStringLiteral("endereco"), 124, 0.3, 66) << Campo(QStringLiteral("telefone"), 0, 5.5, 40)
+        << Campo(QStringLiteral("ultima_compra"), 62, 5.5, 40, Format::shortDate())
+        << Campo(QStringLiteral("nome_vendedor"), 124, 5.5, 66);
     p.add(DataBand(QStringLiteral("Clientes")).withHeader(cols).withDetail(det));
     // About three inches for the visitor's notes and the signature.
     Band obs(80);

@@ -5,6 +5,7 @@
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
+#include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -28,6 +29,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasVenda();
     RegistraTelasCaixa();
     RegistraTelasRelatoriosClientes();
+    RegistraTelasEtiquetasComissoes();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);

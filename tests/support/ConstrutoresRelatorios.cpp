@@ -13,8 +13,7 @@ void limpaTabelasClientes(db::Connection& c) {
                                "DELETE FROM vendedores; DELETE FROM parametros_caixa;"));
 }
 
-namespace {
-void insere(db::Connection& c, const QString& tabela, Colunas colunas) {
+void insereLinha(db::Connection& c, const QString& tabela, const Colunas& colunas) {
     QStringList nomes, marcas;
     db::Params p;
     for (int i = 0; i < colunas.size(); ++i) {
@@ -27,21 +26,20 @@ void insere(db::Connection& c, const QString& tabela, Colunas colunas) {
                .arg(db::identifier(tabela), nomes.join(u','), marcas.join(u',')),
            p);
 }
-} // namespace
 
 void insereGrupoCliente(db::Connection& c, int codigo, const QString& nome) {
-    insere(c, QStringLiteral("grupos_clientes"),
-           {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+    insereLinha(c, QStringLiteral("grupos_clientes"),
+                {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
 }
 
 void insereVendedor(db::Connection& c, int codigo, const QString& nome) {
-    insere(c, QStringLiteral("vendedores"),
-           {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+    insereLinha(c, QStringLiteral("vendedores"),
+                {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
 }
 
 void insereCliente(db::Connection& c, int codigo, const QString& nome, const Colunas& outras) {
-    insere(c, QStringLiteral("clientes"),
-           Colunas{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}} + outras);
+    insereLinha(c, QStringLiteral("clientes"),
+                Colunas{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}} + outras);
 }
 
 qint64 insereParcela(db::Connection& c, int cliente, const QVariant& valor, const QDate& vencimento,
@@ -60,7 +58,7 @@ qint64 insereParcela(db::Connection& c, int cliente, const QVariant& valor, cons
         if (!trocou)
             col << o;
     }
-    insere(c, QStringLiteral("receber"), col);
+    insereLinha(c, QStringLiteral("receber"), col);
     return c.exec(QStringLiteral("SELECT max(lancamento) FROM receber"))
         .integerOr(0, QStringLiteral("max"), 0);
 }
@@ -68,18 +66,19 @@ qint64 insereParcela(db::Connection& c, int cliente, const QVariant& valor, cons
 void insereParametrosCaixa(db::Connection& c, int estacao, const Colunas& valores) {
     c.exec(QStringLiteral("DELETE FROM parametros_caixa WHERE estacao = :e"),
            {{QStringLiteral("e"), estacao}});
-    insere(c, QStringLiteral("parametros_caixa"), Colunas{{QStringLiteral("estacao"), estacao}} + valores);
+    insereLinha(c, QStringLiteral("parametros_caixa"),
+                Colunas{{QStringLiteral("estacao"), estacao}} + valores);
 }
 
 void insereParametrosNota(db::Connection& c, int estacao, const QString& nomeFantasia,
                           const QString& cidade) {
     c.exec(QStringLiteral("DELETE FROM parametros_nota WHERE estacao = :e"),
            {{QStringLiteral("e"), estacao}});
-    insere(c, QStringLiteral("parametros_nota"),
-           {{QStringLiteral("estacao"), estacao},
-            {QStringLiteral("loja"), 1},
-            {QStringLiteral("emitente_nomefantasia"), nomeFantasia},
-            {QStringLiteral("emitente_cidade"), cidade}});
+    insereLinha(c, QStringLiteral("parametros_nota"),
+                {{QStringLiteral("estacao"), estacao},
+                 {QStringLiteral("loja"), 1},
+                 {QStringLiteral("emitente_nomefantasia"), nomeFantasia},
+                 {QStringLiteral("emitente_cidade"), cidade}});
 }
 
 } // namespace tulvar::test

@@ -21,6 +21,9 @@ using Colunas = QList<QPair<QString, QVariant>>;
 // An exact amount as a parameter value ("100.00").
 QVariant dec(const char* valor);
 
+// One row of `tabela` with the given columns.
+void insereLinha(db::Connection& c, const QString& tabela, const Colunas& colunas);
+
 // Empties the tables the customer reports read, so a test starts from its own rows only.
 void limpaTabelasClientes(db::Connection& c);
 
