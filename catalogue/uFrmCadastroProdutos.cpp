@@ -1,4 +1,5 @@
 #include "catalogue/uFrmCadastroProdutos.h"
+#include "catalogue/PesquisasCadastroProduto.h"
 
 #include "catalogue/LigacaoProduto.h"
 
@@ -6,6 +7,7 @@
 #include "catalogue/ListasProduto.h"
 #include "catalogue/PaginaConversaoProduto.h"
 #include "catalogue/PaginaFornecedorProduto.h"
+#include "catalogue/PaginaFotoProduto.h"
 #include "catalogue/PaginaGradeProduto.h"
 #include "catalogue/PaginaGraficoProduto.h"
 #include "catalogue/PaginaKitProduto.h"
@@ -185,6 +187,7 @@ TFrmCadastroProdutos::TFrmCadastroProdutos(QWidget* parent, db::Connection* cone
     ControlaLoteGrade_QTD = [this] { return ConfereTotaisLoteGrade(); };
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Pesquisas = new TPesquisasCadastroProduto(*this);
     montaRegistro();
     montaPaginas();
     montaGrade();
@@ -241,7 +244,7 @@ void TFrmCadastroProdutos::montaPaginas() {
     Conversao = new TPaginaConversaoProduto(cxTabSheet7, *this);
     TabelaPreco = new TPaginaTabelaPrecoProduto(PaginaTabelaPreco, *this);
     Kit = new TPaginaKitProduto(PaginaKit, *this);
-    montaFoto();
+    Foto = new TPaginaFotoProduto(*this);
     Grafico = new TPaginaGraficoProduto(cxTabSheet1, *this);
 
     cxButton1 = new QPushButton(QStringLiteral("Cadastro"));
@@ -412,8 +415,7 @@ void TFrmCadastroProdutos::MostraRegistro(const Valores& v) {
     for (auto it = camposPreco_.cbegin(); it != camposPreco_.cend(); ++it)
         precos[size_t(it.value())] = Decimal::parse(v.value(it.key()).toString());
     Precos.Carrega(precos);
-    fotoNova_.reset();
-    mostraFoto(BytesDoTextoBytea(v.value(QStringLiteral("imagem")).toString()));
+    Foto->mostra(BytesDoTextoBytea(v.value(QStringLiteral("imagem")).toString()));
     carregando_ = false;
     Precos.LinhaModificada = false;
     tabelaManipulaAfterScroll();
@@ -479,7 +481,7 @@ void TFrmCadastroProdutos::PaginasChange() {
 void TFrmCadastroProdutos::cxPageControl2Change() {
     QWidget* p = cxPageControl2->currentWidget();
     if (p == PaginaComplemento)
-        vasilhamePropertiesEditValueChanged();
+        Pesquisas->vasilhamePropertiesEditValueChanged();
     else if (p == PaginaTabelaPreco)
         TabelaPreco->abre();
     else if (p == PaginaKit)
@@ -510,11 +512,11 @@ bool TFrmCadastroProdutos::FormKeyDown(QKeyEvent* event) {
         // Inside the supplier and tax-rate boxes F6 opens their lookups.
         QWidget* f = QApplication::focusWidget();
         if (f == texto(QStringLiteral("codigo_fornecedor"))) {
-            codigo_fornecedorPropertiesButtonClick();
+            Pesquisas->codigo_fornecedorPropertiesButtonClick();
             return true;
         }
         if (f == texto(QStringLiteral("aliquota"))) {
-            aliquotaPropertiesButtonClick();
+            Pesquisas->aliquotaPropertiesButtonClick();
             return true;
         }
     }
@@ -584,24 +586,7 @@ void TFrmCadastroProdutos::ReleProdutoAtual() {
         RecarregaAposExclusao();
         if (CodigoProdutoAtual() == codigo)
             return;
-        // The result has no order of its own: the product may now stand in another row.
-        const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
-        for (int r = 0; f >= 0 && r < 2000; ++r) {
-            if (r >= GridTable->rowCount()) {
-                if (!GridTable->canFetchMore(QModelIndex()))
-                    break;
-                GridTable->fetchMore(QModelIndex());
-                if (r >= GridTable->rowCount())
-                    break;
-            }
-            if (GridTable->integer(r, f) == codigo) {
-                Grid->setCurrentIndex(GridTable->index(r, 0));
-                return;
-            }
-        }
-        // No longer in the result (it searched the old stock): the product alone.
-        AbrePesquisa(QStringLiteral("SELECT * FROM produtos WHERE codigo = :nValor "),
-                     {{QStringLiteral("nValor"), *codigo}});
+        posicionaNaPesquisa(*codigo);
     });
 }
 
