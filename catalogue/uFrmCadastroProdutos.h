@@ -26,9 +26,8 @@ class TPaginaLoteProduto;
 class TPaginaTabelaPrecoProduto;
 class TPesquisasCadastroProduto;
 
-// The folder of the program's own settings files that every user of the station shares: the
-// system-wide configuration folder's "tulvar" (ProgramData on Windows) when it can be written,
-// else the user's; $TULVAR_PASTA_CONFIGURACAO wins when set.
+// The folder of the settings files every user of the station shares: the system-wide
+// configuration folder's "tulvar" when it can be written, else the user's; $TULVAR_PASTA_CONFIGURACAO wins.
 QString PastaConfiguracaoPrograma();
 // The colour of a search grid row by its stock: red below zero, yellow at zero, none otherwise.
 std::optional<QColor> CorLinhaEstoque(const std::optional<tulvar::Decimal>& estoque);
@@ -44,22 +43,17 @@ public:
 
     // Pages of `Paginas` beyond the template's two, and the inner pages of the record.
     QWidget *PaginaLote = nullptr, *PaginaGrade = nullptr;
-    QWidget* cxTabSheet4 = nullptr; // "Fornecedor"
-    QWidget* cxTabSheet1 = nullptr; // "Grafico"
-    QWidget* cxTabSheet7 = nullptr; // "Conversão de UN"
+    QWidget *cxTabSheet4 = nullptr, *cxTabSheet1 = nullptr, *cxTabSheet7 = nullptr; // Fornecedor, Grafico, UN
     QTabWidget* cxPageControl2 = nullptr;
-    QWidget* cxTabSheet5 = nullptr;       // "Geral"
-    QWidget* PaginaComplemento = nullptr; // "Complementos"
-    QWidget* cxTabSheet6 = nullptr;       // "Fiscal"
-    QWidget* PaginaTabelaPreco = nullptr; // "Tabela de Preços"
-    QWidget* PaginaKit = nullptr;         // "Produtos Kit"
+    // Geral, Complementos, Fiscal, "Tabela de Preços", "Produtos Kit".
+    QWidget *cxTabSheet5 = nullptr, *PaginaComplemento = nullptr, *cxTabSheet6 = nullptr;
+    QWidget *PaginaTabelaPreco = nullptr, *PaginaKit = nullptr;
     QCheckBox* cod_automatico = nullptr;
     QPushButton *Pesquisar = nullptr, *cxButton1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QGroupBox* ProdutoFarmaceutico = nullptr;
 
-    // The pages and parts, each a class that owns its widgets and its rule calls; the window hands
-    // them their product and shows them.
+    // The pages and parts, each owning its widgets and rule calls; the window hands them their product.
     TPaginaLoteProduto* Lote = nullptr;
     TPaginaGradeProduto* Grade = nullptr;
     TPaginaFornecedorProduto* Fornecedor = nullptr;
@@ -71,11 +65,9 @@ public:
     TPesquisasCadastroProduto* Pesquisas = nullptr; // the record page's lookups
 
     // Window state.
-    QString CodProd;
-    tulvar::Decimal Estoque_ant;
+    QString CodProd, Justificativa;
+    tulvar::Decimal Estoque_ant, altera_valor, altera_valor2, altera_valor3;
     bool Controle_Alterado_Incluido_Delete = false;
-    QString Justificativa;
-    tulvar::Decimal altera_valor, altera_valor2, altera_valor3;
     TParametrosProdutos Parametros;
     tulvar::precos::TEditoresPreco Precos;
 
@@ -85,8 +77,8 @@ public:
     std::function<QString()> TextoPainelUsuario;
     std::function<std::optional<QString>(const QString&)> PedeJustificativa;
     std::function<int()> TipoNegocio;
-    // The totals check of the grade and lot rows (their pages install it); it shows its own
-    // warning and answers false when the totals do not match. Empty: nothing to check.
+    // The grade and lot totals check (ConfereTotaisLoteGrade): its own warning, false when the
+    // totals do not match. Empty: nothing to check.
     std::function<bool()> ControlaLoteGrade_QTD;
 
     // A record control by its name (the column, or the component name the window gives it).
@@ -95,18 +87,16 @@ public:
     QComboBox* lista(const QString& nome) const;
     QCheckBox* marca(const QString& nome) const;
 
-    // The totals check between the grade, the lots and the product's stock, installed as
-    // `ControlaLoteGrade_QTD`: sets the stock to the total through the register's own Alterar and
-    // Salvar; false when it refused (the totals differ, or the stock could not be altered).
+    // Sets the product's stock to the grade's and lots' total through the register's own Alterar
+    // and Salvar; false when it refused (the totals differ, or the stock could not be altered).
     bool ConfereTotaisLoteGrade();
     // The ini files of the register.
     static QString ArquivoGrade();
     static QString ArquivoCampoPesquisa();
 
-    // What the product's own pages read of the register: the current product's row and code
-    // (empty while there is none), the record page shown (the pages' grids double-clicked), a
-    // lookup run over the register's connection with its error boxes, and the supplier lookup of
-    // the record page (a confirmed row's code and name).
+    // What the pages read of the register: the current product's row and code (empty while there
+    // is none), the record page shown, a lookup over the register's connection with its error
+    // boxes, the supplier lookup (a confirmed row's code and name).
     Valores ProdutoAtual() const { return registroAtual(); }
     std::optional<qint64> CodigoProdutoAtual() const;
     void MostraPaginaCadastro();
@@ -117,8 +107,7 @@ public:
     void AtualizaAbas() { atualizaAbas(); }
     // The current product read again from the database, the search result kept around it.
     void ReleProdutoAtual();
-    // The record page shows the kit's new cost, prices, interest and margin after a component
-    // row was saved (uFrmCadastroProdutosKit.cpp).
+    // The kit's new cost, prices, interest and margin after a component row was saved.
     void MostraPrecoKitNoCadastro(qint64 kit);
 
 public Q_SLOTS:
@@ -146,8 +135,7 @@ protected:
     void PaginasChange();
     void cxPageControl2Change();
     void FormClose();
-    // The search page.
-    void ChavePesquisaExit();
+    void ChavePesquisaExit(); // the search page
     void CampoPesquisaPropertiesEditValueChanged();
     bool FormKeyPress(QKeyEvent* event);
 
@@ -178,12 +166,9 @@ private:
     QList<Ligacao*> ligacoes_;
     QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
     std::optional<tulvar::precos::TEditoresPreco::Campo> digitando_;
-    bool carregando_ = false;
-    QString ultimaPesquisa_; // item and key of the search the grid shows
-    bool listasAbertas_ = false;
-    // The kit's prices were stored while the kit itself was being altered: the search grid still
-    // holds the old ones until the alteration ends.
-    bool kitRegravadoNaAlteracao_ = false;
+    bool carregando_ = false, listasAbertas_ = false;
+    QString ultimaPesquisa_;               // item and key of the search the grid shows
+    bool kitRegravadoNaAlteracao_ = false; // stored while the kit was altered: the grid reads it again
 };
 
 extern TFrmCadastroProdutos* FrmCadastroProdutos;
