@@ -13,26 +13,22 @@
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
-class QPlainTextEdit;
-class QRadioButton;
-class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class TPesquisaDados;
 class TPaginaConversaoProduto;
 class TPaginaFornecedorProduto;
+class TPaginaFotoProduto;
 class TPaginaGradeProduto;
 class TPaginaGraficoProduto;
 class TPaginaKitProduto;
 class TPaginaLoteProduto;
 class TPaginaTabelaPrecoProduto;
+class TPesquisasCadastroProduto;
 
-// The folder of the program's own settings files that every user of the station shares: the
-// system-wide configuration folder's "tulvar" (ProgramData on Windows) when it can be written,
-// else the user's; $TULVAR_PASTA_CONFIGURACAO wins when set.
+// The folder of the settings files every user of the station shares: the system-wide
+// configuration folder's "tulvar" when it can be written, else the user's; $TULVAR_PASTA_CONFIGURACAO wins.
 QString PastaConfiguracaoPrograma();
-
 // The colour of a search grid row by its stock: red below zero, yellow at zero, none otherwise.
 std::optional<QColor> CorLinhaEstoque(const std::optional<tulvar::Decimal>& estoque);
 
@@ -46,29 +42,32 @@ public:
     ~TFrmCadastroProdutos() override;
 
     // Pages of `Paginas` beyond the template's two, and the inner pages of the record.
-    QWidget* PaginaLote = nullptr;
-    QWidget* PaginaGrade = nullptr;
-    QWidget* cxTabSheet4 = nullptr; // "Fornecedor"
-    QWidget* cxTabSheet1 = nullptr; // "Grafico"
-    QWidget* cxTabSheet7 = nullptr; // "Conversão de UN"
+    QWidget *PaginaLote = nullptr, *PaginaGrade = nullptr;
+    QWidget *cxTabSheet4 = nullptr, *cxTabSheet1 = nullptr, *cxTabSheet7 = nullptr; // Fornecedor, Grafico, UN
     QTabWidget* cxPageControl2 = nullptr;
-    QWidget* cxTabSheet5 = nullptr;       // "Geral"
-    QWidget* PaginaComplemento = nullptr; // "Complementos"
-    QWidget* cxTabSheet6 = nullptr;       // "Fiscal"
-    QWidget* PaginaTabelaPreco = nullptr; // "Tabela de Preços"
-    QWidget* PaginaKit = nullptr;         // "Produtos Kit"
+    // Geral, Complementos, Fiscal, "Tabela de Preços", "Produtos Kit".
+    QWidget *cxTabSheet5 = nullptr, *PaginaComplemento = nullptr, *cxTabSheet6 = nullptr;
+    QWidget *PaginaTabelaPreco = nullptr, *PaginaKit = nullptr;
     QCheckBox* cod_automatico = nullptr;
-    QPushButton* Pesquisar = nullptr;
-    QPushButton* cxButton1 = nullptr;
+    QPushButton *Pesquisar = nullptr, *cxButton1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QGroupBox* ProdutoFarmaceutico = nullptr;
 
+    // The pages and parts, each owning its widgets and rule calls; the window hands them their product.
+    TPaginaLoteProduto* Lote = nullptr;
+    TPaginaGradeProduto* Grade = nullptr;
+    TPaginaFornecedorProduto* Fornecedor = nullptr;
+    TPaginaConversaoProduto* Conversao = nullptr;
+    TPaginaTabelaPrecoProduto* TabelaPreco = nullptr;
+    TPaginaKitProduto* Kit = nullptr;
+    TPaginaGraficoProduto* Grafico = nullptr;
+    TPaginaFotoProduto* Foto = nullptr;             // the picture on the record page
+    TPesquisasCadastroProduto* Pesquisas = nullptr; // the record page's lookups
+
     // Window state.
-    QString CodProd;
-    tulvar::Decimal Estoque_ant;
+    QString CodProd, Justificativa;
+    tulvar::Decimal Estoque_ant, altera_valor, altera_valor2, altera_valor3;
     bool Controle_Alterado_Incluido_Delete = false;
-    QString Justificativa;
-    tulvar::Decimal altera_valor, altera_valor2, altera_valor3;
     TParametrosProdutos Parametros;
     tulvar::precos::TEditoresPreco Precos;
 
@@ -78,8 +77,8 @@ public:
     std::function<QString()> TextoPainelUsuario;
     std::function<std::optional<QString>(const QString&)> PedeJustificativa;
     std::function<int()> TipoNegocio;
-    // The totals check of the grade and lot rows (their pages install it); it shows its own
-    // warning and answers false when the totals do not match. Empty: nothing to check.
+    // The grade and lot totals check (ConfereTotaisLoteGrade): its own warning, false when the
+    // totals do not match. Empty: nothing to check.
     std::function<bool()> ControlaLoteGrade_QTD;
 
     // A record control by its name (the column, or the component name the window gives it).
@@ -88,19 +87,16 @@ public:
     QComboBox* lista(const QString& nome) const;
     QCheckBox* marca(const QString& nome) const;
 
-    // The totals check between the grade, the lots and the product's stock, installed as
-    // `ControlaLoteGrade_QTD`: sets the stock to the total through the register's own Alterar and
-    // Salvar; false when it refused (the totals differ, or the stock could not be altered).
+    // Sets the product's stock to the grade's and lots' total through the register's own Alterar
+    // and Salvar; false when it refused (the totals differ, or the stock could not be altered).
     bool ConfereTotaisLoteGrade();
-
     // The ini files of the register.
     static QString ArquivoGrade();
     static QString ArquivoCampoPesquisa();
 
-    // What the product's own pages read of the register: the current product's row and code
-    // (empty while there is none), the record page shown (the pages' grids double-clicked), a
-    // lookup run over the register's connection with its error boxes, and the supplier lookup of
-    // the record page (a confirmed row's code and name).
+    // What the pages read of the register: the current product's row and code (empty while there
+    // is none), the record page shown, a lookup over the register's connection with its error
+    // boxes, the supplier lookup (a confirmed row's code and name).
     Valores ProdutoAtual() const { return registroAtual(); }
     std::optional<qint64> CodigoProdutoAtual() const;
     void MostraPaginaCadastro();
@@ -109,6 +105,10 @@ public:
     tulvar::db::Connection& Conexao() const { return conexao(); }
     // The record's inner pages enabled as the row shown asks.
     void AtualizaAbas() { atualizaAbas(); }
+    // The current product read again from the database, the search result kept around it.
+    void ReleProdutoAtual();
+    // The kit's new cost, prices, interest and margin after a component row was saved.
+    void MostraPrecoKitNoCadastro(qint64 kit);
 
 public Q_SLOTS:
     void incluirClick() override;
@@ -124,9 +124,9 @@ protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void MostraRegistro(const Valores& valores) override;
+    void ControlesLiberados(bool livre) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
     void FormCreate();
     void habilitacomponentes();
     void desabilitacomponentes();
@@ -135,27 +135,13 @@ protected:
     void PaginasChange();
     void cxPageControl2Change();
     void FormClose();
-
-    // Search page and lookups.
-    void ChavePesquisaExit();
+    void ChavePesquisaExit(); // the search page
     void CampoPesquisaPropertiesEditValueChanged();
     bool FormKeyPress(QKeyEvent* event);
-    void codigo_fornecedorPropertiesButtonClick();
-    void codigo_fornecedorExit();
-    void aliquotaPropertiesButtonClick();
-    void aliquotaExit();
-    void NCMPropertiesButtonClick();
-    void CESTPropertiesButtonClick();
-    void codigo_perfilPropertiesButtonClick(const QString& controle);
-    void codigo_perfilExit(const QString& controle);
-    void grupoPropertiesEditValueChanged();
-    void vasilhamePropertiesEditValueChanged();
-    void fpPropertiesChange();
 
 private:
     struct Ligacao;
     void montaRegistro(); // uFrmCadastroProdutosRegistro.cpp
-    void ligaHandlersRegistro();
     void montaPaginas();
     void montaGrade();
     void ligaPrecos();
@@ -171,62 +157,18 @@ private:
     void restauraGrade();
     void guardaGrade();
     QString colunaPesquisa() const;
-
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
-    void montaFoto();                             // uFrmCadastroProdutosFoto.cpp
+    void releKitNaPesquisa(qint64 kit);
+    // The search grid's cursor on the product (the result has no order of its own, so it may stand
+    // in another row); the product alone when the result no longer holds it.
+    void posicionaNaPesquisa(qint64 codigo);
 
     QList<Ligacao*> ligacoes_;
     QMap<QString, tulvar::precos::TEditoresPreco::Campo> camposPreco_;
     std::optional<tulvar::precos::TEditoresPreco::Campo> digitando_;
-    bool carregando_ = false;
-    QString ultimaPesquisa_; // item and key of the search the grid shows
-    bool listasAbertas_ = false;
-
-public:
-    // The pages, each a class that owns its widgets and its rule calls; the window hands them
-    // their product and shows them.
-    TPaginaLoteProduto* Lote = nullptr;
-    TPaginaGradeProduto* Grade = nullptr;
-    TPaginaFornecedorProduto* Fornecedor = nullptr;
-    TPaginaConversaoProduto* Conversao = nullptr;
-    TPaginaTabelaPrecoProduto* TabelaPreco = nullptr;
-    TPaginaKitProduto* Kit = nullptr;
-    TPaginaGraficoProduto* Grafico = nullptr;
-    // The current product read again from the database, the search result kept around it.
-    void ReleProdutoAtual();
-    // The record page shows the kit's new cost, prices, interest and margin after a component
-    // row was saved (uFrmCadastroProdutosKit.cpp).
-    void MostraPrecoKitNoCadastro(qint64 kit);
-
-protected:
-    void ControlesLiberados(bool livre) override;
-
-private:
-    void releKitNaPesquisa(qint64 kit);
-    // The kit's prices were stored while the kit itself was being altered: the search grid still
-    // holds the old ones until the alteration ends.
-    bool kitRegravadoNaAlteracao_ = false;
-
-public:
-    // The product's picture on the record page (uFrmCadastroProdutosFoto.cpp).
-    QLabel* imagem = nullptr; // the product's picture, "(FOTO)" when it has none
-    QPushButton* WebCam = nullptr;
-    QPushButton* FotoP = nullptr;
-    // The open-picture dialog: the chosen file, or empty when cancelled.
-    std::function<QString(QWidget*)> BuscaImagem;
-    // Receives the reduced picture before it becomes the row's.
-    QByteArray sfStreamFoto;
-    void WebCamClick();
-    void FotoPClick();
-    // Reduces the JPEG file into the row being edited (saved with it); false, with the message
-    // shown, when the file is not a picture that can be read.
-    bool CarregaFoto(const QString& arquivo);
-    // The picture the row will be saved with, when one was chosen since the editing began.
-    const std::optional<QByteArray>& FotoNova() const { return fotoNova_; }
-
-private:
-    void mostraFoto(const QByteArray& jpeg);
-    std::optional<QByteArray> fotoNova_;
+    bool carregando_ = false, listasAbertas_ = false;
+    QString ultimaPesquisa_;               // item and key of the search the grid shows
+    bool kitRegravadoNaAlteracao_ = false; // stored while the kit was altered: the grid reads it again
 };
 
 extern TFrmCadastroProdutos* FrmCadastroProdutos;

@@ -1,5 +1,6 @@
 // The product register's Incluir, Alterar, Salvar, Abandonar and Excluir of the record: the
 // screen's side of the rules in ProdutoCadastro (the checks, the logs, the one writer).
+#include "catalogue/PaginaFotoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 
 #include "catalogue/LigacaoProduto.h"
@@ -118,8 +119,8 @@ TValoresProduto TFrmCadastroProdutos::valoresParaGravar() const {
     v.remove(QStringLiteral("ultima_entrada"));
     v.remove(QStringLiteral("ultima_saida"));
     // The picture is written only when one was chosen: the row's own stays as stored.
-    if (fotoNova_)
-        v.insert(QStringLiteral("imagem"), *fotoNova_);
+    if (Foto->FotoNova())
+        v.insert(QStringLiteral("imagem"), *Foto->FotoNova());
     // A new row keeps the table's default where the window has no value (the "N" of a flag).
     if (inserindo())
         for (auto it = v.begin(); it != v.end();)

@@ -67,22 +67,5 @@ void TFrmCadastroProdutos::releKitNaPesquisa(qint64 kit) {
     const QSignalBlocker b(Grid->selectionModel());
     if (!tulvar::ui::guarded([&] { RecarregaAposExclusao(); }))
         return;
-    const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
-    const QString codigo = QString::number(kit);
-    constexpr int kLinhasProcuradas = 2000;
-    for (int r = 0; f >= 0 && r < kLinhasProcuradas; ++r) {
-        if (r >= GridTable->rowCount()) {
-            if (!GridTable->canFetchMore(QModelIndex()))
-                break;
-            GridTable->fetchMore(QModelIndex());
-            if (r >= GridTable->rowCount())
-                break;
-        }
-        if (GridTable->text(r, f).trimmed() == codigo) {
-            Grid->setCurrentIndex(GridTable->index(r, 0));
-            return;
-        }
-    }
-    AbrePesquisa(QStringLiteral("SELECT * FROM produtos WHERE codigo = :nValor "),
-                 {{QStringLiteral("nValor"), kit}});
+    posicionaNaPesquisa(kit);
 }

@@ -150,6 +150,26 @@ void TFrmCadastroProdutos::CampoPesquisaPropertiesEditValueChanged() {
     }
 }
 
+void TFrmCadastroProdutos::posicionaNaPesquisa(qint64 codigo) {
+    const int f = GridTable->fieldIndex(QStringLiteral("codigo"));
+    constexpr int kLinhasProcuradas = 2000;
+    for (int r = 0; f >= 0 && r < kLinhasProcuradas; ++r) {
+        if (r >= GridTable->rowCount()) {
+            if (!GridTable->canFetchMore(QModelIndex()))
+                break;
+            GridTable->fetchMore(QModelIndex());
+            if (r >= GridTable->rowCount())
+                break;
+        }
+        if (GridTable->integer(r, f) == codigo) {
+            Grid->setCurrentIndex(GridTable->index(r, 0));
+            return;
+        }
+    }
+    AbrePesquisa(QStringLiteral("SELECT * FROM produtos WHERE codigo = :nValor "),
+                 {{QStringLiteral("nValor"), codigo}});
+}
+
 void TFrmCadastroProdutos::restauraGrade() {
     IniFile ini(ArquivoGrade());
     try {
@@ -196,192 +216,4 @@ void TFrmCadastroProdutos::guardaGrade() {
     } catch (const IniError&) {
         // Only the layout is lost.
     }
-}
-
-bool TFrmCadastroProdutos::executaLookup(TPesquisaDados& p) {
-    p.setConnection(&conexao());
-    p.JanelaPai = this;
-    bool escolheu = false;
-    tulvar::ui::guarded([&] { escolheu = p.Execute(); });
-    return escolheu;
-}
-
-namespace {
-// A lookup's settings as the record page's controls use them.
-void Prepara(TPesquisaDados& p, const QString& titulo, const QString& tabela, const QString& chave,
-             const QString& coluna, const QStringList& select, const QStringList& descricoes,
-             TPesquisaDadosTipoPesquisa tipo) {
-    p.TituloPesquisa = titulo;
-    p.TabelaPesquisa.Nome = tabela;
-    p.TabelaPesquisa.ChavePrimaria = chave;
-    p.TabelaPesquisa.ColunaPesquisa = coluna;
-    p.TabelaPesquisa.SelectColunas = select;
-    p.TabelaPesquisa.FiltrarPesquisa = {QStringLiteral("1 = 1")};
-    p.GridPesquisa.DescricaoColunas = descricoes;
-    p.GridPesquisa.NumeroColunas = int(descricoes.size());
-    p.TipoPesquisa = tipo;
-}
-} // namespace
-
-bool TFrmCadastroProdutos::PesquisaFornecedor(QString& codigo, QString& nome) {
-    TPesquisaDados PesquisaDados2(this);
-    Prepara(PesquisaDados2, QStringLiteral("Pesquisa De Fornecedores"), QStringLiteral("fornecedores"),
-            QStringLiteral("codigo"), QStringLiteral("nome"), {QStringLiteral("nome, codigo")},
-            {QStringLiteral("Nome"), QStringLiteral("Código")}, pdSimples);
-    if (!executaLookup(PesquisaDados2))
-        return false;
-    codigo = PesquisaDados2.ResultadoPesquisa().FieldText(QStringLiteral("codigo"));
-    nome = PesquisaDados2.ResultadoPesquisa().FieldText(QStringLiteral("nome"));
-    return true;
-}
-
-void TFrmCadastroProdutos::codigo_fornecedorPropertiesButtonClick() {
-    if (!salvar->isEnabled())
-        return;
-    QString codigo, nome;
-    if (!PesquisaFornecedor(codigo, nome))
-        return;
-    texto(QStringLiteral("codigo_fornecedor"))->setText(codigo);
-    texto(QStringLiteral("nome_fornecedor"))->setText(nome);
-    texto(QStringLiteral("codigo_fornecedor"))->setModified(false);
-}
-
-void TFrmCadastroProdutos::codigo_fornecedorExit() {
-    QLineEdit* cod = texto(QStringLiteral("codigo_fornecedor"));
-    if (!salvar->isEnabled() || !cod->isModified())
-        return;
-    cod->setModified(false);
-    QLineEdit* nome = texto(QStringLiteral("nome_fornecedor"));
-    if (cod->text().trimmed().isEmpty()) {
-        nome->clear();
-        cod->clear();
-        return;
-    }
-    const db::Result r = conexao().exec(QStringLiteral("select nome from fornecedores where codigo = :nCod"),
-                                        {{QStringLiteral("nCod"), cod->text().trimmed().toLongLong()}});
-    if (!r.isEmpty()) {
-        nome->setText(r.text(0, 0));
-        return;
-    }
-    cod->clear();
-    nome->clear();
-    Alerta(QStringLiteral("Código Não Encontrado !"));
-    cod->setFocus();
-}
-
-void TFrmCadastroProdutos::aliquotaPropertiesButtonClick() {
-    if (!salvar->isEnabled())
-        return;
-    TPesquisaDados PesquisaDados1(this);
-    Prepara(PesquisaDados1, QStringLiteral("Pesquisa De Aliquotas"), QStringLiteral("aliquotas"),
-            QStringLiteral("aliquota"), QStringLiteral("aliquota"), {QStringLiteral("*")},
-            {QStringLiteral("Aliquota"), QStringLiteral("Descrição")}, pdSimples);
-    PesquisaDados1.GridPesquisa.TamanhoColunas = {QStringLiteral("55"), QStringLiteral("240")};
-    if (!executaLookup(PesquisaDados1))
-        return;
-    texto(QStringLiteral("aliquota"))
-        ->setText(PesquisaDados1.ResultadoPesquisa().FieldText(QStringLiteral("aliquota")));
-    texto(QStringLiteral("aliquota"))->setModified(false);
-    lista(QStringLiteral("classifica_origem"))->setFocus();
-}
-
-void TFrmCadastroProdutos::aliquotaExit() {
-    QLineEdit* aliq = texto(QStringLiteral("aliquota"));
-    if (!salvar->isEnabled() || !aliq->isModified())
-        return;
-    aliq->setModified(false);
-    if (aliq->text().trimmed().isEmpty()) {
-        aliq->clear();
-        return;
-    }
-    if (!conexao()
-             .exec(QStringLiteral("select aliquota from aliquotas where aliquota = :nAliq"),
-                   {{QStringLiteral("nAliq"), aliq->text()}})
-             .isEmpty())
-        return;
-    aliq->clear();
-    Alerta(QStringLiteral("Aliquota Não Encontrada !"));
-    aliq->setFocus();
-}
-
-void TFrmCadastroProdutos::NCMPropertiesButtonClick() {
-    TPesquisaDados PesquisaNCM(this);
-    Prepara(PesquisaNCM, QStringLiteral("Pesquisa De Produtos"), QStringLiteral("ncm"), QStringLiteral("ncm"),
-            QStringLiteral("descricao"), {QStringLiteral("ncm,descricao")},
-            {QStringLiteral("Código"), QStringLiteral("Nome")}, pdSimples);
-    // A row being browsed takes no value; the lookup only shows the table then.
-    if (!executaLookup(PesquisaNCM) || !editando())
-        return;
-    texto(QStringLiteral("NCM"))->setText(PesquisaNCM.ResultadoPesquisa().FieldText(QStringLiteral("ncm")));
-    texto(QStringLiteral("CEST"))->setFocus();
-}
-
-void TFrmCadastroProdutos::CESTPropertiesButtonClick() {
-    TPesquisaDados PesquisaCEST(this);
-    Prepara(PesquisaCEST, QStringLiteral("Pesquisa De CEST"), QStringLiteral("TAB_CEST"),
-            QStringLiteral("CEST"), QStringLiteral("descricao"), {QStringLiteral("CEST, ncm,descricao")},
-            {QStringLiteral("CEST"), QStringLiteral("NCM"), QStringLiteral("DESCRIÇÃO")}, pdAvancada);
-    if (!executaLookup(PesquisaCEST) || !editando())
-        return;
-    texto(QStringLiteral("CEST"))
-        ->setText(PesquisaCEST.ResultadoPesquisa().FieldText(QStringLiteral("cest")));
-    texto(QStringLiteral("codigo_perfil_fiscal"))->setFocus();
-}
-
-void TFrmCadastroProdutos::codigo_perfilPropertiesButtonClick(const QString& controle) {
-    TPesquisaDados PesquisaCfop(this);
-    Prepara(PesquisaCfop, QStringLiteral("Pesquisa De Configuração CFOP"),
-            QStringLiteral("configuracao_cfop"), QStringLiteral("codigo"), QStringLiteral("descricao_cfop"),
-            {QStringLiteral("codigo, descricao_cfop")},
-            {QStringLiteral("Código"), QStringLiteral("Descrição")}, pdAvancada);
-    if (!executaLookup(PesquisaCfop) || !editando())
-        return;
-    texto(controle)->setText(PesquisaCfop.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
-    texto(controle)->setModified(false);
-}
-
-void TFrmCadastroProdutos::codigo_perfilExit(const QString& controle) {
-    QLineEdit* e = texto(controle);
-    if (!salvar->isEnabled() || !e->isModified() || e->text().trimmed().isEmpty())
-        return;
-    e->setModified(false);
-    if (!conexao()
-             .exec(QStringLiteral("select * from configuracao_cfop where codigo = :nCod"),
-                   {{QStringLiteral("nCod"), e->text().trimmed().toLongLong()}})
-             .isEmpty())
-        return;
-    e->clear();
-    Alerta(QStringLiteral("Código Não Encontrado !"));
-    e->setFocus();
-}
-
-void TFrmCadastroProdutos::grupoPropertiesEditValueChanged() {
-    QComboBox* grupo = lista(QStringLiteral("grupo"));
-    if (grupo->currentText().isEmpty())
-        return;
-    QComboBox* sub = lista(QStringLiteral("subgrupo"));
-    const QString atual = sub->currentIndex() >= 0 ? sub->currentData().toString() : QString();
-    QSignalBlocker b(sub);
-    sub->clear();
-    const db::Result r = conexao().exec(QStringLiteral("select *from subgrupo where codigo_grupo = :cGRUPO"),
-                                        {{QStringLiteral("cGRUPO"), grupo->currentData().toLongLong()}});
-    for (int i = 0; i < r.rows(); ++i)
-        sub->addItem(r.text(i, QStringLiteral("nome")), r.text(i, QStringLiteral("codigo")));
-    sub->setCurrentIndex(atual.isEmpty() ? -1 : sub->findData(atual));
-}
-
-void TFrmCadastroProdutos::vasilhamePropertiesEditValueChanged() {
-    if (!salvar->isEnabled() || cxPageControl2->currentWidget() != PaginaComplemento)
-        return;
-    QComboBox* tipo = lista(QStringLiteral("codigo_vasilhame"));
-    const bool marcado = marca(QStringLiteral("vasilhame"))->isChecked();
-    tipo->setEnabled(marcado);
-    if (!marcado)
-        tipo->setCurrentIndex(-1);
-}
-
-void TFrmCadastroProdutos::fpPropertiesChange() {
-    const bool sim = findChild<QRadioButton*>(QStringLiteral("fp0"))->isChecked();
-    texto(QStringLiteral("preco_farmaciapopular"))->setEnabled(sim);
-    texto(QStringLiteral("qtd_fracionada"))->setEnabled(sim);
 }

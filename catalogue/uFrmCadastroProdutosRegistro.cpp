@@ -1,8 +1,10 @@
 // The product register's record page, built from a table of its controls: where each stands,
 // its caption, the column it edits and how. The few controls a table row cannot say (the lookup
 // buttons, the lists' fixed items, the handlers) are set up after it.
+#include "catalogue/CamposRegistroProduto.h"
 #include "catalogue/ControlesPagina.h"
 #include "catalogue/LigacaoProduto.h"
+#include "catalogue/PesquisasCadastroProduto.h"
 #include "platform/ui/Guard.h"
 #include "shell/funcoes_entrada.h"
 
@@ -24,133 +26,7 @@ using namespace tulvar;
 
 namespace {
 
-// Where a control stands: the record's inner pages and the frames inside them.
-enum Onde { Geral, Farmacia, Complementos, Promocao, Fiscal, NOnde };
-
-enum class Tipo {
-    Texto,   // a line edit bound to a text column
-    Numero,  // a decimal, right-aligned, shown with the column's decimals
-    Data,    // a masked date
-    Marca,   // a check box captioned with the label (bound as `liga` says)
-    Lista,   // a drop-down filled from a lookup
-    SimNao,  // a drop-down of Sim and Não
-    Opcoes,  // a frame of radio buttons: Sim and Não, or (`tamanho` 1) the therapeutic classes
-    Inteiro, // a spin box
-    Memo,    // a multi-line text in capitals, cut to `tamanho`
-    Quadro,  // a frame (named by `nome`) placed here, with its controls already in it
-};
-
-// How a check box stores its tick: true/false, "S"/"N", or the kit type "K"/"P".
-enum class Guarda { Booleano, SimNao, Kit };
-
-enum Marcas : unsigned {
-    Nenhuma = 0,
-    Desligado = 1,  // shown, never edited
-    SoNumeros = 2,  // digits only
-    Centro = 4,     // centred
-    Estreito = 8,   // the unit list: narrow
-    EmQuadro = 16,  // in a frame captioned with the label, two rows high
-    SemRotulo = 32, // no caption
-};
-
-struct CampoRegistro {
-    Tipo tipo;
-    Onde onde;
-    int linha, coluna, span;
-    const char* nome;    // the objectName; the column too, lower-cased, unless `colunaDados`
-    const char* legenda; // UTF-8
-    int tamanho = 0;
-    bool maiusculas = false;
-    unsigned marcas = Nenhuma;
-    Guarda guarda = Guarda::Booleano; // for Marca: how the tick is stored
-    const char* colunaDados = nullptr;
-    const char* dica = nullptr;
-};
-
-// The record's controls in the order they are made (the order the focus follows).
-const CampoRegistro kCampos[] = {
-    // Geral.
-    {Tipo::Texto, Geral, 0, 0, 1, "codigo", "", 19, false, SoNumeros | Centro | SemRotulo},
-    {Tipo::Texto, Geral, 0, 1, 3, "nome", "Nome *", 100, true},
-    {Tipo::Lista, Geral, 0, 4, 1, "UN", "UN", 0, false, Estreito, Guarda::Booleano, "un"},
-    {Tipo::Numero, Geral, 1, 0, 1, "custo", "Custo"},
-    {Tipo::Numero, Geral, 1, 1, 1, "ml", "% ML"},
-    {Tipo::Numero, Geral, 1, 2, 1, "preco_sugerido", "Preço Sugerido", 0, false, Desligado},
-    {Tipo::Numero, Geral, 1, 3, 1, "preco_vista", "Preço Vista"},
-    {Tipo::Numero, Geral, 1, 4, 1, "juros", "Juros"},
-    {Tipo::Numero, Geral, 2, 0, 1, "preco_prazo", "Preço Prazo"},
-    {Tipo::Numero, Geral, 2, 1, 1, "preco_gelado", "Preço Gelado"},
-    {Tipo::Marca, Geral, 2, 2, 1, "ativo", "ATIVO", 0, false, Nenhuma, Guarda::Booleano},
-    {Tipo::Data, Geral, 2, 3, 1, "ultima_entrada", "Última Entrada", 0, false, Desligado},
-    {Tipo::Data, Geral, 2, 4, 1, "ultima_saida", "Última Saída", 0, false, Desligado},
-    {Tipo::Texto, Geral, 3, 0, 1, "codigo_fornecedor", "Código", 9, false, SoNumeros},
-    {Tipo::Texto, Geral, 3, 1, 2, "nome_fornecedor", "Fornecedor", 45, false, Desligado},
-    {Tipo::Lista, Geral, 3, 3, 1, "grupo", "Grupo", 0, false, Nenhuma, Guarda::Booleano, "codigo_grupo"},
-    {Tipo::Lista, Geral, 3, 4, 1, "subgrupo", "Sub - Grupo", 0, false, Nenhuma, Guarda::Booleano,
-     "codigo_subgrupo"},
-    {Tipo::Numero, Geral, 4, 0, 1, "estoque", "Estoque Total", 0, false, EmQuadro},
-    {Tipo::Numero, Geral, 4, 1, 1, "ponto_pedido", "Ponto Pedido", 0, false, Nenhuma, Guarda::Booleano,
-     nullptr, "Ponto Pedido ou Estoque Mínimo"},
-    {Tipo::SimNao, Geral, 4, 2, 1, "retirar_estoque", "Retirar do Deposito?"},
-    {Tipo::SimNao, Geral, 4, 3, 1, "controlar_grade", "Controlar Grade?"},
-    {Tipo::SimNao, Geral, 4, 4, 1, "controlar_lote", "Controlar Lote?"},
-    {Tipo::Marca, Geral, 5, 1, 2, "usa_tabela_preco", "Usar Tabela de Preços de Produtos?", 0, false, Nenhuma,
-     Guarda::SimNao},
-    {Tipo::Marca, Geral, 5, 3, 1, "balanca", "Exportar Para Balança?", 0, false, Nenhuma, Guarda::SimNao},
-    {Tipo::Marca, Geral, 5, 4, 1, "tipo", "Kit de produtos?", 0, false, Nenhuma, Guarda::Kit},
-    {Tipo::Data, Geral, 6, 1, 1, "data_vencimento", "Data de Válidade"},
-    // The pharmacy frame.
-    {Tipo::Opcoes, Farmacia, 0, 0, 1, "medicamento_generico", "Medicamento Genérico ?"},
-    {Tipo::Opcoes, Farmacia, 0, 1, 1, "controlado", "Controlado?"},
-    {Tipo::Opcoes, Farmacia, 0, 2, 1, "insumo", "Insumo?"},
-    {Tipo::Opcoes, Farmacia, 0, 3, 1, "classe_terapeutica", "Classe Terapêutica", 1},
-    {Tipo::Opcoes, Farmacia, 1, 0, 1, "fp", "Farmacia Popular ?"},
-    {Tipo::Numero, Farmacia, 1, 1, 1, "preco_farmaciapopular", "Preço Fracionado ", 0, false, Desligado},
-    {Tipo::Numero, Farmacia, 1, 2, 1, "qtd_fracionada", "Qtd Comprimidos", 0, false, Desligado},
-    {Tipo::Texto, Farmacia, 1, 3, 1, "nrm", "Nº Reg. Medicamento", 17},
-    {Tipo::Texto, Farmacia, 2, 0, 2, "apresentacao", "Apresentação", 45, true},
-    {Tipo::Texto, Farmacia, 2, 2, 1, "codigo_abc", "Código ABC", 9, true},
-    {Tipo::Quadro, Geral, 7, 0, 6, "ProdutoFarmaceutico", "Produto Farmacêutico"},
-    // Complementos.
-    {Tipo::Texto, Complementos, 0, 0, 1, "referencia1", "Referência 1", 25, true},
-    {Tipo::Texto, Complementos, 0, 1, 1, "referencia2", "Referência 2", 25, true},
-    {Tipo::Texto, Complementos, 0, 2, 1, "referencia3", "Referência 3", 25, true},
-    {Tipo::Texto, Complementos, 0, 3, 1, "referencia4", "Referência 4", 25, true},
-    {Tipo::Texto, Complementos, 1, 0, 1, "codigo_fabricante", "Código Fabricante", 25, true},
-    {Tipo::Lista, Complementos, 1, 1, 1, "CODIGO_MARCA", "Marca", 0, false, Nenhuma, Guarda::Booleano,
-     "codigo_marca"},
-    {Tipo::Lista, Complementos, 1, 2, 1, "codigo_departamento", "Departamento"},
-    {Tipo::Inteiro, Complementos, 1, 3, 1, "validade", "Validade"},
-    {Tipo::Memo, Complementos, 4, 0, 2, "receita", "Ingredientes", 250, true, EmQuadro, Guarda::Booleano,
-     nullptr, "Digite a receita do produto!"},
-    {Tipo::Texto, Complementos, 2, 0, 2, "localizacao", "Localização do Produto", 50, true},
-    {Tipo::Data, Promocao, 0, 0, 1, "DATA_INICIO_PROMOCAO", "Data Inicio"},
-    {Tipo::Data, Promocao, 0, 1, 1, "DATA_FIM_PROMOCAO", "Data Fim"},
-    {Tipo::Numero, Promocao, 0, 2, 1, "preco_promocao", "Preço Promoção"},
-    {Tipo::Quadro, Complementos, 4, 2, 2, "Promocao", "Promoção"},
-    {Tipo::Marca, Complementos, 2, 2, 1, "vasilhame", "Vasilhame ?", 0, false, Nenhuma, Guarda::Booleano},
-    {Tipo::Lista, Complementos, 2, 3, 1, "codigo_vasilhame", "", 0, false, Desligado | SemRotulo},
-    {Tipo::Marca, Complementos, 3, 2, 1, "rateio_desconto", "Ratear desconto?", 0, false, Nenhuma,
-     Guarda::Booleano},
-    {Tipo::Marca, Complementos, 3, 3, 1, "nova_chamada", "Gerar Nova Chamada", 0, false, Nenhuma,
-     Guarda::Booleano},
-    // Fiscal.
-    {Tipo::Texto, Fiscal, 0, 0, 1, "aliquota", "Aliquota", 2, true},
-    {Tipo::Lista, Fiscal, 0, 1, 2, "classifica_origem", "Origem "},
-    {Tipo::Texto, Fiscal, 0, 3, 1, "NCM", "NCM ", 8},
-    {Tipo::Texto, Fiscal, 1, 0, 1, "CEST", "CEST", 10},
-    {Tipo::Texto, Fiscal, 1, 1, 1, "codigo_perfil_fiscal", "Perfil Fiscal NFe", 9, false, SoNumeros},
-    {Tipo::Texto, Fiscal, 1, 2, 1, "codigo_perfil_fiscal_sat", "Perfil Fiscal(SAT-NFCe)", 9, false,
-     SoNumeros},
-    {Tipo::Texto, Fiscal, 1, 3, 1, "GETIN", "Código GETIN", 13, false, Nenhuma, Guarda::Booleano,
-     "codigo_ean"},
-    {Tipo::Marca, Fiscal, 2, 0, 1, "produto_especifico", "Produto Específico?", 0, false, Nenhuma,
-     Guarda::SimNao},
-    {Tipo::Texto, Fiscal, 2, 1, 1, "codigo_anp", "Código ANP", 9, false, SoNumeros},
-    {Tipo::Texto, Fiscal, 2, 2, 2, "desc_anp", "", 100, false, SemRotulo},
-    {Tipo::Lista, Fiscal, 3, 0, 1, "genero", "Genero"},
-    {Tipo::Memo, Fiscal, 4, 0, 4, "infadicionais", "Informações Adicionais", 500, true},
-};
+using namespace camposproduto;
 
 // A memo in capitals, cut to its column's width.
 void maiusculas(QPlainTextEdit* m, int largura) {
@@ -347,7 +223,7 @@ void TFrmCadastroProdutos::montaRegistro() {
             w->setToolTip(QString::fromUtf8(c.dica));
     };
 
-    for (const CampoRegistro& c : kCampos)
+    for (const CampoRegistro& c : CamposRegistro())
         montaCampo(c, grades[c.onde],
                    c.tipo != Tipo::Quadro ? nullptr
                                           : (c.nome == QLatin1String("ProdutoFarmaceutico")
@@ -361,51 +237,12 @@ void TFrmCadastroProdutos::montaRegistro() {
     for (const char* o : {"0 - Nacional", "1 - Estrangeira - Importação Direta",
                           "2 - Estrangeira - Adquirida no Mercado Interno"})
         lista(QStringLiteral("classifica_origem"))->addItem(QString::fromUtf8(o), QString::fromUtf8(o));
-    ligaHandlersRegistro();
+    Pesquisas->liga();
+    tulvar::ui::connectGuarded(cxPageControl2, &QTabWidget::currentChanged, this,
+                               [this] { cxPageControl2Change(); });
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     static_cast<QVBoxLayout*>(layout())->addWidget(StatusBar1);
-}
-
-void TFrmCadastroProdutos::ligaHandlersRegistro() {
-    tulvar::ui::connectGuarded(lista(QStringLiteral("grupo")), &QComboBox::activated, this,
-                               [this] { grupoPropertiesEditValueChanged(); });
-    for (QRadioButton* r : campo(QStringLiteral("fp"))->findChildren<QRadioButton*>())
-        tulvar::ui::connectGuarded(r, &QRadioButton::clicked, this, [this] { fpPropertiesChange(); });
-    tulvar::ui::connectGuarded(marca(QStringLiteral("vasilhame")), &QCheckBox::toggled, this,
-                               [this] { vasilhamePropertiesEditValueChanged(); });
-    // The lookup buttons beside the lookup controls.
-    const struct {
-        const char* controle;
-        std::function<void()> acao;
-    } botoes[] = {{"codigo_fornecedor", [this] { codigo_fornecedorPropertiesButtonClick(); }},
-                  {"aliquota", [this] { aliquotaPropertiesButtonClick(); }},
-                  {"NCM", [this] { NCMPropertiesButtonClick(); }},
-                  {"CEST", [this] { CESTPropertiesButtonClick(); }},
-                  {"codigo_perfil_fiscal",
-                   [this] { codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal")); }},
-                  {"codigo_perfil_fiscal_sat", [this] {
-                       codigo_perfilPropertiesButtonClick(QStringLiteral("codigo_perfil_fiscal_sat"));
-                   }}};
-    for (const auto& b : botoes) {
-        QLineEdit* e = texto(QString::fromLatin1(b.controle));
-        QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                  QLineEdit::TrailingPosition);
-        a->setObjectName(QString::fromLatin1(b.controle) + QStringLiteral("Botao"));
-        a->setToolTip(QStringLiteral("Pesquisar"));
-        tulvar::ui::connectGuarded(a, &QAction::triggered, this, b.acao);
-    }
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_fornecedor")), &QLineEdit::editingFinished, this,
-                               [this] { codigo_fornecedorExit(); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("aliquota")), &QLineEdit::editingFinished, this,
-                               [this] { aliquotaExit(); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal")), &QLineEdit::editingFinished,
-                               this, [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal")); });
-    tulvar::ui::connectGuarded(texto(QStringLiteral("codigo_perfil_fiscal_sat")), &QLineEdit::editingFinished,
-                               this,
-                               [this] { codigo_perfilExit(QStringLiteral("codigo_perfil_fiscal_sat")); });
-    tulvar::ui::connectGuarded(cxPageControl2, &QTabWidget::currentChanged, this,
-                               [this] { cxPageControl2Change(); });
 }

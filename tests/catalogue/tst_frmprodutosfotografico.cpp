@@ -1,3 +1,4 @@
+#include "catalogue/PaginaFotoProduto.h"
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "catalogue/uFrmWebCam.h"
 #include "platform/core/Clock.h"
@@ -85,7 +86,7 @@ class TstFrmProdutosFotoGrafico : public QObject {
                                   {S("ponto_pedido"), 3}});
         auto w = test::AbreCadastroProdutos(*c, [this, arquivo](TFrmCadastroProdutos& w) {
             w.AutorizacaoGerente = [this] { return autoriza; };
-            w.BuscaImagem = [this, arquivo](QWidget*) {
+            w.Foto->BuscaImagem = [this, arquivo](QWidget*) {
                 ++escolhas;
                 return arquivo;
             };
@@ -119,23 +120,23 @@ private Q_SLOTS:
     // reduced picture is saved with the row, and shown again when the row comes back.
     void fotoDoArquivo() {
         auto w = abre(foto(S("grande.jpg"), QSize(4000, 3000)));
-        QCOMPARE(w->imagem->text(), S("(FOTO)"));
+        QCOMPARE(w->Foto->imagem->text(), S("(FOTO)"));
         {
             test::ScriptedPrompts prompts;
             prompts.expect(kAlterar, PromptAnswer::No);
-            w->FotoP->click();
+            w->Foto->FotoP->click();
             QVERIFY(!w->editando());
             prompts.expect(kAlterar, PromptAnswer::Yes);
-            w->FotoP->click();
+            w->Foto->FotoP->click();
             CONFERE(prompts);
         }
         QVERIFY(w->editando());
         QCOMPARE(escolhas, 0);
-        w->FotoP->click();
+        w->Foto->FotoP->click();
         QCOMPARE(escolhas, 1);
-        QVERIFY(w->FotoNova());
-        QCOMPARE(tamanhoJpeg(*w->FotoNova()), QSize(206, 154));
-        QVERIFY(!w->imagem->pixmap().isNull());
+        QVERIFY(w->Foto->FotoNova());
+        QCOMPARE(tamanhoJpeg(*w->Foto->FotoNova()), QSize(206, 154));
+        QVERIFY(!w->Foto->imagem->pixmap().isNull());
         QVERIFY(gravada(7).isEmpty()); // nothing before the save
         {
             test::ScriptedPrompts prompts;
@@ -159,10 +160,10 @@ private Q_SLOTS:
         w.reset();
         auto outra = std::make_unique<TFrmCadastroProdutos>(nullptr, c);
         QVERIFY(test::cadastro::abre(*outra));
-        QVERIFY(outra->imagem->pixmap().isNull());
+        QVERIFY(outra->Foto->imagem->pixmap().isNull());
         test::ScriptedPrompts prompts;
         QVERIFY(test::cadastro::pesquisa(*outra, S("Codigo"), S("7")));
-        QVERIFY(!outra->imagem->pixmap().isNull());
+        QVERIFY(!outra->Foto->imagem->pixmap().isNull());
         CONFERE(prompts);
     }
 
@@ -179,9 +180,9 @@ private Q_SLOTS:
         auto w = abre(foto(S("f.jpg"), original));
         test::ScriptedPrompts prompts;
         w->alterarClick();
-        w->FotoP->click();
-        QVERIFY(w->FotoNova());
-        QCOMPARE(tamanhoJpeg(*w->FotoNova()), reduzida);
+        w->Foto->FotoP->click();
+        QVERIFY(w->Foto->FotoNova());
+        QCOMPARE(tamanhoJpeg(*w->Foto->FotoNova()), reduzida);
         CONFERE(prompts);
     }
 
@@ -197,10 +198,10 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         w->alterarClick();
         prompts.expectContaining(S("Não É Uma Imagem JPEG Válida !"));
-        w->FotoP->click();
+        w->Foto->FotoP->click();
         CONFERE(prompts);
-        QVERIFY(!w->FotoNova());
-        QCOMPARE(w->imagem->text(), S("(FOTO)"));
+        QVERIFY(!w->Foto->FotoNova());
+        QCOMPARE(w->Foto->imagem->text(), S("(FOTO)"));
         w->salvarClick();
         QVERIFY(gravada(7).isEmpty());
     }
@@ -224,14 +225,14 @@ private Q_SLOTS:
             QCOMPARE(FrmWebCam->AUX, S("P"));
             FrmWebCam->BtnFotografar->click();
         });
-        w->WebCam->click();
+        w->Foto->WebCam->click();
         QDir::setCurrent(antes);
         QCOMPARE(titulo, S("CAPTURAR IMAGEM DA WEBCAM"));
         QTRY_VERIFY(!FrmWebCam);
         QVERIFY(QFile::exists(QDir(pasta->path()).filePath(S("imagem_cadastroproduto.bmp"))));
         QVERIFY(QFile::exists(QDir(pasta->path()).filePath(S("imagem_cadastroproduto.jpeg"))));
-        QVERIFY(w->FotoNova());
-        QCOMPARE(tamanhoJpeg(*w->FotoNova()), QSize(206, 154));
+        QVERIFY(w->Foto->FotoNova());
+        QCOMPARE(tamanhoJpeg(*w->Foto->FotoNova()), QSize(206, 154));
         w->salvarClick();
         QCOMPARE(tamanhoJpeg(gravada(7)), QSize(206, 154));
         CONFERE(prompts);
@@ -249,9 +250,9 @@ private Q_SLOTS:
                 FrmWebCam->close();
             }
         });
-        w->WebCam->click();
+        w->Foto->WebCam->click();
         CONFERE(prompts);
-        QVERIFY(!w->FotoNova());
+        QVERIFY(!w->Foto->FotoNova());
     }
 
     // While browsing the question comes again as long as the alteration does not start.
@@ -266,7 +267,7 @@ private Q_SLOTS:
         prompts.expect(kAlterar, PromptAnswer::Yes)
             .expect(kAlterar, PromptAnswer::Yes)
             .expect(kAlterar, PromptAnswer::No);
-        w->WebCam->click();
+        w->Foto->WebCam->click();
         CONFERE(prompts);
         QVERIFY(!w->editando());
         QVERIFY(!FrmWebCam);

@@ -1,3 +1,4 @@
+#include "catalogue/PaginaFotoProduto.h"
 #include "catalogue/FotoProduto.h"
 
 #include "catalogue/uFrmCadastroProdutos.h"
@@ -19,7 +20,7 @@ namespace {
 const QString kModoProduto = QStringLiteral("P");
 }
 
-void TFrmCadastroProdutos::montaFoto() {
+TPaginaFotoProduto::TPaginaFotoProduto(TFrmCadastroProdutos& janela) : QObject(&janela), janela_(janela) {
     imagem = new QLabel(QStringLiteral("(FOTO)"));
     imagem->setObjectName(QStringLiteral("imagem"));
     imagem->setAlignment(Qt::AlignCenter);
@@ -30,15 +31,15 @@ void TFrmCadastroProdutos::montaFoto() {
     WebCam = new QPushButton;
     WebCam->setObjectName(QStringLiteral("WebCam"));
     WebCam->setToolTip(QStringLiteral("Capturar foto da WebCan !"));
-    WebCam->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    WebCam->setIcon(janela_.style()->standardIcon(QStyle::SP_DesktopIcon));
     WebCam->setFocusPolicy(Qt::NoFocus);
-    tulvar::ui::connectGuarded(WebCam, &QPushButton::clicked, this, &TFrmCadastroProdutos::WebCamClick);
+    tulvar::ui::connectGuarded(WebCam, &QPushButton::clicked, this, &TPaginaFotoProduto::WebCamClick);
     FotoP = new QPushButton;
     FotoP->setObjectName(QStringLiteral("FotoP"));
     FotoP->setToolTip(QStringLiteral("Abrir foto salva no computador !"));
-    FotoP->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    FotoP->setIcon(janela_.style()->standardIcon(QStyle::SP_DirOpenIcon));
     FotoP->setFocusPolicy(Qt::NoFocus);
-    tulvar::ui::connectGuarded(FotoP, &QPushButton::clicked, this, &TFrmCadastroProdutos::FotoPClick);
+    tulvar::ui::connectGuarded(FotoP, &QPushButton::clicked, this, &TPaginaFotoProduto::FotoPClick);
     auto* botoes = new QHBoxLayout;
     botoes->setSpacing(2);
     botoes->addWidget(WebCam);
@@ -48,7 +49,7 @@ void TFrmCadastroProdutos::montaFoto() {
     caixa->addWidget(imagem);
     caixa->addLayout(botoes);
     caixa->addStretch(1);
-    static_cast<QGridLayout*>(cxTabSheet5->layout())->addLayout(caixa, 0, 5, 12, 1, Qt::AlignTop);
+    static_cast<QGridLayout*>(janela_.cxTabSheet5->layout())->addLayout(caixa, 0, 5, 12, 1, Qt::AlignTop);
 
     BuscaImagem = [](QWidget* pai) {
         return tulvar::ui::chooseOpenFile(pai, QString(), QString(), QStringLiteral("JPG (*.jpg)"));
@@ -64,12 +65,12 @@ void TFrmCadastroProdutos::montaFoto() {
     tulvar::ui::connectGuarded(this, &QObject::destroyed, [] { DestinosWebCam().remove(kModoProduto); });
 }
 
-bool TFrmCadastroProdutos::CarregaFoto(const QString& arquivo) {
+bool TPaginaFotoProduto::CarregaFoto(const QString& arquivo) {
     sfStreamFoto.clear();
     if (!RedimensionaFoto(arquivo, sfStreamFoto)) {
         sfStreamFoto.clear();
         FormErro(QStringLiteral("O Arquivo \"%1\" Não É Uma Imagem JPEG Válida !").arg(arquivo),
-                 windowTitle());
+                 janela_.windowTitle());
         return false;
     }
     fotoNova_ = sfStreamFoto;
@@ -78,7 +79,12 @@ bool TFrmCadastroProdutos::CarregaFoto(const QString& arquivo) {
     return true;
 }
 
-void TFrmCadastroProdutos::mostraFoto(const QByteArray& jpeg) {
+void TPaginaFotoProduto::mostra(const QByteArray& jpeg) {
+    fotoNova_.reset();
+    mostraFoto(jpeg);
+}
+
+void TPaginaFotoProduto::mostraFoto(const QByteArray& jpeg) {
     QImage foto;
     if (!jpeg.isEmpty() && foto.loadFromData(jpeg, "jpeg")) {
         imagem->setPixmap(
@@ -89,27 +95,27 @@ void TFrmCadastroProdutos::mostraFoto(const QByteArray& jpeg) {
     }
 }
 
-void TFrmCadastroProdutos::FotoPClick() {
-    if (!salvar->isEnabled()) {
+void TPaginaFotoProduto::FotoPClick() {
+    if (!janela_.salvar->isEnabled()) {
         // The picture belongs to the row being edited: the alteration starts, the user clicks again.
         if (Pergunta(QStringLiteral("Deseja alterar o registro selecionado?")))
-            alterarClick();
+            janela_.alterarClick();
         return;
     }
-    const QString arquivo = BuscaImagem ? BuscaImagem(this) : QString();
+    const QString arquivo = BuscaImagem ? BuscaImagem(&janela_) : QString();
     if (!arquivo.isEmpty())
         CarregaFoto(arquivo);
 }
 
-void TFrmCadastroProdutos::WebCamClick() {
+void TPaginaFotoProduto::WebCamClick() {
     // Until the alteration starts or the user gives up.
-    while (!salvar->isEnabled()) {
+    while (!janela_.salvar->isEnabled()) {
         if (!Pergunta(QStringLiteral("Deseja alterar o registro selecionado?")))
             return;
-        alterarClick();
+        janela_.alterarClick();
     }
     if (!FrmWebCam)
-        FrmWebCam = new TFrmWebCam(this);
+        FrmWebCam = new TFrmWebCam(&janela_);
     FrmWebCam->AUX = kModoProduto;
     FrmWebCam->exec();
 }

@@ -1,0 +1,95 @@
+#include "catalogue/CamposRegistroProduto.h"
+
+namespace camposproduto {
+
+namespace {
+const CampoRegistro kCampos[] = {
+    // Geral.
+    {Tipo::Texto, Geral, 0, 0, 1, "codigo", "", 19, false, SoNumeros | Centro | SemRotulo},
+    {Tipo::Texto, Geral, 0, 1, 3, "nome", "Nome *", 100, true},
+    {Tipo::Lista, Geral, 0, 4, 1, "UN", "UN", 0, false, Estreito, Guarda::Booleano, "un"},
+    {Tipo::Numero, Geral, 1, 0, 1, "custo", "Custo"},
+    {Tipo::Numero, Geral, 1, 1, 1, "ml", "% ML"},
+    {Tipo::Numero, Geral, 1, 2, 1, "preco_sugerido", "Preço Sugerido", 0, false, Desligado},
+    {Tipo::Numero, Geral, 1, 3, 1, "preco_vista", "Preço Vista"},
+    {Tipo::Numero, Geral, 1, 4, 1, "juros", "Juros"},
+    {Tipo::Numero, Geral, 2, 0, 1, "preco_prazo", "Preço Prazo"},
+    {Tipo::Numero, Geral, 2, 1, 1, "preco_gelado", "Preço Gelado"},
+    {Tipo::Marca, Geral, 2, 2, 1, "ativo", "ATIVO", 0, false, Nenhuma, Guarda::Booleano},
+    {Tipo::Data, Geral, 2, 3, 1, "ultima_entrada", "Última Entrada", 0, false, Desligado},
+    {Tipo::Data, Geral, 2, 4, 1, "ultima_saida", "Última Saída", 0, false, Desligado},
+    {Tipo::Texto, Geral, 3, 0, 1, "codigo_fornecedor", "Código", 9, false, SoNumeros},
+    {Tipo::Texto, Geral, 3, 1, 2, "nome_fornecedor", "Fornecedor", 45, false, Desligado},
+    {Tipo::Lista, Geral, 3, 3, 1, "grupo", "Grupo", 0, false, Nenhuma, Guarda::Booleano, "codigo_grupo"},
+    {Tipo::Lista, Geral, 3, 4, 1, "subgrupo", "Sub - Grupo", 0, false, Nenhuma, Guarda::Booleano,
+     "codigo_subgrupo"},
+    {Tipo::Numero, Geral, 4, 0, 1, "estoque", "Estoque Total", 0, false, EmQuadro},
+    {Tipo::Numero, Geral, 4, 1, 1, "ponto_pedido", "Ponto Pedido", 0, false, Nenhuma, Guarda::Booleano,
+     nullptr, "Ponto Pedido ou Estoque Mínimo"},
+    {Tipo::SimNao, Geral, 4, 2, 1, "retirar_estoque", "Retirar do Deposito?"},
+    {Tipo::SimNao, Geral, 4, 3, 1, "controlar_grade", "Controlar Grade?"},
+    {Tipo::SimNao, Geral, 4, 4, 1, "controlar_lote", "Controlar Lote?"},
+    {Tipo::Marca, Geral, 5, 1, 2, "usa_tabela_preco", "Usar Tabela de Preços de Produtos?", 0, false, Nenhuma,
+     Guarda::SimNao},
+    {Tipo::Marca, Geral, 5, 3, 1, "balanca", "Exportar Para Balança?", 0, false, Nenhuma, Guarda::SimNao},
+    {Tipo::Marca, Geral, 5, 4, 1, "tipo", "Kit de produtos?", 0, false, Nenhuma, Guarda::Kit},
+    {Tipo::Data, Geral, 6, 1, 1, "data_vencimento", "Data de Válidade"},
+    // The pharmacy frame.
+    {Tipo::Opcoes, Farmacia, 0, 0, 1, "medicamento_generico", "Medicamento Genérico ?"},
+    {Tipo::Opcoes, Farmacia, 0, 1, 1, "controlado", "Controlado?"},
+    {Tipo::Opcoes, Farmacia, 0, 2, 1, "insumo", "Insumo?"},
+    {Tipo::Opcoes, Farmacia, 0, 3, 1, "classe_terapeutica", "Classe Terapêutica", 1},
+    {Tipo::Opcoes, Farmacia, 1, 0, 1, "fp", "Farmacia Popular ?"},
+    {Tipo::Numero, Farmacia, 1, 1, 1, "preco_farmaciapopular", "Preço Fracionado ", 0, false, Desligado},
+    {Tipo::Numero, Farmacia, 1, 2, 1, "qtd_fracionada", "Qtd Comprimidos", 0, false, Desligado},
+    {Tipo::Texto, Farmacia, 1, 3, 1, "nrm", "Nº Reg. Medicamento", 17},
+    {Tipo::Texto, Farmacia, 2, 0, 2, "apresentacao", "Apresentação", 45, true},
+    {Tipo::Texto, Farmacia, 2, 2, 1, "codigo_abc", "Código ABC", 9, true},
+    {Tipo::Quadro, Geral, 7, 0, 6, "ProdutoFarmaceutico", "Produto Farmacêutico"},
+    // Complementos.
+    {Tipo::Texto, Complementos, 0, 0, 1, "referencia1", "Referência 1", 25, true},
+    {Tipo::Texto, Complementos, 0, 1, 1, "referencia2", "Referência 2", 25, true},
+    {Tipo::Texto, Complementos, 0, 2, 1, "referencia3", "Referência 3", 25, true},
+    {Tipo::Texto, Complementos, 0, 3, 1, "referencia4", "Referência 4", 25, true},
+    {Tipo::Texto, Complementos, 1, 0, 1, "codigo_fabricante", "Código Fabricante", 25, true},
+    {Tipo::Lista, Complementos, 1, 1, 1, "CODIGO_MARCA", "Marca", 0, false, Nenhuma, Guarda::Booleano,
+     "codigo_marca"},
+    {Tipo::Lista, Complementos, 1, 2, 1, "codigo_departamento", "Departamento"},
+    {Tipo::Inteiro, Complementos, 1, 3, 1, "validade", "Validade"},
+    {Tipo::Memo, Complementos, 4, 0, 2, "receita", "Ingredientes", 250, true, EmQuadro, Guarda::Booleano,
+     nullptr, "Digite a receita do produto!"},
+    {Tipo::Texto, Complementos, 2, 0, 2, "localizacao", "Localização do Produto", 50, true},
+    {Tipo::Data, Promocao, 0, 0, 1, "DATA_INICIO_PROMOCAO", "Data Inicio"},
+    {Tipo::Data, Promocao, 0, 1, 1, "DATA_FIM_PROMOCAO", "Data Fim"},
+    {Tipo::Numero, Promocao, 0, 2, 1, "preco_promocao", "Preço Promoção"},
+    {Tipo::Quadro, Complementos, 4, 2, 2, "Promocao", "Promoção"},
+    {Tipo::Marca, Complementos, 2, 2, 1, "vasilhame", "Vasilhame ?", 0, false, Nenhuma, Guarda::Booleano},
+    {Tipo::Lista, Complementos, 2, 3, 1, "codigo_vasilhame", "", 0, false, Desligado | SemRotulo},
+    {Tipo::Marca, Complementos, 3, 2, 1, "rateio_desconto", "Ratear desconto?", 0, false, Nenhuma,
+     Guarda::Booleano},
+    {Tipo::Marca, Complementos, 3, 3, 1, "nova_chamada", "Gerar Nova Chamada", 0, false, Nenhuma,
+     Guarda::Booleano},
+    // Fiscal.
+    {Tipo::Texto, Fiscal, 0, 0, 1, "aliquota", "Aliquota", 2, true},
+    {Tipo::Lista, Fiscal, 0, 1, 2, "classifica_origem", "Origem "},
+    {Tipo::Texto, Fiscal, 0, 3, 1, "NCM", "NCM ", 8},
+    {Tipo::Texto, Fiscal, 1, 0, 1, "CEST", "CEST", 10},
+    {Tipo::Texto, Fiscal, 1, 1, 1, "codigo_perfil_fiscal", "Perfil Fiscal NFe", 9, false, SoNumeros},
+    {Tipo::Texto, Fiscal, 1, 2, 1, "codigo_perfil_fiscal_sat", "Perfil Fiscal(SAT-NFCe)", 9, false,
+     SoNumeros},
+    {Tipo::Texto, Fiscal, 1, 3, 1, "GETIN", "Código GETIN", 13, false, Nenhuma, Guarda::Booleano,
+     "codigo_ean"},
+    {Tipo::Marca, Fiscal, 2, 0, 1, "produto_especifico", "Produto Específico?", 0, false, Nenhuma,
+     Guarda::SimNao},
+    {Tipo::Texto, Fiscal, 2, 1, 1, "codigo_anp", "Código ANP", 9, false, SoNumeros},
+    {Tipo::Texto, Fiscal, 2, 2, 2, "desc_anp", "", 100, false, SemRotulo},
+    {Tipo::Lista, Fiscal, 3, 0, 1, "genero", "Genero"},
+    {Tipo::Memo, Fiscal, 4, 0, 4, "infadicionais", "Informações Adicionais", 500, true},
+};
+} // namespace
+
+std::span<const CampoRegistro> CamposRegistro() {
+    return kCampos;
+}
+
+} // namespace camposproduto
