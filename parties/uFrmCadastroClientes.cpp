@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -191,7 +193,12 @@ void TFrmCadastroClientes::ligaSinais() {
 }
 
 void TFrmCadastroClientes::FormShow() {
-    if (QScreen* tela = screen())
+    // As large as the place it is shown in: inside the main window, its client area (the
+    // screen's size there pushed the window's left part out of sight); alone, the screen.
+    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (moldura && moldura->mdiArea())
+        moldura->setGeometry(QRect(QPoint(0, 0), moldura->mdiArea()->viewport()->size()));
+    else if (QScreen* tela = screen())
         setGeometry(QRect(QPoint(0, 0), tela->availableSize()));
     TFrmCadastro::FormShow();
     // The designed grid: the first twenty captioned, the others under their own names.
