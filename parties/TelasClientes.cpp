@@ -1,12 +1,22 @@
 #include "parties/TelasClientes.h"
 
+#include "parties/uFrmAniversariantesDoDia.h"
 #include "parties/uFrmCadastroClientes.h"
+#include "parties/uFrmParametrosClientes.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 #include "shell/uFrmAgenda.h"
 
 void RegistraTelasClientes() {
     RegistraTela(QStringLiteral("CadastroDeClientes1"), FrmCadastroClientes,
                  [](TFrmMenu& m) { return new TFrmCadastroClientes(nullptr, &m.Conexao()); });
+    // The station's customer settings need the main window's connection and station number.
+    RegistraTela(QStringLiteral("ParametrosClientes1"), FrmParametrosClientes,
+                 [](TFrmMenu& m) { return CriaParametrosClientes(m); });
+    // The start-of-day timer shows the day's birthdays.
+    ServicosTimers().AbreAniversariantes = [](TFrmMenu& m, const QDate& hoje) {
+        AbreAniversariantesDoDia(m, hoje);
+    };
     // The agenda's new-customer button opens the same register (one instance).
     TFrmAgenda::AbreCadastroClientes() = [](QWidget* pai) {
         if (FrmMenu)
