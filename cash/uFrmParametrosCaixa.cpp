@@ -237,13 +237,7 @@ void TFrmParametrosCaixa::closeEvent(QCloseEvent* e) {
 
 bool TFrmParametrosCaixa::eventFilter(QObject* o, QEvent* e) {
     return tulvar::ui::guardedOr(false, [&]() -> bool {
-        if (EnterProximoControle(this, e))
-            return true;
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-            ConfirmarClick();
-            return true;
-        }
-        return QWidget::eventFilter(o, e);
+        return TeclasTelaParametros(this, e, [this] { ConfirmarClick(); }) || QWidget::eventFilter(o, e);
     });
 }
 

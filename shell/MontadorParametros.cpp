@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -126,4 +127,14 @@ void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& c
     cancelar->setObjectName(QStringLiteral("Cancelar"));
     rodape->addWidget(confirmar);
     rodape->addWidget(cancelar);
+}
+
+bool TeclasTelaParametros(QWidget* tela, QEvent* e, const std::function<void()>& confirmar) {
+    if (EnterProximoControle(tela, e))
+        return true;
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        confirmar();
+        return true;
+    }
+    return false;
 }

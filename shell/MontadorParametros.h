@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
+class QEvent;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -51,3 +54,7 @@ QWidget* Rotulado(const char* rotulo, QWidget* controle);
 // "Confirmar" and "Cancelar".
 void BotoesConfirmarCancelar(QWidget* tela, QHBoxLayout* rodape, QPushButton*& confirmar,
                              QPushButton*& cancelar);
+
+// The keys of a settings screen, from its event filter: Enter moves to the next control, Esc
+// presses Confirmar (so Esc saves). True when the key was taken.
+bool TeclasTelaParametros(QWidget* tela, QEvent* e, const std::function<void()>& confirmar);
