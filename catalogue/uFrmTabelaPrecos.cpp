@@ -111,22 +111,15 @@ int TFrmTabelaPrecos::LinhaFocada() const {
 
 void TFrmTabelaPrecos::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    ui::centerOnScreen(this);
     GridEntrad2->setFocus();
 }
 
 void TFrmTabelaPrecos::keyPressEvent(QKeyEvent* e) {
     ui::guarded([&] {
-        switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Enter moves to the next control; on a button it presses it.
-            if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
-                b->click();
-            else
-                focusNextChild();
+        if (ui::enterMovesOn(this, e))
             return;
+        switch (e->key()) {
         case Qt::Key_Escape:
             // Esc closes without refusing: the focused list counts as chosen.
             close();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -81,22 +82,15 @@ TFrmInclusaoVendasObs::TFrmInclusaoVendasObs(db::Connection& c, const pos::TTabe
 
 void TFrmInclusaoVendasObs::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    ui::centerOnScreen(this);
     obs[0]->setFocus();
 }
 
 void TFrmInclusaoVendasObs::keyPressEvent(QKeyEvent* e) {
     ui::guarded([&] {
-        switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Enter moves to the next control; on a button it presses it.
-            if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
-                b->click();
-            else
-                focusNextChild();
+        if (ui::enterMovesOn(this, e))
             return;
+        switch (e->key()) {
         case Qt::Key_Escape:
             // Only the two buttons close the notes.
             return;
