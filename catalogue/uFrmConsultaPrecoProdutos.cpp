@@ -3,6 +3,7 @@
 #include "platform/ui/Guard.h"
 
 #include "catalogue/uFrmCadastro.h"
+#include "catalogue/uFrmTabelaPrecos.h"
 #include "platform/ui/ResultModel.h"
 
 #include <QLineEdit>
@@ -43,8 +44,11 @@ void TFrmConsultaPrecoProdutos::gradeDblClick() {
     if (m.text(linha, m.fieldIndex(QStringLiteral("usa_tabela_preco"))).trimmed().toUpper() !=
         QLatin1String("S"))
         return;
+    const qint64 codigo = m.integer(linha, m.fieldIndex(QStringLiteral("codigo"))).value_or(0);
     if (AbreTabelaPreco())
-        AbreTabelaPreco()(this, m.integer(linha, m.fieldIndex(QStringLiteral("codigo"))).value_or(0));
+        AbreTabelaPreco()(this, codigo);
+    else
+        MostraTabelasPreco(this, conexao(), codigo);
 }
 
 TFrmConsultaPrecoProdutos* AbreConsultaPrecoProdutos(QWidget* parent) {

@@ -14,8 +14,8 @@ public:
     ~TFrmConsultaPrecoProdutos() override;
 
     TBuscaProdutos* Busca = nullptr;
-    // The price-list window of the sale screen for a product; until the sale screen installs it,
-    // a double click opens nothing.
+    // What a double click opens for a product that uses price lists: empty, the price-list
+    // viewer (MostraTabelasPreco) over the product's lists, which the lookup waits for.
     static std::function<void(QWidget* pai, qint64 codigo)>& AbreTabelaPreco();
 
     void gradeDblClick();

@@ -4,12 +4,14 @@
 
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Prompt.h"
 #include "pos/BalancaVenda.h"
 #include "pos/BarraAcoesVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/RegrasVenda.h"
+#include "pos/UFrmInclusaoVendasObs.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -65,6 +67,11 @@ void TFrmInclusaoVendas::LigaApoio() {
     ui::connectGuarded(Cabecalho->codigo_mecanico, &QLineEdit::editingFinished, this, [this] {
         if (!carregando_)
             codigo_mecanicoPropertiesEditValueChanged();
+    });
+    // The notes are written into the header row as they are typed; nothing is read back.
+    ui::connectGuarded(Cabecalho->observacao, &QPushButton::clicked, this, [this] {
+        ui::Modal<TFrmInclusaoVendasObs> obs(Conexao(), tabelas_, this);
+        obs.exec();
     });
 }
 

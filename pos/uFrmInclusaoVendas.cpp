@@ -63,11 +63,11 @@ TFrmInclusaoVendas::TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent)
     v->addWidget(pgProdutoseServicos, 1);
     v->addWidget(StatusBar);
     // The buttons whose work comes with the pulls, the payment, the pharmacy's request, the
-    // abandon, the document lookup, the sale notes, the credit limit and the bureau query.
+    // abandon, the document lookup, the credit limit and the bureau query.
     for (QWidget* w : std::initializer_list<QWidget*>{
              Barra->Incluir, Barra->Excluir, Barra->PuxarCondicional, Barra->PuxarOrcamento, Barra->puxaros,
              Barra->Pagtos, Barra->solicitafp, Cabecalho->cxButton1, Cabecalho->documentoBotao,
-             Cabecalho->limite, Cabecalho->BtnConsultaSPC, Cabecalho->observacao})
+             Cabecalho->limite, Cabecalho->BtnConsultaSPC})
         w->setEnabled(false);
     FormCreate();
     teclas_ = new TTeclasVenda(*this);

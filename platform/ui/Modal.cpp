@@ -1,6 +1,9 @@
 #include "platform/ui/Modal.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
 
 namespace tulvar::ui {
 
@@ -30,6 +33,30 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
 
 QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) {
     return choose(parent, caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
+}
+
+void centerOnScreen(QWidget* dialog) {
+    if (const QScreen* s = dialog->screen())
+        dialog->move(s->availableGeometry().center() - dialog->rect().center());
+}
+
+bool enterMovesOn(QWidget* window, QKeyEvent* e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    QWidget* atual = window->focusWidget();
+    if (auto* b = qobject_cast<QPushButton*>(atual)) {
+        b->click();
+        return true;
+    }
+    if (!atual)
+        return true;
+    for (QWidget* w = atual->nextInFocusChain(); w && w != atual; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
+            window->isAncestorOf(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    return true;
 }
 
 } // namespace tulvar::ui

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+class QKeyEvent;
 class QWidget;
 
 namespace tulvar::ui {
@@ -41,5 +42,11 @@ private:
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter);
 QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder);
+
+// The small dialogs open in the middle of the screen, not over their caller.
+void centerOnScreen(QWidget* dialog);
+// Enter moves to the next control, and on a button presses it. True when the key was Enter (the
+// key is then taken).
+bool enterMovesOn(QWidget* window, QKeyEvent* e);
 
 } // namespace tulvar::ui
