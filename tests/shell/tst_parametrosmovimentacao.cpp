@@ -650,7 +650,7 @@ private Q_SLOTS:
               "Bloquear Cliente Com Situação Irregular", "Exibir Status Débito Cliente",
               "Permitir Alterar Preço Unitário Do Produto"})
             QVERIFY2(grupos.contains(S(g)), g);
-        // Lengths the columns and the Part give.
+        // The lengths of the columns behind the boxes.
         QCOMPARE(controle<QLineEdit>(*f, S("tabVenda"), S("codigo_vendedor"))->maxLength(), 9);
         QCOMPARE(controle<QLineEdit>(*f, S("tabVenda"), S("acima_prazo"))->maxLength(), 3);
         QCOMPARE(controle<QLineEdit>(*f, S("tabOrdemServico"), S("mensagem6"))->maxLength(), 53);
