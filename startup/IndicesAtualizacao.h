@@ -14,4 +14,9 @@ void GaranteIndicesProdutos(db::Connection& conexao);
 // missing, in the same step.
 void GaranteIndicesClientes(db::Connection& conexao);
 
+// The indexes the cash session totals and the card settlement forecasts read by: movements by
+// station and date and by session, sales by station and emission date, returned items by station
+// and return date, card installments and cheques by due date. Made when missing, in the same step.
+void GaranteIndicesCaixa(db::Connection& conexao);
+
 } // namespace tulvar::startup
