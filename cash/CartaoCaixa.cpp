@@ -184,13 +184,17 @@ Decimal CalculaCartaoFechamento(db::Connection& conexao, int estacao, bool receb
 }
 
 int DiasJanelaCartao(db::Connection& conexao, int estacao) {
+    return DiasJanelaCartao(conexao, estacao, estacao);
+}
+
+int DiasJanelaCartao(db::Connection& conexao, int estacaoDe, int estacaoAte) {
     const db::Result r = conexao.exec(
         QStringLiteral(
             "SELECT greatest(coalesce(master_credito_reembolso, 0), coalesce(visa_credito_reembolso, 0), "
             "coalesce(outro_credito_reembolso, 0), coalesce(visa_debito_dias_reembolso, 0), "
             "coalesce(master_debito_dias_reembolso, 0), coalesce(outro_debito_dias_reembolso, 0)) AS dias "
-            "FROM parametros_cartao WHERE estacao = :pEstacao"),
-        {{QStringLiteral("pEstacao"), estacao}});
+            "FROM parametros_cartao WHERE estacao BETWEEN :pDe AND :pAte ORDER BY estacao LIMIT 1"),
+        {{QStringLiteral("pDe"), estacaoDe}, {QStringLiteral("pAte"), estacaoAte}});
     return r.isEmpty() ? 0 : int(r.integerOr(0, QStringLiteral("dias"), 0));
 }
 

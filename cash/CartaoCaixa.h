@@ -96,6 +96,9 @@ tulvar::Decimal CalculaCartaoFechamento(tulvar::db::Connection& conexao, int est
 // How many days back a card row may still be credited today: the largest of the station's six
 // settlement day counts (debit and credit of each brand); 0 without a settings row.
 int DiasJanelaCartao(tulvar::db::Connection& conexao, int estacao);
+// The same of a report's stations in scope, read from the first settings row among them (lowest
+// station first), as PeriodoCartao reads the fees.
+int DiasJanelaCartao(tulvar::db::Connection& conexao, int estacaoDe, int estacaoAte);
 
 // Rounds to centavos with halves to the even neighbour (0.375 → 0.38, 10.125 → 10.12).
 tulvar::Decimal ArredondaValor(const tulvar::Decimal& valor);

@@ -364,6 +364,9 @@ private Q_SLOTS:
             QCOMPARE(DiasJanelaCartao(*c, estacao), k.esperado);
         }
         QCOMPARE(DiasJanelaCartao(*c, kSemParametros), 0);
+        // A report's scope reads its lowest station's settings: station 21's, not 22's.
+        QCOMPARE(DiasJanelaCartao(*c, 18, 22), 30);
+        QCOMPARE(DiasJanelaCartao(*c, 22, 23), 15);
         InsereParametrosCartao(*c, 40, {{QStringLiteral("visa_credito_reembolso"), QVariant()}});
         QCOMPARE(DiasJanelaCartao(*c, 40), 0);
     }
