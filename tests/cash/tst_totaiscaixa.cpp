@@ -109,6 +109,9 @@ int montaSessao(db::Connection& c) {
     InsereMovimentoCaixa(
         c, kOutra, dia(11), QStringLiteral("U"),
         Junta(m({{"dinheiro", "500.00"}, {"total", "500.00"}}), {{QStringLiteral("numero"), n}}));
+    // Another station's withdrawal of card money and cheques: not subtracted from this one's due.
+    InsereMovimentoCaixa(c, kOutra, dia(11), QStringLiteral("G"),
+                         m({{"cartao", "9.00"}, {"cheque_pre", "9.00"}, {"total", "18.00"}}));
     // Of this session but shift 2: only the simple totals take it (and the card takings, by type).
     mov(dia(11), "R",
         Junta(m({{"cartao", "11.00"}, {"total", "11.00"}, {"tipo_cartao", "D"}, {"bandeira", "V"}}),
@@ -444,8 +447,8 @@ private Q_SLOTS:
         QCOMPARE(outra.value(QStringLiteral("suprim_dinheiro")), QStringLiteral("500.00"));
         QCOMPARE(outra.value(QStringLiteral("venda_cartao")), QStringLiteral("500.00"));
         QCOMPARE(outra.value(QStringLiteral("total_cartao_credito")), QStringLiteral("500.00"));
-        QCOMPARE(outra.value(QStringLiteral("total_cartao_cai")), QStringLiteral("80.00"));
-        QCOMPARE(outra.value(QStringLiteral("total_cheque_pre_cai")), QStringLiteral("80.00"));
+        QCOMPARE(outra.value(QStringLiteral("total_cartao_cai")), QStringLiteral("71.00"));
+        QCOMPARE(outra.value(QStringLiteral("total_cheque_pre_cai")), QStringLiteral("71.00"));
     }
 
     // A session date after today is today's session.
