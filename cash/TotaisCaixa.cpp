@@ -12,64 +12,25 @@ using tulvar::Decimal;
 namespace db = tulvar::db;
 
 const QStringList& ColunasTotaisCaixa() {
-    static const QStringList colunas = {
-        QStringLiteral("dinheiro"),
-        QStringLiteral("cheque_bom"),
-        QStringLiteral("cheque_pre"),
-        QStringLiteral("cartao"),
-        QStringLiteral("ticket"),
-        QStringLiteral("outros"),
-        QStringLiteral("troco"),
-        QStringLiteral("suprim_dinheiro"),
-        QStringLiteral("suprim_cheque_bom"),
-        QStringLiteral("suprim_cheque_pre"),
-        QStringLiteral("suprim_cartao"),
-        QStringLiteral("suprim_ticket"),
-        QStringLiteral("suprim_outros"),
-        QStringLiteral("suprim_total"),
-        QStringLiteral("sangria_dinheiro"),
-        QStringLiteral("sangria_cheque_bom"),
-        QStringLiteral("sangria_cheque_pre"),
-        QStringLiteral("sangria_cartao"),
-        QStringLiteral("sangria_ticket"),
-        QStringLiteral("sangria_outros"),
-        QStringLiteral("sangria_total"),
-        QStringLiteral("receb_dinheiro"),
-        QStringLiteral("receb_cheque_bom"),
-        QStringLiteral("receb_cheque_pre"),
-        QStringLiteral("receb_cartao"),
-        QStringLiteral("receb_ticket"),
-        QStringLiteral("receb_outros"),
-        QStringLiteral("receb_troco"),
-        QStringLiteral("receb_total"),
-        QStringLiteral("receb_credito_compra_gerado"),
-        QStringLiteral("receb_credito_compra_utilizado"),
-        QStringLiteral("venda_dinheiro"),
-        QStringLiteral("venda_cheque_bom"),
-        QStringLiteral("venda_cheque_pre"),
-        QStringLiteral("venda_cartao"),
-        QStringLiteral("venda_ticket"),
-        QStringLiteral("venda_outros"),
-        QStringLiteral("venda_troco"),
-        QStringLiteral("venda_total"),
-        QStringLiteral("venda_credito_compra_gerado"),
-        QStringLiteral("venda_credito_compra_utilizado"),
-        QStringLiteral("fechamento"),
-        QStringLiteral("adiantamento"),
-        QStringLiteral("farmacia_popular"),
-        QStringLiteral("total_cartao_cai"),
-        QStringLiteral("total_cheque_pre_cai"),
-        QStringLiteral("total_movimentacao"),
-        QStringLiteral("total_devolucao"),
-        QStringLiteral("desconto"),
-        QStringLiteral("juros"),
-        QStringLiteral("credito_compra_utilizado"),
-        QStringLiteral("credito_compra_gerado"),
-        QStringLiteral("total_venda_prazo"),
-        QStringLiteral("total_venda_prazo_vista"),
-        QStringLiteral("total_cartao_credito"),
-        QStringLiteral("total_cartao_debito"),
-    };
+    static const QStringList colunas =
+        QStringLiteral(
+            "dinheiro cheque_bom cheque_pre cartao ticket outros troco "
+            "suprim_dinheiro suprim_cheque_bom suprim_cheque_pre suprim_cartao suprim_ticket suprim_outros "
+            "suprim_total "
+            "sangria_dinheiro sangria_cheque_bom sangria_cheque_pre sangria_cartao sangria_ticket "
+            "sangria_outros "
+            "sangria_total "
+            "receb_dinheiro receb_cheque_bom receb_cheque_pre receb_cartao receb_ticket receb_outros "
+            "receb_troco "
+            "receb_total receb_credito_compra_gerado receb_credito_compra_utilizado "
+            "venda_dinheiro venda_cheque_bom venda_cheque_pre venda_cartao venda_ticket venda_outros "
+            "venda_troco "
+            "venda_total venda_credito_compra_gerado venda_credito_compra_utilizado "
+            "fechamento adiantamento farmacia_popular total_cartao_cai total_cheque_pre_cai "
+            "total_movimentacao "
+            "total_devolucao desconto juros credito_compra_utilizado credito_compra_gerado total_venda_prazo "
+            "total_venda_prazo_vista total_cartao_credito total_cartao_debito")
+            .split(u' ');
     return colunas;
 }
 
@@ -214,6 +175,104 @@ Decimal liquidoMeios(const Somas& s) {
     return v - s[QStringLiteral("troco")];
 }
 
+// Returns' store credit, credit sales, card takings by type, and the card installments and
+// cheques falling due with the card and cheque money withdrawn; all of this station. Every
+// installment counts, two equal ones of a sale falling due in the same days included.
+const char* const kOutrasSomas = R"(
+SELECT
+  (SELECT coalesce(sum(i.credito_compra_gerado), 0) FROM vendas2 i JOIN vendas1 v ON v.numero = i.numero
+    WHERE v.lancado = 'S' AND i.estacao = :pEstacao AND i.devolvido = 'S'
+      AND i.data_devolucao BETWEEN :pDe AND :pAte) AS devolucoes,
+  (SELECT coalesce(sum(total), 0) FROM vendas1
+    WHERE tipo = 'P' AND lancado = 'S' AND estacao = :pEstacao AND turno = :pTurno
+      AND emissao BETWEEN :pDe AND :pAte) AS prazo,
+  (SELECT coalesce(sum(cartao), 0) FROM vendas1
+    WHERE tipo_cartao = 'C' AND lancado = 'S' AND estacao = :pEstacao AND emissao BETWEEN :pDe AND :pAte)
+  + (SELECT coalesce(sum(cartao), 0) FROM caimov1
+    WHERE tipo_cartao = 'C' AND estornado = 'N' AND estacao = :pEstacao AND data BETWEEN :pDe AND :pAte)
+    AS cartao_credito,
+  (SELECT coalesce(sum(cartao), 0) FROM vendas1
+    WHERE tipo_cartao = 'D' AND lancado = 'S' AND estacao = :pEstacao AND emissao BETWEEN :pDe AND :pAte)
+  + (SELECT coalesce(sum(cartao), 0) FROM caimov1
+    WHERE tipo_cartao = 'D' AND estornado = 'N' AND estacao = :pEstacao AND data BETWEEN :pDe AND :pAte)
+    AS cartao_debito,
+  (SELECT coalesce(sum(i.valor), 0) FROM vendas4 i JOIN vendas1 v ON v.numero = i.numero
+    WHERE v.lancado = 'S' AND v.antecipacao = 'N' AND v.estacao = :pEstacao
+      AND i.vencimento BETWEEN :pDe AND :pAte)
+  + (SELECT coalesce(sum(i.valor), 0) FROM caimov4 i JOIN caimov1 m ON m.lancamento = i.lancamento
+    WHERE m.antecipacao = 'N' AND m.estornado = 'N' AND m.estacao = :pEstacao
+      AND i.vencimento BETWEEN :pDe AND :pAte) AS cartao_vence,
+  (SELECT coalesce(sum(i.valor), 0) FROM vendas5 i JOIN vendas1 v ON v.numero = i.numero
+    WHERE v.lancado = 'S' AND v.estacao = :pEstacao AND i.vencimento BETWEEN :pDe AND :pAte)
+  + (SELECT coalesce(sum(i.valor), 0) FROM caimov5 i JOIN caimov1 m ON m.lancamento = i.lancamento
+    WHERE m.estornado = 'N' AND m.estacao = :pEstacao AND i.vencimento BETWEEN :pDe AND :pAte) AS cheque_vence,
+  (SELECT coalesce(sum(cartao), 0) FROM caimov1
+    WHERE operacao = 'G' AND antecipacao = 'N' AND estornado = 'N' AND estacao = :pEstacao
+      AND data BETWEEN :pDe AND :pAte) AS cartao_retirado,
+  (SELECT coalesce(sum(cheque_pre), 0) FROM caimov1
+    WHERE operacao = 'G' AND antecipacao = 'N' AND estornado = 'N' AND estacao = :pEstacao
+      AND data BETWEEN :pDe AND :pAte) AS cheque_retirado
+)";
+
+// The full totals' movements by kind; answers their discounts.
+Decimal somaMovimentosCompleto(Totais& t, const db::Result& mov) {
+    const QMap<QString, int> g = grupos(mov);
+    somaSuprimentosRetiradas(t, mov, g);
+    const Somas ret(mov, g.value(QStringLiteral("G"), -1));
+    t[QStringLiteral("juros")] += ret[QStringLiteral("juros")];
+
+    const Somas rec(mov, g.value(QStringLiteral("R"), -1));
+    somaRecebimentos(t, rec);
+    t[QStringLiteral("receb_total")] = liquidoMeios(rec);
+    t[QStringLiteral("receb_credito_compra_gerado")] = rec[QStringLiteral("credito_compra_gerado")];
+    t[QStringLiteral("receb_credito_compra_utilizado")] = rec[QStringLiteral("credito_compra")];
+    t[QStringLiteral("juros")] += rec[QStringLiteral("juros")];
+    t[QStringLiteral("credito_compra_gerado")] += rec[QStringLiteral("credito_compra_gerado")];
+    t[QStringLiteral("credito_compra_utilizado")] += rec[QStringLiteral("credito_compra")];
+
+    // Refunds leave in money; advances come in money and card.
+    const Somas dev(mov, g.value(QStringLiteral("D"), -1));
+    t[QStringLiteral("total_devolucao")] += dev[QStringLiteral("dinheiro")];
+    t[QStringLiteral("dinheiro")] -= dev[QStringLiteral("dinheiro")];
+    const Somas adi(mov, g.value(QStringLiteral("A"), -1));
+    t[QStringLiteral("adiantamento")] = adi[QStringLiteral("dinheiro")] + adi[QStringLiteral("cartao")];
+    t[QStringLiteral("dinheiro")] += adi[QStringLiteral("dinheiro")];
+    t[QStringLiteral("cartao")] += adi[QStringLiteral("cartao")];
+    return ret[QStringLiteral("desconto")] + rec[QStringLiteral("desconto")];
+}
+
+// The full totals' cash sales; answers their discount.
+Decimal somaVendasCompleto(Totais& t, const Somas& v) {
+    t[QStringLiteral("farmacia_popular")] = v[QStringLiteral("total_datasus")];
+    for (const QString& m : meios()) {
+        t[QStringLiteral("venda_") + m] = v[m];
+        t[m] += v[m];
+    }
+    t[QStringLiteral("venda_troco")] = v[QStringLiteral("troco")];
+    t[QStringLiteral("venda_total")] = liquidoMeios(v);
+    t[QStringLiteral("venda_credito_compra_utilizado")] = v[QStringLiteral("vale_compra")];
+    t[QStringLiteral("troco")] += v[QStringLiteral("troco")];
+    t[QStringLiteral("juros")] += v[QStringLiteral("juros")];
+    t[QStringLiteral("credito_compra_gerado")] += v[QStringLiteral("credito_compra_gerado")];
+    t[QStringLiteral("credito_compra_utilizado")] += v[QStringLiteral("vale_compra")];
+    return v[QStringLiteral("desconto")];
+}
+
+// Returns, credit sales, card takings by type and the money due in the bank (kOutrasSomas).
+void somaOutrosCompleto(Totais& t, const Somas& o) {
+    t[QStringLiteral("venda_credito_compra_gerado")] = o[QStringLiteral("devolucoes")];
+    t[QStringLiteral("credito_compra_gerado")] += o[QStringLiteral("devolucoes")];
+    t[QStringLiteral("total_venda_prazo")] = o[QStringLiteral("prazo")];
+    t[QStringLiteral("total_venda_prazo_vista")] =
+        o[QStringLiteral("prazo")] + t[QStringLiteral("venda_total")];
+    t[QStringLiteral("total_cartao_credito")] = o[QStringLiteral("cartao_credito")];
+    t[QStringLiteral("total_cartao_debito")] = o[QStringLiteral("cartao_debito")];
+    t[QStringLiteral("total_cheque_pre_cai")] +=
+        o[QStringLiteral("cheque_vence")] - o[QStringLiteral("cheque_retirado")];
+    t[QStringLiteral("total_cartao_cai")] +=
+        o[QStringLiteral("cartao_vence")] - o[QStringLiteral("cartao_retirado")];
+}
+
 } // namespace
 
 Decimal TotalizarCaixa(db::Connection& conexao, int estacao, int turno, const QDate& dataCaixa,
@@ -222,141 +281,43 @@ Decimal TotalizarCaixa(db::Connection& conexao, int estacao, int turno, const QD
     Decimal desconto;
     db::runBooking(conexao, db::Isolation::RepeatableRead, [&](db::Transaction&) {
         desconto = Decimal();
-        const db::Params p = {{QStringLiteral("pEstacao"), estacao},
-                              {QStringLiteral("pTurno"), turno},
-                              {QStringLiteral("pDe"), de},
-                              {QStringLiteral("pAte"), hoje}};
         const std::optional<Sessao> sessao = sessaoAberta(conexao, QStringLiteral(" AND turno = :pTurno"),
                                                           {{QStringLiteral("pEstacao"), estacao},
                                                            {QStringLiteral("pData"), de},
                                                            {QStringLiteral("pTurno"), turno}});
         if (!sessao)
             return;
+        const db::Params p = {{QStringLiteral("pEstacao"), estacao},
+                              {QStringLiteral("pTurno"), turno},
+                              {QStringLiteral("pDe"), de},
+                              {QStringLiteral("pAte"), hoje}};
         Totais t;
-        const int dias = DiasJanelaCartao(conexao, estacao);
-
-        // Movements of the period, station and shift, by kind.
-        const db::Result mov = conexao.exec(
-            somasMovimentos({QStringLiteral("desconto"), QStringLiteral("juros"),
-                             QStringLiteral("credito_compra_gerado"), QStringLiteral("credito_compra")},
-                            QStringLiteral("turno = :pTurno AND data BETWEEN :pDe AND :pAte")),
-            p);
-        const QMap<QString, int> g = grupos(mov);
-        somaSuprimentosRetiradas(t, mov, g);
-        const Somas ret(mov, g.value(QStringLiteral("G"), -1));
-        t[QStringLiteral("juros")] += ret[QStringLiteral("juros")];
-        desconto += ret[QStringLiteral("desconto")];
-
-        const Somas rec(mov, g.value(QStringLiteral("R"), -1));
-        somaRecebimentos(t, rec);
-        t[QStringLiteral("receb_total")] = liquidoMeios(rec);
-        t[QStringLiteral("receb_credito_compra_gerado")] = rec[QStringLiteral("credito_compra_gerado")];
-        t[QStringLiteral("receb_credito_compra_utilizado")] = rec[QStringLiteral("credito_compra")];
-        t[QStringLiteral("juros")] += rec[QStringLiteral("juros")];
-        t[QStringLiteral("credito_compra_gerado")] += rec[QStringLiteral("credito_compra_gerado")];
-        t[QStringLiteral("credito_compra_utilizado")] += rec[QStringLiteral("credito_compra")];
-        desconto += rec[QStringLiteral("desconto")];
-
-        const Somas dev(mov, g.value(QStringLiteral("D"), -1));
-        t[QStringLiteral("total_devolucao")] += dev[QStringLiteral("dinheiro")];
-        t[QStringLiteral("dinheiro")] -= dev[QStringLiteral("dinheiro")];
-
-        const Somas adi(mov, g.value(QStringLiteral("A"), -1));
-        t[QStringLiteral("adiantamento")] = adi[QStringLiteral("dinheiro")] + adi[QStringLiteral("cartao")];
-        t[QStringLiteral("dinheiro")] += adi[QStringLiteral("dinheiro")];
-        t[QStringLiteral("cartao")] += adi[QStringLiteral("cartao")];
-
-        // Booked cash sales of the period, station and shift.
+        // Movements and cash sales of the period, station and shift.
+        desconto += somaMovimentosCompleto(
+            t, conexao.exec(somasMovimentos(
+                                {QStringLiteral("desconto"), QStringLiteral("juros"),
+                                 QStringLiteral("credito_compra_gerado"), QStringLiteral("credito_compra")},
+                                QStringLiteral("turno = :pTurno AND data BETWEEN :pDe AND :pAte")),
+                            p));
         const db::Result vendas =
             conexao.exec(somasVendas({QStringLiteral("juros"), QStringLiteral("desconto"),
                                       QStringLiteral("credito_compra_gerado"), QStringLiteral("vale_compra"),
                                       QStringLiteral("total_datasus")},
                                      QStringLiteral("turno = :pTurno AND emissao BETWEEN :pDe AND :pAte")),
                          p);
-        const Somas v(vendas, 0);
-        t[QStringLiteral("farmacia_popular")] = v[QStringLiteral("total_datasus")];
-        for (const QString& m : meios()) {
-            t[QStringLiteral("venda_") + m] = v[m];
-            t[m] += v[m];
-        }
-        t[QStringLiteral("venda_troco")] = v[QStringLiteral("troco")];
-        t[QStringLiteral("venda_total")] = liquidoMeios(v);
-        t[QStringLiteral("venda_credito_compra_utilizado")] = v[QStringLiteral("vale_compra")];
-        t[QStringLiteral("troco")] += v[QStringLiteral("troco")];
-        t[QStringLiteral("juros")] += v[QStringLiteral("juros")];
-        t[QStringLiteral("credito_compra_gerado")] += v[QStringLiteral("credito_compra_gerado")];
-        t[QStringLiteral("credito_compra_utilizado")] += v[QStringLiteral("vale_compra")];
-        desconto += v[QStringLiteral("desconto")];
+        desconto += somaVendasCompleto(t, Somas(vendas, 0));
 
-        // Card money credited today, of receipts and of sales.
+        // Card money credited today, of receipts and of sales, within the longest settlement.
+        const int dias = DiasJanelaCartao(conexao, estacao);
         t[QStringLiteral("total_cartao_cai")] = CalculaCartaoFechamento(conexao, estacao, true, dias, hoje) +
                                                 CalculaCartaoFechamento(conexao, estacao, false, dias, hoje);
-
-        // Returns' store credit, credit sales, card takings by type, and the card installments and
-        // cheques falling due, less the card and cheque money withdrawn; all of this station.
-        const db::Result outros = conexao.exec(
-            QStringLiteral(
-                "SELECT (SELECT coalesce(sum(i.credito_compra_gerado), 0) FROM vendas2 i JOIN vendas1 v ON "
-                "v.numero = "
-                "i.numero WHERE v.lancado = 'S' AND i.estacao = :pEstacao AND i.devolvido = 'S' AND "
-                "i.data_devolucao BETWEEN :pDe AND :pAte) AS devolucoes, "
-                "(SELECT coalesce(sum(total), 0) FROM vendas1 WHERE tipo = 'P' AND lancado = 'S' AND estacao "
-                "= "
-                ":pEstacao AND turno = :pTurno AND emissao BETWEEN :pDe AND :pAte) AS prazo, "
-                "(SELECT coalesce(sum(cartao), 0) FROM vendas1 WHERE tipo_cartao = 'C' AND lancado = 'S' AND "
-                "estacao = :pEstacao AND emissao BETWEEN :pDe AND :pAte) + (SELECT coalesce(sum(cartao), 0) "
-                "FROM "
-                "caimov1 WHERE tipo_cartao = 'C' AND estornado = 'N' AND estacao = :pEstacao AND data "
-                "BETWEEN "
-                ":pDe AND :pAte) AS cartao_tipo, "
-                "(SELECT coalesce(sum(cartao), 0) FROM vendas1 WHERE tipo_cartao = 'D' AND lancado = 'S' "
-                "AND estacao = :pEstacao AND emissao BETWEEN :pDe AND :pAte) + (SELECT coalesce(sum(cartao), "
-                "0) "
-                "FROM caimov1 WHERE tipo_cartao = 'D' AND estornado = 'N' AND estacao = :pEstacao AND data "
-                "BETWEEN :pDe AND :pAte) AS cartao_outro_tipo, "
-                "(SELECT coalesce(sum(i.valor), 0) FROM vendas4 i JOIN vendas1 v ON v.numero = i.numero "
-                "WHERE "
-                "v.lancado = 'S' AND v.antecipacao = 'N' AND v.estacao = :pEstacao AND i.vencimento BETWEEN "
-                ":pDe "
-                "AND :pAte) + (SELECT coalesce(sum(i.valor), 0) FROM caimov4 i JOIN caimov1 m ON "
-                "m.lancamento = "
-                "i.lancamento WHERE m.antecipacao = 'N' AND m.estornado = 'N' AND m.estacao = :pEstacao AND "
-                "i.vencimento BETWEEN :pDe AND :pAte) AS cartao_vence, "
-                "(SELECT coalesce(sum(i.valor), 0) FROM vendas5 i JOIN vendas1 v ON v.numero = i.numero "
-                "WHERE "
-                "v.lancado = 'S' AND v.estacao = :pEstacao AND i.vencimento BETWEEN :pDe AND :pAte) + "
-                "(SELECT "
-                "coalesce(sum(i.valor), 0) FROM caimov5 i JOIN caimov1 m ON m.lancamento = i.lancamento "
-                "WHERE "
-                "m.estornado = 'N' AND m.estacao = :pEstacao AND i.vencimento BETWEEN :pDe AND :pAte) AS "
-                "cheque_vence, "
-                "(SELECT coalesce(sum(cartao), 0) FROM caimov1 WHERE operacao = 'G' AND antecipacao = 'N' "
-                "AND "
-                "estornado = 'N' AND estacao = :pEstacao AND data BETWEEN :pDe AND :pAte) AS "
-                "cartao_retirado, "
-                "(SELECT coalesce(sum(cheque_pre), 0) FROM caimov1 WHERE operacao = 'G' AND antecipacao = "
-                "'N' AND "
-                "estornado = 'N' AND estacao = :pEstacao AND data BETWEEN :pDe AND :pAte) AS "
-                "cheque_retirado"),
-            p);
-        const Somas o(outros, 0);
-        t[QStringLiteral("venda_credito_compra_gerado")] = o[QStringLiteral("devolucoes")];
-        t[QStringLiteral("credito_compra_gerado")] += o[QStringLiteral("devolucoes")];
-        t[QStringLiteral("total_venda_prazo")] = o[QStringLiteral("prazo")];
-        t[QStringLiteral("total_venda_prazo_vista")] =
-            o[QStringLiteral("prazo")] + t[QStringLiteral("venda_total")];
-        t[QStringLiteral("total_cartao_credito")] = o[QStringLiteral("cartao_tipo")];
-        t[QStringLiteral("total_cartao_debito")] = o[QStringLiteral("cartao_outro_tipo")];
+        const db::Result outras = conexao.exec(QString::fromLatin1(kOutrasSomas), p);
+        somaOutrosCompleto(t, Somas(outras, 0));
 
         // The opening amounts; the change handed back leaves the drawer's money.
         for (const QString& m : meios())
             t[m] += sessao->abertura.value(m);
         t[QStringLiteral("dinheiro")] -= t[QStringLiteral("troco")];
-        t[QStringLiteral("total_cheque_pre_cai")] +=
-            o[QStringLiteral("cheque_vence")] - o[QStringLiteral("cheque_retirado")];
-        t[QStringLiteral("total_cartao_cai")] +=
-            o[QStringLiteral("cartao_vence")] - o[QStringLiteral("cartao_retirado")];
-
         // What stays in the drawer: cards and post-dated cheques are not there.
         t[QStringLiteral("fechamento")] = t[QStringLiteral("dinheiro")] + t[QStringLiteral("cheque_bom")] +
                                           t[QStringLiteral("ticket")] + t[QStringLiteral("outros")];
