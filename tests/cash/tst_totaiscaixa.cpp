@@ -6,6 +6,11 @@
 
 #include <QMap>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <thread>
+#include <tuple>
 
 using namespace tulvar;
 using test::InsereMovimentoCaixa;
@@ -449,6 +454,43 @@ private Q_SLOTS:
         QCOMPARE(outra.value(QStringLiteral("total_cartao_credito")), QStringLiteral("500.00"));
         QCOMPARE(outra.value(QStringLiteral("total_cartao_cai")), QStringLiteral("71.00"));
         QCOMPARE(outra.value(QStringLiteral("total_cheque_pre_cai")), QStringLiteral("71.00"));
+    }
+
+    // Closed by the closing on another connection while being totalled: the totals see the
+    // closing's commit, start again and find no open row, so the closed row keeps what it held.
+    void fechadoDuranteOTotal() {
+        test::TestDatabase tdb;
+        db::Connection& c = tdb.conn();
+        const int numero = montaSessao(c);
+        const qint64 pid = test::backendPid(c);
+        const auto outra = tdb.connect();
+        const auto olhar = tdb.connect();
+        auto fechamento = std::make_unique<db::Transaction>(*outra, db::Isolation::ReadCommitted);
+        outra->exec(QStringLiteral("update caixa set fechado = 'S' where numero = :pNumero"),
+                    {{QStringLiteral("pNumero"), numero}});
+        Decimal desconto = D("-1");
+        std::thread totaliza([&] { desconto = TotalizarCaixa(c, kEstacao, 1, dia(10), dia(11)); });
+        // Wait until the totals' update waits for the closing's row.
+        bool esperando = false;
+        for (int i = 0; i < 500 && !esperando; ++i) {
+            esperando =
+                olhar
+                    ->exec(QStringLiteral("select count(*) from pg_stat_activity where pid = :pPid and "
+                                          "wait_event_type = 'Lock'"),
+                           {{QStringLiteral("pPid"), pid}})
+                    .integer(0, 0)
+                    .value_or(0) == 1;
+            if (!esperando)
+                QThread::msleep(10);
+        }
+        fechamento->commit();
+        totaliza.join();
+        QVERIFY(esperando);
+        QCOMPARE(desconto, D("0"));
+        const auto depois = linhaCaixa(*olhar, numero);
+        QCOMPARE(depois.value(QStringLiteral("fechado")), QStringLiteral("S"));
+        for (const QString& col : ColunasTotaisCaixa())
+            QVERIFY2(depois.value(col) == QLatin1String("999.99"), qPrintable(col));
     }
 
     // A session date after today is today's session.
