@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -58,6 +59,29 @@ QComboBox* ListaFixa(const char* nome, int de, int ate, QWidget* pai) {
 TEditorValor* Desabilitado(TEditorValor* e) {
     e->setEnabled(false);
     return e;
+}
+
+// A figure the operator reads from afar: large, bold, and dark although the editor is disabled.
+void Destaque(QWidget* w, int aumento) {
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + aumento);
+    w->setFont(f);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+    w->setPalette(p);
+}
+
+// The key that changes a field, in small grey letters beside its caption.
+QLabel* Dica(const QString& texto, QWidget* pai, const char* nome) {
+    QLabel* l = Rotulo(texto, pai, nome);
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() - 2);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Disabled, QPalette::WindowText));
+    l->setPalette(p);
+    return l;
 }
 
 // Captions at the left of their controls, one pair a row.
@@ -189,7 +213,7 @@ TCabecalhoPagamentoVenda::TCabecalhoPagamentoVenda(QWidget* parent) : QFrame(par
     comissao->hide();
     poe(cxLabel6, nullptr, {comissao, frete});
     lbljuros = Rotulo(QStringLiteral("R$ Acréscimo"), this, "lbljuros");
-    lblF8 = Rotulo(QStringLiteral("[F8] Para Alterar"), this, "lblF8");
+    lblF8 = Dica(QStringLiteral("[F8] Para Alterar"), this, "lblF8");
     juros = new TEditorValor("juros", this);
     juros_porc = new TEditorValor("juros_porc", this);
     juros_porc->hide();
@@ -197,16 +221,13 @@ TCabecalhoPagamentoVenda::TCabecalhoPagamentoVenda(QWidget* parent) : QFrame(par
     sub_total = Desabilitado(new TEditorValor("sub_total", this));
     poe(Rotulo(QStringLiteral("Sub-Total"), this), nullptr, {sub_total});
     lblDeconto = Rotulo(QStringLiteral("R$ Desconto "), this, "lblDeconto");
-    lblF9 = Rotulo(QStringLiteral("[F9] Para Alterar"), this, "lblF9");
+    lblF9 = Dica(QStringLiteral("[F9] Para Alterar"), this, "lblF9");
     desconto = new TEditorValor("desconto", this);
     desconto_porc = new TEditorValor("desconto_porc", this);
     desconto_porc->hide();
     poe(lblDeconto, lblF9, {desconto, desconto_porc});
     total = Desabilitado(new TEditorValor("total", this));
-    QFont grande = total->font();
-    grande.setBold(true);
-    grande.setPointSize(grande.pointSize() + 2);
-    total->setFont(grande);
+    Destaque(total, 2);
     poe(Rotulo(QStringLiteral("Total"), this), nullptr, {total});
     adiantamento = Desabilitado(new TEditorValor("adiantamento", this));
     poe(Rotulo(QStringLiteral("Adiantamento"), this), nullptr, {adiantamento});
@@ -351,11 +372,8 @@ TPaginaVistaPagamento::TPaginaVistaPagamento(QWidget* parent) : QWidget(parent) 
     f->addWidget(troco, l.linha++, 1);
     DebitoTroco = Rotulo(QStringLiteral("Troco"), this, "DebitoTroco");
     troco_x = Desabilitado(new TEditorValor("troco_x", this));
-    QFont grande = troco_x->font();
-    grande.setBold(true);
-    grande.setPointSize(grande.pointSize() + 4);
-    troco_x->setFont(grande);
-    DebitoTroco->setFont(grande);
+    Destaque(troco_x, 4);
+    Destaque(DebitoTroco, 4);
     l.poe(DebitoTroco, troco_x);
     usar_vale_compra = new QCheckBox(QStringLiteral("Vale Compra"), this);
     usar_vale_compra->setObjectName(QStringLiteral("usar_vale_compra"));
@@ -374,7 +392,11 @@ TPaginaVistaPagamento::TPaginaVistaPagamento(QWidget* parent) : QWidget(parent) 
     l.poe(maquina_cartao, Total_Recebe_cartao);
     f->setRowStretch(l.linha, 1);
     f->setColumnMinimumWidth(1, 160);
-    h->addLayout(f);
+    // The amounts keep their width; the card and cheque panels take the rest when they show.
+    auto* valores = new QWidget(this);
+    valores->setFixedWidth(340);
+    valores->setLayout(f);
+    h->addWidget(valores);
 
     Paginas2 = new QTabWidget(this);
     Paginas2->setObjectName(QStringLiteral("Paginas2"));
@@ -386,6 +408,7 @@ TPaginaVistaPagamento::TPaginaVistaPagamento(QWidget* parent) : QWidget(parent) 
     Paginas2->addTab(PagCartao, QStringLiteral("Cartão"));
     Paginas2->hide();
     h->addWidget(Paginas2, 1);
+    h->addStretch(0);
 }
 
 TPaginaPrazoPagamento::TPaginaPrazoPagamento(QWidget* parent) : QWidget(parent) {

@@ -375,8 +375,6 @@ void TFrmInclusaoVendas2::CalculaDesconto() {
 }
 
 void TFrmInclusaoVendas2::PaginasChange() {
-    if (mudandoPagina_)
-        return;
     const bool vista = Paginas->currentIndex() == 0;
     venda_.Cabecalho->DefineTipoVenda(vista ? QStringLiteral("V") : QStringLiteral("P"));
     if (venda_.ParametrosVenda.flag(QStringLiteral("recalcula_valor_venda")).value_or(false) &&
@@ -473,7 +471,12 @@ void TFrmInclusaoVendas2::PaineisCartaoCheque() {
         if (!sub->isTabEnabled(iCheque)) {
             sub->setTabEnabled(iCheque, true);
             sub->setCurrentIndex(iCheque);
-            Vista->PagChequePre->ListaParcelasCheque->setFocus();
+            // Not in the middle of the amount being typed: the list takes the focus when the
+            // operator leaves it.
+            if (Vista->cheque_pre->hasFocus())
+                focaCheques_ = true;
+            else
+                Vista->PagChequePre->ListaParcelasCheque->setFocus();
         }
     }
     Vista->PagChequePre->Cheques->Recarrega(c,
@@ -682,6 +685,10 @@ void TFrmInclusaoVendas2::DepoisDeSair(QWidget* w) {
         proximo = vista ? static_cast<QWidget*>(Vista->dinheiro) : Prazo->ListaParcelas;
     else if (w == Vista->outros)
         proximo = Cabecalho->Confirmar;
+    else if (w == Vista->cheque_pre && focaCheques_ && Vista->Paginas2->isVisible())
+        proximo = Vista->PagChequePre->ListaParcelasCheque;
+    if (w == Vista->cheque_pre)
+        focaCheques_ = false;
     // After the focus has settled where the move took it.
     if (proximo)
         QMetaObject::invokeMethod(

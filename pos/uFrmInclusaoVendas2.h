@@ -91,7 +91,7 @@ private:
     bool carregando_ = false;
     // A close asked by one of the two buttons; any other close is refused.
     bool saindo_ = false;
-    bool mudandoPagina_ = false;
+    bool focaCheques_ = false;
 };
 
 extern TFrmInclusaoVendas2* FrmInclusaoVendas2;

@@ -91,6 +91,34 @@ private Q_SLOTS:
         bSAT = false;
     }
 
+    void restauranteEReprecificacao() {
+        ScriptedPrompts p;
+        a->venda(QStringLiteral("recalcula_valor_venda = true"));
+        TFrmInclusaoVendas& f = venda("100");
+        test::DefineCabecalhoVenda(c(), {{QStringLiteral("comissao"), 10},
+                                         {QStringLiteral("desconto"), 5},
+                                         {QStringLiteral("juros"), 3},
+                                         {QStringLiteral("frete"), 7}});
+        int repreca = 0;
+        f.tipoClick = [&] { ++repreca; };
+        auto* d = new TFrmInclusaoVendas2(f);
+        d->AutorizacaoGerente = [] { return false; };
+        d->AplicaRamo(3);
+        d->show();
+        QApplication::processEvents();
+        QCOMPARE(d->Cabecalho->cxLabel6->text(), QStringLiteral("% Comissão"));
+        QVERIFY(d->Cabecalho->comissao->isVisible());
+        QVERIFY(!d->Cabecalho->frete->isVisible());
+        // The show's run of the surcharge rule clears the surcharge; the service charge stays and
+        // freight is no part of a restaurant's total.
+        QCOMPARE(coluna("juros"), QStringLiteral("0.00"));
+        QCOMPARE(coluna("total"), QStringLiteral("105.00"));
+        QCOMPARE(repreca, 1);
+        d->Paginas->setCurrentIndex(1);
+        QCOMPARE(repreca, 2);
+        CONFERE(p);
+    }
+
     void janela() {
         ScriptedPrompts p;
         TFrmInclusaoVendas& f = venda("100");
@@ -539,8 +567,12 @@ private Q_SLOTS:
         QCOMPARE(coluna("tipo_cartao"), QStringLiteral("D"));
         QCOMPARE(coluna("bandeira"), QStringLiteral("O"));
         digita(d->Vista->cheque_pre, QStringLiteral("10"));
+        QCOMPARE(coluna("cheque_pre"), QStringLiteral("10.00"));
         QVERIFY(d->Vista->Paginas2->isTabEnabled(0));
         QCOMPARE(d->Vista->Paginas2->currentWidget(), d->Vista->PagChequePre);
+        // Leaving the amount takes the cursor to the number of cheques.
+        QTest::keyClick(d->Vista->cheque_pre, Qt::Key_Tab);
+        QTRY_VERIFY(d->Vista->PagChequePre->ListaParcelasCheque->hasFocus());
         digita(d->Vista->cheque_pre, QStringLiteral("0"));
         digita(d->Vista->cartao, QStringLiteral("0"));
         QVERIFY(!d->Vista->Paginas2->isVisible());
