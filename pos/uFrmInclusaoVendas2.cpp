@@ -370,6 +370,19 @@ void TFrmInclusaoVendas2::FormShow() {
     }
 }
 
+void TFrmInclusaoVendas2::LeSubTotal() {
+    // The items as the sale screen has just priced them for the kind of sale.
+    db::Connection& c = venda_.Conexao();
+    const TTabelasVenda& t = venda_.Tabelas();
+    Editores.DescontosItens = DescontosItens(c, t, false);
+    Editores.DescontosItensProdutos = DescontosItens(c, t, true);
+    Editores.ItensComRateio = ItensComRateio(c, t);
+    Decimal sub = TCabecalhoPagamento::Le(c, t).valor("sub_total");
+    if (Editores.DescontoPorProduto)
+        sub += Editores.DescontosItens;
+    Editores.Define(C::SubTotal, sub);
+}
+
 void TFrmInclusaoVendas2::CalculaDesconto() {
     Editores.CalculaDesconto();
 }
@@ -378,8 +391,10 @@ void TFrmInclusaoVendas2::PaginasChange() {
     const bool vista = Paginas->currentIndex() == 0;
     venda_.Cabecalho->DefineTipoVenda(vista ? QStringLiteral("V") : QStringLiteral("P"));
     if (venda_.ParametrosVenda.flag(QStringLiteral("recalcula_valor_venda")).value_or(false) &&
-        venda_.tipoClick)
+        venda_.tipoClick) {
         venda_.tipoClick();
+        LeSubTotal();
+    }
     Editores.PaginaVista = vista;
     CalculaDesconto();
     db::Connection& c = venda_.Conexao();
@@ -435,7 +450,7 @@ void TFrmInclusaoVendas2::LimpaCartao() {
 }
 
 void TFrmInclusaoVendas2::PaineisCartaoCheque() {
-    if (!Sim("controlar_cartoes") || Paginas->currentIndex() != 0)
+    if (!Sim("controlar_cartoes"))
         return;
     db::Connection& c = venda_.Conexao();
     const TTabelasVenda& t = venda_.Tabelas();

@@ -68,6 +68,7 @@ private:
     using Campo = tulvar::pos::TEditoresPagamento::Campo;
     void FormCreate();
     void FormShow();
+    void LeSubTotal();
     void LigaEditores();
     void Mostra(Campo c);
     void Foca(tulvar::pos::TEditoresPagamento::Foco f);

@@ -100,7 +100,12 @@ private Q_SLOTS:
                                          {QStringLiteral("juros"), 3},
                                          {QStringLiteral("frete"), 7}});
         int repreca = 0;
-        f.tipoClick = [&] { ++repreca; };
+        // Repricing for credit raises the items; the dialog takes the new sub-total.
+        f.tipoClick = [&] {
+            ++repreca;
+            if (f.Cabecalho->TipoVenda() == u"P")
+                test::DefineCabecalhoVenda(c(), {{QStringLiteral("sub_total"), 120}});
+        };
         auto* d = new TFrmInclusaoVendas2(f);
         d->AutorizacaoGerente = [] { return false; };
         d->AplicaRamo(3);
@@ -116,6 +121,8 @@ private Q_SLOTS:
         QCOMPARE(repreca, 1);
         d->Paginas->setCurrentIndex(1);
         QCOMPARE(repreca, 2);
+        QCOMPARE(coluna("sub_total"), QStringLiteral("120.00"));
+        QCOMPARE(coluna("total"), QStringLiteral("127.00"));
         CONFERE(p);
     }
 
@@ -578,6 +585,15 @@ private Q_SLOTS:
         QVERIFY(!d->Vista->Paginas2->isVisible());
         QCOMPARE(coluna("tipo_cartao"), QString());
         QCOMPARE(test::LinhasTrabalho(c(), QStringLiteral("tmpvendas4_1")), 0);
+        // A credit sale keeps nothing of the cash page's card and cheques.
+        digita(d->Vista->cartao, QStringLiteral("60"));
+        digita(d->Vista->cheque_pre, QStringLiteral("40"));
+        c().exec(QStringLiteral("insert into tmpvendas4_1 (vencimento, valor) values ('2026-04-05', 60)"));
+        test::InsereChequeVenda(c(), QDate(2026, 4, 5), QStringLiteral("40"), QStringLiteral("N"));
+        d->Paginas->setCurrentIndex(1);
+        QCOMPARE(test::LinhasTrabalho(c(), QStringLiteral("tmpvendas4_1")), 0);
+        QCOMPARE(test::LinhasTrabalho(c(), QStringLiteral("tmpvendas5_1")), 0);
+        QCOMPARE(coluna("tipo_cartao"), QString());
         CONFERE(p);
     }
 
