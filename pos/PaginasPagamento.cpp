@@ -1,5 +1,7 @@
 #include "pos/PaginasPagamento.h"
 
+#include "pos/DadosPagamento.h"
+
 #include "platform/core/Format.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/funcoes_entrada.h"
@@ -23,167 +25,10 @@
 namespace tulvar::pos {
 
 namespace {
-
-QLabel* Rotulo(const QString& texto, QWidget* pai, const char* nome = nullptr) {
-    auto* l = new QLabel(texto, pai);
-    if (nome)
-        l->setObjectName(QLatin1String(nome));
-    return l;
+void Grava(db::Connection& c, const TTabelasVenda& t, const char* coluna, const QVariant& valor) {
+    GravaCabecalho(c, t, QLatin1String(coluna), valor);
 }
-
-// A radio group captioned `titulo` with one radio per caption, ids in order.
-QButtonGroup* Radios(QGroupBox*& caixa, const char* nome, const QString& titulo, const QStringList& itens,
-                     QWidget* pai) {
-    caixa = new QGroupBox(titulo, pai);
-    caixa->setObjectName(QLatin1String(nome));
-    auto* g = new QButtonGroup(caixa);
-    g->setObjectName(QLatin1String(nome));
-    auto* h = new QHBoxLayout(caixa);
-    for (int i = 0; i < itens.size(); ++i) {
-        auto* r = new QRadioButton(itens[i], caixa);
-        g->addButton(r, i);
-        h->addWidget(r);
-    }
-    return g;
-}
-
-QComboBox* ListaFixa(const char* nome, int de, int ate, QWidget* pai) {
-    auto* l = new QComboBox(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->addItem(QString());
-    for (int i = de; i <= ate; ++i)
-        l->addItem(QString::number(i));
-    return l;
-}
-
-TEditorValor* Desabilitado(TEditorValor* e) {
-    e->setEnabled(false);
-    return e;
-}
-
-// A figure the operator reads from afar: large, bold, and dark although the editor is disabled.
-void Destaque(QWidget* w, int aumento) {
-    QFont f = w->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + aumento);
-    w->setFont(f);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
-    w->setPalette(p);
-}
-
-// The key that changes a field, in small grey letters beside its caption.
-QLabel* Dica(const QString& texto, QWidget* pai, const char* nome) {
-    QLabel* l = Rotulo(texto, pai, nome);
-    QFont f = l->font();
-    f.setPointSize(f.pointSize() - 2);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, p.color(QPalette::Disabled, QPalette::WindowText));
-    l->setPalette(p);
-    return l;
-}
-
-// Captions at the left of their controls, one pair a row.
-struct Linhas {
-    QGridLayout* g;
-    QWidget* pai;
-    int linha = 0;
-    void poe(QWidget* rotulo, QWidget* controle) {
-        g->addWidget(rotulo, linha, 0);
-        g->addWidget(controle, linha, 1);
-        ++linha;
-    }
-    // The amount editors of a list of (member, name, caption), in order.
-    void valores(std::initializer_list<std::tuple<TEditorValor**, const char*, const char*>> lista) {
-        for (const auto& [membro, nome, rotulo] : lista) {
-            *membro = new TEditorValor(nome, pai);
-            poe(Rotulo(QString::fromUtf8(rotulo), pai), *membro);
-        }
-    }
-};
-
 } // namespace
-
-TEditorValor::TEditorValor(const char* nome, QWidget* parent) : QLineEdit(parent) {
-    setObjectName(QLatin1String(nome));
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setText(formatDecimal(Decimal(0, 2), 2, Rounding::HalfEven));
-    InstalaFiltroDecimal(this);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.trimmed().isEmpty()) {
-            Q_EMIT Digitado(Decimal(0, 2));
-            return;
-        }
-        if (const std::optional<Decimal> v = parseScreenDecimal(t))
-            Q_EMIT Digitado(*v);
-    });
-}
-
-Decimal TEditorValor::Valor() const {
-    return parseScreenDecimal(text()).value_or(Decimal(0, 2));
-}
-
-void TEditorValor::Mostra(const Decimal& valor) {
-    if (hasFocus() && !text().trimmed().isEmpty() && parseScreenDecimal(text()) == valor)
-        return;
-    if (hasFocus() && text().trimmed().isEmpty() && valor.isZero())
-        return;
-    setText(formatDecimal(valor, 2, Rounding::HalfEven));
-}
-
-void TEditorValor::focusInEvent(QFocusEvent* e) {
-    QLineEdit::focusInEvent(e);
-    // What is typed replaces the amount shown, as in every amount editor of the program.
-    selectAll();
-}
-
-void TEditorValor::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
-    setText(formatDecimal(Valor(), 2, Rounding::HalfEven));
-    // A box or another window taking the focus for a while is not leaving the editor.
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        Q_EMIT Saiu();
-}
-
-TListaTrabalho::TListaTrabalho(const char* nome, const QList<QPair<QString, QString>>& colunas,
-                               QWidget* parent)
-    : QWidget(parent) {
-    Grade = new QTableView(this);
-    Grade->setObjectName(QLatin1String(nome));
-    Modelo = new ui::ResultModel(this);
-    QList<ui::ResultModel::Column> c;
-    for (const auto& [campo, titulo] : colunas)
-        c.append({campo, titulo});
-    Modelo->setColumns(c);
-    Grade->setModel(Modelo);
-    Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grade->verticalHeader()->hide();
-    Grade->horizontalHeader()->setStretchLastSection(true);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(Grade);
-}
-
-void TListaTrabalho::Recarrega(db::Connection& c, const QString& sql) {
-    Modelo->setResult(c.exec(sql));
-}
-
-int TListaTrabalho::Linhas() const {
-    return Modelo->rowCount();
-}
-
-void TListaTrabalho::VaiPara(qint64 pk) {
-    const int campo = Modelo->fieldIndex(QStringLiteral("pk"));
-    for (int i = 0; campo >= 0 && i < Modelo->rowCount(); ++i)
-        if (Modelo->integer(i, campo) == pk) {
-            Grade->selectRow(i);
-            Grade->setCurrentIndex(Modelo->index(i, 0));
-            return;
-        }
-}
 
 TCabecalhoPagamentoVenda::TCabecalhoPagamentoVenda(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("PainelCabecalhoPagamento"));
@@ -254,99 +99,6 @@ TCabecalhoPagamentoVenda::TCabecalhoPagamentoVenda(QWidget* parent) : QFrame(par
     botoes->addWidget(cxButton1);
     botoes->addWidget(Confirmar);
     g->addLayout(botoes, 2, 0, 1, coluna);
-}
-
-QString TPaginaCartaoPagamento::Letra(const QButtonGroup* g, const char* letras) {
-    const int id = g->checkedId();
-    const QString l = QLatin1String(letras);
-    return id >= 0 && id < l.size() ? QString(l[id]) : QString();
-}
-
-void TPaginaCartaoPagamento::Escolhe(QButtonGroup* g, const char* letras, const QString& letra) {
-    const int id = letra.isEmpty() ? -1 : int(QLatin1String(letras).indexOf(letra.at(0)));
-    if (id < 0) {
-        g->setExclusive(false);
-        for (QAbstractButton* b : g->buttons())
-            b->setChecked(false);
-        g->setExclusive(true);
-        return;
-    }
-    if (QAbstractButton* b = g->button(id))
-        b->setChecked(true);
-}
-
-TPaginaCartaoPagamento::TPaginaCartaoPagamento(bool entrada, QWidget* parent) : QWidget(parent) {
-    const QString sufixo = entrada ? QStringLiteral("2") : QString();
-    auto nome = [&](const char* base) { return (QLatin1String(base) + sufixo).toLatin1(); };
-    const QByteArray nTipo = nome("tipo_cartao"), nCredito = nome("tipo_cartao_credito"),
-                     nBandeira = nome("bandeira_cartao"), nLista = nome("ListaParcelasCartao");
-    tipo_cartao = Radios(grupoTipo, nTipo.constData(), QStringLiteral("Tipo de Cartão"),
-                         {QStringLiteral("Débito"), QStringLiteral("Crédito")}, this);
-    tipo_cartao_credito = Radios(grupoCredito, nCredito.constData(), QStringLiteral("Crédito"),
-                                 {QStringLiteral("À Vista"), QStringLiteral("Parcelado")}, this);
-    grupoCredito->hide();
-    bandeira_cartao =
-        Radios(grupoBandeira, nBandeira.constData(), QStringLiteral("Bandeira"),
-               {QStringLiteral("Visa"), QStringLiteral("Master"), QStringLiteral("Outros")}, this);
-    auto* v = new QVBoxLayout(this);
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(grupoTipo);
-    linha->addWidget(grupoCredito);
-    v->addLayout(linha);
-    v->addWidget(grupoBandeira);
-    if (!entrada) {
-        antecipacao = new QCheckBox(QStringLiteral("Antecipação Cartão?"), this);
-        antecipacao->setObjectName(QStringLiteral("antecipacao"));
-        v->addWidget(antecipacao);
-    }
-    grupoParcelas =
-        new QGroupBox(entrada ? QString() : QStringLiteral("Opções de Parcelamento de Cartão"), this);
-    grupoParcelas->setObjectName(entrada ? QStringLiteral("cxGroupBox4")
-                                         : QStringLiteral("GrupoParcelasCartao"));
-    auto* gp = new QVBoxLayout(grupoParcelas);
-    auto* escolha = new QHBoxLayout;
-    lblParcelamento = Rotulo(QStringLiteral("Parcelamento"), grupoParcelas);
-    ListaParcelasCartao = ListaFixa(nLista.constData(), 2, 12, grupoParcelas);
-    escolha->addWidget(lblParcelamento);
-    escolha->addWidget(ListaParcelasCartao);
-    escolha->addStretch();
-    gp->addLayout(escolha);
-    Parcelas = new TListaTrabalho(
-        entrada ? "GridTmpVendas4Entrada" : "GridTmpVendas4",
-        {{QStringLiteral("vencimento"), QStringLiteral("Vencimento")},
-         {QStringLiteral("valor"),
-          entrada ? QStringLiteral("Valor a Receber") : QStringLiteral("Valor da Parcela a Receber")}},
-        grupoParcelas);
-    gp->addWidget(Parcelas);
-    grupoParcelas->hide();
-    v->addWidget(grupoParcelas, 1);
-    v->addStretch();
-}
-
-TPaginaChequePagamento::TPaginaChequePagamento(bool entrada, QWidget* parent) : QWidget(parent) {
-    auto* v = new QVBoxLayout(this);
-    if (entrada) {
-        Cheques = new TListaTrabalho("GridTmpVendas5Entrada",
-                                     {{QStringLiteral("vencimento"), QStringLiteral("Vencimento")},
-                                      {QStringLiteral("valor"), QStringLiteral("Valor")}},
-                                     this);
-        v->addWidget(Cheques);
-        return;
-    }
-    auto* grupo = new QGroupBox(QStringLiteral("Opções Cheque Pré"), this);
-    auto* gv = new QVBoxLayout(grupo);
-    auto* escolha = new QHBoxLayout;
-    ListaParcelasCheque = ListaFixa("ListaParcelasCheque", 1, 12, grupo);
-    escolha->addWidget(Rotulo(QStringLiteral("Parcelamento"), grupo));
-    escolha->addWidget(ListaParcelasCheque);
-    escolha->addStretch();
-    gv->addLayout(escolha);
-    Cheques = new TListaTrabalho("GridTmpVendas5",
-                                 {{QStringLiteral("vencimento"), QStringLiteral("Vencimento")},
-                                  {QStringLiteral("valor"), QStringLiteral("Valor da Parcela a Receber")}},
-                                 grupo);
-    gv->addWidget(Cheques);
-    v->addWidget(grupo);
 }
 
 TPaginaVistaPagamento::TPaginaVistaPagamento(QWidget* parent) : QWidget(parent) {
@@ -486,6 +238,90 @@ TPaginaPrazoPagamento::TPaginaPrazoPagamento(QWidget* parent) : QWidget(parent) 
     direita->addWidget(Paginas3, 1);
     direita->addStretch();
     h->addLayout(direita, 1);
+}
+
+void TPaginaVistaPagamento::LimpaCartao(db::Connection& c, const TTabelasVenda& t) {
+    const Decimal zero(0, 2);
+    TPaginaCartaoPagamento* p = PagCartao;
+    maquina_cartao->hide();
+    Total_Recebe_cartao->hide();
+    Total_Recebe_cartao->Mostra(zero);
+    for (const char* coluna : {"tipo_cartao", "tipo_cartao_credito", "bandeira"})
+        Grava(c, t, coluna, QVariant());
+    TPaginaCartaoPagamento::Escolhe(p->tipo_cartao, "DC", QString());
+    TPaginaCartaoPagamento::Escolhe(p->tipo_cartao_credito, "VP", QString());
+    TPaginaCartaoPagamento::Escolhe(p->bandeira_cartao, "VMO", QString());
+    if (!p->ListaParcelasCartao->currentText().isEmpty()) {
+        p->ListaParcelasCartao->setCurrentIndex(0);
+        Grava(c, t, "descricao_cartao", QVariant());
+    }
+    EsvaziaTabela(c, t, TabelaVenda::Vendas4);
+    p->Parcelas->Recarrega(c, QStringLiteral("SELECT * FROM ") + t.sql(TabelaVenda::Vendas4));
+}
+
+void TPaginaVistaPagamento::AcompanhaValores(db::Connection& c, const TTabelasVenda& t, const Decimal& cartao,
+                                             const Decimal& cheque) {
+    const Decimal zero(0, 2);
+    QTabWidget* sub = Paginas2;
+    const int iCheque = sub->indexOf(PagChequePre), iCartao = sub->indexOf(PagCartao);
+    if (cartao <= zero) {
+        LimpaCartao(c, t);
+    } else {
+        sub->show();
+        if (!sub->isTabEnabled(iCartao)) {
+            sub->setTabEnabled(iCartao, true);
+            sub->setCurrentIndex(iCartao);
+            maquina_cartao->show();
+            Total_Recebe_cartao->show();
+            PagCartao->Parcelas->Recarrega(c, QStringLiteral("SELECT * FROM ") + t.sql(TabelaVenda::Vendas4));
+        }
+        // Debit and another brand until the operator chooses.
+        Grava(c, t, "tipo_cartao", QStringLiteral("D"));
+        Grava(c, t, "bandeira", QStringLiteral("O"));
+        TPaginaCartaoPagamento::Escolhe(PagCartao->tipo_cartao, "DC", QStringLiteral("D"));
+        TPaginaCartaoPagamento::Escolhe(PagCartao->bandeira_cartao, "VMO", QStringLiteral("O"));
+    }
+    if (cheque <= zero) {
+        if (!PagChequePre->ListaParcelasCheque->currentText().isEmpty()) {
+            PagChequePre->ListaParcelasCheque->setCurrentIndex(0);
+            Grava(c, t, "descricao_chequepre", QVariant());
+        }
+        EsvaziaTabela(c, t, TabelaVenda::Vendas5);
+    } else {
+        sub->show();
+        if (!sub->isTabEnabled(iCheque)) {
+            sub->setTabEnabled(iCheque, true);
+            sub->setCurrentIndex(iCheque);
+            // Not in the middle of the amount being typed: the list takes the focus when the
+            // operator leaves it.
+            if (cheque_pre->hasFocus())
+                focaCheques_ = true;
+            else
+                PagChequePre->ListaParcelasCheque->setFocus();
+        }
+    }
+    PagChequePre->Cheques->Recarrega(c, QStringLiteral("SELECT * FROM ") + t.sql(TabelaVenda::Vendas5));
+    if (cheque <= zero && cartao <= zero) {
+        sub->hide();
+        sub->setTabEnabled(iCheque, false);
+        sub->setTabEnabled(iCartao, false);
+        return;
+    }
+    sub->show();
+    if (cheque.isZero()) {
+        sub->setTabEnabled(iCheque, false);
+        sub->setCurrentIndex(iCartao);
+    }
+    if (cartao.isZero()) {
+        sub->setTabEnabled(iCartao, false);
+        sub->setCurrentIndex(iCheque);
+    }
+}
+
+QWidget* TPaginaVistaPagamento::DepoisDoCheque() {
+    const bool foca = focaCheques_ && Paginas2->isVisible();
+    focaCheques_ = false;
+    return foca ? PagChequePre->ListaParcelasCheque : nullptr;
 }
 
 } // namespace tulvar::pos

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/core/Decimal.h"
-#include "platform/db/Connection.h"
+#include "pos/CartaoChequePagamento.h"
+#include "pos/ControlesPagamento.h"
+#include "pos/TabelasVenda.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -25,41 +26,6 @@ class ResultModel;
 // the rest of the sale refers to them; the dialog wires them to the payment's rules.
 
 namespace tulvar::pos {
-
-// An amount editor: typed with the decimal comma, shown as "#,##0.00"; an empty entry reads as 0.
-class TEditorValor : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TEditorValor(const char* nome, QWidget* parent = nullptr);
-    // The value as typed; 0 for an empty or unreadable entry.
-    Decimal Valor() const;
-    // Shows a value, unless the operator is typing exactly that value.
-    void Mostra(const Decimal& valor);
-
-Q_SIGNALS:
-    void Digitado(const tulvar::Decimal& valor);
-    // The operator left the editor (not for a box or another window).
-    void Saiu();
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-};
-
-// A read-only list of a work table's rows.
-class TListaTrabalho : public QWidget {
-    Q_OBJECT
-public:
-    TListaTrabalho(const char* nome, const QList<QPair<QString, QString>>& colunas,
-                   QWidget* parent = nullptr);
-    // Shows the rows of the query again.
-    void Recarrega(db::Connection& c, const QString& sql);
-    int Linhas() const;
-    // The row whose `pk` is the key becomes the current one.
-    void VaiPara(qint64 pk);
-    QTableView* Grade = nullptr;
-    ui::ResultModel* Modelo = nullptr;
-};
 
 // The adjustments above the pages and the two buttons.
 class TCabecalhoPagamentoVenda : public QFrame {
@@ -88,40 +54,6 @@ public:
     QPushButton* Confirmar = nullptr;
 };
 
-// The card choices: on the cash page `PagCartao`, on the credit page `PagCartao2` (the down
-// payment's, with their names ending in "2").
-class TPaginaCartaoPagamento : public QWidget {
-    Q_OBJECT
-public:
-    TPaginaCartaoPagamento(bool entrada, QWidget* parent = nullptr);
-
-    QGroupBox* grupoTipo = nullptr;
-    QButtonGroup* tipo_cartao = nullptr; // ids 0 "D", 1 "C"
-    QGroupBox* grupoCredito = nullptr;
-    QButtonGroup* tipo_cartao_credito = nullptr; // ids 0 "V", 1 "P"
-    QGroupBox* grupoBandeira = nullptr;
-    QButtonGroup* bandeira_cartao = nullptr; // ids 0 "V", 1 "M", 2 "O"
-    QCheckBox* antecipacao = nullptr;        // the cash page only
-    QGroupBox* grupoParcelas = nullptr;      // "Opções de Parcelamento de Cartão" / `cxGroupBox4`
-    QLabel* lblParcelamento = nullptr;
-    QComboBox* ListaParcelasCartao = nullptr;
-    TListaTrabalho* Parcelas = nullptr; // the card installment work table
-
-    // The letters of the choices, by the radios' ids; empty for no choice.
-    static QString Letra(const QButtonGroup* g, const char* letras);
-    static void Escolhe(QButtonGroup* g, const char* letras, const QString& letra);
-};
-
-// The pre-dated cheques: `PagChequePre` on the cash page, `PagChequePre2` on the credit page.
-class TPaginaChequePagamento : public QWidget {
-    Q_OBJECT
-public:
-    TPaginaChequePagamento(bool entrada, QWidget* parent = nullptr);
-
-    QComboBox* ListaParcelasCheque = nullptr; // "1" to "12"; the cash page only
-    TListaTrabalho* Cheques = nullptr;
-};
-
 // The page "A Vista".
 class TPaginaVistaPagamento : public QWidget {
     Q_OBJECT
@@ -147,6 +79,19 @@ public:
     QTabWidget* Paginas2 = nullptr;
     TPaginaChequePagamento* PagChequePre = nullptr;
     TPaginaCartaoPagamento* PagCartao = nullptr;
+
+    // With card control the card and cheque panels follow the amounts: a card amount opens the
+    // card panel (debit and another brand until the operator chooses), a cheque amount the
+    // cheque panel; an amount back to 0 clears its choices and its work rows.
+    void AcompanhaValores(db::Connection& c, const TTabelasVenda& t, const Decimal& cartao,
+                          const Decimal& cheque);
+    // Where the cursor goes on leaving the cheque amount: the number of cheques when its panel
+    // opened while the amount was typed.
+    QWidget* DepoisDoCheque();
+
+private:
+    void LimpaCartao(db::Connection& c, const TTabelasVenda& t);
+    bool focaCheques_ = false;
 };
 
 // The page "A Prazo".

@@ -36,50 +36,39 @@ namespace {
 constexpr int kTipoRestaurante = 3;
 const Decimal kZero = Decimal(0, 2);
 
-// The header column of each editor of the payment; the change is shown but not a column.
+// Each editor of the payment, by its field: the header column it is bound to and the editor's
+// name (the column's own, but for the government programme's amount).
+struct Vinculo {
+    C campo;
+    const char* coluna;
+    const char* editor;
+};
+constexpr Vinculo kVinculos[] = {
+    {C::SubTotal, "sub_total", "sub_total"},
+    {C::Desconto, "desconto", "desconto"},
+    {C::DescontoPorc, "desconto_porc", "desconto_porc"},
+    {C::Juros, "juros", "juros"},
+    {C::JurosPorc, "juros_porc", "juros_porc"},
+    {C::Frete, "frete", "frete"},
+    {C::Comissao, "comissao", "comissao"},
+    {C::Adiantamento, "adiantamento", "adiantamento"},
+    {C::Total, "total", "total"},
+    {C::Dinheiro, "dinheiro", "dinheiro"},
+    {C::ChequeBom, "cheque_bom", "cheque_bom"},
+    {C::ChequePre, "cheque_pre", "cheque_pre"},
+    {C::Cartao, "cartao", "cartao"},
+    {C::Ticket, "ticket", "ticket"},
+    {C::Outros, "outros", "outros"},
+    {C::Troco, "troco", "troco"},
+    {C::ValeCompra, "vale_compra", "vale_compra"},
+    {C::SubtotalDatasus, "subtotal_datasus", "subtotal_datasus"},
+    {C::FarmaciaPopular, "valor_farmaciapopular", "farmacia_popular"},
+};
+
 const char* Coluna(C c) {
-    switch (c) {
-    case C::SubTotal:
-        return "sub_total";
-    case C::Desconto:
-        return "desconto";
-    case C::DescontoPorc:
-        return "desconto_porc";
-    case C::Juros:
-        return "juros";
-    case C::JurosPorc:
-        return "juros_porc";
-    case C::Frete:
-        return "frete";
-    case C::Comissao:
-        return "comissao";
-    case C::Adiantamento:
-        return "adiantamento";
-    case C::Total:
-        return "total";
-    case C::Dinheiro:
-        return "dinheiro";
-    case C::ChequeBom:
-        return "cheque_bom";
-    case C::ChequePre:
-        return "cheque_pre";
-    case C::Cartao:
-        return "cartao";
-    case C::Ticket:
-        return "ticket";
-    case C::Outros:
-        return "outros";
-    case C::Troco:
-        return "troco";
-    case C::ValeCompra:
-        return "vale_compra";
-    case C::SubtotalDatasus:
-        return "subtotal_datasus";
-    case C::FarmaciaPopular:
-        return "valor_farmaciapopular";
-    case C::NCampos:
-        break;
-    }
+    for (const Vinculo& v : kVinculos)
+        if (v.campo == c)
+            return v.coluna;
     return nullptr;
 }
 
@@ -138,31 +127,12 @@ void TFrmInclusaoVendas2::AplicaRamo(int tipoNegocio) {
 }
 
 void TFrmInclusaoVendas2::LigaEditores() {
-    const QList<QPair<C, TEditorValor*>> pares = {
-        {C::SubTotal, Cabecalho->sub_total},
-        {C::Desconto, Cabecalho->desconto},
-        {C::DescontoPorc, Cabecalho->desconto_porc},
-        {C::Juros, Cabecalho->juros},
-        {C::JurosPorc, Cabecalho->juros_porc},
-        {C::Frete, Cabecalho->frete},
-        {C::Comissao, Cabecalho->comissao},
-        {C::Adiantamento, Cabecalho->adiantamento},
-        {C::Total, Cabecalho->total},
-        {C::Dinheiro, Vista->dinheiro},
-        {C::ChequeBom, Vista->cheque_bom},
-        {C::ChequePre, Vista->cheque_pre},
-        {C::Cartao, Vista->cartao},
-        {C::Ticket, Vista->ticket},
-        {C::Outros, Vista->outros},
-        {C::Troco, Vista->troco},
-        {C::ValeCompra, Vista->vale_compra},
-        {C::SubtotalDatasus, Cabecalho->subtotal_datasus},
-        {C::FarmaciaPopular, Vista->farmacia_popular},
-    };
-    for (const auto& [c, e] : pares) {
+    for (const Vinculo& v : kVinculos) {
+        TEditorValor* e = findChild<TEditorValor*>(QLatin1String(v.editor));
+        const C c = v.campo;
         editores_.insert(int(c), e);
         ui::connectGuarded(e, &TEditorValor::Digitado, this,
-                           [this, c](const Decimal& v) { Editores.Digita(c, v); });
+                           [this, c](const Decimal& valor) { Editores.Digita(c, valor); });
         ui::connectGuarded(e, &TEditorValor::Saiu, this, [this, e] { DepoisDeSair(e); });
     }
     Editores.AoMudar = [this](C c) { Mostra(c); };
@@ -430,87 +400,10 @@ void TFrmInclusaoVendas2::PaginasChange() {
     }
 }
 
-void TFrmInclusaoVendas2::LimpaCartao() {
-    TPaginaCartaoPagamento* p = Vista->PagCartao;
-    Vista->maquina_cartao->hide();
-    Vista->Total_Recebe_cartao->hide();
-    Vista->Total_Recebe_cartao->Mostra(kZero);
-    for (const char* coluna : {"tipo_cartao", "tipo_cartao_credito", "bandeira"})
-        Grava(QLatin1String(coluna), QVariant());
-    TPaginaCartaoPagamento::Escolhe(p->tipo_cartao, "DC", QString());
-    TPaginaCartaoPagamento::Escolhe(p->tipo_cartao_credito, "VP", QString());
-    TPaginaCartaoPagamento::Escolhe(p->bandeira_cartao, "VMO", QString());
-    if (!p->ListaParcelasCartao->currentText().isEmpty()) {
-        p->ListaParcelasCartao->setCurrentIndex(0);
-        Grava(QStringLiteral("descricao_cartao"), QVariant());
-    }
-    EsvaziaTabela(venda_.Conexao(), venda_.Tabelas(), TabelaVenda::Vendas4);
-    p->Parcelas->Recarrega(venda_.Conexao(),
-                           QStringLiteral("SELECT * FROM ") + venda_.Tabelas().sql(TabelaVenda::Vendas4));
-}
-
 void TFrmInclusaoVendas2::PaineisCartaoCheque() {
-    if (!Sim("controlar_cartoes"))
-        return;
-    db::Connection& c = venda_.Conexao();
-    const TTabelasVenda& t = venda_.Tabelas();
-    QTabWidget* sub = Vista->Paginas2;
-    const Decimal cartao = Editores.Valor(C::Cartao), cheque = Editores.Valor(C::ChequePre);
-    const int iCheque = sub->indexOf(Vista->PagChequePre), iCartao = sub->indexOf(Vista->PagCartao);
-    if (cartao <= kZero) {
-        LimpaCartao();
-    } else {
-        sub->show();
-        if (!sub->isTabEnabled(iCartao)) {
-            sub->setTabEnabled(iCartao, true);
-            sub->setCurrentIndex(iCartao);
-            Vista->maquina_cartao->show();
-            Vista->Total_Recebe_cartao->show();
-            Vista->PagCartao->Parcelas->Recarrega(c, QStringLiteral("SELECT * FROM ") +
-                                                         t.sql(TabelaVenda::Vendas4));
-        }
-        // Debit and another brand until the operator chooses.
-        Grava(QStringLiteral("tipo_cartao"), QStringLiteral("D"));
-        Grava(QStringLiteral("bandeira"), QStringLiteral("O"));
-        TPaginaCartaoPagamento::Escolhe(Vista->PagCartao->tipo_cartao, "DC", QStringLiteral("D"));
-        TPaginaCartaoPagamento::Escolhe(Vista->PagCartao->bandeira_cartao, "VMO", QStringLiteral("O"));
-    }
-    if (cheque <= kZero) {
-        if (!Vista->PagChequePre->ListaParcelasCheque->currentText().isEmpty()) {
-            Vista->PagChequePre->ListaParcelasCheque->setCurrentIndex(0);
-            Grava(QStringLiteral("descricao_chequepre"), QVariant());
-        }
-        EsvaziaTabela(c, t, TabelaVenda::Vendas5);
-    } else {
-        sub->show();
-        if (!sub->isTabEnabled(iCheque)) {
-            sub->setTabEnabled(iCheque, true);
-            sub->setCurrentIndex(iCheque);
-            // Not in the middle of the amount being typed: the list takes the focus when the
-            // operator leaves it.
-            if (Vista->cheque_pre->hasFocus())
-                focaCheques_ = true;
-            else
-                Vista->PagChequePre->ListaParcelasCheque->setFocus();
-        }
-    }
-    Vista->PagChequePre->Cheques->Recarrega(c,
-                                            QStringLiteral("SELECT * FROM ") + t.sql(TabelaVenda::Vendas5));
-    if (cheque <= kZero && cartao <= kZero) {
-        sub->hide();
-        sub->setTabEnabled(iCheque, false);
-        sub->setTabEnabled(iCartao, false);
-        return;
-    }
-    sub->show();
-    if (cheque.isZero()) {
-        sub->setTabEnabled(iCheque, false);
-        sub->setCurrentIndex(iCartao);
-    }
-    if (cartao.isZero()) {
-        sub->setTabEnabled(iCartao, false);
-        sub->setCurrentIndex(iCheque);
-    }
+    if (Sim("controlar_cartoes"))
+        Vista->AcompanhaValores(venda_.Conexao(), venda_.Tabelas(), Editores.Valor(C::Cartao),
+                                Editores.Valor(C::ChequePre));
 }
 
 void TFrmInclusaoVendas2::usar_vale_compraPropertiesEditValueChanged(bool marcado) {
@@ -700,10 +593,8 @@ void TFrmInclusaoVendas2::DepoisDeSair(QWidget* w) {
         proximo = vista ? static_cast<QWidget*>(Vista->dinheiro) : Prazo->ListaParcelas;
     else if (w == Vista->outros)
         proximo = Cabecalho->Confirmar;
-    else if (w == Vista->cheque_pre && focaCheques_ && Vista->Paginas2->isVisible())
-        proximo = Vista->PagChequePre->ListaParcelasCheque;
-    if (w == Vista->cheque_pre)
-        focaCheques_ = false;
+    else if (w == Vista->cheque_pre)
+        proximo = Vista->DepoisDoCheque();
     // After the focus has settled where the move took it.
     if (proximo)
         QMetaObject::invokeMethod(

@@ -83,7 +83,6 @@ private:
     void DepoisDeSair(QWidget* w);
     bool Sim(const char* coluna) const;
     void Grava(const QString& coluna, const QVariant& valor);
-    void LimpaCartao();
     tulvar::Decimal Credito() const;
 
     TFrmInclusaoVendas& venda_;
@@ -92,7 +91,6 @@ private:
     bool carregando_ = false;
     // A close asked by one of the two buttons; any other close is refused.
     bool saindo_ = false;
-    bool focaCheques_ = false;
 };
 
 extern TFrmInclusaoVendas2* FrmInclusaoVendas2;
