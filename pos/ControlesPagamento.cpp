@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
@@ -92,6 +93,7 @@ void Linhas::valores(std::initializer_list<std::tuple<TEditorValor**, const char
 TEditorValor::TEditorValor(const char* nome, QWidget* parent) : QLineEdit(parent) {
     setObjectName(QLatin1String(nome));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMaxLength(15); // up to "999.999.999,99"
     setText(formatDecimal(Decimal(0, 2), 2, Rounding::HalfEven));
     InstalaFiltroDecimal(this);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -114,6 +116,12 @@ void TEditorValor::Mostra(const Decimal& valor) {
     if (hasFocus() && text().trimmed().isEmpty() && valor.isZero())
         return;
     setText(formatDecimal(valor, 2, Rounding::HalfEven));
+}
+
+void TEditorValor::keyPressEvent(QKeyEvent* e) {
+    if (e->text() == u"-")
+        return;
+    QLineEdit::keyPressEvent(e);
 }
 
 void TEditorValor::focusInEvent(QFocusEvent* e) {

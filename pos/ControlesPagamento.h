@@ -44,6 +44,8 @@ Q_SIGNALS:
     void Saiu();
 
 protected:
+    // No payment amount is negative.
+    void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };

@@ -309,7 +309,9 @@ private Q_SLOTS:
         }
         QVERIFY(d->Vista->cartao->hasFocus());
         digita(d->Vista->cartao, QStringLiteral("0"));
-        digita(d->Vista->dinheiro, QStringLiteral("120"));
+        // No amount is negative: the sign is not taken.
+        digita(d->Vista->dinheiro, QStringLiteral("-120"));
+        QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("120"));
         QCOMPARE(d->Vista->DebitoTroco->text(), QStringLiteral("Troco"));
         ScriptedPrompts p;
         d->Cabecalho->Confirmar->click();
