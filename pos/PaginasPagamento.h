@@ -8,18 +8,12 @@
 #include <QLineEdit>
 #include <QWidget>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableView;
-
-namespace tulvar::ui {
-class ResultModel;
-}
 
 // The parts of the payment dialog: its header of adjustments and buttons, the cash page, the
 // credit page and the card and cheque sub-pages of both. Each part owns its widgets, named as

@@ -1,9 +1,7 @@
 #include "pos/uFrmInclusaoVendas2.h"
 
-#include "catalogue/PrecosProduto.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
-#include "pos/ConfiguracaoVenda.h"
 #include "pos/DadosPagamento.h"
 #include "pos/PaginasPagamento.h"
 #include "pos/PainelCabecalhoVenda.h"
