@@ -532,6 +532,26 @@ private Q_SLOTS:
         d->Vista->dinheiro->setFocus();
         QTest::keyClick(d->Vista->dinheiro, Qt::Key_Return);
         QVERIFY(d->Vista->cheque_bom->hasFocus());
+        // Leaving freight goes to the cash; the description of "others" to its amount, and that
+        // amount to the confirmation.
+        d->Cabecalho->frete->setFocus();
+        QTest::keyClick(d->Cabecalho->frete, Qt::Key_Tab);
+        QTRY_VERIFY(d->Vista->dinheiro->hasFocus());
+        d->Vista->DescricaoOutros->setFocus();
+        QTest::keyClicks(d->Vista->DescricaoOutros, QStringLiteral("PIX"));
+        QTest::keyClick(d->Vista->DescricaoOutros, Qt::Key_Tab);
+        QTRY_VERIFY(d->Vista->outros->hasFocus());
+        QCOMPARE(coluna("descricao_outros"), QStringLiteral("PIX"));
+        QTest::keyClick(d->Vista->outros, Qt::Key_Tab);
+        QTRY_VERIFY(d->Cabecalho->Confirmar->hasFocus());
+        CONFERE(p);
+    }
+
+    void focoNoDesconto() {
+        ScriptedPrompts p;
+        a->venda(QStringLiteral("foco_pagamento_desconto = true"));
+        TFrmInclusaoVendas2* d = pagamento(venda("100"));
+        QVERIFY(d->Cabecalho->desconto->hasFocus());
         CONFERE(p);
     }
 
