@@ -10,12 +10,14 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class TFrmInclusaoVendas2;
 class TFrmMenu;
 
 namespace tulvar::pos {
@@ -57,6 +59,13 @@ public:
     tulvar::Decimal Credito_compra;
     bool Usar_vale_compra = false;
     int numeroorcamento = 0;
+    // The payment dialog's answers: back to the sale instead of booking, and the card operator's
+    // net amount. `Pag` holds the dialog while it is shown.
+    bool continuarVenda = false;
+    tulvar::Decimal Total_receber_cartao_desconto_maquina;
+    TFrmInclusaoVendas2* Pag = nullptr;
+    // The reaction to the cash/credit choice that reprices the sale; none until repricing exists.
+    std::function<void()> tipoClick;
 
     // The work tables of this station.
     const tulvar::pos::TTabelasVenda& Tabelas() const { return tabelas_; }
