@@ -35,8 +35,11 @@ public:
     QGroupBox* tipoGrupo = nullptr; // "Venda A"
     QButtonGroup* tipo = nullptr;   // ids 0 "V" (Vista), 1 "P" (Prazo)
     QLineEdit* codigo_vendedor = nullptr;
+    QPushButton* codigo_vendedorBotao = nullptr; // the ellipsis: the salesperson lookup
     QLineEdit* nome_vendedor = nullptr;
     QLineEdit* codigo_cliente = nullptr;
+    QPushButton* codigo_clienteBotao = nullptr;    // the ellipsis: the customer lookup (button 0)
+    QPushButton* codigo_clienteConsulta = nullptr; // "?": the customer's record sheet (button 1)
     QLineEdit* nome_cliente = nullptr;
     QLabel* ImagemStatus = nullptr;
     QPushButton* limite = nullptr;
