@@ -179,6 +179,8 @@ void TClienteVendaTela::codigo_clientePropertiesButtonClick(int AButtonIndex) {
         QStringLiteral("Credito"),        QStringLiteral("SPC"),      QStringLiteral("Apelido"),
         QStringLiteral("Credito Compra"), QStringLiteral("OBS")};
     p.GridPesquisa.NumeroColunas = 8;
+    // Names long enough to tell the customers apart.
+    p.GridPesquisa.TamanhoColunas = {QStringLiteral("260"), QStringLiteral("180")};
     p.TituloPesquisa = QStringLiteral("Pesquisa De Clientes");
     p.TipoPesquisa = pdAvancada;
     if (tela_.ParametrosVenda.flag(QStringLiteral("pesquisa_simples_cliente")).value_or(false)) {
@@ -222,7 +224,7 @@ void TClienteVendaTela::MudaCliente(bool aceito) {
     const QString texto = c->codigo_cliente->text().trimmed();
     if (texto.isEmpty()) {
         LimpaCliente();
-        c->codigo_vendedor->setEnabled(true);
+        c->LiberaVendedor(true);
         FimCliente();
         return;
     }
@@ -244,7 +246,9 @@ void TClienteVendaTela::MudaCliente(bool aceito) {
             c->codigo_cliente->clear();
             LimpaCliente();
             SemCredito();
-            c->codigo_vendedor->setEnabled(true);
+            c->vr_cpf_cnpj->clear();
+            tela_.GravaCabecalho(QStringLiteral("cpf_cnpj_cliente"), QVariant());
+            c->LiberaVendedor(true);
             if (d == TDecisaoCliente::Bloqueado)
                 VoltaFoco(c->codigo_cliente);
             else
@@ -262,9 +266,9 @@ void TClienteVendaTela::MostraCliente(const TClienteVenda& k) {
         // The customer belongs to that salesperson.
         c->codigo_vendedor->setText(QString::number(k.vincula_vendedor));
         codigo_vendedorPropertiesEditValueChanged();
-        c->codigo_vendedor->setEnabled(false);
+        c->LiberaVendedor(false);
     } else {
-        c->codigo_vendedor->setEnabled(true);
+        c->LiberaVendedor(true);
     }
     QPalette cor = c->nome_cliente->palette();
     cor.setColor(QPalette::Disabled, QPalette::Text,

@@ -117,7 +117,10 @@ TPainelCabecalhoVenda::TPainelCabecalhoVenda(QWidget* parent) : QFrame(parent) {
     doc->addStretch();
 
     QHBoxLayout* ven = Linha(v, linha, this);
-    ven->addWidget(Rotulo(linha, QStringLiteral("Vendedor")));
+    // The two codes one under the other.
+    QLabel* vendedor = Rotulo(linha, QStringLiteral("Vendedor"));
+    vendedor->setMinimumWidth(64);
+    ven->addWidget(vendedor);
     codigo_vendedor = Campo(linha, "codigo_vendedor", 80);
     codigo_vendedor->setMaxLength(9);
     ven->addWidget(codigo_vendedor);
@@ -134,7 +137,9 @@ TPainelCabecalhoVenda::TPainelCabecalhoVenda(QWidget* parent) : QFrame(parent) {
     ven->addWidget(ImagemStatus);
 
     QHBoxLayout* cli = Linha(v, linha, this);
-    cli->addWidget(Rotulo(linha, QStringLiteral("Cliente")));
+    QLabel* cliente = Rotulo(linha, QStringLiteral("Cliente"));
+    cliente->setMinimumWidth(64);
+    cli->addWidget(cliente);
     codigo_cliente = Campo(linha, "codigo_cliente", 80);
     codigo_cliente->setMaxLength(9);
     codigo_cliente->setValidator(
@@ -271,6 +276,11 @@ QString TPainelCabecalhoVenda::TipoVenda() const {
 
 void TPainelCabecalhoVenda::DefineTipoVenda(const QString& t) {
     tipo->button(t == u"P" ? 1 : 0)->setChecked(true);
+}
+
+void TPainelCabecalhoVenda::LiberaVendedor(bool livre) {
+    codigo_vendedor->setEnabled(livre);
+    codigo_vendedorBotao->setEnabled(livre);
 }
 
 void TPainelCabecalhoVenda::DisposicaoCpf(bool largo) {

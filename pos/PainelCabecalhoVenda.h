@@ -80,6 +80,9 @@ public:
     QString TipoVenda() const;
     void DefineTipoVenda(const QString& tipo);
 
+    // The salesperson field and its lookup, locked while the customer belongs to a salesperson.
+    void LiberaVendedor(bool livre);
+
     // Widens the CPF/CNPJ field where the plate fields are not shown.
     void DisposicaoCpf(bool largo);
 

@@ -73,7 +73,8 @@ TFrmLogExclusaoVendas::TFrmLogExclusaoVendas(db::Connection& conexao, QWidget* p
     Grade->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(Grade, 1);
     ui::connectGuarded(Pesquisar, &QPushButton::clicked, this, &TFrmLogExclusaoVendas::PesquisarClick);
-    resize(760, 420);
+    // Every column in sight inside the main window.
+    setMinimumSize(760, 420);
     PesquisarClick();
 }
 

@@ -72,6 +72,7 @@ private Q_SLOTS:
         QCOMPARE(f.Cabecalho->codigo_vendedor->text(), QStringLiteral("5"));
         QCOMPARE(f.Cabecalho->nome_vendedor->text(), QStringLiteral("CARLOS"));
         QVERIFY(!f.Cabecalho->codigo_vendedor->isEnabled());
+        QVERIFY(!f.Cabecalho->codigo_vendedorBotao->isEnabled());
         db::Result h = cabecalho();
         QCOMPARE(h.integer(0, 0), preso);
         QCOMPARE(h.text(0, 1), QStringLiteral("JOSE"));
@@ -79,6 +80,7 @@ private Q_SLOTS:
         QCOMPARE(h.text(0, 4), QStringLiteral("CARLOS"));
         digita(f.Cabecalho->codigo_cliente, QString::number(livre));
         QVERIFY(f.Cabecalho->codigo_vendedor->isEnabled());
+        QVERIFY(f.Cabecalho->codigo_vendedorBotao->isEnabled());
         QCOMPARE(f.Cabecalho->nome_cliente->text(), QStringLiteral("MARIA"));
         // Emptying the customer unlocks too, and empties the header's customer.
         digita(f.Cabecalho->codigo_cliente, QString::number(preso));
@@ -212,7 +214,8 @@ private Q_SLOTS:
         QFETCH(int, resposta);
         QFETCH(bool, aceito);
         const qint64 k =
-            cliente(QStringLiteral("DEVEDOR"), {{QStringLiteral("credito"), QStringLiteral("N")}});
+            cliente(QStringLiteral("DEVEDOR"), {{QStringLiteral("credito"), QStringLiteral("N")},
+                                                {QStringLiteral("cpf"), QStringLiteral("987.654.321-00")}});
         a->venda(QStringLiteral("bloquear_cliente = ") +
                  (bloq.isEmpty() ? QStringLiteral("null") : "'" + bloq + "'"));
         TFrmInclusaoVendas& f = a->abre();
@@ -238,6 +241,8 @@ private Q_SLOTS:
             QCOMPARE(f.Cabecalho->codigo_cliente->text(), aceito ? QString::number(k) : QString());
             QCOMPARE(f.Cabecalho->nome_cliente->text(), aceito ? QStringLiteral("DEVEDOR") : QString());
             QCOMPARE(cabecalho().integer(0, 0).value_or(0), aceito ? k : 0);
+            // Nothing of a refused customer stays in the sale.
+            QCOMPARE(cabecalho().text(0, 2), aceito ? QStringLiteral("987.654.321-00") : QString());
             if (!aceito && !pesquisa)
                 QTRY_COMPARE(QApplication::focusWidget(), f.Cabecalho->codigo_cliente);
             f.Cabecalho->codigo_cliente->clear();
