@@ -337,6 +337,14 @@ void TClienteVendaTela::codigo_vendedorExit() {
     Saida(tela_.Cabecalho->codigo_vendedor, [this] { LimpaVendedor(); });
 }
 
+void TClienteVendaTela::CodigosIniciais() {
+    TPainelCabecalhoVenda* c = tela_.Cabecalho;
+    if (!c->codigo_vendedor->text().trimmed().isEmpty() && c->nome_vendedor->text().isEmpty())
+        codigo_vendedorPropertiesEditValueChanged();
+    if (!c->codigo_cliente->text().trimmed().isEmpty() && c->nome_cliente->text().isEmpty())
+        MudaCliente(false);
+}
+
 void TClienteVendaTela::complementoExit() {
     if (tela_.TipoNegocio() != kTipoPosto)
         return;

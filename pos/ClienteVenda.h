@@ -27,6 +27,8 @@ public:
     void codigo_clientePropertiesButtonClick(int AButtonIndex);
     void codigo_clientePropertiesEditValueChanged();
     void complementoExit();
+    // A new sale starting with the station's salesperson or customer shows them as if typed.
+    void CodigosIniciais();
     // Leaving a code field after a refused code empties it and keeps the focus there.
     void codigo_clienteExit();
     void codigo_vendedorExit();

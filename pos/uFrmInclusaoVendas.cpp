@@ -306,6 +306,9 @@ void TFrmInclusaoVendas::IniciarVenda() {
     Servicos->Modelo()->Recarrega();
     TotalizaVenda();
     MostraCabecalho();
+    // A recovered sale keeps its header as it was written.
+    if (Cliente && !VENDA_RECUPERADA)
+        Cliente->CodigosIniciais();
     if (!r.linhaIncluida)
         Cabecalho->tipoGrupo->setFocus();
 }

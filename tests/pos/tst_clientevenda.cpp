@@ -324,6 +324,28 @@ private Q_SLOTS:
         CONFERE(q);
     }
 
+    // The station's salesperson and customer of a new sale come with their names, as typed.
+    void codigosIniciais() {
+        const qint64 v = test::InsereVendedor(c(), QStringLiteral("VENDEDOR PADRAO"));
+        const qint64 k = cliente(QStringLiteral("CONSUMIDOR"),
+                                 {{QStringLiteral("cpf"), QStringLiteral("111.444.777-35")}});
+        a->venda(QStringLiteral(
+                     "iniciar_codigo_vendedor = 'S', iniciar_codigo_cliente = 'S', codigo_vendedor = ") +
+                 QString::number(v) + QStringLiteral(", codigo_cliente = ") + QString::number(k));
+        ScriptedPrompts p;
+        TFrmInclusaoVendas& f = a->abre();
+        CONFERE(p);
+        QCOMPARE(f.Cabecalho->nome_vendedor->text(), QStringLiteral("VENDEDOR PADRAO"));
+        QCOMPARE(f.Cabecalho->nome_cliente->text(), QStringLiteral("CONSUMIDOR"));
+        const db::Result h = cabecalho();
+        QCOMPARE(h.text(0, 1), QStringLiteral("CONSUMIDOR"));
+        QCOMPARE(h.text(0, 2), QStringLiteral("111.444.777-35"));
+        QCOMPARE(h.text(0, 4), QStringLiteral("VENDEDOR PADRAO"));
+        a->venda(QStringLiteral(
+            "iniciar_codigo_vendedor = 'N', iniciar_codigo_cliente = 'N', codigo_vendedor = null, "
+            "codigo_cliente = null"));
+    }
+
     // The bureau button by the station's setting, once a customer is chosen.
     void botaoSPC() {
         c().exec(QStringLiteral("delete from parametros_spc where estacao = 1"));
