@@ -22,6 +22,8 @@ class TFrmMenu;
 
 namespace tulvar::pos {
 class TBarraAcoesVenda;
+class TClienteVendaTela;
+class TLinhasVenda;
 class TPainelCabecalhoVenda;
 class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
@@ -58,6 +60,8 @@ public:
     QString BloqCli;
     tulvar::Decimal Credito_compra;
     bool Usar_vale_compra = false;
+    // The last code typed into the customer or salesperson field was not found or was refused.
+    bool erroPesquisa = false;
     int numeroorcamento = 0;
     // The payment dialog's answers: back to the sale instead of booking, and the card operator's
     // net amount. `Pag` holds the dialog while it is shown.
@@ -89,6 +93,11 @@ public:
     tulvar::pos::TPaginaLoteVenda* Lote = nullptr;
     tulvar::pos::TPaginaGradeTamanhoVenda* GradeTamanho = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The salesperson and customer of the header; the line actions Incluir and Excluir.
+    tulvar::pos::TClienteVendaTela* Cliente = nullptr;
+    tulvar::pos::TLinhasVenda* Linhas = nullptr;
+    // Writes one column of the header row (nothing while the screen shows the row).
+    void GravaCabecalho(const QString& coluna, const QVariant& valor);
 
     // Starts a new sale or offers the unfinished one again, then totals it.
     void IniciarVenda();
@@ -150,7 +159,6 @@ private:
     void AplicaLayoutRamo();
     void AplicaCasasDecimais();
     void FocoInicial();
-    void GravaCabecalho(const QString& coluna, const QVariant& valor);
     void LigaCabecalho();
     void LigaApoio();
     int LinhaAtual() const;
