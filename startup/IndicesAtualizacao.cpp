@@ -59,4 +59,12 @@ void GaranteIndicesClientes(db::Connection& c) {
                        .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
 }
 
+void GaranteIndicesVendas(db::Connection& c) {
+    const db::Result r =
+        c.exec(QStringLiteral("select 1 from pg_indexes where tablename = 'vendas1' and indexname = "
+                              "'vendas1_protocolo' and schemaname = current_schema()"));
+    if (r.rows() == 0)
+        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS vendas1_protocolo ON vendas1 (numero_protocolo)"));
+}
+
 } // namespace tulvar::startup
