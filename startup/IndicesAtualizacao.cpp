@@ -81,4 +81,8 @@ void GaranteIndicesCaixa(db::Connection& c) {
                      {"caimov5_vencimento", "caimov5", "vencimento"}});
 }
 
+void GaranteIndicesVendas(db::Connection& c) {
+    criaFaltando(c, {{"vendas1_protocolo", "vendas1", "numero_protocolo"}});
+}
+
 } // namespace tulvar::startup

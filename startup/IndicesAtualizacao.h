@@ -19,4 +19,8 @@ void GaranteIndicesClientes(db::Connection& conexao);
 // and return date, card installments and cheques by due date. Made when missing, in the same step.
 void GaranteIndicesCaixa(db::Connection& conexao);
 
+// The index the sale booking's protocol of the day is found by (`vendas1.numero_protocolo`): the
+// largest of the day is read twice a booking, and a scan of every sale would grow with the years.
+void GaranteIndicesVendas(db::Connection& conexao);
+
 } // namespace tulvar::startup
