@@ -6,9 +6,14 @@
 #include "tests/support/Golden.h"
 #include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace tulvar;
 using Chamada = fiscal::ImpressoraFiscalSoftware::Chamada;
@@ -81,6 +86,30 @@ private Q_SLOTS:
         QVERIFY(GravaAberturaCaixa(a->c(), ab));
         QCOMPARE(a->coluna(S("select count(*) as n from caixa"), S("n")), S("3"));
         QVERIFY(!a->c().inTransaction());
+    }
+
+    // Two instances of one station confirm at once: the second waits for the first and, seeing
+    // its session, stores nothing.
+    void duasInstancias() {
+        const QString banco = a->coluna(S("select current_database() as d"), S("d"));
+        TAberturaCaixa ab;
+        ab.data = QDate(2026, 3, 5);
+        std::promise<void> travou;
+        std::thread outra([&] {
+            db::Connection c;
+            c.open(test::serverSettings(banco));
+            db::Transaction t(c, db::Isolation::ReadCommitted);
+            c.exec(S("SELECT pg_advisory_xact_lock(hashtext('caixa'), 1)"));
+            c.exec(S("insert into caixa (data, estacao, turno, fechado) values ('2026-03-05', 1, 1, 'N')"));
+            travou.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            t.commit();
+        });
+        travou.get_future().wait();
+        const auto n = GravaAberturaCaixa(a->c(), ab);
+        outra.join();
+        QVERIFY(!n);
+        QCOMPARE(sessoesAbertas(), 1);
     }
 
     // The screen as the cashier finds it, the amounts typed, the total following them; the
