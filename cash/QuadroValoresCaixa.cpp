@@ -31,7 +31,7 @@ QLineEdit* Caixa(const QString& nome, QWidget* pai) {
 } // namespace
 
 TQuadroValoresCaixa::TQuadroValoresCaixa(const QString& prefixo, QWidget* parent) : QWidget(parent) {
-    auto* f = new QFormLayout(this);
+    auto* f = formulario_ = new QFormLayout(this);
     f->setContentsMargins(0, 0, 0, 0);
     for (TMeioCaixa meio : kMeiosCaixa) {
         const Meio& m = kMeios[size_t(meio)];

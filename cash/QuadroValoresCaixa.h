@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QFormLayout;
 class QLineEdit;
 
 // The six amount boxes of a cash entry ("Dinheiro" … "Outros") and its read-only "Total", which
@@ -23,6 +24,8 @@ public:
     void limpa();
     QLineEdit* campo(TMeioCaixa meio) const { return campos_[size_t(meio)]; }
     QLineEdit* total() const { return total_; }
+    // The boxes' form, so a screen lines its own fields up with them.
+    QFormLayout* formulario() const { return formulario_; }
 
 Q_SIGNALS:
     void alterado();
@@ -35,4 +38,5 @@ private:
 
     std::array<QLineEdit*, 6> campos_{};
     QLineEdit* total_ = nullptr;
+    QFormLayout* formulario_ = nullptr;
 };

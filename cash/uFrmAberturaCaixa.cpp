@@ -46,21 +46,21 @@ TFrmAberturaCaixa::TFrmAberturaCaixa(TFrmMenu& menu, QWidget* parent)
     estacao = Destaque(QStringLiteral("estacao"), this);
     turno = Destaque(QStringLiteral("turno"), this);
     topo->addWidget(estacao);
+    topo->addSpacing(24);
     topo->addStretch(1);
     topo->addWidget(turno);
     v->addLayout(topo);
 
-    auto* f = new QFormLayout;
+    Valores = new TQuadroValoresCaixa(QStringLiteral("abertura_"), this);
     FechamentoAnterior = SoLeitura(QStringLiteral("FechamentoAnterior"), this);
     numero = SoLeitura(QStringLiteral("numero"), this);
     data = SoLeitura(QStringLiteral("data"), this);
-    f->addRow(QStringLiteral("Fechamento Anterior"), FechamentoAnterior);
-    f->addRow(QStringLiteral("Número"), numero);
-    f->addRow(QStringLiteral("Data"), data);
-    v->addLayout(f);
-    Valores = new TQuadroValoresCaixa(QStringLiteral("abertura_"), this);
+    // Lined up with the amounts, above them.
+    QFormLayout* f = Valores->formulario();
+    f->insertRow(0, QStringLiteral("Fechamento Anterior"), FechamentoAnterior);
+    f->insertRow(1, QStringLiteral("Número"), numero);
+    f->insertRow(2, QStringLiteral("Data"), data);
     v->addWidget(Valores);
-
     v->addLayout(CriaBotoes());
     InstalaTeclas();
     FormShow();
