@@ -1,5 +1,8 @@
 #pragma once
 
+// Driving the lookup windows (TPesquisaDados) from a test. Header-only: the tests that include it
+// link the shell.
+
 #include "shell/uFrmPesquisaAvancada.h"
 #include "shell/uFrmPesquisaSimples.h"
 
@@ -32,6 +35,12 @@ inline bool NaPesquisa(bool simples, const std::function<void()>& abre,
     abre();
     QCoreApplication::processEvents(); // the timer when no lookup took it
     return aberta;
+}
+
+// The same in the simple lookup.
+inline bool naPesquisa(const std::function<void()>& abre,
+                       const std::function<void(TFrmPesquisaComum&)>& passos) {
+    return NaPesquisa(true, abre, passos);
 }
 
 } // namespace tulvar::test
