@@ -1,5 +1,6 @@
 #include "cash/TelasCaixa.h"
 
+#include "cash/TelasRelatoriosCaixa.h"
 #include "cash/uFrmAberturaCaixa.h"
 #include "cash/uFrmParametrosCaixa.h"
 #include "cash/uFrmSangriaCaixa.h"
@@ -18,4 +19,5 @@ void RegistraTelasCaixa() {
                  [](TFrmMenu& m) { return new TFrmSangriaCaixa(m); });
     RegistraTela(QStringLiteral("SuprimentoDeCaixa1"), FrmSuprimentoCaixa,
                  [](TFrmMenu& m) { return new TFrmSuprimentoCaixa(m); });
+    RegistraTelasRelatoriosCaixa();
 }
