@@ -8,6 +8,7 @@
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
+#include "receivables/TelasRecebimento.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/DispositivosEstacao.h"
 #include "shell/TelasAgendaEmail.h"
@@ -28,6 +29,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasCadastrosParceiros();
     RegistraTelasVenda();
     RegistraTelasCaixa();
+    RegistraTelasRecebimento();
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();
 
