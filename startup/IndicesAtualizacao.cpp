@@ -46,7 +46,10 @@ void GaranteIndicesClientes(db::Connection& c) {
                    {"clientes_cpf_pesquisa", "clientes", "cpf varchar_pattern_ops"},
                    {"clientes_cnpj_pesquisa", "clientes", "cnpj varchar_pattern_ops"},
                    {"receber_cliente_recebimento", "receber",
-                    "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"}};
+                    "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"},
+                   // the settlement's search of an open account by document or by a sale's protocol
+                   {"receber_documento", "receber", "documento"},
+                   {"receber_numero_protocolo", "receber", "numero_protocolo"}};
     // Only the missing ones: even an existing index's CREATE would wait for other stations' writes.
     const db::Result r = c.exec(QStringLiteral("select indexname from pg_indexes where tablename in "
                                                "('clientes', 'receber') and schemaname = current_schema()"));
