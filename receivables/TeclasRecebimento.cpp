@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace tulvar::receivables {
@@ -22,13 +23,36 @@ TTeclasRecebimento::~TTeclasRecebimento() {
     qApp->removeEventFilter(this);
 }
 
+QPushButton* TTeclasRecebimento::BotaoDoAtalho(const QKeyEvent* e) const {
+    if (e->modifiers() != Qt::AltModifier || e->key() < Qt::Key_A || e->key() > Qt::Key_Z)
+        return nullptr;
+    const QChar letra(char16_t(e->key()));
+    for (QPushButton* b : tela_.findChildren<QPushButton*>()) {
+        const QString t = b->text();
+        const qsizetype i = t.indexOf(u'&');
+        if (b->isVisible() && b->isEnabled() && i >= 0 && i + 1 < t.size() && t.at(i + 1).toUpper() == letra)
+            return b;
+    }
+    return nullptr;
+}
+
 bool TTeclasRecebimento::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress)
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
         return false;
     auto* alvo = qobject_cast<QWidget*>(o);
     if (!alvo || (alvo != &tela_ && !tela_.isAncestorOf(alvo)))
         return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    // The screen's own Alt letters win over the main window's menu bar, whose items share some.
+    if (e->type() == QEvent::ShortcutOverride) {
+        if (BotaoDoAtalho(k))
+            e->accept();
+        return false;
+    }
+    if (QPushButton* b = BotaoDoAtalho(k)) {
+        ui::guarded([b] { b->click(); });
+        return true;
+    }
     bool tratada = false;
     ui::guarded([&] { tratada = FormKeyDown(k, alvo) || FormKeyPress(k, alvo); });
     return tratada;

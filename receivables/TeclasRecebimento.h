@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QKeyEvent;
+class QPushButton;
 class QWidget;
 class TFrmRecebimentoConta;
 
@@ -11,7 +12,8 @@ namespace tulvar::receivables {
 // The keys of the settlement screen, seen by the window before its controls: Esc closes the
 // screen, or with an account open closes the account; F6 opens the lookup of the code it stands
 // in; Enter moves to the next control; "P" on the list goes to the partial amount; any key but a
-// digit, Backspace or Esc typed into the customer code opens the customer lookup.
+// digit, Backspace or Esc typed into the customer code opens the customer lookup; Alt with a
+// button's letter presses it.
 class TTeclasRecebimento : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ protected:
 private:
     bool FormKeyDown(QKeyEvent* e, QWidget* alvo);
     bool FormKeyPress(QKeyEvent* e, QWidget* alvo);
+    // The enabled button of the screen whose Alt letter the key is, or none.
+    QPushButton* BotaoDoAtalho(const QKeyEvent* e) const;
     TFrmRecebimentoConta& tela_;
 };
 

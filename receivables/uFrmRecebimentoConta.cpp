@@ -89,6 +89,8 @@ void TFrmRecebimentoConta::Monta() {
 
     Painel3 = new TPainelBaixasRecebimento(this);
     v->addWidget(Painel3);
+    // Keeps the status bar at the foot while the list is hidden.
+    v->addStretch(0);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);

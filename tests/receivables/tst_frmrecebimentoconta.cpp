@@ -395,7 +395,10 @@ private Q_SLOTS:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
-        abreConta(QStringLiteral("1"));
+        // Alt with a button's letter presses it (over the main window's menu letters)
+        digitaCliente(QStringLiteral("1"));
+        QTest::keyClick(cab().nome_cliente, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(w->ContaAberta());
         // P on an unmarked row goes to the partial amount; not on a row marked in full
         linha(0);
         w->GridReceber->setFocus();

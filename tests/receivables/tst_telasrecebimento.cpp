@@ -68,7 +68,9 @@ private Q_SLOTS:
                       {{QStringLiteral("pessoa"), QStringLiteral("F")}});
         insereParcela(j.c(), 1, dec("50.00"), QDate(2026, 3, 1), {{QStringLiteral("documento"), 321}});
         primeira->Panel1->codigo_cliente->setText(QStringLiteral("1"));
-        primeira->abrir_contaClick();
+        // "Abrir &Conta" by its letter, though the menu bar's "&Cadastro" has the same one
+        QTest::keyClick(primeira->Panel1->codigo_cliente, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(primeira->ContaAberta());
         QCOMPARE(primeira->Receber->rowCount(), 1);
         QString titulo;
         QTimer::singleShot(0, [&] {
