@@ -176,21 +176,21 @@ Report RelatorioExtrato() {
 
     const Format& dinheiro = parties::FormatoDinheiro();
     Band colunas(7);
-    colunas << parties::Rotulo("Emissão", 0, 1, 20) << parties::Rotulo("Documento", 21, 1, 28)
-            << parties::Rotulo("Vencimento", 50, 1, 21)
-            << parties::Rotulo("Valor do Débito", 72, 1, 26).right()
+    colunas << parties::Rotulo("Emissão", 0, 1, 19) << parties::Rotulo("Documento", 20, 1, 24)
+            << parties::Rotulo("Vencimento", 45, 1, 21)
+            << parties::Rotulo("Valor do Débito", 68, 1, 30).right()
             << parties::Rotulo("Dias Atrs.", 99, 1, 17).right()
             << parties::Rotulo("Valor Juros", 117, 1, 22).right()
             << parties::Rotulo("Rec. Parcial", 140, 1, 24).right()
             << parties::Rotulo("Valor Parcela", 165, 1, w - 165).right() << hline(0, 6.5, w);
     Band linha(5.5);
-    linha << parties::Campo(QStringLiteral("emissao"), 0, 0.3, 20, Format::shortDate())
+    linha << parties::Campo(QStringLiteral("emissao"), 0, 0.3, 19, Format::shortDate())
           << text(field(QStringLiteral("documento")) + lit(QStringLiteral("/")) +
                       field(QStringLiteral("abc")),
-                  21, 0.3, 28, 5)
+                  20, 0.3, 24, 5)
                  .font(arial(9))
-          << parties::Campo(QStringLiteral("vencimento"), 50, 0.3, 21, Format::shortDate())
-          << parties::Campo(QStringLiteral("tmp_valor"), 72, 0.3, 26, dinheiro).right()
+          << parties::Campo(QStringLiteral("vencimento"), 45, 0.3, 21, Format::shortDate())
+          << parties::Campo(QStringLiteral("tmp_valor"), 68, 0.3, 30, dinheiro).right()
           << parties::Campo(QStringLiteral("tmp_dias"), 99, 0.3, 17).right()
           << parties::Campo(QStringLiteral("tmp_juros"), 117, 0.3, 22, dinheiro).right()
           << parties::Campo(QStringLiteral("valor_t_parc"), 140, 0.3, 24, dinheiro).right()
