@@ -10,16 +10,20 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class TFrmInclusaoVendas2;
 class TFrmMenu;
 
 namespace tulvar::pos {
 class TBarraAcoesVenda;
+class TClienteVendaTela;
+class TLinhasVenda;
 class TPainelCabecalhoVenda;
 class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
@@ -56,7 +60,16 @@ public:
     QString BloqCli;
     tulvar::Decimal Credito_compra;
     bool Usar_vale_compra = false;
+    // The last code typed into the customer or salesperson field was not found or was refused.
+    bool erroPesquisa = false;
     int numeroorcamento = 0;
+    // The payment dialog's answers: back to the sale instead of booking, and the card operator's
+    // net amount. `Pag` holds the dialog while it is shown.
+    bool continuarVenda = false;
+    tulvar::Decimal Total_receber_cartao_desconto_maquina;
+    TFrmInclusaoVendas2* Pag = nullptr;
+    // The reaction to the cash/credit choice that reprices the sale; none until repricing exists.
+    std::function<void()> tipoClick;
 
     // The work tables of this station.
     const tulvar::pos::TTabelasVenda& Tabelas() const { return tabelas_; }
@@ -80,6 +93,11 @@ public:
     tulvar::pos::TPaginaLoteVenda* Lote = nullptr;
     tulvar::pos::TPaginaGradeTamanhoVenda* GradeTamanho = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The salesperson and customer of the header; the line actions Incluir and Excluir.
+    tulvar::pos::TClienteVendaTela* Cliente = nullptr;
+    tulvar::pos::TLinhasVenda* Linhas = nullptr;
+    // Writes one column of the header row (nothing while the screen shows the row).
+    void GravaCabecalho(const QString& coluna, const QVariant& valor);
 
     // Starts a new sale or offers the unfinished one again, then totals it.
     void IniciarVenda();
@@ -141,7 +159,6 @@ private:
     void AplicaLayoutRamo();
     void AplicaCasasDecimais();
     void FocoInicial();
-    void GravaCabecalho(const QString& coluna, const QVariant& valor);
     void LigaCabecalho();
     void LigaApoio();
     int LinhaAtual() const;

@@ -9,6 +9,7 @@
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
 #include "receivables/TelasRecebimento.h"
+#include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/DispositivosEstacao.h"
 #include "shell/TelasAgendaEmail.h"
@@ -28,6 +29,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasClientes();
     RegistraTelasCadastrosParceiros();
     RegistraTelasVenda();
+    RegistraTelasManutencaoVendas();
     RegistraTelasCaixa();
     RegistraTelasRecebimento();
     RegistraTelasRelatoriosClientes();
