@@ -44,9 +44,11 @@ void ImprimeBruta(const TImpressoraCaixa& impressora, const TComprovante& c) {
         p.sendBytes(inicio);
         for (const TLinhaComprovante& l : c.linhas)
             p.sendData(l.texto + kCrLf);
-        if (c.corte)
+        if (c.corte && !c.corteAposAvanco)
             p.sendBytes(ComandoCorte());
         p.sendData(Avanco(c.avanco));
+        if (c.corte && c.corteAposAvanco)
+            p.sendBytes(ComandoCorte());
         p.closeDoc();
     });
 }
@@ -58,11 +60,14 @@ void ImprimeTexto(const TImpressoraCaixa& impressora, const TComprovante& c) {
         if (c.condensado)
             p.font().size = TextPrinter::FontSize::Condensed;
         p.beginDoc();
+        const TextPrinter::FontSize letra = p.font().size;
         for (const TLinhaComprovante& l : c.linhas) {
             p.font().bold = l.titulo;
+            p.font().size = l.grande ? TextPrinter::FontSize::Large : letra;
             p.print(0, l.texto);
         }
         p.font().bold = false;
+        p.font().size = letra;
         p.newLine(c.avanco);
         p.endDoc();
     });

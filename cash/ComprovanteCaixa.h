@@ -43,6 +43,8 @@ struct TLinhaComprovante {
     QString texto;
     // A title line: expanded and bold on the receipt-printer path, bold on the text path.
     bool titulo = false;
+    // Text path: the larger letters of a title.
+    bool grande = false;
 };
 
 struct TComprovante {
@@ -57,6 +59,8 @@ struct TComprovante {
     bool tornaPadrao = true;
     // Raw path: the partial cut after the lines.
     bool corte = true;
+    // Raw path: the cut after the paper fed instead of before it.
+    bool corteAposAvanco = false;
     // The paper fed at the end: on the raw path that many CR LF after the cut; on the receipt
     // printer one blank followed by that many CR LF; on the text path that many new lines.
     int avanco = 0;

@@ -67,7 +67,10 @@ void GaranteIndicesClientes(db::Connection& c) {
                      {"clientes_cpf_pesquisa", "clientes", "cpf varchar_pattern_ops"},
                      {"clientes_cnpj_pesquisa", "clientes", "cnpj varchar_pattern_ops"},
                      {"receber_cliente_recebimento", "receber",
-                      "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"}});
+                      "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"},
+                     // the settlement's search of an open account by document or by a sale's protocol
+                     {"receber_documento", "receber", "documento"},
+                     {"receber_numero_protocolo", "receber", "numero_protocolo"}});
 }
 
 void GaranteIndicesCaixa(db::Connection& c) {

@@ -8,6 +8,7 @@
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
+#include "receivables/TelasRecebimento.h"
 #include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/DispositivosEstacao.h"
@@ -30,6 +31,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasVenda();
     RegistraTelasManutencaoVendas();
     RegistraTelasCaixa();
+    RegistraTelasRecebimento();
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();
 

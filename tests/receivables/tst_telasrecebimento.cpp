@@ -1,0 +1,95 @@
+// The settlement screen on its menu item and toolbar button, behind the cash gate, as one
+// instance; "O Que Comprou ?" from its list.
+
+#include "receivables/ModeloReceber.h"
+#include "receivables/PainelClienteRecebimento.h"
+#include "receivables/TelasRecebimento.h"
+#include "receivables/uFrmRecebimentoConta.h"
+#include "shell/RegistroTelas.h"
+#include "tests/shell/JanelaTeste.h"
+#include "tests/support/CaixaTeste.h"
+#include "tests/support/ConstrutoresRelatorios.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tulvar;
+using namespace tulvar::test;
+
+class TstTelasRecebimento : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void itemDoMenu() {
+        RegistraTelasRecebimento();
+        JanelaTeste j;
+        TFrmMenu& m = j.f();
+        QAction* item = j.acao(QStringLiteral("RecebimentoDeContas1"));
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+        {
+            ScriptedPrompts p;
+            p.expect(QStringLiteral("Caixa Não Esta Aberto!"));
+            item->trigger();
+            CONFERE(p);
+            QVERIFY(!FrmRecebimentoConta);
+        }
+        j.abreCaixa(m.turno);
+        // the station's latest session dated from the server's yesterday on
+        const int numero = insereCaixa(j.c(), 1, dataServidor(j.c()), 1, false);
+        ScriptedPrompts p;
+        item->trigger();
+        QVERIFY(FrmRecebimentoConta);
+        TFrmRecebimentoConta* primeira = FrmRecebimentoConta;
+        QCOMPARE(primeira->Estacao(), 1);
+        QCOMPARE(primeira->NumeroCaixa, numero);
+        auto* sub = qobject_cast<QMdiSubWindow*>(primeira->parentWidget());
+        QVERIFY(sub);
+        // it fills the main window's client area
+        QCOMPARE(sub->size(), m.AreaMDI()->viewport()->size());
+        auto* botao = m.findChild<QToolButton*>(QStringLiteral("cxButton6"));
+        QVERIFY(botao);
+        QVERIFY(botao->isEnabled());
+        botao->click();
+        QCOMPARE(FrmRecebimentoConta, primeira);
+        QCOMPARE(m.AreaMDI()->subWindowList().size(), 1);
+        QCOMPARE(j.log().count(QStringLiteral("Recebimento De Contas")), 1);
+
+        // the purchase behind the current installment, in its own modal window
+        insereCliente(j.c(), 1, QStringLiteral("MARIA SOUZA"),
+                      {{QStringLiteral("pessoa"), QStringLiteral("F")}});
+        insereParcela(j.c(), 1, dec("50.00"), QDate(2026, 3, 1), {{QStringLiteral("documento"), 321}});
+        primeira->Panel1->codigo_cliente->setText(QStringLiteral("1"));
+        // "Abrir &Conta" by its letter, though the menu bar's "&Cadastro" has the same one
+        QTest::keyClick(primeira->Panel1->codigo_cliente, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(primeira->ContaAberta());
+        QCOMPARE(primeira->Receber->rowCount(), 1);
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                titulo = w->windowTitle();
+                w->close();
+            }
+        });
+        primeira->OQueComprou1->trigger();
+        QCOMPARE(titulo, QString::fromUtf8("Venda Número 321"));
+        CONFERE(p);
+
+        sub->close();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!FrmRecebimentoConta);
+        RemoveRegistro(QStringLiteral("RecebimentoDeContas1"));
+    }
+};
+
+QTEST_MAIN(TstTelasRecebimento)
+#include "tst_telasrecebimento.moc"
