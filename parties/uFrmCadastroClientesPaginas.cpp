@@ -325,9 +325,6 @@ void TFrmCadastroClientes::montaPaginas() {
     BtnConsultaSPC = botao("BtnConsultaSPC", QStringLiteral("SPC"), QString());
     BtnBuscaSefaz = botao("BtnBuscaSefaz", QStringLiteral("Buscar Dados no SEFAZ"), QString());
     cxButton2 = botao("cxButton2", QStringLiteral("MAPA"), QString());
-    // The company lookup and the map are the companion windows' (not in this build yet).
-    BtnBuscaSefaz->setEnabled(false);
-    cxButton2->setEnabled(false);
     auto* foto = new QVBoxLayout;
     foto->setSpacing(2);
     foto->addWidget(imagem);

@@ -23,6 +23,60 @@ QByteArray PedidoHttpTeste::cabecalho(const QByteArray& nome) const {
     return {};
 }
 
+namespace {
+
+bool LeMais(SSL* ssl, int fd, const std::atomic<bool>& parar, QByteArray& dados) {
+    while (!parar) {
+        if (SSL_pending(ssl) <= 0) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) == 0)
+                continue;
+        }
+        char b[8192];
+        const int n = SSL_read(ssl, b, sizeof b);
+        if (n <= 0)
+            return false;
+        dados.append(b, n);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LePedidoHttp(SSL* ssl, int fd, const std::atomic<bool>& parar, PedidoHttpTeste& p) {
+    QByteArray dados;
+    qsizetype cabeca = -1;
+    while ((cabeca = dados.indexOf("\r\n\r\n")) < 0)
+        if (!LeMais(ssl, fd, parar, dados))
+            return false;
+    const QList<QByteArray> linhas = dados.left(cabeca).split('\n');
+    const QList<QByteArray> primeira = linhas.value(0).trimmed().split(' ');
+    p.metodo = primeira.value(0);
+    p.caminho = primeira.value(1);
+    qsizetype tamanho = 0;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QByteArray l = linhas[i].trimmed();
+        const qsizetype dois = l.indexOf(':');
+        if (dois <= 0)
+            continue;
+        p.cabecalhos.append({l.left(dois).trimmed(), l.mid(dois + 1).trimmed()});
+        if (l.left(dois).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+            tamanho = l.mid(dois + 1).trimmed().toLongLong();
+    }
+    while (dados.size() < cabeca + 4 + tamanho)
+        if (!LeMais(ssl, fd, parar, dados))
+            return false;
+    p.corpo = dados.mid(cabeca + 4, tamanho);
+    return true;
+}
+
+void DrenaConexao(SSL* ssl, int fd, const std::atomic<bool>& parar) {
+    QByteArray resto;
+    while (LeMais(ssl, fd, parar, resto))
+        resto.clear();
+}
+
 ServidorHttpsTeste::ServidorHttpsTeste(const CertificadosTeste& c, Tratador responde)
     : responde_(std::move(responde)), tls_(std::make_unique<Tls>()) {
     std::signal(SIGPIPE, SIG_IGN);
@@ -66,58 +120,18 @@ void ServidorHttpsTeste::conexao(int fd) {
         fim();
         return;
     }
-    QByteArray dados;
-    auto le = [&]() -> bool {
-        for (int esperas = 0; !parar_ && esperas < 100; ++esperas) {
-            if (SSL_pending(ssl) <= 0) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 100) == 0)
-                    continue;
-            }
-            char b[8192];
-            const int n = SSL_read(ssl, b, sizeof b);
-            if (n <= 0)
-                return false;
-            dados.append(b, n);
-            return true;
-        }
-        return false;
-    };
-    qsizetype cabeca = -1;
-    while ((cabeca = dados.indexOf("\r\n\r\n")) < 0)
-        if (!le()) {
-            fim();
-            return;
-        }
     PedidoHttpTeste p;
-    const QList<QByteArray> linhas = dados.left(cabeca).split('\n');
-    const QList<QByteArray> primeira = linhas.value(0).trimmed().split(' ');
-    p.metodo = primeira.value(0);
-    p.caminho = primeira.value(1);
-    qsizetype tamanho = 0;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const QByteArray l = linhas[i].trimmed();
-        const qsizetype dois = l.indexOf(':');
-        if (dois <= 0)
-            continue;
-        p.cabecalhos.append({l.left(dois).trimmed(), l.mid(dois + 1).trimmed()});
-        if (l.left(dois).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
-            tamanho = l.mid(dois + 1).trimmed().toLongLong();
+    if (!LePedidoHttp(ssl, fd, parar_, p)) {
+        fim();
+        return;
     }
-    while (dados.size() < cabeca + 4 + tamanho)
-        if (!le()) {
-            fim();
-            return;
-        }
-    p.corpo = dados.mid(cabeca + 4, tamanho);
     {
         std::lock_guard<std::mutex> t(mutex_);
         pedidos_.append(p);
     }
     const RespostaHttpTeste r = responde_(p);
     if (r.silencio) {
-        while (le()) {
-        }
+        DrenaConexao(ssl, fd, parar_);
         fim();
         return;
     }

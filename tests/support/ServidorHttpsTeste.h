@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+typedef struct ssl_st SSL;
+
 namespace tulvar::test {
 
 // A request as the fake HTTPS server read it.
@@ -32,6 +34,13 @@ struct RespostaHttpTeste {
     QByteArray corpo;
     bool silencio = false; // read the request and never answer
 };
+
+// Reads one request (its head, then the body its Content-Length announces) from a TLS connection
+// already accepted; false when the peer went away or `parar` was set first.
+bool LePedidoHttp(SSL* ssl, int fd, const std::atomic<bool>& parar, PedidoHttpTeste& pedido);
+// Reads whatever the peer still sends until it goes away or `parar` is set (a server that stays
+// silent).
+void DrenaConexao(SSL* ssl, int fd, const std::atomic<bool>& parar);
 
 // An HTTPS server on 127.0.0.1 with the test authority's server certificate. Every request is
 // handed to `responde` (called on the server's thread, one connection at a time) and recorded.
