@@ -262,6 +262,8 @@ void TFrmCadastroClientes::montaPaginas() {
         QLabel* r = rotuloDe(coluna);
         PainelCampos()->removeWidget(c);
         PainelCampos()->removeWidget(r);
+        // The template's minimum width would push this column over its neighbour.
+        c->setMinimumWidth(0);
         auto* h = new QHBoxLayout;
         h->setSpacing(0);
         h->addWidget(c);

@@ -95,7 +95,8 @@ void TfrmGoogleMaps::btnLocalizarClick() {
     }
     if (!AbrePaginaLocal(pagina_)) {
         Painel1->setText(QStringLiteral("Não foi possível abrir o navegador"));
-        navegador->setText(QStringLiteral("O navegador do computador não abriu o mapa."));
+        navegador->setText(QStringLiteral("O navegador do computador não abriu o mapa:\n") +
+                           pagina_.toString());
         return;
     }
     Painel1->setText(QStringLiteral("Concluido"));
