@@ -3,6 +3,7 @@
 #include "parties/ClientesFinanceiro.h"
 #include "parties/ConsultaSPC.h"
 #include "parties/ControlesCadastro.h"
+#include "parties/uFrmConsultaCNPJ.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -15,6 +16,7 @@
 #include "shell/uRelFichaCliente.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -111,6 +113,8 @@ TFrmCadastroClientes::TFrmCadastroClientes(QWidget* parent, db::Connection* cone
     civil->addItem(QString(), QString());
     for (const char* e : {"Solteiro(a).", "Casado(a).", "Divorciado(a).", "Viúvo(a).", "Outro."})
         civil->addItem(QString::fromUtf8(e), QString::fromUtf8(e));
+    ConfigConsultaCnpj = [] { return LeConfigConsultaCnpj(QCoreApplication::applicationDirPath()); };
+    ExecutaConsultaCnpj = [](TFrmConsultaCNPJ& janela) { janela.exec(); };
     BtnConsultaSPC->setEnabled(bool(AbreConsultaSPC()));
     RegistraDestinoWebCam();
     mostraImagem();
@@ -163,6 +167,8 @@ void TFrmCadastroClientes::ligaSinais() {
     ui::connectGuarded(Button1, &QPushButton::clicked, this, &TFrmCadastroClientes::Button1Click);
     ui::connectGuarded(FotoP, &QPushButton::clicked, this, &TFrmCadastroClientes::FotoPClick);
     ui::connectGuarded(WebCam, &QPushButton::clicked, this, &TFrmCadastroClientes::WebCamClick);
+    ui::connectGuarded(BtnBuscaSefaz, &QPushButton::clicked, this, &TFrmCadastroClientes::BtnBuscaSefazClick);
+    ui::connectGuarded(cxButton2, &QPushButton::clicked, this, &TFrmCadastroClientes::cxButton2Click);
     ui::connectGuarded(enderecoBotao, &QToolButton::clicked, this,
                        &TFrmCadastroClientes::enderecoPropertiesButtonClick);
     ui::connectGuarded(bairroBotao, &QToolButton::clicked, this,

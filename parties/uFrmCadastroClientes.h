@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/uFrmCadastro.h"
+#include "parties/ConsultaCnpjCliente.h"
 #include "parties/LimiteCliente.h"
 #include "parties/RegrasClientes.h"
 
@@ -17,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TFrmConsultaCNPJ;
 class TPaginaFinanceiroCliente;
 
 // "Cadastro De Clientes": the register template over `clientes`, with the record spread over
@@ -64,6 +66,9 @@ public:
     std::function<QString(QWidget*)> BuscaImagem;
     std::function<bool(const AnaliseLimiteCliente&)> MostraAnaliseCredito;
     std::function<void(qint64)> ImprimeFicha;
+    // The company lookup: the installation's service and the window's modal run.
+    std::function<tulvar::net::ConfigConsultaCnpj()> ConfigConsultaCnpj;
+    std::function<void(TFrmConsultaCNPJ&)> ExecutaConsultaCnpj;
 
     // The picture the row holds now (chosen while editing, or as stored); empty: none.
     const QByteArray& Imagem() const { return imagem_; }
@@ -86,6 +91,8 @@ public Q_SLOTS:
     void Button1Click();
     void FotoPClick();
     void WebCamClick();
+    void BtnBuscaSefazClick();
+    void cxButton2Click();
     void cpfExit();
     void cnpjExit();
     void enderecoPropertiesButtonClick();
@@ -118,6 +125,7 @@ private:
     void mostraVinculo(bool editandoAgora);
     void mostraImagem();
     void RegistraDestinoWebCam();
+    void copiaEmpresa(const DadosEmpresaCliente& dados);
     void focaControle(const QString& nome);
     bool guardaCredito();
     GravacaoCliente dadosGravacao() const;

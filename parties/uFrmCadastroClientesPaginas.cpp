@@ -262,6 +262,8 @@ void TFrmCadastroClientes::montaPaginas() {
         QLabel* r = rotuloDe(coluna);
         PainelCampos()->removeWidget(c);
         PainelCampos()->removeWidget(r);
+        // The template's minimum width would push this column over its neighbour.
+        c->setMinimumWidth(0);
         auto* h = new QHBoxLayout;
         h->setSpacing(0);
         h->addWidget(c);
@@ -325,9 +327,6 @@ void TFrmCadastroClientes::montaPaginas() {
     BtnConsultaSPC = botao("BtnConsultaSPC", QStringLiteral("SPC"), QString());
     BtnBuscaSefaz = botao("BtnBuscaSefaz", QStringLiteral("Buscar Dados no SEFAZ"), QString());
     cxButton2 = botao("cxButton2", QStringLiteral("MAPA"), QString());
-    // The company lookup and the map are the companion windows' (not in this build yet).
-    BtnBuscaSefaz->setEnabled(false);
-    cxButton2->setEnabled(false);
     auto* foto = new QVBoxLayout;
     foto->setSpacing(2);
     foto->addWidget(imagem);

@@ -52,6 +52,12 @@ bool AbreEndereco(const QString& endereco) {
     return opener()(url);
 }
 
+bool AbrePaginaLocal(const QUrl& pagina) {
+    if (!pagina.isValid() || !pagina.isLocalFile() || !QFileInfo(pagina.toLocalFile()).isFile())
+        return false;
+    return opener()(pagina);
+}
+
 QString ValidaMensagemContato(const QString& nome, const QString& eemail, const QString& assunto,
                               const QString& mensagem, QString* campo) {
     auto falta = [&](const QString& nomeCampo, const char16_t* aviso) {

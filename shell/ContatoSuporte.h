@@ -40,6 +40,9 @@ QString LinkContato(const QString& parceiro, const QString& suporte);
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
 bool AbreEndereco(const QString& endereco);
+// Hands a page installed beside the program (a local file that exists) to the desktop's browser
+// through the same opener; false when it is not such a page or nothing opened it.
+bool AbrePaginaLocal(const QUrl& pagina);
 
 // The first missing field of the contact form, as the warning names it, or empty when all are
 // filled. `campo` gets the field's name (`nome`, `eemail`, `assunto`, `MMmensagem`).

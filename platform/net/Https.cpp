@@ -52,6 +52,17 @@ QString MensagemDe(FalhaHttpsTipo t) {
     return QStringLiteral("A comunicação com o servidor falhou.");
 }
 
+// What the engine holds after a request, the session's cookies from then on.
+void GuardaCookies(CURL* h, SessaoHttps& sessao) {
+    curl_slist* lista = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_COOKIELIST, &lista) != CURLE_OK)
+        return;
+    sessao.cookies.clear();
+    for (curl_slist* l = lista; l; l = l->next)
+        sessao.cookies.append(QByteArray(l->data));
+    curl_slist_free_all(lista);
+}
+
 } // namespace
 
 RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
@@ -101,12 +112,25 @@ RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
     } else {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
+    if (r.redirecionamentos > 0) {
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(r.redirecionamentos));
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
+    if (r.sessao) {
+        // An empty file name turns the cookie engine on without reading any file.
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+        for (const QByteArray& linha : std::as_const(r.sessao->cookies))
+            curl_easy_setopt(h, CURLOPT_COOKIELIST, linha.constData());
+    }
     RespostaHttps resposta;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Recebe);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta.corpo);
     char erro[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
     const CURLcode rc = curl_easy_perform(h);
+    if (r.sessao)
+        GuardaCookies(h, *r.sessao);
     if (rc != CURLE_OK) {
         const FalhaHttpsTipo t = TipoDe(rc);
         throw FalhaHttps(t, MensagemDe(t),
@@ -119,6 +143,9 @@ RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
     char* tipo = nullptr;
     if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &tipo) == CURLE_OK && tipo)
         resposta.tipoConteudo = tipo;
+    char* final = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &final) == CURLE_OK && final)
+        resposta.urlFinal = QString::fromUtf8(final);
     return resposta;
 }
 

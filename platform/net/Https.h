@@ -16,6 +16,13 @@ struct CertificadoCliente {
     bool vazio() const { return certificadoPem.isEmpty(); }
 };
 
+// The cookies servers set during one conversation (a captcha and the query it belongs to), in
+// the engine's own lines. Each request that carries the session sends the cookies that match it
+// and keeps what the answer sets. Plain data: a conversation lives on one thread.
+struct SessaoHttps {
+    QList<QByteArray> cookies;
+};
+
 struct RequisicaoHttps {
     QString url;
     QByteArray metodo = "GET"; // "GET" or "POST"
@@ -27,12 +34,18 @@ struct RequisicaoHttps {
     CertificadoCliente certificadoCliente;
     int tempoConexaoMs = 10000;
     int tempoTotalMs = 30000;
+    // Cookies kept between requests; none when empty.
+    SessaoHttps* sessao = nullptr;
+    // Redirects followed (to https addresses only); 0: a redirect is the answer itself. A POST
+    // redirected by 301/302/303 continues as a GET, as browsers do.
+    int redirecionamentos = 0;
 };
 
 struct RespostaHttps {
     int status = 0;
     QByteArray corpo;
     QByteArray tipoConteudo;
+    QString urlFinal; // where the answer came from after the redirects
 };
 
 // Why a request got no answer. `Tempo` is the one a caller may follow with a query, since the

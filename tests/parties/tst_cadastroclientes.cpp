@@ -149,6 +149,25 @@ private Q_SLOTS:
     }
 
     // A foreign customer takes the state EX and the city EXTERIOR; Brasil clears the state again.
+    // The street box and its lookup button stay inside their column, so the next column (the
+    // name's) keeps a width like the others'.
+    void colunasDaPaginaDeDados() {
+        auto w = AbreClientes(*c, [] { return true; });
+        // A shop's 1366×768 screen, less the main window's menu, toolbar and status bar.
+        w->resize(1366, 640);
+        w->Paginas->setCurrentWidget(w->PaginaCadastro);
+        w->Paginas2->setCurrentIndex(0);
+        QApplication::processEvents();
+        const auto esquerda = [&](const char* campo) {
+            QWidget* e = w->editor(S(campo));
+            return e->mapTo(w.get(), QPoint(0, 0)).x();
+        };
+        QWidget* rua = w->editor(S("endereco"));
+        QVERIFY(rua->mapTo(w.get(), QPoint(rua->width(), 0)).x() <= esquerda("NUMERO"));
+        QVERIFY2(w->editor(S("nome"))->width() * 4 >= w->editor(S("cpf"))->width() * 3,
+                 qPrintable(QString::number(w->editor(S("nome"))->width())));
+    }
+
     void paisEstadoCidade() {
         auto w = abre();
         test::cadastro::tecla(*w, Qt::Key_F2);

@@ -1,5 +1,6 @@
 #include "tests/support/FakeSefaz.h"
 
+#include "tests/support/ServidorHttpsTeste.h"
 #include "tests/support/ServidorLocal.h"
 
 #include "platform/core/Decimal.h"
@@ -219,48 +220,14 @@ void FakeSefaz::conexao(int fd) {
         fim();
         return;
     }
-    QByteArray dados;
-    auto le = [&]() -> bool {
-        for (;;) {
-            if (parar_)
-                return false;
-            if (SSL_pending(ssl) <= 0) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 100) == 0)
-                    continue;
-            }
-            char b[8192];
-            const int n = SSL_read(ssl, b, sizeof b);
-            if (n <= 0)
-                return false;
-            dados.append(b, n);
-            return true;
-        }
-    };
-    qsizetype cabeca = -1;
-    while ((cabeca = dados.indexOf("\r\n\r\n")) < 0)
-        if (!le()) {
-            fim();
-            return;
-        }
-    const QList<QByteArray> linhas = dados.left(cabeca).split('\n');
-    qsizetype tamanho = 0;
-    QByteArray tipo;
-    for (const QByteArray& l : linhas) {
-        const QByteArray t = l.trimmed();
-        if (t.toLower().startsWith("content-length:"))
-            tamanho = t.mid(15).trimmed().toLongLong();
-        if (t.toLower().startsWith("content-type:"))
-            tipo = t.mid(13).trimmed();
+    PedidoHttpTeste pedido;
+    if (!LePedidoHttp(ssl, fd, parar_, pedido)) {
+        fim();
+        return;
     }
-    while (dados.size() < cabeca + 4 + tamanho)
-        if (!le()) {
-            fim();
-            return;
-        }
-    const QByteArray corpo = dados.mid(cabeca + 4, tamanho);
-    const QList<QByteArray> pedido = linhas.value(0).split(' ');
-    const QString servico = QString::fromUtf8(pedido.value(1)).section(u'/', -1);
+    const QByteArray corpo = pedido.corpo;
+    const QByteArray tipo = pedido.cabecalho("Content-Type");
+    const QString servico = QString::fromUtf8(pedido.caminho).section(u'/', -1);
     bool silencio = false;
     {
         std::lock_guard<std::mutex> t(mutex_);
@@ -271,8 +238,7 @@ void FakeSefaz::conexao(int fd) {
         silencio_ = false;
     }
     if (silencio) {
-        while (le()) {
-        }
+        DrenaConexao(ssl, fd, parar_);
         fim();
         return;
     }
