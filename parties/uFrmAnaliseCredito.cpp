@@ -1,6 +1,8 @@
 #include "parties/uFrmAnaliseCredito.h"
 
+#include "parties/LimiteCliente.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,4 +52,13 @@ void TFrmAnaliseCredito::keyPressEvent(QKeyEvent* event) {
         }
         QDialog::keyPressEvent(event); // Esc rejects
     });
+}
+
+bool MostraAnaliseCreditoModal(const AnaliseLimiteCliente& a, QWidget* pai) {
+    tulvar::ui::Modal<TFrmAnaliseCredito> d(pai);
+    d->Limite_Compra->setText(a.Limite_Compra);
+    d->Situacao->setText(a.Situacao);
+    d->Informacao->setText(a.Informacao);
+    d.exec();
+    return d && d->blConfirma;
 }

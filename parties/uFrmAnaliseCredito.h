@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+struct AnaliseLimiteCliente;
 class QLabel;
 class QPushButton;
 
@@ -22,3 +23,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// Shows a credit-limit analysis in the dialog, modally: true when it was confirmed.
+bool MostraAnaliseCreditoModal(const AnaliseLimiteCliente& a, QWidget* pai);

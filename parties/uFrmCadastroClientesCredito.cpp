@@ -9,22 +9,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/ui/Modal.h"
 #include "shell/funcoes_mensagens.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 using namespace tulvar;
-
-bool MostraAnaliseCreditoModal(const AnaliseLimiteCliente& a, QWidget* pai) {
-    ui::Modal<TFrmAnaliseCredito> d(pai);
-    d->Limite_Compra->setText(a.Limite_Compra);
-    d->Situacao->setText(a.Situacao);
-    d->Informacao->setText(a.Informacao);
-    d.exec();
-    return d && d->blConfirma;
-}
 
 void TFrmCadastroClientes::CalcularLimiteClick() {
     if (GridTable->rowCount() == 0 || codigoAtual() == 0)

@@ -6,6 +6,7 @@
 #include "pos/ConfiguracaoVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/RegrasClienteVenda.h"
+#include "pos/StatusClienteVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -18,7 +19,10 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
+
+#include <utility>
 
 namespace tulvar::pos {
 
@@ -210,8 +214,8 @@ void TClienteVendaTela::codigo_clientePropertiesButtonClick(int AButtonIndex) {
     tela_.ChecaStatusCliente();
     if (!c->Panel5->isHidden())
         c->codigo_medico->setFocus();
-    else if (tela_.Barra->Incluir->isEnabled())
-        tela_.Barra->Incluir->click();
+    else if (tela_.StatusCliente)
+        tela_.StatusCliente->Incluir();
 }
 
 void TClienteVendaTela::codigo_clientePropertiesEditValueChanged() {
@@ -221,6 +225,7 @@ void TClienteVendaTela::codigo_clientePropertiesEditValueChanged() {
 void TClienteVendaTela::MudaCliente(bool aceito) {
     TPainelCabecalhoVenda* c = tela_.Cabecalho;
     tela_.erroPesquisa = false;
+    bloqueado_ = false;
     const QString texto = c->codigo_cliente->text().trimmed();
     if (texto.isEmpty()) {
         LimpaCliente();
@@ -249,9 +254,10 @@ void TClienteVendaTela::MudaCliente(bool aceito) {
             c->vr_cpf_cnpj->clear();
             tela_.GravaCabecalho(QStringLiteral("cpf_cnpj_cliente"), QVariant());
             c->LiberaVendedor(true);
-            if (d == TDecisaoCliente::Bloqueado)
+            if (d == TDecisaoCliente::Bloqueado) {
+                bloqueado_ = true;
                 VoltaFoco(c->codigo_cliente);
-            else
+            } else
                 tela_.erroPesquisa = true;
             return;
         }
@@ -330,11 +336,22 @@ void TClienteVendaTela::Saida(QLineEdit* campo, const std::function<void()>& lim
 }
 
 void TClienteVendaTela::codigo_clienteExit() {
-    Saida(tela_.Cabecalho->codigo_cliente, [this] { LimpaCliente(); });
+    tela_.StatusBar->clearMessage();
+    if (tela_.erroPesquisa) {
+        Saida(tela_.Cabecalho->codigo_cliente, [this] { LimpaCliente(); });
+        return;
+    }
+    // A blocked customer sends the focus back to the code, not on to an anonymous buyer.
+    if (std::exchange(bloqueado_, false))
+        return;
+    if (tela_.StatusCliente)
+        tela_.StatusCliente->ClienteConfirmado();
 }
 
 void TClienteVendaTela::codigo_vendedorExit() {
     Saida(tela_.Cabecalho->codigo_vendedor, [this] { LimpaVendedor(); });
+    if (!tela_.erroPesquisa)
+        tela_.StatusBar->clearMessage();
 }
 
 void TClienteVendaTela::CodigosIniciais() {

@@ -29,7 +29,8 @@ public:
     void complementoExit();
     // A new sale starting with the station's salesperson or customer shows them as if typed.
     void CodigosIniciais();
-    // Leaving a code field after a refused code empties it and keeps the focus there.
+    // Leaving a code field after a refused code empties it and keeps the focus there; leaving the
+    // customer otherwise goes on to the items, or to the document of an anonymous buyer.
     void codigo_clienteExit();
     void codigo_vendedorExit();
 
@@ -56,6 +57,7 @@ private:
     void LigaCodigo(QLineEdit* campo, void (TClienteVendaTela::*muda)(), void (TClienteVendaTela::*saida)());
     TFrmInclusaoVendas& tela_;
     bool tratando_ = false;
+    bool bloqueado_ = false; // the last code typed was a blocked customer
 };
 
 } // namespace tulvar::pos

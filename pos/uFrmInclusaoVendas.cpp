@@ -10,6 +10,7 @@
 #include "pos/LinhasVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
+#include "pos/StatusClienteVenda.h"
 #include "pos/TeclasVenda.h"
 #include "shell/Aparencia.h"
 #include "shell/RegistroTelas.h"
@@ -166,6 +167,7 @@ void TFrmInclusaoVendas::FormCreate() {
     LigaApoio();
     Cliente = new TClienteVendaTela(*this);
     Linhas = new TLinhasVenda(*this);
+    StatusCliente = new TStatusClienteVenda(*this);
     InitializeEditors();
 }
 
@@ -324,8 +326,8 @@ void TFrmInclusaoVendas::LimparTabelasTemporarias() {
 }
 
 void TFrmInclusaoVendas::ChecaStatusCliente() {
-    if (Sim(ParametrosVenda, "exibir_status_debito"))
-        Cabecalho->ImagemStatus->clear();
+    if (StatusCliente)
+        StatusCliente->ChecaStatusCliente();
 }
 
 TTotaisVenda TFrmInclusaoVendas::TotalizaVenda() {

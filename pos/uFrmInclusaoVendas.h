@@ -29,6 +29,7 @@ class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
 class TPaginaProdutosVenda;
 class TPaginaServicosVenda;
+class TStatusClienteVenda;
 class TTeclasVenda;
 } // namespace tulvar::pos
 
@@ -96,6 +97,8 @@ public:
     // The salesperson and customer of the header; the line actions Incluir and Excluir.
     tulvar::pos::TClienteVendaTela* Cliente = nullptr;
     tulvar::pos::TLinhasVenda* Linhas = nullptr;
+    // The debt lamp, the anonymous buyer's document, the credit limit and the bureau query.
+    tulvar::pos::TStatusClienteVenda* StatusCliente = nullptr;
     // Writes one column of the header row (nothing while the screen shows the row).
     void GravaCabecalho(const QString& coluna, const QVariant& valor);
 
@@ -105,7 +108,7 @@ public:
     tulvar::pos::TTotaisVenda TotalizaVenda();
     void RecuperarVenda();
     void LimparTabelasTemporarias();
-    // The customer's debt face (shown with the customer checks; none until then).
+    // The customer's debt face, when the station shows it.
     void ChecaStatusCliente();
     // The checkout scale, set up from `BalancaCheckout.ini` at the creation.
     void CarregaBalanca();

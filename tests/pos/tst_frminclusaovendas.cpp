@@ -79,9 +79,10 @@ private Q_SLOTS:
         // The line actions work; the buttons of later work are laid out and stay disabled.
         QVERIFY(f.Barra->Incluir->isEnabled());
         QVERIFY(f.Barra->Excluir->isEnabled());
-        for (QPushButton* b :
-             {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros, f.Barra->Pagtos,
-              f.Cabecalho->cxButton1, f.Cabecalho->limite, f.Cabecalho->BtnConsultaSPC})
+        QVERIFY(f.Cabecalho->limite->isEnabled());
+        // The bureau query needs its window, which no test here installs.
+        for (QPushButton* b : {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros,
+                               f.Barra->Pagtos, f.Cabecalho->cxButton1, f.Cabecalho->BtnConsultaSPC})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QCOMPARE(f.Barra->Pagtos->toolTip(), QStringLiteral("Efetuar o pagamento"));
         QCOMPARE(f.Cabecalho->cxButton1->toolTip(), QStringLiteral("Abandonar a Inclusão"));
