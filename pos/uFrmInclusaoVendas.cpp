@@ -6,6 +6,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
 #include "pos/BarraAcoesVenda.h"
+#include "pos/ItensVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/TeclasVenda.h"
@@ -162,6 +163,7 @@ void TFrmInclusaoVendas::FormCreate() {
         ParametrosVenda.flag(QStringLiteral("permite_alterar_data")).value_or(false));
     LigaCabecalho();
     LigaApoio();
+    Itens = new TItensVenda(*this);
     InitializeEditors();
 }
 

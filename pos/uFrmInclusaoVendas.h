@@ -20,6 +20,7 @@ class TFrmMenu;
 
 namespace tulvar::pos {
 class TBarraAcoesVenda;
+class TItensVenda;
 class TPainelCabecalhoVenda;
 class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
@@ -80,6 +81,8 @@ public:
     tulvar::pos::TPaginaLoteVenda* Lote = nullptr;
     tulvar::pos::TPaginaGradeTamanhoVenda* GradeTamanho = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The product grid's item entry and line edits.
+    tulvar::pos::TItensVenda* Itens = nullptr;
 
     // Starts a new sale or offers the unfinished one again, then totals it.
     void IniciarVenda();
