@@ -87,9 +87,8 @@ Tempos RodaPgbench(const QString& base, const QStringList& argumentos) {
 // The label of a scale product: "2", six digits of the code, five of the price in cents and a
 // check digit the entry does not test.
 QString Etiqueta(qint64 codigo, int centavos) {
-    return QStringLiteral("2%1%20")
-        .arg(codigo, 6, 10, QLatin1Char('0'))
-        .arg(centavos, 5, 10, QLatin1Char('0'));
+    return QStringLiteral("2") + QStringLiteral("%1").arg(codigo, 6, 10, QLatin1Char('0')) +
+           QStringLiteral("%1").arg(centavos, 5, 10, QLatin1Char('0')) + QStringLiteral("0");
 }
 
 struct Resultado {
@@ -154,12 +153,12 @@ Resultado Mede(db::Connection& c, const TTabelasVenda& t, qint64 produtos, int v
 }
 
 void Catalogo(db::Connection& c, qint64 de, qint64 ate) {
-    c.exec(
-        QStringLiteral("INSERT INTO produtos (codigo, nome, un, custo, preco_vista, preco_prazo, estoque, "
-                       "ponto_pedido, codigo_perfil_fiscal) SELECT :base + i, upper(md5(i::text)), 'UN', 1, "
-                       "(i % 900 + 100) / 100.0, (i % 900 + 110) / 100.0, 1000000, 5, 1 FROM "
-                       "generate_series(:de, :ate) i"),
-        {{QStringLiteral("base"), kBase}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
+    c.exec(QStringLiteral("INSERT INTO produtos (codigo, nome, un, custo, preco_vista, preco_prazo, estoque, "
+                          "ponto_pedido, codigo_perfil_fiscal) SELECT CAST(:base AS bigint) + i, "
+                          "upper(md5(i::text)), 'UN', 1, "
+                          "(i % 900 + 100) / 100.0, (i % 900 + 110) / 100.0, 1000000, 5, 1 FROM "
+                          "generate_series(CAST(:de AS bigint), CAST(:ate AS bigint)) i"),
+           {{QStringLiteral("base"), kBase}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}});
     c.exec(QStringLiteral("ANALYZE produtos"));
 }
 
@@ -181,7 +180,8 @@ int main(int argc, char** argv) {
             "icms) VALUES (1, '5102', '000', '01', '01', '53', 18) ON CONFLICT (codigo) DO NOTHING"));
         c.exec(QStringLiteral(
                    "INSERT INTO produtos (codigo, nome, un, custo, preco_vista, estoque, balanca) SELECT i, "
-                   "'PESAVEL ' || i, 'KG', 5, 29.90, 1000000, 'S' FROM generate_series(100, :ate) i"),
+                   "'PESAVEL ' || i, 'KG', 5, 29.90, 1000000, 'S' FROM generate_series(100, CAST(:ate AS "
+                   "integer)) i"),
                {{QStringLiteral("ate"), 100 + kBalanca - 1}});
         std::mt19937_64 sorte(36);
 
@@ -201,6 +201,20 @@ int main(int argc, char** argv) {
         Tempos tpcb = RodaPgbench(tdb.name(), {QStringLiteral("-n"), QStringLiteral("-T"),
                                                QStringLiteral("5"), QStringLiteral("-l")});
         Resultado grande = Mede(c, t, 1000000, 5, sorte);
+        // The same select-only transaction through the program's own database layer, and the
+        // layer's floor: how much of the product read is the layer rather than the statement.
+        Tempos camada, piso;
+        std::uniform_int_distribution<int> conta(1, 100000);
+        for (int i = 0; i < 2000; ++i) {
+            QElapsedTimer um;
+            um.start();
+            c.exec(QStringLiteral("SELECT abalance FROM pgbench_accounts WHERE aid = :aid"),
+                   {{QStringLiteral("aid"), conta(sorte)}});
+            camada.us.push_back(double(um.nsecsElapsed()) / 1000.0);
+            um.restart();
+            c.exec(QStringLiteral("SELECT 1"));
+            piso.us.push_back(double(um.nsecsElapsed()) / 1000.0);
+        }
 
         const double s50 = selecao.quantil(0.5), b50 = tpcb.quantil(0.5), b99 = tpcb.quantil(0.99);
         std::printf(
@@ -219,6 +233,9 @@ int main(int argc, char** argv) {
                         l.nome, r50, r50 / s50, m50, m50 / b50, m99, m99 / b50, m99 / b99,
                         l.r->scan.us.size());
         }
+        std::printf(
+            "pgbench's select through this layer: median %.0f us (%.2f x pgbench); SELECT 1: %.0f us\n",
+            camada.quantil(0.5), camada.quantil(0.5) / s50, piso.quantil(0.5));
         const double razao = grande.scan.quantil(0.5) / pequeno.scan.quantil(0.5);
         std::printf("1,000,000 / 1,000 scan median: %.2f\n", razao);
         const bool ok = grande.leitura.quantil(0.5) <= 2 * s50 && grande.scan.quantil(0.5) <= 3 * b50 &&

@@ -175,7 +175,8 @@ private:
                  bool& especifico);
     Fim Preco(TLinhaVenda& l, const TProduto& p);
     Fim Vencimento(const TLinhaVenda& l, const TProduto& p);
-    void Estoque(qint64 pk);
+    bool Estoque(qint64 pk);
+    void Grava(QList<TLinhaVenda>& linhas);
 
     db::Connection& c_;
     const TTabelasVenda& t_;
@@ -191,11 +192,13 @@ TEntrada::Fim TEntrada::Preco(TLinhaVenda& l, const TProduto& p) {
         if (e.resultado == TResultadoTabelaPreco::SemTabelas) {
             d_.alerta(u8(kSemTabelaPreco));
             Limpa(l);
-            GravaLinhaVenda(c_, t_, l);
+            if (l.pk != 0)
+                GravaLinhaVenda(c_, t_, l);
             return Fim::Para;
         }
         if (e.resultado == TResultadoTabelaPreco::Recusada) {
-            ExcluiLinhaVenda(c_, t_, l.pk);
+            if (l.pk != 0)
+                ExcluiLinhaVenda(c_, t_, l.pk);
             r_.linhaExcluida = true;
             return Fim::Para;
         }
@@ -283,7 +286,6 @@ TEntrada::Fim TEntrada::Preenche(TLinhaVenda& l, const TProduto& p, bool balanca
         if (!qtd) {
             d_.alerta(u8(kSemPrecoVenda));
             Limpa(l);
-            l.valor_total = Decimal(0, 2);
             GravaLinhaVenda(c_, t_, l);
             r_.PRODUTO_BALANCA = false;
             r_.CodigoNaoEncontrado = true;
@@ -327,7 +329,8 @@ TEntrada::Fim TEntrada::Vencimento(const TLinhaVenda& l, const TProduto& p) {
     if (!pergunta)
         return Fim::Segue;
     if (!d_.pergunta(*pergunta)) {
-        ExcluiLinhaVenda(c_, t_, l.pk);
+        if (l.pk != 0)
+            ExcluiLinhaVenda(c_, t_, l.pk);
         r_.linhaExcluida = true;
         return Fim::Para;
     }
@@ -335,12 +338,13 @@ TEntrada::Fim TEntrada::Vencimento(const TLinhaVenda& l, const TProduto& p) {
     return Fim::Segue;
 }
 
-void TEntrada::Estoque(qint64 pk) {
+bool TEntrada::Estoque(qint64 pk) {
     const TResultadoEstoque e = verificaEstoqueEPontoPedido(c_, t_, pk, p_.estoque, d_.estoque);
     r_.Focus_vi = r_.Focus_vi || e.Focus_vi;
     r_.Focus_Qtd = r_.Focus_Qtd || e.Focus_Qtd;
     r_.focoGrade = r_.focoGrade || e.focoGrade;
     r_.focoValorUn = r_.focoValorUn || e.focoValorUn;
+    return e.Focus_vi || e.Focus_Qtd;
 }
 
 TResultadoItem TEntrada::Executa(qint64 pk, const QString& texto) {
@@ -372,11 +376,10 @@ TResultadoItem TEntrada::Executa(qint64 pk, const QString& texto) {
     }
     if (produto.rows() == 0) {
         Limpa(linha);
-        TotalSegundaForma(linha, p_, false, false, false);
-        GravaLinhaVenda(c_, t_, linha);
+        QList<TLinhaVenda> vazia{linha};
+        Grava(vazia);
         d_.alerta(u8(kCodigoNaoEncontrado));
         r_.CodigoNaoEncontrado = true;
-        r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
         return r_;
     }
 
@@ -389,53 +392,59 @@ TResultadoItem TEntrada::Executa(qint64 pk, const QString& texto) {
             itens << Componente(k, i);
         if (itens.isEmpty()) {
             Limpa(linha);
-            TotalSegundaForma(linha, p_, false, false, false);
-            GravaLinhaVenda(c_, t_, linha);
+            QList<TLinhaVenda> vazia{linha};
+            Grava(vazia);
             d_.alerta(u8(kKitVazio));
             r_.CodigoNaoEncontrado = true;
-            r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
             return r_;
         }
     } else {
         itens << lido;
     }
 
-    QList<qint64> preenchidas;
-    bool algumaGravada = false;
+    // Every question is asked while the lines are filled in memory; they are then written with
+    // the sale's totals in one short transaction, one commit per scan.
+    QList<TLinhaVenda> prontas;
+    bool parou = false;
     for (int i = 0; i < itens.size(); ++i) {
         // The first row fills the current line; each further one a new line.
         TLinhaVenda l = i == 0 ? linha : TLinhaVenda();
         bool especifico = false;
         const bool balanca = r_.PRODUTO_BALANCA && i == 0;
-        if (i > 0) {
-            GravaLinhaVenda(c_, t_, l);
-            r_.linhasIncluidas = true;
-        }
         if (Preenche(l, itens[i], balanca, etiqueta ? &*etiqueta : nullptr, especifico) == Fim::Para) {
-            if (algumaGravada)
-                r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
-            return r_;
+            parou = true;
+            break;
         }
         if (Vencimento(l, itens[i]) == Fim::Para)
             continue;
         TotalSegundaForma(l, p_, especifico, balanca, r_.farmaciapopular);
-        GravaLinhaVenda(c_, t_, l);
-        algumaGravada = true;
-        preenchidas << l.pk;
+        prontas << l;
     }
-    if (preenchidas.isEmpty()) {
-        // Every line refused: the sale is as it was before the code.
-        r_.encontrado = false;
-        r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
+    Grava(prontas);
+    if (parou || prontas.isEmpty()) {
+        // A refused line: the sale is the lines written so far.
+        r_.encontrado = r_.encontrado && !prontas.isEmpty() && !parou;
         return r_;
     }
+    r_.linhasIncluidas = prontas.size() > 1;
     if (p_.mostraImagem)
         r_.imagem = lido.codigo;
-    for (qint64 l : preenchidas)
-        Estoque(l);
-    r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
+    bool mudou = false;
+    for (const TLinhaVenda& l : prontas)
+        mudou = Estoque(l.pk) || mudou;
+    // The stock check emptied a line or its quantity: the totals follow.
+    if (mudou)
+        r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
     r_.iniciaTempo = p_.incluirAutomaticamente;
     return r_;
+}
+
+void TEntrada::Grava(QList<TLinhaVenda>& linhas) {
+    db::Transaction tr(c_, db::Isolation::ReadCommitted);
+    for (TLinhaVenda& l : linhas)
+        GravaLinhaVenda(c_, t_, l);
+    r_.totais = TotalizaVenda(c_, t_, p_.tipoNegocio, p_.numeroMesa);
+    tr.commit();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "pos/InicioVenda.h"
 #include "pos/ItemVenda.h"
 #include "pos/ItensVenda.h"
+#include "shell/uFrmPesquisaSimples.h"
 #include "tests/pos/ApoioVenda.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -9,10 +10,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace tulvar;
 using namespace tulvar::pos;
@@ -95,6 +98,31 @@ private Q_SLOTS:
         QTRY_COMPARE(editorAberto(f), kCodigo);
         QCOMPARE(f.StatusBar->currentMessage(), QStringLiteral("Tecle [F6] Para Pesquisar"));
         QVERIFY(!f.Itens->CodigoNaoEncontrado);
+    }
+
+    // F6 in the code cell searches the products by name; the one chosen fills the line and the
+    // unit price cell opens for editing.
+    void pesquisa() {
+        a->venda(QStringLiteral("permite_alterar_preco_un = 'S'"));
+        TFrmInclusaoVendas& f = a->abre();
+        novaLinha(f);
+        f.Produtos->Grid()->setFocus();
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            QPointer<TFrmPesquisaComum> j(FrmPesquisaSimples);
+            if (!j)
+                return;
+            titulo = j->windowTitle();
+            QTest::keyClicks(j->ChavePesquisa, QStringLiteral("ACU"));
+            j->confirmar->click();
+            if (j && j->isVisible())
+                j->reject();
+        });
+        QTest::keyClick(f.Produtos->Grid(), Qt::Key_F6);
+        QCOMPARE(titulo, QStringLiteral("Pesquisa De Produtos"));
+        QCOMPARE(m(f)->valor(0, QStringLiteral("codigo_produto")), QStringLiteral("11"));
+        QCOMPARE(f.Barra->sub_total->text(), QStringLiteral("4,00"));
+        QTRY_COMPARE(editorAberto(f), QStringLiteral("GridTmpVendas2_valor_un"));
     }
 
     // Leaving the unit price of a batch line opens the batch page; of a size/colour line the
