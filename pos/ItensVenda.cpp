@@ -144,7 +144,11 @@ TAvisosEstoque TItensVenda::AvisosEstoque() {
 
 TDialogosItem TItensVenda::Dialogos() {
     TDialogosItem d;
-    d.alerta = [](const QString& t) { Alerta(t); };
+    // The grid shows the line as the rule left it (an emptied line) while the message is read.
+    d.alerta = [this](const QString& t) {
+        Pagina().Modelo()->Releia();
+        Alerta(t);
+    };
     d.pergunta = [this](const QString& t) { return tela_.perguntaSim(t); };
     d.tabelaPreco = [this](qint64 codigo) { return EscolheTabela(codigo); };
     d.estoque = AvisosEstoque();
