@@ -29,6 +29,13 @@ namespace {
 
 constexpr qint64 kBase = 7890000000000; // the catalogue's bar codes follow it
 constexpr int kBalanca = 200;           // scale products 100 … 299
+// The product read's statement, for its plan.
+const char* const kLeituraBench =
+    "SELECT p.codigo, p.nome, p.un, p.custo, p.data_vencimento, p.data_inicio_promocao, p.data_fim_promocao, "
+    "p.preco_vista, p.preco_prazo, p.preco_promocao, p.codigo_perfil_fiscal, p.codigo_perfil_fiscal_sat, "
+    "p.aliquota, p.controlar_grade, p.controlar_lote, p.usa_tabela_preco, p.ncm, p.tipo, p.ml, p.fp, "
+    "p.qtd_fracionada, p.preco_farmaciapopular, p.produto_especifico, p.rateio_desconto, p.balanca, 1 AS qtd "
+    "FROM produtos p WHERE p.codigo =";
 
 struct Tempos {
     std::vector<double> us;
@@ -203,7 +210,7 @@ int main(int argc, char** argv) {
         Resultado grande = Mede(c, t, 1000000, 5, sorte);
         // The same select-only transaction through the program's own database layer, and the
         // layer's floor: how much of the product read is the layer rather than the statement.
-        Tempos camada, piso;
+        Tempos camada, piso, estreita;
         std::uniform_int_distribution<int> conta(1, 100000);
         for (int i = 0; i < 2000; ++i) {
             QElapsedTimer um;
@@ -214,6 +221,10 @@ int main(int argc, char** argv) {
             um.restart();
             c.exec(QStringLiteral("SELECT 1"));
             piso.us.push_back(double(um.nsecsElapsed()) / 1000.0);
+            um.restart();
+            c.exec(QStringLiteral("SELECT codigo FROM produtos WHERE codigo = :c"),
+                   {{QStringLiteral("c"), kBase + conta(sorte)}});
+            estreita.us.push_back(double(um.nsecsElapsed()) / 1000.0);
         }
 
         const double s50 = selecao.quantil(0.5), b50 = tpcb.quantil(0.5), b99 = tpcb.quantil(0.99);
@@ -234,8 +245,18 @@ int main(int argc, char** argv) {
                         l.r->scan.us.size());
         }
         std::printf(
-            "pgbench's select through this layer: median %.0f us (%.2f x pgbench); SELECT 1: %.0f us\n",
-            camada.quantil(0.5), camada.quantil(0.5) / s50, piso.quantil(0.5));
+            "pgbench's select through this layer: median %.0f us (%.2f x pgbench); SELECT 1: %.0f us; "
+            "one column of a product by its key: %.0f us\n",
+            camada.quantil(0.5), camada.quantil(0.5) / s50, piso.quantil(0.5), estreita.quantil(0.5));
+        // Where the product read's time goes on the server.
+        const db::Result plano = c.exec(QStringLiteral("EXPLAIN (ANALYZE, SUMMARY) ") +
+                                        QLatin1String(kLeituraBench) + QStringLiteral(" 7890000421000"));
+        for (int i = 0; i < plano.rows(); ++i)
+            std::printf("    %s\n", qPrintable(plano.text(i, 0)));
+        std::printf(
+            "indexes on produtos: %s\n",
+            qPrintable(c.exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'produtos'"))
+                           .text(0, 0)));
         const double razao = grande.scan.quantil(0.5) / pequeno.scan.quantil(0.5);
         std::printf("1,000,000 / 1,000 scan median: %.2f\n", razao);
         const bool ok = grande.leitura.quantil(0.5) <= 2 * s50 && grande.scan.quantil(0.5) <= 3 * b50 &&
