@@ -2,6 +2,7 @@
 // the search page must show its first rows within a few milliseconds (indexed, only the grid's
 // first page read); and the credit-limit calculator must answer within a few milliseconds for a
 // customer with 10,000 received installments among 200,000 of other customers.
+#include "bench/Medicao.h"
 #include "parties/LimiteCliente.h"
 #include "parties/uFrmCadastroClientes.h"
 #include "platform/core/Clock.h"
@@ -19,21 +20,6 @@
 #include <vector>
 
 using namespace tulvar;
-
-namespace {
-void mede(const char* rotulo, const std::function<void()>& f, int vezes = 20) {
-    std::vector<qint64> tempos;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer um;
-        um.start();
-        f();
-        tempos.push_back(um.nsecsElapsed() / 1000);
-    }
-    std::sort(tempos.begin(), tempos.end());
-    std::printf("%-34s median %6lld us, worst %6lld us\n", rotulo,
-                static_cast<long long>(tempos[tempos.size() / 2]), static_cast<long long>(tempos.back()));
-}
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,10 +1,21 @@
 #include "cash/TelasCaixa.h"
 
+#include "cash/uFrmAberturaCaixa.h"
 #include "cash/uFrmParametrosCaixa.h"
+#include "cash/uFrmSangriaCaixa.h"
+#include "cash/uFrmSuprimentoCaixa.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasCaixa() {
     // The station's settings need the main window's connection and station number.
     RegistraTela(QStringLiteral("ParametrosCaixa1"), FrmParametrosCaixa,
                  [](TFrmMenu& m) { return CriaParametrosCaixa(m); });
+    // The opening, withdrawal and supply work for the main window (its station, shift and user);
+    // their items carry the cash gate.
+    RegistraTela(QStringLiteral("AberturaDeCaixa1"), FrmAberturaCaixa,
+                 [](TFrmMenu& m) { return new TFrmAberturaCaixa(m); });
+    RegistraTela(QStringLiteral("SangriaDeCaixa1"), FrmSangriaCaixa,
+                 [](TFrmMenu& m) { return new TFrmSangriaCaixa(m); });
+    RegistraTela(QStringLiteral("SuprimentoDeCaixa1"), FrmSuprimentoCaixa,
+                 [](TFrmMenu& m) { return new TFrmSuprimentoCaixa(m); });
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/DelegadoMoeda.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,6 +61,8 @@ TFrmTabelaPrecos::TFrmTabelaPrecos(QWidget* parent)
     GridEntrad2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEntrad2->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridEntrad2->setSelectionMode(QAbstractItemView::SingleSelection);
+    // "Preço" is money, whichever reading the caller binds.
+    GridEntrad2->setItemDelegateForColumn(1, new TDelegadoMoeda(GridEntrad2));
     GridEntrad2->setSortingEnabled(false);
     GridEntrad2->verticalHeader()->hide();
     v->addWidget(GridEntrad2, 1);

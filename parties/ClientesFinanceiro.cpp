@@ -3,9 +3,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "shell/DelegadoMoeda.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -82,23 +82,10 @@ const QList<DefinicaoSubPagina>& subPaginas() {
     };
     return d;
 }
-// Money of the receipts and installments lists: "R$ 1.234,50", "-R$ 1,00".
-class DelegadoMoeda : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& valor, const QLocale& local) const override {
-        const auto d = Decimal::parse(valor.toString());
-        if (!d)
-            return QStyledItemDelegate::displayText(valor, local);
-        const QString texto =
-            QStringLiteral("R$ ") + formatDecimal(d->isNegative() ? -*d : *d, 2, Rounding::HalfEven);
-        return d->isNegative() ? QStringLiteral("-") + texto : texto;
-    }
-};
 } // namespace
 
 QString MoedaFinanceiroCliente(const QString& valor) {
-    return DelegadoMoeda().displayText(valor, QLocale());
+    return TextoMoeda(valor);
 }
 
 QString SqlFinanceiroCliente(int subPagina) {
@@ -130,7 +117,7 @@ TPaginaFinanceiroCliente::TPaginaFinanceiroCliente(db::Connection& conexao, QWid
             for (int col = 0; col < colunas.size(); ++col)
                 if (colunas[col].field == QLatin1String("total") ||
                     colunas[col].field == QLatin1String("valor"))
-                    g->setItemDelegateForColumn(col, new DelegadoMoeda(g));
+                    g->setItemDelegateForColumn(col, new TDelegadoMoeda(g));
         if (i != ProdutosComprados)
             ui::connectGuarded(g, &QTableView::doubleClicked, this, [this] { Q_EMIT linhaEscolhida(); });
         modelos_ << m;

@@ -50,7 +50,7 @@ void LimparTabelasTemporarias(db::Connection& c, const TTabelasVenda& tabelas) {
 
 qint64 IncluiLinhaProduto(db::Connection& c, const TTabelasVenda& tabelas) {
     const auto r = c.exec(QStringLiteral("INSERT INTO ") + tabelas.sql(TabelaVenda::Vendas2) +
-                          QStringLiteral(" DEFAULT VALUES RETURNING pk"));
+                          QStringLiteral(" (qtd, desconto) VALUES (1, 0) RETURNING pk"));
     return r.integerOr(0, QStringLiteral("pk"), 0);
 }
 

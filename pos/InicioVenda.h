@@ -34,7 +34,8 @@ bool RestamLinhasVenda(db::Connection& c, const TTabelasVenda& tabelas);
 // message naming the table that could not be emptied, and nothing of the sale is gone.
 void LimparTabelasTemporarias(db::Connection& c, const TTabelasVenda& tabelas);
 
-// A new empty product line (the Incluir action); returns its key.
+// A new empty product line (the Incluir action): quantity 1, no discount, stored at once without
+// a product (the recovery discards such lines); returns its key.
 qint64 IncluiLinhaProduto(db::Connection& c, const TTabelasVenda& tabelas);
 
 // What a new sale's header starts with.

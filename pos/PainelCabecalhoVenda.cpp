@@ -1,5 +1,7 @@
 #include "pos/PainelCabecalhoVenda.h"
 
+#include "shell/funcoes_entrada.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace tulvar::pos {
@@ -114,21 +117,44 @@ TPainelCabecalhoVenda::TPainelCabecalhoVenda(QWidget* parent) : QFrame(parent) {
     doc->addStretch();
 
     QHBoxLayout* ven = Linha(v, linha, this);
-    ven->addWidget(Rotulo(linha, QStringLiteral("Vendedor")));
+    // The two codes one under the other.
+    QLabel* vendedor = Rotulo(linha, QStringLiteral("Vendedor"));
+    vendedor->setMinimumWidth(64);
+    ven->addWidget(vendedor);
     codigo_vendedor = Campo(linha, "codigo_vendedor", 80);
+    codigo_vendedor->setMaxLength(9);
     ven->addWidget(codigo_vendedor);
+    codigo_vendedorBotao = Botao(linha, QStringLiteral("..."), "codigo_vendedorBotao");
+    codigo_vendedorBotao->setFixedWidth(28);
+    codigo_vendedorBotao->setFocusPolicy(Qt::NoFocus);
+    ven->addWidget(codigo_vendedorBotao);
     nome_vendedor = Campo(linha, "nome_vendedor");
-    nome_vendedor->setReadOnly(true);
+    nome_vendedor->setMaxLength(45);
+    nome_vendedor->setEnabled(false);
     ven->addWidget(nome_vendedor, 1);
     ImagemStatus = Rotulo(linha, QString(), "ImagemStatus");
     ImagemStatus->setFixedSize(32, 32);
     ven->addWidget(ImagemStatus);
 
     QHBoxLayout* cli = Linha(v, linha, this);
-    cli->addWidget(Rotulo(linha, QStringLiteral("Cliente")));
+    QLabel* cliente = Rotulo(linha, QStringLiteral("Cliente"));
+    cliente->setMinimumWidth(64);
+    cli->addWidget(cliente);
     codigo_cliente = Campo(linha, "codigo_cliente", 80);
+    codigo_cliente->setMaxLength(9);
+    codigo_cliente->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), codigo_cliente));
     cli->addWidget(codigo_cliente);
+    codigo_clienteBotao = Botao(linha, QStringLiteral("..."), "codigo_clienteBotao");
+    codigo_clienteConsulta = Botao(linha, QStringLiteral("?"), "codigo_clienteConsulta");
+    for (QPushButton* b : {codigo_clienteBotao, codigo_clienteConsulta}) {
+        b->setFixedWidth(28);
+        b->setFocusPolicy(Qt::NoFocus);
+        cli->addWidget(b);
+    }
+    codigo_clienteConsulta->setToolTip(QStringLiteral("Ficha do Cliente"));
     nome_cliente = Campo(linha, "nome_cliente");
+    nome_cliente->setMaxLength(45);
     nome_cliente->setEnabled(false);
     cli->addWidget(nome_cliente, 1);
     limite = Botao(linha, QStringLiteral("Limite"), "limite");
@@ -152,6 +178,8 @@ TPainelCabecalhoVenda::TPainelCabecalhoVenda(QWidget* parent) : QFrame(parent) {
     KM = Campo(linhaCpf_, "KM", 80);
     lblComplemento = Rotulo(linhaCpf_, QStringLiteral("COMPLEMENTO"), "lblComplemento");
     complemento = Campo(linhaCpf_, "complemento", 120);
+    for (QLineEdit* e : {PLACA, KM, complemento})
+        InstalaMaiusculas(e);
     for (QWidget* w : std::initializer_list<QWidget*>{lblPessoa, pessoa, lblCpfCnpj, vr_cpf_cnpj, lblPlaca,
                                                       PLACA, lblKm, KM, lblComplemento, complemento})
         cpf->addWidget(w);
@@ -248,6 +276,11 @@ QString TPainelCabecalhoVenda::TipoVenda() const {
 
 void TPainelCabecalhoVenda::DefineTipoVenda(const QString& t) {
     tipo->button(t == u"P" ? 1 : 0)->setChecked(true);
+}
+
+void TPainelCabecalhoVenda::LiberaVendedor(bool livre) {
+    codigo_vendedor->setEnabled(livre);
+    codigo_vendedorBotao->setEnabled(livre);
 }
 
 void TPainelCabecalhoVenda::DisposicaoCpf(bool largo) {

@@ -35,8 +35,11 @@ public:
     QGroupBox* tipoGrupo = nullptr; // "Venda A"
     QButtonGroup* tipo = nullptr;   // ids 0 "V" (Vista), 1 "P" (Prazo)
     QLineEdit* codigo_vendedor = nullptr;
+    QPushButton* codigo_vendedorBotao = nullptr; // the ellipsis: the salesperson lookup
     QLineEdit* nome_vendedor = nullptr;
     QLineEdit* codigo_cliente = nullptr;
+    QPushButton* codigo_clienteBotao = nullptr;    // the ellipsis: the customer lookup (button 0)
+    QPushButton* codigo_clienteConsulta = nullptr; // "?": the customer's record sheet (button 1)
     QLineEdit* nome_cliente = nullptr;
     QLabel* ImagemStatus = nullptr;
     QPushButton* limite = nullptr;
@@ -76,6 +79,9 @@ public:
     void DefineDocumento(const QString& letra);
     QString TipoVenda() const;
     void DefineTipoVenda(const QString& tipo);
+
+    // The salesperson field and its lookup, locked while the customer belongs to a salesperson.
+    void LiberaVendedor(bool livre);
 
     // Widens the CPF/CNPJ field where the plate fields are not shown.
     void DisposicaoCpf(bool largo);

@@ -6,7 +6,9 @@
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
 #include "pos/BarraAcoesVenda.h"
+#include "pos/ClienteVenda.h"
 #include "pos/ItensVenda.h"
+#include "pos/LinhasVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/TeclasVenda.h"
@@ -164,6 +166,8 @@ void TFrmInclusaoVendas::FormCreate() {
     LigaCabecalho();
     LigaApoio();
     Itens = new TItensVenda(*this);
+    Cliente = new TClienteVendaTela(*this);
+    Linhas = new TLinhasVenda(*this);
     InitializeEditors();
 }
 
@@ -304,6 +308,9 @@ void TFrmInclusaoVendas::IniciarVenda() {
     Servicos->Modelo()->Recarrega();
     TotalizaVenda();
     MostraCabecalho();
+    // A recovered sale keeps its header as it was written.
+    if (Cliente && !VENDA_RECUPERADA)
+        Cliente->CodigosIniciais();
     if (!r.linhaIncluida)
         Cabecalho->tipoGrupo->setFocus();
 }
@@ -405,8 +412,6 @@ void TFrmInclusaoVendas::LigaCabecalho() {
     };
     TPainelCabecalhoVenda* c = Cabecalho;
     texto(c->documento, "documento", true);
-    texto(c->codigo_vendedor, "codigo_vendedor", true);
-    texto(c->codigo_cliente, "codigo_cliente", true);
     texto(c->nome_cliente, "nome_cliente", false);
     texto(c->vr_cpf_cnpj, "cpf_cnpj_cliente", false);
     texto(c->PLACA, "placa", false);

@@ -10,17 +10,21 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class TFrmInclusaoVendas2;
 class TFrmMenu;
 
 namespace tulvar::pos {
 class TBarraAcoesVenda;
 class TItensVenda;
+class TClienteVendaTela;
+class TLinhasVenda;
 class TPainelCabecalhoVenda;
 class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
@@ -57,7 +61,16 @@ public:
     QString BloqCli;
     tulvar::Decimal Credito_compra;
     bool Usar_vale_compra = false;
+    // The last code typed into the customer or salesperson field was not found or was refused.
+    bool erroPesquisa = false;
     int numeroorcamento = 0;
+    // The payment dialog's answers: back to the sale instead of booking, and the card operator's
+    // net amount. `Pag` holds the dialog while it is shown.
+    bool continuarVenda = false;
+    tulvar::Decimal Total_receber_cartao_desconto_maquina;
+    TFrmInclusaoVendas2* Pag = nullptr;
+    // The reaction to the cash/credit choice that reprices the sale; none until repricing exists.
+    std::function<void()> tipoClick;
 
     // The work tables of this station.
     const tulvar::pos::TTabelasVenda& Tabelas() const { return tabelas_; }
@@ -83,6 +96,11 @@ public:
     QStatusBar* StatusBar = nullptr;
     // The product grid's item entry and line edits.
     tulvar::pos::TItensVenda* Itens = nullptr;
+    // The salesperson and customer of the header; the line actions Incluir and Excluir.
+    tulvar::pos::TClienteVendaTela* Cliente = nullptr;
+    tulvar::pos::TLinhasVenda* Linhas = nullptr;
+    // Writes one column of the header row (nothing while the screen shows the row).
+    void GravaCabecalho(const QString& coluna, const QVariant& valor);
 
     // Starts a new sale or offers the unfinished one again, then totals it.
     void IniciarVenda();
@@ -144,7 +162,6 @@ private:
     void AplicaLayoutRamo();
     void AplicaCasasDecimais();
     void FocoInicial();
-    void GravaCabecalho(const QString& coluna, const QVariant& valor);
     void LigaCabecalho();
     void LigaApoio();
     int LinhaAtual() const;

@@ -4,10 +4,13 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/DelegadoMoeda.h"
+#include "shell/FiltroGrade.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,6 +47,9 @@ TfrmPesquisaOrcamentosVEnda::TfrmPesquisaOrcamentosVEnda(int& numeroorcamento, Q
     lblNomeCliente->setObjectName(QStringLiteral("lblNomeCliente"));
     lblNomeCliente->setStyleSheet(QStringLiteral("color: #800000;"));
     v->addWidget(lblNomeCliente);
+    filtro = new QLineEdit(this);
+    filtro->setObjectName(QStringLiteral("filtro"));
+    v->addWidget(filtro);
     GridTmpOrcamentos2 = new QTableView(this);
     GridTmpOrcamentos2->setObjectName(QStringLiteral("GridTmpOrcamentos2"));
     GridTmpOrcamentos2->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -58,6 +64,9 @@ TfrmPesquisaOrcamentosVEnda::TfrmPesquisaOrcamentosVEnda(int& numeroorcamento, Q
                             {QStringLiteral("total_vista"), QStringLiteral("TOTAL A VISTA")},
                             {QStringLiteral("total_prazo"), QStringLiteral("TOTAL A PRAZO")}});
     GridTmpOrcamentos2->setModel(orcamentos);
+    for (int coluna : {3, 4})
+        GridTmpOrcamentos2->setItemDelegateForColumn(coluna, new TDelegadoMoeda(GridTmpOrcamentos2));
+    Filtro = new TFiltroGrade(GridTmpOrcamentos2, filtro);
     ui::connectGuarded(GridTmpOrcamentos2, &QTableView::doubleClicked, this,
                        [this](const QModelIndex& i) { GridDblClick(i); });
     frmPesquisaOrcamentosVEnda = this;

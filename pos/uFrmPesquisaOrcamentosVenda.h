@@ -7,7 +7,9 @@
 #include <QPointer>
 
 class QLabel;
+class QLineEdit;
 class QTableView;
+class TFiltroGrade;
 
 namespace tulvar::ui {
 class ResultModel;
@@ -29,6 +31,9 @@ public:
     ~TfrmPesquisaOrcamentosVEnda() override;
 
     QLabel* lblNomeCliente = nullptr;
+    // The operator filters the rows and hides columns of the grid.
+    QLineEdit* filtro = nullptr;
+    TFiltroGrade* Filtro = nullptr;
     QTableView* GridTmpOrcamentos2 = nullptr;
     tulvar::ui::ResultModel* orcamentos = nullptr;
     bool fechou = false;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Segredo.h"
 #include "platform/fiscal/Formato.h"
+#include "platform/fiscal/ImpressoraFiscalSoftware.h"
 #include "shell/ConfigSistema.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/uFrmMenu.h"
@@ -124,4 +125,28 @@ TDispositivosFiscais::StatusSAT TDispositivosEstacao::ConsultarSAT(TFrmMenu& /*m
     if (op.codigo == 10000 && op.ultimaTransmissao.isValid())
         s.diasSemTransmitir = int(op.ultimaTransmissao.date().daysTo(op.dataHoraAtual.date()));
     return s;
+}
+
+bool TDispositivosEstacao::AbrirPortaECF(TFrmMenu& menu) {
+    using namespace tulvar::fiscal;
+    DefineStatusImpressora(menu.StatusImpressora());
+    if (!ImpressoraFiscal())
+        InstalaImpressoraFiscal(
+            std::make_unique<ImpressoraFiscalSoftware>(Pasta(pasta_, QStringLiteral("ECF"))));
+    iRetorno = Bematech_FI_AbrePortaSerial();
+    return Analisa_iRetorno_Ok();
+}
+
+std::optional<QDateTime> TDispositivosEstacao::DataHoraECF(TFrmMenu& /*menu*/) {
+    using namespace tulvar::fiscal;
+    QString data(6, u' '), hora(6, u' ');
+    iRetorno = Bematech_FI_DataHoraImpressora(data, hora);
+    if (!Analisa_iRetorno_Ok())
+        return std::nullopt;
+    // DDMMYY of this century and HHMMSS.
+    const QDate d(2000 + data.mid(4, 2).toInt(), data.mid(2, 2).toInt(), data.left(2).toInt());
+    const QTime t(hora.left(2).toInt(), hora.mid(2, 2).toInt(), hora.mid(4, 2).toInt());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The station's fiscal devices behind the main window's device seam: the SAT set-up
-// (`AjustarSAT`) over the software SAT, which is the station's device, and the NFC-e set-up
-// (`AjustarNFCe`) that gathers what the NFC-e needs from the fiscal settings. The SAT library path
+// (`AjustarSAT`) over the software SAT, which is the station's device, the NFC-e set-up
+// (`AjustarNFCe`) that gathers what the NFC-e needs from the fiscal settings, and the fiscal
+// printer (`AbrirPortaECF`, `DataHoraECF`) over the software fiscal printer, kept in "ECF"
+// beside the program. The SAT library path
 // of the settings is kept and shown only: no library is ever loaded from a path of the database.
 
 #include "platform/fiscal/NFCe.h"
@@ -50,6 +52,8 @@ public:
     void AjustarNFCe(TFrmMenu& menu) override;
     void AjustarSAT(TFrmMenu& menu) override;
     StatusSAT ConsultarSAT(TFrmMenu& menu) override;
+    bool AbrirPortaECF(TFrmMenu& menu) override;
+    std::optional<QDateTime> DataHoraECF(TFrmMenu& menu) override;
 
     // The SAT set up last (nullptr before `AjustarSAT`), and the NFC-e set-up.
     tulvar::fiscal::SatSoftware* sat() const { return sat_.get(); }

@@ -30,6 +30,8 @@ struct Passos {
             CriaConstraint(a);
             GaranteIndicesProdutos(a.conexao());
             GaranteIndicesClientes(a.conexao());
+            GaranteIndicesCaixa(a.conexao());
+            GaranteIndicesVendas(a.conexao());
         };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };
         funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace tulvar::startup {
 
 void GaranteIndicesProdutos(db::Connection& conexao) {
@@ -37,26 +39,50 @@ void GaranteIndicesProdutos(db::Connection& conexao) {
     }
 }
 
-void GaranteIndicesClientes(db::Connection& c) {
-    static const struct {
-        const char* nome;
-        const char* tabela;
-        const char* colunas;
-    } indices[] = {{"clientes_nome_pesquisa", "clientes", "nome varchar_pattern_ops"},
-                   {"clientes_cpf_pesquisa", "clientes", "cpf varchar_pattern_ops"},
-                   {"clientes_cnpj_pesquisa", "clientes", "cnpj varchar_pattern_ops"},
-                   {"receber_cliente_recebimento", "receber",
-                    "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"}};
+namespace {
+
+struct Indice {
+    const char* nome;
+    const char* tabela;
+    const char* colunas;
+};
+
+void criaFaltando(db::Connection& c, std::initializer_list<Indice> indices) {
     // Only the missing ones: even an existing index's CREATE would wait for other stations' writes.
-    const db::Result r = c.exec(QStringLiteral("select indexname from pg_indexes where tablename in "
-                                               "('clientes', 'receber') and schemaname = current_schema()"));
+    const db::Result r =
+        c.exec(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
     QStringList ja;
     for (int i = 0; i < r.rows(); ++i)
         ja << r.text(i, 0);
-    for (const auto& i : indices)
+    for (const Indice& i : indices)
         if (!ja.contains(QLatin1String(i.nome)))
             c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
+}
+
+} // namespace
+
+void GaranteIndicesClientes(db::Connection& c) {
+    criaFaltando(c, {{"clientes_nome_pesquisa", "clientes", "nome varchar_pattern_ops"},
+                     {"clientes_cpf_pesquisa", "clientes", "cpf varchar_pattern_ops"},
+                     {"clientes_cnpj_pesquisa", "clientes", "cnpj varchar_pattern_ops"},
+                     {"receber_cliente_recebimento", "receber",
+                      "codigo_cliente, data_recebimento) INCLUDE (vencimento, valor_recebido, recebido"}});
+}
+
+void GaranteIndicesCaixa(db::Connection& c) {
+    criaFaltando(c, {{"caimov1_estacao_data", "caimov1", "estacao, data"},
+                     {"caimov1_numero", "caimov1", "numero"},
+                     {"vendas1_estacao_emissao", "vendas1", "estacao, emissao"},
+                     {"vendas2_estacao_devolucao", "vendas2", "estacao, data_devolucao"},
+                     {"vendas4_vencimento", "vendas4", "vencimento"},
+                     {"vendas5_vencimento", "vendas5", "vencimento"},
+                     {"caimov4_vencimento", "caimov4", "vencimento"},
+                     {"caimov5_vencimento", "caimov5", "vencimento"}});
+}
+
+void GaranteIndicesVendas(db::Connection& c) {
+    criaFaltando(c, {{"vendas1_protocolo", "vendas1", "numero_protocolo"}});
 }
 
 } // namespace tulvar::startup

@@ -14,4 +14,13 @@ void GaranteIndicesProdutos(db::Connection& conexao);
 // missing, in the same step.
 void GaranteIndicesClientes(db::Connection& conexao);
 
+// The indexes the cash session totals and the card settlement forecasts read by: movements by
+// station and date and by session, sales by station and emission date, returned items by station
+// and return date, card installments and cheques by due date. Made when missing, in the same step.
+void GaranteIndicesCaixa(db::Connection& conexao);
+
+// The index the sale booking's protocol of the day is found by (`vendas1.numero_protocolo`): the
+// largest of the day is read twice a booking, and a scan of every sale would grow with the years.
+void GaranteIndicesVendas(db::Connection& conexao);
+
 } // namespace tulvar::startup

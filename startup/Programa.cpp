@@ -8,6 +8,7 @@
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
+#include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/DispositivosEstacao.h"
 #include "shell/TelasAgendaEmail.h"
@@ -27,6 +28,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasClientes();
     RegistraTelasCadastrosParceiros();
     RegistraTelasVenda();
+    RegistraTelasManutencaoVendas();
     RegistraTelasCaixa();
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,14 @@ private Q_SLOTS:
             QCOMPARE(m->rowCount(), 2);
             QCOMPARE(m->columnCount(), 3);
             QStringList tabelas{m->index(0, 0).data().toString(), m->index(1, 0).data().toString()};
+            QStringList precos;
+            for (int i = 0; i < 2; ++i)
+                precos << static_cast<QStyledItemDelegate*>(d.GridEntrad2->itemDelegateForColumn(1))
+                              ->displayText(m->index(i, 1).data(), QLocale());
+            if (tabelas.first() != QLatin1String("ATACADO"))
+                std::swap(precos[0], precos[1]);
+            // "Preço" is money in the viewer too.
+            QCOMPARE(precos, (QStringList{QStringLiteral("R$ 17,50"), QStringLiteral("R$ 19,90")}));
             tabelas.sort();
             QCOMPARE(tabelas, (QStringList{QStringLiteral("ATACADO"), QStringLiteral("VAREJO")}));
             QTest::keyClick(d.GridEntrad2, Qt::Key_Escape);

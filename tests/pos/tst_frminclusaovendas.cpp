@@ -76,10 +76,12 @@ private Q_SLOTS:
                               "Perfil",         "CFOP",          "NCM",      "Histórico", "AUTORIZAÇÃO"}));
         QVERIFY(f.findChild<QTableView*>(QStringLiteral("GridTmpVendas2")));
         QVERIFY(f.findChild<QTableView*>(QStringLiteral("GridTmpVendas6")));
-        // The buttons of later work are laid out and stay disabled.
-        for (QPushButton* b : {f.Barra->Incluir, f.Barra->Excluir, f.Barra->PuxarCondicional,
-                               f.Barra->PuxarOrcamento, f.Barra->puxaros, f.Barra->Pagtos,
-                               f.Cabecalho->cxButton1, f.Cabecalho->limite, f.Cabecalho->BtnConsultaSPC})
+        // The line actions work; the buttons of later work are laid out and stay disabled.
+        QVERIFY(f.Barra->Incluir->isEnabled());
+        QVERIFY(f.Barra->Excluir->isEnabled());
+        for (QPushButton* b :
+             {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros, f.Barra->Pagtos,
+              f.Cabecalho->cxButton1, f.Cabecalho->limite, f.Cabecalho->BtnConsultaSPC})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QCOMPARE(f.Barra->Pagtos->toolTip(), QStringLiteral("Efetuar o pagamento"));
         QCOMPARE(f.Cabecalho->cxButton1->toolTip(), QStringLiteral("Abandonar a Inclusão"));

@@ -51,7 +51,9 @@ class TstItensVenda : public QObject {
         QVERIFY(editor && f.Produtos->Grid()->isAncestorOf(editor));
         QTest::keyClicks(editor, codigo);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(30);
+        // The code's handling runs once the editor has closed.
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(50);
     }
     QString editorAberto(TFrmInclusaoVendas& f) {
         if (!f.Produtos->Grid()->Editando())

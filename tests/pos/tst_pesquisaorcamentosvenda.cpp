@@ -1,12 +1,15 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/ResultModel.h"
 #include "pos/uFrmPesquisaOrcamentosVenda.h"
+#include "shell/FiltroGrade.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +100,47 @@ private Q_SLOTS:
         QCOMPARE(PesquisaOrcamentosVenda(nullptr, *c, 7, QStringLiteral("MARIA"), numero), 0);
         QCOMPARE(numero, 0);
         QVERIFY(!frmPesquisaOrcamentosVEnda);
+        CONFERE(p);
+    }
+
+    // The operator filters the rows and hides columns; the totals read as money.
+    void operador() {
+        orcamento(2, 10, 15);
+        orcamento(3, 1, 15);
+        c->exec(QStringLiteral("update orcamentos1 set total_vista = 1234.5 where numero = 3"));
+        test::ScriptedPrompts p;
+        int numero = -1;
+        NoDialogo([](TfrmPesquisaOrcamentosVEnda& d) {
+            QTableView* g = d.GridTmpOrcamentos2;
+            auto moeda = [g](int linha, int coluna) {
+                const QModelIndex i = g->model()->index(linha, coluna);
+                return static_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(coluna))
+                    ->displayText(i.data(), QLocale());
+            };
+            QCOMPARE(moeda(1, 3), QStringLiteral("R$ 1.234,50"));
+            QCOMPARE(moeda(0, 4), QStringLiteral("R$ 110,00"));
+            QTest::keyClicks(d.filtro, QStringLiteral("1234"));
+            QCOMPARE(d.Filtro->LinhasVisiveis(), 1);
+            QVERIFY(g->isRowHidden(0));
+            QCOMPARE(g->currentIndex().row(), 1);
+            // The only match is in a hidden column: nothing left to choose.
+            d.Filtro->MostraColuna(3, false);
+            QVERIFY(g->isColumnHidden(3));
+            QCOMPARE(d.Filtro->LinhasVisiveis(), 0);
+            d.Filtro->MostraColuna(3, true);
+            QCOMPARE(d.Filtro->LinhasVisiveis(), 1);
+            for (int col = 0; col < 5; ++col)
+                d.Filtro->MostraColuna(col, false);
+            QVERIFY(!g->isColumnHidden(4)); // the last one stays
+            for (int col = 0; col < 5; ++col)
+                d.Filtro->MostraColuna(col, true);
+            QApplication::processEvents();
+            const QRect celula = g->visualRect(g->model()->index(1, 0));
+            QVERIFY(!celula.isEmpty());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+        });
+        QCOMPARE(PesquisaOrcamentosVenda(nullptr, *c, 7, QStringLiteral("MARIA"), numero), 3);
         CONFERE(p);
     }
 };

@@ -162,9 +162,10 @@ private Q_SLOTS:
         QTest::newRow("código do vendedor: letra não") << "codigo_vendedor"
                                                        << "x7"
                                                        << "7";
+        // (in capitals, as the plate and the mileage)
         QTest::newRow("complemento aceita") << "complemento"
                                             << "ap 2"
-                                            << "ap 2";
+                                            << "AP 2";
         QTest::newRow("placa aceita") << "PLACA"
                                       << "ABC1"
                                       << "ABC1";
@@ -199,9 +200,10 @@ private Q_SLOTS:
         TFrmInclusaoVendas& f = abre();
         TModeloGradeVenda* m = f.Produtos->Modelo();
         f.Produtos->Grid()->setCurrentIndex(m->index(0, m->coluna(QStringLiteral("GridTmpVendas2_qtd"))));
-        f.Cabecalho->codigo_cliente->clear();
-        QTest::keyClicks(f.Cabecalho->codigo_cliente, QStringLiteral("a1"));
-        QCOMPARE(f.Cabecalho->codigo_cliente->text(), QStringLiteral("a1"));
+        // (The customer's code takes digits only, wherever the grid stands.)
+        f.Cabecalho->codigo_vendedor->clear();
+        QTest::keyClicks(f.Cabecalho->codigo_vendedor, QStringLiteral("a1"));
+        QCOMPARE(f.Cabecalho->codigo_vendedor->text(), QStringLiteral("a1"));
         QVERIFY(p.verify());
     }
 

@@ -156,9 +156,10 @@ private Q_SLOTS:
         for (const QString& b : TabelasBaseReferenciadas())
             QVERIFY(t.contains(b.toLower()));
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
-        // The quote lines' two, the six the product searches use and the customer searches' four
-        // (made by the upgrade, not by the registers when they first open).
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2 + 6 + 4);
+        // The quote lines' two, the six the product searches use, the customer searches' four, the
+        // cash totals' eight and the sale protocol's one (made by the upgrade, not by the screens
+        // when they first open).
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2 + 6 + 4 + 8 + 1);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.

@@ -1,0 +1,211 @@
+#include "platform/fiscal/ImpressoraFiscal.h"
+
+#include "platform/core/Format.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+
+#include <utility>
+
+namespace tulvar::fiscal {
+
+int iRetorno = 0;
+
+namespace {
+
+// Without a device every call answers as a printer that is off or not connected.
+constexpr int kSemImpressora = -6;
+
+std::unique_ptr<DispositivoECF>& Dispositivo() {
+    static std::unique_ptr<DispositivoECF> d;
+    return d;
+}
+
+QPointer<QStatusBar>& Barra() {
+    static QPointer<QStatusBar> b;
+    return b;
+}
+
+QLabel* Painel(int painel) {
+    QStatusBar* b = Barra();
+    if (!b)
+        return nullptr;
+    const QList<QLabel*> paineis = b->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return painel >= 0 && painel < paineis.size() ? paineis.at(painel) : nullptr;
+}
+
+void Escreve(int painel, const QString& texto) {
+    if (QLabel* l = Painel(painel))
+        l->setText(texto);
+}
+
+struct Retorno {
+    int codigo;
+    const char* mensagem;
+};
+const Retorno kRetornos[] = {
+    {0, "Erro de comunicação !"},
+    {-1, "Erro de execução na função. Verifique !"},
+    {-2, "Parâmetro inválido !"},
+    {-3, "Alíquota não programada !"},
+    {-4, "Arquivo BemaFI32.INI não encontrado. Verifique !"},
+    {-5, "Erro ao abrir a porta de comunicação !"},
+    {-6, "Impressora desligada ou desconectada !"},
+    {-7, "Banco não cadastrado no arquivo BemaFI32.ini !"},
+    {-8, "Erro ao criar ou gravar no arquivo Retorno.txt ou Status.txt !"},
+    {-18, "Não foi possível abrir arquivo INTPOS.001 !"},
+    {-19, "Parâmetro diferentes !"},
+    {-20, "Transação cancelada pelo Operador !"},
+    {-21, "A transação não foi aprovada !"},
+    {-22, "Não foi possível terminar a Impressão !"},
+    {-23, "Não foi possível terminar a Operação !"},
+    {-24, "Forma de pagamento não programada !"},
+    {-25, "Totalizador não fiscal não programado !"},
+    {-26, "Transação já efetuada !"},
+    {-28, "Não há informações para serem impressas !"},
+};
+
+// The flags of ST1, then ST2, from the highest bit down.
+const char* const kFlagsST1[8] = {"Fim de papel",
+                                  "Pouco papel",
+                                  "Erro no relógio",
+                                  "Impressora em erro",
+                                  "Comando não iniciado com ESC",
+                                  "Comando inexistente",
+                                  "Cupom fiscal aberto",
+                                  "Número de parâmetro(s) inválido(s)"};
+const char* const kFlagsST2[8] = {"Tipo de parâmetro de comando inválido",
+                                  "Memória fiscal lotada",
+                                  "Erro na memória RAM",
+                                  "Alíquota não programada",
+                                  "Capacidade de alíquotas lotada",
+                                  "Cancelamento não permitido",
+                                  "CNPJ/IE do proprietário não programado",
+                                  "Comando não executado"};
+
+void Flags(int byte, const char* const (&mensagens)[8], QStringList& lista) {
+    for (int i = 0; i < 8; ++i)
+        if (byte & (128 >> i))
+            lista << QString::fromUtf8(mensagens[i]);
+}
+
+} // namespace
+
+DispositivoECF::~DispositivoECF() = default;
+
+void InstalaImpressoraFiscal(std::unique_ptr<DispositivoECF> dispositivo) {
+    Dispositivo() = std::move(dispositivo);
+}
+
+DispositivoECF* ImpressoraFiscal() {
+    return Dispositivo().get();
+}
+
+int Bematech_FI_AbrePortaSerial() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->AbrePortaSerial() : kSemImpressora;
+}
+
+int Bematech_FI_DataHoraImpressora(QString& data, QString& hora) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->DataHoraImpressora(data, hora) : kSemImpressora;
+}
+
+int Bematech_FI_RetornoImpressora(int& ack, int& st1, int& st2) {
+    ack = st1 = st2 = 0;
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->RetornoImpressora(ack, st1, st2) : kSemImpressora;
+}
+
+int Bematech_FI_AberturaDoDia(const QString& valor, const QString& formaPagamento) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->AberturaDoDia(valor, formaPagamento) : kSemImpressora;
+}
+
+int Bematech_FI_Sangria(const QString& valor) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->Sangria(valor) : kSemImpressora;
+}
+
+int Bematech_FI_Suprimento(const QString& valor, const QString& formaPagamento) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->Suprimento(valor, formaPagamento) : kSemImpressora;
+}
+
+int Bematech_FI_FechamentoDoDia() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->FechamentoDoDia() : kSemImpressora;
+}
+
+QString ValorImpressoraFiscal(const Decimal& valor) {
+    return formatDecimalPlain(valor, 2, Rounding::HalfEven);
+}
+
+QString MensagemRetorno(int codigo) {
+    for (const Retorno& r : kRetornos)
+        if (r.codigo == codigo)
+            return QString::fromUtf8(r.mensagem);
+    return {};
+}
+
+QStringList MensagensStatus(int st1, int st2) {
+    QStringList lista;
+    Flags(st1, kFlagsST1, lista);
+    Flags(st2, kFlagsST2, lista);
+    return lista;
+}
+
+void Analisa_Retorno_Impressora(QStringList& lista) {
+    lista.clear();
+    int ack = 0, st1 = 0, st2 = 0;
+    Bematech_FI_RetornoImpressora(ack, st1, st2);
+    if (ack == 6)
+        lista = MensagensStatus(st1, st2);
+}
+
+QString Tratar_Retorno_Impressora(const QStringList& lista) {
+    if (lista.isEmpty())
+        return QStringLiteral("  Ok");
+    QString texto;
+    for (const QString& m : lista)
+        texto += QStringLiteral("  ") + m + QStringLiteral("  -");
+    texto.chop(3);
+    return texto;
+}
+
+bool ChecaStatus(const QString& condicao) {
+    QStringList lista;
+    Analisa_Retorno_Impressora(lista);
+    const QString procurada = condicao.trimmed().toUpper();
+    for (const QString& m : lista)
+        if (m.trimmed().toUpper() == procurada)
+            return true;
+    return false;
+}
+
+bool Analisa_iRetorno_Ok() {
+    Escreve(1, QString());
+    const bool ok = iRetorno == 1;
+    if (!ok)
+        Escreve(1, MensagemRetorno(iRetorno));
+    QStringList lista;
+    Analisa_Retorno_Impressora(lista);
+    Escreve(0, QStringLiteral("Status Impressora:") + Tratar_Retorno_Impressora(lista));
+    // The bar is painted before the caller goes on (a refusal returns to a waiting cashier);
+    // the event loop is not run here, so no other click is handled in the middle of a booking.
+    if (QStatusBar* b = Barra())
+        b->repaint();
+    return ok;
+}
+
+void DefineStatusImpressora(QStatusBar* barra) {
+    Barra() = barra;
+}
+
+QString TextoPainelStatusImpressora(int painel) {
+    const QLabel* l = Painel(painel);
+    return l ? l->text() : QString();
+}
+
+} // namespace tulvar::fiscal

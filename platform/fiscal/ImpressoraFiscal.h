@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QStatusBar;
+
+namespace tulvar::fiscal {
+
+// The fiscal printer (ECF) of a station started in fiscal-printer mode, as the program talks to
+// it: one call of the printer's library, its integer return code kept in `iRetorno`, then
+// `Analisa_iRetorno_Ok`, and the caller goes on only when it answers true. The library's calls
+// reach the device installed here; the program installs its software printer
+// (ImpressoraFiscalSoftware.h) and a test its own.
+//
+// Return codes: 1 success; 0 and the negative codes of `MensagemRetorno` are failures, any other
+// value is a failure without a message.
+
+// The library's calls on one device. Text arguments travel as single-byte (Latin-1) text.
+class DispositivoECF {
+public:
+    virtual ~DispositivoECF();
+    virtual int AbrePortaSerial() = 0;
+    // Fills `data` with DDMMYY and `hora` with HHMMSS (the printer's clock).
+    virtual int DataHoraImpressora(QString& data, QString& hora) = 0;
+    // The acknowledge byte (6: acknowledged) and the two status bytes.
+    virtual int RetornoImpressora(int& ack, int& st1, int& st2) = 0;
+    // The fiscal day's opening with the drawer's float, its payment form.
+    virtual int AberturaDoDia(const QString& valor, const QString& formaPagamento) = 0;
+    virtual int Sangria(const QString& valor) = 0;
+    virtual int Suprimento(const QString& valor, const QString& formaPagamento) = 0;
+    // The day's closing (Z reduction).
+    virtual int FechamentoDoDia() = 0;
+};
+
+// The device the calls reach; none installed: every call answers -6 (no printer) and the status
+// query does not acknowledge. Installing nullptr removes it.
+void InstalaImpressoraFiscal(std::unique_ptr<DispositivoECF> dispositivo);
+DispositivoECF* ImpressoraFiscal();
+
+// The return code of the last library call; every caller writes it right after the call.
+extern int iRetorno;
+
+// The library's calls; each answers its return code (the caller stores it in `iRetorno`).
+int Bematech_FI_AbrePortaSerial();
+int Bematech_FI_DataHoraImpressora(QString& data, QString& hora);
+int Bematech_FI_RetornoImpressora(int& ack, int& st1, int& st2);
+int Bematech_FI_AberturaDoDia(const QString& valor, const QString& formaPagamento);
+int Bematech_FI_Sangria(const QString& valor);
+int Bematech_FI_Suprimento(const QString& valor, const QString& formaPagamento);
+int Bematech_FI_FechamentoDoDia();
+
+// An amount as the printer takes it: two decimals (halves to even), decimal comma, no thousands
+// separator ("1234,50").
+QString ValorImpressoraFiscal(const Decimal& valor);
+
+// The message of a return code for the printer status bar; empty for 1 and for codes without one.
+QString MensagemRetorno(int codigo);
+// The messages of the set flags of ST1 and ST2, highest bit first, ST1 before ST2.
+QStringList MensagensStatus(int st1, int st2);
+
+// Empties `lista` and, when the printer acknowledges the status query, fills it with the messages
+// of its set flags. Neither the query's own return code nor `iRetorno` is looked at.
+void Analisa_Retorno_Impressora(QStringList& lista);
+// "  message  -  message" for the list, "  Ok" for an empty one.
+QString Tratar_Retorno_Impressora(const QStringList& lista);
+// Whether the printer reports the condition (a flag's message; case and outer blanks not minded).
+// False when the printer does not acknowledge. Changes neither `iRetorno` nor the status bar.
+bool ChecaStatus(const QString& condicao);
+// True exactly when `iRetorno` is 1. Writes the code's message into panel 1 of the printer status
+// bar (emptied first) and "Status Impressora:" with the status text, read from the printer again,
+// into panel 0. Shows no dialog.
+bool Analisa_iRetorno_Ok();
+
+// The main window's printer status bar: its first two labels are panels 0 and 1. Without one the
+// texts go nowhere.
+void DefineStatusImpressora(QStatusBar* barra);
+// The panel's text as shown (empty without a status bar).
+QString TextoPainelStatusImpressora(int painel);
+
+} // namespace tulvar::fiscal

@@ -1,0 +1,180 @@
+#include "pos/ControlesPagamento.h"
+
+#include "platform/core/Format.h"
+#include "platform/ui/ResultModel.h"
+#include "shell/funcoes_entrada.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tulvar::pos {
+
+QLabel* Rotulo(const QString& texto, QWidget* pai, const char* nome) {
+    auto* l = new QLabel(texto, pai);
+    if (nome)
+        l->setObjectName(QLatin1String(nome));
+    return l;
+}
+
+QButtonGroup* Radios(QGroupBox*& caixa, const char* nome, const QString& titulo, const QStringList& itens,
+                     QWidget* pai) {
+    caixa = new QGroupBox(titulo, pai);
+    caixa->setObjectName(QLatin1String(nome));
+    auto* g = new QButtonGroup(caixa);
+    g->setObjectName(QLatin1String(nome));
+    auto* h = new QHBoxLayout(caixa);
+    for (int i = 0; i < itens.size(); ++i) {
+        auto* r = new QRadioButton(itens[i], caixa);
+        g->addButton(r, i);
+        h->addWidget(r);
+    }
+    return g;
+}
+
+QComboBox* ListaFixa(const char* nome, int de, int ate, QWidget* pai) {
+    auto* l = new QComboBox(pai);
+    l->setObjectName(QLatin1String(nome));
+    l->addItem(QString());
+    for (int i = de; i <= ate; ++i)
+        l->addItem(QString::number(i));
+    return l;
+}
+
+TEditorValor* Desabilitado(TEditorValor* e) {
+    e->setEnabled(false);
+    return e;
+}
+
+void Destaque(QWidget* w, int aumento) {
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + aumento);
+    w->setFont(f);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+    w->setPalette(p);
+}
+
+QLabel* Dica(const QString& texto, QWidget* pai, const char* nome) {
+    QLabel* l = Rotulo(texto, pai, nome);
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() - 2);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Disabled, QPalette::WindowText));
+    l->setPalette(p);
+    return l;
+}
+
+void Linhas::poe(QWidget* rotulo, QWidget* controle) {
+    g->addWidget(rotulo, linha, 0);
+    g->addWidget(controle, linha, 1);
+    ++linha;
+}
+
+void Linhas::valores(std::initializer_list<std::tuple<TEditorValor**, const char*, const char*>> lista) {
+    for (const auto& [membro, nome, rotulo] : lista) {
+        *membro = new TEditorValor(nome, pai);
+        poe(Rotulo(QString::fromUtf8(rotulo), pai), *membro);
+    }
+}
+
+TEditorValor::TEditorValor(const char* nome, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(QLatin1String(nome));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMaxLength(15); // up to "999.999.999,99"
+    setText(formatDecimal(Decimal(0, 2), 2, Rounding::HalfEven));
+    InstalaFiltroDecimal(this);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty()) {
+            Q_EMIT Digitado(Decimal(0, 2));
+            return;
+        }
+        if (const std::optional<Decimal> v = parseScreenDecimal(t))
+            Q_EMIT Digitado(*v);
+    });
+}
+
+Decimal TEditorValor::Valor() const {
+    return parseScreenDecimal(text()).value_or(Decimal(0, 2));
+}
+
+void TEditorValor::Mostra(const Decimal& valor) {
+    if (hasFocus() && !text().trimmed().isEmpty() && parseScreenDecimal(text()) == valor)
+        return;
+    if (hasFocus() && text().trimmed().isEmpty() && valor.isZero())
+        return;
+    setText(formatDecimal(valor, 2, Rounding::HalfEven));
+}
+
+void TEditorValor::keyPressEvent(QKeyEvent* e) {
+    if (e->text() == u"-")
+        return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void TEditorValor::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    // What is typed replaces the amount shown, as in every amount editor of the program.
+    selectAll();
+}
+
+void TEditorValor::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    setText(formatDecimal(Valor(), 2, Rounding::HalfEven));
+    // A box or another window taking the focus for a while is not leaving the editor.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        Q_EMIT Saiu();
+}
+
+TListaTrabalho::TListaTrabalho(const char* nome, const QList<QPair<QString, QString>>& colunas,
+                               QWidget* parent)
+    : QWidget(parent) {
+    Grade = new QTableView(this);
+    Grade->setObjectName(QLatin1String(nome));
+    Modelo = new ui::ResultModel(this);
+    QList<ui::ResultModel::Column> c;
+    for (const auto& [campo, titulo] : colunas)
+        c.append({campo, titulo});
+    Modelo->setColumns(c);
+    Grade->setModel(Modelo);
+    Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grade->verticalHeader()->hide();
+    Grade->horizontalHeader()->setStretchLastSection(true);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(Grade);
+}
+
+void TListaTrabalho::Recarrega(db::Connection& c, const QString& sql) {
+    Modelo->setResult(c.exec(sql));
+}
+
+int TListaTrabalho::Linhas() const {
+    return Modelo->rowCount();
+}
+
+void TListaTrabalho::VaiPara(qint64 pk) {
+    const int campo = Modelo->fieldIndex(QStringLiteral("pk"));
+    for (int i = 0; campo >= 0 && i < Modelo->rowCount(); ++i)
+        if (Modelo->integer(i, campo) == pk) {
+            Grade->selectRow(i);
+            Grade->setCurrentIndex(Modelo->index(i, 0));
+            return;
+        }
+}
+
+} // namespace tulvar::pos

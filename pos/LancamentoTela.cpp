@@ -1,0 +1,62 @@
+#include "pos/LancamentoTela.h"
+
+#include "pos/PainelCabecalhoVenda.h"
+#include "pos/uFrmInclusaoVendas.h"
+#include "shell/DispositivosEstacao.h"
+#include "shell/RegistroTelas.h"
+#include "shell/uFrmMenu.h"
+
+#include <QTabWidget>
+
+namespace tulvar::pos {
+
+TVendaTela EstadoLancamento(TFrmInclusaoVendas& f, TOrigemMesa origem, bool consumoApartamentoAberto) {
+    TVendaTela v;
+    v.np = f.Cabecalho->Documento();
+    v.OS_ATIVA = f.OS_ATIVA != 0;
+    v.NUMERO_OS = f.NUMERO_OS;
+    v.Usar_vale_compra = f.Usar_vale_compra;
+    v.Credito_compra = f.Credito_compra;
+    v.numeroorcamento = f.numeroorcamento;
+    v.origemMesa = f.NumeroMesa >= 1 ? origem : TOrigemMesa::Desconhecida;
+    v.tipoNegocio = f.TipoNegocio();
+    const TModoFiscal modo = f.ModoFiscal();
+    v.bSAT = modo.sat;
+    v.bNFCe = modo.nfce;
+    v.MOSTRA_DESCONTO_PRODUTO =
+        f.ParametrosVenda.text(QStringLiteral("MOSTRA_DESCONTO_PRODUTO")).trimmed() == u"S";
+    v.avisar_venda_lancada = f.ParametrosVenda.text(QStringLiteral("avisar_venda_lancada")).trimmed() == u"S";
+    v.mapaMesasAberto = TelaAbertaItem(QStringLiteral("Mesas1")) != nullptr;
+    v.consumoApartamentoAberto = consumoApartamentoAberto;
+    return v;
+}
+
+TServicosLancamento ServicosLancamento(TFrmInclusaoVendas& f) {
+    TServicosLancamento s;
+    if (auto* d = dynamic_cast<TDispositivosEstacao*>(&DispositivosFiscais()))
+        s.sat = d->sat();
+    s.pastaDados = f.Menu().PastaExecutavel();
+    return s;
+}
+
+void AplicaLancamento(TFrmInclusaoVendas& f, const TVendaTela& v) {
+    f.OS_ATIVA = v.OS_ATIVA ? 1 : 0;
+    f.NUMERO_OS = v.NUMERO_OS;
+    f.Usar_vale_compra = v.Usar_vale_compra;
+    if (v.mostrarPrimeiraPagina)
+        f.pgProdutoseServicos->setCurrentIndex(0);
+}
+
+TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
+                                     TOrigemMesa origem) {
+    TVendaTela v = EstadoLancamento(f, origem);
+    v.entrada = entrada;
+    struct Aplica {
+        TFrmInclusaoVendas& f;
+        TVendaTela& v;
+        ~Aplica() { AplicaLancamento(f, v); }
+    } aplica{f, v};
+    return LancarVenda(f.Conexao(), f.Tabelas(), v, ServicosLancamento(f));
+}
+
+} // namespace tulvar::pos

@@ -1,0 +1,247 @@
+#include "pos/LancamentoVenda.h"
+
+#include "platform/core/Clock.h"
+#include "platform/fiscal/Sat.h"
+#include "pos/DocumentoLancamento.h"
+#include "pos/EfeitosLancamento.h"
+#include "pos/GanchoImpressaoVenda.h"
+#include "shell/funcoes_mensagens.h"
+#include "shell/uFrmErro.h"
+
+namespace tulvar::pos {
+
+const char* const kErroInesperado = "Ocorreu um erro inesperado: ";
+const char* const kVendaLancada = "Venda Lançada Com Sucesso !";
+const char* const kOsJaVendida = "Esta O.S. já foi vendida em outra venda!";
+const char* const kLimiteProtocolo =
+    "Limite de 9999 vendas por dia atingido: não é possível gerar o protocolo da venda.";
+const char* const kTipoLancamentoInvalido = "Tipo de lançamento da venda inválido!";
+
+namespace {
+
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+
+constexpr int kTentativas = 3;
+
+void AvisoPadrao(const TAvisoLancamento& a) {
+    switch (a.tipo) {
+    case TAvisoLancamento::Tipo::Informacao:
+        Aviso(a.texto);
+        return;
+    case TAvisoLancamento::Tipo::Alerta:
+        Alerta(a.texto);
+        return;
+    case TAvisoLancamento::Tipo::JanelaErro:
+        FormErro(a.texto, a.local);
+        return;
+    }
+}
+
+QString Mensagem(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const Failure*>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
+// A conflict with another station that a new run may not meet: a deadlock, a lock wait past its
+// limit, a serialization failure.
+bool Conflito(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::Error*>(&e);
+    return d && (d->isRetryable() || d->isLockNotAvailable());
+}
+
+class TLancamento {
+public:
+    TLancamento(db::Connection& c, const TTabelasVenda& tabelas, TVendaTela& venda,
+                const TServicosLancamento& s)
+        : c_(c), tabelas_(tabelas), venda_(venda) {
+        s_.s = s;
+        s_.impressao = s.impressao ? s.impressao : &ImpressaoVenda();
+        if (!s_.s.avisar)
+            s_.s.avisar = AvisoPadrao;
+    }
+
+    TResultadoLancamento Executa() {
+        int numeroNfce = 0;
+        if (!Verificacoes(numeroNfce))
+            return {};
+        TAndamento a;
+        for (int tentativa = 1;; ++tentativa) {
+            a = TAndamento();
+            TContextoLancamento k{c_, tabelas_, venda_, Clock::today(), Clock::time(), {}, 0, 0, 0, 0, {}};
+            try {
+                TDesfecho d;
+                {
+                    db::Transaction tr(c_, db::Isolation::ReadCommitted);
+                    Linhas(k);
+                    d = EmiteEConfirma(k, tr, s_, a, numeroNfce);
+                }
+                return Desfecho(k, a, d);
+            } catch (const TRecusaLancamento& r) {
+                Perdido(a, r.message());
+                avisa(TAvisoLancamento::Tipo::Alerta, r.message());
+                return {};
+            } catch (const std::exception& e) {
+                if (Conflito(e) && !a.documentoSaiu && tentativa < kTentativas)
+                    continue;
+                Perdido(a, Mensagem(e));
+                avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kErroInesperado) + Mensagem(e));
+                throw;
+            }
+        }
+    }
+
+private:
+    void avisa(TAvisoLancamento::Tipo tipo, const QString& texto, const QString& local = QString()) {
+        s_.s.avisar({tipo, texto, local});
+    }
+
+    // Before the transaction: the document type, the day's protocols, the fiscal mode and device,
+    // and the document built. A generation that fails reaches the caller as it is.
+    bool Verificacoes(int& numeroNfce) {
+        const QString np = venda_.np.trimmed().toUpper();
+        if (np != u"C" && np != u"P" && np != u"S" && np != u"N") {
+            avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kTipoLancamentoInvalido));
+            return false;
+        }
+        venda_.np = np;
+        if (ContadorProtocoloDia(c_, Clock::today(), false) >= 9999) {
+            avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kLimiteProtocolo));
+            return false;
+        }
+        if (np == u"S") {
+            if (!venda_.bSAT) {
+                avisa(TAvisoLancamento::Tipo::Alerta,
+                      S("O SAT não está ativo neste computador, verifique e tente novamente !"));
+                return false;
+            }
+            if (!s_.s.sat || s_.s.sat->ConsultarSAT().codigo != 8000) {
+                avisa(TAvisoLancamento::Tipo::Alerta,
+                      S("Não foi possivel localizar o Equipamento SAT\rTente reiniciar o Tulvar, caso o "
+                        "problema "
+                        "persista tente reiniciar o seu equipamento SAT ou entre em contato com o Suporte do "
+                        "Tulvar"));
+                return false;
+            }
+            if (!s_.s.GerarVendaSAT)
+                throw Failure(S("A geração do CF-e da venda ainda não está disponível nesta versão: lance a "
+                                "venda como pedido."));
+            s_.s.GerarVendaSAT(c_, tabelas_);
+        } else if (np == u"N") {
+            if (!venda_.bNFCe) {
+                avisa(TAvisoLancamento::Tipo::Alerta,
+                      S("A NFCe não está ativa neste computador, verifique e tente novamente !"));
+                return false;
+            }
+            if (!s_.s.GerarVendaNFCe || !s_.s.nfce)
+                throw Failure(S("A geração da NFC-e da venda ainda não está disponível nesta versão: lance a "
+                                "venda como pedido."));
+            numeroNfce = s_.s.GerarVendaNFCe(c_, tabelas_);
+        }
+        return true;
+    }
+
+    // The rows of the sale and what it closes, in the order of the booking's steps.
+    void Linhas(TContextoLancamento& k) {
+        using E = TEtapaLancamento;
+        k.colunas = ColunasLancamento(c_, tabelas_);
+        GravaCabecalhoVenda(k);
+        s_.etapa(E::Cabecalho);
+        s_.etapa(E::Comissao);
+        MarcaOrdemServico(k);
+        s_.etapa(E::OrdemServico);
+        EfeitoBoletos(k);
+        s_.etapa(E::Boletos);
+        GravaLinhasVenda(k);
+        s_.etapa(E::Linhas);
+        SomaDescontoCabecalho(k);
+        s_.etapa(E::DescontoCabecalho);
+        GravaServicosVenda(k);
+        s_.etapa(E::Servicos);
+        EfeitoReceberCaixa(k);
+        s_.etapa(E::ReceberCaixa);
+        MarcaOrcamento(k);
+        s_.etapa(E::Orcamento);
+        LiberaMesa(k);
+        s_.etapa(E::Mesa);
+    }
+
+    TResultadoLancamento Desfecho(TContextoLancamento& k, const TAndamento& a, TDesfecho d) {
+        TResultadoLancamento r;
+        switch (d) {
+        case TDesfecho::SatRecusou:
+            avisa(TAvisoLancamento::Tipo::JanelaErro,
+                  S("Erro Ao Enviar dados da Venda: Código:") + QString::number(a.codigoSat) +
+                      S("\rMensagem:") + a.respostaSat,
+                  S("Inclusão Vendas - Gerando SAT"));
+            return r;
+        case TDesfecho::CupomNaoImpresso:
+            avisa(TAvisoLancamento::Tipo::Alerta,
+                  S("Não Foi Possível Efetuar A Impressão !\r\nFaça a Venda Novamente!"));
+            break;
+        case TDesfecho::Confirmada:
+            r.concluida = true;
+            r.numero = k.numero;
+            r.protocolo = k.protocolo;
+            if (!AposConfirmar(k, s_, a, [this](TAvisoLancamento::Tipo t, const QString& x) { avisa(t, x); }))
+                return r;
+            break;
+        }
+        try {
+            Comissoes(k);
+        } catch (const std::exception& e) {
+            avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kErroInesperado) + Mensagem(e));
+            throw;
+        }
+        r.fecharTela = venda_.mapaMesasAberto || venda_.consumoApartamentoAberto;
+        return r;
+    }
+
+    // A price-list item booked without its commission is worth a word to the operator.
+    void Comissoes(const TContextoLancamento& k) {
+        const auto q = c_.exec(S("SELECT 1 FROM vendas2 WHERE numero = :pNum AND codigo_produto IN "
+                                 "(SELECT codigo FROM produtos WHERE usa_tabela_preco = 'S') "
+                                 "AND comissao_tabela_preco <= 0 LIMIT 1"),
+                               {{S("pNum"), k.numero}});
+        if (q.rows() > 0)
+            avisa(TAvisoLancamento::Tipo::Alerta,
+                  S("Produtos com Tabela de preço NÃO salvou a comissão na venda!"));
+    }
+
+    // A document that left the station while its sale was not booked: kept in the recovery file at
+    // once, and the operator told its key.
+    void Perdido(const TAndamento& a, const QString& erro) {
+        if (!a.documentoSaiu)
+            return;
+        TDocumentoPendente d = a.documento;
+        d.erro = erro;
+        const QString id = d.np == u"C" ? S("Cupom fiscal número: ") + d.numero : S("Chave: ") + d.chave;
+        QString onde;
+        try {
+            GravaDocumentoPendente(s_.s.pastaDados, d);
+            onde = S("Os dados do documento foram guardados em ") +
+                   ArquivoRecuperacao(s_.s.pastaDados, d.estacao) + S(".");
+        } catch (const std::exception& e) {
+            onde = Mensagem(e);
+        }
+        avisa(TAvisoLancamento::Tipo::Alerta,
+              S("O documento fiscal foi emitido, mas a venda não foi gravada!\r\n") + id +
+                  S("\r\nCancele o documento ou ligue-o a uma nova venda. ") + onde);
+    }
+
+    db::Connection& c_;
+    const TTabelasVenda& tabelas_;
+    TVendaTela& venda_;
+    TServicosEmUso s_;
+};
+
+} // namespace
+
+TResultadoLancamento LancarVenda(db::Connection& c, const TTabelasVenda& tabelas, TVendaTela& venda,
+                                 const TServicosLancamento& servicos) {
+    return TLancamento(c, tabelas, venda, servicos).Executa();
+}
+
+} // namespace tulvar::pos

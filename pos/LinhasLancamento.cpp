@@ -1,0 +1,310 @@
+#include "pos/LinhasLancamento.h"
+
+#include <QHash>
+
+namespace tulvar::pos {
+
+namespace {
+
+using db::identifier;
+
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+
+// "{1,2,3}": a list crosses as one array parameter, so that one statement serves every line.
+QString ArrayTexto(const std::vector<QString>& valores) {
+    QStringList l;
+    for (const QString& v : valores)
+        l << v;
+    return u'{' + l.join(u',') + u'}';
+}
+
+QStringList Comuns(const QStringList& trabalho, const QStringList& base, const QStringList& fora) {
+    QStringList r;
+    for (const QString& n : trabalho)
+        if (base.contains(n) && !fora.contains(n))
+            r << n;
+    return r;
+}
+
+// The line mapping of a booking: each work line's key and the key its booked line gets.
+struct TMapaLinhas {
+    QString trabalho, lancadas, partes;
+};
+
+} // namespace
+
+TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& t) {
+    const QString w1 = t.nome(TabelaVenda::Vendas1), w2 = t.nome(TabelaVenda::Vendas2),
+                  w6 = t.nome(TabelaVenda::Vendas6);
+    const auto r =
+        c.exec(S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+                 "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
+                 "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6') "
+                 "ORDER BY t.relname, a.attnum"),
+               {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}});
+    QHash<QString, QStringList> por;
+    for (int i = 0; i < r.rows(); ++i)
+        por[r.text(i, 0)] << r.text(i, 1);
+    TColunasLancamento k;
+    k.cabecalho = Comuns(por.value(w1), por.value(S("vendas1")), {S("numero")});
+    k.linhas = Comuns(por.value(w2), por.value(S("vendas2")),
+                      {S("pk"), S("numero"), S("codigo_produto"), S("numero_condicional"),
+                       S("rateio_desconto"), S("puxou_orcamento")});
+    k.servicos = Comuns(por.value(w6), por.value(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
+    if (k.cabecalho.isEmpty())
+        throw Failure(S("As tabelas da venda desta estação não foram encontradas."));
+    return k;
+}
+
+void GravaCabecalhoVenda(TContextoLancamento& k) {
+    QHash<QString, QString> valores = {
+        {S("lancado"), S("'S'")},
+        {S("np"), S(":pNp")},
+        {S("numero_mesa"), S("COALESCE(t.numero_mesa, '0')")},
+        {S("estacao"), S("COALESCE(t.estacao, :pEst)")},
+        {S("turno"), S("COALESCE(t.turno, 1)")},
+        {S("comissao"), S("CASE WHEN t.tipo = 'V' THEN COALESCE(v.comissao, 0) ELSE t.comissao END")},
+        {S("valor_comissao"),
+         S("CASE WHEN t.tipo = 'V' THEN COALESCE(v.comissao, 0) * t.total / 100 ELSE t.valor_comissao END")},
+        {S("comissao_prazo"),
+         S("CASE WHEN t.tipo = 'P' THEN COALESCE(v.comissao_prazo, 0) ELSE t.comissao_prazo END")},
+        {S("valor_comissao_prazo"),
+         S("CASE WHEN t.tipo = 'P' THEN COALESCE(v.comissao_prazo, 0) * t.total / 100 "
+           "ELSE t.valor_comissao_prazo END")},
+        {S("numero_protocolo"), S("NULL")},
+        {S("hora"), S(":pHora")},
+        {S("documento"), S("CASE WHEN COALESCE(t.documento, 0) = 0 THEN n.numero ELSE t.documento END")},
+    };
+    QStringList nomes{S("numero")}, expressoes{S("n.numero")};
+    for (const QString& col : k.colunas.cabecalho) {
+        nomes << identifier(col);
+        expressoes << valores.value(col, S("t.") + identifier(col));
+    }
+    const auto r =
+        k.c.exec(S("WITH n AS (SELECT nextval(pg_get_serial_sequence('vendas1', 'numero')) AS numero) "
+                   "INSERT INTO vendas1 (") +
+                     nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
+                     S(" FROM (SELECT * FROM ") + k.tabelas.sql(TabelaVenda::Vendas1) +
+                     S(" LIMIT 1) t CROSS JOIN n LEFT JOIN vendedores v ON v.codigo = t.codigo_vendedor "
+                       "RETURNING numero, codigo_cliente, numero_mesa, tipo"),
+                 {{S("pNp"), k.venda.np}, {S("pEst"), k.tabelas.estacao().toInt()}, {S("pHora"), k.hora}});
+    if (r.rows() == 0)
+        throw Failure(S("A venda em andamento não tem cabeçalho: inicie uma nova venda."));
+    k.numero = r.integerOr(0, S("numero"), 0);
+    k.codigoCliente = r.integerOr(0, S("codigo_cliente"), 0);
+    k.numeroMesa = r.text(0, S("numero_mesa")).trimmed().toInt();
+    k.tipo = r.text(0, S("tipo")).trimmed();
+}
+
+void MarcaOrdemServico(TContextoLancamento& k) {
+    if (!k.venda.OS_ATIVA)
+        return;
+    const db::Params p = {{S("pNum"), k.numero}, {S("pOs"), k.venda.NUMERO_OS}};
+    const auto r = k.c.exec(S("UPDATE os1 SET venda = 'S', numero_venda = :pNum WHERE numero = :pOs "
+                              "AND COALESCE(venda, 'N') <> 'S'"),
+                            p);
+    if (r.affected() > 0)
+        return;
+    // Nothing changed: an order that exists was sold by another sale meanwhile.
+    if (k.c.exec(S("SELECT 1 FROM os1 WHERE numero = :pOs"), {p[1]}).rows() > 0)
+        throw TRecusaLancamento(kOsJaVendida);
+}
+
+std::vector<std::optional<Decimal>> RateiaDescontoCabecalho(const Decimal& desconto,
+                                                            const std::vector<TLinhaRateio>& linhas) {
+    std::vector<std::optional<Decimal>> partes(linhas.size());
+    if (desconto <= Decimal())
+        return partes;
+    Decimal soma;
+    int ultima = -1;
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        if (linhas[i].rateia) {
+            soma += linhas[i].valor;
+            ultima = int(i);
+        }
+    if (soma <= Decimal())
+        return partes;
+    const Decimal d = desconto.rounded(2, Rounding::HalfEven);
+    Decimal usado;
+    for (int i = 0; i <= ultima; ++i) {
+        if (!linhas[i].rateia)
+            continue;
+        Decimal parte = i == ultima ? d - usado : (linhas[i].valor * d).divided(soma, 2, Rounding::HalfEven);
+        if (parte > d - usado)
+            parte = d - usado;
+        if (parte < Decimal())
+            parte = Decimal();
+        usado += parte;
+        partes[i] = parte;
+    }
+    return partes;
+}
+
+void GravaLinhasVenda(TContextoLancamento& k) {
+    const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
+    // The booked keys are drawn first, so that the kit, size/colour and lot rows find their line
+    // without a statement per line.
+    const auto linhas =
+        k.c.exec(S("SELECT s.pk, s.rateia, s.valor_total, nextval(pg_get_serial_sequence('vendas2', 'pk')) "
+                   "AS novo FROM (SELECT pk, rateio_desconto IS TRUE AS rateia, COALESCE(valor_total, 0) AS "
+                   "valor_total FROM ") +
+                 w2 + S(" WHERE codigo_produto IS NOT NULL ORDER BY pk) s"));
+    if (linhas.rows() == 0)
+        return;
+    const auto cab = k.c.exec(S("SELECT COALESCE(desconto, 0) AS desconto FROM vendas1 WHERE numero = :pNum"),
+                              {{S("pNum"), k.numero}});
+    std::vector<TLinhaRateio> rateio;
+    std::vector<QString> chaves, novas, partes;
+    for (int i = 0; i < linhas.rows(); ++i) {
+        rateio.push_back(
+            {linhas.flag(i, S("rateia")).value_or(false), linhas.decimalOr(i, S("valor_total"))});
+        chaves.push_back(linhas.text(i, S("pk")));
+        novas.push_back(linhas.text(i, S("novo")));
+    }
+    for (const auto& p : RateiaDescontoCabecalho(cab.decimalOr(0, S("desconto")), rateio))
+        partes.push_back(p ? p->toString() : S("NULL"));
+    const db::Params mapa = {{S("pW"), ArrayTexto(chaves)}, {S("pN"), ArrayTexto(novas)}};
+    const QString juncao = S(" JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[])) AS m(w, novo) "
+                             "ON m.w = t.pk");
+
+    const QString desconto = S("COALESCE(m.parte, t.desconto)");
+    QStringList nomes{S("pk"), S("numero"), S("codigo_produto")},
+        expressoes{S("m.novo"), S(":pNum"), S("t.codigo_produto")};
+    for (const QString& col : k.colunas.linhas) {
+        nomes << identifier(col);
+        if (col == u"desconto")
+            expressoes << desconto;
+        else if (col == u"valor_total" && !k.venda.MOSTRA_DESCONTO_PRODUTO)
+            expressoes << S("t.valor_total - COALESCE(") + desconto + u')';
+        else if (col == u"codigo_cfop")
+            expressoes << S("COALESCE(NULLIF(t.codigo_cfop, 0), 1)");
+        else
+            expressoes << S("t.") + identifier(col);
+    }
+    k.c.exec(S("INSERT INTO vendas2 (") + nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
+                 S(" FROM ") + w2 +
+                 S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[]), CAST(:pD AS numeric[])) "
+                   "AS m(w, novo, parte) ON m.w = t.pk ORDER BY t.pk"),
+             {mapa[0], mapa[1], {S("pD"), ArrayTexto(partes)}, {S("pNum"), k.numero}});
+
+    k.c.exec(S("INSERT INTO vendas2_kit (vendas2_pk, codigo_produto, qtd, custo, custo_total) "
+               "SELECT m.novo, pkit.codigo_produto_kit, pkit.qtd * t.qtd, pkit.custo, pkit.custo * (pkit.qtd "
+               "* t.qtd) FROM ") +
+                 w2 + S(" t") + juncao +
+                 S(" JOIN produtos_kit pkit ON pkit.codigo_produto = t.codigo_produto WHERE t.tipo = 'K' "
+                   "ORDER BY t.pk, pkit.pk"),
+             mapa);
+
+    // The breakdowns are kept by product: each goes once, under the product's first line that has it.
+    auto primeira = [&](const char* marca) -> QString {
+        return S("(SELECT DISTINCT ON (t.codigo_produto) t.codigo_produto, m.novo FROM ") + w2 + S(" t") +
+               juncao + S(" WHERE t.") + QLatin1String(marca) +
+               S(" = 'S' ORDER BY t.codigo_produto, t.pk) f");
+    };
+    db::Params comNumero = mapa;
+    comNumero.append({S("pNum"), k.numero});
+    k.c.exec(
+        S("INSERT INTO vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd, vendas2_pk) "
+          "SELECT :pNum, g.codigo_produto, g.codigo_cor, g.codigo_tamanho, g.qtd, f.novo FROM ") +
+            k.tabelas.sql(TabelaVenda::Grade) + S(" g JOIN ") + primeira("grade") +
+            S(" ON f.codigo_produto = g.codigo_produto ORDER BY g.pk"),
+        comNumero);
+    k.c.exec(S("INSERT INTO vendas_lote (numero, codigo_produto, lote_pk, lote, qtd, vendas2_pk) "
+               "SELECT :pNum, l.codigo_produto, l.lote_pk, l.lote, l.qtd, f.novo FROM ") +
+                 k.tabelas.sql(TabelaVenda::Lote) + S(" l JOIN ") + primeira("lote") +
+                 S(" ON f.codigo_produto = l.codigo_produto ORDER BY l.pk"),
+             comNumero);
+}
+
+void SomaDescontoCabecalho(TContextoLancamento& k) {
+    k.c.exec(S("UPDATE vendas1 SET desconto = s.d FROM (SELECT SUM(desconto) AS d FROM vendas2 "
+               "WHERE numero = :pNum) s WHERE vendas1.numero = :pNum AND s.d > 0 "
+               "AND (CAST(:pMostra AS boolean) OR COALESCE(vendas1.desconto, 0) <= 0)"),
+             {{S("pNum"), k.numero}, {S("pMostra"), k.venda.MOSTRA_DESCONTO_PRODUTO}});
+}
+
+void GravaServicosVenda(TContextoLancamento& k) {
+    QStringList nomes{S("numero"), S("codigo_servico")}, expressoes{S(":pNum"), S("t.codigo_servico")};
+    for (const QString& col : k.colunas.servicos) {
+        nomes << identifier(col);
+        expressoes << S("t.") + identifier(col);
+    }
+    k.c.exec(S("INSERT INTO vendas6 (") + nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
+                 S(" FROM ") + k.tabelas.sql(TabelaVenda::Vendas6) + S(" t ORDER BY t.pk"),
+             {{S("pNum"), k.numero}});
+}
+
+void MarcaOrcamento(TContextoLancamento& k) {
+    if (k.venda.numeroorcamento == 0)
+        return;
+    k.c.exec(S("UPDATE orcamentos1 o SET venda = 'S', numero_venda = :pNum WHERE o.numero = :wN "
+               "AND o.codigo_cliente = :pCod AND o.lancado = 'S' AND o.venda = 'N' "
+               "AND o.emissao + o.qtd_dias_validade_precos >= :pData "
+               "AND EXISTS (SELECT 1 FROM orcamentos2 i WHERE i.numero = o.numero)"),
+             {{S("pNum"), k.numero},
+              {S("wN"), k.venda.numeroorcamento},
+              {S("pCod"), k.codigoCliente},
+              {S("pData"), k.hoje}});
+}
+
+void LiberaMesa(TContextoLancamento& k) {
+    if (k.numeroMesa < 1)
+        return;
+    const db::Params p = {{S("pMesa"), k.numeroMesa}, {S("pData"), k.hoje}, {S("pHora"), k.hora}};
+    switch (k.venda.origemMesa) {
+    case TOrigemMesa::Desconhecida:
+        return;
+    case TOrigemMesa::Mesa:
+        k.c.exec(S("DELETE FROM mesa2 WHERE numero_mesa = :pMesa"), {p[0]});
+        k.c.exec(
+            S("UPDATE mesa1 SET data = :pData, hora = :pHora, codigo_vendedor = NULL, nome_vendedor = NULL, "
+              "sub_total = 0, total_pessoas = 0, total_dividido = 0, status = 0, total = 0 "
+              "WHERE numero = :pMesa"),
+            p);
+        return;
+    case TOrigemMesa::Apartamento:
+        k.c.exec(S("DELETE FROM apartamentos2 WHERE numero_apartamento = :pMesa"), {p[0]});
+        k.c.exec(S("UPDATE apartamentos1 SET data_entrada = :pData, hora_entrada = :pHora, codigo_vendedor = "
+                   "NULL, "
+                   "nome_vendedor = NULL, codigo_cliente = NULL, nome_cliente = NULL, credito_cliente = 0, "
+                   "subtotal = 0, status = 0, total = 0 WHERE numero = :pMesa"),
+                 p);
+        k.c.exec(S("DELETE FROM reservas WHERE numero_apartamento = :pMesa AND codigo_cliente = :pCli "
+                   "AND data_entrada BETWEEN CAST(:pData AS date) - 10 AND :pData"),
+                 {p[0], p[1], {S("pCli"), k.codigoCliente}});
+        return;
+    }
+}
+
+qint64 MontaProtocolo(const QDate& dia, int contador) {
+    const QString doze = dia.toString(S("yyyyMMdd")) + QString::number(contador).rightJustified(4, u'0');
+    int soma = 0;
+    for (int i = 0; i < 12; ++i)
+        soma += doze[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    return QString(doze + QString::number((10 - soma % 10) % 10)).toLongLong();
+}
+
+int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
+    const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
+    // The day's lock lasts until the transaction ends: two stations never build the same protocol.
+    if (travando)
+        c.exec(S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
+               {{S("pDia"), int(base)}});
+    const auto r = c.exec(S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
+                            "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
+                          {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}});
+    return int(r.integerOr(0, S("contador"), 0));
+}
+
+void GravaProtocolo(TContextoLancamento& k) {
+    const int contador = ContadorProtocoloDia(k.c, k.hoje, true) + 1;
+    if (contador > 9999)
+        throw TRecusaLancamento(kLimiteProtocolo);
+    k.protocolo = MontaProtocolo(k.hoje, contador);
+    k.c.exec(S("UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum"),
+             {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}});
+}
+
+} // namespace tulvar::pos

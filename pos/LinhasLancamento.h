@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+#include "platform/db/Connection.h"
+#include "pos/LancamentoVenda.h"
+#include "pos/TabelasVenda.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+#include <vector>
+
+// The rows of a booked sale, written from the station's work tables by a fixed handful of
+// set-based statements whatever the number of lines, and the closing of what the sale came from.
+// Everything here runs inside the booking's transaction.
+
+namespace tulvar::pos {
+
+// A booking the data refuses (the order sold elsewhere, the day's protocols used up): the
+// operator reads the message alone, the sale stays on the screen, nothing is written.
+class TRecusaLancamento : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// The columns a work table and its base table share, in the work table's order.
+struct TColunasLancamento {
+    QStringList cabecalho, linhas, servicos;
+};
+
+// What a booking carries from step to step.
+struct TContextoLancamento {
+    db::Connection& c;
+    const TTabelasVenda& tabelas;
+    TVendaTela& venda;
+    QDate hoje;
+    QTime hora;
+    TColunasLancamento colunas;
+    // Of the booked header.
+    qint64 numero = 0;
+    qint64 protocolo = 0;
+    qint64 codigoCliente = 0;
+    int numeroMesa = 0;
+    QString tipo;
+};
+
+// The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
+TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& tabelas);
+
+// The header row: every column of the header work row but its key, booked ("S"), the document
+// type, the salesperson's commission by the sale's type, the booking time and `documento` the
+// sale number when the work row has none. Fills the context's number and header values.
+void GravaCabecalhoVenda(TContextoLancamento& k);
+
+// The service order marked sold by this sale; refused when another sale sold it meanwhile.
+void MarcaOrdemServico(TContextoLancamento& k);
+
+// The lines with their share of the header discount, the kit rows, and the size/colour and lot
+// rows of each product under its first line that has them.
+void GravaLinhasVenda(TContextoLancamento& k);
+
+// The header's discount as the sum of the lines', when the lines show their discounts or the
+// header has none.
+void SomaDescontoCabecalho(TContextoLancamento& k);
+
+void GravaServicosVenda(TContextoLancamento& k);
+
+// The quote pulled into the sale, when it is the customer's, booked, not sold and still valid.
+void MarcaOrcamento(TContextoLancamento& k);
+
+// The restaurant table or hotel room the sale came from, emptied and reset.
+void LiberaMesa(TContextoLancamento& k);
+
+// The protocol of the day, taken under the day's lock and written on the header.
+void GravaProtocolo(TContextoLancamento& k);
+
+// The largest counter of the day's protocols (0 when none).
+int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando);
+// The 13-digit protocol: the day as yyyymmdd, the counter in four digits, the EAN-13 check digit.
+qint64 MontaProtocolo(const QDate& dia, int contador);
+
+// The share of the header discount `desconto` of each line, in line order: nothing for a line that
+// keeps its own discount. Each share is rounded to centavos (halves to even); the last sharing line
+// takes what is left, and no share goes below 0, so the shares add up to the header discount.
+struct TLinhaRateio {
+    bool rateia = false;
+    Decimal valor;
+};
+std::vector<std::optional<Decimal>> RateiaDescontoCabecalho(const Decimal& desconto,
+                                                            const std::vector<TLinhaRateio>& linhas);
+
+} // namespace tulvar::pos

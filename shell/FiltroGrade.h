@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+class QTableView;
+
+// The operator's own view of a read-only grid: the filter box keeps only the rows in which some
+// shown column contains the typed text (capitals or not), and the header's context menu hides and
+// shows columns. Rows are only hidden, never removed, so the grid's indexes stay the model's.
+class TFiltroGrade : public QObject {
+public:
+    TFiltroGrade(QTableView* grade, QLineEdit* filtro);
+
+    // Applies `texto` as the filter box does.
+    void Filtra(const QString& texto);
+    void MostraColuna(int coluna, bool visivel);
+    int LinhasVisiveis() const;
+
+private:
+    void MenuColunas(const QPoint& onde);
+    QTableView* grade_;
+    QString texto_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the booking tests share: a database of their own with station 1's work tables, the fakes of
+// the booking's outside calls, the sale screen's state and the booking day.
+
+#include "platform/core/Clock.h"
+#include "pos/LancamentoVenda.h"
+#include "tests/support/LancamentoFalso.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tulvar::test {
+
+inline QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+inline Decimal D(const char* t) {
+    return Decimal::fromString(QString::fromLatin1(t));
+}
+inline const QDate kDiaLancamento(2026, 12, 14);
+
+class BaseLancamento : public QObject {
+protected:
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<pos::TTabelasVenda> t;
+    std::unique_ptr<BancadaLancamento> b;
+    pos::TVendaTela tela;
+
+    db::Connection& c() { return tdb->conn(); }
+    // Each test: a new database, the day fixed at `hora`, the station's tables, fresh fakes.
+    void abre(const QTime& hora) {
+        tdb = std::make_unique<TestDatabase>();
+        Clock::setFixed(QDateTime(kDiaLancamento, hora));
+        t = std::make_unique<pos::TTabelasVenda>(S("1"));
+        pos::CriaTabelasVenda(c(), *t);
+        b = std::make_unique<BancadaLancamento>(c());
+        tela = pos::TVendaTela();
+    }
+    void fecha() {
+        b.reset();
+        t.reset();
+        tdb.reset();
+        Clock::release();
+    }
+};
+
+} // namespace tulvar::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tests/support/Registros.h"
+
+// Consignments (goods taken on approval) as the sale finds them: a header of a customer, booked
+// ("S") or not, and its open lines.
+namespace tulvar::test {
+
+inline qint64 InsereCondicional(db::Connection& c, qint64 cliente,
+                                const QString& lancado = QStringLiteral("S")) {
+    return InsereLinha(c, QStringLiteral("condicional1"),
+                       {{QStringLiteral("codigo_cliente"), cliente}, {QStringLiteral("lancado"), lancado}},
+                       QStringLiteral("numero"));
+}
+
+// An open line: not returned, nothing of it returned yet.
+inline qint64 InsereItemCondicional(db::Connection& c, qint64 numero, qint64 produto, const QString& qtd) {
+    return InsereLinha(c, QStringLiteral("condicional2"),
+                       {{QStringLiteral("numero"), numero},
+                        {QStringLiteral("codigo_produto"), produto},
+                        {QStringLiteral("qtd"), qtd},
+                        {QStringLiteral("devolvido"), QStringLiteral("N")},
+                        {QStringLiteral("qtd_devolvida"), 0}},
+                       QStringLiteral("pk"));
+}
+
+// "devolvido|data_devolucao|qtd_devolvida" of a line, as text.
+inline QString SituacaoItemCondicional(db::Connection& c, qint64 pk) {
+    return c
+        .exec(QStringLiteral(
+                  "select coalesce(devolvido, '') || '|' || coalesce(data_devolucao::text, '') || '|' "
+                  "|| coalesce(qtd_devolvida::numeric(10,2)::text, '') from condicional2 where pk = :p"),
+              {{QStringLiteral("p"), pk}})
+        .text(0, 0);
+}
+
+} // namespace tulvar::test
