@@ -8,6 +8,7 @@
 #include "platform/ui/Prompt.h"
 #include "pos/BalancaVenda.h"
 #include "pos/BarraAcoesVenda.h"
+#include "pos/ItensVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/RegrasVenda.h"
@@ -95,12 +96,8 @@ void TFrmInclusaoVendas::GridTmpVendas2_qtdPropertiesButtonClick() {
     if (!peso)
         return;
     Produtos->Grid()->AbandonaEdicao();
-    TModeloGradeVenda* m = Produtos->Modelo();
-    if (!m->setData(m->index(linha, m->coluna(QStringLiteral("GridTmpVendas2_qtd"))),
-                    formatDecimalPlain(*peso, 3, Rounding::HalfEven)))
-        return;
-    Produtos->Grid()->setCurrentIndex(m->index(linha, m->coluna(QStringLiteral("GridTmpVendas2_qtd"))));
-    QtdAlterada();
+    Itens->GridTmpVendas2_qtdPropertiesEditValueChanged(linha,
+                                                        formatDecimalPlain(*peso, 3, Rounding::HalfEven));
 }
 
 void TFrmInclusaoVendas::QtdAlterada() {

@@ -3,6 +3,9 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 
+#include <QApplication>
+#include <QStyle>
+
 #include <algorithm>
 
 namespace tulvar::pos {
@@ -26,6 +29,35 @@ void TModeloGradeVenda::Recarrega() {
         throw;
     }
     endResetModel();
+}
+
+void TModeloGradeVenda::Releia() {
+    db::Result novas = c_.exec(QStringLiteral("SELECT * FROM ") + tabela_ + QStringLiteral(" ORDER BY 1"));
+    if (novas.rows() != linhas_.rows()) {
+        beginResetModel();
+        linhas_ = std::move(novas);
+        endResetModel();
+        return;
+    }
+    linhas_ = std::move(novas);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TModeloGradeVenda::defineTratador(const QString& nome, Tratador tratador, bool aposFechar) {
+    const int i = coluna(nome);
+    if (i >= 0)
+        tratadores_.insert(i, {std::move(tratador), aposFechar});
+}
+
+void TModeloGradeVenda::defineDica(const QString& nome, Marca marca, Dica dica) {
+    const int i = coluna(nome);
+    if (i >= 0)
+        dicas_.insert(i, {std::move(marca), std::move(dica)});
+}
+
+void TModeloGradeVenda::defineSomenteLeitura(bool somenteLeitura) {
+    somenteLeitura_ = somenteLeitura;
 }
 
 int TModeloGradeVenda::coluna(const QString& nome) const {
@@ -69,7 +101,24 @@ int TModeloGradeVenda::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TModeloGradeVenda::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DecorationRole || role == Qt::ToolTipRole) {
+        const auto d = dicas_.constFind(index.column());
+        if (d == dicas_.cend() || !d->first(index.row()))
+            return {};
+        if (role == Qt::DecorationRole)
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        QString dica;
+        // A model callback: a failure to read the hint is told after the paint.
+        try {
+            dica = d->second(index.row());
+        } catch (const std::exception& e) {
+            ui::reportFailureLater(e, const_cast<TModeloGradeVenda*>(this));
+        }
+        return dica;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const TColunaGrade& col = colunas_[index.column()];
     const int campo = linhas_.column(col.campo);
@@ -92,14 +141,39 @@ QVariant TModeloGradeVenda::headerData(int section, Qt::Orientation o, int role)
 
 Qt::ItemFlags TModeloGradeVenda::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && colunas_[index.column()].editavel)
+    if (index.isValid() && colunas_[index.column()].editavel && !somenteLeitura_)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TModeloGradeVenda::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || !colunas_[index.column()].editavel)
+    if (!index.isValid() || role != Qt::EditRole || !colunas_[index.column()].editavel || somenteLeitura_)
         return false;
+    if (const auto t = tratadores_.constFind(index.column()); t != tratadores_.cend()) {
+        const Tratador tratador = t->first;
+        const int linha = index.row();
+        const QString texto = value.toString().trimmed();
+        // Only a change of the value is handled: leaving a cell as it was changes nothing.
+        if (tratando_ || texto == data(index, Qt::EditRole).toString())
+            return true;
+        if (t->second) {
+            QMetaObject::invokeMethod(
+                this, [tratador, linha, texto] { ui::guarded([&] { tratador(linha, texto); }); },
+                Qt::QueuedConnection);
+            return true;
+        }
+        tratando_ = true;
+        try {
+            tratador(linha, texto);
+        } catch (const std::exception& e) {
+            tratando_ = false;
+            // A model callback: the message waits until the editor has gone.
+            ui::reportFailureLater(e, this);
+            return false;
+        }
+        tratando_ = false;
+        return true;
+    }
     const TColunaGrade& col = colunas_[index.column()];
     const int campo = linhas_.column(col.campo);
     if (campo < 0)

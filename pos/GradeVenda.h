@@ -3,9 +3,11 @@
 #include "platform/db/Connection.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A grid of the sale over one station work table: each row a row of the table, each edit of a cell
@@ -32,6 +34,23 @@ public:
 
     // Reads the table again, in the order its rows were added.
     void Recarrega();
+    // Reads it again after a rule changed rows: the view keeps its rows and current cell when
+    // no row came or went.
+    void Releia();
+
+    // A column whose typed value goes to the screen's own handling (the item code, the quantity)
+    // instead of being written as typed. `aposFechar`: the handling runs once the cell's editor
+    // has closed (it may add or remove rows); otherwise at once, a failure refusing the value. A
+    // message shown meanwhile that commits the editor again is not handled twice.
+    using Tratador = std::function<void(int linha, const QString& texto)>;
+    void defineTratador(const QString& nome, Tratador tratador, bool aposFechar = false);
+    // A mark on the cells of a column (an information sign) with its hint, read when shown.
+    using Marca = std::function<bool(int linha)>;
+    using Dica = std::function<QString(int linha)>;
+    void defineDica(const QString& nome, Marca marca, Dica dica);
+    // No cell can be edited while it is set (a line pulled from a quote that left stock).
+    void defineSomenteLeitura(bool somenteLeitura);
+    bool SomenteLeitura() const { return somenteLeitura_; }
 
     const QList<TColunaGrade>& colunas() const { return colunas_; }
     // The column by its component name, or -1.
@@ -60,6 +79,10 @@ private:
     QString tabela_;
     QList<TColunaGrade> colunas_;
     db::Result linhas_;
+    QHash<int, QPair<Tratador, bool>> tratadores_;
+    bool tratando_ = false;
+    QHash<int, QPair<Marca, Dica>> dicas_;
+    bool somenteLeitura_ = false;
 };
 
 } // namespace tulvar::pos

@@ -7,6 +7,7 @@
 #include "platform/users/UserControl.h"
 #include "pos/BarraAcoesVenda.h"
 #include "pos/ClienteVenda.h"
+#include "pos/ItensVenda.h"
 #include "pos/LinhasVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
@@ -165,6 +166,7 @@ void TFrmInclusaoVendas::FormCreate() {
         ParametrosVenda.flag(QStringLiteral("permite_alterar_data")).value_or(false));
     LigaCabecalho();
     LigaApoio();
+    Itens = new TItensVenda(*this);
     Cliente = new TClienteVendaTela(*this);
     Linhas = new TLinhasVenda(*this);
     StatusCliente = new TStatusClienteVenda(*this);

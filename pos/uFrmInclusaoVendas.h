@@ -22,6 +22,7 @@ class TFrmMenu;
 
 namespace tulvar::pos {
 class TBarraAcoesVenda;
+class TItensVenda;
 class TClienteVendaTela;
 class TLinhasVenda;
 class TPainelCabecalhoVenda;
@@ -94,6 +95,8 @@ public:
     tulvar::pos::TPaginaLoteVenda* Lote = nullptr;
     tulvar::pos::TPaginaGradeTamanhoVenda* GradeTamanho = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The product grid's item entry and line edits.
+    tulvar::pos::TItensVenda* Itens = nullptr;
     // The salesperson and customer of the header; the line actions Incluir and Excluir.
     tulvar::pos::TClienteVendaTela* Cliente = nullptr;
     tulvar::pos::TLinhasVenda* Linhas = nullptr;
