@@ -6,13 +6,8 @@
 namespace tulvar::pos {
 
 namespace {
-constexpr int kDiasMes = 30;
 const Decimal kZero = Decimal(0, 2);
 const Decimal kCem = Decimal::fromInt(100);
-
-Decimal R(const Decimal& v) {
-    return v.rounded(2, Rounding::HalfEven);
-}
 
 TTaxasBandeira LeBandeira(const TParametros& p, const QString& prefixo) {
     auto taxa = [&](const char* sufixo) {
@@ -58,7 +53,7 @@ Decimal JurosCartao(const TTaxasBandeira& b, int parcelas) {
 }
 
 Decimal Liquido(const Decimal& valor, const Decimal& taxa) {
-    return R(valor - (valor * taxa).divided(kCem, 8, Rounding::HalfEven));
+    return ArredondaValor(valor - (valor * taxa).divided(kCem, 8, Rounding::HalfEven));
 }
 
 Decimal TotalRecebeCartao(const Decimal& cartao, bool debito, const TTaxasBandeira& b, bool antecipa,
@@ -82,7 +77,7 @@ TParcelasCartao ParcelasCartao(const Decimal& cartao, int n, const TTaxasBandeir
         v = Liquido(v, taxaAntecipacao);
     }
     for (int k = 1; k <= n; ++k)
-        r.parcelas << TParcelaCartao{VencimentoParcela(emissao, hoje, kDiasMes * k), Liquido(v, j)};
+        r.parcelas << TParcelaCartao{VencimentoMensal(emissao, hoje, k), Liquido(v, j)};
     return r;
 }
 

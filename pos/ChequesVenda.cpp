@@ -38,7 +38,6 @@ const char* const kSemVencimentoCheque = "Vencimento não foi preenchido!";
 const char* const kCancelarCheque = "Deseja realmente cancelar?";
 
 namespace {
-constexpr int kDiasMes = 30;
 const Decimal kZero = Decimal(0, 2);
 } // namespace
 
@@ -49,10 +48,10 @@ QList<TParcelaCartao> PlanoCheques(const Decimal& chequePre, int n, const QDate&
     const Decimal v = chequePre.divided(Decimal::fromInt(n), 2, Rounding::HalfEven);
     Decimal soma = kZero;
     for (int k = 1; k <= n; ++k) {
-        r << TParcelaCartao{VencimentoParcela(emissao, hoje, kDiasMes * k), v};
+        r << TParcelaCartao{VencimentoMensal(emissao, hoje, k), v};
         soma += v;
     }
-    const Decimal diff = chequePre.rounded(2, Rounding::HalfEven) - soma;
+    const Decimal diff = ArredondaValor(chequePre) - soma;
     if (diff < kZero)
         r.first().valor += diff;
     else if (diff > kZero)

@@ -16,13 +16,21 @@ const Decimal kZero = Decimal(0, 2);
 const Decimal kCem = Decimal::fromInt(100);
 
 Decimal R(const Decimal& v) {
-    return v.rounded(2, Rounding::HalfEven);
+    return ArredondaValor(v);
 }
 // v + v × j / 100, to the centavo.
 Decimal ComJuros(const Decimal& v, const Decimal& j) {
     return R(v + (v * j).divided(kCem, 8, Rounding::HalfEven));
 }
 } // namespace
+
+Decimal ArredondaValor(const Decimal& v) {
+    return v.rounded(2, Rounding::HalfEven);
+}
+
+QDate VencimentoMensal(const QDate& emissao, const QDate& hoje, int k) {
+    return VencimentoParcela(emissao, hoje, kDiasMes * k);
+}
 
 QDate VencimentoParcela(const QDate& emissao, const QDate& hoje, int dias) {
     if (dias % kDiasMes != 0 || hoje.day() > kUltimoDiaComum)

@@ -19,6 +19,11 @@ namespace tulvar::pos {
 // while that day exists in every month (1 to 28); other offsets, and every offset from day 29 on,
 // count days from the sale date.
 QDate VencimentoParcela(const QDate& emissao, const QDate& hoje, int dias);
+// The due date of the k-th monthly step (30 × k days), as card installments and cheques fall.
+QDate VencimentoMensal(const QDate& emissao, const QDate& hoje, int k);
+
+// To the centavo, an exact half going to the even centavo.
+Decimal ArredondaValor(const Decimal& v);
 
 // The station's interest and rounding settings of the installments.
 struct TRegrasParcelas {

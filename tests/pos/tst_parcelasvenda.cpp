@@ -36,6 +36,17 @@ QList<Decimal> Valores(const QList<TParcelaCartao>& p) {
 
 const QDate kDia10(2026, 11, 10);
 
+// A refusal with its text and focus, or none when no text is expected.
+void Confere(const std::optional<TRecusa>& r, const QString& mensagem, const QString& foco) {
+    if (mensagem.isEmpty()) {
+        QVERIFY(!r);
+        return;
+    }
+    QVERIFY(r);
+    QCOMPARE(r->mensagem, mensagem);
+    QCOMPARE(r->foco, foco);
+}
+
 TTaxasBandeira Visa() {
     TTaxasBandeira b;
     b.debito = D("1.5");
@@ -337,14 +348,7 @@ private Q_SLOTS:
         QFETCH(QString, bandeira);
         QFETCH(QString, mensagem);
         QFETCH(QString, foco);
-        const auto r = ConfereCartaoEntrada({tipo, bandeira, {}, {}});
-        if (mensagem.isEmpty()) {
-            QVERIFY(!r);
-            return;
-        }
-        QVERIFY(r);
-        QCOMPARE(r->mensagem, mensagem);
-        QCOMPARE(r->foco, foco);
+        Confere(ConfereCartaoEntrada({tipo, bandeira, {}, {}}), mensagem, foco);
     }
 
     void copia_cartao_entrada() {
@@ -402,14 +406,7 @@ private Q_SLOTS:
         QFETCH(bool, vencimento);
         QFETCH(QString, mensagem);
         QFETCH(QString, foco);
-        const auto r = ConfereRegistroCheque({titular, documento, vencimento});
-        if (mensagem.isEmpty()) {
-            QVERIFY(!r);
-            return;
-        }
-        QVERIFY(r);
-        QCOMPARE(r->mensagem, mensagem);
-        QCOMPARE(r->foco, foco);
+        Confere(ConfereRegistroCheque({titular, documento, vencimento}), mensagem, foco);
     }
 
     void documento_do_cliente() {
