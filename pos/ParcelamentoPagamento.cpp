@@ -80,6 +80,8 @@ TParcelamentoPagamento::TParcelamentoPagamento(TFrmInclusaoVendas& venda, TFrmIn
     LigaCartao(p->PagCartao2, true);
     ui::connectGuarded(dialogo_.Vista->PagChequePre->ListaParcelasCheque, &QComboBox::currentTextChanged,
                        this, &TParcelamentoPagamento::ListaParcelasChequePropertiesChange);
+    ui::connectGuarded(dialogo_.Vista->PagChequePre->Cheques->Grade, &QTableView::doubleClicked, this,
+                       &TParcelamentoPagamento::EditaValorCheque);
     for (TPaginaChequePagamento* c : {dialogo_.Vista->PagChequePre, p->PagChequePre2})
         ui::connectGuarded(c->Cadastrar, &QPushButton::clicked, this,
                            [this, c] { CadastraCheque(c->Cheques); });
@@ -392,6 +394,38 @@ void TParcelamentoPagamento::CadastraCheque(TListaTrabalho* lista) {
         return;
     RecarregaLista(TabelaVenda::Vendas5);
     lista->VaiPara(pk);
+}
+
+void TParcelamentoPagamento::AlteraValorCheque(qint64 pk, const Decimal& valor) {
+    if (!RedistribuiLinhas(Conexao(), Tabelas(), TabelaVenda::Vendas5, pk, valor))
+        Aviso(QString::fromUtf8(kSemOutrasParcelas));
+    RecarregaLista(TabelaVenda::Vendas5);
+    dialogo_.Vista->PagChequePre->Cheques->VaiPara(pk);
+}
+
+void TParcelamentoPagamento::EditaValorCheque(const QModelIndex& celula) {
+    TListaTrabalho* l = dialogo_.Vista->PagChequePre->Cheques;
+    const int campo = l->Modelo->fieldIndex(QStringLiteral("pk"));
+    // The value column only; the due date is not edited here.
+    if (!celula.isValid() || celula.column() != 1 || campo < 0)
+        return;
+    const qint64 pk = l->Modelo->integer(celula.row(), campo).value_or(0);
+    auto* e = new TEditorValor("ValorCheque", l->Grade);
+    for (const TLinhaTrabalho& x : LeLinhas(Conexao(), Tabelas(), TabelaVenda::Vendas5))
+        if (x.pk == pk)
+            e->Mostra(x.valor);
+    l->Grade->setIndexWidget(celula, e);
+    e->setFocus();
+    e->selectAll();
+    // Enter moves on in this window: leaving the cell applies the value, once.
+    ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, e, pk] {
+        if (e->isHidden())
+            return;
+        const Decimal valor = e->Valor();
+        e->hide();
+        e->deleteLater();
+        AlteraValorCheque(pk, valor);
+    });
 }
 
 std::optional<TRecusa> TParcelamentoPagamento::ConfereCartaoEntrada() {

@@ -4,6 +4,7 @@
 #include "pos/PagamentoVenda.h"
 #include "pos/TabelasVenda.h"
 
+#include <QModelIndex>
 #include <QObject>
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     void ListaParcelasCartaoPropertiesChange();
     void ListaParcelasCartao2PropertiesChange();
     void ListaParcelasChequePropertiesChange();
+    // The value typed into a cheque's cell: the difference goes over the other cheques.
+    void AlteraValorCheque(qint64 pk, const Decimal& valor);
     // The registration of the cheque current in the list.
     void CadastraCheque(TListaTrabalho* lista);
     // A cash-page amount changed: the card installments follow while a count is chosen.
@@ -70,6 +73,7 @@ private:
     void tipo_cartaoMudou(TPaginaCartaoPagamento* p, bool entrada, int id);
     void tipo_cartao_creditoMudou(TPaginaCartaoPagamento* p, bool entrada, int id);
     void antecipacaoPropertiesEditValueChanged(bool marcado);
+    void EditaValorCheque(const QModelIndex& celula);
 
     TFrmInclusaoVendas& venda_;
     TFrmInclusaoVendas2& dialogo_;

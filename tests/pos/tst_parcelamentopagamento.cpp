@@ -427,6 +427,36 @@ private Q_SLOTS:
         CONFERE(p);
     }
 
+    void valorDoCheque() {
+        a->venda(QStringLiteral("controlar_cartoes = 'S'"));
+        TFrmInclusaoVendas& f = venda("100", "V", cliente());
+        QPointer<TFrmInclusaoVendas2> d = pagamento(f);
+        TPaginaVistaPagamento* v = d->Vista;
+        digita(v->cheque_pre, QStringLiteral("100"));
+        v->PagChequePre->ListaParcelasCheque->setCurrentText(QStringLiteral("4"));
+        // Typed into the second cheque's value cell: the later cheques take the difference.
+        QTableView* g = v->PagChequePre->Cheques->Grade;
+        const QModelIndex celula = g->model()->index(1, 1);
+        Q_EMIT g->doubleClicked(celula);
+        auto* e = qobject_cast<QLineEdit*>(g->indexWidget(celula));
+        QVERIFY(e);
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("40"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(linhas("tmpvendas5_1"), (QList<Linha>{{QDate(2026, 12, 10), "25.00"},
+                                                       {QDate(2027, 1, 10), "40.00"},
+                                                       {QDate(2027, 2, 10), "17.50"},
+                                                       {QDate(2027, 3, 10), "17.50"}}));
+        // A single cheque has no other to take the difference.
+        v->PagChequePre->ListaParcelasCheque->setCurrentText(QStringLiteral("1"));
+        const qint64 pk = c().exec(QStringLiteral("select pk from tmpvendas5_1")).integer(0, 0).value_or(0);
+        ScriptedPrompts p;
+        p.expect(QString::fromUtf8(kSemOutrasParcelas));
+        d->Parcelamento->AlteraValorCheque(pk, Decimal::fromInt(60));
+        CONFERE(p);
+        QCOMPARE(linhas("tmpvendas5_1"), (QList<Linha>{{QDate(2026, 12, 10), "100.00"}}));
+    }
+
     void cadastroDoCheque() {
         const qint64 cli = cliente({{QStringLiteral("cnpj"), QStringLiteral("11.222.333/0001-81")},
                                     {QStringLiteral("cpf"), QStringLiteral("123")},
