@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tulvar::pos {
@@ -85,6 +87,9 @@ TPaginaChequePagamento::TPaginaChequePagamento(bool entrada, QWidget* parent) : 
                                       {QStringLiteral("valor"), QStringLiteral("Valor")}},
                                      this);
         v->addWidget(Cheques);
+        Cadastrar = new QPushButton(QStringLiteral("Cadastrar Cheque"), this);
+        Cadastrar->setObjectName(QStringLiteral("CadastrarCheque2"));
+        v->addWidget(Cadastrar);
         return;
     }
     auto* grupo = new QGroupBox(QStringLiteral("Opções Cheque Pré"), this);
@@ -100,7 +105,29 @@ TPaginaChequePagamento::TPaginaChequePagamento(bool entrada, QWidget* parent) : 
                                   {QStringLiteral("valor"), QStringLiteral("Valor da Parcela a Receber")}},
                                  grupo);
     gv->addWidget(Cheques);
+    Cadastrar = new QPushButton(QStringLiteral("Cadastrar Cheque"), grupo);
+    Cadastrar->setObjectName(QStringLiteral("CadastrarCheque"));
+    gv->addWidget(Cadastrar);
     v->addWidget(grupo);
+}
+
+void MostraSubPaginas(QTabWidget* sub, int iCheque, int iCartao, const Decimal& cheque,
+                      const Decimal& cartao) {
+    if (cheque.sign() <= 0 && cartao.sign() <= 0) {
+        sub->hide();
+        sub->setTabEnabled(iCheque, false);
+        sub->setTabEnabled(iCartao, false);
+        return;
+    }
+    sub->show();
+    if (cheque.isZero()) {
+        sub->setTabEnabled(iCheque, false);
+        sub->setCurrentIndex(iCartao);
+    }
+    if (cartao.isZero()) {
+        sub->setTabEnabled(iCartao, false);
+        sub->setCurrentIndex(iCheque);
+    }
 }
 
 } // namespace tulvar::pos

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
 #include "pos/ControlesPagamento.h"
 
 #include <QWidget>
@@ -9,6 +10,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QTabWidget;
+class QPushButton;
 
 // The card and cheque sub-pages of the payment dialog, on the cash page and, for the down
 // payment, on the credit page.
@@ -47,6 +50,13 @@ public:
 
     QComboBox* ListaParcelasCheque = nullptr; // "1" to "12"; the cash page only
     TListaTrabalho* Cheques = nullptr;
+    // Registers the current cheque.
+    QPushButton* Cadastrar = nullptr;
 };
+
+// The card and cheque sub-pages as their amounts stand: hidden without either, and only the
+// page of an amount given open.
+void MostraSubPaginas(QTabWidget* sub, int iCheque, int iCartao, const Decimal& cheque,
+                      const Decimal& cartao);
 
 } // namespace tulvar::pos

@@ -1,6 +1,7 @@
 #include "pos/PagamentoVenda.h"
 
 #include "catalogue/PrecosProduto.h"
+#include "pos/ParcelasVenda.h"
 
 namespace tulvar::pos {
 
@@ -335,6 +336,8 @@ QList<TRecusa> PermitiFechar(const TDadosFechamento& d) {
         if (d.linhasParcelas > 0) {
             if (RT(d.somaParcelas) != RT(d.total))
                 aviso(kSomaParcelas, "ListaParcelas");
+            if (d.parcelasHoje > 1)
+                aviso(kParcelasHoje, "ListaParcelas");
         } else {
             aviso(kSemParcelamento, "ListaParcelas");
         }

@@ -233,6 +233,8 @@ struct TDadosFechamento {
     Decimal eTroco;
     int linhasParcelas = 0;
     Decimal somaParcelas;
+    // Installments due on the sale day: only the down payment may be.
+    int parcelasHoje = 0;
     Decimal total;
 };
 // `PermitiFechar`: the refusals in their order; none lets the window close.

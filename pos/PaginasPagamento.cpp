@@ -301,21 +301,7 @@ void TPaginaVistaPagamento::AcompanhaValores(db::Connection& c, const TTabelasVe
         }
     }
     PagChequePre->Cheques->Recarrega(c, QStringLiteral("SELECT * FROM ") + t.sql(TabelaVenda::Vendas5));
-    if (cheque <= zero && cartao <= zero) {
-        sub->hide();
-        sub->setTabEnabled(iCheque, false);
-        sub->setTabEnabled(iCartao, false);
-        return;
-    }
-    sub->show();
-    if (cheque.isZero()) {
-        sub->setTabEnabled(iCheque, false);
-        sub->setCurrentIndex(iCartao);
-    }
-    if (cartao.isZero()) {
-        sub->setTabEnabled(iCartao, false);
-        sub->setCurrentIndex(iCheque);
-    }
+    MostraSubPaginas(sub, iCheque, iCartao, cheque, cartao);
 }
 
 QWidget* TPaginaVistaPagamento::DepoisDoCheque() {

@@ -1,10 +1,14 @@
 #include "pos/uFrmInclusaoVendas2.h"
 
+#include "platform/core/Clock.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "pos/DadosPagamento.h"
+#include "pos/DadosParcelasVenda.h"
 #include "pos/PaginasPagamento.h"
 #include "pos/PainelCabecalhoVenda.h"
+#include "pos/ParcelamentoPagamento.h"
+#include "pos/ParcelasVenda.h"
 #include "pos/TotaisVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/Aparencia.h"
@@ -94,6 +98,7 @@ TFrmInclusaoVendas2::TFrmInclusaoVendas2(TFrmInclusaoVendas& venda)
     v->addWidget(Paginas, 1);
     AutorizacaoGerente = [this] { return venda_.Menu().VerficaUsuarioGerente(); };
     LigaEditores();
+    Parcelamento = new TParcelamentoPagamento(venda_, *this);
     FormCreate();
     qApp->installEventFilter(this);
 }
@@ -490,19 +495,32 @@ void TFrmInclusaoVendas2::ConfirmarClick() {
         FocaNome(r.recusa->foco);
         return;
     }
+    if (d.paginaPrazo && d.controlarCartoes && d.eCartao > kZero)
+        if (const std::optional<TRecusa> e = Parcelamento->ConfereCartaoEntrada()) {
+            Alerta(e->mensagem);
+            FocaNome(e->foco);
+            return;
+        }
     if (d.paginaPrazo) {
         if (d.controlarCartoes)
             venda_.Total_receber_cartao_desconto_maquina = Vista->Total_Recebe_cartao->Valor();
         Vista->usar_vale_compra->setChecked(false);
         Editores.Define(C::Troco, kZero);
         Grava(QStringLiteral("troco"), QVariant::fromValue(kZero));
+        // Store credit that paid part of the down payment is used up by the booking.
+        if (Prazo->eUsarValeCompra->isChecked()) {
+            venda_.Usar_vale_compra = true;
+            Grava(QStringLiteral("vale_compra"), QVariant::fromValue(Prazo->EVale_Compra->Valor()));
+        }
     }
     venda_.Total_receber_cartao_desconto_maquina = Vista->Total_Recebe_cartao->Valor();
     if (venda_.Parametros_Caixa.text(QStringLiteral("OBRIGA_CADASTRO_CHEQUE")).trimmed() == u"S") {
         if (const std::optional<qint64> pk = ChequeSemCadastro(c, t)) {
             Alerta(QString::fromUtf8(kChequesSemCadastro));
+            // In creation order: a cheque just registered must not move down the list.
             Vista->PagChequePre->Cheques->Recarrega(c, QStringLiteral("SELECT * FROM ") +
-                                                           t.sql(TabelaVenda::Vendas5));
+                                                           t.sql(TabelaVenda::Vendas5) +
+                                                           QStringLiteral(" ORDER BY pk"));
             Vista->PagChequePre->Cheques->VaiPara(*pk);
             return;
         }
@@ -528,6 +546,7 @@ bool TFrmInclusaoVendas2::PermitiFechar() {
         const TResumoParcelas p = ResumoParcelas(venda_.Conexao(), venda_.Tabelas());
         d.linhasParcelas = p.linhas;
         d.somaParcelas = p.soma;
+        d.parcelasHoje = ParcelasVencendoEm(venda_.Conexao(), venda_.Tabelas(), Clock::today());
     }
     d.total = Editores.Valor(C::Total);
     const QList<TRecusa> recusas = pos::PermitiFechar(d);

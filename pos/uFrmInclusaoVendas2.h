@@ -15,6 +15,7 @@ class TFrmInclusaoVendas;
 namespace tulvar::pos {
 class TCabecalhoPagamentoVenda;
 class TEditorValor;
+class TParcelamentoPagamento;
 class TPaginaPrazoPagamento;
 class TPaginaVistaPagamento;
 } // namespace tulvar::pos
@@ -38,6 +39,8 @@ public:
     QTabWidget* Paginas = nullptr;
     tulvar::pos::TPaginaVistaPagamento* Vista = nullptr;
     tulvar::pos::TPaginaPrazoPagamento* Prazo = nullptr;
+    // Installments, down payment, cards and cheques.
+    tulvar::pos::TParcelamentoPagamento* Parcelamento = nullptr;
 
     bool DeixaFechar = false;
     bool nArredonda = false;

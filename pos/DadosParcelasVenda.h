@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+#include "platform/db/Connection.h"
+#include "pos/CartaoVenda.h"
+#include "pos/ParcelasVenda.h"
+#include "pos/TabelasVenda.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The rows of paying over time in the station's work tables: the installments, the card
+// installments and the pre-dated cheques, and the installment plans they come from.
+namespace tulvar::pos {
+
+// The offsets `parc1` to `parc36` of the plan of that name (letter case aside).
+std::optional<QList<int>> PrazosPlano(db::Connection& c, const QString& descricao);
+
+// Replaces every installment row.
+void GravaParcelas(db::Connection& c, const TTabelasVenda& t, const QList<TParcela>& parcelas);
+// Replaces every row of the card installment or the cheque work table; new cheques are not
+// registered.
+void GravaLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela,
+                 const QList<TParcelaCartao>& linhas);
+
+struct TLinhaTrabalho {
+    qint64 pk = 0;
+    QDate vencimento;
+    Decimal valor;
+};
+// The rows of a work table in creation order.
+QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela);
+void GravaValor(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
+                const Decimal& valor);
+void GravaVencimento(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
+                     const QDate& vencimento);
+// Changes the value of row `pk` and spreads the difference over the others in one step; false
+// (nothing written) when no other row can take it.
+bool RedistribuiLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
+                       const Decimal& novo);
+
+// The installments due on that day.
+int ParcelasVencendoEm(db::Connection& c, const TTabelasVenda& t, const QDate& dia);
+
+} // namespace tulvar::pos
