@@ -1,5 +1,6 @@
 #include "cash/TelasCaixa.h"
 
+#include "cash/EntradaCaixaVenda.h"
 #include "cash/TelasRelatoriosCaixa.h"
 #include "cash/uFrmAberturaCaixa.h"
 #include "cash/uFrmParametrosCaixa.h"
@@ -8,6 +9,8 @@
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasCaixa() {
+    // A credit sale's down payment goes into this station's open session.
+    InstalaEntradaCaixaVenda();
     // The station's settings need the main window's connection and station number.
     RegistraTela(QStringLiteral("ParametrosCaixa1"), FrmParametrosCaixa,
                  [](TFrmMenu& m) { return CriaParametrosCaixa(m); });

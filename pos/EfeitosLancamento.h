@@ -10,7 +10,33 @@
 
 namespace tulvar::pos {
 
-// The customer's last purchase, salesperson and points, and the store credit.
+extern const char* const kPerguntaCreditoTroco;
+extern const char* const kCreditoAlterado;
+extern const char* const kCaixaNaoAberto;
+
+// A credit sale with an installment due today: its down payment goes into the cash session.
+bool EntradaExigeCaixa(db::Connection& c, const TTabelasVenda& t, const QDate& hoje);
+// Before the transaction: no down payment, or the station's cash session is open to take it.
+bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje);
+
+// What the store credit the payment counted does to the sale and the customer.
+struct TCreditoVenda {
+    bool zeraValeCompra = false; // the credit was not used: the header keeps none
+    bool usado = false;          // the customer's credit is replaced by `creditoCliente`
+    Decimal creditoCliente;
+    Decimal valeCompra;    // the header's `vale_compra` when the change became new credit
+    Decimal creditoGerado; // the change turned into credit
+    Decimal troco;         // the sale's change once the credit took what it takes
+};
+TCreditoVenda CreditoDaVenda(const TVendaTela& v);
+// The store credit was used and the sale has change: the operator chooses whether the change
+// becomes new credit, before the booking's transaction starts.
+bool PerguntaCreditoTroco(const TVendaTela& v);
+// The header's store credit columns of the booked sale.
+void CreditoCabecalho(TContextoLancamento& k);
+
+// The customer's last purchase, salesperson and points, and the store credit; refused when the
+// credit the payment counted was spent by another sale meanwhile.
 void EfeitoClienteCredito(TContextoLancamento& k);
 // The sale's boleto row and the boleto component.
 void EfeitoBoletos(TContextoLancamento& k);

@@ -1,11 +1,13 @@
 #include "pos/LancamentoTela.h"
 
+#include "catalogue/ProdutoCadastro.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/DispositivosEstacao.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 
+#include <QLabel>
 #include <QTabWidget>
 
 namespace tulvar::pos {
@@ -17,6 +19,7 @@ TVendaTela EstadoLancamento(TFrmInclusaoVendas& f, TOrigemMesa origem, bool cons
     v.NUMERO_OS = f.NUMERO_OS;
     v.Usar_vale_compra = f.Usar_vale_compra;
     v.Credito_compra = f.Credito_compra;
+    v.reabriu = f.Menu().Reabriu;
     v.numeroorcamento = f.numeroorcamento;
     v.origemMesa = f.NumeroMesa >= 1 ? origem : TOrigemMesa::Desconhecida;
     v.tipoNegocio = f.TipoNegocio();
@@ -28,6 +31,7 @@ TVendaTela EstadoLancamento(TFrmInclusaoVendas& f, TOrigemMesa origem, bool cons
     v.avisar_venda_lancada = f.ParametrosVenda.text(QStringLiteral("avisar_venda_lancada")).trimmed() == u"S";
     v.mapaMesasAberto = TelaAbertaItem(QStringLiteral("Mesas1")) != nullptr;
     v.consumoApartamentoAberto = consumoApartamentoAberto;
+    v.usuario = CarimboUsuario(f.Menu().Painel(1)->text());
     return v;
 }
 

@@ -61,6 +61,8 @@ public:
         s_.impressao = s.impressao ? s.impressao : &ImpressaoVenda();
         if (!s_.s.avisar)
             s_.s.avisar = AvisoPadrao;
+        if (!s_.s.perguntar)
+            s_.s.perguntar = [](const QString& t) { return Pergunta(t); };
     }
 
     TResultadoLancamento Executa() {
@@ -70,7 +72,8 @@ public:
         TAndamento a;
         for (int tentativa = 1;; ++tentativa) {
             a = TAndamento();
-            TContextoLancamento k{c_, tabelas_, venda_, Clock::today(), Clock::time(), {}, 0, 0, 0, 0, {}};
+            TContextoLancamento k{c_, tabelas_, venda_, Clock::today(), Clock::time(), {}, 0, 0, 0,
+                                  0,  {},       {}};
             try {
                 TDesfecho d;
                 {
@@ -140,6 +143,11 @@ private:
                                 "venda como pedido."));
             numeroNfce = s_.s.GerarVendaNFCe(c_, tabelas_);
         }
+        if (!CaixaDaEntradaAberto(c_, tabelas_, venda_, Clock::today())) {
+            avisa(TAvisoLancamento::Tipo::Alerta, S(kCaixaNaoAberto));
+            return false;
+        }
+        venda_.gerarCreditoTroco = PerguntaCreditoTroco(venda_) && s_.s.perguntar(S(kPerguntaCreditoTroco));
         return true;
     }
 

@@ -38,6 +38,7 @@ struct TVendaTela {
     bool OS_ATIVA = false;
     int NUMERO_OS = 0;
     bool Usar_vale_compra = false;
+    bool reabriu = false; // the manager reopened an earlier cash day (the cash gate's date)
     Decimal Credito_compra;
     int numeroorcamento = 0;
     TOrigemMesa origemMesa = TOrigemMesa::Desconhecida;
@@ -47,6 +48,10 @@ struct TVendaTela {
     bool MOSTRA_DESCONTO_PRODUTO = false; // `parametros_venda.mostra_desconto_produto` "S"
     bool avisar_venda_lancada = false;
     TEntradaLancamento entrada;
+    // The answer to "Gerar credito de Compra utilizando o troco?", asked before the transaction.
+    bool gerarCreditoTroco = false;
+    // The stamp of the stock history rows (`CarimboUsuario` of the main window's user panel).
+    QString usuario;
     // The restaurant table map or the room consumption window is open: the screen closes after.
     bool mapaMesasAberto = false;
     bool consumoApartamentoAberto = false;
@@ -94,6 +99,9 @@ struct TServicosLancamento {
     // `GerarVendaNFCe`: builds the NFC-e in the component `nfce` sends; answers its number.
     std::function<int(db::Connection&, const TTabelasVenda&)> GerarVendaNFCe;
     std::function<void(const TAvisoLancamento&)> avisar;
+    // A Yes/No question to the operator (the shell's question box when empty); asked only while no
+    // transaction is open.
+    std::function<bool(const QString&)> perguntar;
     // The folder of the recovery file of accepted documents whose sale could not be booked.
     QString pastaDados;
     // Tests: runs after each step, inside the transaction.

@@ -305,6 +305,13 @@ void GravaProtocolo(TContextoLancamento& k) {
     k.protocolo = MontaProtocolo(k.hoje, contador);
     k.c.exec(S("UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum"),
              {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}});
+    std::vector<QString> receber;
+    for (qint64 r : k.receber)
+        receber.push_back(QString::number(r));
+    if (!receber.empty())
+        k.c.exec(S("UPDATE receber SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS "
+                   "integer[]))"),
+                 {{S("pProt"), k.protocolo}, {S("pRec"), ArrayTexto(receber)}});
 }
 
 } // namespace tulvar::pos

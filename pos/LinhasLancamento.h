@@ -44,6 +44,8 @@ struct TContextoLancamento {
     qint64 codigoCliente = 0;
     int numeroMesa = 0;
     QString tipo;
+    // The receivables written, which take the protocol once it is drawn.
+    std::vector<qint64> receber = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.

@@ -9,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,6 +31,18 @@ protected:
     pos::TVendaTela tela;
 
     db::Connection& c() { return tdb->conn(); }
+    // The rows of a query, each as its columns' texts joined by "|".
+    QStringList linhas(const QString& sql, const db::Params& p = {}) {
+        const auto r = c().exec(sql, p);
+        QStringList l;
+        for (int i = 0; i < r.rows(); ++i) {
+            QStringList cel;
+            for (int j = 0; j < r.columns(); ++j)
+                cel << r.text(i, j);
+            l << cel.join(u'|');
+        }
+        return l;
+    }
     // Each test: a new database, the day fixed at `hora`, the station's tables, fresh fakes.
     void abre(const QTime& hora) {
         tdb = std::make_unique<TestDatabase>();

@@ -108,6 +108,25 @@ private Q_SLOTS:
         QCOMPARE(protocolos(), esperados);
         QCOMPARE(c().exec(S("SELECT count(*) FROM vendas2")).integerOr(0, S("count"), 0),
                  Q_INT64_C(2) * estacoes);
+        // The stock fell by every sale, and each product's history chains without a gap: every row
+        // starts where the one before it ended.
+        QCOMPARE(Decimal::fromString(test::ColunaProduto(c(), 1, S("estoque"))),
+                 Decimal::fromInt(10 - estacoes));
+        QCOMPARE(Decimal::fromString(test::ColunaProduto(c(), 2, S("estoque"))),
+                 Decimal::fromInt(10 - 3 * estacoes));
+        for (const auto& [produto, qtd] : {std::pair{1, 1}, std::pair{2, 3}}) {
+            const auto h =
+                c().exec(S("SELECT qtd_antiga, qtd_nova FROM produtos_estoque WHERE codigo_produto = :p "
+                           "ORDER BY lancamento"),
+                         {{S("p"), produto}});
+            QCOMPARE(h.rows(), estacoes);
+            Decimal anterior = Decimal::fromInt(10);
+            for (int i = 0; i < h.rows(); ++i) {
+                QCOMPARE(h.decimalOr(i, S("qtd_antiga")), anterior);
+                QCOMPARE(h.decimalOr(i, S("qtd_nova")), anterior - Decimal::fromInt(qtd));
+                anterior = h.decimalOr(i, S("qtd_nova"));
+            }
+        }
         for (Estacao& x : e)
             x.conexao.reset();
     }

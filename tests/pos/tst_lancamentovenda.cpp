@@ -34,17 +34,7 @@ class TstLancamentoVenda : public test::BaseLancamento {
         [&] { QVERIFY(!b->avisos.comTransacao()); }();
         return r;
     }
-    QStringList coluna(const QString& sql, qint64 numero) {
-        const auto r = c().exec(sql, {{S("n"), numero}});
-        QStringList l;
-        for (int i = 0; i < r.rows(); ++i) {
-            QStringList cel;
-            for (int j = 0; j < r.columns(); ++j)
-                cel << r.text(i, j);
-            l << cel.join(u'|');
-        }
-        return l;
-    }
+    QStringList coluna(const QString& sql, qint64 numero) { return linhas(sql, {{S("n"), numero}}); }
 
 private Q_SLOTS:
     void init() {

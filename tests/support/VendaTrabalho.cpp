@@ -100,9 +100,11 @@ QString RetratoTabelas(db::Connection& c, const QStringList& tabelas) {
 }
 
 QStringList TabelasDoLancamento() {
-    return {S("vendas1"),       S("vendas2"),       S("vendas2_kit"), S("vendas_grade"), S("vendas_lote"),
-            S("vendas6"),       S("os1"),           S("orcamentos1"), S("mesa1"),        S("mesa2"),
-            S("apartamentos1"), S("apartamentos2"), S("reservas"),    S("tmpvendas1_1")};
+    return {S("vendas1"),       S("vendas2"),      S("vendas2_kit"),   S("vendas_grade"),
+            S("vendas_lote"),   S("vendas6"),      S("os1"),           S("orcamentos1"),
+            S("mesa1"),         S("mesa2"),        S("apartamentos1"), S("apartamentos2"),
+            S("reservas"),      S("tmpvendas1_1"), S("produtos"),      S("produtos_estoque"),
+            S("produto_grade"), S("produto_lote"), S("clientes"),      S("condicional2")};
 }
 
 QString ColunaVenda(db::Connection& c, qint64 numero, const QString& coluna) {

@@ -1,0 +1,70 @@
+#include "cash/EntradaCaixaVenda.h"
+
+#include "cash/MovimentoCaixa.h"
+#include "shell/ParametrosEstacao.h"
+
+using namespace tulvar;
+
+std::optional<int> TEntradaCaixaVendaCaixa::SessaoAberta(db::Connection& c, const pos::TSessaoCaixaVenda& s,
+                                                         bool travando) {
+    const QDate data = DataConferenciaCaixa(c, QString::number(s.estacao), s.reabriu, s.hoje);
+    const auto r =
+        c.exec(QStringLiteral("SELECT numero FROM caixa WHERE data = :pData AND fechado = 'N' "
+                              "AND estacao = :pEst AND turno = :pTurno ORDER BY numero DESC LIMIT 1") +
+                   (travando ? QStringLiteral(" FOR SHARE") : QString()),
+               {{QStringLiteral("pData"), data},
+                {QStringLiteral("pEst"), s.estacao},
+                {QStringLiteral("pTurno"), s.turno}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return int(r.integerOr(0, QStringLiteral("numero"), 0));
+}
+
+qint64 TEntradaCaixaVendaCaixa::LancaEntrada(db::Connection& c, int numero,
+                                             const pos::TEntradaCaixaVenda& e) {
+    TCaimov1 m;
+    m.numero = numero;
+    m.estacao = e.sessao.estacao;
+    m.turno = e.sessao.turno;
+    m.data = e.sessao.hoje;
+    m.operacao = OperacaoCaixa::Recebimento;
+    m.codigo_cliente = e.codigo_cliente;
+    m.nome_cliente = e.nome_cliente;
+    m.total = e.total;
+    m.juros = Decimal();
+    m.desconto = Decimal();
+    m.dinheiro = e.dinheiro;
+    m.cartao = e.cartao;
+    m.cheque_bom = e.cheque_bom;
+    m.cheque_pre = e.cheque_pre;
+    m.ticket = e.ticket;
+    m.outros = e.outros;
+    m.tipo_cartao = e.tipo_cartao;
+    m.bandeira = e.bandeira;
+    m.tipo_cartao_credito = e.tipo_cartao_credito;
+    m.descricao_cartao = e.descricao_cartao;
+    m.troco = e.troco;
+    m.credito_compra = e.credito_compra;
+    m.credito_compra_gerado = e.credito_compra_gerado;
+    m.codigo_vendedor = e.codigo_vendedor;
+    m.nome_vendedor = e.nome_vendedor;
+    m.descricao_outros = e.descricao_outros;
+    const qint64 lancamento = InsereCaimov1(c, m);
+    TCaimov2 p;
+    p.estacao = e.sessao.estacao;
+    p.numero = numero;
+    p.data = e.sessao.hoje;
+    p.documento = e.documento;
+    p.abc = e.abc;
+    p.valor = e.total;
+    p.lanc_receber = e.lanc_receber;
+    p.flag = 1;
+    p.tmp_valor = Decimal();
+    InsereCaimov2(c, lancamento, p);
+    CopiaTabelaTrabalho(c, e.tabelaParcelasCartao, e.sessao.estacao, QStringLiteral("caimov4"), lancamento);
+    return lancamento;
+}
+
+void InstalaEntradaCaixaVenda() {
+    pos::InstalaCaixaVenda(std::make_unique<TEntradaCaixaVendaCaixa>());
+}
