@@ -45,7 +45,7 @@ void ImprimeBruta(const TImpressoraCaixa& impressora, const TComprovante& c) {
         for (const TLinhaComprovante& l : c.linhas)
             p.sendData(l.texto + kCrLf);
         if (c.corte)
-            p.sendBytes(ComandoCorte());
+            p.sendBytes(c.comandoCorte.isEmpty() ? ComandoCorte() : c.comandoCorte);
         p.sendData(Avanco(c.avanco));
         p.closeDoc();
     });

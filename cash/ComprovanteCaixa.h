@@ -57,6 +57,8 @@ struct TComprovante {
     bool tornaPadrao = true;
     // Raw path: the partial cut after the lines.
     bool corte = true;
+    // Raw path: the bytes of the cut when a voucher ends with another command than ESC m.
+    QByteArray comandoCorte;
     // The paper fed at the end: on the raw path that many CR LF after the cut; on the receipt
     // printer one blank followed by that many CR LF; on the text path that many new lines.
     int avanco = 0;

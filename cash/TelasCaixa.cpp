@@ -1,6 +1,7 @@
 #include "cash/TelasCaixa.h"
 
 #include "cash/uFrmAberturaCaixa.h"
+#include "cash/uFrmFechamentoCaixaSimples.h"
 #include "cash/uFrmParametrosCaixa.h"
 #include "cash/uFrmSangriaCaixa.h"
 #include "cash/uFrmSuprimentoCaixa.h"
@@ -18,4 +19,13 @@ void RegistraTelasCaixa() {
                  [](TFrmMenu& m) { return new TFrmSangriaCaixa(m); });
     RegistraTela(QStringLiteral("SuprimentoDeCaixa1"), FrmSuprimentoCaixa,
                  [](TFrmMenu& m) { return new TFrmSuprimentoCaixa(m); });
+    // The closing entry checks the session and reads the station's settings before it chooses
+    // the screen.
+    RegistraComando(QStringLiteral("FechamentoDeCaixa1"), [](TFrmMenu& m, QAction& item) {
+        const auto tela = m.FechamentoDeCaixa1Click();
+        if (tela == TTelaFechamentoCaixa::Simples)
+            MostraTela(
+                m, FrmFechamentoCaixaSimples,
+                [](TFrmMenu& menu) { return new TFrmFechamentoCaixaSimples(menu); }, &item);
+    });
 }
