@@ -44,11 +44,12 @@ void ImprimeBruta(const TImpressoraCaixa& impressora, const TComprovante& c) {
         p.sendBytes(inicio);
         for (const TLinhaComprovante& l : c.linhas)
             p.sendData(l.texto + kCrLf);
+        const QByteArray corte = c.comandoCorte.isEmpty() ? ComandoCorte() : c.comandoCorte;
         if (c.corte && !c.corteAposAvanco)
-            p.sendBytes(ComandoCorte());
+            p.sendBytes(corte);
         p.sendData(Avanco(c.avanco));
         if (c.corte && c.corteAposAvanco)
-            p.sendBytes(ComandoCorte());
+            p.sendBytes(corte);
         p.closeDoc();
     });
 }

@@ -61,6 +61,8 @@ struct TComprovante {
     bool corte = true;
     // Raw path: the cut after the paper fed instead of before it.
     bool corteAposAvanco = false;
+    // Raw path: the bytes of the cut when a voucher ends with another command than ESC m.
+    QByteArray comandoCorte;
     // The paper fed at the end: on the raw path that many CR LF after the cut; on the receipt
     // printer one blank followed by that many CR LF; on the text path that many new lines.
     int avanco = 0;

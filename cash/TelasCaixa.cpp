@@ -3,6 +3,7 @@
 #include "cash/EntradaCaixaVenda.h"
 #include "cash/TelasRelatoriosCaixa.h"
 #include "cash/uFrmAberturaCaixa.h"
+#include "cash/uFrmFechamentoCaixaSimples.h"
 #include "cash/uFrmParametrosCaixa.h"
 #include "cash/uFrmSangriaCaixa.h"
 #include "cash/uFrmSuprimentoCaixa.h"
@@ -23,4 +24,13 @@ void RegistraTelasCaixa() {
     RegistraTela(QStringLiteral("SuprimentoDeCaixa1"), FrmSuprimentoCaixa,
                  [](TFrmMenu& m) { return new TFrmSuprimentoCaixa(m); });
     RegistraTelasRelatoriosCaixa();
+    // The closing entry checks the session and reads the station's settings before it chooses
+    // the screen.
+    RegistraComando(QStringLiteral("FechamentoDeCaixa1"), [](TFrmMenu& m, QAction& item) {
+        const auto tela = m.FechamentoDeCaixa1Click();
+        if (tela == TTelaFechamentoCaixa::Simples)
+            MostraTela(
+                m, FrmFechamentoCaixaSimples,
+                [](TFrmMenu& menu) { return new TFrmFechamentoCaixaSimples(menu); }, &item);
+    });
 }

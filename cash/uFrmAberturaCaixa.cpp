@@ -1,6 +1,7 @@
 #include "cash/uFrmAberturaCaixa.h"
 
 #include "cash/AberturaCaixa.h"
+#include "cash/QuadroFechamentoCaixa.h"
 #include "cash/QuadroValoresCaixa.h"
 #include "platform/core/Clock.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
@@ -27,16 +28,6 @@ QLabel* Destaque(const QString& nome, QWidget* pai) {
     return l;
 }
 
-QLineEdit* SoLeitura(const QString& nome, QWidget* pai) {
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(140);
-    return e;
-}
-
 } // namespace
 
 TFrmAberturaCaixa::TFrmAberturaCaixa(TFrmMenu& menu, QWidget* parent)
@@ -52,9 +43,9 @@ TFrmAberturaCaixa::TFrmAberturaCaixa(TFrmMenu& menu, QWidget* parent)
     v->addLayout(topo);
 
     Valores = new TQuadroValoresCaixa(QStringLiteral("abertura_"), this);
-    FechamentoAnterior = SoLeitura(QStringLiteral("FechamentoAnterior"), this);
-    numero = SoLeitura(QStringLiteral("numero"), this);
-    data = SoLeitura(QStringLiteral("data"), this);
+    FechamentoAnterior = CampoFechamento(QStringLiteral("FechamentoAnterior"), this);
+    numero = CampoFechamento(QStringLiteral("numero"), this);
+    data = CampoFechamento(QStringLiteral("data"), this);
     // Lined up with the amounts, above them.
     QFormLayout* f = Valores->formulario();
     f->insertRow(0, QStringLiteral("Fechamento Anterior"), FechamentoAnterior);
