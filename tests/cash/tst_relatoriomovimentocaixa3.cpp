@@ -4,7 +4,7 @@
 #include "cash/RelatorioMovimentoCaixa3.h"
 #include "cash/uFrmRelatorioMovimentoCaixa3.h"
 #include "platform/core/Clock.h"
-#include "tests/parties/ApoioRelatorios.h"
+#include "tests/cash/ApoioRelatoriosCaixa.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/Literais.h"
@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tulvar;
@@ -23,6 +22,7 @@ using test::InsereLinha;
 using test::InsereMovimentoCaixa;
 using test::InsereVencimento;
 using test::InsereVendaCaixa;
+using test::TextoPdf;
 
 namespace {
 
@@ -31,13 +31,6 @@ QDate dia(int d) {
 }
 
 const Periodo kTresDias{dia(10), dia(12)};
-
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> valores) {
-    QVariantMap r;
-    for (const auto& [k, v] : valores)
-        r.insert(QString::fromLatin1(k), v);
-    return r;
-}
 
 void recebida(db::Connection& c, qint64 venda) {
     InsereLinha(c, QStringLiteral("receber"),
@@ -57,18 +50,19 @@ void loja(db::Connection& c) {
         c, 1,
         {{QStringLiteral("visa_debito_juro"), V("2")}, {QStringLiteral("visa_debito_dias_reembolso"), 3}});
     InsereVendaCaixa(c, 1, dia(8),
-                     m({{"cartao", V("100")},
-                        {"total", V("100")},
-                        {"tipo_cartao", QStringLiteral("D")},
-                        {"bandeira", QStringLiteral("V")}}));
+                     test::Colunas({{"cartao", V("100")},
+                                    {"total", V("100")},
+                                    {"tipo_cartao", QStringLiteral("D")},
+                                    {"bandeira", QStringLiteral("V")}}));
     sessao(c, 1, dia(10), "100");
     sessao(c, 1, dia(11), "50");
     const qint64 troco = InsereVendaCaixa(
         c, 1, dia(10),
-        m({{"dinheiro", V("50")}, {"troco", V("5")}, {"total", V("45")}, {"vale_compra", V("3")}}));
+        test::Colunas(
+            {{"dinheiro", V("50")}, {"troco", V("5")}, {"total", V("45")}, {"vale_compra", V("3")}}));
     recebida(c, troco);
     const qint64 devolvida =
-        InsereVendaCaixa(c, 1, dia(10), m({{"dinheiro", V("100")}, {"total", V("100")}}));
+        InsereVendaCaixa(c, 1, dia(10), test::Colunas({{"dinheiro", V("100")}, {"total", V("100")}}));
     recebida(c, devolvida);
     InsereLinha(c, QStringLiteral("vendas2"),
                 {{QStringLiteral("numero"), devolvida},
@@ -91,45 +85,40 @@ void loja(db::Connection& c) {
                  {QStringLiteral("tipo"), QStringLiteral("P")},
                  {QStringLiteral("lancado"), QStringLiteral("S")},
                  {QStringLiteral("total"), V("80")}});
-    InsereVendaCaixa(c, 2, dia(10), m({{"dinheiro", V("1000")}, {"total", V("1000")}}));
+    InsereVendaCaixa(c, 2, dia(10), test::Colunas({{"dinheiro", V("1000")}, {"total", V("1000")}}));
 
     InsereMovimentoCaixa(c, 1, dia(10), QStringLiteral("R"),
-                         m({{"dinheiro", V("20")},
-                            {"juro_recebimento", V("2")},
-                            {"total", V("20")},
-                            {"credito_compra_gerado", V("1")},
-                            {"codigo_cliente", 7},
-                            {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
-                            {"estornado", QStringLiteral("N")}}));
+                         test::Colunas({{"dinheiro", V("20")},
+                                        {"juro_recebimento", V("2")},
+                                        {"total", V("20")},
+                                        {"credito_compra_gerado", V("1")},
+                                        {"codigo_cliente", 7},
+                                        {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
+                                        {"estornado", QStringLiteral("N")}}));
     InsereMovimentoCaixa(c, 1, dia(11), QStringLiteral("D"),
-                         m({{"dinheiro", V("20")},
-                            {"total", V("20")},
-                            {"codigo_cliente", 7},
-                            {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
-                            {"estornado", QStringLiteral("N")}}));
+                         test::Colunas({{"dinheiro", V("20")},
+                                        {"total", V("20")},
+                                        {"codigo_cliente", 7},
+                                        {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
+                                        {"estornado", QStringLiteral("N")}}));
     InsereMovimentoCaixa(c, 1, dia(11), QStringLiteral("G"),
-                         m({{"dinheiro", V("8")},
-                            {"total", V("8")},
-                            {"codigo_despesa", 2},
-                            {"nome_despesa", QStringLiteral("LANCHE")},
-                            {"estornado", QStringLiteral("N")}}));
+                         test::Colunas({{"dinheiro", V("8")},
+                                        {"total", V("8")},
+                                        {"codigo_despesa", 2},
+                                        {"nome_despesa", QStringLiteral("LANCHE")},
+                                        {"estornado", QStringLiteral("N")}}));
     InsereMovimentoCaixa(c, 1, dia(12), QStringLiteral("G"),
-                         m({{"dinheiro", V("30")},
-                            {"total", V("30")},
-                            {"codigo_fornecedor", 4},
-                            {"nome_fornecedor", QStringLiteral("ATACADO BOM PRECO")},
-                            {"estornado", QStringLiteral("N")}}));
+                         test::Colunas({{"dinheiro", V("30")},
+                                        {"total", V("30")},
+                                        {"codigo_fornecedor", 4},
+                                        {"nome_fornecedor", QStringLiteral("ATACADO BOM PRECO")},
+                                        {"estornado", QStringLiteral("N")}}));
     InsereMovimentoCaixa(c, 1, dia(11), QStringLiteral("U"),
-                         m({{"dinheiro", V("500")},
-                            {"total", V("500")},
-                            {"codigo_receita", 3},
-                            {"nome_receita", QStringLiteral("VENDA DE SUCATA")},
-                            {"estornado", QStringLiteral("S")}}));
-}
-
-QString pdf(report::Report& r) {
-    QTemporaryDir dir;
-    return test::paginasPdf(r, dir).join(u'\f').simplified();
+                         test::Colunas({{"dinheiro", V("500")},
+                                        {"total", V("500")},
+                                        {"codigo_receita", 3},
+                                        {"nome_receita", QStringLiteral("VENDA DE SUCATA")},
+                                        {"estornado", QStringLiteral("S")}}));
 }
 
 QStringList coluna(const db::Result& r, const char* col) {
@@ -205,7 +194,7 @@ private Q_SLOTS:
         r.setParam(QStringLiteral("pCabecalho"), S("Relatório De Movimento De Caixa Simples"));
         r.setParam(QStringLiteral("pObs"), ObsPeriodo(kTresDias));
         r.setParam(QStringLiteral("pEstacao"), S("De 1 Até 1"));
-        const QString t = pdf(r);
+        const QString t = TextoPdf(r);
         for (const QString& x :
              {S("CAIXA De 1 Até 1"), S("VENDA Á VISTA"), S("RECEBIMENTOS"), S("PAGAMENTOS"), S("SANGRIAS"),
               S("DEVOLUÇÕES"), S("ESTORNADOS"), S("VENDA DE SUCATA"), S("ATACADO BOM PRECO"),

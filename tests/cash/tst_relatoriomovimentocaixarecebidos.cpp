@@ -4,7 +4,7 @@
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
 #include "cash/uFrmRelatorioMovimentoCaixaRecebidos.h"
 #include "platform/core/Clock.h"
-#include "tests/parties/ApoioRelatorios.h"
+#include "tests/cash/ApoioRelatoriosCaixa.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/Literais.h"
@@ -13,7 +13,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tulvar;
@@ -21,6 +20,7 @@ using namespace tulvar::cash;
 using test::InsereLinha;
 using test::InsereMovimentoCaixa;
 using test::InsereVencimento;
+using test::TextoPdf;
 
 namespace {
 
@@ -29,13 +29,6 @@ QDate dia(int d) {
 }
 
 const Periodo kPeriodo{dia(10), dia(11)};
-
-QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> valores) {
-    QVariantMap r;
-    for (const auto& [k, v] : valores)
-        r.insert(QString::fromLatin1(k), v);
-    return r;
-}
 
 // A receivable of the customer settled by the receipt `lancamento`, in part when `abc` is "*".
 void quita(db::Connection& c, qint64 lancamento, int documento, const char* valor, const char* abc) {
@@ -54,11 +47,6 @@ void quita(db::Connection& c, qint64 lancamento, int documento, const char* valo
                  {QStringLiteral("lanc_receber"), receber}});
 }
 
-QString pdf(report::Report& r) {
-    QTemporaryDir dir;
-    return test::paginasPdf(r, dir).join(u'\f').simplified();
-}
-
 } // namespace
 
 class TstRelatorioMovimentoCaixaRecebidos : public QObject {
@@ -71,33 +59,34 @@ private Q_SLOTS:
     void recebimentosParcelasTotais() {
         test::TestDatabase tdb;
         db::Connection& c = tdb.conn();
-        const qint64 misto = InsereMovimentoCaixa(c, 1, dia(10), QStringLiteral("R"),
-                                                  m({{"dinheiro", V("30")},
-                                                     {"cheque_bom", V("20")},
-                                                     {"total", V("50")},
-                                                     {"codigo_cliente", 7},
-                                                     {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
-                                                     {"nome_usuario", QStringLiteral("ANA")},
-                                                     {"estornado", QStringLiteral("N")}}));
+        const qint64 misto =
+            InsereMovimentoCaixa(c, 1, dia(10), QStringLiteral("R"),
+                                 test::Colunas({{"dinheiro", V("30")},
+                                                {"cheque_bom", V("20")},
+                                                {"total", V("50")},
+                                                {"codigo_cliente", 7},
+                                                {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
+                                                {"nome_usuario", QStringLiteral("ANA")},
+                                                {"estornado", QStringLiteral("N")}}));
         quita(c, misto, 501, "30", "A");
         quita(c, misto, 502, "20", "*");
         const qint64 cheque = InsereMovimentoCaixa(c, 1, dia(11), QStringLiteral("R"),
-                                                   m({{"cheque_bom", V("15")},
-                                                      {"total", V("15")},
-                                                      {"juro_recebimento", V("1.5")},
-                                                      {"estornado", QStringLiteral("N")}}));
+                                                   test::Colunas({{"cheque_bom", V("15")},
+                                                                  {"total", V("15")},
+                                                                  {"juro_recebimento", V("1.5")},
+                                                                  {"estornado", QStringLiteral("N")}}));
         InsereVencimento(c, QStringLiteral("caimov4"), cheque, dia(11), V("12"));
         const qint64 estornado = InsereMovimentoCaixa(
             c, 1, dia(10), QStringLiteral("R"),
-            m({{"dinheiro", V("99")}, {"total", V("99")}, {"estornado", QStringLiteral("S")}}));
+            test::Colunas({{"dinheiro", V("99")}, {"total", V("99")}, {"estornado", QStringLiteral("S")}}));
         quita(c, estornado, 503, "99", "A");
         InsereVencimento(c, QStringLiteral("caimov5"), estornado, dia(10), V("9"));
         const qint64 outra = InsereMovimentoCaixa(
             c, 2, dia(10), QStringLiteral("R"),
-            m({{"dinheiro", V("70")}, {"total", V("70")}, {"estornado", QStringLiteral("N")}}));
+            test::Colunas({{"dinheiro", V("70")}, {"total", V("70")}, {"estornado", QStringLiteral("N")}}));
         quita(c, outra, 504, "70", "A");
         const qint64 venda =
-            test::InsereVendaCaixa(c, 1, dia(9), m({{"cheque_pre", V("5")}, {"total", V("5")}}));
+            test::InsereVendaCaixa(c, 1, dia(9), test::Colunas({{"cheque_pre", V("5")}, {"total", V("5")}}));
         InsereVencimento(c, QStringLiteral("vendas5"), venda, dia(11), V("5"));
 
         MovimentoCaixaRecebidos r = ConsultaMovimentoCaixaRecebidos(c, kPeriodo, 1);
@@ -122,7 +111,7 @@ private Q_SLOTS:
         rel.setParam(QStringLiteral("pEmpresa"), QStringLiteral("LOJA DO BAIRRO LTDA"));
         rel.setParam(QStringLiteral("pCabecalho"), S("Relatório De Movimento De Caixa(Recebidos)"));
         rel.setParam(QStringLiteral("pObs"), ObsPeriodo(kPeriodo));
-        const QString t = pdf(rel);
+        const QString t = TextoPdf(rel);
         for (const QString& x : {S("RECEBIMENTOS"), S("7 / MARIA DAS DORES"), S("DINHEIRO, CHEQUE BOM"),
                                  S("Usuario: ANA"), S("PARCIAL"), S("Lanc. Receber"), S("TOTALIZADORES"),
                                  S("Total Juros............. 1,50"), S("82,00")})
