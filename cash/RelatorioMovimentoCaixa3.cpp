@@ -373,7 +373,7 @@ Report RelatorioMovimentoCaixaSimples() {
 
     // The summary: each list's sums by means, then the period's figures.
     const double rotulo = 45;
-    Band resumo(8 + 5 * 7 + 95);
+    Band resumo(8 + 5 * 7 + 75);
     resumo << hline(0, 1, w, 0.5);
     double x = rotulo;
     for (const auto& [r, c] : kMeiosColunas) {
