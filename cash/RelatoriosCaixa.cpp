@@ -344,11 +344,8 @@ Report RelatorioTotalCaixa() {
     return r;
 }
 
-Report RelatorioMovimentoCaixa() {
-    Report r(QStringLiteral("RelatorioMovimentoCaixa"));
-    PageLayout& p = QuadroLista(r);
-    const double w = p.bodyWidth();
-    const QString t = QStringLiteral("Tabela2");
+Band BandaTotalizadoresMovimento(const QString& vista, double w, const char* rotuloJuros) {
+    const QString& t = vista;
     Band b(110);
     b << text(lit(QStringLiteral("TOTALIZADORES")), 0, 1, w, 6).font(arial(12, true)).center()
       << rotuloPt(QStringLiteral("ESPECIFICAÇÕES"), 20, 9, 80, 10) << hline(20, 15, 120);
@@ -362,7 +359,7 @@ Report RelatorioMovimentoCaixa() {
         {"Total Outros..................", field(t, QStringLiteral("outros"), dinheiro())},
         {"Total Troco...................", field(t, QStringLiteral("troco"), dinheiro())},
         {"Total Desconto.............", field(t, QStringLiteral("desconto"), dinheiro())},
-        {"Total Juros...................", field(t, QStringLiteral("juros"), dinheiro())},
+        {rotuloJuros, field(t, QStringLiteral("juros"), dinheiro())},
         {"Sangria.........................", field(t, QStringLiteral("sangria"), dinheiro())},
         {"Suprimento...................", field(t, QStringLiteral("suprimento"), dinheiro())},
         {"Total Cartão Cai............", param(QStringLiteral("pCARTAO_CAI"))},
@@ -374,7 +371,14 @@ Report RelatorioMovimentoCaixa() {
     }
     b << hline(20, y + 0.5, 120) << rotuloPt(QStringLiteral("TOTAL.............."), 20, y + 2, 70, 11)
       << valor(param(QStringLiteral("pTOTAL")), 95, y + 2, 45, 11).bold();
-    p.add(b);
+    return b;
+}
+
+Report RelatorioMovimentoCaixa() {
+    Report r(QStringLiteral("RelatorioMovimentoCaixa"));
+    PageLayout& p = QuadroLista(r);
+    p.add(BandaTotalizadoresMovimento(QStringLiteral("Tabela2"), p.bodyWidth(),
+                                      "Total Juros..................."));
     return r;
 }
 

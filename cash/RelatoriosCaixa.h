@@ -28,5 +28,8 @@ report::Report RelatorioTotalCaixaFarmacia();
 report::Report RelatorioTotalCaixa();
 // The station's summary "Tabela2" with `pCARTAO`, `pCHEQUE`, `pCARTAO_CAI`, `pCHEQUE_CAI`, `pTOTAL`.
 report::Report RelatorioMovimentoCaixa();
+// The movement totals "TOTALIZADORES" / "ESPECIFICAÇÕES" over the one-row view `vista` and the
+// parameters pCHEQUE, pCARTAO, pCARTAO_CAI, pCHEQUE_CAI and pTOTAL; the interest line as given.
+report::Band BandaTotalizadoresMovimento(const QString& vista, double w, const char* rotuloJuros);
 
 } // namespace tulvar::cash

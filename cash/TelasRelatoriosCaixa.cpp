@@ -3,6 +3,8 @@
 #include "cash/uFrmRelatorioCaixa.h"
 #include "cash/uFrmRelatorioFechamentoCaixa.h"
 #include "cash/uFrmRelatorioMovimentoCaixa.h"
+#include "cash/uFrmRelatorioMovimentoCaixa3.h"
+#include "cash/uFrmRelatorioMovimentoCaixaRecebidos.h"
 #include "cash/uFrmRelatorioTotalCaixa.h"
 #include "cash/uFrmRelatorioTotalVendasRecebimentos.h"
 #include "shell/ParametrosEstacao.h"
@@ -31,6 +33,13 @@ void RegistraTelasRelatoriosCaixa() {
                  [](TFrmMenu& m) { return new TFrmRelatorioTotalCaixa(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioTotaldeVendaseRecebimentos1"), FrmRelatorioTotalVendasRecebimentos,
                  [](TFrmMenu& m) { return new TFrmRelatorioTotalVendasRecebimentos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RElatriodeMovimentoCaixaSimples1"), FrmRelatorioMovimentoCaixa3,
+                 [](TFrmMenu& m) { return new TFrmRelatorioMovimentoCaixa3(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeMovimentoDeCaixaRecebidos1"), FrmRelatorioMovimentoCaixaRecebidos,
+                 [](TFrmMenu& m) {
+                     return new TFrmRelatorioMovimentoCaixaRecebidos(nullptr, &m.Conexao(),
+                                                                     NumeroEstacao(m.nParametrosEstacao));
+                 });
     RegistraComando(QStringLiteral("RelatrioMovimentodeCaixaSimplificado1"),
                     [](TFrmMenu& m, QAction& item) { AbreRelatorioMovimentoSimplificado(m, &item); });
 }

@@ -1,0 +1,33 @@
+#include "cash/uFrmRelatorioMovimentoCaixaRecebidos.h"
+
+#include "cash/RelatorioMovimentoCaixaRecebidos.h"
+
+using namespace tulvar;
+using namespace tulvar::cash;
+
+TFrmRelatorioMovimentoCaixaRecebidos* FrmRelatorioMovimentoCaixaRecebidos = nullptr;
+
+TFrmRelatorioMovimentoCaixaRecebidos::TFrmRelatorioMovimentoCaixaRecebidos(QWidget* parent,
+                                                                           db::Connection* conexao,
+                                                                           int estacao)
+    : TJanelaRelatorioCaixa(QStringLiteral("Relatório De Movimento De Caixa(Recebidos)"), parent, conexao),
+      estacao_(estacao) {
+    setObjectName(QStringLiteral("FrmRelatorioMovimentoCaixaRecebidos"));
+    concluiTela(QStringLiteral("Confirmar"), QStringLiteral("Cancelar"));
+    periodoHoje();
+    move(0, 0);
+}
+
+TFrmRelatorioMovimentoCaixaRecebidos::~TFrmRelatorioMovimentoCaixaRecebidos() {
+    if (FrmRelatorioMovimentoCaixaRecebidos == this)
+        FrmRelatorioMovimentoCaixaRecebidos = nullptr;
+}
+
+void TFrmRelatorioMovimentoCaixaRecebidos::confirmarClick() {
+    executaRelatorio([this](const Periodo& p) {
+        report::Report r =
+            RelatorioMovimentoCaixaRecebidos(ConsultaMovimentoCaixaRecebidos(conexao(), p, estacao_));
+        parametros(r, ObsPeriodo(p));
+        Executa(r);
+    });
+}
