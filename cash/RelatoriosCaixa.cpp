@@ -324,7 +324,9 @@ Report RelatorioTotalCaixa() {
     for (double xr : {larguraData, larguraData + larguraNumero})
         linha << vline(xr, 0, 5.5).colourIf(cor);
     for (const Linha& l : kColunasDetalhe) {
-        cols << text(lit(QString::fromUtf8(l.rotulo)), x, 9, lv - 0.5, 5).font(arial(6.5, true)).right();
+        // Seventeen columns share a landscape page: at 6.5 points the longer titles ran into their
+        // neighbours.
+        cols << text(lit(QString::fromUtf8(l.rotulo)), x, 9, lv - 0.5, 5).font(arial(5.5, true)).right();
         linha << vline(x, 0, 5.5).colourIf(cor)
               << valor(field(QString::fromLatin1(l.campo), dinheiro()), x, 0.5, lv - 0.7, 6.5);
         x += lv;
