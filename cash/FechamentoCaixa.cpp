@@ -122,6 +122,53 @@ TComprovante ComprovanteFechamentoSimples(const TDadosComprovanteCaixa& dados, c
     return c;
 }
 
+TComprovante ComprovanteFechamentoCompleto(const QString& documento, const TDadosComprovanteCaixa& dados,
+                                           const TCaixaFechamento& caixa, const Decimal& desconto,
+                                           int linhasPular) {
+    const int w = kLarguraComprovante;
+    const auto valor = [&](const char* rotulo, const char* coluna) {
+        return LinhaRotulo(QLatin1String(rotulo), caixa.valor(QLatin1String(coluna)));
+    };
+    TComprovante c;
+    c.documento = documento;
+    c.avanco = linhasPular;
+    c.linha(TextoAoCentro(dados.empresa, w))
+        .linha(QString())
+        .linha(TextoAoCentro(QStringLiteral("FECHAMENTO"), w))
+        .linha(LinhaData(dados))
+        .linha(Replicate(QStringLiteral("-"), w))
+        .linha(LinhaRotulo(QStringLiteral("Numero"), QString::number(caixa.numero)))
+        .linha(LinhaRotulo(QStringLiteral("Data"), caixa.data))
+        .linha(valor("Abertura", "abertura_total"))
+        .linha(valor("Suprimento", "suprim_total"))
+        .linha(valor("Sangria", "sangria_total"))
+        .linha(valor("Devolucao", "total_devolucao"))
+        .linha(valor("Recebimento", "receb_total"))
+        .linha(valor("Venda A Prazo", "total_venda_prazo"))
+        .linha(valor("Venda A Vista", "venda_total"))
+        .linha(valor("Cartao", "cartao"))
+        .linha(valor("Total de Vendas", "total_venda_prazo_vista"))
+        .linha(LinhaRotulo(QStringLiteral("Desconto"), desconto))
+        .linha(valor("Juros", "juros"))
+        .linha(valor("Total Movimentacao", "total_movimentacao"))
+        .linha(valor("Fechamento", "fechamento"))
+        .linha(QString())
+        .linha(LinhaRotulo(QStringLiteral("Desconto"), desconto))
+        .linha(QString())
+        .linha(Replicate(QStringLiteral("_"), 31))
+        .linha(TextoAoCentro(dados.usuario, w))
+        .linha(QString())
+        .linha(QString())
+        .linha(Replicate(QStringLiteral("-"), w));
+    return c;
+}
+
+bool ImprimeComprovanteFechamento(const TImpressoraCaixa& impressora, const TComprovante& comprovante) {
+    const TSaidaComprovante saida = SaidaComprovante(impressora.impressora);
+    const bool impresso = ImprimeComprovante(impressora, comprovante);
+    return impresso || saida == TSaidaComprovante::Nenhuma || saida == TSaidaComprovante::Bobina;
+}
+
 void VoltaDataFechamento(bool& voltaData, const QDateTime& atualizaData) {
     if (voltaData && atualizaData.isValid() && tulvar::Clock::today() != atualizaData.date()) {
         const QTime agora = tulvar::Clock::time();

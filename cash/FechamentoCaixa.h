@@ -53,6 +53,17 @@ TComprovante ComprovanteFechamento(const QString& documento, const TDadosComprov
 TComprovante ComprovanteFechamentoSimples(const TDadosComprovanteCaixa& dados, const TCaixaFechamento& caixa,
                                           const tulvar::Decimal& desconto, int linhasPular);
 
+// The full closing's raw voucher (code "04"), 48 columns: fifteen value lines, the discount once
+// more, the cashier's signature, then ESC m and the feed.
+TComprovante ComprovanteFechamentoCompleto(const QString& documento, const TDadosComprovanteCaixa& dados,
+                                           const TCaixaFechamento& caixa, const tulvar::Decimal& desconto,
+                                           int linhasPular);
+
+// Prints a closing voucher by the printer's code. False only when the printing layer refused the
+// job (its message shown): the closing then stops with the session still open, so the cashier
+// can confirm again. The receipt printer's port messages do not stop a closing.
+bool ImprimeComprovanteFechamento(const TImpressoraCaixa& impressora, const TComprovante& comprovante);
+
 // After a manager's reopening of an earlier day (`voltaData`), the program's business date goes
 // back to the real date `atualizaData`, keeping the time of day; the flag is cleared in any case.
 // The computer's clock is never touched.

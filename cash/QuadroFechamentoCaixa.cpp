@@ -13,6 +13,18 @@ QLineEdit* CampoFechamento(const QString& nome, QWidget* pai) {
     return e;
 }
 
+const QList<TQuadroFechamentoCaixa::TItem>& ItensMeiosFechamento() {
+    static const QList<TQuadroFechamentoCaixa::TItem> itens = {
+        {QStringLiteral("Dinheiro"), QStringLiteral("dinheiro")},
+        {QStringLiteral("Cheque Bom"), QStringLiteral("cheque_bom")},
+        {QStringLiteral("Cheque Pré"), QStringLiteral("cheque_pre")},
+        {QStringLiteral("Cartão"), QStringLiteral("cartao")},
+        {QStringLiteral("Ticket"), QStringLiteral("ticket")},
+        {QStringLiteral("Outros"), QStringLiteral("outros")},
+    };
+    return itens;
+}
+
 TQuadroFechamentoCaixa::TQuadroFechamentoCaixa(const QString& titulo, const QList<TItem>& itens,
                                                QWidget* parent)
     : QGroupBox(titulo, parent), itens_(itens) {

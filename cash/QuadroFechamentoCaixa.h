@@ -31,5 +31,8 @@ private:
     QMap<QString, QLineEdit*> campos_;
 };
 
+// The six means of payment, as both closings head their "Totalizadores".
+const QList<TQuadroFechamentoCaixa::TItem>& ItensMeiosFechamento();
+
 // A read-only figure box, right-aligned, out of the focus chain.
 QLineEdit* CampoFechamento(const QString& nome, QWidget* pai);

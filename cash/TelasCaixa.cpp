@@ -3,12 +3,12 @@
 #include "cash/EntradaCaixaVenda.h"
 #include "cash/TelasRelatoriosCaixa.h"
 #include "cash/uFrmAberturaCaixa.h"
+#include "cash/uFrmFechamentoCaixa.h"
 #include "cash/uFrmFechamentoCaixaSimples.h"
 #include "cash/uFrmParametrosCaixa.h"
 #include "cash/uFrmSangriaCaixa.h"
 #include "cash/uFrmSuprimentoCaixa.h"
 #include "shell/RegistroTelas.h"
-#include "shell/funcoes_mensagens.h"
 
 void RegistraTelasCaixa() {
     // A credit sale's down payment goes into this station's open session.
@@ -33,9 +33,8 @@ void RegistraTelasCaixa() {
             MostraTela(
                 m, FrmFechamentoCaixaSimples,
                 [](TFrmMenu& menu) { return new TFrmFechamentoCaixaSimples(menu); }, &item);
-        // The full closing screen is not built yet: say so instead of doing nothing.
         else if (tela == TTelaFechamentoCaixa::Completo)
-            Alerta(QStringLiteral("O Fechamento De Caixa completo ainda não está disponível nesta versão: "
-                                  "a estação fecha o caixa pelo fechamento simples (Parâmetros Caixa)."));
+            MostraTela(
+                m, FrmFechamentoCaixa, [](TFrmMenu& menu) { return new TFrmFechamentoCaixa(menu); }, &item);
     });
 }

@@ -3,7 +3,6 @@
 #include "cash/QuadroFechamentoCaixa.h"
 #include "cash/TotaisCaixa.h"
 #include "platform/core/Clock.h"
-#include "platform/fiscal/ImpressoraFiscal.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -17,8 +16,6 @@
 TFrmFechamentoCaixaSimples* FrmFechamentoCaixaSimples = nullptr;
 
 namespace {
-
-const QString kNaoAberto = QStringLiteral("Caixa Não Está Aberto! Verifique!");
 
 using TItem = TQuadroFechamentoCaixa::TItem;
 
@@ -38,24 +35,19 @@ const QList<TItem>& ItensGeral() {
 }
 
 const QList<TItem>& ItensTotalizadores() {
-    static const QList<TItem> itens = {
-        {QStringLiteral("Dinheiro"), QStringLiteral("dinheiro")},
-        {QStringLiteral("Cheque Bom"), QStringLiteral("cheque_bom")},
-        {QStringLiteral("Cheque Pré"), QStringLiteral("cheque_pre")},
-        {QStringLiteral("Cartão"), QStringLiteral("cartao")},
-        {QStringLiteral("Ticket"), QStringLiteral("ticket")},
-        {QStringLiteral("Outros"), QStringLiteral("outros")},
-        {QStringLiteral("Venda a Prazo"), QStringLiteral("total_venda_prazo")},
-        {QStringLiteral("Troco"), QStringLiteral("troco")},
-    };
+    static const QList<TItem> itens =
+        ItensMeiosFechamento() + QList<TItem>{
+                                     {QStringLiteral("Venda a Prazo"), QStringLiteral("total_venda_prazo")},
+                                     {QStringLiteral("Troco"), QStringLiteral("troco")},
+                                 };
     return itens;
 }
 
 } // namespace
 
 TFrmFechamentoCaixaSimples::TFrmFechamentoCaixaSimples(TFrmMenu& menu, QWidget* parent)
-    : TJanelaCaixa(menu, QStringLiteral("FrmFechamentoCaixaSimples"), QStringLiteral("Fechamento De Caixa"),
-                   parent) {
+    : TJanelaFechamentoCaixa(menu, QStringLiteral("FrmFechamentoCaixaSimples"),
+                             QStringLiteral("Fechamento De Caixa"), parent) {
     auto* v = new QVBoxLayout(this);
     estacao = new QLabel(this);
     estacao->setObjectName(QStringLiteral("estacao"));
@@ -98,36 +90,15 @@ void TFrmFechamentoCaixaSimples::FormShow() {
 }
 
 void TFrmFechamentoCaixaSimples::ConfirmarClick() {
-    using namespace tulvar::fiscal;
-    // Closed from another window or station since the screen was shown: nothing is closed twice.
-    if (!caixa_ || !CaixaAindaAberto(Conexao(), caixa_->numero)) {
-        Alerta(kNaoAberto);
-        close();
+    if (!CaixaContinuaAberto())
         return;
-    }
-    if (bECF) {
-        if (!Pergunta(QStringLiteral("Deseja Realmente Fechar O Caixa ?")))
-            return;
-        iRetorno = Bematech_FI_FechamentoDoDia();
-        if (!Analisa_iRetorno_Ok())
-            return;
-    } else {
-        const TImpressoraCaixa impressora = Impressora();
-        const TSaidaComprovante saida = SaidaComprovante(impressora.impressora);
-        if (saida == TSaidaComprovante::Bruta)
-            ImprimeComprovante(impressora,
-                               ComprovanteFechamentoSimples(DadosComprovante(), *caixa_, desconto_,
-                                                            impressora.numero_linhas_pular));
-        else if (saida != TSaidaComprovante::Nenhuma)
-            ImprimeComprovante(impressora,
-                               ComprovanteFechamento(windowTitle(), DadosComprovante(), *caixa_, desconto_,
-                                                     saida, impressora.numero_linhas_pular));
-    }
-    if (!FechaCaixa(Conexao(), caixa_->numero, std::nullopt)) {
-        Alerta(kNaoAberto);
-        close();
+    if (!FechaDiaOuImprime([this](const TImpressoraCaixa& impressora) {
+            return ComprovanteFechamentoSimples(DadosComprovante(), *caixa_, desconto_,
+                                                impressora.numero_linhas_pular);
+        }))
         return;
-    }
+    if (!MarcaFechado(std::nullopt))
+        return;
     Aviso(QStringLiteral("Caixa Fechado !"));
     close();
     VoltaDataFechamento(Menu().VoltaData, Menu().AtualizaData);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cash/FechamentoCaixa.h"
-#include "cash/JanelaCaixa.h"
+#include "cash/JanelaFechamentoCaixa.h"
 
 #include <QDate>
 
@@ -15,7 +15,7 @@ class TQuadroFechamentoCaixa;
 // found, totalled by the simple routine, a few figures, a short voucher, and only the row marked
 // closed. A station without a fiscal printer closes on one press, with no question; the shift
 // and the other cash screens stay as they are.
-class TFrmFechamentoCaixaSimples : public TJanelaCaixa {
+class TFrmFechamentoCaixaSimples : public TJanelaFechamentoCaixa {
     Q_OBJECT
 public:
     explicit TFrmFechamentoCaixaSimples(TFrmMenu& menu, QWidget* parent = nullptr);
@@ -33,8 +33,6 @@ private:
 
     TQuadroFechamentoCaixa* geral_ = nullptr;
     TQuadroFechamentoCaixa* totalizadores_ = nullptr;
-    std::optional<TCaixaFechamento> caixa_;
-    tulvar::Decimal desconto_;
 };
 
 // The one instance of the screen.

@@ -1,6 +1,7 @@
 #include "cash/uFrmFechamentoCaixaSimples.h"
 #include "cash/uFrmSangriaCaixa.h"
 #include "tests/cash/ApoioTelasCaixa.h"
+#include "tests/cash/SessaoFechamentoTeste.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/Golden.h"
@@ -32,26 +33,7 @@ class TstFechamentoCaixaSimples : public QObject {
         a->impressora(impressora, porta, pular);
         a->c().exec(S("update parametros_caixa set fechamento_simples = 'S' where estacao = 1"));
     }
-    // An open session of that date with a float of 100,00 and, in it, a supply of 50,00, a
-    // withdrawal of 20,00, a receipt of 30,00 with 1,50 of discount and a reversed supply of 7,00
-    // (left out); numbered 901 so the voucher's number is fixed.
-    int sessao(const QDate& data, int numero = 901) {
-        const int n = test::insereCaixa(a->c(), 1, data, 1, false);
-        a->c().exec(S("update caixa set numero = :novo, abertura_dinheiro = 100, abertura_total = 100 "
-                      "where numero = :n"),
-                    {{S("novo"), numero}, {S("n"), n}});
-        const auto mov = [&](const char* op, const char* valor, QVariantMap outras = {}) {
-            outras.insert(S("numero"), numero);
-            outras.insert(S("dinheiro"), QVariant::fromValue(D(valor)));
-            outras.insert(S("total"), QVariant::fromValue(D(valor)));
-            test::InsereMovimentoCaixa(a->c(), 1, data, QLatin1String(op), outras);
-        };
-        mov("U", "50");
-        mov("G", "20");
-        mov("R", "30", {{S("desconto"), QVariant::fromValue(D("1.50"))}});
-        mov("U", "7", {{S("estornado"), S("S")}});
-        return numero;
-    }
+    int sessao(const QDate& data, int numero = 901) { return test::SessaoFechamento(a->c(), data, numero); }
     QString coluna(int numero, const char* colunas) {
         return a->coluna(S("select concat_ws('|', %1) as v from caixa where numero = %2")
                              .arg(QLatin1String(colunas))
@@ -124,25 +106,13 @@ private Q_SLOTS:
         QCOMPARE(coluna(n, "fechado, turno"), S("S|1"));
         QCOMPARE(a->f().turno, 1);
         QCOMPARE(FrmSangriaCaixa, sangria);
-        QByteArray bytes;
-        if (impressora.startsWith(S("04")))
-            bytes = a->caixa->bytes();
-        else if (impressora.startsWith(S("01")))
-            bytes = a->padrao();
-        else if (impressora.startsWith(S("02")))
-            bytes = a->porta();
-        if (golden.isEmpty()) {
-            QVERIFY(a->caixa->bytes().isEmpty());
-            QVERIFY(a->padrao().isEmpty());
-            QVERIFY(a->porta().isEmpty());
-        } else {
+        const QByteArray bytes = test::ImpressoFechamento(*a, impressora);
+        if (golden.isEmpty())
+            QVERIFY(test::NadaImpresso(*a));
+        else
             TULVAR_COMPARE_GOLDEN(bytes, golden);
-        }
         if (impressora.startsWith(S("04"))) {
-            QByteArray fim("\x1Bw", 2);
-            for (int i = 0; i < pular; ++i)
-                fim += "\r\n";
-            QVERIFY(bytes.endsWith(fim));
+            QVERIFY(bytes.endsWith(test::FimBruto("\x1Bw", pular)));
             QVERIFY(!bytes.contains("\x1Bm"));
             QVERIFY(!bytes.contains("____"));
         }

@@ -8,6 +8,7 @@
 #include "shell/UFrmEnviarEmail.h"
 #include "shell/uFrmMenu.h"
 #include "tests/support/FakeSmtpServer.h"
+#include "tests/support/MensagemRecebida.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -31,33 +32,6 @@ namespace {
 
 const QString kPergunta = QStringLiteral(
     "Conta de Email não configurada nos parametros do sistema. Deseja utilizar conta padrão do sistema ?");
-
-// The headers of a received message, up to the first blank line.
-QByteArray Cabecalho(const QByteArray& dados) {
-    return dados.left(dados.indexOf("\r\n\r\n") + 2);
-}
-
-// The parts of a multipart message in order (each with its own headers).
-QList<QByteArray> Partes(const QByteArray& dados) {
-    const QByteArray cab = Cabecalho(dados);
-    const qsizetype b = cab.indexOf("boundary=\"") + 10;
-    const QByteArray fronteira = "--" + cab.mid(b, cab.indexOf('"', b) - b);
-    QList<QByteArray> r;
-    qsizetype pos = dados.indexOf(fronteira);
-    while (pos >= 0) {
-        const qsizetype inicio = pos + fronteira.size();
-        if (dados.mid(inicio, 2) == "--")
-            break;
-        const qsizetype fim = dados.indexOf(fronteira, inicio);
-        r << dados.mid(inicio + 2, fim - inicio - 2);
-        pos = fim;
-    }
-    return r;
-}
-
-QByteArray CorpoParte(const QByteArray& parte) {
-    return test::DecodificaBase64(parte.mid(parte.indexOf("\r\n\r\n") + 4));
-}
 
 } // namespace
 
@@ -146,22 +120,23 @@ private Q_SLOTS:
         QCOMPARE(s[0].senha, QStringLiteral("s3gr3do"));
         QCOMPARE(s[0].remetente, QStringLiteral("loja@example.com"));
         QCOMPARE(s[0].destinatarios, destinatarios);
-        const QByteArray cab = Cabecalho(s[0].dados);
+        const QByteArray cab = test::CabecalhoRecebido(s[0].dados);
         QVERIFY(
             cab.contains(QByteArray("From: =?UTF-8?B?" + QStringLiteral("Ótica Central").toUtf8().toBase64() +
                                     "?= <loja@example.com>\r\n")));
         QVERIFY(!cab.contains("\r\nTo:") && !cab.contains("\r\nCc:") && !cab.contains("\r\nBcc:"));
         QVERIFY(!s[0].dados.contains("cliente1@example.com"));
         QVERIFY(cab.contains("Content-Type: multipart/mixed; charset=UTF-8;"));
-        const auto partes = Partes(s[0].dados);
+        const auto partes = test::PartesRecebidas(s[0].dados);
         QCOMPARE(partes.size(), 2); // the empty entries were skipped
         QVERIFY(partes[0].startsWith("Content-Type: text/html; charset=UTF-8\r\n"));
-        QCOMPARE(CorpoParte(partes[0]), QStringLiteral("<p>Confiram</p>\n<b>Nossas Promoções</b>").toUtf8());
+        QCOMPARE(test::CorpoParteRecebida(partes[0]),
+                 QStringLiteral("<p>Confiram</p>\n<b>Nossas Promoções</b>").toUtf8());
         QVERIFY(partes[1].startsWith("Content-Type: application/x-zip-compressed; name="));
         QVERIFY(
             partes[1].contains(QByteArray("Content-Disposition: attachment; filename=\"=?UTF-8?B?" +
                                           QStringLiteral("orçamento 12.pdf").toUtf8().toBase64() + "?=\"")));
-        QCOMPARE(CorpoParte(partes[1]), QByteArray("%PDF-1.4\n\x01\x02 fim"));
+        QCOMPARE(test::CorpoParteRecebida(partes[1]), QByteArray("%PDF-1.4\n\x01\x02 fim"));
     }
 
     void blankHostAsksAndNoSendsNothing() {
@@ -212,8 +187,8 @@ private Q_SLOTS:
         QCOMPARE(s[0].usuario, QStringLiteral("padrao@example.com"));
         QCOMPARE(s[0].senha, QStringLiteral("padrao!"));
         QVERIFY(!s[0].loginCifrado);
-        QVERIFY(Cabecalho(s[0].dados).contains("From: \"Maria\" <padrao@example.com>\r\n"));
-        QCOMPARE(Partes(s[0].dados).size(), 1); // no attachment: the message only
+        QVERIFY(test::CabecalhoRecebido(s[0].dados).contains("From: \"Maria\" <padrao@example.com>\r\n"));
+        QCOMPARE(test::PartesRecebidas(s[0].dados).size(), 1); // no attachment: the message only
     }
 
     void failuresShowTheirMessage_data() {
@@ -309,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(visto, QStringLiteral("|"));
         QCOMPARE(srv.sessoes(1).size(), 1);
         QCOMPARE(srv.sessoes(1)[0].destinatarios, QStringList{QStringLiteral("digitado@example.com")});
-        QVERIFY(Cabecalho(srv.sessoes(1)[0].dados)
+        QVERIFY(test::CabecalhoRecebido(srv.sessoes(1)[0].dados)
                     .contains(QByteArray("Subject: =?UTF-8?B?" +
                                          QStringLiteral("Orçamento revisto").toUtf8().toBase64())));
 
