@@ -117,7 +117,7 @@ TFrmFechamentoCaixa::TFrmFechamentoCaixa(TFrmMenu& menu, QWidget* parent)
         new TQuadroFechamentoCaixa(QStringLiteral("Recebimento"), ItensCredito("receb_"), demonstrativo);
     auto* total = new TQuadroFechamentoCaixa(QStringLiteral("Total"), ItensCredito(""), demonstrativo);
     quadros_ = {geral, totalizadores, banco, cartao, venda, receb, total};
-    auto* d = new QHBoxLayout(demonstrativo);
+    auto* d = new QVBoxLayout(demonstrativo);
     d->addWidget(venda);
     d->addWidget(receb);
     d->addWidget(total);
@@ -141,17 +141,20 @@ TFrmFechamentoCaixa::TFrmFechamentoCaixa(TFrmMenu& menu, QWidget* parent)
     aviso->setObjectName(QStringLiteral("aviso_banco"));
     aviso->setStyleSheet(QStringLiteral("color: red;"));
 
+    auto* meio = new QVBoxLayout;
+    meio->addWidget(totalizadores);
+    meio->addWidget(banco);
+    meio->addWidget(aviso);
+    meio->addStretch(1);
     auto* direita = new QVBoxLayout;
-    direita->addWidget(totalizadores);
-    direita->addWidget(banco);
-    direita->addWidget(aviso);
     direita->addWidget(cartao);
+    direita->addWidget(demonstrativo);
     direita->addStretch(1);
     auto* grupos = new QHBoxLayout;
     grupos->addWidget(geral, 0, Qt::AlignTop);
+    grupos->addLayout(meio);
     grupos->addLayout(direita);
     v->addLayout(grupos);
-    v->addWidget(demonstrativo);
     v->addLayout(CriaBotoes());
     InstalaTeclas();
     // A failure while totalling leaves the screen as far as it got; confirming then finds no
