@@ -152,6 +152,25 @@ private Q_SLOTS:
         QVERIFY(w->campo(S("farmacia_popular"))->isVisible());
     }
 
+    // A failure while totalling is told in the program's words and leaves the screen as far as
+    // it got: nothing shown, and confirming closes nothing.
+    void falhaAoTotalizar() {
+        const int n = test::SessaoFechamento(a->c(), Clock::today());
+        a->c().exec(S("alter table caimov1 rename column juros to juros_antigo"));
+        TFrmFechamentoCaixa* w = nullptr;
+        {
+            ScriptedPrompts p;
+            p.expect(S("Ocorreu um erro inesperado, Contate o seu programador!"));
+            w = abre();
+            CONFERE(p);
+        }
+        QVERIFY(w);
+        QCOMPARE(w->estacao->text(), S("CAIXA: 1"));
+        QVERIFY(w->campo(S("fechamento"))->text().isEmpty());
+        confirma(w, {{kNaoAberto, PromptAnswer::Ok}});
+        QCOMPARE(coluna(n, "fechado"), S("N"));
+    }
+
     // Confirming closes the row with its shift, moves a session of today to the next shift,
     // closes the sale, withdrawal and supply screens and the window; the voucher goes out by
     // the printer's code and the default printer is put back.
