@@ -139,6 +139,23 @@ private Q_SLOTS:
         QCOMPARE(s->chamadas, (QStringList{QStringLiteral("etiqueta"), QStringLiteral("boletos")}));
     }
 
+    // Code "00": no receipt and none of the extras, but the label and boleto questions.
+    void codigoZeroSemExtras() {
+        f->Parametros({{QStringLiteral("impressora"), QStringLiteral("00 - Não Imprimir Recibo")},
+                       {QStringLiteral("imprimir_chamada"), true},
+                       {QStringLiteral("imprimir_etiqueta"), QStringLiteral("S")}});
+        f->c.exec(QStringLiteral("update produtos set retirar_estoque = 'S'"));
+        f->ambiente.tipoNegocio = 4;
+        tela.algum_Produto_FP = true;
+        const qint64 n = LancaVendaTeste(f->c, f->Venda({{QStringLiteral("boleto"), QStringLiteral("S")},
+                                                         {QStringLiteral("valor_farmaciapopular"), 5}}));
+        ScriptedPrompts prompts;
+        prompts.expect(kEtiqueta, PromptAnswer::No).expect(kBoletos, PromptAnswer::No);
+        QVERIFY(Imprime(n));
+        CONFERE(prompts);
+        QVERIFY(s->chamadas.isEmpty());
+    }
+
     void copias_data() {
         QTest::addColumn<int>("vias");
         QTest::addColumn<bool>("perguntaVia");
