@@ -278,4 +278,12 @@ bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpr
     return true;
 }
 
+void ImprimirVendaOtica(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& servicos,
+                        qint64 numero, pos::TTelaImpressao* tela, int via) {
+    TDespacho d{TCopiaImpressao::TelaVenda, c, ambiente, servicos, tela};
+    d.Abre(numero);
+    d.k.Clientes = LeClienteImpresso(c, d.venda.codigo_cliente);
+    servicos.ImprimirVendaOtica(d.k, via);
+}
+
 } // namespace tulvar::printing

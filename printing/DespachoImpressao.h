@@ -29,4 +29,9 @@ bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpr
                    TServicosImpressao& servicos, qint64 numero, const QString& np = QString(),
                    pos::TTelaImpressao* tela = nullptr);
 
+// The optical shop's receipt of a booked order, copy `via`, with the same settings and working
+// values as the dispatch's. Errors reach the caller.
+void ImprimirVendaOtica(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& servicos,
+                        qint64 numero, pos::TTelaImpressao* tela, int via);
+
 } // namespace tulvar::printing

@@ -22,14 +22,7 @@ public:
     }
     bool ImprimirVendaOtica(db::Connection& c, const pos::TVendaImpressao& venda, int via) override {
         // The optical receipt's own work prints it; until then it fails, and the booking says so.
-        TContextoImpressao k;
-        const TAmbienteImpressao amb = AmbienteAtual();
-        const TVendaImpressa v = LeVendaImpressa(c, venda.numero);
-        k.ambiente = &amb;
-        k.conexao = &c;
-        k.venda = &v;
-        k.tela = venda.tela;
-        ServicosImpressao().ImprimirVendaOtica(k, via);
+        printing::ImprimirVendaOtica(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela, via);
         return true;
     }
 };
