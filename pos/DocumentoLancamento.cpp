@@ -27,7 +27,7 @@ void Compartilhados(TContextoLancamento& k, const TServicosEmUso& s) {
 }
 
 TVendaImpressao ParaImprimir(const TContextoLancamento& k, bool linhasLancadas) {
-    return {&k.tabelas, k.numero, k.venda.np, linhasLancadas};
+    return {&k.tabelas, k.numero, k.venda.np, linhasLancadas, &k.venda.impressao};
 }
 
 TDocumentoPendente Pendente(const TContextoLancamento& k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "pos/TabelasVenda.h"
 
@@ -14,6 +15,18 @@
 
 namespace tulvar::pos {
 
+// What the printing reads of the sale screen as the operator left it, and the one field it resets:
+// once a sale has printed, the CPF/CNPJ typed for it is cleared for the next sale.
+struct TTelaImpressao {
+    QString tipo; // the sale kind chosen: "V" cash, "P" credit
+    QString codigo_cliente, nome_cliente;
+    QString vr_cpf_cnpj;
+    QString codigo_mecanico, Nome_Mecanico;
+    bool algum_Produto_FP = false; // a product of the government pharmacy programme is sold
+    Decimal Total_receber_cartao_desconto_maquina;
+    bool limparCpfCnpj = false; // set by the printing: the screen empties `vr_cpf_cnpj`
+};
+
 // The sale as the printing receives it: the station's work tables (header, installments, card
 // installments, cheques, services and boleto rows) and the booked sale's number. For an order
 // the lines are the booked ones (`vendas2` of the sale, with their discounts), otherwise the work
@@ -23,6 +36,8 @@ struct TVendaImpressao {
     qint64 numero = 0;
     QString np;
     bool linhasLancadas = false;
+    // The screen's values; without them the printing takes the booked header's.
+    TTelaImpressao* tela = nullptr;
 };
 
 class TImpressaoVenda {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "pos/GanchoImpressaoVenda.h"
 #include "pos/TabelasVenda.h"
 
 #include <QString>
@@ -20,8 +21,6 @@ class TransmissorNFCe;
 } // namespace tulvar::fiscal
 
 namespace tulvar::pos {
-
-class TImpressaoVenda;
 
 // The screen a table or room sale came from; the table and room screens say it when they hand the
 // account over. Without it nothing is released: the same number may be another open account.
@@ -57,6 +56,8 @@ struct TVendaTela {
     bool consumoApartamentoAberto = false;
     // Set after a committed sale: the screen shows its first page of lines.
     bool mostrarPrimeiraPagina = false;
+    // What the printing reads of the screen; it says there when the CPF/CNPJ field is to be emptied.
+    TTelaImpressao impressao;
 };
 
 // The places of the booking, in the order of its steps; a test hook may stop the booking after

@@ -8,6 +8,7 @@
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
 #include "pos/TelasVenda.h"
+#include "printing/TelasImpressao.h"
 #include "receivables/TelasRecebimento.h"
 #include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -29,6 +30,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasClientes();
     RegistraTelasCadastrosParceiros();
     RegistraTelasVenda();
+    RegistraImpressaoVenda();
     RegistraTelasManutencaoVendas();
     RegistraTelasCaixa();
     RegistraTelasRecebimento();

@@ -1,0 +1,78 @@
+#include "printing/ReciboBruto.h"
+
+#include "platform/print/RawPrinter.h"
+#include "shell/funcoes_campos.h"
+#include "shell/funcoes_impressoras.h"
+
+namespace tulvar::printing {
+
+void TPapelBruto::linha(const QString& texto) {
+    p_.sendData(texto + QStringLiteral("\r\n"));
+}
+
+void TPapelBruto::bytes(const QByteArray& b) {
+    p_.sendBytes(b);
+}
+
+QByteArray EscReset() {
+    return QByteArray("\x1B\x40", 2);
+}
+
+QByteArray EscCorte() {
+    return QByteArray("\x1B\x6D", 2);
+}
+
+void ImprimeBruto(const QString& trocaPara, const QString& titulo, bool cortaAposErro,
+                  const std::function<void(TPapelBruto&)>& linhas) {
+    ImprimirNaImpressora(trocaPara, [&] {
+        print::RawPrinter p; // the default printer when the job opens
+        p.openDoc(titulo);
+        TPapelBruto papel(p);
+        try {
+            linhas(papel);
+        } catch (...) {
+            if (cortaAposErro) {
+                try {
+                    papel.bytes(EscCorte());
+                    p.closeDoc();
+                } catch (...) {
+                    // The first error is the one to report.
+                }
+            }
+            throw;
+        }
+        papel.bytes(EscCorte());
+        p.closeDoc();
+    });
+}
+
+QString LinhaPagamento(const QString& rotulo, const Decimal& valor) {
+    return LinhaCampos({TCampoLinha::T(rotulo), TCampoLinha::R(Dinheiro(valor), 14, true)});
+}
+
+bool ImprimeFormaPagto(const QString& imprimir_formas_pagto, const Decimal& valor) {
+    return (imprimir_formas_pagto == QLatin1String("S") && valor > Decimal()) ||
+           imprimir_formas_pagto == QLatin1String("N");
+}
+
+QString LinhaParcela(int k, const TParcelaImpressa& p, const QDate& hoje) {
+    QString l =
+        LinhaCampos({TCampoLinha::R(QString::number(k) + QStringLiteral("§  -"), 6),
+                     TCampoLinha::T(QStringLiteral("  ")), TCampoLinha::L(Data(p.vencimento), 12),
+                     TCampoLinha::T(QStringLiteral("--->")), TCampoLinha::R(Dinheiro(p.valor), 16, true)});
+    if (p.vencimento.isValid() && p.vencimento == hoje)
+        l += QStringLiteral("(ENTRADA PAGA)");
+    return l;
+}
+
+QStringList TextoPromissoria(const TConfigSistema& empresa) {
+    return {QStringLiteral("Pagarei por esta unica via de NOTA PROMISSORIA"),
+            QStringLiteral("a: ") + empresa.NomeEmpresa + QStringLiteral(","),
+            QStringLiteral("CGC: ") + empresa.DadosAdicionais.CgcEmpresa +
+                QStringLiteral(", ou a sua ordem os"),
+            QStringLiteral("valores acima mencionados, nos respectivos"),
+            QStringLiteral("vencimentos em moeda corrente deste pais sob"),
+            QStringLiteral("as penas cabiveis pela lei vigente.")};
+}
+
+} // namespace tulvar::printing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+#include "printing/ContextoImpressao.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace tulvar::print {
+class RawPrinter;
+}
+
+// What the raw-text receipts of 48 and 40 columns share: the job with its closing part, and the
+// lines both lay out the same way.
+
+namespace tulvar::printing {
+
+// The lines of a receipt as they go to the raw printer, each ended by CR LF.
+class TPapelBruto {
+public:
+    explicit TPapelBruto(print::RawPrinter& p) : p_(p) {}
+    void linha(const QString& texto);
+    void branco() { linha(QString()); }
+    void bytes(const QByteArray& b);
+    void brancos(int n) {
+        for (int i = 0; i < n; ++i)
+            branco();
+    }
+
+private:
+    print::RawPrinter& p_;
+};
+
+QByteArray EscReset(); // ESC @
+QByteArray EscCorte(); // ESC m
+
+// Runs a raw receipt: `trocaPara` (when not empty) is the program's default printer while it
+// prints, and the one before comes back on every path. The job is titled for the copy. The cut
+// and the close follow the lines, also after an error when `cortaAposErro`; otherwise an error only
+// ends the job. Errors reach the caller; a printer that cannot be opened is one.
+void ImprimeBruto(const QString& trocaPara, const QString& titulo, bool cortaAposErro,
+                  const std::function<void(TPapelBruto&)>& linhas);
+
+// "Desconto.....: " and its amount: the caption and R14 of the amount.
+QString LinhaPagamento(const QString& rotulo, const Decimal& valor);
+// Printed under `imprimir_formas_pagto`: "S" only amounts above 0, "N" all, anything else none.
+bool ImprimeFormaPagto(const QString& imprimir_formas_pagto, const Decimal& valor);
+// The k-th installment (k from 1), with "(ENTRADA PAGA)" when it is due today.
+QString LinhaParcela(int k, const TParcelaImpressa& p, const QDate& hoje);
+// The six lines of the promissory note's text.
+QStringList TextoPromissoria(const TConfigSistema& empresa);
+
+} // namespace tulvar::printing

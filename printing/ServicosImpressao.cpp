@@ -1,0 +1,72 @@
+#include "printing/ServicosImpressao.h"
+
+#include "platform/core/Failure.h"
+#include "printing/ReciboEscPos.h"
+
+namespace tulvar::printing {
+
+void ImpressaoIndisponivel(const QString& oque) {
+    throw Failure(oque + QStringLiteral(" não está disponível nesta instalação."));
+}
+
+TExtratoSat::~TExtratoSat() = default;
+
+void TExtratoSat::ImprimirExtrato(const QByteArray&) {
+    ImpressaoIndisponivel(QStringLiteral("O extrato do SAT"));
+}
+
+void TExtratoSat::ImprimirExtratoResumido(const QByteArray&) {
+    ImpressaoIndisponivel(QStringLiteral("O extrato resumido do SAT"));
+}
+
+TServicosImpressao::~TServicosImpressao() = default;
+
+void TServicosImpressao::ImprimirRecibo(const QString& codigo, const TContextoImpressao& k) {
+    if (codigo == QLatin1String("04"))
+        ImprimeReciboEscPos(k);
+    else if (codigo == QLatin1String("06"))
+        ImprimeRecibo40Colunas(k);
+    else
+        ImpressaoIndisponivel(QStringLiteral("A impressão do modelo ") + codigo);
+}
+
+TCupomFiscal TServicosImpressao::ImprimirCupomFiscal(const TContextoImpressao&) {
+    // Nothing prints a coupon yet: the sale is not booked as one.
+    return {};
+}
+
+void TServicosImpressao::ImprimirVendaOtica(const TContextoImpressao&, int) {
+    ImpressaoIndisponivel(QStringLiteral("O recibo da ótica"));
+}
+
+void TServicosImpressao::ImprimirComprovanteFarmacia(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("O comprovante da farmácia popular"));
+}
+
+void TServicosImpressao::ImprimirChamada(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("A senha de chamada"));
+}
+
+void TServicosImpressao::ImprimirRomaneio(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("O romaneio"));
+}
+
+void TServicosImpressao::ImprimirEtiqueta(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("A etiqueta de entrega"));
+}
+
+TExtratoSat& TServicosImpressao::ExtratoSat() {
+    if (!extrato_)
+        extrato_.emplace();
+    return *extrato_;
+}
+
+void TServicosImpressao::ImprimirFPNaoFiscal(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("O comprovante não fiscal da farmácia popular"));
+}
+
+void TServicosImpressao::ImprimirBoletos(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
+}
+
+} // namespace tulvar::printing

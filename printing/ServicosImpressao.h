@@ -1,0 +1,64 @@
+#pragma once
+
+#include "printing/ContextoImpressao.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// What the sale printing calls outside the two raw receipts it prints itself: the other layouts,
+// the fiscal coupon, the order extras and the optical receipt, which their own work fills in, and
+// the main window's SAT extract printer, boleto report and pharmacy voucher. Each entry that is
+// not there yet raises a clear error: the printing reports it as a failed printing instead of
+// printing nothing in silence.
+
+namespace tulvar::printing {
+
+// The outcome of the fiscal coupon: the coupon's number when it was printed.
+struct TCupomFiscal {
+    bool impresso = false;
+    qint64 numero = 0;
+};
+
+// The SAT extract printer of the main window, as the sale printing drives it. It keeps the printer
+// and preview chosen for the last extract until the next one sets them again.
+class TExtratoSat {
+public:
+    virtual ~TExtratoSat();
+    QString Impressora;         // empty: the default printer
+    bool MostraPreview = false; // show on screen first
+    // The CF-e stored with the sale.
+    virtual void ImprimirExtrato(const QByteArray& cfe);
+    virtual void ImprimirExtratoResumido(const QByteArray& cfe);
+};
+
+class TServicosImpressao {
+public:
+    virtual ~TServicosImpressao();
+
+    // One copy of the receipt of the printer code ("01" to "06"); "04" and "06" are the raw receipts.
+    virtual void ImprimirRecibo(const QString& codigo, const TContextoImpressao& k);
+    // The fiscal coupon of a sale of a station in fiscal-printer mode, inside the booking's
+    // transaction; it asks and shows what it needs itself.
+    virtual TCupomFiscal ImprimirCupomFiscal(const TContextoImpressao& k);
+    // The optical shop's receipt, copy `via`.
+    virtual void ImprimirVendaOtica(const TContextoImpressao& k, int via);
+    // The order extras.
+    virtual void ImprimirComprovanteFarmacia(const TContextoImpressao& k); // the programme's voucher
+    virtual void ImprimirChamada(const TContextoImpressao& k);             // order tickets with call numbers
+    virtual void ImprimirRomaneio(const TContextoImpressao& k);
+    virtual void ImprimirEtiqueta(const TContextoImpressao& k); // the delivery label
+    // The main window's pieces.
+    virtual TExtratoSat& ExtratoSat();
+    virtual void ImprimirFPNaoFiscal(const TContextoImpressao& k);
+    virtual void ImprimirBoletos(const TContextoImpressao& k);
+
+private:
+    std::optional<TExtratoSat> extrato_;
+};
+
+// The error of an entry that is not available yet.
+[[noreturn]] void ImpressaoIndisponivel(const QString& oque);
+
+} // namespace tulvar::printing

@@ -1,0 +1,68 @@
+#include "printing/TelasImpressao.h"
+
+#include "pos/GanchoImpressaoVenda.h"
+#include "pos/GanchoReimpressaoVenda.h"
+#include "printing/DespachoImpressao.h"
+#include "shell/uFrmMenu.h"
+
+namespace tulvar::printing {
+
+namespace {
+
+std::unique_ptr<TServicosImpressao>& Servicos() {
+    static std::unique_ptr<TServicosImpressao> s = std::make_unique<TServicosImpressao>();
+    return s;
+}
+
+class TImpressaoVendaDespacho : public pos::TImpressaoVenda {
+public:
+    bool ImprimirVenda(db::Connection& c, const pos::TVendaImpressao& venda) override {
+        return printing::ImprimirVenda(TCopiaImpressao::TelaVenda, c, AmbienteAtual(), ServicosImpressao(),
+                                       venda.numero, venda.np, venda.tela);
+    }
+    bool ImprimirVendaOtica(db::Connection& c, const pos::TVendaImpressao& venda, int via) override {
+        // The optical receipt's own work prints it; until then it fails, and the booking says so.
+        printing::ImprimirVendaOtica(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela, via);
+        return true;
+    }
+};
+
+class TReimpressaoVendaDespacho : public pos::TReimpressaoVenda {
+public:
+    void ImprimirVenda(db::Connection& c, qint64 numero) override {
+        printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, c, AmbienteAtual(), ServicosImpressao(),
+                                numero);
+    }
+};
+
+} // namespace
+
+TServicosImpressao& ServicosImpressao() {
+    return *Servicos();
+}
+
+void InstalaServicosImpressao(std::unique_ptr<TServicosImpressao> servicos) {
+    Servicos() = servicos ? std::move(servicos) : std::make_unique<TServicosImpressao>();
+}
+
+TAmbienteImpressao AmbienteAtual() {
+    TAmbienteImpressao a;
+    a.bECF = bECF;
+    if (!FrmMenu)
+        return a;
+    a.estacao = NumeroEstacao(FrmMenu->nParametrosEstacao);
+    a.tipoNegocio = int(FrmMenu->ConfiguracoesSistema.integer(QStringLiteral("tipo")).value_or(1));
+    a.empresa = FrmMenu->ConfigSistema;
+    const TParametros& nfe = FrmMenu->ParametrosNFE;
+    a.sat_impressora_padrao = nfe.text(QStringLiteral("sat_impressora_padrao"));
+    a.sat_mostrar_preview = nfe.text(QStringLiteral("sat_mostrar_preview"));
+    a.SAT_IMPRIMIR_RESUMO = nfe.flag(QStringLiteral("sat_imprimir_resumo")).value_or(false);
+    return a;
+}
+
+} // namespace tulvar::printing
+
+void RegistraImpressaoVenda() {
+    tulvar::pos::InstalaImpressaoVenda(std::make_unique<tulvar::printing::TImpressaoVendaDespacho>());
+    tulvar::pos::InstalaReimpressaoVenda(std::make_unique<tulvar::printing::TReimpressaoVendaDespacho>());
+}
