@@ -1,5 +1,6 @@
 #include "receivables/TelasRecebimento.h"
 
+#include "receivables/UClienteSpcaXML.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "shell/RegistroTelas.h"
 
@@ -7,4 +8,9 @@ void RegistraTelasRecebimento() {
     // The menu item and the toolbar button; the cash gate of the item runs first.
     RegistraTela(QStringLiteral("RecebimentoDeContas1"), FrmRecebimentoConta,
                  [](TFrmMenu& m) { return CriaRecebimentoConta(m); });
+    // The credit-bureau query of the customer register and the sale screen.
+    AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
+        if (FrmMenu)
+            AbreFrmConsultaSPC(*FrmMenu, pedido);
+    };
 }
