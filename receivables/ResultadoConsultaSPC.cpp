@@ -192,6 +192,11 @@ void TResultadoConsultaSPC::resumo(const char* nome, const LinhaResumoSPC& linha
     l->setPalette(p);
 }
 
+void TResultadoConsultaSPC::ajustaColunas() {
+    for (QTableView* t : findChildren<QTableView*>())
+        t->resizeColumnsToContents();
+}
+
 void TResultadoConsultaSPC::MostraPessoa(const RespostaSPC& r) {
     const SinteseSPC& s = r.sintese;
     poe("lblNomePF", s.nome);
@@ -222,6 +227,7 @@ void TResultadoConsultaSPC::MostraPessoa(const RespostaSPC& r) {
     resumo("ResumoAnteriores",
            LinhaResumo(r.anteriores.estado, r.anteriores.linhas.size(), U("CONSTAM INFORMAÇÕES")));
     GrupoAnteriores->setVisible(tabela2->rowCount() > 0);
+    ajustaColunas();
 }
 
 void TResultadoConsultaSPC::MostraEmpresa(const RespostaSPC& r) {
@@ -270,4 +276,5 @@ void TResultadoConsultaSPC::MostraEmpresa(const RespostaSPC& r) {
     resumo("ResumoAnterioresPJ",
            LinhaResumo(r.anteriores.estado, r.anteriores.linhas.size(), U("CONSTAM INFORMAÇÕES")));
     GrupoAnteriores->setVisible(tabela2->rowCount() > 0);
+    ajustaColunas();
 }

@@ -50,6 +50,8 @@ private:
     void poe(const char* nome, const QString& texto);
     void resumo(const char* nome, const tulvar::receivables::LinhaResumoSPC& linha);
     QList<QGroupBox*> grupos() const;
+    // The grids' columns as wide as what they show.
+    void ajustaColunas();
 
     QHash<QString, QLabel*> valores_;
 };

@@ -55,8 +55,9 @@ TFrmConsultaSPC::TFrmConsultaSPC(db::Connection& conexao, int estacao, ConfigGat
     Resultado = new TResultadoConsultaSPC(rolagem);
     Resultado->setObjectName(QStringLiteral("Resultado"));
     rolagem->setWidget(Resultado);
+    rolagem->setMinimumHeight(380);
     v->addWidget(rolagem, 1);
-    resize(860, 640);
+    setMinimumWidth(820);
 
     connectGuarded(pessoa, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { pessoaChange(); });
     connectGuarded(Consultar, &QPushButton::clicked, this, [this] { ConsultarClick(); });
@@ -156,6 +157,8 @@ QGroupBox* TFrmConsultaSPC::montaDados() {
 
 void TFrmConsultaSPC::pessoaChange() {
     const bool empresa = pessoa->currentIndex() == 1;
+    // A CPF does not fit the CNPJ's mask, nor the other way round.
+    Docto->clear();
     Docto->setInputMask(empresa ? kMascaraCNPJ : kMascaraCPF);
     lblDocto->setText(empresa ? QStringLiteral("CNPJ:") : QStringLiteral("CPF:"));
     lblNome->setText(empresa ? U("Razão Social:") : QStringLiteral("Nome:"));
