@@ -48,7 +48,10 @@ class TstNFCeVenda : public test::BaseLancamento {
         cab.outras = {{S("dinheiro"), V(dinheiro)}, {S("nome_cliente"), S("CONSUMIDOR")}};
         return cab;
     }
-    // Prepared, numbered and signed in a transaction, as the booking does.
+    fiscal::NFCeTransmitida ultima; // the authority's answer to the last document emitted
+
+    // Prepared, numbered, signed and sent in a transaction, as the booking does; the number is
+    // stored on a sale of its own, so that the next one follows it. Every document is authorised.
     fiscal::DocumentoXml emite(TNFCeVenda& n, const TFonteVendaFiscal& f) {
         try {
             n.Prepara(c(), f);
@@ -58,9 +61,13 @@ class TstNFCeVenda : public test::BaseLancamento {
         }
         {
             db::Transaction tr(c(), db::Isolation::ReadCommitted);
-            n.NumeraEAssina(c());
+            const int numero = n.NumeraEAssina(c());
+            ultima = n.Enviar(numero, true, true, false);
+            c().exec(S("INSERT INTO vendas1 (numero, numero_cfe) VALUES (:n + 100000, :n)"),
+                     {{S("n"), numero}});
             tr.commit();
         }
+        [&] { QVERIFY(!ultima.protocolo.isEmpty()); }();
         return fiscal::DocumentoXml::le(n.assinada().xml);
     }
     fiscal::DocumentoXml emiteTrabalho(const QString& cpf = QString()) {
@@ -215,8 +222,6 @@ private Q_SLOTS:
             l << t[i] + u'=' + v[i];
         QCOMPARE(l, linhas);
         QVERIFY(x(d, "//pag/vTroco").isEmpty());
-        // The authority's consistency rules pass.
-        QVERIFY(!n.Enviar(1, true, true, false).protocolo.isEmpty());
     }
 
     void codigosDoRegime_data() {
@@ -399,7 +404,7 @@ private Q_SLOTS:
         venda(vista("30.00"), {D("10.00"), D("20.00")});
         TNFCeVenda n(ambiente());
         emite(n, TFonteVendaFiscal::Trabalho(*t, QString()));
-        const fiscal::NFCeTransmitida r = n.Enviar(1, true, true, false);
+        const fiscal::NFCeTransmitida& r = ultima;
         QCOMPARE(r.id, fiscal::IdNFe(n.assinada().chave));
         QCOMPARE(r.protocolo, aut->sefaz().protocolo(n.assinada().chave));
         QVERIFY(r.xmlOriginal.contains("nfeProc"));
@@ -420,7 +425,6 @@ private Q_SLOTS:
         QCOMPARE(x(d, "//det/prod/vDesc"), (QStringList{S("1.50"), S("1.50")}));
         QCOMPARE(c().exec(S("SELECT xml_gerado FROM vendas1 WHERE numero = 77")).text(0, 0).toUtf8(),
                  n.assinada().xml);
-        QVERIFY(!n.Enviar(77, true, true, false).protocolo.isEmpty());
     }
 
     // The booking with the real component: prepared before, numbered, signed and sent inside.
