@@ -5,6 +5,7 @@
 // every document built.
 
 #include "pos/CFeVenda.h"
+#include "pos/LancamentoVenda.h"
 #include "tests/pos/LancamentoTeste.h"
 #include "tests/pos/VendaFiscalTeste.h"
 #include "tests/support/VendaTrabalho.h"
@@ -276,6 +277,26 @@ private Q_SLOTS:
         QCOMPARE(x(d, "//det/prod/qCom"), QStringList{S("2.0000")});
         QCOMPARE(x(d, "//pgto/MP/cMP"), QStringList{S("01")});
         QCOMPARE(sat->EnviarDadosVenda(xml).codigo, 6000);
+    }
+
+    // The booking over the builder and the software SAT: the sale data built before the
+    // transaction, the CF-e the device issued recorded on the booked sale.
+    void lancamentoComSat() {
+        venda(vista("30.00"), {linha(1, "1", "30.00")});
+        b->servicos.sat = sat.get();
+        b->servicos.GerarVendaSAT = [&](db::Connection& cc, const TTabelasVenda& tt) {
+            QVERIFY(!cc.inTransaction());
+            GerarVendaSAT(cc, TFonteVendaFiscal::Trabalho(tt, QString()), {},
+                          [&] { return test::ConfiguracaoSatTeste(pasta->path()); });
+        };
+        tela.np = S("S");
+        tela.bSAT = true;
+        const auto r = LancarVenda(c(), *t, tela, b->servicos);
+        QVERIFY(r.concluida);
+        QVERIFY(test::ColunaVenda(c(), r.numero, S("xml_gerado")).contains(S("versaoDadosEnt")));
+        QVERIFY(test::ColunaVenda(c(), r.numero, S("chave_cfe")).startsWith(S("CFe35")));
+        QCOMPARE(test::ColunaVenda(c(), r.numero, S("numero_cfe")), S("1"));
+        QVERIFY(test::ColunaVenda(c(), r.numero, S("xml_transmitido")).contains(S("<vCFe>30.00</vCFe>")));
     }
 };
 

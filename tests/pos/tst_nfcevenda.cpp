@@ -76,6 +76,20 @@ class TstNFCeVenda : public test::BaseLancamento {
     }
     QStringList x(const fiscal::DocumentoXml& d, const char* caminho) { return test::Textos(d, S(caminho)); }
 
+    // The booking's seams over the real component.
+    void liga(TNFCeVenda& n) {
+        b->servicos.nfce = &n;
+        b->servicos.GerarVendaNFCe = [&](db::Connection& cc, const TTabelasVenda& tt) {
+            QVERIFY(!cc.inTransaction());
+            n.Prepara(cc, TFonteVendaFiscal::Trabalho(tt, QString()));
+        };
+        b->servicos.AssinarVendaNFCe = [&](db::Connection& cc, const TTabelasVenda&) {
+            return n.NumeraEAssina(cc);
+        };
+        tela.np = S("N");
+        tela.bNFCe = true;
+    }
+
 private Q_SLOTS:
     void init() {
         abre(QTime(11, 0));
@@ -431,16 +445,7 @@ private Q_SLOTS:
     void lancamentoComNFCe() {
         venda(vista("30.00"), {D("10.00"), D("20.00")});
         TNFCeVenda n(ambiente());
-        b->servicos.nfce = &n;
-        b->servicos.GerarVendaNFCe = [&](db::Connection& cc, const TTabelasVenda& tt) {
-            QVERIFY(!cc.inTransaction());
-            n.Prepara(cc, TFonteVendaFiscal::Trabalho(tt, QString()));
-        };
-        b->servicos.AssinarVendaNFCe = [&](db::Connection& cc, const TTabelasVenda&) {
-            return n.NumeraEAssina(cc);
-        };
-        tela.np = S("N");
-        tela.bNFCe = true;
+        liga(n);
         const auto r = LancarVenda(c(), *t, tela, b->servicos);
         QVERIFY(r.concluida);
         const auto v =
@@ -454,6 +459,23 @@ private Q_SLOTS:
         QCOMPARE(v.text(0, S("protocolo_nfce")), aut->sefaz().protocolo(n.assinada().chave));
         QCOMPARE(v.text(0, S("xml_gerado")).toUtf8(), n.assinada().xml);
         QVERIFY(v.text(0, S("xml_transmitido")).contains(S("protNFe")));
+    }
+
+    // The authority refuses: the booking is rolled back, nothing of the sale is written and the
+    // number is not taken.
+    void lancamentoRecusado() {
+        venda(vista("30.00"), {D("10.00"), D("20.00")});
+        const QString antes = test::RetratoTabelas(c(), test::TabelasDoLancamento());
+        TNFCeVenda n(ambiente());
+        liga(n);
+        aut->sefaz().rejeitaProxima(778, S("Rejeição: Informado NCM inexistente"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, LancarVenda(c(), *t, tela, b->servicos));
+        QCOMPARE(test::RetratoTabelas(c(), test::TabelasDoLancamento()), antes);
+        QVERIFY(b->avisos.textos().last().contains(S("Rejeição: Informado NCM inexistente")));
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            QCOMPARE(NumeroNFCe(c()), 2);
+        }
     }
 };
 
