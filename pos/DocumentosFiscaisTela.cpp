@@ -1,5 +1,6 @@
 #include "pos/DocumentosFiscaisTela.h"
 
+#include "platform/fiscal/SeletorCertificado.h"
 #include "pos/CFeVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
@@ -25,6 +26,7 @@ TAmbienteNFCe AmbienteNFCeEstacao(TFrmInclusaoVendas& f) {
     a.estacao = f.Tabelas().estacao().toInt();
     a.loja = menu.RetornaEmpresaSelecionada();
     a.tipoNegocio = f.TipoNegocio();
+    a.seletor = [&f](const QList<fiscal::CertificadoA1>& l) { return fiscal::SelecionarCertificado(&f, l); };
     a.aviso = [](const QString& t) { Aviso(t); };
     return a;
 }
