@@ -90,7 +90,10 @@ TDesfecho Sat(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUso&
     return TDesfecho::Confirmada;
 }
 
-TDesfecho NFCe(TContextoLancamento& k, const TServicosEmUso& s, TAndamento& a, int numeroNfce) {
+// The number is drawn and the document signed here, so that the number is taken only by a sale
+// that is being booked and is stored before another station may draw the next one.
+TDesfecho NFCe(TContextoLancamento& k, const TServicosEmUso& s, TAndamento& a) {
+    const int numeroNfce = s.s.AssinarVendaNFCe(k.c, k.tabelas);
     const fiscal::NFCeTransmitida r = s.s.nfce->Enviar(k.numero, true, true, false);
     a.documentoSaiu = true;
     a.documento = Pendente(k);
@@ -98,8 +101,10 @@ TDesfecho NFCe(TContextoLancamento& k, const TServicosEmUso& s, TAndamento& a, i
     a.documento.numero = QString::number(numeroNfce);
     a.documento.protocolo = r.protocolo;
     a.documento.xml = QString::fromUtf8(r.xmlOriginal);
+    // The header row was copied before the document was signed: its signed XML follows here.
     k.c.exec(S("UPDATE vendas1 SET numero_cfe = :pCfe, xml_transmitido = :pXml, protocolo_nfce = :pProt, "
-               "chave_nfce = :pChave WHERE numero = :pNum"),
+               "chave_nfce = :pChave, xml_gerado = (SELECT w.xml_gerado FROM ") +
+                 k.tabelas.sql(TabelaVenda::Vendas1) + S(" w LIMIT 1) WHERE numero = :pNum"),
              {{S("pCfe"), numeroNfce},
               {S("pXml"), a.documento.xml},
               {S("pProt"), r.protocolo},
@@ -112,8 +117,8 @@ TDesfecho NFCe(TContextoLancamento& k, const TServicosEmUso& s, TAndamento& a, i
 
 } // namespace
 
-TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUso& s, TAndamento& a,
-                         int numeroNfce) {
+TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUso& s,
+                         TAndamento& a) {
     TDesfecho d = TDesfecho::Confirmada;
     if (k.venda.np == u"P")
         Compartilhados(k, s);
@@ -122,7 +127,7 @@ TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TSer
     else if (k.venda.np == u"S")
         d = Sat(k, tr, s, a);
     else
-        d = NFCe(k, s, a, numeroNfce);
+        d = NFCe(k, s, a);
     if (d != TDesfecho::Confirmada)
         return d;
     s.etapa(TEtapaLancamento::Confirmacao);

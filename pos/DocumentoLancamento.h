@@ -42,9 +42,7 @@ struct TServicosEmUso {
 
 // The document of the sale and the commit, inside the booking's transaction `tr`, after the rows
 // of the sale are written.
-// `numeroNfce` is the number the NFC-e was built with.
-TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUso& s, TAndamento& a,
-                         int numeroNfce);
+TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUso& s, TAndamento& a);
 
 // After the commit: the messages and the printing of the document type. False when the booking
 // ends here (a CF-e booked without its XML).

@@ -1,6 +1,7 @@
 #include "pos/LancamentoTela.h"
 
 #include "catalogue/ProdutoCadastro.h"
+#include "pos/DocumentosFiscaisTela.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/DispositivosEstacao.h"
@@ -60,7 +61,13 @@ TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancam
         TVendaTela& v;
         ~Aplica() { AplicaLancamento(f, v); }
     } aplica{f, v};
-    return LancarVenda(f.Conexao(), f.Tabelas(), v, ServicosLancamento(f));
+    TServicosLancamento s = ServicosLancamento(f);
+    std::optional<TNFCeVenda> nfce;
+    if (v.bNFCe || v.bSAT) {
+        nfce.emplace(v.bNFCe ? AmbienteNFCeEstacao(f) : TAmbienteNFCe());
+        LigaDocumentosFiscais(f, s, *nfce);
+    }
+    return LancarVenda(f.Conexao(), f.Tabelas(), v, s);
 }
 
 } // namespace tulvar::pos

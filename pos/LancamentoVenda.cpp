@@ -25,6 +25,8 @@ QString S(const char* t) {
 
 constexpr int kTentativas = 3;
 
+} // namespace
+
 void AvisoPadrao(const TAvisoLancamento& a) {
     switch (a.tipo) {
     case TAvisoLancamento::Tipo::Informacao:
@@ -38,6 +40,8 @@ void AvisoPadrao(const TAvisoLancamento& a) {
         return;
     }
 }
+
+namespace {
 
 QString Mensagem(const std::exception& e) {
     if (const auto* f = dynamic_cast<const Failure*>(&e))
@@ -66,8 +70,7 @@ public:
     }
 
     TResultadoLancamento Executa() {
-        int numeroNfce = 0;
-        if (!Verificacoes(numeroNfce))
+        if (!Verificacoes())
             return {};
         TAndamento a;
         for (int tentativa = 1;; ++tentativa) {
@@ -79,7 +82,7 @@ public:
                 {
                     db::Transaction tr(c_, db::Isolation::ReadCommitted);
                     Linhas(k);
-                    d = EmiteEConfirma(k, tr, s_, a, numeroNfce);
+                    d = EmiteEConfirma(k, tr, s_, a);
                 }
                 return Desfecho(k, a, d);
             } catch (const TRecusaLancamento& r) {
@@ -103,7 +106,7 @@ private:
 
     // Before the transaction: the document type, the day's protocols, the fiscal mode and device,
     // and the document built. A generation that fails reaches the caller as it is.
-    bool Verificacoes(int& numeroNfce) {
+    bool Verificacoes() {
         const QString np = venda_.np.trimmed().toUpper();
         if (np != u"C" && np != u"P" && np != u"S" && np != u"N") {
             avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kTipoLancamentoInvalido));
@@ -138,10 +141,10 @@ private:
                       S("A NFCe não está ativa neste computador, verifique e tente novamente !"));
                 return false;
             }
-            if (!s_.s.GerarVendaNFCe || !s_.s.nfce)
+            if (!s_.s.GerarVendaNFCe || !s_.s.AssinarVendaNFCe || !s_.s.nfce)
                 throw Failure(S("A geração da NFC-e da venda ainda não está disponível nesta versão: lance a "
                                 "venda como pedido."));
-            numeroNfce = s_.s.GerarVendaNFCe(c_, tabelas_);
+            s_.s.GerarVendaNFCe(c_, tabelas_);
         }
         if (!CaixaDaEntradaAberto(c_, tabelas_, venda_, Clock::today())) {
             avisa(TAvisoLancamento::Tipo::Alerta, S(kCaixaNaoAberto));

@@ -97,8 +97,11 @@ struct TServicosLancamento {
     TImpressaoVenda* impressao = nullptr;
     // `GerarVendaSAT`: writes the CF-e's XML into `XML_GERADO` of the header work row.
     std::function<void(db::Connection&, const TTabelasVenda&)> GerarVendaSAT;
-    // `GerarVendaNFCe`: builds the NFC-e in the component `nfce` sends; answers its number.
-    std::function<int(db::Connection&, const TTabelasVenda&)> GerarVendaNFCe;
+    // `GerarVendaNFCe`: before the transaction, reads and checks the sale and prepares the NFC-e
+    // in the component `nfce` sends (the certificate picker may open here).
+    std::function<void(db::Connection&, const TTabelasVenda&)> GerarVendaNFCe;
+    // Inside the transaction: numbers and signs the prepared NFC-e, writes `XML_GERADO`; its number.
+    std::function<int(db::Connection&, const TTabelasVenda&)> AssinarVendaNFCe;
     std::function<void(const TAvisoLancamento&)> avisar;
     // A Yes/No question to the operator (the shell's question box when empty); asked only while no
     // transaction is open.
@@ -115,6 +118,9 @@ struct TResultadoLancamento {
     qint64 protocolo = 0;
     bool fecharTela = false;
 };
+
+// A message shown with the shell's message helpers: the boxes, and the error window for JanelaErro.
+void AvisoPadrao(const TAvisoLancamento& a);
 
 // The message texts of the booking.
 extern const char* const kErroInesperado;

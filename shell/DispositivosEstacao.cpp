@@ -96,6 +96,11 @@ void TDispositivosEstacao::AjustarNFCe(TFrmMenu& menu) {
     nfce_ = LeConfiguracaoNFCe(p, pasta_);
 }
 
+tulvar::fiscal::ConfiguracaoSat TDispositivosEstacao::ConfiguracaoSAT(TFrmMenu& menu) const {
+    return LeConfiguracaoSat(menu.ParametrosNFE, pasta_, menu.nParametrosEstacao.trimmed().toInt(),
+                             identidade_);
+}
+
 void TDispositivosEstacao::AjustarSAT(TFrmMenu& menu) {
     const TParametros& p = menu.ParametrosNFE;
     for (const char* sub : {"SAT", "SAT/TRANSMITIDAS", "SAT/CANCELADAS"})

@@ -55,6 +55,9 @@ public:
     bool AbrirPortaECF(TFrmMenu& menu) override;
     std::optional<QDateTime> DataHoraECF(TFrmMenu& menu) override;
 
+    // The station's SAT settings as `AjustarSAT` reads them, read again now (the CF-e builder's
+    // set-up before each sale, which keeps the device that is in use).
+    tulvar::fiscal::ConfiguracaoSat ConfiguracaoSAT(TFrmMenu& menu) const;
     // The SAT set up last (nullptr before `AjustarSAT`), and the NFC-e set-up.
     tulvar::fiscal::SatSoftware* sat() const { return sat_.get(); }
     const TConfiguracaoNFCe& nfce() const { return nfce_; }

@@ -167,6 +167,13 @@ void PisCofins(xmlNodePtr imposto, const char* nome, const PisCofinsItem& p) {
         Filho(g, "vBC", V2(p.vBC));
         Filho(g, QByteArray("p" + n).constData(), DecimalFiscalVariavel(p.aliquota, 2, 4));
         Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
+    } else if (c == 3) {
+        // Taxed by quantity: the quantity base and the amount per unit stand in for the rate.
+        xmlNodePtr g = Filho(raiz, QByteArray(n + "Qtde").constData());
+        Filho(g, "CST", p.CST);
+        Filho(g, "qBCProd", DecimalFiscalVariavel(p.vBC, 4, 4));
+        Filho(g, "vAliqProd", DecimalFiscalVariavel(p.aliquota, 4, 4));
+        Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
     } else if (c >= 4 && c <= 9) {
         Filho(Filho(raiz, QByteArray(n + "NT").constData()), "CST", p.CST);
     } else {

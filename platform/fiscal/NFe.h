@@ -70,7 +70,8 @@ struct IcmsItem {
     Decimal pCredSN, vCredICMSSN; // CSOSN 101
 };
 
-// PIS or COFINS of an item by its CST: taxed on a rate (01, 02), not taxed (04 to 09), other (49, 99…).
+// PIS or COFINS of an item by its CST: taxed on a rate (01, 02), by quantity (03: `vBC` the quantity,
+// `aliquota` the amount per unit), not taxed (04 to 09), other (49, 99…).
 struct PisCofinsItem {
     QString CST;
     Decimal vBC, aliquota, valor;

@@ -78,7 +78,8 @@ void GeradoresFalsos(pos::TServicosLancamento& s, int numeroNfce) {
                    QStringLiteral(" SET xml_gerado = :x"),
                {{QStringLiteral("x"), QString::fromUtf8(kXmlGeradoFalso)}});
     };
-    s.GerarVendaNFCe = [numeroNfce](db::Connection&, const pos::TTabelasVenda&) { return numeroNfce; };
+    s.GerarVendaNFCe = [](db::Connection&, const pos::TTabelasVenda&) {};
+    s.AssinarVendaNFCe = [numeroNfce](db::Connection&, const pos::TTabelasVenda&) { return numeroNfce; };
 }
 
 BancadaLancamento::BancadaLancamento(db::Connection& c) : impressao(c), avisos(c) {

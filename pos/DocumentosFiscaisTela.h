@@ -1,0 +1,22 @@
+#pragma once
+
+#include "pos/LancamentoVenda.h"
+#include "pos/NFCeVenda.h"
+
+class TFrmInclusaoVendas;
+
+// The sale screen's fiscal documents for its booking: the CF-e builder over the station's SAT
+// settings and the NFC-e component over the station's NFC-e set-up, the screen's CPF/CNPJ field
+// as the recipient.
+
+namespace tulvar::pos {
+
+// The NFC-e surroundings of the station: its state and environment, the addresses the program
+// carries (or the installation's own), the QR code's CSC, the certificates' folder.
+TAmbienteNFCe AmbienteNFCeEstacao(TFrmInclusaoVendas& f);
+
+// Fills the booking's document seams: `GerarVendaSAT`, and `nfce` with its preparation and
+// signing on `nfce` (which must outlive the booking).
+void LigaDocumentosFiscais(TFrmInclusaoVendas& f, TServicosLancamento& s, TNFCeVenda& nfce);
+
+} // namespace tulvar::pos
