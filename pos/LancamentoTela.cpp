@@ -53,6 +53,12 @@ void AplicaLancamento(TFrmInclusaoVendas& f, const TVendaTela& v) {
 
 TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
                                      TOrigemMesa origem) {
+    return LancarVendaTela(f, entrada, origem, {});
+}
+
+TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
+                                     TOrigemMesa origem,
+                                     const std::function<void(TServicosLancamento&)>& ajusta) {
     TVendaTela v = EstadoLancamento(f, origem);
     v.entrada = entrada;
     struct Aplica {
@@ -60,7 +66,10 @@ TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancam
         TVendaTela& v;
         ~Aplica() { AplicaLancamento(f, v); }
     } aplica{f, v};
-    return LancarVenda(f.Conexao(), f.Tabelas(), v, ServicosLancamento(f));
+    TServicosLancamento s = ServicosLancamento(f);
+    if (ajusta)
+        ajusta(s);
+    return LancarVenda(f.Conexao(), f.Tabelas(), v, s);
 }
 
 } // namespace tulvar::pos

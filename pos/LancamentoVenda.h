@@ -87,6 +87,9 @@ struct TAvisoLancamento {
     QString local; // the place named in the error window
 };
 
+// The shell's message boxes: information, warning, or the error window naming its place.
+void AvisoLancamentoPadrao(const TAvisoLancamento& a);
+
 // The outside parties of the booking. Each one left empty takes the station's default: the printing
 // installed in `ImpressaoVenda()`, the builders that fail until the documents' issues provide
 // them, and the shell's message boxes.
