@@ -20,41 +20,35 @@ QString S(const char* t) {
 const char* const kMotivoVenda = "Venda De Produtos";
 const char* const kMotivoKit = "Venda De Produtos, baixa produto kit";
 
-// One product's stock taken (or, for an item already out, only its last sale dated) and its history
-// row. The old and new quantities come from the row as this statement left it: under the row's
-// lock they are the stock before and after this line, whatever other stations sold before.
-void BaixaProduto(TContextoLancamento& k, qint64 codigo, const QString& nome, const QString& un,
-                  const Decimal& qtd, bool jaFora, const QVariant& tipo, const QVariant& kit,
-                  const char* motivo) {
-    const db::Params p = {{S("pQtd"), QVariant::fromValue(qtd)}, {S("pData"), k.hoje}, {S("pCod"), codigo}};
-    const auto r = jaFora ? k.c.exec(S("UPDATE produtos SET ultima_saida = :pData WHERE codigo = :pCod "
-                                       "RETURNING COALESCE(estoque, 0) AS estoque"),
-                                     {p[1], p[2]})
-                          : k.c.exec(S("UPDATE produtos SET estoque = COALESCE(estoque, 0) - :pQtd, "
-                                       "ultima_saida = :pData WHERE codigo = :pCod "
-                                       "RETURNING COALESCE(estoque, 0) AS estoque"),
-                                     p);
-    // A code without its product has no stock to keep and no history to hang from.
-    if (r.rows() == 0)
-        return;
-    const Decimal nova = r.decimalOr(0, S("estoque"));
-    // A component's row names its kit and takes the column's own type.
-    const bool componente = kit.isValid();
-    k.c.exec(S("INSERT INTO produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
-               "motivo, nome_usuario, cupom, ") +
-                 (componente ? S("codigo_kit") : S("tipo")) +
-                 S(") VALUES (:codigo_produto, :nome_produto, :un, :pData, :qtd_antiga, :qtd_nova, "
-                   ":motivo, :nome_usuario, :cupom, :marca)"),
-             {{S("codigo_produto"), codigo},
-              {S("pData"), k.hoje},
-              {S("nome_produto"), nome},
-              {S("un"), un},
-              {S("qtd_antiga"), QVariant::fromValue(nova + qtd)},
-              {S("qtd_nova"), QVariant::fromValue(nova)},
-              {S("motivo"), S(motivo)},
-              {S("nome_usuario"), k.venda.usuario},
-              {S("cupom"), k.numero},
-              {S("marca"), componente ? kit : tipo}});
+// The stock of every product the movements `m` name taken at once, and a history row per movement.
+// `m` is a query with the columns codigo, nome, un, qtd, fora (already out of stock: only its
+// last sale dated), marca (the value of `colunaMarca`) and ordem (the order of the history rows).
+// Under the rows' locks the final stock is what this statement left; each row's new quantity is
+// that plus what the movements after it took, so a product on several lines chains its rows
+// without a gap, whatever other stations sold before.
+void BaixaProdutos(TContextoLancamento& k, const QString& movimentos, const char* colunaMarca,
+                   const char* motivo, db::Params p) {
+    p.append({S("pData"), k.hoje});
+    p.append({S("pMotivo"), S(motivo)});
+    p.append({S("pUsuario"), k.venda.usuario});
+    p.append({S("pCupom"), k.numero});
+    // A code without its product has no stock to keep and no history to hang from: the join
+    // with the changed rows leaves it out.
+    k.c.exec(
+        S("WITH m AS (") + movimentos +
+            S("), s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, "
+              "bool_or(NOT fora) AS tira FROM m GROUP BY codigo), "
+              "u AS (UPDATE produtos p SET estoque = CASE WHEN s.tira THEN COALESCE(p.estoque, 0) - s.qtd "
+              "ELSE p.estoque END, ultima_saida = :pData FROM s WHERE p.codigo = s.codigo "
+              "RETURNING p.codigo, COALESCE(p.estoque, 0) AS estoque) "
+              "INSERT INTO produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
+              "motivo, nome_usuario, cupom, ") +
+            QLatin1String(colunaMarca) +
+            S(") SELECT codigo, nome, un, :pData, nova + qtd, nova, :pMotivo, :pUsuario, :pCupom, marca "
+              "FROM (SELECT m.*, u.estoque + COALESCE(SUM(CASE WHEN m.fora THEN 0 ELSE m.qtd END) OVER "
+              "(PARTITION BY m.codigo ORDER BY m.ordem ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), "
+              "0) AS nova FROM m JOIN u ON u.codigo = m.codigo) h ORDER BY ordem"),
+        p);
 }
 
 // The first open consignment line of the product lent to this customer, marked returned whole.
@@ -167,41 +161,37 @@ void EfeitoEstoque(TContextoLancamento& k) {
               "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR UPDATE"),
         num);
 
-    const auto linhas = k.c.exec(
-        S("SELECT codigo_produto, nome_produto, un, COALESCE(qtd, 0) AS qtd, tipo, "
-          "puxou_orcamento IS TRUE AS orcamento, COALESCE(numero_condicional, 0) > 0 AS condicional FROM ") +
-        w2 + S(" WHERE codigo_produto IS NOT NULL ORDER BY codigo_produto, pk"));
-    for (int i = 0; i < linhas.rows(); ++i) {
-        const qint64 codigo = linhas.integerOr(i, S("codigo_produto"), 0);
-        const bool orcamento = retirar && linhas.flag(i, S("orcamento")).value_or(false);
-        const bool condicional = linhas.flag(i, S("condicional")).value_or(false);
-        BaixaProduto(k, codigo, linhas.text(i, S("nome_produto")), linhas.text(i, S("un")),
-                     linhas.decimalOr(i, S("qtd")), orcamento || condicional,
-                     linhas.isNull(i, S("tipo")) ? QVariant() : QVariant(linhas.text(i, S("tipo"))),
-                     QVariant(), kMotivoVenda);
-        if (condicional)
-            DevolveCondicional(k, codigo);
-    }
+    const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
+    BaixaProdutos(k,
+                  S("SELECT codigo_produto AS codigo, nome_produto AS nome, un, COALESCE(qtd, 0) AS qtd, "
+                    "(:pRetirar AND puxou_orcamento IS TRUE) OR COALESCE(numero_condicional, 0) > 0 AS fora, "
+                    "tipo AS marca, row_number() OVER (ORDER BY codigo_produto, pk) AS ordem FROM ") +
+                      w2 + S(" WHERE codigo_produto IS NOT NULL"),
+                  "tipo", kMotivoVenda, {retirada[0]});
+    // Each line that came from a consignment returns one open consignment line of its product.
+    const auto condicionais =
+        k.c.exec(S("SELECT codigo_produto FROM ") + w2 +
+                 S(" WHERE codigo_produto IS NOT NULL AND COALESCE(numero_condicional, 0) > 0 "
+                   "ORDER BY codigo_produto, pk"));
+    for (int i = 0; i < condicionais.rows(); ++i)
+        DevolveCondicional(k, condicionais.integerOr(i, S("codigo_produto"), 0));
 
     // The components of each kit line as its kit rows hold them; the booked lines follow the work
     // lines in key order. Only a quote that took stock counts here: a consignment lends the kit.
-    const auto kits = k.c.exec(
+    // Their history rows name the kit and leave the row's type to its default.
+    BaixaProdutos(
+        k,
         S("WITH w AS (SELECT puxou_orcamento IS TRUE AS orcamento, row_number() OVER (ORDER BY pk) AS n "
           "FROM ") +
             w2 +
             S(" WHERE codigo_produto IS NOT NULL), v AS (SELECT pk, codigo_produto, row_number() OVER (ORDER "
-              "BY "
-              "pk) AS n FROM vendas2 WHERE numero = :pNum) SELECT kt.codigo_produto, COALESCE(kt.qtd, 0) AS "
-              "qtd, "
-              "v.codigo_produto AS kit, w.orcamento, p.nome, p.un FROM vendas2_kit kt JOIN v ON v.pk = "
-              "kt.vendas2_pk JOIN w ON w.n = v.n JOIN produtos p ON p.codigo = kt.codigo_produto "
-              "ORDER BY kt.codigo_produto, kt.pk"),
-        num);
-    for (int i = 0; i < kits.rows(); ++i)
-        BaixaProduto(k, kits.integerOr(i, S("codigo_produto"), 0), kits.text(i, S("nome")),
-                     kits.text(i, S("un")), kits.decimalOr(i, S("qtd")),
-                     retirar && kits.flag(i, S("orcamento")).value_or(false), QVariant(),
-                     kits.integerOr(i, S("kit"), 0), kMotivoKit);
+              "BY pk) AS n FROM vendas2 WHERE numero = :pNum) SELECT kt.codigo_produto AS codigo, p.nome, "
+              "p.un, "
+              "COALESCE(kt.qtd, 0) AS qtd, :pRetirar AND w.orcamento AS fora, v.codigo_produto AS marca, "
+              "row_number() OVER (ORDER BY kt.codigo_produto, kt.pk) AS ordem FROM vendas2_kit kt "
+              "JOIN v ON v.pk = kt.vendas2_pk JOIN w ON w.n = v.n JOIN produtos p ON p.codigo = "
+              "kt.codigo_produto"),
+        "codigo_kit", kMotivoKit, retirada);
 
     // Size/colour and lot stock, once per product as the booking wrote their rows, whether or not
     // the item was already out.

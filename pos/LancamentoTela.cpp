@@ -3,6 +3,7 @@
 #include "catalogue/ProdutoCadastro.h"
 #include "pos/DocumentosFiscaisTela.h"
 #include "pos/PainelCabecalhoVenda.h"
+#include "pos/PassoPagamentoVenda.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/DispositivosEstacao.h"
 #include "shell/RegistroTelas.h"
@@ -33,6 +34,16 @@ TVendaTela EstadoLancamento(TFrmInclusaoVendas& f, TOrigemMesa origem, bool cons
     v.mapaMesasAberto = TelaAbertaItem(QStringLiteral("Mesas1")) != nullptr;
     v.consumoApartamentoAberto = consumoApartamentoAberto;
     v.usuario = CarimboUsuario(f.Menu().Painel(1)->text());
+    // The printing reads the screen's own values, not the booked header's, for these.
+    TPainelCabecalhoVenda& cab = *f.Cabecalho;
+    v.impressao.tipo = cab.TipoVenda();
+    v.impressao.codigo_cliente = cab.codigo_cliente->text();
+    v.impressao.nome_cliente = cab.nome_cliente->text();
+    v.impressao.vr_cpf_cnpj = cab.vr_cpf_cnpj->text();
+    v.impressao.codigo_mecanico = cab.codigo_mecanico->text();
+    v.impressao.Nome_Mecanico = cab.Nome_Mecanico->text();
+    v.impressao.algum_Produto_FP = f.Pagamento && f.Pagamento->algum_Produto_FP;
+    v.impressao.Total_receber_cartao_desconto_maquina = f.Total_receber_cartao_desconto_maquina;
     return v;
 }
 
@@ -48,12 +59,20 @@ void AplicaLancamento(TFrmInclusaoVendas& f, const TVendaTela& v) {
     f.OS_ATIVA = v.OS_ATIVA ? 1 : 0;
     f.NUMERO_OS = v.NUMERO_OS;
     f.Usar_vale_compra = v.Usar_vale_compra;
+    if (v.impressao.limparCpfCnpj)
+        f.Cabecalho->vr_cpf_cnpj->clear();
     if (v.mostrarPrimeiraPagina)
         f.pgProdutoseServicos->setCurrentIndex(0);
 }
 
 TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
                                      TOrigemMesa origem) {
+    return LancarVendaTela(f, entrada, origem, {});
+}
+
+TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
+                                     TOrigemMesa origem,
+                                     const std::function<void(TServicosLancamento&)>& ajusta) {
     TVendaTela v = EstadoLancamento(f, origem);
     v.entrada = entrada;
     struct Aplica {
@@ -67,6 +86,8 @@ TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancam
         nfce.emplace(v.bNFCe ? AmbienteNFCeEstacao(f) : TAmbienteNFCe());
         LigaDocumentosFiscais(f, s, *nfce);
     }
+    if (ajusta)
+        ajusta(s);
     return LancarVenda(f.Conexao(), f.Tabelas(), v, s);
 }
 

@@ -23,5 +23,9 @@ void AplicaLancamento(TFrmInclusaoVendas& f, const TVendaTela& v);
 // The three above around `LancarVenda`; the result as the booking gives it (the error, too).
 TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
                                      TOrigemMesa origem = TOrigemMesa::Desconhecida);
+// The same with the station's services changed by `ajusta` first.
+TResultadoLancamento LancarVendaTela(TFrmInclusaoVendas& f, const TEntradaLancamento& entrada,
+                                     TOrigemMesa origem,
+                                     const std::function<void(TServicosLancamento&)>& ajusta);
 
 } // namespace tulvar::pos

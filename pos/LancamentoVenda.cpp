@@ -17,17 +17,7 @@ const char* const kLimiteProtocolo =
     "Limite de 9999 vendas por dia atingido: não é possível gerar o protocolo da venda.";
 const char* const kTipoLancamentoInvalido = "Tipo de lançamento da venda inválido!";
 
-namespace {
-
-QString S(const char* t) {
-    return QString::fromUtf8(t);
-}
-
-constexpr int kTentativas = 3;
-
-} // namespace
-
-void AvisoPadrao(const TAvisoLancamento& a) {
+void AvisoLancamentoPadrao(const TAvisoLancamento& a) {
     switch (a.tipo) {
     case TAvisoLancamento::Tipo::Informacao:
         Aviso(a.texto);
@@ -42,6 +32,12 @@ void AvisoPadrao(const TAvisoLancamento& a) {
 }
 
 namespace {
+
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+
+constexpr int kTentativas = 3;
 
 QString Mensagem(const std::exception& e) {
     if (const auto* f = dynamic_cast<const Failure*>(&e))
@@ -64,7 +60,7 @@ public:
         s_.s = s;
         s_.impressao = s.impressao ? s.impressao : &ImpressaoVenda();
         if (!s_.s.avisar)
-            s_.s.avisar = AvisoPadrao;
+            s_.s.avisar = AvisoLancamentoPadrao;
         if (!s_.s.perguntar)
             s_.s.perguntar = [](const QString& t) { return Pergunta(t); };
     }

@@ -88,6 +88,9 @@ struct TAvisoLancamento {
     QString local; // the place named in the error window
 };
 
+// The shell's message boxes: information, warning, or the error window naming its place.
+void AvisoLancamentoPadrao(const TAvisoLancamento& a);
+
 // The outside parties of the booking. Each one left empty takes the station's default: the printing
 // installed in `ImpressaoVenda()`, the builders that fail until the documents' issues provide
 // them, and the shell's message boxes.
@@ -118,9 +121,6 @@ struct TResultadoLancamento {
     qint64 protocolo = 0;
     bool fecharTela = false;
 };
-
-// A message shown with the shell's message helpers: the boxes, and the error window for JanelaErro.
-void AvisoPadrao(const TAvisoLancamento& a);
 
 // The message texts of the booking.
 extern const char* const kErroInesperado;

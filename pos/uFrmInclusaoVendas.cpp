@@ -11,6 +11,7 @@
 #include "pos/LinhasVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
+#include "pos/PassoPagamentoVenda.h"
 #include "pos/StatusClienteVenda.h"
 #include "pos/TeclasVenda.h"
 #include "shell/Aparencia.h"
@@ -66,12 +67,12 @@ TFrmInclusaoVendas::TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent)
     v->addWidget(Barra);
     v->addWidget(pgProdutoseServicos, 1);
     v->addWidget(StatusBar);
-    // The buttons whose work comes with the pulls, the payment, the pharmacy's request, the
-    // abandon, the document lookup, the credit limit and the bureau query.
+    // The buttons whose work comes with the pulls, the pharmacy's request, the abandon, the
+    // document lookup, the credit limit and the bureau query.
     for (QWidget* w : std::initializer_list<QWidget*>{
              Barra->Incluir, Barra->Excluir, Barra->PuxarCondicional, Barra->PuxarOrcamento, Barra->puxaros,
-             Barra->Pagtos, Barra->solicitafp, Cabecalho->cxButton1, Cabecalho->documentoBotao,
-             Cabecalho->limite, Cabecalho->BtnConsultaSPC})
+             Barra->solicitafp, Cabecalho->cxButton1, Cabecalho->documentoBotao, Cabecalho->limite,
+             Cabecalho->BtnConsultaSPC})
         w->setEnabled(false);
     FormCreate();
     teclas_ = new TTeclasVenda(*this);
@@ -170,6 +171,7 @@ void TFrmInclusaoVendas::FormCreate() {
     Cliente = new TClienteVendaTela(*this);
     Linhas = new TLinhasVenda(*this);
     StatusCliente = new TStatusClienteVenda(*this);
+    Pagamento = new TPassoPagamentoVenda(*this);
     InitializeEditors();
 }
 

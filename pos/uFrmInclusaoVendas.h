@@ -26,6 +26,7 @@ class TItensVenda;
 class TClienteVendaTela;
 class TLinhasVenda;
 class TPainelCabecalhoVenda;
+class TPassoPagamentoVenda;
 class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
 class TPaginaProdutosVenda;
@@ -102,6 +103,8 @@ public:
     tulvar::pos::TLinhasVenda* Linhas = nullptr;
     // The debt lamp, the anonymous buyer's document, the credit limit and the bureau query.
     tulvar::pos::TStatusClienteVenda* StatusCliente = nullptr;
+    // "[Alt + P] - Pagto": the checks, the payment dialog and the booking.
+    tulvar::pos::TPassoPagamentoVenda* Pagamento = nullptr;
     // Writes one column of the header row (nothing while the screen shows the row).
     void GravaCabecalho(const QString& coluna, const QVariant& valor);
 

@@ -112,7 +112,7 @@ private:
         if (s_.avisar)
             s_.avisar(a);
         else
-            pos::AvisoPadrao(a);
+            pos::AvisoLancamentoPadrao(a);
     }
 
     db::Connection& c_;
@@ -131,7 +131,7 @@ void GerarVendaFiscal(db::Connection& c, std::optional<qint64> numero, const TSe
                            : QString();
     if (np != u"P") {
         const pos::TAvisoLancamento a{T::Alerta, S(kVendaJaFiscal), {}};
-        s.avisar ? s.avisar(a) : pos::AvisoPadrao(a);
+        s.avisar ? s.avisar(a) : pos::AvisoLancamentoPadrao(a);
         return;
     }
     TVendaFiscalPosterior v(c, *numero, s);

@@ -23,6 +23,19 @@ inline Decimal D(const char* t) {
 }
 inline const QDate kDiaLancamento(2026, 12, 14);
 
+// The rows of a query, each as its columns' texts joined by "|".
+inline QStringList LinhasConsulta(db::Connection& c, const QString& sql, const db::Params& p = {}) {
+    const auto r = c.exec(sql, p);
+    QStringList l;
+    for (int i = 0; i < r.rows(); ++i) {
+        QStringList cel;
+        for (int j = 0; j < r.columns(); ++j)
+            cel << r.text(i, j);
+        l << cel.join(u'|');
+    }
+    return l;
+}
+
 class BaseLancamento : public QObject {
 protected:
     std::unique_ptr<TestDatabase> tdb;
@@ -31,18 +44,7 @@ protected:
     pos::TVendaTela tela;
 
     db::Connection& c() { return tdb->conn(); }
-    // The rows of a query, each as its columns' texts joined by "|".
-    QStringList linhas(const QString& sql, const db::Params& p = {}) {
-        const auto r = c().exec(sql, p);
-        QStringList l;
-        for (int i = 0; i < r.rows(); ++i) {
-            QStringList cel;
-            for (int j = 0; j < r.columns(); ++j)
-                cel << r.text(i, j);
-            l << cel.join(u'|');
-        }
-        return l;
-    }
+    QStringList linhas(const QString& sql, const db::Params& p = {}) { return LinhasConsulta(c(), sql, p); }
     // Each test: a new database, the day fixed at `hora`, the station's tables, fresh fakes.
     void abre(const QTime& hora) {
         tdb = std::make_unique<TestDatabase>();

@@ -178,6 +178,28 @@ private Q_SLOTS:
                  QStringList{S("16.00|10.00")});
     }
 
+    // One product on its own line, on a line a quote already took, and in a kit: its stock falls by
+    // what this sale takes, and its history runs through the lines and then the kit's component
+    // without a gap.
+    void produtoEmLinhaEKit() {
+        retirarEstoque(true);
+        test::InsereProdutoVenda(c(), 20, S("COMPONENTE A"));
+        test::InsereLinha(c(), S("produtos_kit"),
+                          {{S("codigo_produto"), 4}, {S("codigo_produto_kit"), 20}, {S("qtd"), 3}});
+        LinhaTrabalho orcada{20, D("1"), D("10.00")};
+        orcada.outras = {{S("puxou_orcamento"), true}};
+        LinhaTrabalho k{4, D("2"), D("30.00")};
+        k.tipo = S("K");
+        const auto r = lanca({}, {{20, D("2"), D("20.00")}, orcada, k});
+        QCOMPARE(estoque(20), S("2.000"));
+        QCOMPARE(
+            historico(20),
+            (QStringList{linhaHistorico("10.00", "8.00", r.numero), linhaHistorico("9.00", "8.00", r.numero),
+                         linhaHistorico("8.00", "2.00", r.numero, "P", "Venda De Produtos, baixa produto kit",
+                                        S("4"))}));
+        QCOMPARE(estoque(4), S("8.000"));
+    }
+
     // The breakdown is kept by product: a product on two lines has it taken once.
     void gradeELote() {
         c().exec(S("INSERT INTO tamanhos (codigo, nome) VALUES (1, 'M'), (2, 'G') ON CONFLICT DO NOTHING"));

@@ -1,3 +1,4 @@
+#include "pos/PassoPagamentoVenda.h"
 #include "pos/TabelasVenda.h"
 #include "pos/TelasVenda.h"
 #include "shell/RegistroTelas.h"
@@ -31,6 +32,8 @@ class TstTeclasVenda : public QObject {
              {f.Barra->Incluir, f.Barra->Excluir, f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento,
               f.Barra->puxaros, f.Barra->Pagtos, f.Barra->solicitafp})
             b->setEnabled(true);
+        // The payment step has tests of its own: here the keys only press its button.
+        QObject::disconnect(f.Barra->Pagtos, nullptr, f.Pagamento, nullptr);
         return f;
     }
 
