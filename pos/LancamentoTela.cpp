@@ -10,6 +10,7 @@
 #include "shell/uFrmMenu.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace tulvar::pos {
