@@ -532,8 +532,10 @@ const std::vector<TabelaBase>& TabelasBase() {
              {"valor_debito_ate2", "NUMERIC(14,2)"},
              {"valor_debito_ate3", "NUMERIC(14,2)"},
              {"valor_debito_ate4", "NUMERIC(14,2)"},
-             // 'A' round, 'T' truncate; inferred
-             {"modo_arredondamento", "VARCHAR(1)"},
+             // 'A' round, 'T' truncate; inferred. A station's row is appended with its number only,
+             // and with no mode the sale screens would never recompute a line total, so a new row
+             // rounds until the settings screen says otherwise.
+             {"modo_arredondamento", "VARCHAR(1) DEFAULT 'A'"},
          }},
         // Quote settings (tab 'Orçamentos'), one row per station.
         // Keyed by the station, first column (see parametros_caixa).

@@ -1,6 +1,7 @@
 #include "pos/InicioVenda.h"
 #include "pos/ItemVenda.h"
 #include "pos/ItensVenda.h"
+#include "shell/ParametrosEstacao.h"
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/pos/ApoioVenda.h"
 #include "tests/support/ProdutosVenda.h"
@@ -224,6 +225,24 @@ private Q_SLOTS:
         QTRY_COMPARE(f.Barra->sub_total->text(), QStringLiteral("30,00"));
         QCOMPARE(m(f)->data(nome, Qt::ToolTipRole).toString(), QStringLiteral("10 - CAFE - 6,00"));
         QVERIFY(m(f)->data(m(f)->index(0, coluna(f, "GridTmpVendas2_un")), Qt::ToolTipRole).isNull());
+    }
+
+    // A station whose movement settings were never saved gets its row with the station's number
+    // only: its sales still recompute a line when its quantity changes.
+    void estacaoSemModoArredondamento() {
+        c().execBatch(QStringLiteral("delete from parametros_gerais_movimento"));
+        ReplicaParametrosEstacao(c(), QStringLiteral("1"));
+        TFrmInclusaoVendas& f = a->abre();
+        novaLinha(f);
+        digita(f, QStringLiteral("10"));
+        f.Produtos->EditaColuna(QStringLiteral("GridTmpVendas2_qtd"));
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("2"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(f.Barra->sub_total->text(), QStringLiteral("20,00"));
     }
 };
 
