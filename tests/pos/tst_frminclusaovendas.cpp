@@ -81,8 +81,9 @@ private Q_SLOTS:
         QVERIFY(f.Barra->Excluir->isEnabled());
         QVERIFY(f.Cabecalho->limite->isEnabled());
         // The bureau query needs its window, which no test here installs.
+        QVERIFY(f.Cabecalho->cxButton1->isEnabled());
         for (QPushButton* b : {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros,
-                               f.Barra->Pagtos, f.Cabecalho->cxButton1, f.Cabecalho->BtnConsultaSPC})
+                               f.Barra->Pagtos, f.Cabecalho->BtnConsultaSPC})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QCOMPARE(f.Barra->Pagtos->toolTip(), QStringLiteral("Efetuar o pagamento"));
         QCOMPARE(f.Cabecalho->cxButton1->toolTip(), QStringLiteral("Abandonar a Inclusão"));
@@ -448,7 +449,7 @@ private Q_SLOTS:
         ScriptedPrompts p;
         TFrmInclusaoVendas& f = a->abre();
         QCOMPARE(f.Cabecalho->documentoBotao->isVisible(), visivel);
-        QVERIFY(!f.Cabecalho->documentoBotao->isEnabled());
+        QVERIFY(f.Cabecalho->documentoBotao->isEnabled());
         QVERIFY(p.verify());
     }
 
