@@ -14,11 +14,14 @@
 #include "tests/support/TextoDecimal.h"
 #include "tests/support/VendaTrabalho.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -273,6 +276,31 @@ private Q_SLOTS:
         QVERIFY(f.AcoesCabecalho->DocumentoEscolhido(56));
         QCOMPARE(f.Cabecalho->documento->text(), S("56"));
         QCOMPARE(test::ColunaCabecalhoVenda(c(), S("documento")), S("56"));
+    }
+
+    // With the station's setting a click on a line shows its product's picture over the grid
+    // until the timer hides it; without it nothing shows.
+    void imagem() {
+        QImage figura(8, 8, QImage::Format_RGB32);
+        figura.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        figura.save(&b, "PNG");
+        c().exec(S("update produtos set imagem = decode(:h, 'hex') where codigo = 10"),
+                 {{S("h"), QString::fromLatin1(png.toHex())}});
+        for (const bool mostra : {false, true}) {
+            a->venda(mostra ? S("mostra_imagem_produto = 'S'") : S("mostra_imagem_produto = 'N'"));
+            ScriptedPrompts p;
+            TFrmInclusaoVendas& f = a->abre();
+            linha(f, "10.00");
+            QTableView* g = f.Produtos->Grid();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m(f)->index(0, 1)).center());
+            QCOMPARE(f.ImagemProduto->isVisible(), mostra);
+            QCOMPARE(f.Time_Mostra_Image->isActive(), mostra);
+            CONFERE(p);
+            c().exec(S("delete from tmpvendas2_1"));
+        }
     }
 
     // Abandon asks first: No keeps the sale, Yes empties the station's tables and closes.
