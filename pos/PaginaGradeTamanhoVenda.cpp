@@ -1,7 +1,9 @@
 #include "pos/PaginaGradeTamanhoVenda.h"
 
 #include "catalogue/uFrmCadastro.h"
+#include "platform/core/Format.h"
 #include "platform/ui/ResultModel.h"
+#include "pos/PaginaLoteVenda.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,8 +26,13 @@ class TModeloGrade : public ui::ResultModel {
 public:
     using ui::ResultModel::ResultModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && index.column() == 0 && role == Qt::DisplayRole)
-            return QStringLiteral("Excluir");
+        if (const auto v = CelulaExclusao(index, role))
+            return *v;
+        // Whole units of a size and colour.
+        if (index.isValid() && index.column() == 4 && role == Qt::DisplayRole) {
+            const auto q = decimal(index.row(), fieldIndex(QStringLiteral("qtd")));
+            return q ? formatDecimal(*q, 0, Rounding::HalfEven) : QString();
+        }
         if (index.isValid() && index.column() == 1) {
             if (role == Qt::DisplayRole)
                 return QString();
@@ -77,7 +84,7 @@ TPaginaGradeTamanhoVenda::TPaginaGradeTamanhoVenda(QWidget* parent) : QWidget(pa
     v->addLayout(linha);
     TmpTabelaGrade = new TModeloGrade(this);
     TmpTabelaGrade->setObjectName(QStringLiteral("TmpTabelaGrade"));
-    TmpTabelaGrade->setColumns({{QStringLiteral("pk"), QString()},
+    TmpTabelaGrade->setColumns({{QStringLiteral("pk"), QStringLiteral(" ")},
                                 {QStringLiteral("imagem"), QStringLiteral("Cor")},
                                 {QStringLiteral("cor"), QStringLiteral("Descrição Cor")},
                                 {QStringLiteral("tamanho"), QStringLiteral("Tamanho")},

@@ -1,5 +1,6 @@
 #include "pos/PaginaLoteVenda.h"
 
+#include "platform/core/Format.h"
 #include "platform/ui/ResultModel.h"
 
 #include <QComboBox>
@@ -20,13 +21,27 @@ class TModeloLote : public ui::ResultModel {
 public:
     using ui::ResultModel::ResultModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && index.column() == 0 && role == Qt::DisplayRole)
-            return QStringLiteral("Excluir");
+        if (const auto v = CelulaExclusao(index, role))
+            return *v;
+        if (index.isValid() && index.column() == 2 && role == Qt::DisplayRole) {
+            const auto q = decimal(index.row(), fieldIndex(QStringLiteral("qtd")));
+            return q ? formatDecimal(*q, 3, Rounding::HalfEven) : QString();
+        }
         return ui::ResultModel::data(index, role);
     }
 };
 
 } // namespace
+
+std::optional<QVariant> CelulaExclusao(const QModelIndex& index, int role) {
+    if (!index.isValid() || index.column() != 0)
+        return std::nullopt;
+    if (role == Qt::DisplayRole)
+        return QVariant(QStringLiteral("Excluir"));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant(int(Qt::AlignCenter));
+    return std::nullopt;
+}
 
 TPaginaLoteVenda::TPaginaLoteVenda(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(this);
@@ -60,7 +75,7 @@ TPaginaLoteVenda::TPaginaLoteVenda(QWidget* parent) : QWidget(parent) {
     v->addLayout(linha);
     TmpTabelaLote = new TModeloLote(this);
     TmpTabelaLote->setObjectName(QStringLiteral("TmpTabelaLote"));
-    TmpTabelaLote->setColumns({{QStringLiteral("pk"), QString()},
+    TmpTabelaLote->setColumns({{QStringLiteral("pk"), QStringLiteral(" ")},
                                {QStringLiteral("lote"), QStringLiteral("Lote")},
                                {QStringLiteral("qtd"), QStringLiteral("QTD")}});
     cxGridDBTableView1 = new QTableView(this);

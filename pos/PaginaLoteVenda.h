@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QTableView;
 
@@ -36,5 +38,8 @@ public:
     QString NomeLoteEscolhido() const;
     void LimpaEscolha();
 };
+
+// The first cell of a row of the two split grids: the row's delete button.
+std::optional<QVariant> CelulaExclusao(const QModelIndex& index, int role);
 
 } // namespace tulvar::pos
