@@ -8,6 +8,7 @@
 #include "platform/ui/Prompt.h"
 #include "pos/BalancaVenda.h"
 #include "pos/BarraAcoesVenda.h"
+#include "pos/ItemVenda.h"
 #include "pos/ItensVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -201,6 +203,19 @@ void TFrmInclusaoVendas::codigo_mecanicoPropertiesButtonClick() {
 void TFrmInclusaoVendas::TempoTimer() {
     Tempo->stop();
     Barra->Incluir->click();
+}
+
+bool TFrmInclusaoVendas::MostraImagemProduto(qint64 codigo) {
+    QPixmap foto;
+    const auto bytes = pos::ImagemProduto(Conexao(), codigo);
+    if (!bytes || !foto.loadFromData(*bytes))
+        return false;
+    ImagemProduto->setPixmap(foto);
+    ImagemProduto->adjustSize();
+    ImagemProduto->show();
+    ImagemProduto->raise();
+    Time_Mostra_Image->start();
+    return true;
 }
 
 void TFrmInclusaoVendas::Time_Mostra_ImageTimer() {

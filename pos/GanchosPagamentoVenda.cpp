@@ -5,23 +5,11 @@
 namespace tulvar::pos {
 
 namespace {
-TVerificaLoteGrade& Verificacao() {
-    static TVerificaLoteGrade v;
-    return v;
-}
 TSolicitacaoFarmacia& Solicitacao() {
     static TSolicitacaoFarmacia s;
     return s;
 }
 } // namespace
-
-bool VerificaLoteGrade(TFrmInclusaoVendas& tela, bool validar) {
-    return Verificacao() ? Verificacao()(tela, validar) : false;
-}
-
-void InstalaVerificaLoteGrade(TVerificaLoteGrade verifica) {
-    Verificacao() = std::move(verifica);
-}
 
 void SolicitacaoFarmaciaPopular(TFrmInclusaoVendas& tela, int fase) {
     if (!Solicitacao())

@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "pos/BarraAcoesVenda.h"
+#include "pos/DelegadoPesquisaVenda.h"
 #include "pos/InicioVenda.h"
 #include "pos/LinhaVenda.h"
 #include "pos/PaginasVenda.h"
@@ -13,16 +14,12 @@
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -35,28 +32,6 @@ const QString kQtd = QStringLiteral("GridTmpVendas2_qtd");
 const QString kValorUn = QStringLiteral("GridTmpVendas2_valor_un");
 const QString kValorTotal = QStringLiteral("GridTmpVendas2_valor_total");
 const QString kPesquisar = QStringLiteral("Tecle [F6] Para Pesquisar");
-
-// The code cell's editor, with its lookup button and the F6 key.
-class TDelegadoCodigo : public QStyledItemDelegate {
-public:
-    TDelegadoCodigo(TItensVenda& itens, QObject* pai) : QStyledItemDelegate(pai), itens_(itens) {}
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(pai, o, i);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            QAction* botao = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                          QLineEdit::TrailingPosition);
-            botao->setToolTip(kPesquisar);
-            TItensVenda* itens = &itens_;
-            ui::connectGuarded(botao, &QAction::triggered, e,
-                               [itens] { itens->GridTmpVendas2_codigo_produtoPropertiesButtonClick(); });
-            e->installEventFilter(&itens_);
-        }
-        return w;
-    }
-
-private:
-    TItensVenda& itens_;
-};
 
 } // namespace
 
@@ -84,7 +59,10 @@ TItensVenda::TItensVenda(TFrmInclusaoVendas& tela) : QObject(&tela), tela_(tela)
         },
         [this](int l) { return InformaProdutosKit(l).value_or(QString()); });
     TTabelaVenda* g = Pagina().Grid();
-    g->setItemDelegateForColumn(Coluna("GridTmpVendas2_codigo_produto"), new TDelegadoCodigo(*this, this));
+    g->setItemDelegateForColumn(
+        Coluna("GridTmpVendas2_codigo_produto"),
+        new TDelegadoPesquisaVenda([this] { GridTmpVendas2_codigo_produtoPropertiesButtonClick(); }, this,
+                                   this));
     g->installEventFilter(this);
     ui::connectGuarded(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
                        [this](const QModelIndex& atual, const QModelIndex& anterior) {
@@ -214,17 +192,8 @@ TResultadoItem TItensVenda::EntraCodigo(qint64 pk, const QString& codigo) {
         qtd_fracionada = r.qtd_fracionada;
     }
     MostraTotais(r.totais);
-    if (r.imagem) {
-        QPixmap foto;
-        const auto bytes = ImagemProduto(tela_.Conexao(), *r.imagem);
-        if (bytes && foto.loadFromData(*bytes)) {
-            tela_.ImagemProduto->setPixmap(foto);
-            tela_.ImagemProduto->adjustSize();
-            tela_.ImagemProduto->show();
-            tela_.ImagemProduto->raise();
-            tela_.Time_Mostra_Image->start();
-        }
-    }
+    if (r.imagem)
+        tela_.MostraImagemProduto(*r.imagem);
     return r;
 }
 

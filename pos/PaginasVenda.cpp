@@ -1,8 +1,6 @@
 #include "pos/PaginasVenda.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -153,19 +151,5 @@ TPaginaProdutosVenda::TPaginaProdutosVenda(db::Connection& c, const TTabelasVend
 TPaginaServicosVenda::TPaginaServicosVenda(db::Connection& c, const TTabelasVenda& tabelas, QWidget* parent)
     : TPaginaGradeVenda(c, tabelas.sql(TabelaVenda::Vendas6), QStringLiteral("GridTmpVendas6"),
                         ColunasServicos(), parent) {}
-
-TPaginaLoteVenda::TPaginaLoteVenda(QWidget* parent) : QWidget(parent) {
-    auto* f = new QFormLayout(this);
-    lote = new QComboBox(this);
-    lote->setObjectName(QStringLiteral("lote"));
-    f->addRow(QStringLiteral("Lote"), lote);
-}
-
-TPaginaGradeTamanhoVenda::TPaginaGradeTamanhoVenda(QWidget* parent) : QWidget(parent) {
-    auto* f = new QFormLayout(this);
-    codigo_tamanho = new QComboBox(this);
-    codigo_tamanho->setObjectName(QStringLiteral("codigo_tamanho"));
-    f->addRow(QStringLiteral("Tamanho"), codigo_tamanho);
-}
 
 } // namespace tulvar::pos

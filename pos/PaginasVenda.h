@@ -1,12 +1,12 @@
 #pragma once
 
 #include "pos/GradeVenda.h"
+#include "pos/PaginaGradeTamanhoVenda.h"
+#include "pos/PaginaLoteVenda.h"
 #include "pos/TabelasVenda.h"
 
 #include <QTableView>
 #include <QWidget>
-
-class QComboBox;
 
 // The four pages of the sale screen's page control `pgProdutoseServicos`: the product lines, the
 // service lines, and the lot and size/colour entry of the current product line.
@@ -59,22 +59,6 @@ class TPaginaServicosVenda : public TPaginaGradeVenda {
     Q_OBJECT
 public:
     TPaginaServicosVenda(db::Connection& c, const TTabelasVenda& tabelas, QWidget* parent = nullptr);
-};
-
-// "[F10] - Lote": the lot selector `lote` of the current line (the entry comes with the lots).
-class TPaginaLoteVenda : public QWidget {
-    Q_OBJECT
-public:
-    explicit TPaginaLoteVenda(QWidget* parent = nullptr);
-    QComboBox* lote = nullptr;
-};
-
-// "[F11] - Grade": the size selector `codigo_tamanho` (the entry comes with the sizes and colours).
-class TPaginaGradeTamanhoVenda : public QWidget {
-    Q_OBJECT
-public:
-    explicit TPaginaGradeTamanhoVenda(QWidget* parent = nullptr);
-    QComboBox* codigo_tamanho = nullptr;
 };
 
 } // namespace tulvar::pos

@@ -150,7 +150,7 @@ bool TPassoPagamentoVenda::Verifica() {
         algum_Produto_FP = fp.itens;
     }
     tela_.continuarVenda = false;
-    if (VerificaLoteGrade(tela_, true))
+    if (tela_.VERIFICA_LOTE_GRADE(true))
         return false;
     if (ContaLinhas(c, t, TabelaVenda::Vendas2) == 0 && ContaLinhas(c, t, TabelaVenda::Vendas6) == 0) {
         Aviso(S(kSemLinhas));

@@ -28,7 +28,9 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void LimpaItem(db::Connection& c, const TTabelasVenda& t, qint64 pk) {
+} // namespace
+
+void LimpaItemVenda(db::Connection& c, const TTabelasVenda& t, qint64 pk) {
     c.exec(
         QStringLiteral("UPDATE ") + t.sql(TabelaVenda::Vendas2) +
             QStringLiteral(" SET codigo_produto = NULL, nome_produto = NULL, un = NULL, valor_total = NULL, "
@@ -36,13 +38,11 @@ void LimpaItem(db::Connection& c, const TTabelasVenda& t, qint64 pk) {
         {{QStringLiteral("pPk"), pk}});
 }
 
-void LimpaQuantidade(db::Connection& c, const TTabelasVenda& t, qint64 pk) {
+void LimpaQuantidadeVenda(db::Connection& c, const TTabelasVenda& t, qint64 pk) {
     c.exec(QStringLiteral("UPDATE ") + t.sql(TabelaVenda::Vendas2) +
                QStringLiteral(" SET valor_total = NULL, qtd = NULL WHERE pk = :pPk"),
            {{QStringLiteral("pPk"), pk}});
 }
-
-} // namespace
 
 TResultadoEstoque verificaEstoqueEPontoPedido(db::Connection& c, const TTabelasVenda& t, qint64 pk,
                                               const TParametrosEstoque& p, const TAvisosEstoque& avisos) {
@@ -89,14 +89,14 @@ TResultadoEstoque verificaEstoqueEPontoPedido(db::Connection& c, const TTabelasV
             limpa = true;
         }
         if (limpa) {
-            LimpaItem(c, t, pk);
+            LimpaItemVenda(c, t, pk);
             r.Focus_vi = true;
         }
     } else if (qtd > estoque) {
         const bool limpa = !permitir || (avisarSem && !avisos.pergunta(u8(kPerguntaQtdSuperior)));
         if (limpa) {
             avisos.aviso(u8(kQtdSuperior));
-            LimpaQuantidade(c, t, pk);
+            LimpaQuantidadeVenda(c, t, pk);
             r.focoValorUn = true;
             r.Focus_Qtd = true;
         }

@@ -55,6 +55,11 @@ extern const char* const kPerguntaQtdSuperior;
 TResultadoEstoque verificaEstoqueEPontoPedido(db::Connection& c, const TTabelasVenda& tabelas, qint64 pk,
                                               const TParametrosEstoque& p, const TAvisosEstoque& avisos);
 
+// The stock check's two clearings of an item line: the whole item (code, name and unit emptied,
+// price and quantity 0, no total), or only its quantity and total.
+void LimpaItemVenda(db::Connection& c, const TTabelasVenda& tabelas, qint64 pk);
+void LimpaQuantidadeVenda(db::Connection& c, const TTabelasVenda& tabelas, qint64 pk);
+
 // `BuscaDadosPerfilFiscal`: opens `perfil` over the fiscal profile `codigoPerfil`.
 void BuscaDadosPerfilFiscal(db::Connection& c, TParametros& perfil, qint64 codigoPerfil);
 

@@ -5,13 +5,17 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
+#include "pos/AcoesCabecalhoVenda.h"
+#include "pos/AjustesVendaTela.h"
 #include "pos/BarraAcoesVenda.h"
 #include "pos/ClienteVenda.h"
+#include "pos/GradeLoteVendaTela.h"
 #include "pos/ItensVenda.h"
 #include "pos/LinhasVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/PassoPagamentoVenda.h"
+#include "pos/ServicosVendaTela.h"
 #include "pos/StatusClienteVenda.h"
 #include "pos/TeclasVenda.h"
 #include "shell/Aparencia.h"
@@ -67,12 +71,11 @@ TFrmInclusaoVendas::TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent)
     v->addWidget(Barra);
     v->addWidget(pgProdutoseServicos, 1);
     v->addWidget(StatusBar);
-    // The buttons whose work comes with the pulls, the pharmacy's request, the abandon, the
-    // document lookup, the credit limit and the bureau query.
+    // The buttons whose work comes with the pulls, the pharmacy's request, the credit limit and
+    // the bureau query.
     for (QWidget* w : std::initializer_list<QWidget*>{
              Barra->Incluir, Barra->Excluir, Barra->PuxarCondicional, Barra->PuxarOrcamento, Barra->puxaros,
-             Barra->solicitafp, Cabecalho->cxButton1, Cabecalho->documentoBotao, Cabecalho->limite,
-             Cabecalho->BtnConsultaSPC})
+             Barra->solicitafp, Cabecalho->limite, Cabecalho->BtnConsultaSPC})
         w->setEnabled(false);
     FormCreate();
     teclas_ = new TTeclasVenda(*this);
@@ -172,6 +175,10 @@ void TFrmInclusaoVendas::FormCreate() {
     Linhas = new TLinhasVenda(*this);
     StatusCliente = new TStatusClienteVenda(*this);
     Pagamento = new TPassoPagamentoVenda(*this);
+    Ajustes = new TAjustesVendaTela(*this);
+    GradeLote = new TGradeLoteVendaTela(*this);
+    ServicosTela = new TServicosVendaTela(*this);
+    AcoesCabecalho = new TAcoesCabecalhoVenda(*this);
     InitializeEditors();
 }
 
@@ -329,6 +336,10 @@ void TFrmInclusaoVendas::LimparTabelasTemporarias() {
     VENDA_RECUPERADA = false;
 }
 
+bool TFrmInclusaoVendas::VERIFICA_LOTE_GRADE(bool usar_validacao) {
+    return GradeLote->VERIFICA_LOTE_GRADE(usar_validacao);
+}
+
 void TFrmInclusaoVendas::ChecaStatusCliente() {
     if (StatusCliente)
         StatusCliente->ChecaStatusCliente();
@@ -336,9 +347,13 @@ void TFrmInclusaoVendas::ChecaStatusCliente() {
 
 TTotaisVenda TFrmInclusaoVendas::TotalizaVenda() {
     const TTotaisVenda t = pos::TotalizaVenda(Conexao(), tabelas_, TipoNegocio(), NumeroMesa);
+    MostraTotais(t);
+    return t;
+}
+
+void TFrmInclusaoVendas::MostraTotais(const TTotaisVenda& t) {
     Barra->sub_total->setText(formatDecimal(t.sub_total, 2, Rounding::HalfEven));
     Barra->subtotal_datasus->setText(formatDecimal(t.datasus, 2, Rounding::HalfEven));
-    return t;
 }
 
 bool TFrmInclusaoVendas::perguntaSim(const QString& texto) {

@@ -21,7 +21,10 @@ class TFrmInclusaoVendas2;
 class TFrmMenu;
 
 namespace tulvar::pos {
+class TAcoesCabecalhoVenda;
+class TAjustesVendaTela;
 class TBarraAcoesVenda;
+class TGradeLoteVendaTela;
 class TItensVenda;
 class TClienteVendaTela;
 class TLinhasVenda;
@@ -31,6 +34,7 @@ class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
 class TPaginaProdutosVenda;
 class TPaginaServicosVenda;
+class TServicosVendaTela;
 class TStatusClienteVenda;
 class TTeclasVenda;
 } // namespace tulvar::pos
@@ -71,7 +75,7 @@ public:
     bool continuarVenda = false;
     tulvar::Decimal Total_receber_cartao_desconto_maquina;
     TFrmInclusaoVendas2* Pag = nullptr;
-    // The reaction to the cash/credit choice that reprices the sale; none until repricing exists.
+    // The payment dialog's switch between its cash and credit pages reprices the sale through it.
     std::function<void()> tipoClick;
 
     // The work tables of this station.
@@ -105,6 +109,16 @@ public:
     tulvar::pos::TStatusClienteVenda* StatusCliente = nullptr;
     // "[Alt + P] - Pagto": the checks, the payment dialog and the booking.
     tulvar::pos::TPassoPagamentoVenda* Pagamento = nullptr;
+    // The sale type switch and the discount, margin and fiscal-profile corrections of a line.
+    tulvar::pos::TAjustesVendaTela* Ajustes = nullptr;
+    // The size/colour and batch pages of the current line.
+    tulvar::pos::TGradeLoteVendaTela* GradeLote = nullptr;
+    // The services grid, the document button and the abandon button.
+    tulvar::pos::TServicosVendaTela* ServicosTela = nullptr;
+    tulvar::pos::TAcoesCabecalhoVenda* AcoesCabecalho = nullptr;
+    // Aligns every split line's quantity with its sizes/colours or batches; with validation, true
+    // (and the message naming it) for a product whose two splits disagree: the payment waits.
+    bool VERIFICA_LOTE_GRADE(bool usar_validacao);
     // Writes one column of the header row (nothing while the screen shows the row).
     void GravaCabecalho(const QString& coluna, const QVariant& valor);
 
@@ -112,6 +126,8 @@ public:
     void IniciarVenda();
     // Recomputes the header totals from the tables and shows them.
     tulvar::pos::TTotaisVenda TotalizaVenda();
+    // Shows totals a rule has just worked out.
+    void MostraTotais(const tulvar::pos::TTotaisVenda& t);
     void RecuperarVenda();
     void LimparTabelasTemporarias();
     // The customer's debt face, when the station shows it.
@@ -142,6 +158,8 @@ public:
     QLabel* ImagemProduto = nullptr;
     void TempoTimer();
     void Time_Mostra_ImageTimer();
+    // Shows the product's picture over the grid until the timer hides it; false when it has none.
+    bool MostraImagemProduto(qint64 codigo);
     // Shows the header row as the table holds it.
     void MostraCabecalho();
 

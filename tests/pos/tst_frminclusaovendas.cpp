@@ -82,9 +82,10 @@ private Q_SLOTS:
         QVERIFY(f.Barra->Excluir->isEnabled());
         QVERIFY(f.Barra->Pagtos->isEnabled());
         QVERIFY(f.Cabecalho->limite->isEnabled());
+        QVERIFY(f.Cabecalho->cxButton1->isEnabled());
         // The bureau query needs its window, which no test here installs.
         for (QPushButton* b : {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros,
-                               f.Cabecalho->cxButton1, f.Cabecalho->BtnConsultaSPC})
+                               f.Cabecalho->BtnConsultaSPC})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QCOMPARE(f.Barra->Pagtos->toolTip(), QStringLiteral("Efetuar o pagamento"));
         QCOMPARE(f.Cabecalho->cxButton1->toolTip(), QStringLiteral("Abandonar a Inclusão"));
@@ -450,7 +451,7 @@ private Q_SLOTS:
         ScriptedPrompts p;
         TFrmInclusaoVendas& f = a->abre();
         QCOMPARE(f.Cabecalho->documentoBotao->isVisible(), visivel);
-        QVERIFY(!f.Cabecalho->documentoBotao->isEnabled());
+        QVERIFY(f.Cabecalho->documentoBotao->isEnabled());
         QVERIFY(p.verify());
     }
 

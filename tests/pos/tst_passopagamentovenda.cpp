@@ -128,6 +128,9 @@ private Q_SLOTS:
                              "Favor Verificar e Tentar Novamente");
         QTest::newRow("programa sem autorização") << "fp vazio" << fp << "";
         QTest::newRow("programa não autorizado") << "fp recusado" << fp << "";
+        QTest::newRow("grade e lote divergentes")
+            << "grade" << S("Quantidade Lote superior que Grade, Verifique! Codigo\\Nome.: 10 \\ PRODUTO 10")
+            << "";
         QTest::newRow("sem linhas") << "linhas" << S("Venda Sem Produtos ou Serviços!") << "codigo_vendedor";
         QTest::newRow("sem valor") << "valor" << S("Venda Sem Valor !") << "codigo_vendedor";
     }
@@ -149,7 +152,16 @@ private Q_SLOTS:
             linhas.last().outras = {{S("fp"), S("S")},
                                     {S("autorizacao"), caso == u"fp vazio" ? S(" ") : S("Não Autorizado")}};
         }
+        if (caso == u"grade") {
+            linhas.last().grade = S("S");
+            linhas.last().lote = S("S");
+        }
         TFrmInclusaoVendas& f = venda(linhas);
+        if (caso == u"grade")
+            c().execBatch(
+                S("insert into tmpgrade_1 (codigo_produto, codigo_tamanho, codigo_cor, qtd) "
+                  "values (10, 1, 1, 1); "
+                  "insert into tmplote_1 (codigo_produto, lote, lote_pk, qtd) values (10, 'L1', 1, 2)"));
         if (caso == u"cliente")
             f.Cabecalho->codigo_cliente->setText(S(" "));
         if (caso == u"vendedor")
@@ -166,6 +178,8 @@ private Q_SLOTS:
             QCOMPARE(this->foco(f), foco);
         QCOMPARE(conta("vendas1"), 0);
         QCOMPARE(conta("tmpvendas2_1"), antes);
+        if (caso == u"grade")
+            c().execBatch(S("delete from tmpgrade_1; delete from tmplote_1"));
     }
 
     // A credit sale past the customer's limit asks first; No ends the step with the sale intact.

@@ -85,10 +85,15 @@ private Q_SLOTS:
         QVERIFY(p.verify());
     }
 
-    // F8 to F11 select their page and focus its first field.
+    // F8 to F11 select their page and focus its first field (the lot and size/colour pages are
+    // there for a line of a product sold by both).
     void teclasPaginas() {
         ScriptedPrompts p;
         TFrmInclusaoVendas& f = abre();
+        a->c().exec(QStringLiteral(
+            "insert into tmpvendas2_1 (codigo_produto, qtd, grade, lote) values (1, 0, 'S', 'S')"));
+        f.Produtos->Modelo()->Releia();
+        f.Produtos->Grid()->setCurrentIndex(f.Produtos->Modelo()->index(0, 0));
         QTest::keyClick(f.Cabecalho->codigo_vendedor, Qt::Key_F10);
         QCOMPARE(f.pgProdutoseServicos->currentIndex(), 2);
         QCOMPARE(f.focusWidget(), f.Lote->lote);
