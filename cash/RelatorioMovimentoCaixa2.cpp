@@ -63,22 +63,25 @@ QString algumMeio(const QString& a) {
         .arg(a);
 }
 
-const QString kRecebida = QStringLiteral("r.documento = v.numero AND r.recebido = 'S'");
-// The received receivable a sale's line is entered by.
-const QString kLancamentoVenda =
-    QStringLiteral("(SELECT min(r.lancamento) FROM receber r WHERE %1)").arg(kRecebida);
-// The document a receipt's line is merged under: the first it settled. A receipt of several
-// installments counts once.
-const QString kDocumentoRecebimento = QStringLiteral(
-    "(SELECT min(r.documento) FROM caimov2 c2 JOIN receber r ON r.lancamento = c2.lanc_receber WHERE "
-    "c2.lancamento = m.lancamento)");
+// A sale's received receivables: the first is the entry its line is known by.
+const QString kRecebidas = QStringLiteral(
+    "JOIN (SELECT documento, min(lancamento) AS lancamento FROM receber WHERE recebido = 'S' GROUP BY "
+    "documento) rv ON rv.documento = v.numero");
+// The document a receipt's line is merged under: the first it settled (a receipt of several
+// installments counts once); whether one of them was received, and whether one was a booked sale's
+// or a fixed revenue's.
+const QString kDocumentosRecebimento = QStringLiteral(
+    "JOIN (SELECT c2.lancamento, min(r.documento) AS documento, bool_or(r.recebido = 'S') AS recebida, "
+    "bool_or(r.id_receitafixa > 0 OR s.numero IS NOT NULL) AS de_venda FROM caimov2 c2 JOIN receber r ON "
+    "r.lancamento = c2.lanc_receber LEFT JOIN vendas1 s ON s.numero = r.documento AND s.lancado = 'S' GROUP "
+    "BY c2.lancamento) dr ON dr.lancamento = m.lancamento");
 
 // The period's card money of the sale or receipt itself, when it has no card installments of its own
 // to count instead: its expected credit.
 QString cartaoProprio(const QString& a, const QString& chave, const QString& parcelas) {
     return QStringLiteral(
-               "CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM %3 t WHERE "
-               "t.%2 = %1.%2)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
+               "CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND %1.%2 IN (SELECT t.%2 FROM %3 t)) "
+               "THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
         .arg(a, chave, parcelas);
 }
 
@@ -110,33 +113,34 @@ void junta(db::Connection& c, const QString& tabela, const QString& linhas, cons
 // the period: of cash sales paid so, or of sales whose receivable a receipt paid so.
 QString vencimentosVendas(const QString& tabela, const QString& meio, int bit, bool naoAntecipada) {
     return QStringLiteral(
-               "SELECT v.numero AS documento, v.codigo_cliente, %4 AS lancamento, v.nome_cliente, v.emissao "
-               "AS data, t.valor, %3 AS meios FROM %1 t JOIN vendas1 v ON v.numero = t.numero WHERE "
+               "SELECT v.numero AS documento, v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS "
+               "data, t.valor, %3 AS meios FROM %1 t JOIN vendas1 v ON v.numero = t.numero %4 WHERE "
                "t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0 AND v.lancado = 'S'%5 AND ((v.tipo "
-               "= 'V' AND v.%2 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte AND EXISTS (SELECT 1 FROM "
-               "receber r WHERE %6)) OR EXISTS (SELECT 1 FROM receber r JOIN caimov2 c2 ON c2.lanc_receber = "
-               "r.lancamento JOIN caimov1 m ON m.lancamento = c2.lancamento WHERE %6 AND m.operacao = 'R' "
-               "AND "
-               "m.estornado = 'N' AND m.%2 > 0 AND m.estacao BETWEEN :pEstDe AND :pEstAte))")
+               "= "
+               "'V' AND v.%2 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte) OR v.numero IN (SELECT "
+               "r.documento "
+               "FROM receber r JOIN caimov2 c2 ON c2.lanc_receber = r.lancamento JOIN caimov1 m ON "
+               "m.lancamento "
+               "= c2.lancamento WHERE r.recebido = 'S' AND m.operacao = 'R' AND m.estornado = 'N' AND m.%2 > "
+               "0 "
+               "AND m.estacao BETWEEN :pEstDe AND :pEstAte))")
         .arg(tabela, meio)
         .arg(bit)
-        .arg(kLancamentoVenda, naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString(),
-             kRecebida);
+        .arg(kRecebidas, naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString());
 }
 
 // Card installments (`caimov4`) or post-dated cheques (`caimov5`) of live receipts falling due in
 // the period.
 QString vencimentosRecebimentos(const QString& tabela, const QString& meio, int bit, bool naoAntecipada) {
     return QStringLiteral(
-               "SELECT %4 AS documento, m.codigo_cliente, m.lancamento, m.nome_cliente, m.data, t.valor, %3 "
-               "AS meios FROM %1 t JOIN caimov1 m ON m.lancamento = t.lancamento WHERE t.vencimento BETWEEN "
+               "SELECT dr.documento, m.codigo_cliente, m.lancamento, m.nome_cliente, m.data, t.valor, %3 AS "
+               "meios FROM %1 t JOIN caimov1 m ON m.lancamento = t.lancamento %4 WHERE t.vencimento BETWEEN "
                ":pPerDe AND :pPerAte AND t.valor > 0 AND m.operacao = 'R' AND m.estornado = 'N' AND m.%2 > "
-               "0%5 AND m.estacao BETWEEN :pEstDe AND :pEstAte AND EXISTS (SELECT 1 FROM caimov2 c2 JOIN "
-               "receber r ON r.lancamento = c2.lanc_receber WHERE c2.lancamento = m.lancamento AND "
-               "r.recebido = 'S')")
+               "0%5 "
+               "AND m.estacao BETWEEN :pEstDe AND :pEstAte AND dr.recebida")
         .arg(tabela, meio)
         .arg(bit)
-        .arg(kDocumentoRecebimento, naoAntecipada ? QStringLiteral(" AND m.antecipacao = 'N'") : QString());
+        .arg(kDocumentosRecebimento, naoAntecipada ? QStringLiteral(" AND m.antecipacao = 'N'") : QString());
 }
 
 } // namespace
@@ -169,14 +173,14 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
         c, tabela,
         passeProprio(
             QStringLiteral(
-                "SELECT v.numero AS documento, v.codigo_cliente, %1 AS lancamento, v.nome_cliente, "
-                "v.emissao AS data, %2, %3 FROM vendas1 v LEFT JOIN (%4) k ON k.chave = v.numero "
-                "WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte AND "
-                "v.estacao BETWEEN :pEstDe AND :pEstAte AND %5 AND EXISTS (SELECT 1 FROM receber r "
-                "WHERE %6)")
-                .arg(kLancamentoVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
+                "SELECT v.numero AS documento, v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS "
+                "data, %2, %3 FROM vendas1 v %1 LEFT JOIN (%4) k ON k.chave = v.numero WHERE v.tipo = 'V' "
+                "AND "
+                "v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte AND v.estacao BETWEEN :pEstDe AND "
+                ":pEstAte AND %5")
+                .arg(kRecebidas, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
-                     vendas.sql, algumMeio(QStringLiteral("v")), kRecebida)),
+                     vendas.sql, algumMeio(QStringLiteral("v")))),
         janela + vendas.params);
     feito();
     junta(c, tabela, vencimentosVendas(QStringLiteral("vendas4"), QStringLiteral("cartao"), kBitCartao, true),
@@ -188,22 +192,18 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
     feito();
     // Receipts of a booked sale's installments or of a fixed revenue's.
     const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
-    junta(
-        c, tabela,
-        passeProprio(
-            QStringLiteral(
-                "SELECT %1 AS documento, m.codigo_cliente, m.lancamento, m.nome_cliente, m.data, %2, %3 FROM "
-                "caimov1 m LEFT JOIN (%4) k ON k.chave = m.lancamento WHERE m.operacao = 'R' AND m.estornado "
-                "= 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao BETWEEN :pEstDe AND :pEstAte AND "
-                "%5 "
-                "AND EXISTS (SELECT 1 FROM caimov2 c2 JOIN receber r ON r.lancamento = c2.lanc_receber WHERE "
-                "c2.lancamento = m.lancamento AND (r.id_receitafixa > 0 OR EXISTS (SELECT 1 FROM vendas1 s "
-                "WHERE s.numero = r.documento AND s.lancado = 'S')))")
-                .arg(kDocumentoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
-                     cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
-                                   QStringLiteral("caimov4")),
-                     recebimentos.sql, algumMeio(QStringLiteral("m")))),
-        janela + recebimentos.params);
+    junta(c, tabela,
+          passeProprio(
+              QStringLiteral(
+                  "SELECT dr.documento, m.codigo_cliente, m.lancamento, m.nome_cliente, m.data, %2, %3 FROM "
+                  "caimov1 m %1 LEFT JOIN (%4) k ON k.chave = m.lancamento WHERE m.operacao = 'R' AND "
+                  "m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao BETWEEN :pEstDe AND "
+                  ":pEstAte AND %5 AND dr.de_venda")
+                  .arg(kDocumentosRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
+                       cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
+                                     QStringLiteral("caimov4")),
+                       recebimentos.sql, algumMeio(QStringLiteral("m")))),
+          janela + recebimentos.params);
     feito();
     junta(c, tabela,
           vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao, true),
