@@ -65,16 +65,16 @@ QString algumMeio(const QString& a) {
 
 // A sale's received receivables: the first is the entry its line is known by.
 const QString kRecebidas = QStringLiteral(
-    "JOIN (SELECT documento, min(lancamento) AS lancamento FROM receber WHERE recebido = 'S' GROUP BY "
-    "documento) rv ON rv.documento = v.numero");
+    "JOIN LATERAL (SELECT min(r.lancamento) AS lancamento FROM receber r WHERE r.documento = v.numero AND "
+    "r.recebido = 'S') rv ON rv.lancamento IS NOT NULL");
 // The document a receipt's line is merged under: the first it settled (a receipt of several
 // installments counts once); whether one of them was received, and whether one was a booked sale's
 // or a fixed revenue's.
 const QString kDocumentosRecebimento = QStringLiteral(
-    "JOIN (SELECT c2.lancamento, min(r.documento) AS documento, bool_or(r.recebido = 'S') AS recebida, "
-    "bool_or(r.id_receitafixa > 0 OR s.numero IS NOT NULL) AS de_venda FROM caimov2 c2 JOIN receber r ON "
-    "r.lancamento = c2.lanc_receber LEFT JOIN vendas1 s ON s.numero = r.documento AND s.lancado = 'S' GROUP "
-    "BY c2.lancamento) dr ON dr.lancamento = m.lancamento");
+    "JOIN LATERAL (SELECT min(r.documento) AS documento, bool_or(r.recebido = 'S') AS recebida, "
+    "bool_or(r.id_receitafixa > 0 OR EXISTS (SELECT 1 FROM vendas1 s WHERE s.numero = r.documento AND "
+    "s.lancado = 'S')) AS de_venda FROM caimov2 c2 JOIN receber r ON r.lancamento = c2.lanc_receber WHERE "
+    "c2.lancamento = m.lancamento) dr ON dr.documento IS NOT NULL");
 
 // The period's card money of the sale or receipt itself, when it has no card installments of its own
 // to count instead: its expected credit.
