@@ -1,10 +1,11 @@
 // The cash movement and cash-flow reports over a busy shop's year (500,000 sales, 200,000 cash
 // movements, 10 stations; every receipt settling an installment of a credit sale, 100,000 bills
 // and 20,000 bank cheques): each movement report over a month and over the year, the cash flow
-// over 365 days, each within a few seconds (data and pages).
+// over 365 days and the detailed cash flow over 31 days, each within a few seconds (data and pages).
 #include "bench/AnoCaixa.h"
 #include "bench/Medicao.h"
 #include "cash/RelatorioFluxoCaixa.h"
+#include "cash/RelatorioFluxoCaixaDetalhado.h"
 #include "cash/RelatorioMovimentoCaixa2.h"
 #include "cash/RelatorioMovimentoCaixa3.h"
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
@@ -139,6 +140,15 @@ int main(int argc, char** argv) {
                 n = paginas(r);
             },
             5);
+        std::printf("  %d pages\n", n);
+        mede(
+            "detailed cash flow of 31 days (data and pages)",
+            [&] {
+                const Periodo p{hoje.addDays(-30), hoje};
+                report::Report r = RelatorioFluxoCaixaDetalhado(ConsultaFluxoCaixaDetalhado(c, p, 1), p);
+                n = paginas(r);
+            },
+            3);
         std::printf("  %d pages\n", n);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_movimento_fluxo_caixa: %s\n", e.what());
