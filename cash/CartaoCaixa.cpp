@@ -64,12 +64,14 @@ QString metadeParaPar(const QString& x) {
 QString linhas(OrigemCartao origem, const QString& filtro) {
     if (origem == OrigemCartao::Venda)
         return QStringLiteral(
-                   "SELECT v.emissao AS data, v.cartao, v.tipo_cartao, v.tipo_cartao_credito, v.bandeira, "
+                   "SELECT v.numero AS chave, v.emissao AS data, v.cartao, v.tipo_cartao, "
+                   "v.tipo_cartao_credito, v.bandeira, "
                    "v.descricao_cartao, v.antecipacao FROM vendas1 v WHERE v.tipo = 'V' AND v.lancado = "
                    "'S' AND v.cartao > 0 AND ") +
                filtro;
     return QStringLiteral(
-               "SELECT m.data, m.cartao, m.tipo_cartao, m.tipo_cartao_credito, m.bandeira, "
+               "SELECT m.lancamento AS chave, m.data, m.cartao, m.tipo_cartao, m.tipo_cartao_credito, "
+               "m.bandeira, "
                "m.descricao_cartao, m.antecipacao FROM caimov1 m WHERE m.cartao > 0 AND m.estornado = "
                "'N' AND ") +
            filtro;
@@ -77,8 +79,9 @@ QString linhas(OrigemCartao origem, const QString& filtro) {
 
 // One statement for one row or a whole selection: the settings of the period's stations, the
 // fee and days of each row's case, its net amount when its credit date passes the test, and the
-// sum of what each row counts.
-QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QString& filtro) {
+// sum of what each row counts (or, `porLinha`, what each row counts by its key).
+QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QString& filtro,
+                 bool porLinha = false) {
     const bool faixas = variante.faixasParcelas && origem == OrigemCartao::Venda;
     QString caso = QStringLiteral("CASE WHEN l.tipo_cartao = 'D' THEN %1 "
                                   "WHEN l.tipo_cartao = 'C' AND l.tipo_cartao_credito = 'V' THEN %2 ")
@@ -110,6 +113,15 @@ QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QStr
     else
         conta += QStringLiteral("WHEN c.tipo_cartao_credito = 'P' THEN 0 ");
     conta += QStringLiteral("ELSE coalesce(c.liquido, 0) END");
+    const QString semFaixa =
+        faixas ? QStringLiteral("c.tipo_cartao = 'C' AND c.tipo_cartao_credito = 'P' AND c.juro IS NULL")
+               : QStringLiteral("false");
+    const QString fim =
+        porLinha ? QStringLiteral("SELECT c.chave, c.data + c.dias AS credito, round(%1, 2) AS valor FROM c")
+                       .arg(conta)
+                 : QStringLiteral("SELECT round(coalesce(sum(%1), 0), 2) AS valor, count(*) "
+                                  "FILTER (WHERE %2) AS sem_faixa FROM c")
+                       .arg(conta, semFaixa);
 
     return QStringLiteral(
                "WITH p AS (SELECT * FROM parametros_cartao WHERE estacao BETWEEN :pConfDe AND :pConfAte "
@@ -126,21 +138,24 @@ QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QStr
                "c AS (SELECT n.*, coalesce(n.liquido, 0) - coalesce(n.liquido, 0) * n.juro_antecipacao / 100 "
                "AS "
                "antecipado FROM n) "
-               "SELECT round(coalesce(sum(%4), 0), 2) AS valor, count(*) FILTER (WHERE %5) AS sem_faixa FROM "
-               "c")
-        .arg(linhas(origem, filtro), caso, dias, conta,
-             faixas ? QStringLiteral("c.tipo_cartao = 'C' AND c.tipo_cartao_credito = 'P' AND c.juro IS NULL")
-                    : QStringLiteral("false"));
+               "%4")
+        .arg(linhas(origem, filtro), caso, dias, fim);
+}
+
+// The settings' stations and the period a credit must fall in.
+db::Params parametrosPeriodo(const VarianteCartao& variante, const PeriodoCartao& periodo) {
+    db::Params params{{QStringLiteral("pConfDe"), periodo.estacaoDe},
+                      {QStringLiteral("pConfAte"), periodo.estacaoAte},
+                      {QStringLiteral("pDe"), periodo.de},
+                      {QStringLiteral("pAte"), periodo.ate}};
+    if (variante.antecipacao)
+        params.append({QStringLiteral("pFim"), periodo.fimPeriodo});
+    return params;
 }
 
 CreditoCartao executa(db::Connection& conexao, const VarianteCartao& variante, const PeriodoCartao& periodo,
                       OrigemCartao origem, const QString& filtro, db::Params params) {
-    params << qMakePair(QStringLiteral("pConfDe"), QVariant(periodo.estacaoDe))
-           << qMakePair(QStringLiteral("pConfAte"), QVariant(periodo.estacaoAte))
-           << qMakePair(QStringLiteral("pDe"), QVariant(periodo.de))
-           << qMakePair(QStringLiteral("pAte"), QVariant(periodo.ate));
-    if (variante.antecipacao)
-        params << qMakePair(QStringLiteral("pFim"), QVariant(periodo.fimPeriodo));
+    params << parametrosPeriodo(variante, periodo);
     const db::Result r = conexao.exec(consulta(variante, origem, filtro), params);
     return {r.decimalOr(0, QStringLiteral("valor")).rounded(2, Rounding::HalfEven),
             int(r.integerOr(0, QStringLiteral("sem_faixa"), 0))};
@@ -155,8 +170,9 @@ CreditoCartao CalculaCartao(db::Connection& conexao, const VarianteCartao& varia
     return executa(conexao, variante, periodo, origem, filtro, {{QStringLiteral("pChave"), chave}});
 }
 
-CreditoCartao CalculaCartao(db::Connection& conexao, const VarianteCartao& variante,
-                            const PeriodoCartao& periodo, const SelecaoCartao& selecao) {
+namespace {
+
+QString filtroSelecao(const SelecaoCartao& selecao) {
     const bool venda = selecao.origem == OrigemCartao::Venda;
     const QString a = venda ? QStringLiteral("v.") : QStringLiteral("m.");
     QString filtro = QStringLiteral("%1%2 BETWEEN CAST(:pLinhaDe AS date) AND CAST(:pLinhaAte AS date) AND "
@@ -166,11 +182,30 @@ CreditoCartao CalculaCartao(db::Connection& conexao, const VarianteCartao& varia
         filtro += QStringLiteral(" AND coalesce(btrim(%1tipo_cartao_credito), '') IN ('V', '')").arg(a);
     if (!venda && selecao.somenteRecebimentos)
         filtro += QStringLiteral(" AND m.operacao = 'R'");
-    return executa(conexao, variante, periodo, selecao.origem, filtro,
-                   {{QStringLiteral("pLinhaDe"), selecao.de},
-                    {QStringLiteral("pLinhaAte"), selecao.ate},
-                    {QStringLiteral("pLinhaEstDe"), selecao.estacaoDe},
-                    {QStringLiteral("pLinhaEstAte"), selecao.estacaoAte}});
+    return filtro;
+}
+
+db::Params parametrosSelecao(const SelecaoCartao& selecao) {
+    return {{QStringLiteral("pLinhaDe"), selecao.de},
+            {QStringLiteral("pLinhaAte"), selecao.ate},
+            {QStringLiteral("pLinhaEstDe"), selecao.estacaoDe},
+            {QStringLiteral("pLinhaEstAte"), selecao.estacaoAte}};
+}
+
+} // namespace
+
+CreditoCartao CalculaCartao(db::Connection& conexao, const VarianteCartao& variante,
+                            const PeriodoCartao& periodo, const SelecaoCartao& selecao) {
+    return executa(conexao, variante, periodo, selecao.origem, filtroSelecao(selecao),
+                   parametrosSelecao(selecao));
+}
+
+CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const PeriodoCartao& periodo,
+                                      const SelecaoCartao& selecao) {
+    CartaoPorLinha c{consulta(variante, selecao.origem, filtroSelecao(selecao), true),
+                     parametrosSelecao(selecao)};
+    c.params << parametrosPeriodo(variante, periodo);
+    return c;
 }
 
 Decimal CalculaCartaoFechamento(db::Connection& conexao, int estacao, bool recebe, int dia,

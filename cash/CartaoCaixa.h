@@ -88,6 +88,18 @@ CreditoCartao CalculaCartao(tulvar::db::Connection& conexao, const VarianteCarta
 CreditoCartao CalculaCartao(tulvar::db::Connection& conexao, const VarianteCartao& variante,
                             const PeriodoCartao& periodo, const SelecaoCartao& selecao);
 
+// The per-row form of a selection, to be joined into a caller's own statement: its text yields one
+// row per card row of the selection, `chave` (the sale's `numero` or the movement's `lancamento`),
+// `credito`, the day its credit falls on, and `valor`, what that row counts (0 included), with its
+// parameters (pConf…, pDe, pAte, pFim,
+// pLinha…: the caller's own statement names its parameters otherwise).
+struct CartaoPorLinha {
+    QString sql;
+    tulvar::db::Params params;
+};
+CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const PeriodoCartao& periodo,
+                                      const SelecaoCartao& selecao);
+
 // The closing's form: this station's single-payment and debit card rows of the last `dia` days
 // (receipts when `recebe`, else sales) and the sum of what is credited `hoje`.
 tulvar::Decimal CalculaCartaoFechamento(tulvar::db::Connection& conexao, int estacao, bool recebe, int dia,

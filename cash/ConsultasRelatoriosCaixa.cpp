@@ -224,17 +224,18 @@ db::Result ConsultaCaixasDoDia(db::Connection& c, const QDate& dia) {
                   {{QStringLiteral("Data"), dia}});
 }
 
-MovimentoSimplificado ConsultaMovimentoSimplificado(db::Connection& c, const Periodo& p, int estacao) {
+db::Result ConsultaTotaisMovimento(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte) {
     db::Params params = periodo(p);
-    params.append({QStringLiteral("pEstacao"), estacao});
-    MovimentoSimplificado m;
+    params.append({QStringLiteral("pEstDe"), estacaoDe});
+    params.append({QStringLiteral("pEstAte"), estacaoAte});
     // A sale counts once however many of its installments were received.
-    m.tabela = c.exec(
+    return c.exec(
         QStringLiteral(
             "WITH v AS (SELECT coalesce(sum(dinheiro), 0) AS dinheiro, coalesce(sum(cheque_bom), 0) AS "
             "cheque_bom, coalesce(sum(ticket), 0) AS ticket, coalesce(sum(outros), 0) AS outros, "
             "coalesce(sum(troco), 0) AS troco, coalesce(sum(desconto), 0) AS desconto FROM vendas1 v1 "
-            "WHERE v1.estacao = :pEstacao AND v1.lancado = 'S' AND v1.emissao BETWEEN :pDe AND :pAte AND "
+            "WHERE v1.estacao BETWEEN :pEstDe AND :pEstAte AND v1.lancado = 'S' AND v1.emissao BETWEEN :pDe "
+            "AND :pAte AND "
             "EXISTS (SELECT 1 FROM receber r WHERE r.documento = v1.numero AND r.recebido = 'S')), "
             "m AS (SELECT "
             "coalesce(sum(dinheiro) FILTER (WHERE operacao <> 'G'), 0) AS dinheiro, "
@@ -254,13 +255,15 @@ MovimentoSimplificado ConsultaMovimentoSimplificado(db::Connection& c, const Per
             "coalesce(sum(juro_recebimento) FILTER (WHERE operacao <> 'G'), 0) AS juros, "
             "coalesce(sum(total) FILTER (WHERE operacao = 'U'), 0) AS suprimento, "
             "coalesce(sum(total) FILTER (WHERE operacao = 'G'), 0) AS sangria, "
-            "coalesce(sum(total), 0) AS total FROM caimov1 WHERE estacao = :pEstacao AND data BETWEEN :pDe "
+            "coalesce(sum(total), 0) AS total FROM caimov1 WHERE estacao BETWEEN :pEstDe AND :pEstAte AND "
+            "data BETWEEN :pDe "
             "AND :pAte AND estornado = 'N'), "
             "x AS (SELECT coalesce(sum(abertura_dinheiro), 0) AS dinheiro, "
             "coalesce(sum(abertura_cheque_bom), "
             "0) AS cheque_bom, coalesce(sum(abertura_ticket), 0) AS ticket, coalesce(sum(abertura_outros), "
             "0) "
-            "AS outros, coalesce(sum(abertura_total), 0) AS total FROM caixa WHERE estacao = :pEstacao AND "
+            "AS outros, coalesce(sum(abertura_total), 0) AS total FROM caixa WHERE estacao BETWEEN :pEstDe "
+            "AND :pEstAte AND "
             "data BETWEEN :pDe AND :pAte) "
             "SELECT v.dinheiro + m.dinheiro + x.dinheiro - (v.troco + m.troco + m.dinheiro_g) AS dinheiro, "
             "v.cheque_bom + m.cheque_bom + x.cheque_bom - m.cheque_bom_g AS cheque_bom, "
@@ -270,6 +273,11 @@ MovimentoSimplificado ConsultaMovimentoSimplificado(db::Connection& c, const Per
             "m.sangria, m.total + m.suprimento + x.total - m.sangria AS total, m.cartao_g, m.cheque_pre_g "
             "FROM v, m, x"),
         params);
+}
+
+MovimentoSimplificado ConsultaMovimentoSimplificado(db::Connection& c, const Periodo& p, int estacao) {
+    MovimentoSimplificado m;
+    m.tabela = ConsultaTotaisMovimento(c, p, estacao, estacao);
 
     const int dias = DiasJanelaCartao(c, estacao);
     const PeriodoCartao periodoCartao = PeriodoCartao::Intervalo(p.de, p.ate, estacao, estacao);

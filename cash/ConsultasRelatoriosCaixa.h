@@ -67,6 +67,9 @@ db::Result ConsultaCaixasDetalhados(db::Connection& c, const Periodo& p);
 // The figures per cash session dated `dia` by station; `fechado` as stored.
 db::Result ConsultaCaixasDoDia(db::Connection& c, const QDate& dia);
 
+// The movement sums of a period over the stations estacaoDe…estacaoAte, as `tabela` below.
+db::Result ConsultaTotaisMovimento(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte);
+
 // The station's summary of a period: the amounts of its sales, movements and sessions
 // (`tabela`: dinheiro, cheque_bom, ticket, outros, cartao, cheque_pre, troco, desconto, juros,
 // suprimento, sangria, total) and what falls due.

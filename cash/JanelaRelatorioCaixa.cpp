@@ -86,7 +86,8 @@ void TJanelaRelatorioCaixa::parametrosRelatorioDe(report::Report& r, const cash:
     r.setParam(QStringLiteral("Pobs"), cash::ObsPeriodoCurto(p));
 }
 
-void TJanelaRelatorioCaixa::executaRelatorio(const std::function<void(const cash::Periodo&)>& corpo) {
+void TJanelaRelatorioCaixa::executaRelatorio(const std::function<void(const cash::Periodo&)>& corpo,
+                                             const QString& erro) {
     const auto p = periodo();
     if (!p)
         return;
@@ -94,7 +95,7 @@ void TJanelaRelatorioCaixa::executaRelatorio(const std::function<void(const cash
         corpo(*p);
     } catch (const std::exception& e) {
         de->setFocus();
-        throw Failure(cash::kErroRelatorio, ui::failureText(e));
+        throw Failure(erro.isEmpty() ? cash::kErroRelatorio : erro, ui::failureText(e));
     }
     de->setFocus();
 }

@@ -39,8 +39,9 @@ protected:
     // `Pcabecalho` "Relatório De ", `Pempresa` and `Pobs` "Período De … Até …", as the movement lists
     // of the sales and receipts and the session cards spell them.
     void parametrosRelatorioDe(tulvar::report::Report& r, const tulvar::cash::Periodo& p) const;
-    // The period, then `corpo`.
-    void executaRelatorio(const std::function<void(const tulvar::cash::Periodo&)>& corpo);
+    // The period, then `corpo`; a failure reaches the guard as `erro` (empty: the house's message).
+    void executaRelatorio(const std::function<void(const tulvar::cash::Periodo&)>& corpo,
+                          const QString& erro = {});
 
     void showEvent(QShowEvent* e) override;
 

@@ -230,14 +230,35 @@ constexpr std::pair<const char*, const char*> kMeiosColunas[] = {
     {"Cartão", "cartao"},     {"Ticket", "ticket"},         {"Outros", "outros"}};
 constexpr double kLargura = 22;
 
+// What a list shows besides the six means: flags of its columns.
+enum : int { kDesconto = 1, kTroco = 2, kJuros = 4, kNumeroVenda = 8, kOperacao = 16 };
+
 struct Secao {
     const char* titulo;
     const char* vista;
-    // The identifying columns of the first line: caption and column.
-    QList<std::pair<const char*, QString>> ids;
-    bool desconto, troco, juros;
+    const char* parte; // the caption of the party and its code and name columns
+    const char* codigo;
+    const char* nome;
+    int colunas;
     const char* historico; // the column of the history line
 };
+
+// The identifying columns of a list's first line: caption and column. A sale is known by its
+// number; a movement by its entry first.
+QList<std::pair<QString, QString>> identificacao(const Secao& s) {
+    QList<std::pair<QString, QString>> ids;
+    if (!(s.colunas & kNumeroVenda))
+        ids.append({QStringLiteral("Lançamento"), QStringLiteral("lancamento")});
+    ids.append({QStringLiteral("Código"), QString::fromLatin1(s.codigo)});
+    ids.append({QString::fromUtf8(s.parte), QString::fromLatin1(s.nome)});
+    if (s.colunas & kNumeroVenda)
+        ids.append({QStringLiteral("Nº Venda"), QStringLiteral("numero")});
+    ids.append({QStringLiteral("Emissão"), QStringLiteral("emissao")});
+    ids.append({QStringLiteral("Total"), QStringLiteral("total")});
+    if (s.colunas & kOperacao)
+        ids.append({QStringLiteral("Operação"), QStringLiteral("operacao")});
+    return ids;
+}
 
 // A list: its heading, one line of identity and one of amounts per row, and its sums.
 DataBand secao(const Secao& s, double w) {
@@ -245,9 +266,9 @@ DataBand secao(const Secao& s, double w) {
     Band det(10);
     cab << negrito(QString::fromUtf8(s.titulo), 0, 0.5, 80, 10);
     double x = 0;
-    for (const auto& [rotulo, col] : s.ids) {
+    for (const auto& [rotulo, col] : identificacao(s)) {
         const double lw = col.startsWith(QLatin1String("nome")) ? 70 : 24;
-        cab << negrito(QString::fromUtf8(rotulo), x, 6, lw - 1);
+        cab << negrito(rotulo, x, 6, lw - 1);
         Format f = col == QLatin1String("emissao") ? Format::shortDate()
                    : col == QLatin1String("total") ? dinheiro()
                                                    : Format();
@@ -257,13 +278,13 @@ DataBand secao(const Secao& s, double w) {
     cab << negrito(QStringLiteral("Histórico"), x, 6, w - x);
     det << text(field(QString::fromLatin1(s.historico)), x, 0.3, w - x, 4.5).font(arial(8));
     QList<std::pair<QString, QString>> valores;
-    if (s.desconto)
+    if (s.colunas & kDesconto)
         valores.append({QStringLiteral("Desconto"), QStringLiteral("desconto")});
     for (const auto& [r, c] : kMeiosColunas)
         valores.append({QString::fromUtf8(r), QString::fromLatin1(c)});
-    if (s.troco)
+    if (s.colunas & kTroco)
         valores.append({QStringLiteral("Troco"), QStringLiteral("troco")});
-    if (s.juros)
+    if (s.colunas & kJuros)
         valores.append({QStringLiteral("Juros"), QStringLiteral("juros")});
     x = 0;
     for (const auto& [rotulo, col] : valores) {
@@ -276,84 +297,16 @@ DataBand secao(const Secao& s, double w) {
 }
 
 const Secao kSecoes[] = {
-    {"VENDAS",
-     "VendasaVista",
-     {{"Código", QStringLiteral("codigo_cliente")},
-      {"Cliente", QStringLiteral("nome_cliente")},
-      {"Nº Venda", QStringLiteral("numero")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")}},
-     true,
-     true,
-     false,
+    {"VENDAS", "VendasaVista", "Cliente", "codigo_cliente", "nome_cliente", kDesconto | kTroco | kNumeroVenda,
      "descricao_outros"},
-    {"RECEBIMENTOS",
-     "Recebimentos",
-     {{"Lançamento", QStringLiteral("lancamento")},
-      {"Código", QStringLiteral("codigo_cliente")},
-      {"Cliente", QStringLiteral("nome_cliente")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")}},
-     true,
-     true,
-     true,
+    {"RECEBIMENTOS", "Recebimentos", "Cliente", "codigo_cliente", "nome_cliente", kDesconto | kTroco | kJuros,
      "historico"},
-    {"PAGAMENTOS",
-     "Pagamentos",
-     {{"Lançamento", QStringLiteral("lancamento")},
-      {"Código", QStringLiteral("codigo_fornecedor")},
-      {"Fornecedor", QStringLiteral("nome_fornecedor")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")}},
-     true,
-     true,
-     false,
+    {"PAGAMENTOS", "Pagamentos", "Fornecedor", "codigo_fornecedor", "nome_fornecedor", kDesconto | kTroco,
      "historico"},
-    {"SUPRIMENTOS",
-     "Suprimentos",
-     {{"Lançamento", QStringLiteral("lancamento")},
-      {"Código", QStringLiteral("codigo_receita")},
-      {"Receita", QStringLiteral("nome_receita")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")}},
-     false,
-     false,
-     false,
-     "historico"},
-    {"SANGRIAS",
-     "Sangrias",
-     {{"Lançamento", QStringLiteral("lancamento")},
-      {"Código", QStringLiteral("codigo_despesa")},
-      {"Despesa", QStringLiteral("nome_despesa")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")}},
-     false,
-     false,
-     false,
-     "historico"},
-    {"DEVOLUÇÕES",
-     "Devolucao",
-     {{"Lançamento", QStringLiteral("lancamento")},
-      {"Código", QStringLiteral("codigo_cliente")},
-      {"Nome", QStringLiteral("nome_cliente")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")}},
-     false,
-     false,
-     false,
-     "historico"},
-    {"ESTORNADOS",
-     "Estornados",
-     {{"Lançamento", QStringLiteral("lancamento")},
-      {"Código", QStringLiteral("codigo")},
-      {"Nome", QStringLiteral("nome")},
-      {"Emissão", QStringLiteral("emissao")},
-      {"Total", QStringLiteral("total")},
-      {"Operação", QStringLiteral("operacao")}},
-     false,
-     true,
-     false,
-     "historico"},
+    {"SUPRIMENTOS", "Suprimentos", "Receita", "codigo_receita", "nome_receita", 0, "historico"},
+    {"SANGRIAS", "Sangrias", "Despesa", "codigo_despesa", "nome_despesa", 0, "historico"},
+    {"DEVOLUÇÕES", "Devolucao", "Nome", "codigo_cliente", "nome_cliente", 0, "historico"},
+    {"ESTORNADOS", "Estornados", "Nome", "codigo", "nome", kTroco | kOperacao, "historico"},
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
 
-#include "cash/CartaoCaixa.h"
 #include "cash/JanelaRelatorioCaixa.h"
+#include "cash/RelatorioMovimentoCaixa2.h"
 #include "cash/RelatoriosCaixa.h"
 #include "parties/QuadroRelatorio.h"
 
@@ -10,18 +10,6 @@ using tulvar::parties::FormatoDinheiro;
 using tulvar::parties::QuadroLista;
 
 namespace tulvar::cash {
-
-namespace {
-
-Decimal soma(db::Connection& c, const QString& sql, const db::Params& params) {
-    return c.exec(sql, params).decimal(0, 0).value_or(Decimal());
-}
-
-Decimal decimal(const db::Result& r, const QString& col) {
-    return r.isEmpty() ? Decimal() : r.decimal(0, col).value_or(Decimal());
-}
-
-} // namespace
 
 MovimentoCaixaRecebidos ConsultaMovimentoCaixaRecebidos(db::Connection& c, const Periodo& p, int estacao) {
     const db::Params params{{QStringLiteral("pDe"), p.de},
@@ -50,43 +38,13 @@ MovimentoCaixaRecebidos ConsultaMovimentoCaixaRecebidos(db::Connection& c, const
     // The period's sums are those of the station's movement summary.
     m.totais = ConsultaMovimentoSimplificado(c, p, estacao).tabela;
 
-    const int dias = DiasJanelaCartao(c, estacao);
-    const PeriodoCartao periodoCartao = PeriodoCartao::Intervalo(p.de, p.ate, estacao, estacao);
-    for (const OrigemCartao origem : {OrigemCartao::Venda, OrigemCartao::Recebimento}) {
-        SelecaoCartao s;
-        s.origem = origem;
-        s.de = p.de.addDays(-dias);
-        s.ate = p.ate;
-        s.estacaoDe = s.estacaoAte = estacao;
-        m.cartaoTotal += CalculaCartao(c, VariantesCartao::MovimentoRecebidos, periodoCartao, s).valor;
-    }
-    // Each installment or cheque once per document and value.
-    const auto vencendo = [&](const QString& tabela, const QString& dono, const QString& condicao) {
-        return soma(
-            c,
-            QStringLiteral("SELECT coalesce(sum(valor), 0) FROM (SELECT DISTINCT t.%2, t.valor FROM %1 t "
-                           "JOIN %3 d ON d.%2 = t.%2 WHERE d.estacao = :pEstacao AND %4 AND t.vencimento "
-                           "BETWEEN :pDe AND :pAte) x")
-                .arg(tabela, dono,
-                     dono == QLatin1String("numero") ? QStringLiteral("vendas1") : QStringLiteral("caimov1"),
-                     condicao),
-            params);
-    };
-    const QString venda = QStringLiteral("d.lancado = 'S'");
-    const QString recebimento = QStringLiteral("d.operacao = 'R' AND d.estornado = 'N'");
-    const QString naoAntecipado = QStringLiteral(" AND d.antecipacao = 'N'");
-    m.cartaoTotal +=
-        vencendo(QStringLiteral("vendas4"), QStringLiteral("numero"), venda + naoAntecipado) +
-        vencendo(QStringLiteral("caimov4"), QStringLiteral("lancamento"), recebimento + naoAntecipado);
-    m.chequePre = vencendo(QStringLiteral("vendas5"), QStringLiteral("numero"), venda) +
-                  vencendo(QStringLiteral("caimov5"), QStringLiteral("lancamento"), recebimento);
-    const Decimal sacadoCartao = decimal(m.totais, QStringLiteral("cartao_g"));
-    const Decimal sacadoCheque = decimal(m.totais, QStringLiteral("cheque_pre_g"));
-    m.cartao = decimal(m.totais, QStringLiteral("cartao")) + m.cartaoTotal - sacadoCartao;
-    m.cheque = decimal(m.totais, QStringLiteral("cheque_pre")) + m.chequePre - sacadoCheque;
-    m.total = decimal(m.totais, QStringLiteral("dinheiro")) +
-              decimal(m.totais, QStringLiteral("cheque_bom")) + decimal(m.totais, QStringLiteral("ticket")) +
-              decimal(m.totais, QStringLiteral("outros")) + m.cartao + m.cheque;
+    const TotalizadoresMovimento t =
+        CalculaTotalizadores(m.totais, ConsultaACairMovimento(c, p, estacao, estacao));
+    m.cartaoTotal = t.cartaoCai;
+    m.chequePre = t.chequeCai;
+    m.cartao = t.cartao;
+    m.cheque = t.cheque;
+    m.total = t.total;
     return m;
 }
 
@@ -156,11 +114,7 @@ Report RelatorioMovimentoCaixaRecebidos() {
 
 Report RelatorioMovimentoCaixaRecebidos(MovimentoCaixaRecebidos&& dados) {
     Report r = RelatorioMovimentoCaixaRecebidos();
-    r.setParam(QStringLiteral("pCARTAO"), Dinheiro(dados.cartao));
-    r.setParam(QStringLiteral("pCHEQUE"), Dinheiro(dados.cheque));
-    r.setParam(QStringLiteral("pCARTAO_CAI"), Dinheiro(dados.cartaoTotal));
-    r.setParam(QStringLiteral("pCHEQUE_CAI"), Dinheiro(dados.chequePre));
-    r.setParam(QStringLiteral("pTOTAL"), Dinheiro(dados.total));
+    ParametrosTotalizadores(r, {dados.cartaoTotal, dados.chequePre, dados.cartao, dados.cheque, dados.total});
     r.bind(QStringLiteral("Tabela"), std::move(dados.recebimentos));
     r.bind(QStringLiteral("Tabela1"), std::move(dados.parcelas));
     r.bind(QStringLiteral("tabela2"), std::move(dados.totais));

@@ -2,7 +2,10 @@
 
 #include "cash/uFrmRelatorioCaixa.h"
 #include "cash/uFrmRelatorioFechamentoCaixa.h"
+#include "cash/uFrmRelatorioFluxoCaixa.h"
+#include "cash/uFrmRelatorioFluxoCaixaDetalhado.h"
 #include "cash/uFrmRelatorioMovimentoCaixa.h"
+#include "cash/uFrmRelatorioMovimentoCaixa2.h"
 #include "cash/uFrmRelatorioMovimentoCaixa3.h"
 #include "cash/uFrmRelatorioMovimentoCaixaRecebidos.h"
 #include "cash/uFrmRelatorioTotalCaixa.h"
@@ -39,6 +42,17 @@ void RegistraTelasRelatoriosCaixa() {
                  [](TFrmMenu& m) {
                      return new TFrmRelatorioMovimentoCaixaRecebidos(nullptr, &m.Conexao(),
                                                                      NumeroEstacao(m.nParametrosEstacao));
+                 });
+    RegistraTela(QStringLiteral("RelatrioDeMovimentoDeCaixa1"), FrmRelatorioMovimentoCaixa2, [](TFrmMenu& m) {
+        return new TFrmRelatorioMovimentoCaixa2(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("RelatrioDeFluxoCaixa1"), FrmRelatorioFluxoCaixa, [](TFrmMenu& m) {
+        return new TFrmRelatorioFluxoCaixa(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("RelatrioDeFluxoCaixaDetalhado1"), FrmRelatorioFluxoCaixaDetalhado,
+                 [](TFrmMenu& m) {
+                     return new TFrmRelatorioFluxoCaixaDetalhado(nullptr, &m.Conexao(),
+                                                                 NumeroEstacao(m.nParametrosEstacao));
                  });
     RegistraComando(QStringLiteral("RelatrioMovimentodeCaixaSimplificado1"),
                     [](TFrmMenu& m, QAction& item) { AbreRelatorioMovimentoSimplificado(m, &item); });

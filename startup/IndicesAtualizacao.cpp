@@ -81,7 +81,14 @@ void GaranteIndicesCaixa(db::Connection& c) {
                      {"vendas4_vencimento", "vendas4", "vencimento"},
                      {"vendas5_vencimento", "vendas5", "vencimento"},
                      {"caimov4_vencimento", "caimov4", "vencimento"},
-                     {"caimov5_vencimento", "caimov5", "vencimento"}});
+                     {"caimov5_vencimento", "caimov5", "vencimento"},
+                     // the cash reports join movements, sales and their installments, cheques and settled
+                     // receivables by their owner
+                     {"caimov2_lancamento", "caimov2", "lancamento"},
+                     {"vendas4_numero", "vendas4", "numero"},
+                     {"vendas5_numero", "vendas5", "numero"},
+                     {"caimov4_lancamento", "caimov4", "lancamento"},
+                     {"caimov5_lancamento", "caimov5", "lancamento"}});
 }
 
 void GaranteIndicesVendas(db::Connection& c) {

@@ -1,0 +1,29 @@
+#include "cash/uFrmRelatorioFluxoCaixa.h"
+
+#include "cash/RelatorioFluxoCaixa.h"
+
+using namespace tulvar;
+using namespace tulvar::cash;
+
+TFrmRelatorioFluxoCaixa* FrmRelatorioFluxoCaixa = nullptr;
+
+TFrmRelatorioFluxoCaixa::TFrmRelatorioFluxoCaixa(QWidget* parent, db::Connection* conexao, int estacao)
+    : TJanelaRelatorioCaixa(QStringLiteral("Relatório Fluxo de Caixa"), parent, conexao), estacao_(estacao) {
+    setObjectName(QStringLiteral("FrmRelatorioFluxoCaixa"));
+    concluiTela(QStringLiteral("confirmar"), QStringLiteral("cancelar"));
+    move(0, 0);
+}
+
+TFrmRelatorioFluxoCaixa::~TFrmRelatorioFluxoCaixa() {
+    if (FrmRelatorioFluxoCaixa == this)
+        FrmRelatorioFluxoCaixa = nullptr;
+}
+
+void TFrmRelatorioFluxoCaixa::confirmarClick() {
+    executaRelatorio(
+        [this](const Periodo& p) {
+            report::Report r = RelatorioFluxoCaixa(ConsultaFluxoCaixa(conexao(), p, estacao_), p);
+            Executa(r);
+        },
+        kErroFluxo);
+}
