@@ -10,6 +10,7 @@
 #include "receivables/PainelBaixasRecebimento.h"
 #include "receivables/PainelClienteRecebimento.h"
 #include "receivables/RecebeConta.h"
+#include "receivables/ReciboRecebimento.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "receivables/uFrmRecebimentoConta2.h"
 #include "shell/funcoes_mensagens.h"
@@ -164,11 +165,20 @@ void TFrmRecebimentoConta::PagaConta(const Decimal& recebido) {
     conta.hoje = Clock::today();
     conta.hora = Clock::time();
     conta.parcelas = Receber->parcelas();
+    std::optional<TRecebimentoFeito> feito;
     try {
-        RecebeConta(conexao_, conta, pagamento, gerar);
+        feito = RecebeConta(conexao_, conta, pagamento, gerar);
     } catch (const tulvar::Failure& e) {
         Erro(kNaoEfetuado + u'\r' + e.message());
+        return;
     }
+    // after the commit: a printer never holds the locks, and a failure never undoes the booking
+    const QList<TParcelaReceber> abertas = LeParcelasAbertas(conexao_, conta.cliente, ordem_);
+    TDadosRecibo dados;
+    dados.empresa = ambiente_.empresa;
+    dados.agora = Clock::now();
+    dados.totalReceber = receivables::TotalizaContas(abertas).total_receber;
+    ImprimeRecibo(conexao_, estacao_, dados, feito->recibo, abertas);
 }
 
 void TFrmRecebimentoConta::Reinicia() {

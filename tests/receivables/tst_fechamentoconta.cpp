@@ -45,6 +45,7 @@ class TstFechamentoConta : public QObject {
                                       {QStringLiteral("dias_carencia_multa"), 999},
                                       {QStringLiteral("arredondar_ultima_casa"), QStringLiteral("N")},
                                       {QStringLiteral("impressora"), QStringLiteral("00")},
+                                      {QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("S")},
                                       {QStringLiteral("tipo_rec_parc"), QStringLiteral("N")}} +
                                   parametros);
         TAmbienteRecebimento a;
@@ -168,8 +169,11 @@ private Q_SLOTS:
             d.jurosPropertiesEditValueChanged();
             QTest::keyClick(&d, Qt::Key_Escape);
         });
-        // Esc with the account open closes it
+        // Esc with the account open closes it; the receipt is asked for after the booking
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), ui::PromptAnswer::No);
         QTest::keyClick(w->GridReceber, Qt::Key_Escape);
+        CONFERE(p);
         vazia();
         QCOMPARE(movimentos(), 1);
         const db::Result r = c().exec(

@@ -14,6 +14,7 @@
 #include "receivables/uFrmRecebimentoConta5.h"
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/ConstrutoresRelatorios.h"
+#include "tests/support/ImpressorasComprovante.h"
 #include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -78,11 +79,7 @@ class TstFrmRecebimentoConta2 : public QObject {
                      {QStringLiteral("obriga_cadastro_cheque"), QStringLiteral("N")},
                      {QStringLiteral("total_desconto_permitido"), dec("10")},
                      {QStringLiteral("juros_mensal"), dec("3")}};
-        for (const auto& o : outras)
-            for (auto& b : base)
-                if (b.first == o.first)
-                    b.second = o.second;
-        insereParametrosCaixa(c(), 1, base);
+        insereParametrosCaixa(c(), 1, Sobrepoe(base, outras));
     }
 
     // The dialog as the closing of an account opens it: the marked installments' sum as the
