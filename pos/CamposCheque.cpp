@@ -1,5 +1,6 @@
 #include "pos/CamposCheque.h"
 
+#include "platform/core/Format.h"
 #include "shell/funcoes_entrada.h"
 
 #include <QDate>
@@ -71,7 +72,7 @@ void TCamposCheque::Carrega(const db::Result& r, int linha, bool soRegistro) {
         if (k.tipo == TipoCampoCheque::Data)
             e->setText(r.date(linha, col).value_or(QDate()).toString(kFormatoData));
         else if (k.tipo == TipoCampoCheque::Valor)
-            e->setText(r.decimal(linha, col).value_or(Decimal(0, 2)).toString());
+            e->setText(formatDecimal(r.decimal(linha, col).value_or(Decimal(0, 2)), 2, Rounding::HalfEven));
         else
             e->setText(r.text(linha, col));
     }

@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(t->Campo(QStringLiteral("NOME_CLIENTE"))->text(), QStringLiteral("MARIA SOUZA"));
         QVERIFY(!t->Campo(QStringLiteral("NOME_CLIENTE"))->isEnabled());
         QVERIFY(!t->Campo(QStringLiteral("VALOR"))->isEnabled());
-        QCOMPARE(t->Campo(QStringLiteral("VALOR"))->text(), QStringLiteral("33.33"));
+        QCOMPARE(t->Campo(QStringLiteral("VALOR"))->text(), QStringLiteral("33,33"));
         QCOMPARE(QApplication::focusWidget(), t->Campo(QStringLiteral("COMP")));
         t->Campo(QStringLiteral("NUMERO_BANCO"))->setText(QStringLiteral("341"));
         QTest::keyClicks(t->Campo(QStringLiteral("OBS")), QStringLiteral("conta conjunta"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(t->Campo(QStringLiteral("NUMERO_BANCO"))->text(), QStringLiteral("341"));
         QCOMPARE(t->Campo(QStringLiteral("OBS"))->text(), QStringLiteral("CONTA CONJUNTA"));
         QCOMPARE(t->Campo(QStringLiteral("VENCIMENTO"))->text(), QStringLiteral("17/03/2027"));
-        QCOMPARE(t->Campo(QStringLiteral("VALOR"))->text(), QStringLiteral("33.34"));
+        QCOMPARE(t->Campo(QStringLiteral("VALOR"))->text(), QStringLiteral("33,34"));
         t->confirmar->click();
         QTRY_VERIFY(!t);
         QCOMPARE(coluna(2, "dados"), QStringLiteral("S"));
