@@ -32,18 +32,17 @@ void GravaParcelas(db::Connection& c, const TTabelasVenda& t, const QList<TParce
                 {QStringLiteral("pNum"), p.numero}});
 }
 
-void GravaLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela,
-                 const QList<TParcelaCartao>& linhas) {
-    c.exec(QStringLiteral("DELETE FROM ") + t.sql(tabela));
+void GravaLinhas(db::Connection& c, const QString& tabela, const QList<TParcelaCartao>& linhas) {
+    c.exec(QStringLiteral("DELETE FROM ") + tabela);
     for (const TParcelaCartao& p : linhas)
-        c.exec(QStringLiteral("INSERT INTO ") + t.sql(tabela) +
+        c.exec(QStringLiteral("INSERT INTO ") + tabela +
                    QStringLiteral(" (vencimento, valor) VALUES (:pVenc, :pValor)"),
                {{QStringLiteral("pVenc"), p.vencimento},
                 {QStringLiteral("pValor"), QVariant::fromValue(p.valor)}});
 }
 
-QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela) {
-    const auto r = c.exec(QStringLiteral("SELECT pk, vencimento, valor FROM ") + t.sql(tabela) +
+QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela) {
+    const auto r = c.exec(QStringLiteral("SELECT pk, vencimento, valor FROM ") + tabela +
                           QStringLiteral(" ORDER BY pk"));
     QList<TLinhaTrabalho> l;
     for (int i = 0; i < r.rows(); ++i)
@@ -52,22 +51,18 @@ QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const TTabelasVenda& t, Tabela
     return l;
 }
 
-void GravaValor(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
-                const Decimal& valor) {
-    c.exec(QStringLiteral("UPDATE ") + t.sql(tabela) + QStringLiteral(" SET valor = :pValor WHERE pk = :pPk"),
+void GravaValor(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& valor) {
+    c.exec(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET valor = :pValor WHERE pk = :pPk"),
            {{QStringLiteral("pValor"), QVariant::fromValue(valor)}, {QStringLiteral("pPk"), pk}});
 }
 
-void GravaVencimento(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
-                     const QDate& vencimento) {
-    c.exec(QStringLiteral("UPDATE ") + t.sql(tabela) +
-               QStringLiteral(" SET vencimento = :pVenc WHERE pk = :pPk"),
+void GravaVencimento(db::Connection& c, const QString& tabela, qint64 pk, const QDate& vencimento) {
+    c.exec(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET vencimento = :pVenc WHERE pk = :pPk"),
            {{QStringLiteral("pVenc"), vencimento}, {QStringLiteral("pPk"), pk}});
 }
 
-bool RedistribuiLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
-                       const Decimal& novo) {
-    const QList<TLinhaTrabalho> linhas = LeLinhas(c, t, tabela);
+bool RedistribuiLinhas(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& novo) {
+    const QList<TLinhaTrabalho> linhas = LeLinhas(c, tabela);
     QList<Decimal> valores;
     int atual = -1;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -81,9 +76,33 @@ bool RedistribuiLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda ta
     db::Transaction tr(c, db::Isolation::ReadCommitted);
     for (int i = 0; i < linhas.size(); ++i)
         if ((*novos)[i] != linhas[i].valor || i == atual)
-            GravaValor(c, t, tabela, linhas[i].pk, (*novos)[i]);
+            GravaValor(c, tabela, linhas[i].pk, (*novos)[i]);
     tr.commit();
     return true;
+}
+
+void GravaLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela,
+                 const QList<TParcelaCartao>& linhas) {
+    GravaLinhas(c, t.sql(tabela), linhas);
+}
+
+QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela) {
+    return LeLinhas(c, t.sql(tabela));
+}
+
+void GravaValor(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
+                const Decimal& valor) {
+    GravaValor(c, t.sql(tabela), pk, valor);
+}
+
+void GravaVencimento(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
+                     const QDate& vencimento) {
+    GravaVencimento(c, t.sql(tabela), pk, vencimento);
+}
+
+bool RedistribuiLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
+                       const Decimal& novo) {
+    return RedistribuiLinhas(c, t.sql(tabela), pk, novo);
 }
 
 int ParcelasVencendoEm(db::Connection& c, const TTabelasVenda& t, const QDate& dia) {

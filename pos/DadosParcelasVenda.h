@@ -42,6 +42,13 @@ void GravaVencimento(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabe
 bool RedistribuiLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela, qint64 pk,
                        const Decimal& novo);
 
+// The same over a work table named by the caller (its SQL name), for the settlement's tables.
+void GravaLinhas(db::Connection& c, const QString& tabela, const QList<TParcelaCartao>& linhas);
+QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela);
+void GravaValor(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& valor);
+void GravaVencimento(db::Connection& c, const QString& tabela, qint64 pk, const QDate& vencimento);
+bool RedistribuiLinhas(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& novo);
+
 // The installments due on that day.
 int ParcelasVencendoEm(db::Connection& c, const TTabelasVenda& t, const QDate& dia);
 

@@ -58,8 +58,6 @@ TPainelBaixasRecebimento::TPainelBaixasRecebimento(QWidget* parent) : QFrame(par
     baixar_parcial = Botao(this, QStringLiteral("Baixar &Parcial"), "baixar_parcial");
     imprimir_extrato = Botao(this, QStringLiteral("&Imprimir Extrato"), "imprimir_extrato");
     fechar_conta = Botao(this, QStringLiteral("&Fechar Conta"), "fechar_conta");
-    // The closing of an account (the payment dialog and the booking) is not built yet.
-    fechar_conta->setEnabled(false);
 
     g->addWidget(new QLabel(QStringLiteral("Total A Receber"), this), 0, 0);
     g->addWidget(total_receber, 1, 0);

@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompt.h"
+#include "platform/users/UserControl.h"
 #include "receivables/ModeloReceber.h"
 #include "receivables/PainelBaixasRecebimento.h"
 #include "receivables/PainelClienteRecebimento.h"
@@ -453,11 +454,6 @@ void TFrmRecebimentoConta::valor_pesquisaExit() {
 
 // ---- closing --------------------------------------------------------------------------------
 
-void TFrmRecebimentoConta::fechar_contaClick() {
-    // The closing of an account asks for the payment and books it; until it is built the button
-    // stays disabled.
-}
-
 void TFrmRecebimentoConta::Esc() {
     if (contaAberta_) {
         if (Painel3->fechar_conta->isEnabled())
@@ -493,5 +489,10 @@ TFrmRecebimentoConta* CriaRecebimentoConta(TFrmMenu& menu) {
     a.parametrosNFE = &menu.ParametrosNFE;
     a.logo = menu.Imagem;
     a.skin = menu.Aparencia.text(QStringLiteral("skin"));
+    a.gerente = [&menu] { return menu.VerficaUsuarioGerente(); };
+    if (const auto& u = menu.UserControl().UsuarioAtual()) {
+        a.codigoUsuario = u->id;
+        a.nomeUsuario = u->nome;
+    }
     return new TFrmRecebimentoConta(menu.Conexao(), NumeroEstacao(menu.nParametrosEstacao), std::move(a));
 }

@@ -36,6 +36,11 @@ struct TAmbienteRecebimento {
     const TParametros* parametrosNFE = nullptr;
     QString logo; // the company's logo picture
     QString skin; // the station's appearance
+    // A manager's authorization; none: refused.
+    std::function<bool()> gerente;
+    // The logged-in user, on the settlement's movement.
+    std::optional<qint64> codigoUsuario;
+    QString nomeUsuario;
 };
 
 // "Recebimento De Conta": the cash desk settles a customer's open installments. The operator picks
@@ -63,6 +68,8 @@ public:
     // The station's cash settings, and its cash session read when the screen is shown.
     TParametros Parametros{QStringLiteral("Parametros")};
     int NumeroCaixa = 0;
+    // The session's post-dated cheque table of the closing under way.
+    QString TabelaTemp;
     // The open installments as the grid shows them.
     tulvar::receivables::TModeloReceber* Receber = nullptr;
 
@@ -117,6 +124,10 @@ private:
     void Liga();
     void MostraConta(std::optional<int> linha);
     void Fecha();
+    // Back to no account: the customer cleared, the list and the bottom panel hidden.
+    void Reinicia();
+    // The payment asked and, confirmed, booked; the temporary cheque table already made.
+    void PagaConta(const tulvar::Decimal& recebido);
     std::optional<qint64> CodigoCliente() const;
     // Writes the marks of the rows and shows the new totals.
     void Marcou(const QList<int>& linhas);

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(w->Painel2->isVisible());
         QVERIFY(w->Painel3->isVisible());
         QVERIFY(w->GridReceber->hasFocus());
-        QVERIFY(!baixas().fechar_conta->isEnabled());
+        QVERIFY(baixas().fechar_conta->isEnabled());
         QCOMPARE(w->Receber->rowCount(), 2);
         const QAbstractItemModel* m = w->GridReceber->model();
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Vencimento"));
@@ -408,9 +408,18 @@ private Q_SLOTS:
         w->GridReceber->setFocus();
         QTest::keyClick(w->GridReceber, Qt::Key_P);
         QVERIFY(w->GridReceber->hasFocus());
-        // Esc with an account open closes the account (not built: the screen stays)
+        // Esc with an account open closes the account: the payment asked, the screen stays
+        QString pagamento;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                pagamento = m->objectName();
+                m->findChild<QPushButton*>(QStringLiteral("cancelar"))->click();
+            }
+        });
         QTest::keyClick(w->GridReceber, Qt::Key_Escape);
+        QCOMPARE(pagamento, QStringLiteral("FrmRecebimentoConta2"));
         QVERIFY(w->isVisible());
+        QVERIFY(!w->ContaAberta());
     }
 
     void escFechaSemConta() {

@@ -1,0 +1,206 @@
+#include "receivables/ReciboRecebimento.h"
+
+#include "platform/ui/Prompt.h"
+#include "shell/funcoes_mensagens.h"
+#include "shell/funcoes_texto.h"
+#include "shell/funcoes_validacao.h"
+#include "shell/uFrmMenu.h"
+
+namespace tulvar::receivables {
+
+const char* const kFalhaRecibo =
+    "Não Foi Possível Imprimir a Venda! Caso Deseje Imprimir, acesse o módulo Imprimir Recibo!";
+
+namespace {
+
+const Decimal kZero = Decimal(0, 2);
+const QString kColunas = QStringLiteral("Documento    Vencimento Valor Recebido");
+const QString kTracos = QStringLiteral("------------ ---------- --------------");
+
+QString Regua(int n = kLarguraComprovante) {
+    return Replicate(QStringLiteral("-"), n);
+}
+
+QString Linha(const QString& documento, const std::optional<QDate>& vencimento, const Decimal& valor) {
+    return TextoAEsquerda(documento, 13) +
+           TextoAEsquerda(vencimento ? DataComprovante(*vencimento) : QString(), 11) +
+           TextoADireita(ValorComprovante(valor), 14);
+}
+
+QString Numero(const std::optional<qint64>& n) {
+    return n ? QString::number(*n) : QString();
+}
+
+// What an open installment shows: its principal, or what it owes today; one just paid in part
+// under the rule "N" shows its principal brought up to date again.
+Decimal ValorAberto(const TParcelaReceber& p, const TOpcoesRecibo& o) {
+    if (o.principal)
+        return p.valor;
+    if (p.tmp_tiporec.trimmed() != TipoBaixa::Parcial)
+        return p.tmp_valor;
+    if (o.tipoRecParc.trimmed() != u"N")
+        return p.valor;
+    const Decimal cem = Decimal::fromInt(100);
+    const Decimal juros = (p.valor * Decimal::fromInt(p.tmp_dias) * o.jurosMensal)
+                              .divided(Decimal::fromInt(3000), 8, Rounding::HalfEven);
+    const Decimal multa = (p.valor * o.jurosMulta).divided(cem, 8, Rounding::HalfEven);
+    return ArredondaUltimaCasaDecimal(p.valor + juros + multa);
+}
+
+} // namespace
+
+TOpcoesRecibo LeOpcoesRecibo(db::Connection& c, int estacao) {
+    const db::Result r = c.exec(QStringLiteral("SELECT * FROM parametros_caixa WHERE estacao = :pEst"),
+                                {{QStringLiteral("pEst"), estacao}});
+    TOpcoesRecibo o;
+    if (r.isEmpty())
+        return o;
+    const auto texto = [&](const char* coluna) {
+        const int i = r.column(QLatin1String(coluna));
+        return i < 0 ? QString() : r.text(0, i).trimmed();
+    };
+    const auto flag = [&](const char* coluna, bool padrao) {
+        const int i = r.column(QLatin1String(coluna));
+        return i < 0 ? padrao : r.flag(0, i).value_or(padrao);
+    };
+    o.pergunta = texto("pergunta_imprime_recibo") == u"S";
+    o.focoNao = flag("foco_botao_nao", false);
+    o.valorRecebido = texto("parcela_referente") == u"N";
+    o.parcelasAbertas = texto("recibo_parcela") == u"S";
+    o.principal = texto("recibo") == u"N";
+    o.totalDevedor = flag("imprimir_total_devedor", false);
+    o.tornaPadrao = flag("seta_impressora_padrao", true);
+    o.mensagem1 = texto("mensagem1");
+    o.mensagem2 = texto("mensagem2");
+    o.tipoRecParc = texto("tipo_rec_parc");
+    o.jurosMensal = r.decimal(0, QStringLiteral("juros_mensal")).value_or(kZero);
+    o.jurosMulta = r.decimal(0, QStringLiteral("juros_multa")).value_or(kZero);
+    return o;
+}
+
+TComprovante ComprovanteRecibo(TSaidaComprovante saida, const TDadosRecibo& dados, const db::Result& recibo,
+                               const QList<TParcelaReceber>& abertas, const TOpcoesRecibo& o, int linhasPular,
+                               bool segundaVia) {
+    const bool bruta = saida == TSaidaComprovante::Bruta;
+    const bool bobina = saida == TSaidaComprovante::Bobina;
+    const TConfigSistema& e = dados.empresa;
+    const auto cab = [&](const char* coluna) {
+        return recibo.decimal(0, QLatin1String(coluna)).value_or(kZero);
+    };
+    TComprovante c;
+    c.documento = QStringLiteral("Recebimento De Conta");
+    c.avanco = linhasPular;
+    c.fonte = !segundaVia;
+    c.tornaPadrao = o.tornaPadrao && !segundaVia;
+    c.corteAposAvanco = false;
+    c.linha(Regua()).linha(QString());
+    if (bruta) {
+        c.linha(TextoAoCentro(e.NomeEmpresa, kLarguraComprovante))
+            .linha(TextoAoCentro(e.DadosAdicionais.EndEmpresa, kLarguraComprovante))
+            .linha(TextoAoCentro(e.DadosAdicionais.TelefoneEmpresa, kLarguraComprovante))
+            .linha(QString())
+            .linha(TextoAoCentro(QStringLiteral("RECIBO DE PAGAMENTO"), kLarguraComprovante));
+    } else {
+        c.linha(TextoAoCentro(e.NomeEmpresa, bobina ? 23 : kLarguraComprovante)).linha(QString());
+        c.linha(TextoAoCentro(QStringLiteral("RECIBO PAGAMENTO"), bobina ? kLarguraTituloBobina : 28), true);
+        c.linhas.last().grande = !bobina;
+    }
+    c.linha(QString());
+    c.linha(TextoAEsquerda(QStringLiteral("Data: ") + DataComprovante(dados.agora.date()), 20) +
+            TextoADireita(QStringLiteral("Hora: ") + HoraComprovante(dados.agora.time()), 28));
+    const QString chave = Numero(recibo.integer(0, QStringLiteral("lancamento")));
+    const bool ponto = saida == TSaidaComprovante::Texto && !segundaVia;
+    c.linha(TextoAEsquerda((ponto ? QStringLiteral("N. Lancamento: ") : QStringLiteral("Nº Lancamento: ")) +
+                               chave,
+                           kLarguraComprovante));
+    if (bruta) {
+        c.linha(Regua());
+        const std::pair<const char*, const char*> valores[] = {
+            {"Desconto....: ", "desconto"},   {"Dinheiro....: ", "dinheiro"},
+            {"Cheque Bom..: ", "cheque_bom"}, {"Cheque Pré..: ", "cheque_pre"},
+            {"Cartão......: ", "cartao"},     {"Ticket......: ", "ticket"},
+            {"Outros......: ", "outros"},     {"Troco.......: ", "troco"}};
+        for (const auto& [rotulo, coluna] : valores)
+            if (cab(coluna).sign() > 0)
+                c.linha(QString::fromUtf8(rotulo) + ValorComprovante(cab(coluna)));
+        if (!segundaVia)
+            c.linha(Regua());
+    }
+    c.linha(QString());
+    c.linha(QStringLiteral("Recebemos Do Sr(a): ") +
+            Numero(recibo.integer(0, QStringLiteral("codigo_cliente"))));
+    c.linha(recibo.text(0, QStringLiteral("nome_cliente")));
+    const Decimal total = cab("total");
+    c.linha(QStringLiteral("A Quantia De: ") + ValorComprovante(total));
+    const QString extenso = Extenso(total.rounded(2, Rounding::HalfEven));
+    c.linha(extenso.left(48)).linha(extenso.mid(48, 44));
+    c.linha(QStringLiteral("Referente Ao Pagamento Do(s) Seguinte(s)"))
+        .linha(QStringLiteral("Documento(s):"))
+        .linha(kColunas)
+        .linha(kTracos);
+    for (int i = 0; i < recibo.rows(); ++i) {
+        const std::optional<qint64> doc =
+            recibo.integer(i, bruta ? QStringLiteral("documento") : QStringLiteral("documento_vendas"));
+        const Decimal valor =
+            recibo.decimal(i, o.valorRecebido ? QStringLiteral("valor") : QStringLiteral("tmp_valor"))
+                .value_or(kZero);
+        c.linha(Linha(Numero(doc) + u'/' + recibo.text(i, QStringLiteral("abc")).trimmed(),
+                      recibo.date(i, QStringLiteral("vencimento")), valor));
+    }
+    c.linha(QString());
+    if (o.parcelasAbertas) {
+        c.linha(QStringLiteral("Parcela(s) Restante(s):")).linha(kTracos);
+        for (const TParcelaReceber& p : abertas) {
+            const bool vendas = o.principal || p.tmp_tiporec.trimmed() == TipoBaixa::Parcial;
+            c.linha(Linha(Numero(vendas ? p.documento_vendas : p.documento) + u'/' + p.abc.trimmed(),
+                          p.vencimento, ValorAberto(p, o)));
+        }
+        if (bruta && o.totalDevedor && !segundaVia)
+            c.linha(QStringLiteral("Total Devedor: ") +
+                    TextoADireita(ValorComprovante(dados.totalReceber), 23));
+        c.linha(QString());
+    }
+    for (const QString& m : {o.mensagem1, o.mensagem2})
+        if (!m.isEmpty())
+            c.linha(m);
+    c.linha(QString());
+    const QDate hoje = dados.agora.date();
+    c.linha(TextoAoCentro(e.DadosAdicionais.CidadeEmpresa + QStringLiteral(" ") +
+                              QString::number(hoje.day()) + QStringLiteral(" de ") +
+                              MesExtenso(hoje.month()) + QStringLiteral(" de ") +
+                              QString::number(hoje.year()),
+                          kLarguraComprovante));
+    c.linha(QString()).linha(QString());
+    c.linha(TextoAoCentro(Regua(38), kLarguraComprovante));
+    c.linha(TextoAoCentro(e.NomeEmpresa, kLarguraComprovante));
+    if (!bruta)
+        c.linha(QString()).linha(Regua());
+    return c;
+}
+
+void ImprimeRecibo(db::Connection& c, int estacao, const TDadosRecibo& dados, const db::Result& recibo,
+                   const QList<TParcelaReceber>& abertas) {
+    try {
+        const TOpcoesRecibo o = LeOpcoesRecibo(c, estacao);
+        if (o.pergunta && !Pergunta(QStringLiteral("Deseja Imprimir o Recibo?")))
+            return;
+        const TImpressoraCaixa impressora = LeImpressoraCaixa(c, estacao);
+        const TSaidaComprovante saida = SaidaComprovante(impressora.impressora);
+        if (saida == TSaidaComprovante::Nenhuma)
+            return;
+        const auto imprime = [&](bool segunda) {
+            ImprimeComprovante(impressora, ComprovanteRecibo(saida, dados, recibo, abertas, o,
+                                                             impressora.numero_linhas_pular, segunda));
+        };
+        imprime(false);
+        if (!o.pergunta)
+            return;
+        const QString novamente = QStringLiteral("Deseja Imprimir novamente???");
+        if (o.focoNao ? TFrmMenu::perguntaNao(novamente) : Pergunta(novamente))
+            imprime(true);
+    } catch (const std::exception&) {
+        Alerta(QString::fromUtf8(kFalhaRecibo));
+    }
+}
+
+} // namespace tulvar::receivables

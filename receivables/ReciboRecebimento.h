@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cash/ComprovanteCaixa.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Connection.h"
+#include "receivables/ContasReceber.h"
+#include "shell/ConfigSistema.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The receipt of a settlement: a 48-column voucher on the station's receipt printer by its
+// printer code, printed after the booking's commit (never undoing it), with a second copy on
+// request.
+namespace tulvar::receivables {
+
+// The station's receipt settings (`parametros_caixa`).
+struct TOpcoesRecibo {
+    bool pergunta = false;        // `pergunta_imprime_recibo` "S": ask first, and offer a second copy
+    bool focoNao = false;         // `FOCO_BOTAO_NAO`: the second-copy question defaults to No
+    bool valorRecebido = false;   // `parcela_referente` "N": the amount received, else what is still owed
+    bool parcelasAbertas = false; // `recibo_parcela` "S": list the installments still open
+    bool principal = false;       // `recibo` "N": the open installments by their principal
+    bool totalDevedor = false;    // `IMPRIMIR_TOTAL_DEVEDOR`: the raw receipt prints the total owed
+    bool tornaPadrao = true;      // `SETA_IMPRESSORA_PADRAO`
+    QString mensagem1, mensagem2;
+    QString tipoRecParc;
+    Decimal jurosMensal, jurosMulta;
+};
+TOpcoesRecibo LeOpcoesRecibo(db::Connection& c, int estacao);
+
+struct TDadosRecibo {
+    TConfigSistema empresa;
+    QDateTime agora;
+    Decimal totalReceber; // what the customer still owes, as the screen totals it
+};
+
+// The voucher's lines for the printer's path: the first copy, or the second.
+TComprovante ComprovanteRecibo(TSaidaComprovante saida, const TDadosRecibo& dados, const db::Result& recibo,
+                               const QList<TParcelaReceber>& abertas, const TOpcoesRecibo& opcoes,
+                               int linhasPular, bool segundaVia);
+
+extern const char* const kFalhaRecibo;
+
+// Prints the receipt by the station's printer code, asking as its settings say. A failure only
+// warns: the settlement stays booked.
+void ImprimeRecibo(db::Connection& c, int estacao, const TDadosRecibo& dados, const db::Result& recibo,
+                   const QList<TParcelaReceber>& abertas);
+
+} // namespace tulvar::receivables

@@ -1,0 +1,176 @@
+// The receipt of a settlement by printer code, against golden files: the common layout on the
+// text and receipt-printer paths, the raw layout with its amounts, the second copies, the
+// questions, the installments still open, and a printer that fails.
+
+#include "platform/core/Clock.h"
+#include "receivables/RecebeConta.h"
+#include "receivables/ReciboRecebimento.h"
+#include "shell/funcoes_impressoras.h"
+#include "tests/support/ConstrutoresRelatorios.h"
+#include "tests/support/Golden.h"
+#include "tests/support/ImpressorasComprovante.h"
+#include "tests/support/Literais.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTest>
+
+using namespace tulvar;
+using namespace tulvar::receivables;
+using namespace tulvar::test;
+using ui::PromptAnswer;
+
+namespace {
+
+const QDate kHoje(2026, 12, 17);
+
+} // namespace
+
+class TstReciboPagamento : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<ImpressorasComprovante> impressoras;
+    db::Connection& c() { return tdb->conn(); }
+
+    void impressora(const QString& item, const Colunas& outras = {}) {
+        Colunas base{{QStringLiteral("impressora"), item},
+                     {QStringLiteral("porta"), QStringLiteral("02")},
+                     {QStringLiteral("outra_impressora"), QStringLiteral("Caixa")},
+                     {QStringLiteral("numero_linhas_pular"), 2},
+                     {QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("N")},
+                     {QStringLiteral("parcela_referente"), QStringLiteral("N")},
+                     {QStringLiteral("recibo_parcela"), QStringLiteral("S")},
+                     {QStringLiteral("recibo"), QStringLiteral("S")},
+                     {QStringLiteral("tipo_rec_parc"), QStringLiteral("A")},
+                     {QStringLiteral("mensagem1"), QStringLiteral("Obrigado pela preferencia")},
+                     {QStringLiteral("juros_mensal"), dec("3")},
+                     {QStringLiteral("juros_multa"), dec("0")}};
+        insereParametrosCaixa(c(), 1, Sobrepoe(base, outras));
+    }
+    // One installment settled in full and one in part; the receipt's data as the booking read it.
+    TRecebimentoFeito recebe() {
+        insereParcela(c(), 1, dec("1200.00"), kHoje.addDays(-10),
+                      {{QStringLiteral("documento"), 500},
+                       {QStringLiteral("documento_vendas"), 1500},
+                       {QStringLiteral("abc"), QStringLiteral("1/2")},
+                       {QStringLiteral("tmp_valor"), dec("1234.56")},
+                       {QStringLiteral("tmp_juros"), dec("34.56")},
+                       {QStringLiteral("tmp_dias"), 10},
+                       {QStringLiteral("tmp_tiporec"), QStringLiteral("T")}});
+        insereParcela(c(), 1, dec("300.00"), kHoje.addDays(5),
+                      {{QStringLiteral("documento"), 501},
+                       {QStringLiteral("documento_vendas"), 1501},
+                       {QStringLiteral("abc"), QStringLiteral("2/2")},
+                       {QStringLiteral("tmp_valor"), dec("300.00")},
+                       {QStringLiteral("tmp_juros"), dec("0")},
+                       {QStringLiteral("tmp_tiporec"), QStringLiteral("P")},
+                       {QStringLiteral("tmp_parcial"), dec("100.00")},
+                       {QStringLiteral("valor_t_parc"), dec("0")}});
+        TContaRecebida k;
+        k.estacao = 1;
+        k.numeroCaixa = 1;
+        k.cliente = 1;
+        k.nomeCliente = QStringLiteral("MARIA SOUZA");
+        k.tipoRecParc = QStringLiteral("A");
+        k.hoje = kHoje;
+        k.hora = QTime(10, 5, 30);
+        k.parcelas = LeParcelasAbertas(c(), 1, TOrdemParcelas::Vencimento);
+        TPagamentoConta p;
+        p.total = D("1334.56");
+        p.dinheiro = D("1340.00");
+        p.desconto = D("0");
+        return RecebeConta(c(), k, p, false);
+    }
+    TDadosRecibo dados() {
+        TDadosRecibo d;
+        d.empresa.NomeEmpresa = S("Mercado São João");
+        d.empresa.DadosAdicionais.EndEmpresa = QStringLiteral("Rua Um, 10");
+        d.empresa.DadosAdicionais.TelefoneEmpresa = QStringLiteral("(48) 3333-0000");
+        d.empresa.DadosAdicionais.CidadeEmpresa = QStringLiteral("Lages");
+        d.agora = QDateTime(kHoje, QTime(10, 5, 30));
+        d.totalReceber = D("200.00");
+        return d;
+    }
+    QByteArray impresso(const QString& codigo) { return impressoras->deCodigo(codigo); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ListarImpressorasDoSistema(false);
+        tdb = std::make_unique<TestDatabase>();
+    }
+    void init() {
+        Clock::setFixed(QDateTime(kHoje, QTime(10, 5, 30)));
+        limpaTabelasClientes(c());
+        insereCliente(c(), 1, QStringLiteral("MARIA SOUZA"));
+        // the same receipt number whatever the order the cases run in
+        c().exec(QStringLiteral("DELETE FROM caimov2"));
+        c().exec(QStringLiteral("DELETE FROM caimov1"));
+        c().exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('caimov1', 'lancamento'), 41)"));
+        impressoras = std::make_unique<ImpressorasComprovante>();
+    }
+    void cleanup() {
+        impressoras.reset();
+        Clock::release();
+    }
+
+    void recibos_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("01") << S("01 - Padrão Windows") << QStringLiteral("recibo_01.prn");
+        QTest::newRow("03") << QStringLiteral("03 - Outra Impressora") << QStringLiteral("recibo_03.prn");
+        QTest::newRow("02") << QStringLiteral("02 - Bematech MP20MI") << QStringLiteral("recibo_02.prn");
+        QTest::newRow("04") << S("04 - Genérico") << QStringLiteral("recibo_04.prn");
+    }
+    void recibos() {
+        QFETCH(QString, item);
+        QFETCH(QString, golden);
+        impressora(item, {{QStringLiteral("imprimir_total_devedor"), true}});
+        const TRecebimentoFeito f = recebe();
+        ScriptedPrompts nenhuma;
+        ImprimeRecibo(c(), 1, dados(), f.recibo, LeParcelasAbertas(c(), 1, TOrdemParcelas::Vencimento));
+        CONFERE(nenhuma);
+        const QByteArray b = impresso(item.left(2));
+        QVERIFY(!b.isEmpty());
+        QVERIFY(b.contains("A Quantia De: 1.334,56"));
+        // the partial payment is received, its letter "*"; the installment still open is listed
+        QVERIFY(b.contains("Parcela(s) Restante(s):"));
+        TULVAR_COMPARE_GOLDEN(b, golden);
+    }
+
+    void perguntasESegundaVia() {
+        impressora(QStringLiteral("02 - Bematech MP20MI"),
+                   {{QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("S")}});
+        const TRecebimentoFeito f = recebe();
+        const auto abertas = LeParcelasAbertas(c(), 1, TOrdemParcelas::Vencimento);
+        {
+            ScriptedPrompts p;
+            p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::No);
+            ImprimeRecibo(c(), 1, dados(), f.recibo, abertas);
+            CONFERE(p);
+        }
+        QVERIFY(impresso(QStringLiteral("02")).isEmpty());
+        {
+            ScriptedPrompts p;
+            p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::Yes);
+            p.expect(QStringLiteral("Deseja Imprimir novamente???"), PromptAnswer::Yes);
+            ImprimeRecibo(c(), 1, dados(), f.recibo, abertas);
+            CONFERE(p);
+        }
+        QCOMPARE(impresso(QStringLiteral("02")).count("RECIBO PAGAMENTO"), 2);
+        TULVAR_COMPARE_GOLDEN(impresso(QStringLiteral("02")), QStringLiteral("recibo_02_duas_vias.prn"));
+    }
+
+    void codigoSemImpressora() {
+        impressora(QStringLiteral("05 - Nenhuma"));
+        const TRecebimentoFeito f = recebe();
+        ScriptedPrompts nenhuma;
+        ImprimeRecibo(c(), 1, dados(), f.recibo, {});
+        CONFERE(nenhuma);
+        QVERIFY(impresso(QStringLiteral("01")).isEmpty());
+        QVERIFY(impresso(QStringLiteral("02")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstReciboPagamento)
+#include "tst_recibopagamento.moc"
