@@ -160,6 +160,8 @@ bool AposConfirmar(TContextoLancamento& k, const TServicosEmUso& s, const TAndam
             avisa(T::Alerta, S("Não Foi Possível Efetuar A Impressão !\r\nVá em manutenção vendas e imprima "
                                "novamente!"));
     } else if (k.venda.np == u"C") {
+        for (const QString& m : k.venda.impressao.avisosCupom)
+            avisa(T::Alerta, m);
         avisa(T::Informacao, QString::fromUtf8(kVendaLancada));
     } else if (k.venda.np == u"S") {
         if (!a.xmlTransmitido) {

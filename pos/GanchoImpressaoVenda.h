@@ -5,6 +5,7 @@
 #include "pos/TabelasVenda.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,6 +26,7 @@ struct TTelaImpressao {
     bool algum_Produto_FP = false; // a product of the government pharmacy programme is sold
     Decimal Total_receber_cartao_desconto_maquina;
     bool limparCpfCnpj = false; // set by the printing: the screen empties `vr_cpf_cnpj`
+    QStringList avisosCupom;    // the fiscal coupon's words, shown once the booking's transaction is over
 };
 
 // The sale as the printing receives it: the station's work tables (header, installments, card

@@ -185,6 +185,8 @@ private:
                   S("Inclusão Vendas - Gerando SAT"));
             return r;
         case TDesfecho::CupomNaoImpresso:
+            for (const QString& m : venda_.impressao.avisosCupom)
+                avisa(TAvisoLancamento::Tipo::Alerta, m);
             avisa(TAvisoLancamento::Tipo::Alerta,
                   S("Não Foi Possível Efetuar A Impressão !\r\nFaça a Venda Novamente!"));
             break;

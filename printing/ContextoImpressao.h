@@ -35,6 +35,9 @@ struct TAmbienteImpressao {
     QString sat_impressora_padrao;
     QString sat_mostrar_preview;
     bool SAT_IMPRIMIR_RESUMO = false;
+    int CASAS_DECIMAIS = 2; // decimals of the unit prices on the fiscal coupon
+    // The pharmacy programme's voucher file.
+    QString arquivoComprovanteFP;
 };
 
 // The job titles: the caption of the screen that prints.

@@ -237,6 +237,8 @@ bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpr
         d.Manutencao(numero);
         return true;
     }
+    if (tela)
+        tela->avisosCupom.clear();
     // Until the coupon is printed a failure is the coupon's: the booking must not commit it.
     bool cupomPendente = np == QLatin1String("C");
     try {
@@ -253,12 +255,16 @@ bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpr
                 } catch (const std::exception&) {
                     return false;
                 }
+                if (tela)
+                    tela->avisosCupom = cupom.mensagens;
                 if (!cupom.impresso)
                     return false;
                 cupomPendente = false;
-                c.exec(S("UPDATE vendas1 SET documento = :pDoc WHERE numero = :pNum"),
-                       {{S("pDoc"), cupom.numero}, {S("pNum"), numero}});
-                d.venda.documento = QString::number(cupom.numero);
+                if (cupom.numero) {
+                    c.exec(S("UPDATE vendas1 SET documento = :pDoc WHERE numero = :pNum"),
+                           {{S("pDoc"), *cupom.numero}, {S("pNum"), numero}});
+                    d.venda.documento = QString::number(*cupom.numero);
+                }
             }
         } else if (v.np == QLatin1String("P") || satSegundaVia) {
             d.Recibo();

@@ -1,6 +1,7 @@
 #include "printing/ServicosImpressao.h"
 
 #include "platform/core/Failure.h"
+#include "printing/CupomFiscal.h"
 #include "printing/ReciboEscPos.h"
 
 namespace tulvar::printing {
@@ -30,9 +31,8 @@ void TServicosImpressao::ImprimirRecibo(const QString& codigo, const TContextoIm
         ImpressaoIndisponivel(QStringLiteral("A impressão do modelo ") + codigo);
 }
 
-TCupomFiscal TServicosImpressao::ImprimirCupomFiscal(const TContextoImpressao&) {
-    // Nothing prints a coupon yet: the sale is not booked as one.
-    return {};
+TCupomFiscal TServicosImpressao::ImprimirCupomFiscal(const TContextoImpressao& k) {
+    return ImprimeCupomFiscal(k);
 }
 
 void TServicosImpressao::ImprimirVendaOtica(const TContextoImpressao&, int) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,10 +16,14 @@
 
 namespace tulvar::printing {
 
-// The outcome of the fiscal coupon: the coupon's number when it was printed.
+// The outcome of the fiscal coupon. Printed once its closing was accepted: from then on it is in
+// the printer's fiscal memory and its sale must be booked, even when its number could not be read
+// or a linked receipt failed. The messages are the coupon's words to the operator, in order, for
+// the booking to show once its transaction is over.
 struct TCupomFiscal {
     bool impresso = false;
-    qint64 numero = 0;
+    std::optional<qint64> numero;
+    QStringList mensagens;
 };
 
 // The SAT extract printer of the main window, as the sale printing drives it. It keeps the printer
@@ -40,7 +45,7 @@ public:
     // One copy of the receipt of the printer code ("01" to "06"); "04" and "06" are the raw receipts.
     virtual void ImprimirRecibo(const QString& codigo, const TContextoImpressao& k);
     // The fiscal coupon of a sale of a station in fiscal-printer mode, inside the booking's
-    // transaction; it asks and shows what it needs itself.
+    // transaction; it asks nothing and shows nothing (its messages come back with it).
     virtual TCupomFiscal ImprimirCupomFiscal(const TContextoImpressao& k);
     // The optical shop's receipt, copy `via`.
     virtual void ImprimirVendaOtica(const TContextoImpressao& k, int via);

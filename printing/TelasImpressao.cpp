@@ -3,6 +3,7 @@
 #include "pos/GanchoImpressaoVenda.h"
 #include "pos/GanchoReimpressaoVenda.h"
 #include "printing/DespachoImpressao.h"
+#include "shell/ComprovanteFarmaciaPopular.h"
 #include "shell/uFrmMenu.h"
 
 namespace tulvar::printing {
@@ -48,6 +49,7 @@ void InstalaServicosImpressao(std::unique_ptr<TServicosImpressao> servicos) {
 TAmbienteImpressao AmbienteAtual() {
     TAmbienteImpressao a;
     a.bECF = bECF;
+    a.arquivoComprovanteFP = ArquivoComprovanteFP();
     if (!FrmMenu)
         return a;
     a.estacao = NumeroEstacao(FrmMenu->nParametrosEstacao);
@@ -57,6 +59,7 @@ TAmbienteImpressao AmbienteAtual() {
     a.sat_impressora_padrao = nfe.text(QStringLiteral("sat_impressora_padrao"));
     a.sat_mostrar_preview = nfe.text(QStringLiteral("sat_mostrar_preview"));
     a.SAT_IMPRIMIR_RESUMO = nfe.flag(QStringLiteral("sat_imprimir_resumo")).value_or(false);
+    a.CASAS_DECIMAIS = int(nfe.integer(QStringLiteral("casas_decimais")).value_or(2));
     return a;
 }
 

@@ -138,6 +138,104 @@ int Bematech_FI_FechamentoDoDia() {
     return d ? d->FechamentoDoDia() : kSemImpressora;
 }
 
+int Bematech_FI_AbreCupom(const QString& cpfCnpj) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->AbreCupom(ParaCP1252(cpfCnpj)) : kSemImpressora;
+}
+
+int Bematech_FI_VendeItem(const QString& codigo, const QString& descricao, const QString& aliquota,
+                          const QString& tipoQuantidade, const QString& quantidade, int casasDecimais,
+                          const QString& valor, const QString& tipoDesconto, const QString& desconto) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->VendeItem(ParaCP1252(codigo), ParaCP1252(descricao), ParaCP1252(aliquota),
+                            ParaCP1252(tipoQuantidade), ParaCP1252(quantidade), casasDecimais,
+                            ParaCP1252(valor), ParaCP1252(tipoDesconto), ParaCP1252(desconto))
+             : kSemImpressora;
+}
+
+int Bematech_FI_IniciaFechamentoCupom(const QString& acrescimoDesconto, const QString& tipo,
+                                      const QString& valor) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->IniciaFechamentoCupom(ParaCP1252(acrescimoDesconto), ParaCP1252(tipo), ParaCP1252(valor))
+             : kSemImpressora;
+}
+
+int Bematech_FI_EfetuaFormaPagamento(const QString& forma, const QString& valor) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->EfetuaFormaPagamento(ParaCP1252(forma), ParaCP1252(valor)) : kSemImpressora;
+}
+
+int Bematech_FI_TerminaFechamentoCupom(const QString& mensagem) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->TerminaFechamentoCupom(ParaCP1252(mensagem)) : kSemImpressora;
+}
+
+int Bematech_FI_NumeroCupom(QString& numero) {
+    DispositivoECF* d = ImpressoraFiscal();
+    if (!d)
+        return kSemImpressora;
+    QByteArray n = ParaCP1252(numero);
+    const int r = d->NumeroCupom(n);
+    numero = DeCP1252(n);
+    return r;
+}
+
+int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const QString& forma, const QString& valor,
+                                                  const QString& cupom) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->AbreComprovanteNaoFiscalVinculado(ParaCP1252(forma), ParaCP1252(valor), ParaCP1252(cupom))
+             : kSemImpressora;
+}
+
+int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const QString& texto) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->UsaComprovanteNaoFiscalVinculado(ParaCP1252(texto)) : kSemImpressora;
+}
+
+int Bematech_FI_FechaComprovanteNaoFiscalVinculado() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->FechaComprovanteNaoFiscalVinculado() : kSemImpressora;
+}
+
+namespace {
+// 0x80 to 0x9F of Windows 1252; 0 where the code page has no character.
+const char16_t kCP1252Altos[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QByteArray ParaCP1252(const QString& texto) {
+    QByteArray b;
+    b.reserve(texto.size());
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b += char(u);
+            continue;
+        }
+        char c = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCP1252Altos[i] && kCP1252Altos[i] == u)
+                c = char(0x80 + i);
+        b += c;
+    }
+    return b;
+}
+
+QString DeCP1252(const QByteArray& texto) {
+    QString s;
+    s.reserve(texto.size());
+    for (const char c : texto) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0)
+            s += kCP1252Altos[b - 0x80] ? QChar(kCP1252Altos[b - 0x80]) : QChar(u'?');
+        else
+            s += QChar(b);
+    }
+    return s;
+}
+
 QString ValorImpressoraFiscal(const Decimal& valor) {
     return formatDecimalPlain(valor, 2, Rounding::HalfEven);
 }

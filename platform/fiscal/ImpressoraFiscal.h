@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,7 @@ namespace tulvar::fiscal {
 // Return codes: 1 success; 0 and the negative codes of `MensagemRetorno` are failures, any other
 // value is a failure without a message.
 
-// The library's calls on one device. Text arguments travel as single-byte (Latin-1) text.
+// The library's calls on one device. Text arguments travel as single-byte text.
 class DispositivoECF {
 public:
     virtual ~DispositivoECF();
@@ -35,6 +36,24 @@ public:
     virtual int Suprimento(const QString& valor, const QString& formaPagamento) = 0;
     // The day's closing (Z reduction).
     virtual int FechamentoDoDia() = 0;
+
+    // The fiscal coupon and the non-fiscal receipt linked to it. Texts arrive in CP1252.
+    virtual int AbreCupom(const QByteArray& cpfCnpj) = 0;
+    virtual int VendeItem(const QByteArray& codigo, const QByteArray& descricao, const QByteArray& aliquota,
+                          const QByteArray& tipoQuantidade, const QByteArray& quantidade, int casasDecimais,
+                          const QByteArray& valor, const QByteArray& tipoDesconto,
+                          const QByteArray& desconto) = 0;
+    // The subtotal: "A" increase or "D" discount, "$" (an amount) and the amount.
+    virtual int IniciaFechamentoCupom(const QByteArray& acrescimoDesconto, const QByteArray& tipo,
+                                      const QByteArray& valor) = 0;
+    virtual int EfetuaFormaPagamento(const QByteArray& forma, const QByteArray& valor) = 0;
+    virtual int TerminaFechamentoCupom(const QByteArray& mensagem) = 0;
+    // Fills `numero` with the six digits of the last coupon.
+    virtual int NumeroCupom(QByteArray& numero) = 0;
+    virtual int AbreComprovanteNaoFiscalVinculado(const QByteArray& forma, const QByteArray& valor,
+                                                  const QByteArray& cupom) = 0;
+    virtual int UsaComprovanteNaoFiscalVinculado(const QByteArray& texto) = 0;
+    virtual int FechaComprovanteNaoFiscalVinculado() = 0;
 };
 
 // The device the calls reach; none installed: every call answers -6 (no printer) and the status
@@ -53,6 +72,24 @@ int Bematech_FI_AberturaDoDia(const QString& valor, const QString& formaPagament
 int Bematech_FI_Sangria(const QString& valor);
 int Bematech_FI_Suprimento(const QString& valor, const QString& formaPagamento);
 int Bematech_FI_FechamentoDoDia();
+int Bematech_FI_AbreCupom(const QString& cpfCnpj);
+int Bematech_FI_VendeItem(const QString& codigo, const QString& descricao, const QString& aliquota,
+                          const QString& tipoQuantidade, const QString& quantidade, int casasDecimais,
+                          const QString& valor, const QString& tipoDesconto, const QString& desconto);
+int Bematech_FI_IniciaFechamentoCupom(const QString& acrescimoDesconto, const QString& tipo,
+                                      const QString& valor);
+int Bematech_FI_EfetuaFormaPagamento(const QString& forma, const QString& valor);
+int Bematech_FI_TerminaFechamentoCupom(const QString& mensagem);
+// `numero` receives the coupon's number (six characters).
+int Bematech_FI_NumeroCupom(QString& numero);
+int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const QString& forma, const QString& valor,
+                                                  const QString& cupom);
+int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const QString& texto);
+int Bematech_FI_FechaComprovanteNaoFiscalVinculado();
+
+// The printer's code page, Windows 1252: a character it lacks travels as "?".
+QByteArray ParaCP1252(const QString& texto);
+QString DeCP1252(const QByteArray& texto);
 
 // An amount as the printer takes it: two decimals (halves to even), decimal comma, no thousands
 // separator ("1234,50").

@@ -17,14 +17,21 @@ constexpr int kComunicacao = 0;
 constexpr int kNaoExecutado = -1;
 constexpr int kParametroInvalido = -2;
 constexpr int kAbrePorta = -5;
+constexpr int kAliquotaNaoProgramada = -3;
 constexpr int kFormaNaoProgramada = -24;
+constexpr int kST1CupomAberto = 2;
 constexpr int kAck = 6;
 constexpr int kST2NaoExecutado = 1;
 
 QString Rotulo(const char* funcao, const QStringList& argumentos) {
     QStringList a;
-    for (const QString& s : argumentos)
+    for (QString s : argumentos) {
+        // One call, one line of the journal.
+        s.replace(u'\\', QStringLiteral("\\\\"));
+        s.replace(u'\r', QStringLiteral("\\r"));
+        s.replace(u'\n', QStringLiteral("\\n"));
         a << u'"' + s + u'"';
+    }
     return QLatin1String(funcao) + u'(' + a.join(QStringLiteral(", ")) + u')';
 }
 
@@ -35,6 +42,26 @@ std::optional<Decimal> LeValor(const QString& valor) {
     if (!m.hasMatch())
         return std::nullopt;
     return Decimal::parse(m.captured(1) + u'.' + m.captured(2));
+}
+
+bool Forma(const QByteArray& texto, const char* padrao) {
+    return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(padrao)))
+        .match(QString::fromLatin1(texto))
+        .hasMatch();
+}
+
+// "12,345" as a decimal.
+Decimal Numero(const QByteArray& texto) {
+    QByteArray t = texto;
+    t.replace(',', '.');
+    return Decimal::parse(QString::fromLatin1(t)).value_or(Decimal());
+}
+
+QStringList Textos(std::initializer_list<QByteArray> argumentos) {
+    QStringList l;
+    for (const QByteArray& a : argumentos)
+        l << DeCP1252(a);
+    return l;
 }
 
 Decimal LeDecimal(const QSettings& s, const char* chave) {
@@ -63,6 +90,17 @@ ImpressoraFiscalSoftware::Estado ImpressoraFiscalSoftware::estado() const {
     const QStringList formas = s.value(QStringLiteral("formas/programadas")).toStringList();
     if (!formas.isEmpty())
         e.formasPagamento = formas;
+    if (s.contains(QStringLiteral("cupom/aliquotas")))
+        e.aliquotas = s.value(QStringLiteral("cupom/aliquotas")).toStringList();
+    e.contadorCupom = s.value(QStringLiteral("cupom/contador")).toInt();
+    for (const QString& n : s.value(QStringLiteral("cupom/fechados")).toStringList())
+        e.cuponsFechados << n.toInt();
+    e.fase = FaseCupom(s.value(QStringLiteral("cupom/fase")).toInt());
+    e.totalCupom = LeDecimal(s, "cupom/total");
+    e.pagoCupom = LeDecimal(s, "cupom/pago");
+    e.vinculadoAberto = s.value(QStringLiteral("cupom/vinculado")).toBool();
+    e.st1 = s.value(QStringLiteral("status/st1")).toInt();
+    e.st2 = s.value(QStringLiteral("status/st2")).toInt();
     return e;
 }
 
@@ -78,6 +116,18 @@ void ImpressoraFiscalSoftware::grava(const Estado& e) const {
     s.setValue(QStringLiteral("valores/sangrias"), e.sangrias.toString());
     s.setValue(QStringLiteral("valores/suprimentos"), e.suprimentos.toString());
     s.setValue(QStringLiteral("formas/programadas"), e.formasPagamento);
+    s.setValue(QStringLiteral("cupom/aliquotas"), e.aliquotas);
+    s.setValue(QStringLiteral("cupom/contador"), e.contadorCupom);
+    QStringList fechados;
+    for (const int n : e.cuponsFechados)
+        fechados << QString::number(n);
+    s.setValue(QStringLiteral("cupom/fechados"), fechados);
+    s.setValue(QStringLiteral("cupom/fase"), int(e.fase));
+    s.setValue(QStringLiteral("cupom/total"), e.totalCupom.toString());
+    s.setValue(QStringLiteral("cupom/pago"), e.pagoCupom.toString());
+    s.setValue(QStringLiteral("cupom/vinculado"), e.vinculadoAberto);
+    s.setValue(QStringLiteral("status/st1"), e.st1);
+    s.setValue(QStringLiteral("status/st2"), e.st2);
     s.sync();
 }
 
@@ -127,6 +177,12 @@ void ImpressoraFiscalSoftware::programaFormasPagamento(const QStringList& formas
     grava(e);
 }
 
+void ImpressoraFiscalSoftware::programaAliquotas(const QStringList& aliquotas) {
+    Estado e = estado();
+    e.aliquotas = aliquotas;
+    grava(e);
+}
+
 int ImpressoraFiscalSoftware::AbrePortaSerial() {
     const QString rotulo = Rotulo("Bematech_FI_AbrePortaSerial", {});
     if (const auto r = roteiro(Chamada::AbrePortaSerial)) {
@@ -166,9 +222,10 @@ int ImpressoraFiscalSoftware::RetornoImpressora(int& ack, int& st1, int& st2) {
         ack = st1 = st2 = 0;
         return kComunicacao;
     }
+    const Estado e = estado();
     ack = kAck;
-    st1 = 0;
-    st2 = naoExecutado_ ? kST2NaoExecutado : 0;
+    st1 = e.st1;
+    st2 = e.st2 | (naoExecutado_ ? kST2NaoExecutado : 0);
     return kOk;
 }
 
@@ -197,6 +254,7 @@ int ImpressoraFiscalSoftware::movimento(const QString& rotulo, const QString& va
     }
     e.*destino += *v;
     ++e.operacoes;
+    e.st1 = e.st2 = 0;
     grava(e);
     return registra(rotulo, kOk);
 }
@@ -234,11 +292,174 @@ int ImpressoraFiscalSoftware::FechamentoDoDia() {
     if (naoExecutado_)
         return registra(rotulo, kNaoExecutado);
     e.diaAberto = false;
+    e.st1 = e.st2 = 0;
     e.ultimaReducao = hoje;
     ++e.reducoes;
     ++e.operacoes;
     grava(e);
     return registra(rotulo, kOk);
+}
+
+int ImpressoraFiscalSoftware::cupom(const QString& rotulo, Chamada chamada,
+                                    const std::function<int(Estado&)>& faz) {
+    if (const auto r = roteiro(chamada))
+        return registra(rotulo, *r);
+    if (!portaAberta_)
+        return registra(rotulo, kComunicacao);
+    Estado e = estado();
+    Estado depois = e;
+    depois.st1 = depois.st2 = 0;
+    naoExecutado_ = false;
+    const int r = faz(depois);
+    if (r != kOk) {
+        // A refused command changes nothing but the status it reports.
+        e.st1 = depois.st1;
+        e.st2 = depois.st2 | (r == kNaoExecutado ? kST2NaoExecutado : 0);
+        depois = e;
+    } else {
+        ++depois.operacoes;
+    }
+    grava(depois);
+    return registra(rotulo, r);
+}
+
+int ImpressoraFiscalSoftware::AbreCupom(const QByteArray& cpfCnpj) {
+    return cupom(Rotulo("Bematech_FI_AbreCupom", Textos({cpfCnpj})), Chamada::AbreCupom, [&](Estado& e) {
+        if (e.fase != FaseCupom::Fechado) {
+            // The printer takes the command and reports the coupon already open.
+            e.st1 = kST1CupomAberto;
+            return kOk;
+        }
+        if (e.vinculadoAberto)
+            return kNaoExecutado;
+        if (cpfCnpj.size() > 29)
+            return kParametroInvalido;
+        ++e.contadorCupom;
+        e.fase = FaseCupom::Itens;
+        e.totalCupom = e.pagoCupom = Decimal();
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::VendeItem(const QByteArray& codigo, const QByteArray& descricao,
+                                        const QByteArray& aliquota, const QByteArray& tipoQuantidade,
+                                        const QByteArray& quantidade, int casasDecimais,
+                                        const QByteArray& valor, const QByteArray& tipoDesconto,
+                                        const QByteArray& desconto) {
+    const QString rotulo = Rotulo("Bematech_FI_VendeItem",
+                                  Textos({codigo, descricao, aliquota, tipoQuantidade, quantidade,
+                                          QByteArray::number(casasDecimais), valor, tipoDesconto, desconto}));
+    return cupom(rotulo, Chamada::VendeItem, [&](Estado& e) {
+        if (e.fase != FaseCupom::Itens)
+            return kNaoExecutado;
+        const bool inteira = tipoQuantidade == "I";
+        const bool ok = !codigo.isEmpty() && codigo.size() <= 13 && descricao.size() <= 29 &&
+                        (inteira || tipoQuantidade == "F") &&
+                        Forma(quantidade, inteira ? "[0-9]{1,4}" : "[0-9]{1,4},[0-9]{3}") &&
+                        (casasDecimais == 2 || casasDecimais == 3) &&
+                        Forma(valor, casasDecimais == 2 ? "[0-9]+,[0-9]{2}" : "[0-9]+,[0-9]{3}") &&
+                        (tipoDesconto == "$" || tipoDesconto == "%") &&
+                        (desconto == "0" || Forma(desconto, "[0-9]+,[0-9]{2}"));
+        if (!ok)
+            return kParametroInvalido;
+        if (!e.aliquotas.contains(QString::fromLatin1(aliquota)))
+            return kAliquotaNaoProgramada;
+        e.totalCupom += (Numero(quantidade) * Numero(valor)).rounded(2, Rounding::HalfEven);
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::IniciaFechamentoCupom(const QByteArray& acrescimoDesconto,
+                                                    const QByteArray& tipo, const QByteArray& valor) {
+    const QString rotulo =
+        Rotulo("Bematech_FI_IniciaFechamentoCupom", Textos({acrescimoDesconto, tipo, valor}));
+    return cupom(rotulo, Chamada::IniciaFechamentoCupom, [&](Estado& e) {
+        if (e.fase != FaseCupom::Itens || e.totalCupom <= Decimal())
+            return kNaoExecutado;
+        if ((acrescimoDesconto != "A" && acrescimoDesconto != "D") || tipo != "$" ||
+            (valor != "0" && !Forma(valor, "[0-9]+,[0-9]{2}")))
+            return kParametroInvalido;
+        const Decimal v = Numero(valor);
+        if (acrescimoDesconto == "D" && v >= e.totalCupom)
+            return kParametroInvalido;
+        e.totalCupom = acrescimoDesconto == "A" ? e.totalCupom + v : e.totalCupom - v;
+        e.fase = FaseCupom::Subtotal;
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::EfetuaFormaPagamento(const QByteArray& forma, const QByteArray& valor) {
+    const QString rotulo = Rotulo("Bematech_FI_EfetuaFormaPagamento", Textos({forma, valor}));
+    return cupom(rotulo, Chamada::EfetuaFormaPagamento, [&](Estado& e) {
+        if (e.fase != FaseCupom::Subtotal && e.fase != FaseCupom::Pagamento)
+            return kNaoExecutado;
+        const auto v = LeValor(QString::fromLatin1(valor));
+        if (!v || *v <= Decimal())
+            return kParametroInvalido;
+        if (!e.formasPagamento.contains(DeCP1252(forma)))
+            return kFormaNaoProgramada;
+        e.pagoCupom += *v;
+        e.fase = FaseCupom::Pagamento;
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::TerminaFechamentoCupom(const QByteArray& mensagem) {
+    const QString rotulo = Rotulo("Bematech_FI_TerminaFechamentoCupom", Textos({mensagem}));
+    return cupom(rotulo, Chamada::TerminaFechamentoCupom, [&](Estado& e) {
+        if (e.fase != FaseCupom::Pagamento)
+            return kNaoExecutado;
+        e.cuponsFechados << e.contadorCupom;
+        e.fase = FaseCupom::Fechado;
+        e.totalCupom = e.pagoCupom = Decimal();
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::NumeroCupom(QByteArray& numero) {
+    const QString rotulo = Rotulo("Bematech_FI_NumeroCupom", {});
+    return cupom(rotulo, Chamada::NumeroCupom, [&](Estado& e) {
+        numero = QByteArray::number(e.contadorCupom).rightJustified(6, '0');
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::AbreComprovanteNaoFiscalVinculado(const QByteArray& forma,
+                                                                const QByteArray& valor,
+                                                                const QByteArray& numeroCupom) {
+    const QString rotulo =
+        Rotulo("Bematech_FI_AbreComprovanteNaoFiscalVinculado", Textos({forma, valor, numeroCupom}));
+    return cupom(rotulo, Chamada::AbreComprovanteNaoFiscalVinculado, [&](Estado& e) {
+        if (e.fase != FaseCupom::Fechado || e.vinculadoAberto || e.cuponsFechados.isEmpty())
+            return kNaoExecutado;
+        bool inteiro = false;
+        const int n = numeroCupom.trimmed().toInt(&inteiro);
+        const auto v = LeValor(QString::fromLatin1(valor));
+        if (!inteiro || !v || *v <= Decimal())
+            return kParametroInvalido;
+        if (!e.formasPagamento.contains(DeCP1252(forma)))
+            return kFormaNaoProgramada;
+        if (n != e.cuponsFechados.last())
+            return kNaoExecutado;
+        e.vinculadoAberto = true;
+        return kOk;
+    });
+}
+
+int ImpressoraFiscalSoftware::UsaComprovanteNaoFiscalVinculado(const QByteArray& texto) {
+    const QString rotulo = Rotulo("Bematech_FI_UsaComprovanteNaoFiscalVinculado", Textos({texto}));
+    return cupom(rotulo, Chamada::UsaComprovanteNaoFiscalVinculado,
+                 [&](Estado& e) { return e.vinculadoAberto ? kOk : kNaoExecutado; });
+}
+
+int ImpressoraFiscalSoftware::FechaComprovanteNaoFiscalVinculado() {
+    const QString rotulo = Rotulo("Bematech_FI_FechaComprovanteNaoFiscalVinculado", {});
+    return cupom(rotulo, Chamada::FechaComprovanteNaoFiscalVinculado, [&](Estado& e) {
+        if (!e.vinculadoAberto)
+            return kNaoExecutado;
+        e.vinculadoAberto = false;
+        return kOk;
+    });
 }
 
 } // namespace tulvar::fiscal

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace tulvar::fiscal {
@@ -25,6 +26,12 @@ namespace tulvar::fiscal {
 // Z reduction on the date of a Z reduction (-1, with "Comando não executado" in its status). Its
 // clock is the computer's (Clock::realNow).
 //
+// Its coupon: opening one while another is open answers 1 and reports "Cupom fiscal aberto" in
+// its status, leaving the open one as it is; a command out of the coupon's order answers -1 with
+// "Comando não executado"; items take only the tax codes programmed (else -3); a closed coupon
+// enters its fiscal memory. The journal keeps every argument as text, CR and LF written as \r
+// and \n.
+//
 // A test scripts it: the next answers of a call (the call then does nothing else) and the status
 // bytes.
 class ImpressoraFiscalSoftware : public DispositivoECF {
@@ -38,6 +45,20 @@ public:
     int Sangria(const QString& valor) override;
     int Suprimento(const QString& valor, const QString& formaPagamento) override;
     int FechamentoDoDia() override;
+    int AbreCupom(const QByteArray& cpfCnpj) override;
+    int VendeItem(const QByteArray& codigo, const QByteArray& descricao, const QByteArray& aliquota,
+                  const QByteArray& tipoQuantidade, const QByteArray& quantidade, int casasDecimais,
+                  const QByteArray& valor, const QByteArray& tipoDesconto,
+                  const QByteArray& desconto) override;
+    int IniciaFechamentoCupom(const QByteArray& acrescimoDesconto, const QByteArray& tipo,
+                              const QByteArray& valor) override;
+    int EfetuaFormaPagamento(const QByteArray& forma, const QByteArray& valor) override;
+    int TerminaFechamentoCupom(const QByteArray& mensagem) override;
+    int NumeroCupom(QByteArray& numero) override;
+    int AbreComprovanteNaoFiscalVinculado(const QByteArray& forma, const QByteArray& valor,
+                                          const QByteArray& cupom) override;
+    int UsaComprovanteNaoFiscalVinculado(const QByteArray& texto) override;
+    int FechaComprovanteNaoFiscalVinculado() override;
 
     enum class Chamada {
         AbrePortaSerial,
@@ -46,7 +67,16 @@ public:
         AberturaDoDia,
         Sangria,
         Suprimento,
-        FechamentoDoDia
+        FechamentoDoDia,
+        AbreCupom,
+        VendeItem,
+        IniciaFechamentoCupom,
+        EfetuaFormaPagamento,
+        TerminaFechamentoCupom,
+        NumeroCupom,
+        AbreComprovanteNaoFiscalVinculado,
+        UsaComprovanteNaoFiscalVinculado,
+        FechaComprovanteNaoFiscalVinculado
     };
     // The next `vezes` calls of `chamada` answer `codigo` and change nothing.
     void respondaProximas(Chamada chamada, int codigo, int vezes = 1);
@@ -54,6 +84,10 @@ public:
     void definaStatus(int ack, int st1, int st2);
     void limpaStatus();
     void programaFormasPagamento(const QStringList& formas);
+    void programaAliquotas(const QStringList& aliquotas);
+
+    // Where the coupon stands: none open, open (items), subtotal started, payments registered.
+    enum class FaseCupom { Fechado, Itens, Subtotal, Pagamento };
 
     struct Estado {
         bool diaAberto = false;
@@ -65,6 +99,13 @@ public:
         Decimal sangrias;    // withdrawals of the day
         Decimal suprimentos; // supplies of the day (the opening not counted)
         QStringList formasPagamento{QStringLiteral("Dinheiro")};
+        QStringList aliquotas{QStringLiteral("FF"), QStringLiteral("II"), QStringLiteral("NN")};
+        int contadorCupom = 0;     // the last coupon opened (six digits on paper)
+        QList<int> cuponsFechados; // the fiscal memory: the coupons closed, in order
+        FaseCupom fase = FaseCupom::Fechado;
+        Decimal totalCupom, pagoCupom; // of the open coupon
+        bool vinculadoAberto = false;  // a linked receipt is open
+        int st1 = 0, st2 = 0;          // the status bytes the last coupon command left
     };
     Estado estado() const;
     // The lines of the call log, oldest first.
@@ -78,6 +119,7 @@ private:
     int movimento(const QString& chamada, const QString& valor, bool aceitaZero, const QString* forma,
                   Decimal Estado::*destino, bool abreDia);
     void grava(const Estado& e) const;
+    int cupom(const QString& rotulo, Chamada chamada, const std::function<int(Estado&)>& faz);
 
     QString pasta_;
     bool portaAberta_ = false;

@@ -17,7 +17,7 @@ public:
     QStringList chamadas;
     QSet<QString> falham;
     bool imprimeBruto = false;
-    printing::TCupomFiscal cupom{true, 777};
+    printing::TCupomFiscal cupom{true, 777, {}};
     bool dentroDeTransacao = false; // the coupon was called inside a transaction
 
     class Extrato : public printing::TExtratoSat {

@@ -397,9 +397,9 @@ private Q_SLOTS:
         // A refused coupon, or one that raises, ends at once: no question, the CPF stays.
         for (const bool lanca : {false, true}) {
             s->chamadas.clear();
-            s->cupom = {false, 0};
+            s->cupom = {false, 0, {}};
             if (lanca) {
-                s->cupom = {true, 1};
+                s->cupom = {true, 1, {}};
                 s->falham.insert(QStringLiteral("cupom"));
             }
             tela = {};
