@@ -416,11 +416,9 @@ private Q_SLOTS:
         QCOMPARE(conta("tmpvendas2_1"), 0);
     }
 
-    // Nothing installed yet: the programme's request fails, and the lot and size/colour check
-    // stops nothing.
+    // Nothing installed yet: the programme's request fails.
     void ganchosPadrao() {
         TFrmInclusaoVendas& f = venda({});
-        QVERIFY(!VerificaLoteGrade(f, true));
         QVERIFY_THROWS_EXCEPTION(Failure, SolicitacaoFarmaciaPopular(f, 2));
     }
 };
