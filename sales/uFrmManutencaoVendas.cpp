@@ -1,15 +1,19 @@
 #include "sales/uFrmManutencaoVendas.h"
 
 #include "platform/core/Clock.h"
+#include "platform/sheet/Show.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 #include "sales/CorrecoesVenda.h"
 #include "sales/OperacoesManutencaoVendas.h"
+#include "sales/PlanilhaManutencaoVendas.h"
 #include "sales/RegrasManutencaoVendas.h"
 #include "sales/UFrmManutencaoVendasObs.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
+#include <QDir>
 
 #include <QAction>
 #include <QApplication>
@@ -349,7 +353,6 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
     Gerarnoexcel1 = PopupMenu1->addAction(QStringLiteral("Gerar Manut. Vendas no Excel"));
     Gerarnoexcel1->setObjectName(QStringLiteral("Gerarnoexcel1"));
     // Until their steps are built here.
-    Gerarnoexcel1->setEnabled(false);
     connect(GridVendas1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(GridVendas1->viewport()->mapToGlobal(p)); });
 
@@ -366,6 +369,7 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
                        [this] { Opera(OperacoesManutencaoVendas().Pagamento); });
     ui::connectGuarded(Imprimir, &QPushButton::clicked, this,
                        [this] { Opera(OperacoesManutencaoVendas().Imprimir); });
+    ui::connectGuarded(Gerarnoexcel1, &QAction::triggered, this, &TFrmManutencaoVendas::Gerarnoexcel1Click);
     ui::connectGuarded(observacao, &QPushButton::clicked, this, &TFrmManutencaoVendas::observacaoClick);
     ui::connectGuarded(pesquisar, &QPushButton::clicked, this, &TFrmManutencaoVendas::pesquisarClick);
     ui::connectGuarded(cxButton1, &QPushButton::clicked, this, &TFrmManutencaoVendas::cxButton1Click);
@@ -842,4 +846,18 @@ void TFrmManutencaoVendas::PesquisaCodigo() {
         GridVendas1->setCurrentIndex(i);
         GridVendas1->edit(i);
     }
+}
+
+void TFrmManutencaoVendas::Gerarnoexcel1Click() {
+    if (!Ini->date().isValid() || !Fim->date().isValid())
+        return;
+    const QString arquivo = sales::ArquivoPlanilhaManutencaoVendas();
+    try {
+        sales::GravaPlanilhaManutencaoVendas(conexao_, Ini->date(), Fim->date(), arquivo);
+    } catch (const sheet::SheetError& e) {
+        Alerta(QString::fromUtf8("Não foi possível gerar a planilha.\r\n") + e.message());
+        return;
+    }
+    if (!sheet::show(arquivo))
+        Aviso(QString::fromUtf8("A planilha foi gravada em ") + QDir::toNativeSeparators(arquivo));
 }

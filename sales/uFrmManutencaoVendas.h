@@ -83,6 +83,7 @@ public:
     void AtulizaTotalVenda();
     void HabilitaBotoes();
     void observacaoClick();
+    void Gerarnoexcel1Click();
 
     // The focused sale's number, or nullopt when the list is empty.
     std::optional<qint64> VendaFocada() const;

@@ -1,6 +1,9 @@
 #include "platform/core/Clock.h"
+#include "platform/sheet/Reader.h"
+#include "platform/sheet/Show.h"
 #include "platform/ui/ResultModel.h"
 #include "sales/OperacoesManutencaoVendas.h"
+#include "sales/PlanilhaManutencaoVendas.h"
 #include "sales/RegrasManutencaoVendas.h"
 #include "sales/TelasManutencaoVendas.h"
 #include "sales/UFrmManutencaoVendasObs.h"
@@ -15,8 +18,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -409,6 +415,39 @@ private Q_SLOTS:
         naJanela([](TFrmManutencaoVendasObs& d) { d.Cancelar->click(); });
         QVERIFY(!habilitado);
         CONFERE(p);
+        fecha();
+    }
+
+    // The export from the pop-up menu: every sale of the period whatever the customer filter, the
+    // workbook handed to the spreadsheet program, or its place told when none takes it.
+    void planilha() {
+        QStandardPaths::setTestModeEnabled(true);
+        test::ScriptedPrompts p;
+        TFrmManutencaoVendas* f = abre();
+        f->valor_pesquisa->setText(S("MARIA"));
+        f->cxButton1->click();
+        QCOMPARE(f->GridVendas1->model()->rowCount(), 2);
+        QStringList abertos;
+        bool aceita = true;
+        const sheet::Opener antes = sheet::setOpener([&](const QString& c) {
+            abertos << c;
+            return aceita;
+        });
+        QVERIFY(f->Gerarnoexcel1->isEnabled());
+        f->Gerarnoexcel1->trigger();
+        const QString arquivo = sales::ArquivoPlanilhaManutencaoVendas();
+        QCOMPARE(abertos, QStringList{arquivo});
+        int linhas = 0;
+        while (sheet::readSheet(arquivo).find(7 + linhas, 1))
+            ++linhas;
+        QCOMPARE(linhas, 5);
+        aceita = false;
+        p.expect(S("A planilha foi gravada em ") + QDir::toNativeSeparators(arquivo));
+        f->Gerarnoexcel1->trigger();
+        CONFERE(p);
+        sheet::setOpener(antes);
+        QFile::remove(arquivo);
+        QStandardPaths::setTestModeEnabled(false);
         fecha();
     }
 
