@@ -92,7 +92,14 @@ void GaranteIndicesCaixa(db::Connection& c) {
 }
 
 void GaranteIndicesVendas(db::Connection& c) {
-    criaFaltando(c, {{"vendas1_protocolo", "vendas1", "numero_protocolo"}});
+    // The sales list: by period, the last CF-e, the lines of a sale and the product search by the
+    // start of its name.
+    criaFaltando(c, {{"vendas1_protocolo", "vendas1", "numero_protocolo"},
+                     {"vendas1_emissao", "vendas1", "emissao"},
+                     {"vendas1_numero_cfe", "vendas1", "numero_cfe"},
+                     {"vendas2_numero", "vendas2", "numero"},
+                     {"vendas2_nome_produto", "vendas2", "nome_produto varchar_pattern_ops"},
+                     {"vendas6_numero", "vendas6", "numero"}});
 }
 
 } // namespace tulvar::startup

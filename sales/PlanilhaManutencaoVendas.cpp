@@ -1,0 +1,154 @@
+#include "sales/PlanilhaManutencaoVendas.h"
+
+#include "platform/sheet/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+
+namespace tulvar::sales {
+
+namespace {
+
+enum class Tipo { Texto, Numero, Dinheiro, Data, Protocolo };
+
+struct Coluna {
+    const char* titulo;
+    double largura;
+    const char* campo;
+    Tipo tipo;
+};
+
+const Coluna kColunas[] = {
+    {"LANÇAMENTO", 22, "numero", Tipo::Numero},
+    {"NP", 5, "np", Tipo::Texto},
+    {"DOCUMENTO", 12, "documento", Tipo::Numero},
+    {"N° PROTOCOLO", 20, "numero_protocolo", Tipo::Protocolo},
+    {"EMISSAO", 10, "emissao", Tipo::Data},
+    {"HORA", 8, "hora", Tipo::Texto},
+    {"VENDA A", 8, "tipo", Tipo::Texto},
+    {"CODIGO", 8, "codigo_cliente", Tipo::Numero},
+    {"CLIENTE", 24, "nome_cliente", Tipo::Texto},
+    {"CODIGO", 8, "codigo_vendedor", Tipo::Numero},
+    {"VENDEDOR", 16, "nome_vendedor", Tipo::Texto},
+    {"SUBTOTAL", 16, "sub_total", Tipo::Dinheiro},
+    {"DESCONTO", 18, "desconto", Tipo::Dinheiro},
+    {"TOTAL", 16, "total", Tipo::Dinheiro},
+    {"LANÇADO", 16, "lancado", Tipo::Texto},
+    {"USUARIO", 16, "nome_usuario", Tipo::Texto},
+    {"OBS1", 25, "obs1", Tipo::Texto},
+    {"OBS2", 25, "obs2", Tipo::Texto},
+    {"OBS3", 25, "obs3", Tipo::Texto},
+    {"OBS4", 25, "obs4", Tipo::Texto},
+    {"ESPECIFICAÇÕES", 20, "codigo_rastreio", Tipo::Texto},
+};
+
+const QString kFormatoDinheiro = QStringLiteral("\"R$ \"#,##0.00_);(\"R$ \"#,##0.00)");
+// Sales read a block at a time, after the last number read.
+const int kBloco = 2000;
+
+void Titulo(sheet::Worksheet& s, int linha, int coluna) {
+    s.setBold(linha, coluna);
+    s.setAlign(linha, coluna, sheet::HAlign::Center);
+    s.setBorder(linha, coluna, sheet::Border::Thin);
+}
+
+void Linha(sheet::Worksheet& s, int linha, const db::Result& r, int i) {
+    for (int k = 0; k < int(std::size(kColunas)); ++k) {
+        const Coluna& col = kColunas[k];
+        const int coluna = k + 1;
+        const QString campo = QLatin1String(col.campo);
+        switch (col.tipo) {
+        case Tipo::Texto:
+            s.setText(linha, coluna, r.text(i, campo));
+            break;
+        case Tipo::Numero:
+            s.setNumber(linha, coluna, r.decimal(i, campo));
+            break;
+        case Tipo::Dinheiro:
+            s.setNumberFormat(linha, coluna, kFormatoDinheiro);
+            s.setNumber(linha, coluna, r.decimal(i, campo));
+            break;
+        case Tipo::Protocolo: {
+            // Every digit shows; a sale without one has 0.
+            s.setNumberFormat(linha, coluna, QStringLiteral("0"));
+            s.setNumber(linha, coluna, Decimal::parse(r.text(i, campo).trimmed()).value_or(Decimal()));
+            break;
+        }
+        case Tipo::Data:
+            s.setNumberFormat(linha, coluna, QStringLiteral("dd/mm/yyyy"));
+            if (const auto d = r.date(i, campo))
+                s.setDate(linha, coluna, *d);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QString ArquivoPlanilhaManutencaoVendas() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("RELATORIO_DE_MANUTENCAO_VENDAS.xlsx"));
+}
+
+void GravaPlanilhaManutencaoVendas(db::Connection& c, const QDate& de, const QDate& ate,
+                                   const QString& arquivo) {
+    sheet::Workbook livro;
+    sheet::Worksheet& s = livro.addSheet(QString::fromUtf8("Relatório Manutenção de Vendas"));
+    s.setText(QStringLiteral("C1"), QString::fromUtf8("RELATÓRIO MANUTENÇÃO DE VENDAS"));
+    Titulo(s, 1, 3);
+    for (int k = 0; k < int(std::size(kColunas)); ++k) {
+        s.setText(6, k + 1, QString::fromUtf8(kColunas[k].titulo));
+        Titulo(s, 6, k + 1);
+        s.setFill(6, k + 1, QColor(0xFF, 0xFF, 0x00));
+        s.setColumnWidth(k + 1, kColunas[k].largura);
+    }
+    int linha = 7;
+    qint64 ultimo = -1;
+    for (;;) {
+        const db::Result r =
+            c.exec(QStringLiteral(
+                       "select numero, np, numero_protocolo, documento, emissao, cast(hora as text) as "
+                       "hora, tipo, codigo_cliente, nome_cliente, codigo_vendedor, nome_vendedor, sub_total, "
+                       "desconto, total, lancado, nome_usuario, obs1, obs2, obs3, obs4, codigo_rastreio "
+                       "from vendas1 where emissao between :De and :Ate and numero > :pUltimo "
+                       "order by numero limit :pBloco"),
+                   {{QStringLiteral("De"), de},
+                    {QStringLiteral("Ate"), ate},
+                    {QStringLiteral("pUltimo"), ultimo},
+                    {QStringLiteral("pBloco"), kBloco}});
+        for (int i = 0; i < r.rows(); ++i)
+            Linha(s, linha++, r, i);
+        if (r.rows() < kBloco)
+            break;
+        ultimo = r.integer(r.rows() - 1, QStringLiteral("numero")).value_or(ultimo);
+    }
+    // Written beside the file under another name and put in its place at the end, so that a
+    // failure leaves no half-written workbook behind.
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    const QString temporario = arquivo + QStringLiteral(".") +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
+                               QStringLiteral(".tmp");
+    try {
+        livro.save(temporario);
+    } catch (...) {
+        QFile::remove(temporario);
+        throw;
+    }
+    std::error_code erro;
+    std::filesystem::rename(std::filesystem::path(temporario.toStdU16String()),
+                            std::filesystem::path(arquivo.toStdU16String()), erro);
+    if (erro) {
+        QFile::remove(temporario);
+        throw sheet::SheetError(
+            QString::fromUtf8("Não foi possível gravar %1: %2")
+                .arg(QDir::toNativeSeparators(arquivo), QString::fromStdString(erro.message())));
+    }
+}
+
+} // namespace tulvar::sales
