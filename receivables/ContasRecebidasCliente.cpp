@@ -98,30 +98,26 @@ void ImprimirContasRecebidasCliente(TextPrinter& printer, const QString& nomeEmp
     parties::TListagemMatricial banner(printer, cab);
     // The banner and the customer of the row in normal size, the column headings condensed.
     const auto cabecalho = [&](int linha) {
-        if (printer.currentLine() > cab.UltimaLinhaDaPagina)
-            printer.newPage();
-        if (printer.currentLine() != 1)
-            return;
         const bool temLinha = linha >= 0;
-        printer.font().size = TextPrinter::FontSize::Default;
-        banner.ImprimirCabecalhoRelatorio();
-        printer.font().bold = true;
-        printer.print(
-            0, QStringLiteral("Código: ") +
-                   TextoAEsquerda(temLinha ? tabela.text(linha, QStringLiteral("codigo_cliente"))
-                                           : QString::number(cliente),
-                                  11) +
-                   QStringLiteral("Cliente: ") +
-                   TextoAEsquerda(temLinha ? tabela.text(linha, QStringLiteral("nome_cliente")) : nomeCliente,
-                                  45));
-        printer.font().bold = false;
-        printer.font().size = TextPrinter::FontSize::Condensed;
-        printer.print(
-            0, QStringLiteral("Lançamento Emissão    Vencimento Documento    Valor          Data Recebto "
-                              "Valor Recebido Situação "));
-        printer.print(
-            0, QStringLiteral("---------- ---------- ---------- ------------ -------------- ------------ "
-                              "-------------- ---------------------------------------------"));
+        CabecalhoExtrato(
+            banner,
+            [&] {
+                printer.print(
+                    0,
+                    QStringLiteral("Código: ") +
+                        TextoAEsquerda(temLinha ? tabela.text(linha, QStringLiteral("codigo_cliente"))
+                                                : QString::number(cliente),
+                                       11) +
+                        QStringLiteral("Cliente: ") +
+                        TextoAEsquerda(
+                            temLinha ? tabela.text(linha, QStringLiteral("nome_cliente")) : nomeCliente, 45));
+            },
+            {QStringLiteral(
+                 "Lançamento Emissão    Vencimento Documento    Valor          Data Recebto Valor Recebido "
+                 "Situação "),
+             QStringLiteral(
+                 "---------- ---------- ---------- ------------ -------------- ------------ -------------- "
+                 "---------------------------------------------")});
     };
     Decimal valor, recebido;
     banner.BeginDoc();

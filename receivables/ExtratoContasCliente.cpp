@@ -97,23 +97,16 @@ void ImprimirExtratoCliente(TextPrinter& printer, const QString& nomeEmpresa, co
     // The banner in normal size on every page, the record on the first only, the column
     // headings condensed.
     const auto cabecalho = [&] {
-        if (printer.currentLine() > cab.UltimaLinhaDaPagina)
-            printer.newPage();
-        if (printer.currentLine() != 1)
-            return;
-        printer.font().size = TextPrinter::FontSize::Default;
-        banner.ImprimirCabecalhoRelatorio();
-        if (printer.currentPage() == 1) {
-            printer.font().bold = true;
-            ImprimirCadastro(printer, cadastro);
-            printer.font().bold = false;
-        }
-        printer.newLine();
-        printer.font().size = TextPrinter::FontSize::Condensed;
-        printer.print(
-            0, QStringLiteral("Lançamento Emissão    Vencimento Documento    Valor          Juros          "
-                              "Total"));
-        printer.print(0, kRegua);
+        CabecalhoExtrato(
+            banner,
+            [&] {
+                if (printer.currentPage() == 1)
+                    ImprimirCadastro(printer, cadastro);
+                printer.newLine();
+            },
+            {QStringLiteral(
+                 "Lançamento Emissão    Vencimento Documento    Valor          Juros          Total"),
+             kRegua});
     };
     Decimal valor, juros, total;
     banner.BeginDoc();

@@ -6,11 +6,15 @@
 #include "parties/CampoCodigoNome.h"
 #include "platform/report/Page.h"
 #include "receivables/JanelaExtratoCliente.h"
+#include "receivables/TelasRecebimento.h"
 #include "tests/parties/ApoioRelatorios.h"
+#include "tests/shell/JanelaTeste.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +66,22 @@ inline SaidaExtrato confirmaExtrato(TJanelaExtratoCliente& w, bool matricial) {
     if (matricial)
         s.listagem = papel.bytes();
     return s;
+}
+
+// The menu item, triggered in the main window, opened the screen (its global) inside it at the top
+// left; empty when it did, or what went wrong.
+template <class Janela> QString abrePeloMenu(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+    RegistraTelasRecebimento();
+    QAction* item = j.acao(nomeItem);
+    if (!item)
+        return QStringLiteral("no menu item ") + nomeItem;
+    item->trigger();
+    auto* moldura = global ? qobject_cast<QMdiSubWindow*>(global->parentWidget()) : nullptr;
+    if (!moldura)
+        return QStringLiteral("the screen is not open inside the main window");
+    if (moldura->pos() != QPoint(0, 0))
+        return QStringLiteral("the screen is not at the top left");
+    return {};
 }
 
 } // namespace tulvar::test

@@ -4,10 +4,8 @@
 #include "platform/core/Clock.h"
 #include "platform/report/Page.h"
 #include "receivables/ContasRecebidasCliente.h"
-#include "receivables/TelasRecebimento.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "tests/receivables/ApoioExtratos.h"
-#include "tests/shell/JanelaTeste.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -191,16 +189,10 @@ private Q_SLOTS:
     }
 
     void itemDoMenu() {
-        RegistraTelasRecebimento();
         test::JanelaTeste j;
-        QAction* item = j.acao(S("RelatrioDeContasAPagarReceberCliente1"));
-        QVERIFY(item);
-        item->trigger();
-        QVERIFY(FrmRelatorioContasAReceberRecebidasPorCliente);
-        auto* moldura =
-            qobject_cast<QMdiSubWindow*>(FrmRelatorioContasAReceberRecebidasPorCliente->parentWidget());
-        QVERIFY(moldura);
-        QCOMPARE(moldura->pos(), QPoint(0, 0));
+        const QString falha = test::abrePeloMenu(j, S("RelatrioDeContasAPagarReceberCliente1"),
+                                                 FrmRelatorioContasAReceberRecebidasPorCliente);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioContasAReceberRecebidasPorCliente->de->text(), S("05/03/2026"));
         QCOMPARE(FrmRelatorioContasAReceberRecebidasPorCliente->contas->checkedId(), 0);
     }

@@ -4,10 +4,8 @@
 #include "parties/CampoCodigoNome.h"
 #include "platform/core/Clock.h"
 #include "receivables/ExtratoContasCliente.h"
-#include "receivables/TelasRecebimento.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "tests/receivables/ApoioExtratos.h"
-#include "tests/shell/JanelaTeste.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -182,16 +180,10 @@ private Q_SLOTS:
     }
 
     void itemDoMenu() {
-        RegistraTelasRecebimento();
         test::JanelaTeste j;
-        QAction* item = j.acao(S("ExtratoDeContasAReceberPorCliente1"));
-        QVERIFY(item);
-        item->trigger();
-        QVERIFY(FrmRelatorioExtratoContasAReceberPorCliente);
-        auto* moldura =
-            qobject_cast<QMdiSubWindow*>(FrmRelatorioExtratoContasAReceberPorCliente->parentWidget());
-        QVERIFY(moldura);
-        QCOMPARE(moldura->pos(), QPoint(0, 0));
+        const QString falha = test::abrePeloMenu(j, S("ExtratoDeContasAReceberPorCliente1"),
+                                                 FrmRelatorioExtratoContasAReceberPorCliente);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioExtratoContasAReceberPorCliente->juros->text(), S("0,00"));
     }
 };

@@ -4,10 +4,8 @@
 #include "parties/CampoCodigoNome.h"
 #include "platform/core/Clock.h"
 #include "receivables/ExtratoSimplificado.h"
-#include "receivables/TelasRecebimento.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "tests/receivables/ApoioExtratos.h"
-#include "tests/shell/JanelaTeste.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -122,15 +120,10 @@ private Q_SLOTS:
     }
 
     void itemDoMenu() {
-        RegistraTelasRecebimento();
         test::JanelaTeste j;
-        QAction* item = j.acao(S("ExtratoSimplificado1"));
-        QVERIFY(item);
-        item->trigger();
-        QVERIFY(FrmRelatorioExtratoSimplificado);
-        auto* moldura = qobject_cast<QMdiSubWindow*>(FrmRelatorioExtratoSimplificado->parentWidget());
-        QVERIFY(moldura);
-        QCOMPARE(moldura->pos(), QPoint(0, 0));
+        const QString falha =
+            test::abrePeloMenu(j, S("ExtratoSimplificado1"), FrmRelatorioExtratoSimplificado);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioExtratoSimplificado->windowTitle(), S("Extrato Simplificado"));
     }
 };
