@@ -21,6 +21,8 @@ TJanelaExtratoCliente::TJanelaExtratoCliente(const QString& caption, QWidget* pa
     campoCodigo = new TCampoCodigoNome(QStringLiteral("codigo"), QStringLiteral("nome"), this);
     campoCodigo->setConexao(&this->conexao());
     campoCodigo->setTabela(QStringLiteral("clientes"), QStringLiteral("Pesquisa De Clientes"));
+    // An emptied code clears the name.
+    campoCodigo->setNomeVazio(QString());
     grade->addWidget(new QLabel(QStringLiteral("Código"), this), 0, 0);
     grade->addWidget(new QLabel(QStringLiteral("Cliente"), this), 0, 1);
     grade->addWidget(campoCodigo, 1, 0, 1, 4);

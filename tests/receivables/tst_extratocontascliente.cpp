@@ -116,6 +116,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w->campoCodigo->codigo);
     }
 
+    // A found code shows the name; an emptied one clears it.
+    void nomeDoCliente() {
+        insereAna();
+        auto w = abre(S("7"), S("0,00"));
+        QCOMPARE(w->campoCodigo->nome->text(), S("ANA LIMA"));
+        w->campoCodigo->codigo->clear();
+        QCOMPARE(w->campoCodigo->nome->text(), QString());
+    }
+
     // Twenty installments: the record on the first page only, the banner again on the second,
     // the totals at the end.
     void listagemComQuebra() {
@@ -185,6 +194,8 @@ private Q_SLOTS:
                                                  FrmRelatorioExtratoContasAReceberPorCliente);
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioExtratoContasAReceberPorCliente->juros->text(), S("0,00"));
+        // No "TODOS" here: a statement is always of one customer.
+        QCOMPARE(FrmRelatorioExtratoContasAReceberPorCliente->campoCodigo->nome->text(), QString());
     }
 };
 
