@@ -11,10 +11,6 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
-namespace {
-const QString kTodos = QStringLiteral("TODOS");
-}
-
 TCampoCodigoNome::TCampoCodigoNome(const QString& nomeCodigo, const QString& nomeNome, QWidget* parent)
     : QWidget(parent) {
     auto* h = new QHBoxLayout(this);
@@ -30,7 +26,7 @@ TCampoCodigoNome::TCampoCodigoNome(const QString& nomeCodigo, const QString& nom
     botao->setObjectName(nomeCodigo + QStringLiteral("Botao"));
     botao->setText(QStringLiteral("..."));
     botao->setFocusPolicy(Qt::NoFocus);
-    nome = new QLineEdit(kTodos, this);
+    nome = new QLineEdit(nomeVazio_, this);
     nome->setObjectName(nomeNome);
     nome->setReadOnly(true);
     nome->setFocusPolicy(Qt::NoFocus);
@@ -42,7 +38,7 @@ TCampoCodigoNome::TCampoCodigoNome(const QString& nomeCodigo, const QString& nom
                                [this] { PropertiesEditValueChanged(); });
     tulvar::ui::connectGuarded(codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
-            nome->setText(kTodos);
+            nome->setText(nomeVazio_);
     });
 }
 
@@ -51,12 +47,18 @@ void TCampoCodigoNome::setTabela(const QString& tabela, const QString& tituloPes
     titulo_ = tituloPesquisa;
 }
 
+void TCampoCodigoNome::setNomeVazio(const QString& texto) {
+    if (nome->text() == nomeVazio_)
+        nome->setText(texto);
+    nomeVazio_ = texto;
+}
+
 bool TCampoCodigoNome::vazio() const {
     return codigo->text().trimmed().isEmpty();
 }
 
 std::optional<qint64> TCampoCodigoNome::Codigo() const {
-    if (vazio() || nome->text() == kTodos)
+    if (vazio() || (!nomeVazio_.isEmpty() && nome->text() == nomeVazio_))
         return std::nullopt;
     return codigo->text().trimmed().toLongLong();
 }
@@ -89,7 +91,7 @@ void TCampoCodigoNome::PropertiesButtonClick() {
 void TCampoCodigoNome::PropertiesEditValueChanged() {
     const QString c = codigo->text().trimmed();
     if (c.isEmpty()) {
-        nome->setText(kTodos);
+        nome->setText(nomeVazio_);
         return;
     }
     const tulvar::db::Result r =
@@ -101,7 +103,7 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
             const QSignalBlocker b(codigo);
             codigo->clear();
         }
-        nome->setText(kTodos);
+        nome->setText(nomeVazio_);
         Alerta(QStringLiteral("Código Não Encontrado !"));
         codigo->setFocus();
         return;

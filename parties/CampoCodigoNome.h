@@ -27,6 +27,8 @@ public:
     void setConexao(tulvar::db::Connection* c) { conexao_ = c; }
     // The table searched and checked (key `codigo`, name `nome`) and the lookup's title.
     void setTabela(const QString& tabela, const QString& tituloPesquisa);
+    // What the name box reads while no code is chosen ("TODOS" unless set).
+    void setNomeVazio(const QString& texto);
     const QString& tabela() const { return tabela_; }
 
     // The chosen code; nothing while the box is empty or the name reads "TODOS".
@@ -50,4 +52,5 @@ private:
     tulvar::db::Connection* conexao_ = nullptr;
     QString tabela_;
     QString titulo_;
+    QString nomeVazio_ = QStringLiteral("TODOS");
 };

@@ -2,6 +2,9 @@
 
 #include "receivables/UClienteSpcaXML.h"
 #include "receivables/uFrmRecebimentoConta.h"
+#include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
+#include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
+#include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
 #include "shell/RegistroTelas.h"
 
@@ -11,6 +14,15 @@ void RegistraTelasRecebimento() {
                  [](TFrmMenu& m) { return CriaRecebimentoConta(m); });
     RegistraTela(QStringLiteral("RelatrioDeSituaoDoCredirio1"), FrmRelatorioSituacaoCrediario,
                  [](TFrmMenu& m) { return new TFrmRelatorioSituacaoCrediario(nullptr, &m.Conexao()); });
+    RegistraTela(
+        QStringLiteral("ExtratoDeContasAReceberPorCliente1"), FrmRelatorioExtratoContasAReceberPorCliente,
+        [](TFrmMenu& m) { return new TFrmRelatorioExtratoContasAReceberPorCliente(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("ExtratoSimplificado1"), FrmRelatorioExtratoSimplificado,
+                 [](TFrmMenu& m) { return new TFrmRelatorioExtratoSimplificado(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeContasAPagarReceberCliente1"),
+                 FrmRelatorioContasAReceberRecebidasPorCliente, [](TFrmMenu& m) {
+                     return new TFrmRelatorioContasAReceberRecebidasPorCliente(nullptr, &m.Conexao());
+                 });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)

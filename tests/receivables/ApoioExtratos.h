@@ -1,0 +1,89 @@
+#pragma once
+
+// The customer statements' tests: a statement window opened on the test database, its run
+// answered Yes (the listing's bytes) or No (the page report's PDF text and layout).
+
+#include "parties/CampoCodigoNome.h"
+#include "platform/report/Page.h"
+#include "receivables/JanelaExtratoCliente.h"
+#include "receivables/TelasRecebimento.h"
+#include "tests/parties/ApoioRelatorios.h"
+#include "tests/shell/JanelaTeste.h"
+#include "tests/support/PaperFile.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace tulvar::test {
+
+// The window shown and active, for the customer `codigo` (checked as when the box is left).
+template <class Janela> std::unique_ptr<Janela> abreExtrato(db::Connection& c, const QString& codigo) {
+    auto w = std::make_unique<Janela>(nullptr, &c);
+    w->NomeEmpresa = QStringLiteral("Mercearia São João");
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qFatal("window not active");
+    w->campoCodigo->codigo->setText(codigo);
+    if (!codigo.isEmpty())
+        w->campoCodigo->PropertiesEditValueChanged();
+    return w;
+}
+
+// What one run printed: the listing's bytes or the page report's pages.
+struct SaidaExtrato {
+    bool perguntou = false; // the matrix question was asked, and nothing else
+    QString problemas;
+    QByteArray listagem;
+    QStringList paginas; // PDF text
+    QList<QSizeF> tamanhos;
+    report::PageDump dump;
+};
+
+inline SaidaExtrato confirmaExtrato(TJanelaExtratoCliente& w, bool matricial) {
+    SaidaExtrato s;
+    PaperFile papel(QStringLiteral("Matricial"));
+    w.Impressora.setPrinterName(papel.printerName());
+    QTemporaryDir dir;
+    w.Executa = [&](report::Report& r) {
+        s.dump = r.dump();
+        s.paginas = paginasPdf(r, dir);
+        s.tamanhos = pdfPageSizesMm(dir.filePath(r.name() + QStringLiteral(".pdf")));
+    };
+    ScriptedPrompts p;
+    p.expect(QStringLiteral("Deseja Imprimir Na Impressora Matricial ?"),
+             matricial ? ui::PromptAnswer::Yes : ui::PromptAnswer::No);
+    w.Confirmar->click();
+    s.perguntou = p.verify();
+    s.problemas = p.problems().join(QStringLiteral("; "));
+    if (matricial)
+        s.listagem = papel.bytes();
+    return s;
+}
+
+// The menu item, triggered in the main window, opened the screen (its global) inside it at the top
+// left; empty when it did, or what went wrong.
+template <class Janela> QString abrePeloMenu(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+    RegistraTelasRecebimento();
+    QAction* item = j.acao(nomeItem);
+    if (!item)
+        return QStringLiteral("no menu item ") + nomeItem;
+    item->trigger();
+    auto* moldura = global ? qobject_cast<QMdiSubWindow*>(global->parentWidget()) : nullptr;
+    if (!moldura)
+        return QStringLiteral("the screen is not open inside the main window");
+    if (moldura->pos() != QPoint(0, 0))
+        return QStringLiteral("the screen is not at the top left");
+    return {};
+}
+
+} // namespace tulvar::test
+
+#define CONFERE_SAIDA(s) QVERIFY2((s).perguntou, qPrintable((s).problemas))
