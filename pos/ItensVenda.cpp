@@ -247,20 +247,14 @@ void TItensVenda::GridTmpVendas2_codigo_produtoPropertiesButtonClick() {
                          : pdSimples;
     p.JanelaPai = &tela_;
     TTabelaVenda* g = Pagina().Grid();
-    g->AbandonaEdicao();
-    if (!p.Execute())
-        return;
-    const auto codigo = p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo"));
-    if (!codigo)
-        return;
     TModeloGradeVenda* m = Pagina().Modelo();
-    if (m->rowCount() == 0) {
-        // A product chosen before any line was opened gets a line of its own.
-        IncluiLinhaProduto(tela_.Conexao(), tela_.Tabelas());
-        m->Releia();
-    }
-    const int linha = g->currentIndex().isValid() ? g->currentIndex().row() : m->rowCount() - 1;
-    const TResultadoItem r = EntraCodigo(m->pk(linha), QString::number(*codigo));
+    // A product chosen before any line was opened gets a line of its own.
+    const auto e =
+        EscolheNaPesquisa(p, g, m, [this] { IncluiLinhaProduto(tela_.Conexao(), tela_.Tabelas()); });
+    if (!e)
+        return;
+    const int linha = e->linha;
+    const TResultadoItem r = EntraCodigo(m->pk(linha), QString::number(e->codigo));
     Releia(linha, Coluna("GridTmpVendas2_codigo_produto"));
     if (r.encontrado && !r.Focus_vi && !r.Focus_Qtd) {
         const bool preco = m->definicao(Coluna("GridTmpVendas2_valor_un")).editavel;

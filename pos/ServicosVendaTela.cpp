@@ -90,21 +90,14 @@ void TServicosVendaTela::GridServicosDBTableView1codigo_servicoPropertiesButtonC
     p.TituloPesquisa = QStringLiteral("Pesquisa De Serviços");
     p.TipoPesquisa = pdSimples;
     p.JanelaPai = &tela_;
-    TTabelaVenda* g = Pagina().Grid();
-    g->AbandonaEdicao();
-    if (!p.Execute())
-        return;
-    const auto codigo = p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo"));
-    if (!codigo)
-        return;
     TModeloGradeVenda* m = Pagina().Modelo();
-    if (m->rowCount() == 0) {
-        IncluiLinhaServico(tela_.Conexao(), tela_.Tabelas());
-        m->Releia();
-    }
-    const int linha = g->currentIndex().isValid() ? g->currentIndex().row() : m->rowCount() - 1;
+    const auto e = EscolheNaPesquisa(p, Pagina().Grid(), m,
+                                     [this] { IncluiLinhaServico(tela_.Conexao(), tela_.Tabelas()); });
+    if (!e)
+        return;
+    const int linha = e->linha;
     TServicoEscolhido s;
-    s.codigo = *codigo;
+    s.codigo = e->codigo;
     s.nome = p.ResultadoPesquisa().FieldText(QStringLiteral("nome"));
     s.aliquota = p.ResultadoPesquisa().FieldText(QStringLiteral("aliquota")).trimmed();
     s.custo = p.ResultadoPesquisa().FieldDecimal(QStringLiteral("custo"));
