@@ -1,5 +1,7 @@
 #include "platform/print/TextPrinter.h"
 
+#include "platform/print/TextJobDialog.h"
+
 #include <initializer_list>
 
 namespace tulvar::print {
@@ -78,9 +80,15 @@ QByteArray TextPrinter::fontChange(const Font& from, const Font& to) const {
     return b;
 }
 
-void TextPrinter::beginDoc() {
+bool TextPrinter::beginDoc() {
     if (job_)
         throw PrintError(QStringLiteral("Já existe uma impressão em andamento."));
+    if (showDialog_) {
+        const std::optional<QString> escolhida = chooseTextPrinter(title_, printerName_);
+        if (!escolhida)
+            return false;
+        printerName_ = escolhida->trimmed();
+    }
     if (printerName_.isEmpty())
         printerName_ = PrinterRegistry::instance().defaultPrinter();
     job_ = PrinterRegistry::instance().openJob(printerName_, title_);
@@ -96,6 +104,7 @@ void TextPrinter::beginDoc() {
     setup += pitchCommand(Pitch::Cpi10);
     sent_ = Font{};
     send(setup);
+    return true;
 }
 
 void TextPrinter::print(int column, const QString& text, bool endLine) {

@@ -58,10 +58,15 @@ public:
     // On (the default): accented letters go out as their plain letters.
     void setFoldAccents(bool on) { fold_ = on; }
     void setTitle(const QString& title) { title_ = title; }
+    // On: each document first shows the print dialog of text jobs (TextJobDialog.h) with this
+    // printer chosen; the printer picked there becomes this printer. Off by default.
+    void setShowDialog(bool on) { showDialog_ = on; }
+    bool showDialog() const { return showDialog_; }
 
-    // Opens the job; the current line becomes 1 and the page 1. Throws PrintError when the
+    // Opens the job; the current line becomes 1 and the page 1. False when the user gave up in
+    // the print dialog: no job was opened and nothing is printed. Throws PrintError when the
     // printer cannot be opened.
-    void beginDoc();
+    bool beginDoc();
     // Places the text at the 0-based column of the current line, over what is there; with
     // `endLine` the line is sent and the paper moves to the next line. Text beyond the paper's
     // columns is not cut: condensed lines are wider than the page's normal columns.
@@ -104,6 +109,7 @@ private:
     LineSpacing lineSpacing_ = LineSpacing::Lpi6;
     Quality quality_ = Quality::Draft;
     bool fold_ = true;
+    bool showDialog_ = false;
     std::unique_ptr<PrintJob> job_;
     std::vector<Cell> cells_;
     int line_ = 1;

@@ -20,7 +20,7 @@ namespace {
 // The platform layers, lowest first: a layer may include those before it.
 const QStringList kPlataforma = {
     QStringLiteral("platform/core"),   QStringLiteral("platform/serial"), QStringLiteral("platform/db"),
-    QStringLiteral("platform/net"),    QStringLiteral("platform/print"),  QStringLiteral("platform/ui"),
+    QStringLiteral("platform/net"),    QStringLiteral("platform/ui"),     QStringLiteral("platform/print"),
     QStringLiteral("platform/report"), QStringLiteral("platform/users"),  QStringLiteral("platform/fiscal"),
     QStringLiteral("platform/zip"),    QStringLiteral("platform/sheet")};
 
