@@ -97,6 +97,13 @@ class TstManutencaoVendas : public QObject {
             QCoreApplication::processEvents();
         }
     }
+    // The list's cursor on the sale, in column `col`.
+    static void foca(TFrmManutencaoVendas* f, qint64 numero, int col = 0) {
+        const QAbstractItemModel* m = f->GridVendas1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toLongLong() == numero)
+                f->GridVendas1->setCurrentIndex(m->index(r, col));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -246,18 +253,12 @@ private Q_SLOTS:
     void operacoes() {
         fecha();
         TFrmManutencaoVendas* f = abre();
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        auto foca = [&](qint64 numero) {
-            for (int r = 0; r < m->rowCount(); ++r)
-                if (m->index(r, 0).data().toLongLong() == numero)
-                    f->GridVendas1->setCurrentIndex(m->index(r, 0));
-        };
         test::ScriptedPrompts p;
-        foca(sat);
+        foca(f, sat);
         p.expect(S("Está Venda já é fiscal!"));
         f->GerarVendaFiscal1->trigger();
         CONFERE(p);
-        foca(hojeLancada);
+        foca(f, hojeLancada);
         QVERIFY(f->Imprimir->isEnabled());
         p.expect(S("Deseja imprimir pedido ?"), ui::PromptAnswer::No);
         f->Imprimir->click();
@@ -300,15 +301,12 @@ private Q_SLOTS:
         // The focused sale is not booked: nothing to reprint.
         QTest::keyClick(f->GridVendas1, Qt::Key_I, Qt::ControlModifier);
         QVERIFY(impressas.isEmpty());
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toLongLong() == hojeLancada)
-                f->GridVendas1->setCurrentIndex(m->index(r, 0));
+        foca(f, hojeLancada);
         QVERIFY(f->Imprimir->isEnabled());
         QTest::keyClick(f->GridVendas1, Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(impressas, QList<qint64>{hojeLancada});
         // Code columns take digits only; the key handler drops the rest.
-        f->GridVendas1->setCurrentIndex(m->index(0, 8));
+        f->GridVendas1->setCurrentIndex(f->GridVendas1->model()->index(0, 8));
         QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, S("a"));
         QVERIFY(!QApplication::sendEvent(f->GridVendas1, &letra) || letra.isAccepted());
         OperacoesManutencaoVendas().Imprimir = instalada;
@@ -344,10 +342,7 @@ private Q_SLOTS:
             .text(0, 0);
     }
     void digita(TFrmManutencaoVendas* f, qint64 numero, int col, const QString& texto) {
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toLongLong() == numero)
-                f->GridVendas1->setCurrentIndex(m->index(r, col));
+        foca(f, numero, col);
         f->GridVendas1->edit(f->GridVendas1->currentIndex());
         auto* e = f->GridVendas1->viewport()->findChild<QLineEdit*>();
         QVERIFY(e);
@@ -417,12 +412,6 @@ private Q_SLOTS:
     void observacao() {
         test::ScriptedPrompts p;
         TFrmManutencaoVendas* f = abre();
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        auto foca = [&](qint64 numero) {
-            for (int r = 0; r < m->rowCount(); ++r)
-                if (m->index(r, 0).data().toLongLong() == numero)
-                    f->GridVendas1->setCurrentIndex(m->index(r, 0));
-        };
         bool habilitado = true;
         auto naJanela = [&](const std::function<void(TFrmManutencaoVendasObs&)>& passos) {
             QTimer::singleShot(0, [&] {
@@ -434,7 +423,7 @@ private Q_SLOTS:
             });
             f->observacao->click();
         };
-        foca(ontemAberta);
+        foca(f, ontemAberta);
         naJanela([](TFrmManutencaoVendasObs& d) {
             d.obs2->setText(S("LEVAR NA SEXTA"));
             d.Confirmar->click();
@@ -446,7 +435,7 @@ private Q_SLOTS:
             d.Cancelar->click();
         });
         QCOMPARE(coluna(ontemAberta, "obs2"), S("LEVAR NA SEXTA"));
-        foca(hojeLancada);
+        foca(f, hojeLancada);
         naJanela([](TFrmManutencaoVendasObs& d) { d.Cancelar->click(); });
         QVERIFY(!habilitado);
         CONFERE(p);
@@ -458,10 +447,8 @@ private Q_SLOTS:
     void especificacoes() {
         fecha();
         TFrmManutencaoVendas* f = abre();
+        foca(f, hojeLancada);
         const QAbstractItemModel* m = f->GridVendas1->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toLongLong() == hojeLancada)
-                f->GridVendas1->setCurrentIndex(m->index(r, 0));
         const QString titulo = S("Informe o Código de Rastreio"), campo = S("Código de Rastreio");
         test::ScriptedPrompts p;
         p.expectInput(titulo, campo, {}, S("BR123456789 CAIXA 2"));
