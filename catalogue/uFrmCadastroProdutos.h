@@ -156,6 +156,7 @@ private:
     bool executaLookup(TPesquisaDados& p);
     void restauraGrade();
     void guardaGrade();
+    QStringList CamposGrade() const;
     QString colunaPesquisa() const;
     bool teclaPaginasLoteGrade(QKeyEvent* event); // F2, F3, F4, F7, F8 of the two pages
     void releKitNaPesquisa(qint64 kit);

@@ -2,6 +2,7 @@
 // record page's lookups and dependent controls.
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Guard.h"
 
 #include "platform/core/Format.h"
@@ -170,50 +171,17 @@ void TFrmCadastroProdutos::posicionaNaPesquisa(qint64 codigo) {
                  {{QStringLiteral("nValor"), codigo}});
 }
 
+QStringList TFrmCadastroProdutos::CamposGrade() const {
+    QStringList campos;
+    for (const auto& c : GridTable->columns())
+        campos << c.field;
+    return campos;
+}
+
 void TFrmCadastroProdutos::restauraGrade() {
-    IniFile ini(ArquivoGrade());
-    try {
-        ini.load();
-    } catch (const IniError&) {
-        return;
-    }
-    QHeaderView* h = Grid->horizontalHeader();
-    const auto colunas = GridTable->columns();
-    for (int i = 0; i < colunas.size(); ++i) {
-        const QString secao = colunas[i].field;
-        if (!ini.hasKey(secao, QStringLiteral("Largura")))
-            continue;
-        bool ok = false;
-        const int largura = ini.value(secao, QStringLiteral("Largura")).toInt(&ok);
-        if (ok && largura > 0)
-            h->resizeSection(i, largura);
-        Grid->setColumnHidden(i, ini.value(secao, QStringLiteral("Visivel"), QStringLiteral("1")) ==
-                                     QLatin1String("0"));
-    }
-    // Column order: the visual positions in the order they were stored.
-    for (int pos = 0; pos < colunas.size(); ++pos)
-        for (int i = 0; i < colunas.size(); ++i) {
-            bool ok = false;
-            if (ini.value(colunas[i].field, QStringLiteral("Posicao")).toInt(&ok) == pos && ok)
-                h->moveSection(h->visualIndex(i), pos);
-        }
+    ui::restoreGridLayout(*Grid, CamposGrade(), ArquivoGrade());
 }
 
 void TFrmCadastroProdutos::guardaGrade() {
-    IniFile ini(ArquivoGrade());
-    QHeaderView* h = Grid->horizontalHeader();
-    const auto colunas = GridTable->columns();
-    for (int i = 0; i < colunas.size(); ++i) {
-        const QString secao = colunas[i].field;
-        ini.setValue(secao, QStringLiteral("Posicao"), QString::number(h->visualIndex(i)));
-        ini.setValue(secao, QStringLiteral("Largura"), QString::number(h->sectionSize(i)));
-        ini.setValue(secao, QStringLiteral("Visivel"),
-                     Grid->isColumnHidden(i) ? QStringLiteral("0") : QStringLiteral("1"));
-    }
-    try {
-        QDir().mkpath(QFileInfo(ini.path()).absolutePath());
-        ini.save();
-    } catch (const IniError&) {
-        // Only the layout is lost.
-    }
+    ui::saveGridLayout(*Grid, CamposGrade(), ArquivoGrade());
 }

@@ -61,6 +61,14 @@ TResultadoCorrecao GravaObservacoes(db::Connection& c, qint64 numero, const QStr
                             p));
 }
 
+bool GravaEspecificacoes(db::Connection& c, qint64 numero, const QString& texto) {
+    if (texto.size() > kTamanhoEspecificacoes)
+        return false;
+    c.exec(QStringLiteral("update vendas1 set codigo_rastreio = :pTexto where numero = :pNum"),
+           {{QStringLiteral("pTexto"), texto}, {QStringLiteral("pNum"), numero}});
+    return true;
+}
+
 std::optional<TClienteVenda> LeClienteVenda(db::Connection& c, qint64 codigo) {
     const db::Result r = c.exec(
         QStringLiteral("select nome, fantasia, credito, spc, pessoa from clientes where codigo = :nCod"),

@@ -62,4 +62,9 @@ TResultadoCorrecao CorrigeDesconto(db::Connection& c, qint64 numero, const QDate
 // change, credit clears the payment columns. One transaction.
 TResultadoCorrecao CorrigeTipo(db::Connection& c, qint64 numero, const QDate& hoje, bool vista);
 
+// "Inserir Especificações": the text into `codigo_rastreio`, booked or not, at most
+// `kTamanhoEspecificacoes` characters (a longer one is refused and nothing is written).
+constexpr int kTamanhoEspecificacoes = 60;
+bool GravaEspecificacoes(db::Connection& c, qint64 numero, const QString& texto);
+
 } // namespace tulvar::sales

@@ -49,43 +49,49 @@ const Coluna kColunas[] = {
 };
 
 const QString kFormatoDinheiro = QStringLiteral("\"R$ \"#,##0.00_);(\"R$ \"#,##0.00)");
-// Sales read a block at a time, after the last number read.
+// Sales fetched from the cursor a block at a time.
 const int kBloco = 2000;
 
-void Titulo(sheet::Worksheet& s, int linha, int coluna) {
-    s.setBold(linha, coluna);
-    s.setAlign(linha, coluna, sheet::HAlign::Center);
-    s.setBorder(linha, coluna, sheet::Border::Thin);
+sheet::CellStyle EstiloTitulo() {
+    sheet::CellStyle e;
+    e.bold = true;
+    e.align = sheet::HAlign::Center;
+    e.border = sheet::Border::Thin;
+    return e;
 }
 
-void Linha(sheet::Worksheet& s, int linha, const db::Result& r, int i) {
+void Linha(sheet::StreamWriter& s, int linha, const db::Result& r, int i) {
     for (int k = 0; k < int(std::size(kColunas)); ++k) {
         const Coluna& col = kColunas[k];
         const int coluna = k + 1;
         const QString campo = QLatin1String(col.campo);
+        sheet::CellStyle estilo;
+        sheet::Value valor;
         switch (col.tipo) {
         case Tipo::Texto:
-            s.setText(linha, coluna, r.text(i, campo));
+            valor = r.text(i, campo);
             break;
         case Tipo::Numero:
-            s.setNumber(linha, coluna, r.decimal(i, campo));
+            if (const auto d = r.decimal(i, campo))
+                valor = *d;
             break;
         case Tipo::Dinheiro:
-            s.setNumberFormat(linha, coluna, kFormatoDinheiro);
-            s.setNumber(linha, coluna, r.decimal(i, campo));
+            estilo.numberFormat = kFormatoDinheiro;
+            if (const auto d = r.decimal(i, campo))
+                valor = *d;
             break;
-        case Tipo::Protocolo: {
+        case Tipo::Protocolo:
             // Every digit shows; a sale without one has 0.
-            s.setNumberFormat(linha, coluna, QStringLiteral("0"));
-            s.setNumber(linha, coluna, Decimal::parse(r.text(i, campo).trimmed()).value_or(Decimal()));
+            estilo.numberFormat = QStringLiteral("0");
+            valor = Decimal::parse(r.text(i, campo).trimmed()).value_or(Decimal());
             break;
-        }
         case Tipo::Data:
-            s.setNumberFormat(linha, coluna, QStringLiteral("dd/mm/yyyy"));
+            estilo.numberFormat = QStringLiteral("dd/mm/yyyy");
             if (const auto d = r.date(i, campo))
-                s.setDate(linha, coluna, *d);
+                valor = *d;
             break;
         }
+        s.write(linha, coluna, valor, estilo);
     }
 }
 
@@ -98,47 +104,41 @@ QString ArquivoPlanilhaManutencaoVendas() {
 
 void GravaPlanilhaManutencaoVendas(db::Connection& c, const QDate& de, const QDate& ate,
                                    const QString& arquivo) {
-    sheet::Workbook livro;
-    sheet::Worksheet& s = livro.addSheet(QString::fromUtf8("Relatório Manutenção de Vendas"));
-    s.setText(QStringLiteral("C1"), QString::fromUtf8("RELATÓRIO MANUTENÇÃO DE VENDAS"));
-    Titulo(s, 1, 3);
-    for (int k = 0; k < int(std::size(kColunas)); ++k) {
-        s.setText(6, k + 1, QString::fromUtf8(kColunas[k].titulo));
-        Titulo(s, 6, k + 1);
-        s.setFill(6, k + 1, QColor(0xFF, 0xFF, 0x00));
-        s.setColumnWidth(k + 1, kColunas[k].largura);
-    }
-    int linha = 7;
-    qint64 ultimo = -1;
-    for (;;) {
-        const db::Result r =
-            c.exec(QStringLiteral(
-                       "select numero, np, numero_protocolo, documento, emissao, cast(hora as text) as "
-                       "hora, tipo, codigo_cliente, nome_cliente, codigo_vendedor, nome_vendedor, sub_total, "
-                       "desconto, total, lancado, nome_usuario, obs1, obs2, obs3, obs4, codigo_rastreio "
-                       "from vendas1 where emissao between :De and :Ate and numero > :pUltimo "
-                       "order by numero limit :pBloco"),
-                   {{QStringLiteral("De"), de},
-                    {QStringLiteral("Ate"), ate},
-                    {QStringLiteral("pUltimo"), ultimo},
-                    {QStringLiteral("pBloco"), kBloco}});
-        for (int i = 0; i < r.rows(); ++i)
-            Linha(s, linha++, r, i);
-        if (r.rows() < kBloco)
-            break;
-        ultimo = r.integer(r.rows() - 1, QStringLiteral("numero")).value_or(ultimo);
-    }
     // Written beside the file under another name and put in its place at the end, so that a
     // failure leaves no half-written workbook behind.
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     const QString temporario = arquivo + QStringLiteral(".") +
                                QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
                                QStringLiteral(".tmp");
-    try {
-        livro.save(temporario);
-    } catch (...) {
-        QFile::remove(temporario);
-        throw;
+    {
+        // The rows go to the file as they are fetched: neither side holds the period whole.
+        sheet::StreamWriter s(temporario, QString::fromUtf8("Relatório Manutenção de Vendas"));
+        for (int k = 0; k < int(std::size(kColunas)); ++k)
+            s.setColumnWidth(k + 1, kColunas[k].largura);
+        s.write(1, 3, QString::fromUtf8("RELATÓRIO MANUTENÇÃO DE VENDAS"), EstiloTitulo());
+        sheet::CellStyle cabecalho = EstiloTitulo();
+        cabecalho.fill = QColor(0xFF, 0xFF, 0x00);
+        for (int k = 0; k < int(std::size(kColunas)); ++k)
+            s.write(6, k + 1, QString::fromUtf8(kColunas[k].titulo), cabecalho);
+        db::Transaction leitura(c, db::Isolation::ReadCommitted);
+        c.exec(QStringLiteral(
+                   "declare planilha_manutencao_vendas no scroll cursor for "
+                   "select numero, np, numero_protocolo, documento, emissao, cast(hora as text) as "
+                   "hora, tipo, codigo_cliente, nome_cliente, codigo_vendedor, nome_vendedor, sub_total, "
+                   "desconto, total, lancado, nome_usuario, obs1, obs2, obs3, obs4, codigo_rastreio "
+                   "from vendas1 where emissao between :De and :Ate order by numero"),
+               {{QStringLiteral("De"), de}, {QStringLiteral("Ate"), ate}});
+        int linha = 7;
+        for (;;) {
+            const db::Result r =
+                c.exec(QStringLiteral("fetch %1 from planilha_manutencao_vendas").arg(kBloco));
+            for (int i = 0; i < r.rows(); ++i)
+                Linha(s, linha++, r, i);
+            if (r.rows() < kBloco)
+                break;
+        }
+        leitura.rollback();
+        s.close();
     }
     std::error_code erro;
     std::filesystem::rename(std::filesystem::path(temporario.toStdU16String()),

@@ -21,13 +21,14 @@ std::optional<TConsultaVendas> ConsultaVendasPeriodo(const TFiltroVendas& filtro
                                                QString(QStringLiteral("%") + valor + QStringLiteral("%")));
         }
     }
-    q.sql += QStringLiteral(" ORDER BY numero, emissao");
+    q.ordem = QStringLiteral("numero, emissao");
     return q;
 }
 
 TConsultaVendas ConsultaVendaNumero(qint64 numero) {
-    return {QStringLiteral("SELECT * FROM vendas1 WHERE numero = :nNum ORDER BY numero"),
-            {{QStringLiteral("nNum"), numero}}};
+    return {QStringLiteral("SELECT * FROM vendas1 WHERE numero = :nNum"),
+            {{QStringLiteral("nNum"), numero}},
+            QStringLiteral("numero")};
 }
 
 bool VendaEditavel(const QString& lancado, const std::optional<QDate>& emissao, const QDate& hoje) {

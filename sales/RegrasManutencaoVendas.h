@@ -20,9 +20,14 @@ struct TFiltroVendas {
     QString valor;          // empty (after trimming): no filter
 };
 
+// The list's statement without its order, and the order apart (the grid reads its pages in it,
+// and the last ones the other way round).
 struct TConsultaVendas {
     QString sql;
     db::Params params;
+    QString ordem;
+    // The statement in its order.
+    QString completa() const { return sql + QStringLiteral(" ORDER BY ") + ordem; }
 };
 
 // The sales of the period, in number order, filtered by customer; nullopt when the filter is a

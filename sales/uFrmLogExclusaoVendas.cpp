@@ -1,16 +1,16 @@
 #include "sales/uFrmLogExclusaoVendas.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
-#include "shell/funcoes_mensagens.h"
 
-#include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,12 +30,16 @@ db::Result LeExclusoesVenda(db::Connection& c, const QDate& de, const QDate& ate
 } // namespace tulvar::sales
 
 namespace {
-QDateEdit* Data(QWidget* pai, const char* nome) {
-    auto* d = new QDateEdit(Clock::today(), pai);
+QLineEdit* Data(QWidget* pai, const char* nome) {
+    auto* d = new QLineEdit(pai);
     d->setObjectName(QLatin1String(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
+    d->setInputMask(QStringLiteral("00/00/0000; "));
+    d->setText(formatDate(Clock::today()));
     return d;
+}
+std::optional<QDate> DataDe(const QLineEdit* e) {
+    const auto d = parseScreenDate(e->text());
+    return d && d->isValid() ? d : std::nullopt;
 }
 } // namespace
 
@@ -44,26 +48,27 @@ TFrmLogExclusaoVendas::TFrmLogExclusaoVendas(db::Connection& conexao, QWidget* p
     setObjectName(QStringLiteral("FrmLogExclusaoVendas"));
     setWindowTitle(QString::fromUtf8("Logs de Exclusões de Vendas"));
     auto* v = new QVBoxLayout(this);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("De"), this));
-    De = Data(this, "De");
-    topo->addWidget(De);
-    topo->addWidget(new QLabel(QString::fromUtf8("Até"), this));
-    Ate = Data(this, "Ate");
-    topo->addWidget(Ate);
-    Pesquisar = new QPushButton(QStringLiteral("Pesquisar"), this);
-    Pesquisar->setObjectName(QStringLiteral("Pesquisar"));
-    topo->addWidget(Pesquisar);
-    topo->addStretch();
-    v->addLayout(topo);
+    auto* periodo = new QGroupBox(QStringLiteral("Periodo das Vendas"), this);
+    auto* topo = new QHBoxLayout(periodo);
+    topo->addWidget(new QLabel(QStringLiteral("De  :"), periodo));
+    Ini = Data(periodo, "Ini");
+    topo->addWidget(Ini);
+    topo->addWidget(new QLabel(QStringLiteral("Ate :"), periodo));
+    Fim = Data(periodo, "Fim");
+    topo->addWidget(Fim);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(periodo);
+    linha->addStretch();
+    v->addLayout(linha);
     logExclusoesVenda = new ui::ResultModel(this);
-    logExclusoesVenda->setColumns({{QStringLiteral("data"), QStringLiteral("Data")},
-                                   {QStringLiteral("codigo_produto"), QString::fromUtf8("Código")},
-                                   {QStringLiteral("nome_produto"), QStringLiteral("Produto")},
-                                   {QStringLiteral("codigo_vendedor"), QStringLiteral("Cod. Vendedor")},
-                                   {QStringLiteral("nome_vendedor"), QStringLiteral("Vendedor")},
-                                   {QStringLiteral("usuario"), QString::fromUtf8("Usuário")},
-                                   {QStringLiteral("estacao"), QString::fromUtf8("Estação")}});
+    logExclusoesVenda->setColumns(
+        {{QStringLiteral("estacao"), QString::fromUtf8("ESTAÇÃO")},
+         {QStringLiteral("data"), QStringLiteral("DATA")},
+         {QStringLiteral("codigo_produto"), QString::fromUtf8("CÓDIGO")},
+         {QStringLiteral("nome_produto"), QString::fromUtf8("DESCRIÇÃO DO PRODUTO")},
+         {QStringLiteral("codigo_vendedor"), QString::fromUtf8("CÓDIGO")},
+         {QStringLiteral("nome_vendedor"), QStringLiteral("VENDEDOR")},
+         {QStringLiteral("usuario"), QString::fromUtf8("USUÁRIO")}});
     Grade = new QTableView(this);
     Grade->setObjectName(QStringLiteral("Grade"));
     Grade->setModel(logExclusoesVenda);
@@ -72,10 +77,13 @@ TFrmLogExclusaoVendas::TFrmLogExclusaoVendas(db::Connection& conexao, QWidget* p
     Grade->verticalHeader()->hide();
     Grade->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(Grade, 1);
-    ui::connectGuarded(Pesquisar, &QPushButton::clicked, this, &TFrmLogExclusaoVendas::PesquisarClick);
+    ui::connectGuarded(Fim, &QLineEdit::textChanged, this,
+                       &TFrmLogExclusaoVendas::FimPropertiesEditValueChanged);
+    for (QLineEdit* e : {Ini, Fim})
+        e->installEventFilter(this);
     // Every column in sight inside the main window.
     setMinimumSize(760, 420);
-    PesquisarClick();
+    FimPropertiesEditValueChanged();
 }
 
 TFrmLogExclusaoVendas::~TFrmLogExclusaoVendas() {
@@ -83,13 +91,22 @@ TFrmLogExclusaoVendas::~TFrmLogExclusaoVendas() {
         FrmLogExclusaoVendas = nullptr;
 }
 
-void TFrmLogExclusaoVendas::PesquisarClick() {
-    if (De->date() > Ate->date()) {
-        Alerta(QString::fromUtf8("A data inicial é posterior à final."));
-        De->setFocus();
+void TFrmLogExclusaoVendas::FimPropertiesEditValueChanged() {
+    const auto de = DataDe(Ini), ate = DataDe(Fim);
+    if (!de || !ate)
         return;
+    logExclusoesVenda->setResult(sales::LeExclusoesVenda(conexao_, *de, *ate));
+}
+
+bool TFrmLogExclusaoVendas::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if ((o == Ini || o == Fim) && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            focusNextChild();
+            return true;
+        }
     }
-    logExclusoesVenda->setResult(sales::LeExclusoesVenda(conexao_, De->date(), Ate->date()));
+    return QWidget::eventFilter(o, e);
 }
 
 void TFrmLogExclusaoVendas::keyPressEvent(QKeyEvent* e) {

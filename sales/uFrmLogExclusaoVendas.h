@@ -5,8 +5,7 @@
 #include <QDate>
 #include <QWidget>
 
-class QDateEdit;
-class QPushButton;
+class QLineEdit;
 class QTableView;
 
 namespace tulvar::ui {
@@ -21,23 +20,25 @@ db::Result LeExclusoesVenda(db::Connection& c, const QDate& de, const QDate& ate
 } // namespace tulvar::sales
 
 // "Logs de Exclusões de Vendas": who deleted which product from a sale, at which station and
-// when, as the sale screen logged it.
+// when, as the sale screen logged it. The list is read when the end date changes to a date while
+// the start date holds one; a date cleared or half typed leaves it as it is.
 class TFrmLogExclusaoVendas : public QWidget {
     Q_OBJECT
 public:
     explicit TFrmLogExclusaoVendas(tulvar::db::Connection& conexao, QWidget* parent = nullptr);
     ~TFrmLogExclusaoVendas() override;
 
-    QDateEdit* De = nullptr;
-    QDateEdit* Ate = nullptr;
-    QPushButton* Pesquisar = nullptr;
+    // "De  :" and "Ate :" of "Periodo das Vendas" (masked "dd/mm/yyyy").
+    QLineEdit* Ini = nullptr;
+    QLineEdit* Fim = nullptr;
     QTableView* Grade = nullptr;
     tulvar::ui::ResultModel* logExclusoesVenda = nullptr;
 
-    void PesquisarClick();
+    void FimPropertiesEditValueChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     tulvar::db::Connection& conexao_;

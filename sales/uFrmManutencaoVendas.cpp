@@ -1,9 +1,12 @@
 #include "sales/uFrmManutencaoVendas.h"
 
+#include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Clock.h"
 #include "platform/sheet/Show.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/ResultModel.h"
 #include "sales/CorrecoesVenda.h"
 #include "sales/OperacoesManutencaoVendas.h"
@@ -362,13 +365,16 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
     ui::connectGuarded(MostrarPreview1, &QAction::triggered, this,
                        [this] { Opera(OperacoesManutencaoVendas().MostrarPreview); });
     ui::connectGuarded(GerarVendaFiscal1, &QAction::triggered, this, [this] {
-        Opera(OperacoesManutencaoVendas().GerarVendaFiscal);
-        FimPropertiesEditValueChanged();
+        // An empty list is refused by the operation itself.
+        if (const auto& op = OperacoesManutencaoVendas().GerarVendaFiscal)
+            op(*this);
     });
     ui::connectGuarded(Pagtos, &QPushButton::clicked, this,
                        [this] { Opera(OperacoesManutencaoVendas().Pagamento); });
     ui::connectGuarded(Imprimir, &QPushButton::clicked, this,
                        [this] { Opera(OperacoesManutencaoVendas().Imprimir); });
+    ui::connectGuarded(InserirCdigoRastreio1, &QAction::triggered, this,
+                       &TFrmManutencaoVendas::InserirCdigoRastreio1Click);
     ui::connectGuarded(Gerarnoexcel1, &QAction::triggered, this, &TFrmManutencaoVendas::Gerarnoexcel1Click);
     ui::connectGuarded(observacao, &QPushButton::clicked, this, &TFrmManutencaoVendas::observacaoClick);
     ui::connectGuarded(pesquisar, &QPushButton::clicked, this, &TFrmManutencaoVendas::pesquisarClick);
@@ -379,6 +385,8 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
                        &TFrmManutencaoVendas::FimPropertiesEditValueChanged);
     connect(GridVendas1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ui::guarded([this] { HabilitaBotoes(); }); });
+
+    ui::restoreGridLayout(*GridVendas1, CamposGrade(), ArquivoGradeManutencaoVendas());
 
     // The station's settings, once per opening.
     const db::Result pv =
@@ -403,8 +411,26 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
 
 TFrmManutencaoVendas::~TFrmManutencaoVendas() {
     qApp->removeEventFilter(this);
+    ui::saveGridLayout(*GridVendas1, CamposGrade(), ArquivoGradeManutencaoVendas());
     if (FrmManutencaoVendas == this)
         FrmManutencaoVendas = nullptr;
+}
+
+QStringList TFrmManutencaoVendas::CamposGrade() const {
+    QStringList campos;
+    for (const auto& c : Vendas1->columns())
+        campos << c.field;
+    return campos;
+}
+
+QString ArquivoGradeManutencaoVendas() {
+    return QDir(PastaConfiguracaoPrograma()).filePath(QStringLiteral("ConfgridManuVenda.ini"));
+}
+
+void TFrmManutencaoVendas::RecarregaLista() {
+    ultimo_cfe = sales::UltimoCfe(conexao_);
+    modelo_->ultimoCfe = ultimo_cfe;
+    ReleLinha();
 }
 
 void TFrmManutencaoVendas::Opera(const std::function<void(TFrmManutencaoVendas&)>& op) {
@@ -424,19 +450,16 @@ std::optional<qint64> TFrmManutencaoVendas::VendaFocada() const {
     return Vendas1->integer(l, Vendas1->fieldIndex(QStringLiteral("numero")));
 }
 
-void TFrmManutencaoVendas::AbreLista(const QString& sql, const db::Params& params) {
-    sqlLista_ = sql;
-    paramsLista_ = params;
+void TFrmManutencaoVendas::AbreLista(const sales::TConsultaVendas& q) {
     bloquear_habilitabotoes = true;
     try {
-        Vendas1->openPaged(conexao_, sql, params, kTamanhoPagina);
+        Vendas1->openCounted(conexao_, q.sql, q.ordem, q.params, kTamanhoPagina);
     } catch (...) {
         bloquear_habilitabotoes = false;
         throw;
     }
     bloquear_habilitabotoes = false;
-    // The newest sale of the list in focus.
-    Vendas1->fetchAll();
+    // The newest sale of the list in focus: only its page is read.
     if (Vendas1->loadedRows() > 0)
         GridVendas1->setCurrentIndex(modelo_->index(Vendas1->loadedRows() - 1, 0));
     HabilitaBotoes();
@@ -462,7 +485,7 @@ void TFrmManutencaoVendas::PesquisaPeriodo(bool recarregaCupom) {
         ultimo_cfe = sales::UltimoCfe(conexao_);
         modelo_->ultimoCfe = ultimo_cfe;
     }
-    AbreLista(q->sql, q->params);
+    AbreLista(*q);
 }
 
 void TFrmManutencaoVendas::IniPropertiesEditValueChanged() {
@@ -477,7 +500,7 @@ void TFrmManutencaoVendas::cxButton1Click() {
 
 void TFrmManutencaoVendas::Rastrea_Venda(qint64 numero) {
     const sales::TConsultaVendas q = sales::ConsultaVendaNumero(numero);
-    AbreLista(q.sql, q.params);
+    AbreLista(q);
     Servicos->click();
 }
 
@@ -544,7 +567,7 @@ void TFrmManutencaoVendas::pesquisarClick() {
     if (!numero)
         return;
     const sales::TConsultaVendas q = sales::ConsultaVendaNumero(*numero);
-    AbreLista(q.sql, q.params);
+    AbreLista(q);
     GridVendas1->setFocus();
 }
 
@@ -557,18 +580,16 @@ void TFrmManutencaoVendas::AtulizaTotalVenda() {
 }
 
 void TFrmManutencaoVendas::ReleLinha() {
-    // The list read again, the focus kept on its row.
+    // The focused row's page read again, the focus kept on its row.
     const int linha = LinhaFocada();
     const int coluna = std::max(0, GridVendas1->currentIndex().column());
     bloquear_habilitabotoes = true;
     try {
-        Vendas1->openPaged(conexao_, sqlLista_, paramsLista_, kTamanhoPagina);
+        Vendas1->refreshRow(linha);
     } catch (...) {
         bloquear_habilitabotoes = false;
         throw;
     }
-    while (Vendas1->loadedRows() <= linha && Vendas1->canFetchMore({}))
-        Vendas1->fetchMore({});
     bloquear_habilitabotoes = false;
     if (linha >= 0 && linha < Vendas1->loadedRows())
         GridVendas1->setCurrentIndex(modelo_->index(linha, coluna));
@@ -781,6 +802,23 @@ void TFrmManutencaoVendas::observacaoClick() {
         return;
     if (sales::GravaObservacoes(conexao_, *numero, d.Textos()) == sales::TResultadoCorrecao::JaLancada)
         Alerta(QString::fromUtf8("Venda Já Lançada !"));
+    ReleLinha();
+}
+
+void TFrmManutencaoVendas::InserirCdigoRastreio1Click() {
+    const auto numero = VendaFocada();
+    if (!numero)
+        return;
+    const std::optional<QString> texto = ui::askText(
+        {QString::fromUtf8("Informe o Código de Rastreio"), QString::fromUtf8("Código de Rastreio"), {}},
+        this);
+    if (!texto)
+        return;
+    if (!sales::GravaEspecificacoes(conexao_, *numero, *texto)) {
+        Alerta(QString::fromUtf8("As especificações podem ter no máximo %1 caracteres.")
+                   .arg(sales::kTamanhoEspecificacoes));
+        return;
+    }
     ReleLinha();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "sales/RegrasManutencaoVendas.h"
 
 #include <QWidget>
 
@@ -81,8 +82,12 @@ public:
     void cxButton1Click();
     void pesquisarClick();
     void AtulizaTotalVenda();
+    // The list read again as it stands, the focus kept on its row (after another subsystem's
+    // operation changed the focused sale).
+    void RecarregaLista();
     void HabilitaBotoes();
     void observacaoClick();
+    void InserirCdigoRastreio1Click();
     void Gerarnoexcel1Click();
 
     // The focused sale's number, or nullopt when the list is empty.
@@ -96,21 +101,23 @@ protected:
 
 private:
     void PesquisaPeriodo(bool recarregaCupom);
-    void AbreLista(const QString& sql, const tulvar::db::Params& params);
+    void AbreLista(const tulvar::sales::TConsultaVendas& q);
     void ReleLinha();
     void PesquisaCodigo();
     void GravaCelula(int linha, const QString& campo, const QVariant& valor);
     bool TeclaPressionada(QKeyEvent* k);
     void Opera(const std::function<void(TFrmManutencaoVendas&)>& op);
+    QStringList CamposGrade() const;
 
     tulvar::db::Connection& conexao_;
     int estacao_ = 1;
     tulvar::sales::TModeloListaVendas* modelo_ = nullptr;
-    QString sqlLista_;
-    tulvar::db::Params paramsLista_;
 };
 
 extern TFrmManutencaoVendas* FrmManutencaoVendas;
+
+// The grid layout's file, "ConfgridManuVenda.ini" in the program's configuration folder.
+QString ArquivoGradeManutencaoVendas();
 
 // The sale lookup ("Pesquisa De Vendas"): the chosen sale's number, or nullopt.
 std::optional<qint64> PesquisaVendaNumero(tulvar::db::Connection& conexao, QWidget* pai);

@@ -258,6 +258,30 @@ void check(const QString& path, lxw_error e) {
         fail(path, e);
 }
 
+void writeCell(lxw_worksheet* ws, int r, int c, const Cell& cell, Formats& formats, const QString& path) {
+    const auto row = lxw_row_t(r - 1);
+    const auto col = lxw_col_t(c - 1);
+    const bool isDate = cell.value.kind == Value::Kind::Date;
+    lxw_format* f = formats.of(cell.style, isDate);
+    if (cell.value.kind == Value::Kind::Text) {
+        const QString* t = &cell.value.text;
+        check(path, t->isEmpty() ? worksheet_write_blank(ws, row, col, f)
+                                 : worksheet_write_string(ws, row, col, t->toUtf8().constData(), f));
+    } else if (cell.value.kind == Value::Kind::Number) {
+        // The file keeps numbers as the spreadsheet program does (binary doubles): the decimal's
+        // own digits are handed over as its shortest text, so every amount of up to fifteen
+        // significant digits reads back exactly.
+        const QByteArray digits = cell.value.number.toString().toLatin1();
+        check(path, worksheet_write_number(ws, row, col, digits.toDouble(), f));
+    } else if (isDate) {
+        const QDate* dt = &cell.value.date;
+        lxw_datetime when{dt->year(), dt->month(), dt->day(), 0, 0, 0.0};
+        check(path, worksheet_write_datetime(ws, row, col, &when, f));
+    } else if (f) {
+        check(path, worksheet_write_blank(ws, row, col, f));
+    }
+}
+
 } // namespace
 
 void Workbook::save(const QString& path) const {
@@ -277,32 +301,8 @@ void Workbook::save(const QString& path) const {
             for (auto it = s->widths().cbegin(); it != s->widths().cend(); ++it)
                 check(path, worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1),
                                                  it.value(), nullptr));
-            for (auto it = s->cells().cbegin(); it != s->cells().cend(); ++it) {
-                const auto row = lxw_row_t(it.key().first - 1);
-                const auto col = lxw_col_t(it.key().second - 1);
-                const Cell& c = *it;
-                const bool isDate = c.value.kind == Value::Kind::Date;
-                lxw_format* f = formats.of(c.style, isDate);
-                if (c.value.kind == Value::Kind::Text) {
-                    const QString* t = &c.value.text;
-                    check(path, t->isEmpty()
-                                    ? worksheet_write_blank(ws, row, col, f)
-                                    : worksheet_write_string(ws, row, col, t->toUtf8().constData(), f));
-                } else if (c.value.kind == Value::Kind::Number) {
-                    const Decimal* d = &c.value.number;
-                    // The file keeps numbers as the spreadsheet program does (binary doubles): the
-                    // decimal's own digits are handed over as its shortest text, so every amount of up
-                    // to fifteen significant digits reads back exactly.
-                    const QByteArray digits = d->toString().toLatin1();
-                    check(path, worksheet_write_number(ws, row, col, digits.toDouble(), f));
-                } else if (isDate) {
-                    const QDate* dt = &c.value.date;
-                    lxw_datetime when{dt->year(), dt->month(), dt->day(), 0, 0, 0.0};
-                    check(path, worksheet_write_datetime(ws, row, col, &when, f));
-                } else if (f) {
-                    check(path, worksheet_write_blank(ws, row, col, f));
-                }
-            }
+            for (auto it = s->cells().cbegin(); it != s->cells().cend(); ++it)
+                writeCell(ws, it.key().first, it.key().second, *it, formats, path);
         }
     } catch (...) {
         // Closing is the only way to free the workbook; the half-written file is removed.
@@ -311,6 +311,70 @@ void Workbook::save(const QString& path) const {
         throw;
     }
     check(path, workbook_close(wb));
+}
+
+struct StreamWriter::State {
+    QString path;
+    lxw_workbook* wb = nullptr;
+    lxw_worksheet* ws = nullptr;
+    std::unique_ptr<Formats> formats;
+    int lastRow = 0;
+};
+
+StreamWriter::StreamWriter(const QString& path, const QString& sheetName) : d_(std::make_unique<State>()) {
+    d_->path = path;
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    d_->wb = workbook_new_opt(file.constData(), &options);
+    if (!d_->wb)
+        throw SheetError(QStringLiteral("Não foi possível criar a planilha \"%1\".").arg(path));
+    d_->formats = std::make_unique<Formats>(d_->wb);
+    d_->ws = workbook_add_worksheet(d_->wb, sheetName.toUtf8().constData());
+    if (!d_->ws) {
+        workbook_close(d_->wb);
+        QFile::remove(path);
+        throw SheetError(QStringLiteral("Nome de planilha inválido: \"%1\".").arg(sheetName));
+    }
+}
+
+StreamWriter::~StreamWriter() {
+    if (d_->wb) {
+        const CNumericLocale numeric;
+        workbook_close(d_->wb);
+        QFile::remove(d_->path);
+    }
+}
+
+void StreamWriter::setColumnWidth(int column, double width) {
+    if (column < 1 || width < 0)
+        throw SheetError(QStringLiteral("Largura de coluna inválida."));
+    check(d_->path,
+          worksheet_set_column(d_->ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr));
+}
+
+void StreamWriter::write(int row, int column, const Value& value, const CellStyle& style) {
+    if (row < 1 || column < 1)
+        throw SheetError(QStringLiteral("Célula inválida: linha %1, coluna %2.").arg(row).arg(column));
+    if (row < d_->lastRow)
+        throw SheetError(
+            QStringLiteral("A linha %1 vem depois da linha %2 já gravada.").arg(row).arg(d_->lastRow));
+    d_->lastRow = row;
+    // A row is written to the file when the next one begins: numbers in the "C" locale.
+    const CNumericLocale numeric;
+    writeCell(d_->ws, row, column, Cell{value, style}, *d_->formats, d_->path);
+}
+
+void StreamWriter::close() {
+    if (!d_->wb)
+        return;
+    const CNumericLocale numeric;
+    lxw_workbook* wb = std::exchange(d_->wb, nullptr);
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        QFile::remove(d_->path);
+        fail(d_->path, e);
+    }
 }
 
 } // namespace tulvar::sheet

@@ -136,4 +136,28 @@ private:
     QList<std::shared_ptr<Worksheet>> sheets_;
 };
 
+// A one-sheet workbook written straight to its file as its rows come (the library's
+// constant-memory mode): the memory it takes stays the same whatever the number of rows. Column
+// widths are set before the first cell; rows go in increasing order, the cells of a row in any
+// order. Texts are stored in their cells rather than in the shared table.
+class StreamWriter {
+public:
+    // Throws SheetError when the file cannot be made or the sheet name is not one.
+    StreamWriter(const QString& path, const QString& sheetName);
+    // Without close() the unfinished file is removed.
+    ~StreamWriter();
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
+
+    void setColumnWidth(int column, double width);
+    // Throws SheetError for a row before one already written.
+    void write(int row, int column, const Value& value, const CellStyle& style = {});
+    // Finishes the file. Throws SheetError with the reason when it cannot be written.
+    void close();
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
+
 } // namespace tulvar::sheet

@@ -3,6 +3,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +15,10 @@ namespace tulvar::ui {
 namespace {
 PromptHandler& handler() {
     static PromptHandler h;
+    return h;
+}
+InputHandler& inputHandler() {
+    static InputHandler h;
     return h;
 }
 
@@ -145,6 +150,27 @@ PromptAnswer ask(const PromptRequest& r, QWidget* parent) {
         // whatever window is in front now.
         owner = nullptr;
     }
+}
+
+InputHandler setInputHandler(InputHandler h) {
+    InputHandler old = std::move(inputHandler());
+    inputHandler() = std::move(h);
+    return old;
+}
+
+std::optional<QString> askText(const InputRequest& r, QWidget* parent) {
+    if (inputHandler())
+        return inputHandler()(r);
+    Modal<QInputDialog> box(parent ? parent : QApplication::activeWindow());
+    box->setInputMode(QInputDialog::TextInput);
+    box->setWindowTitle(r.caption);
+    box->setLabelText(r.prompt);
+    box->setTextValue(r.text);
+    box->setOkButtonText(QStringLiteral("OK"));
+    box->setCancelButtonText(QStringLiteral("Cancelar"));
+    if (box.exec() != QDialog::Accepted || !box)
+        return std::nullopt;
+    return box->textValue();
 }
 
 } // namespace tulvar::ui

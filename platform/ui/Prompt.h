@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -55,6 +56,20 @@ PromptHandler setPromptHandler(PromptHandler handler);
 // True while a handler stands in for the boxes: a modal window of its own (the error window)
 // then asks through the handler instead of blocking on a window nobody answers.
 bool hasPromptHandler();
+
+// A one-line text question: the box's title, the prompt above the field and the field's starting
+// text.
+struct InputRequest {
+    QString caption;
+    QString prompt;
+    QString text;
+};
+using InputHandler = std::function<std::optional<QString>(const InputRequest&)>;
+
+// Shows the input box (unless a handler is installed); the text on OK, nothing on Cancel or Esc.
+std::optional<QString> askText(const InputRequest& request, QWidget* parent = nullptr);
+// Installs a handler in place of the real input box; returns the previous one.
+InputHandler setInputHandler(InputHandler handler);
 
 // The text as a box shows it: a carriage return, as the callers write it between lines, starts
 // a new line ("\r\n" counts once).

@@ -31,6 +31,52 @@ enum : unsigned int {
     kNumeric = 1700
 };
 
+// Pages kept besides the first one: what a few screens of scrolling back and forth need.
+constexpr std::size_t kCachedPages = 16;
+
+// The order read the other way round: each term's direction and its nulls' place swapped, so that
+// the reversed rows come back exactly in the original order.
+QString reversedOrder(const QString& order) {
+    QStringList terms;
+    int depth = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= order.size(); ++i) {
+        if (i == order.size() || (order[i] == u',' && depth == 0)) {
+            terms << order.mid(from, i - from).trimmed();
+            from = i + 1;
+        } else if (order[i] == u'(') {
+            ++depth;
+        } else if (order[i] == u')') {
+            --depth;
+        }
+    }
+    QStringList out;
+    for (QString t : terms) {
+        auto ends = [&t](const char* w) { return t.endsWith(QLatin1String(w), Qt::CaseInsensitive); };
+        auto cut = [&t](const char* w) {
+            t.chop(qsizetype(qstrlen(w)));
+            t = t.trimmed();
+        };
+        QString nulls;
+        if (ends(" NULLS FIRST")) {
+            cut(" NULLS FIRST");
+            nulls = QStringLiteral(" NULLS LAST");
+        } else if (ends(" NULLS LAST")) {
+            cut(" NULLS LAST");
+            nulls = QStringLiteral(" NULLS FIRST");
+        }
+        QString dir = QStringLiteral(" DESC");
+        if (ends(" DESC")) {
+            cut(" DESC");
+            dir = QStringLiteral(" ASC");
+        } else if (ends(" ASC")) {
+            cut(" ASC");
+        }
+        out << t + dir + nulls;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 bool isNumber(unsigned int type) {
     switch (type) {
     case kInt8:
@@ -74,6 +120,8 @@ void ResultModel::setResult(db::Result result) {
     beginResetModel();
     pages_.clear();
     pageStarts_.clear();
+    cache_.clear();
+    counted_ = false;
     connection_ = nullptr;
     rows_ = result.rows();
     pageStarts_.push_back(0);
@@ -84,17 +132,19 @@ void ResultModel::setResult(db::Result result) {
     endResetModel();
 }
 
-void ResultModel::openPaged(db::Connection& connection, const QString& sql, const db::Params& params,
-                            int pageSize) {
+void ResultModel::open(db::Connection& connection, const QString& sql, const db::Params& params, int pageSize,
+                       const std::function<void()>& read) {
     const Busy busy(busy_);
     beginResetModel();
+    const bool counted = counted_;
     empty();
+    counted_ = counted;
     connection_ = &connection;
     sql_ = sql;
     params_ = params;
     pageSize_ = std::max(1, pageSize);
     try {
-        readPage();
+        read();
     } catch (...) {
         empty();
         rebind();
@@ -104,6 +154,111 @@ void ResultModel::openPaged(db::Connection& connection, const QString& sql, cons
     open_ = true;
     rebind();
     endResetModel();
+}
+
+void ResultModel::openPaged(db::Connection& connection, const QString& sql, const db::Params& params,
+                            int pageSize) {
+    counted_ = false;
+    open(connection, sql, params, pageSize, [this] { readPage(); });
+}
+
+void ResultModel::openCounted(db::Connection& connection, const QString& sql, const QString& orderBy,
+                              const db::Params& params, int pageSize) {
+    counted_ = true;
+    order_ = orderBy;
+    reverseOrder_ = reversedOrder(orderBy);
+    open(connection, sql, params, pageSize, [this] {
+        const int total = countRows();
+        pages_.push_back(readCountedPage(0).rows);
+        pageStarts_.push_back(0);
+        rows_ = total;
+    });
+}
+
+int ResultModel::countRows() const {
+    return int(
+        connection_
+            ->exec(QString(QStringLiteral("SELECT count(*) FROM (") % sql_ % QStringLiteral(") AS contagem")),
+                   params_)
+            .integer(0, 0)
+            .value_or(0));
+}
+
+ResultModel::CachedPage ResultModel::readCountedPage(int page) const {
+    const int start = page * pageSize_;
+    // The first page is read before the rows are counted.
+    const int end = page == 0 ? pageSize_ : std::min(rows_, start + pageSize_);
+    CachedPage p;
+    p.reversed = page > 0 && start >= rows_ / 2;
+    const QString text = p.reversed ? QString(sql_ % QStringLiteral(" ORDER BY ") % reverseOrder_ %
+                                              QStringLiteral(" LIMIT ") % QString::number(end - start) %
+                                              QStringLiteral(" OFFSET ") % QString::number(rows_ - end))
+                                    : QString(sql_ % QStringLiteral(" ORDER BY ") % order_ %
+                                              QStringLiteral(" LIMIT ") % QString::number(end - start) %
+                                              QStringLiteral(" OFFSET ") % QString::number(start));
+    p.rows = connection_->exec(text, params_);
+    ++pagesRead_;
+    return p;
+}
+
+const db::Result& ResultModel::locateCounted(int row, int& inner) const {
+    const int page = row / pageSize_;
+    const int k = row - page * pageSize_;
+    const db::Result* r = nullptr;
+    bool reversed = false;
+    if (page == 0) {
+        r = &pages_.front();
+    } else {
+        auto it = cache_.find(page);
+        if (it == cache_.end()) {
+            if (cache_.size() >= kCachedPages) {
+                auto oldest = cache_.begin();
+                for (auto i = cache_.begin(); i != cache_.end(); ++i)
+                    if (i->second.used < oldest->second.used)
+                        oldest = i;
+                cache_.erase(oldest);
+            }
+            it = cache_.emplace(page, readCountedPage(page)).first;
+        }
+        it->second.used = ++useClock_;
+        r = &it->second.rows;
+        reversed = it->second.reversed;
+    }
+    inner = reversed ? r->rows() - 1 - k : k;
+    // Rows gone from the database since they were counted.
+    if (inner < 0 || inner >= r->rows())
+        throw db::Error(QStringLiteral("Linha %1 fora do resultado").arg(row), QString());
+    return *r;
+}
+
+void ResultModel::refreshRow(int row) {
+    if (!connection_)
+        return;
+    if (!counted_) {
+        openPaged(*connection_, sql_, params_, pageSize_);
+        return;
+    }
+    if (countRows() != rows_) {
+        openCounted(*connection_, sql_, order_, params_, pageSize_);
+        return;
+    }
+    if (row < 0 || row >= rows_)
+        return;
+    const int page = row / pageSize_;
+    {
+        const Busy busy(busy_);
+        if (page == 0) {
+            pages_.front() = readCountedPage(0).rows;
+        } else {
+            cache_.erase(page);
+            CachedPage p = readCountedPage(page);
+            p.used = ++useClock_;
+            cache_.emplace(page, std::move(p));
+        }
+    }
+    const int first = page * pageSize_;
+    const int last = std::min(rows_, first + pageSize_) - 1;
+    Q_EMIT dataChanged(index(first, 0), index(last, std::max(0, columnCount() - 1)));
 }
 
 db::Result ResultModel::queryPage() {
@@ -127,6 +282,8 @@ void ResultModel::empty() {
     cellFailureShown_ = false;
     pages_.clear();
     pageStarts_.clear();
+    cache_.clear();
+    pagesRead_ = 0;
     rows_ = 0;
     open_ = false;
     more_ = false;
@@ -200,6 +357,8 @@ void ResultModel::fetchAll() {
 const db::Result& ResultModel::locate(int row, int& inner) const {
     if (row < 0 || row >= rows_)
         throw db::Error(QStringLiteral("Linha %1 fora do resultado").arg(row), QString());
+    if (counted_)
+        return locateCounted(row, inner);
     const auto it = std::upper_bound(pageStarts_.begin(), pageStarts_.end(), row);
     const std::size_t p = std::size_t(it - pageStarts_.begin()) - 1;
     inner = row - pageStarts_[p];

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -13,7 +15,9 @@ namespace tulvar::ui {
 
 // The rows of a query as a table model, for every grid over the database. A paged query is read
 // a page at a time as the grid shows it (canFetchMore/fetchMore), so a search over a large table
-// costs only the rows on screen; a result already read (a console's statement) is shown whole.
+// costs only the rows on screen; a counted query has every row from the start and reads the page
+// that holds whichever row the grid shows or the code asks for; a result already read (a
+// console's statement) is shown whole.
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,6 +37,20 @@ public:
     // Runs `sql` with its parameters, reading `pageSize` rows at a time: each page is the same
     // text with " LIMIT n OFFSET m" appended. The first page is read now; throws db::Error.
     void openPaged(db::Connection& connection, const QString& sql, const db::Params& params, int pageSize);
+    // Runs `sql` (without ORDER BY) in the order `orderBy` (terms separated by commas, each a
+    // column or expression with an optional ASC/DESC and NULLS FIRST/LAST; the order must be total,
+    // ending in a unique key). The rows are counted now and the first page read; any other page is
+    // read when one of its rows is asked for, pages in the second half from the end in the
+    // reversed order so that the last page costs what the first does. A few pages are kept, the
+    // least recently used let go. Throws db::Error.
+    void openCounted(db::Connection& connection, const QString& sql, const QString& orderBy,
+                     const db::Params& params, int pageSize);
+    // A counted result: the page holding `row` read again, so a row changed in the database shows
+    // its new values; when the number of rows changed meanwhile, the whole result is counted and
+    // read again. Other results are read again whole. Throws db::Error.
+    void refreshRow(int row);
+    // Pages read from the database since the result was opened (the first included).
+    int pagesRead() const { return pagesRead_; }
     // No fields and no rows.
     void clear();
     bool isOpen() const { return open_; }
@@ -71,6 +89,8 @@ public:
     int fieldOfColumn(int column) const;
 
 private:
+    void open(db::Connection& connection, const QString& sql, const db::Params& params, int pageSize,
+              const std::function<void()>& read);
     void readMore();
     void reportLater(const std::exception& e) const;
     const db::Result& locate(int row, int& inner) const;
@@ -81,6 +101,14 @@ private:
     }
     db::Result queryPage();
     void readPage();
+    struct CachedPage {
+        db::Result rows;
+        bool reversed = false;
+        quint64 used = 0;
+    };
+    const db::Result& locateCounted(int row, int& inner) const;
+    CachedPage readCountedPage(int page) const;
+    int countRows() const;
     void rebind();
     void empty();
 
@@ -97,6 +125,11 @@ private:
     db::Params params_;
     int pageSize_ = 0;
     mutable bool cellFailureShown_ = false;
+    bool counted_ = false;
+    QString order_, reverseOrder_;
+    mutable std::map<int, CachedPage> cache_; // pages past the first, by number
+    mutable quint64 useClock_ = 0;
+    mutable int pagesRead_ = 0;
 };
 
 } // namespace tulvar::ui

@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -83,6 +84,65 @@ private Q_SLOTS:
         QCOMPARE(ui::ask({ui::PromptIcon::Question, QStringLiteral("Pergunta"), QStringLiteral("outro")}),
                  ui::PromptAnswer::Escape);
         QVERIFY(!sp.verify());
+    }
+
+    // Input boxes in the same script as the message boxes: the typed text or a cancel, and the
+    // title, prompt and starting text checked.
+    void scriptedInput() {
+        test::ScriptedPrompts sp;
+        const ui::InputRequest r{QStringLiteral("Título"), QStringLiteral("Campo"), QString()};
+        sp.expectInput(r.caption, r.prompt, r.text, QStringLiteral("ABC 123"))
+            .expect(QStringLiteral("Gravado"))
+            .expectInput(r.caption, r.prompt, r.text, std::nullopt);
+        QCOMPARE(ui::askText(r), std::optional<QString>(QStringLiteral("ABC 123")));
+        QCOMPARE(ui::ask({ui::PromptIcon::Information, {}, QStringLiteral("Gravado")}), ui::PromptAnswer::Ok);
+        QCOMPARE(ui::askText(r), std::nullopt);
+        CONFERE(sp);
+    }
+    void unexpectedOrWrongInputIsReported() {
+        {
+            test::ScriptedPrompts sp;
+            QCOMPARE(ui::askText({QStringLiteral("T"), QStringLiteral("P"), {}}), std::nullopt);
+            QVERIFY(!sp.verify());
+        }
+        {
+            test::ScriptedPrompts sp;
+            sp.expectInput(QStringLiteral("T"), QStringLiteral("P"), {}, QStringLiteral("x"));
+            QCOMPARE(ui::askText({QStringLiteral("T"), QStringLiteral("Outro"), {}}), std::nullopt);
+            QVERIFY(!sp.verify());
+        }
+        {
+            test::ScriptedPrompts sp;
+            sp.expectInput(QStringLiteral("T"), QStringLiteral("P"), {}, QStringLiteral("x"));
+            QCOMPARE(ui::ask({ui::PromptIcon::Information, {}, QStringLiteral("caixa")}),
+                     ui::PromptAnswer::Escape);
+            QVERIFY(!sp.verify());
+        }
+    }
+    // The real box: its texts, the typed value on OK, nothing on Cancel.
+    void realInputBox_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancelar") << false;
+    }
+    void realInputBox() {
+        QFETCH(bool, ok);
+        QString titulo, rotulo, inicial;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            titulo = d->windowTitle();
+            rotulo = d->labelText();
+            inicial = d->textValue();
+            d->setTextValue(QStringLiteral("digitado"));
+            ok ? d->accept() : d->reject();
+        });
+        const auto r =
+            ui::askText({QStringLiteral("Título"), QStringLiteral("Campo"), QStringLiteral("antes")});
+        QCOMPARE(titulo, QStringLiteral("Título"));
+        QCOMPARE(rotulo, QStringLiteral("Campo"));
+        QCOMPARE(inicial, QStringLiteral("antes"));
+        QCOMPARE(r, ok ? std::optional<QString>(QStringLiteral("digitado")) : std::nullopt);
     }
 };
 

@@ -144,6 +144,67 @@ private Q_SLOTS:
         QVERIFY(std::abs(r.widths.value(4) - 40) < 1);
     }
 
+    // Streamed row after row: values, styles and widths read back as from a whole workbook; the
+    // texts kept in their cells.
+    void gravacaoContinua() {
+        const QString p = caminho(QStringLiteral("continua.xlsx"));
+        {
+            StreamWriter w(p, QStringLiteral("Relatório Manutenção"));
+            w.setColumnWidth(3, 22);
+            CellStyle titulo;
+            titulo.bold = true;
+            titulo.align = HAlign::Center;
+            titulo.border = Border::Thin;
+            titulo.fill = QColor(255, 255, 0);
+            w.write(1, 3, QStringLiteral("Ação Ótica São João"), titulo);
+            CellStyle dinheiro;
+            dinheiro.numberFormat = QStringLiteral("\"R$ \"#,##0.00_);(\"R$ \"#,##0.00)");
+            for (int linha = 7; linha < 1007; ++linha) {
+                w.write(linha, 2, Decimal::fromString(QString::number(linha) + QStringLiteral(".25")),
+                        dinheiro);
+                w.write(linha, 1, QStringLiteral("linha %1").arg(linha));
+                w.write(linha, 4, QDate(2026, 1, 1).addDays(linha));
+            }
+            w.close();
+        }
+        const ReadSheet r = readSheet(p);
+        QCOMPARE(r.name, QStringLiteral("Relatório Manutenção"));
+        QCOMPARE(r.text(QStringLiteral("C1")), QStringLiteral("Ação Ótica São João"));
+        QVERIFY(r.find(1, 3)->style.bold);
+        QCOMPARE(r.find(1, 3)->style.fill, QColor(255, 255, 0));
+        QCOMPARE(r.find(1, 3)->style.border, Border::Thin);
+        QVERIFY(std::abs(r.widths.value(3) - 22) < 1);
+        QCOMPARE(r.text(1006, 1), QStringLiteral("linha 1006"));
+        QCOMPARE(*r.find(500, 2)->number, Decimal::fromString(QStringLiteral("500.25")));
+        QCOMPARE(r.find(500, 2)->style.numberFormat, QStringLiteral("\"R$ \"#,##0.00_);(\"R$ \"#,##0.00)"));
+        QCOMPARE(dateFromSerial(*r.find(7, 4)->number), QDate(2026, 1, 8));
+        QCOMPARE(r.find(7, 4)->style.numberFormat, QStringLiteral("dd/mm/yyyy"));
+        QCOMPARE(r.text(1007, 1), QString());
+    }
+
+    // A row before one already written is refused; a writer left without closing leaves no file,
+    // and a folder that cannot take it is said at the close.
+    void gravacaoContinuaFalhas() {
+        const QString p = caminho(QStringLiteral("incompleta.xlsx"));
+        {
+            StreamWriter w(p, QStringLiteral("A"));
+            w.write(5, 1, QStringLiteral("x"));
+            QVERIFY_THROWS_EXCEPTION(SheetError, w.write(4, 1, QStringLiteral("y")));
+            w.write(5, 2, QStringLiteral("mesma linha"));
+        }
+        QVERIFY(!QFile::exists(p));
+        QVERIFY_THROWS_EXCEPTION(SheetError,
+                                 StreamWriter(caminho(QStringLiteral("b.xlsx")), QStringLiteral("a/b")));
+        StreamWriter w(caminho(QStringLiteral("nao/existe/pasta.xlsx")), QStringLiteral("A"));
+        w.write(1, 1, QStringLiteral("x"));
+        try {
+            w.close();
+            QFAIL("gravou numa pasta que não existe");
+        } catch (const SheetError& e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Não foi possível")));
+        }
+    }
+
     void nomesDePlanilhaRecusados() {
         Workbook wb;
         wb.addSheet(QStringLiteral("Clientes"));

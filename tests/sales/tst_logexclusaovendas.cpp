@@ -6,10 +6,9 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAbstractItemModelTester>
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -51,7 +50,8 @@ private Q_SLOTS:
         QCOMPARE(sales::LeExclusoesVenda(j->c(), QDate(2026, 3, 6), QDate(2026, 3, 9)).rows(), 0);
     }
 
-    // The menu item opens one instance inside the main window, on today's deletions.
+    // The menu item opens one instance inside the main window, on today's deletions, with the
+    // columns in their order.
     void tela() {
         RegistraTelasManutencaoVendas();
         QAction* item = j->acao(QStringLiteral("LogsExcluesdeVendas1"));
@@ -64,21 +64,44 @@ private Q_SLOTS:
         item->trigger();
         QCOMPARE(FrmLogExclusaoVendas, f);
         QCOMPARE(f->windowTitle(), QString::fromUtf8("Logs de Exclusões de Vendas"));
+        QCOMPARE(f->Ini->text(), QStringLiteral("05/03/2026"));
+        QCOMPARE(f->Fim->text(), QStringLiteral("05/03/2026"));
         QAbstractItemModelTester tester(f->Grade->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(f->Grade->model()->rowCount(), 2); // today, 5 March
-        QCOMPARE(f->Grade->model()->index(0, 2).data().toString(), QStringLiteral("PRODUTO 801"));
-        QCOMPARE(f->Grade->model()->headerData(5, Qt::Horizontal).toString(), QString::fromUtf8("Usuário"));
-        f->De->setDate(QDate(2026, 2, 1));
-        f->Pesquisar->click();
-        QCOMPARE(f->Grade->model()->rowCount(), 4);
-        QCOMPARE(f->Grade->model()->index(0, 0).data().toString(), QStringLiteral("28/02/2026"));
-        // Days the wrong way round: said, and the list stays.
-        p.expect(QString::fromUtf8("A data inicial é posterior à final."));
-        f->De->setDate(QDate(2026, 3, 9));
-        f->Pesquisar->click();
+        const QAbstractItemModel* m = f->Grade->model();
+        QStringList titulos;
+        for (int c = 0; c < m->columnCount(); ++c)
+            titulos << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titulos, (QStringList{QString::fromUtf8("ESTAÇÃO"), QStringLiteral("DATA"),
+                                       QString::fromUtf8("CÓDIGO"), QString::fromUtf8("DESCRIÇÃO DO PRODUTO"),
+                                       QString::fromUtf8("CÓDIGO"), QStringLiteral("VENDEDOR"),
+                                       QString::fromUtf8("USUÁRIO")}));
+        QCOMPARE(m->rowCount(), 2); // today, 5 March
+        QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("PRODUTO 801"));
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("2"));
+
+        // A new start date lists nothing new until the end date changes.
+        f->Ini->setText(QStringLiteral("01/02/2026"));
+        QCOMPARE(m->rowCount(), 2);
+        f->Fim->setText(QStringLiteral("06/03/2026"));
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("28/02/2026"));
+        // A cleared or half typed date leaves the list as it was.
+        f->Fim->clear();
+        QCOMPARE(m->rowCount(), 4);
+        f->Fim->setText(QStringLiteral("0"));
+        QCOMPARE(m->rowCount(), 4);
+        f->Ini->clear();
+        f->Fim->setText(QStringLiteral("05/03/2026"));
+        QCOMPARE(m->rowCount(), 4);
+        // The end before the start, and a period without deletions: an empty list.
+        f->Ini->setText(QStringLiteral("09/03/2026"));
+        f->Fim->setText(QStringLiteral("08/03/2026"));
+        QCOMPARE(m->rowCount(), 0);
+        f->Ini->setText(QStringLiteral("01/01/2026"));
+        f->Fim->setText(QStringLiteral("31/01/2026"));
+        QCOMPARE(m->rowCount(), 0);
         CONFERE(p);
-        QCOMPARE(f->Grade->model()->rowCount(), 4);
         for (QMdiSubWindow* s : j->f().AreaMDI()->subWindowList())
             s->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

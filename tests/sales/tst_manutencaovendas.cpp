@@ -20,10 +20,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +45,7 @@ class TstManutencaoVendas : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::JanelaTeste> j;
+    QTemporaryDir configuracao; // the program's configuration folder, with the grid layout
     qint64 cliSilva = 0, cliOutro = 0;
     // The sales of the fixture, by what they are.
     qint64 hojeAberta = 0, hojeLancada = 0, ontemAberta = 0, antiga = 0, sat = 0, cupomAlto = 0;
@@ -76,7 +80,7 @@ class TstManutencaoVendas : public QObject {
              {S("valor_total"), QVariant::fromValue(Decimal::parse(QLatin1String(valor)).value())}});
     }
     QList<qint64> numeros(const sales::TConsultaVendas& q) {
-        const db::Result r = j->c().exec(q.sql, q.params);
+        const db::Result r = j->c().exec(q.completa(), q.params);
         QList<qint64> l;
         for (int i = 0; i < r.rows(); ++i)
             l << r.integer(i, S("numero")).value_or(0);
@@ -93,9 +97,17 @@ class TstManutencaoVendas : public QObject {
             QCoreApplication::processEvents();
         }
     }
+    // The list's cursor on the sale, in column `col`.
+    static void foca(TFrmManutencaoVendas* f, qint64 numero, int col = 0) {
+        const QAbstractItemModel* m = f->GridVendas1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toLongLong() == numero)
+                f->GridVendas1->setCurrentIndex(m->index(r, col));
+    }
 
 private Q_SLOTS:
     void initTestCase() {
+        qputenv("TULVAR_PASTA_CONFIGURACAO", configuracao.path().toLocal8Bit());
         j = std::make_unique<test::JanelaTeste>();
         j->abreCaixa(1);
         RegistraTelasManutencaoVendas();
@@ -116,6 +128,7 @@ private Q_SLOTS:
     void cleanupTestCase() {
         fecha();
         j.reset();
+        qunsetenv("TULVAR_PASTA_CONFIGURACAO");
     }
 
     // The period and the customer filter; a code that is not a number is refused.
@@ -229,7 +242,29 @@ private Q_SLOTS:
         QVERIFY(!f->Estornar->isEnabled());
         QVERIFY(!f->Imprimir->isEnabled());
         QVERIFY(!f->Pagtos->isEnabled());
+        // The fiscal document and the reprint are installed; the preview's report is not here yet.
+        QVERIFY(f->GerarVendaFiscal1->isEnabled());
+        QVERIFY(!f->MostrarPreview1->isEnabled());
         CONFERE(p);
+    }
+
+    // The installed operations on the focused sale: a sale already fiscal is refused, and the
+    // reprint asks for the documents of a booked order.
+    void operacoes() {
+        fecha();
+        TFrmManutencaoVendas* f = abre();
+        test::ScriptedPrompts p;
+        foca(f, sat);
+        p.expect(S("Está Venda já é fiscal!"));
+        f->GerarVendaFiscal1->trigger();
+        CONFERE(p);
+        foca(f, hojeLancada);
+        QVERIFY(f->Imprimir->isEnabled());
+        p.expect(S("Deseja imprimir pedido ?"), ui::PromptAnswer::No);
+        f->Imprimir->click();
+        CONFERE(p);
+        QCOMPARE(f->VendaFocada(), hojeLancada);
+        fecha();
     }
 
     // A code filter that is not a number: said, and the list stays empty.
@@ -255,6 +290,7 @@ private Q_SLOTS:
     void teclas() {
         fecha();
         QList<qint64> impressas;
+        const auto instalada = OperacoesManutencaoVendas().Imprimir;
         OperacoesManutencaoVendas().Imprimir = [&](TFrmManutencaoVendas& t) {
             impressas << *t.VendaFocada();
         };
@@ -265,18 +301,15 @@ private Q_SLOTS:
         // The focused sale is not booked: nothing to reprint.
         QTest::keyClick(f->GridVendas1, Qt::Key_I, Qt::ControlModifier);
         QVERIFY(impressas.isEmpty());
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toLongLong() == hojeLancada)
-                f->GridVendas1->setCurrentIndex(m->index(r, 0));
+        foca(f, hojeLancada);
         QVERIFY(f->Imprimir->isEnabled());
         QTest::keyClick(f->GridVendas1, Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(impressas, QList<qint64>{hojeLancada});
         // Code columns take digits only; the key handler drops the rest.
-        f->GridVendas1->setCurrentIndex(m->index(0, 8));
+        f->GridVendas1->setCurrentIndex(f->GridVendas1->model()->index(0, 8));
         QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, S("a"));
         QVERIFY(!QApplication::sendEvent(f->GridVendas1, &letra) || letra.isAccepted());
-        OperacoesManutencaoVendas().Imprimir = nullptr;
+        OperacoesManutencaoVendas().Imprimir = instalada;
         fecha();
     }
 
@@ -309,10 +342,7 @@ private Q_SLOTS:
             .text(0, 0);
     }
     void digita(TFrmManutencaoVendas* f, qint64 numero, int col, const QString& texto) {
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toLongLong() == numero)
-                f->GridVendas1->setCurrentIndex(m->index(r, col));
+        foca(f, numero, col);
         f->GridVendas1->edit(f->GridVendas1->currentIndex());
         auto* e = f->GridVendas1->viewport()->findChild<QLineEdit*>();
         QVERIFY(e);
@@ -382,12 +412,6 @@ private Q_SLOTS:
     void observacao() {
         test::ScriptedPrompts p;
         TFrmManutencaoVendas* f = abre();
-        const QAbstractItemModel* m = f->GridVendas1->model();
-        auto foca = [&](qint64 numero) {
-            for (int r = 0; r < m->rowCount(); ++r)
-                if (m->index(r, 0).data().toLongLong() == numero)
-                    f->GridVendas1->setCurrentIndex(m->index(r, 0));
-        };
         bool habilitado = true;
         auto naJanela = [&](const std::function<void(TFrmManutencaoVendasObs&)>& passos) {
             QTimer::singleShot(0, [&] {
@@ -399,7 +423,7 @@ private Q_SLOTS:
             });
             f->observacao->click();
         };
-        foca(ontemAberta);
+        foca(f, ontemAberta);
         naJanela([](TFrmManutencaoVendasObs& d) {
             d.obs2->setText(S("LEVAR NA SEXTA"));
             d.Confirmar->click();
@@ -411,11 +435,59 @@ private Q_SLOTS:
             d.Cancelar->click();
         });
         QCOMPARE(coluna(ontemAberta, "obs2"), S("LEVAR NA SEXTA"));
-        foca(hojeLancada);
+        foca(f, hojeLancada);
         naJanela([](TFrmManutencaoVendasObs& d) { d.Cancelar->click(); });
         QVERIFY(!habilitado);
         CONFERE(p);
         fecha();
+    }
+
+    // "Inserir Especificações", on a booked sale too: the typed text stored and shown; a cancel or a
+    // text longer than the column writes nothing.
+    void especificacoes() {
+        fecha();
+        TFrmManutencaoVendas* f = abre();
+        foca(f, hojeLancada);
+        const QAbstractItemModel* m = f->GridVendas1->model();
+        const QString titulo = S("Informe o Código de Rastreio"), campo = S("Código de Rastreio");
+        test::ScriptedPrompts p;
+        p.expectInput(titulo, campo, {}, S("BR123456789 CAIXA 2"));
+        f->InserirCdigoRastreio1->trigger();
+        CONFERE(p);
+        QCOMPARE(coluna(hojeLancada, "codigo_rastreio"), S("BR123456789 CAIXA 2"));
+        QCOMPARE(f->VendaFocada(), hojeLancada);
+        QCOMPARE(m->index(f->LinhaFocada(), 17).data().toString(), S("BR123456789 CAIXA 2"));
+        p.expectInput(titulo, campo, {}, std::nullopt);
+        f->InserirCdigoRastreio1->trigger();
+        p.expectInput(titulo, campo, {}, QString(61, u'X'));
+        p.expect(S("As especificações podem ter no máximo 60 caracteres."));
+        f->InserirCdigoRastreio1->trigger();
+        CONFERE(p);
+        QCOMPARE(coluna(hojeLancada, "codigo_rastreio"), S("BR123456789 CAIXA 2"));
+        fecha();
+    }
+
+    // The grid's column order, widths and hidden columns come back on the next opening.
+    void layoutGrade() {
+        fecha();
+        QFile::remove(ArquivoGradeManutencaoVendas());
+        TFrmManutencaoVendas* f = abre();
+        QHeaderView* h = f->GridVendas1->horizontalHeader();
+        h->resizeSection(9, 333);
+        f->GridVendas1->setColumnHidden(16, true);
+        h->moveSection(h->visualIndex(2), 0);
+        fecha();
+        QVERIFY(QFile::exists(ArquivoGradeManutencaoVendas()));
+        QCOMPARE(QFileInfo(ArquivoGradeManutencaoVendas()).fileName(), S("ConfgridManuVenda.ini"));
+        f = abre();
+        h = f->GridVendas1->horizontalHeader();
+        QCOMPARE(h->sectionSize(9), 333);
+        QVERIFY(f->GridVendas1->isColumnHidden(16));
+        QVERIFY(!f->GridVendas1->isColumnHidden(15));
+        QCOMPARE(h->visualIndex(2), 0);
+        QCOMPARE(h->visualIndex(0), 1);
+        fecha();
+        QFile::remove(ArquivoGradeManutencaoVendas());
     }
 
     // The export from the pop-up menu: every sale of the period whatever the customer filter, the
