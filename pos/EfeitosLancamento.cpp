@@ -1,5 +1,6 @@
 #include "pos/EfeitosLancamento.h"
 
+#include "pos/BoletosLancamento.h"
 #include "pos/GanchoCaixaVenda.h"
 
 #include <QStringList>
@@ -143,8 +144,6 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
     sql += S(" WHERE codigo = :pCod ");
     k.c.exec(sql, p);
 }
-
-void EfeitoBoletos(TContextoLancamento&) {}
 
 void EfeitoEstoque(TContextoLancamento& k) {
     const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
@@ -374,6 +373,9 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
                                              QVariant::fromValue(valor), hoje, false);
         if (hoje)
             EntradaCaixa(k, receber, abc, valor);
+        else if (vencimento)
+            AnotaParcelaBoleto(
+                k, {receber, int(parcelas.integerOr(i, S("numero_parcela"), i + 1)), *vencimento, valor});
         k.c.exec(S("INSERT INTO vendas3 (numero, vencimento, valor, numero_parcela, receber) SELECT :pNum, "
                    "vencimento, valor, numero_parcela, :pRec FROM ") +
                      k.tabelas.sql(TabelaVenda::Vendas3) + S(" WHERE pk = :pPk"),
