@@ -24,8 +24,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cstdio>
-#include <latch>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -132,10 +133,15 @@ void PreencheVenda(Estacao& e, qint64 conta, const QString& pastaBancos, pos::TV
                           S("13.000-000"), pastaBancos, pastaBancos};
 }
 
-void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos) {
+// `pronto` runs once the sale is in the work tables, `feito` once it is booked: the eight stations
+// wait there for each other, so that they book at the same moment.
+void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos,
+           const std::function<void()>& pronto = {}, const std::function<void()>& feito = {}) {
     for (int i = 0; i < vendas; ++i) {
         pos::TVendaTela tela;
         PreencheVenda(e, conta, pastaBancos, tela);
+        if (pronto)
+            pronto();
         const qsizetype antes = e.bancada->avisos.avisos().size();
         QElapsedTimer t;
         t.start();
@@ -154,6 +160,8 @@ void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos) {
             e.erros << QString::fromUtf8(x.what());
         }
         e.avisos += int(e.bancada->avisos.avisos().size() - antes);
+        if (feito)
+            feito();
     }
 }
 
@@ -240,32 +248,37 @@ int main(int argc, char** argv) {
             e->segundos = 0;
             e->rodadas = 0;
         }
-        std::latch partida(kEstacoes);
+        // Each round: every station fills its sale, then all book together; the rounds' booking
+        // times add up to the time the eight took.
+        QElapsedTimer rodada;
+        double segundosOito = 0;
+        auto inicio = [&rodada]() noexcept { rodada.start(); };
+        auto fim = [&rodada, &segundosOito]() noexcept {
+            segundosOito += double(rodada.nsecsElapsed()) / 1e9;
+        };
+        std::barrier prontas(kEstacoes, inicio);
+        std::barrier feitasTodas(kEstacoes, fim);
         std::vector<std::thread> fios;
-        QElapsedTimer parede;
-        parede.start();
         for (auto& e : oito)
-            fios.emplace_back([&e, &partida, conta, pastaBancos] {
-                partida.arrive_and_wait();
-                Vende(*e, kVendasPorEstacao, conta, pastaBancos);
+            fios.emplace_back([&e, &prontas, &feitasTodas, conta, pastaBancos] {
+                Vende(
+                    *e, kVendasPorEstacao, conta, pastaBancos, [&prontas] { prontas.arrive_and_wait(); },
+                    [&feitasTodas] { feitasTodas.arrive_and_wait(); });
             });
         for (auto& f : fios)
             f.join();
-        const double paredeS = double(parede.elapsed()) / 1000.0;
-        double porSegundoOito = 0;
         int feitas = 0, reRodadas = 0;
         std::vector<qint64> todos;
         for (auto& e : oito) {
-            porSegundoOito += double(e->tempos.size()) / e->segundos;
             feitas += int(e->tempos.size());
             reRodadas += e->rodadas - int(e->tempos.size());
             todos.insert(todos.end(), e->tempos.begin(), e->tempos.end());
         }
+        const double porSegundoOito = double(feitas) / segundosOito;
         std::printf(
-            "eight stations, %d sales: %.1f bookings/s in total (sum of each station's rate while booking; "
-            "%.1f/s by the wall clock with the filling), median %.1f ms, p95 %.1f ms, %d re-run after a "
-            "deadlock or lock time-out\n",
-            feitas, porSegundoOito, double(feitas) / paredeS, double(Percentil(todos, 0.5)) / 1000.0,
+            "eight stations at once, %d sales in %d rounds: %.1f bookings/s in total, median %.1f ms, p95 "
+            "%.1f ms, %d re-run after a deadlock or lock time-out\n",
+            feitas, kVendasPorEstacao, porSegundoOito, double(Percentil(todos, 0.5)) / 1000.0,
             double(Percentil(todos, 0.95)) / 1000.0, reRodadas);
 
         // pgbench on the same cluster.
@@ -348,8 +361,7 @@ int main(int argc, char** argv) {
             static_cast<long long>(movimentos), static_cast<long long>(protocolos),
             static_cast<long long>(nossos), static_cast<long long>(boletosRec),
             static_cast<long long>(estoqueErrado), falhas, avisos);
-        // The 10 warm-up sales are in the database too.
-        const bool integro = vendas == reportadas + 10 && unicas == reportadas && incompletas == 0 &&
+        const bool integro = vendas == reportadas && unicas == reportadas && incompletas == 0 &&
                              movimentos == vendas && protocolos == vendas && nossos == boletosRec &&
                              boletosRec == 2 * vendas && estoqueErrado == 0 && falhas == 0 && avisos == 0;
         std::printf("target: database consistent, nothing twice, no operator error: %s\n",

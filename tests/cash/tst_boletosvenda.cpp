@@ -10,9 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <latch>
-#include <thread>
-
 // The boletos of a booked credit sale: the `boletos` row with its payer and beneficiary, one title
 // per installment not paid at the counter with the account's next nosso número, the receivable
 // links, and nothing of it left by a booking that did not commit.
@@ -315,15 +312,7 @@ private Q_SLOTS:
     // número is given twice.
     void oitoEstacoesNumaConta() {
         constexpr int kEstacoes = 8;
-        struct Estacao {
-            std::unique_ptr<TTabelasVenda> tabelas;
-            std::unique_ptr<db::Connection> conexao;
-            std::unique_ptr<test::BancadaLancamento> bancada;
-            TVendaTela tela;
-            TResultadoLancamento resultado;
-            QString erro;
-        };
-        std::vector<Estacao> e(kEstacoes);
+        std::vector<test::EstacaoSimultanea> e(kEstacoes);
         for (int i = 0; i < kEstacoes; ++i) {
             e[i].tabelas = std::make_unique<TTabelasVenda>(QString::number(i + 1));
             CriaTabelasVenda(c(), *e[i].tabelas);
@@ -332,21 +321,9 @@ private Q_SLOTS:
             e[i].conexao = tdb->connect();
             e[i].bancada = std::make_unique<test::BancadaLancamento>(*e[i].conexao);
         }
-        std::latch partida(kEstacoes);
-        std::vector<std::thread> fios;
-        for (Estacao& x : e)
-            fios.emplace_back([&x, &partida] {
-                partida.arrive_and_wait();
-                try {
-                    x.resultado = LancarVenda(*x.conexao, *x.tabelas, x.tela, x.bancada->servicos);
-                } catch (const std::exception& ex) {
-                    x.erro = QString::fromUtf8(ex.what());
-                }
-            });
-        for (auto& f : fios)
-            f.join();
+        test::LancaAoMesmoTempo(e);
         QSet<QString> nossos;
-        for (const Estacao& x : e) {
+        for (const test::EstacaoSimultanea& x : e) {
             QCOMPARE(x.erro, QString());
             QVERIFY(x.resultado.concluida);
             QCOMPARE(x.bancada->avisos.textos(), QStringList());
@@ -361,7 +338,7 @@ private Q_SLOTS:
             QStringList{S("24|24|1001|1024")});
         QCOMPARE(linhas(S("SELECT count(*), max(nosso_numero_seq) FROM nosso_numero")),
                  QStringList{S("1|1024")});
-        for (Estacao& x : e)
+        for (test::EstacaoSimultanea& x : e)
             x.conexao.reset();
     }
 };
