@@ -134,7 +134,7 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
         // The credit the payment counted must still be the customer's: another station may have
         // spent it since the payment was taken.
         const auto atual = k.c.exec(S("SELECT COALESCE(credito_compra, 0) AS credito FROM clientes "
-                                      "WHERE codigo = :pCod FOR UPDATE"),
+                                      "WHERE codigo = :pCod FOR NO KEY UPDATE"),
                                     {p[3]});
         if (atual.rows() == 0 || atual.decimalOr(0, S("credito")) != k.venda.Credito_compra)
             throw TRecusaLancamento(kCreditoAlterado);
@@ -153,12 +153,15 @@ void EfeitoEstoque(TContextoLancamento& k) {
     const db::Params num = {{S("pNum"), k.numero}};
 
     // Every product row this sale changes is locked first, in code order, so that two stations
-    // selling the same products wait on each other instead of deadlocking.
-    k.c.exec(
-        S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") + w2 +
-            S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
-              "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR UPDATE"),
-        num);
+    // selling the same products wait on each other instead of deadlocking. The lock is the one the
+    // stock update takes (no key changes): the sale lines written earlier hold a key-share lock on
+    // their products, which a full row lock would have to wait for, in a circle with another
+    // station that sells the same products.
+    k.c.exec(S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") + w2 +
+                 S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
+                   "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO "
+                   "KEY UPDATE"),
+             num);
 
     const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
     BaixaProdutos(k,
