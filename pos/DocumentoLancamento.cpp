@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/fiscal/Sat.h"
 #include "platform/fiscal/TransmissaoNFCe.h"
+#include "pos/BoletosLancamento.h"
 #include "pos/EfeitosLancamento.h"
 #include "pos/GanchoImpressaoVenda.h"
 
@@ -16,14 +17,23 @@ QString S(const char* t) {
 
 constexpr int kTipoOtica = 2;
 
-// What other stations share, as late as its first reader allows.
-void Compartilhados(TContextoLancamento& k, const TServicosEmUso& s) {
-    GravaProtocolo(k);
-    s.etapa(TEtapaLancamento::Protocolo);
+// What other stations share, as late as its first reader allows. The rows every booking takes
+// (the day's protocol, then the boleto counter) come last, so that stations selling other products
+// to other customers wait on each other only for the end of their bookings.
+void NossoNumero(TContextoLancamento& k, const TServicosEmUso& s) {
+    NumeraBoletosVenda(k);
+    s.etapa(TEtapaLancamento::NossoNumero);
+}
+
+void Compartilhados(TContextoLancamento& k, const TServicosEmUso& s, bool comNossoNumero = true) {
     EfeitoClienteCredito(k);
     s.etapa(TEtapaLancamento::ClienteCredito);
     EfeitoEstoque(k);
     s.etapa(TEtapaLancamento::Estoque);
+    GravaProtocolo(k);
+    s.etapa(TEtapaLancamento::Protocolo);
+    if (comNossoNumero)
+        NossoNumero(k, s);
 }
 
 TVendaImpressao ParaImprimir(const TContextoLancamento& k, bool linhasLancadas) {
@@ -39,7 +49,8 @@ TDocumentoPendente Pendente(const TContextoLancamento& k) {
 }
 
 TDesfecho Cupom(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUso& s, TAndamento& a) {
-    Compartilhados(k, s);
+    // The coupon prints the protocol but not the boletos' numbers: their counter waits for it.
+    Compartilhados(k, s, false);
     bool impresso = false;
     try {
         impresso = s.impressao->ImprimirVenda(k.c, ParaImprimir(k, false));
@@ -55,6 +66,7 @@ TDesfecho Cupom(TContextoLancamento& k, db::Transaction& tr, const TServicosEmUs
     a.documento.numero =
         k.c.exec(S("SELECT documento FROM vendas1 WHERE numero = :pNum"), {{S("pNum"), k.numero}}).text(0, 0);
     s.etapa(TEtapaLancamento::Documento);
+    NossoNumero(k, s);
     return TDesfecho::Confirmada;
 }
 
@@ -162,6 +174,13 @@ bool AposConfirmar(TContextoLancamento& k, const TServicosEmUso& s, const TAndam
     } else if (k.venda.np == u"C") {
         for (const QString& m : k.venda.impressao.avisosCupom)
             avisa(T::Alerta, m);
+        // What the printing asks of the operator comes now that no lock of the sale is held.
+        try {
+            s.impressao->ConcluirVenda(k.c, ParaImprimir(k, false));
+        } catch (const std::exception&) {
+            avisa(T::Alerta, S("Não Foi Possível Efetuar A Impressão !\r\nVá em manutenção vendas e imprima "
+                               "novamente!"));
+        }
         avisa(T::Informacao, QString::fromUtf8(kVendaLancada));
     } else if (k.venda.np == u"S") {
         if (!a.xmlTransmitido) {

@@ -1,5 +1,6 @@
 #include "pos/EfeitosLancamento.h"
 
+#include "pos/BoletosLancamento.h"
 #include "pos/GanchoCaixaVenda.h"
 
 #include <QStringList>
@@ -133,7 +134,7 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
         // The credit the payment counted must still be the customer's: another station may have
         // spent it since the payment was taken.
         const auto atual = k.c.exec(S("SELECT COALESCE(credito_compra, 0) AS credito FROM clientes "
-                                      "WHERE codigo = :pCod FOR UPDATE"),
+                                      "WHERE codigo = :pCod FOR NO KEY UPDATE"),
                                     {p[3]});
         if (atual.rows() == 0 || atual.decimalOr(0, S("credito")) != k.venda.Credito_compra)
             throw TRecusaLancamento(kCreditoAlterado);
@@ -144,8 +145,6 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
     k.c.exec(sql, p);
 }
 
-void EfeitoBoletos(TContextoLancamento&) {}
-
 void EfeitoEstoque(TContextoLancamento& k) {
     const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
     const auto orc = k.c.exec(S("select retirar_estoque from parametros_orcamento where estacao = :pEst"),
@@ -154,12 +153,15 @@ void EfeitoEstoque(TContextoLancamento& k) {
     const db::Params num = {{S("pNum"), k.numero}};
 
     // Every product row this sale changes is locked first, in code order, so that two stations
-    // selling the same products wait on each other instead of deadlocking.
-    k.c.exec(
-        S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") + w2 +
-            S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
-              "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR UPDATE"),
-        num);
+    // selling the same products wait on each other instead of deadlocking. The lock is the one the
+    // stock update takes (no key changes): the sale lines written earlier hold a key-share lock on
+    // their products, which a full row lock would have to wait for, in a circle with another
+    // station that sells the same products.
+    k.c.exec(S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") + w2 +
+                 S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
+                   "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO "
+                   "KEY UPDATE"),
+             num);
 
     const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
     BaixaProdutos(k,
@@ -374,6 +376,9 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
                                              QVariant::fromValue(valor), hoje, false);
         if (hoje)
             EntradaCaixa(k, receber, abc, valor);
+        else if (vencimento)
+            AnotaParcelaBoleto(
+                k, {receber, int(parcelas.integerOr(i, S("numero_parcela"), i + 1)), *vencimento, valor});
         k.c.exec(S("INSERT INTO vendas3 (numero, vencimento, valor, numero_parcela, receber) SELECT :pNum, "
                    "vencimento, valor, numero_parcela, :pRec FROM ") +
                      k.tabelas.sql(TabelaVenda::Vendas3) + S(" WHERE pk = :pPk"),

@@ -38,8 +38,6 @@ void CreditoCabecalho(TContextoLancamento& k);
 // The customer's last purchase, salesperson and points, and the store credit; refused when the
 // credit the payment counted was spent by another sale meanwhile.
 void EfeitoClienteCredito(TContextoLancamento& k);
-// The sale's boleto row and the boleto component.
-void EfeitoBoletos(TContextoLancamento& k);
 // Stock and its history for the lines, kit components, sizes and colours and lots; the
 // consignment line returned.
 void EfeitoEstoque(TContextoLancamento& k);

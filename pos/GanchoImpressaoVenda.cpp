@@ -15,6 +15,8 @@ bool TImpressaoVenda::ImprimirVenda(db::Connection&, const TVendaImpressao&) {
     return false;
 }
 
+void TImpressaoVenda::ConcluirVenda(db::Connection&, const TVendaImpressao&) {}
+
 bool TImpressaoVenda::ImprimirVendaOtica(db::Connection&, const TVendaImpressao&, int) {
     return false;
 }

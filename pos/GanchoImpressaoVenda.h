@@ -48,8 +48,12 @@ public:
     // Prints the sale by the station's settings; true when it was printed. For a coupon ("C") it is
     // called inside the booking's transaction, before the commit: it prints the fiscal coupon,
     // writes the coupon's number into the booked header's `documento` through `c`, and must ask
-    // nothing (the booking shows its messages once the transaction is over).
+    // nothing (the booking shows its messages once the transaction is over, and calls
+    // `ConcluirVenda` for the rest).
     virtual bool ImprimirVenda(db::Connection& c, const TVendaImpressao& venda);
+    // After the commit of a coupon sale, before the booking says it is booked: what the printing
+    // asks and prints once no lock is held (the boletos), and the CPF/CNPJ cleared.
+    virtual void ConcluirVenda(db::Connection& c, const TVendaImpressao& venda);
     // The optical shop's receipt, copy `via` (1 or 2); true when it was printed.
     virtual bool ImprimirVendaOtica(db::Connection& c, const TVendaImpressao& venda, int via);
 };

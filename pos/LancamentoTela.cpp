@@ -45,6 +45,14 @@ TVendaTela EstadoLancamento(TFrmInclusaoVendas& f, TOrigemMesa origem, bool cons
     v.impressao.Nome_Mecanico = cab.Nome_Mecanico->text();
     v.impressao.algum_Produto_FP = f.Pagamento && f.Pagamento->algum_Produto_FP;
     v.impressao.Total_receber_cartao_desconto_maquina = f.Total_receber_cartao_desconto_maquina;
+    const TParametros& nfe = f.Menu().ParametrosNFE;
+    v.empresaBoleto.bairro = nfe.text(QStringLiteral("EMITENTE_BAIRRO"));
+    v.empresaBoleto.complemento = nfe.text(QStringLiteral("EMITENTE_COMPLEMENTO"));
+    v.empresaBoleto.logradouro = nfe.text(QStringLiteral("EMITENTE_LOGRADOURO"));
+    v.empresaBoleto.telefone = nfe.text(QStringLiteral("EMITENTE_TELEFONE"));
+    v.empresaBoleto.cep = nfe.text(QStringLiteral("EMITENTE_CEP"));
+    v.empresaBoleto.pathBancos = f.Menu().ParametrosBoleto.text(QStringLiteral("path_bancos"));
+    v.empresaBoleto.pastaPrograma = f.Menu().PastaExecutavel();
     return v;
 }
 

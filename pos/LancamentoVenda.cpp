@@ -1,7 +1,9 @@
 #include "pos/LancamentoVenda.h"
 
+#include "platform/boleto/Boleto.h"
 #include "platform/core/Clock.h"
 #include "platform/fiscal/Sat.h"
+#include "pos/BoletosLancamento.h"
 #include "pos/DocumentoLancamento.h"
 #include "pos/EfeitosLancamento.h"
 #include "pos/GanchoImpressaoVenda.h"
@@ -59,6 +61,7 @@ public:
         : c_(c), tabelas_(tabelas), venda_(venda) {
         s_.s = s;
         s_.impressao = s.impressao ? s.impressao : &ImpressaoVenda();
+        componente_ = s.componenteBoleto ? s.componenteBoleto : &boleto::ComponentePrincipal();
         if (!s_.s.avisar)
             s_.s.avisar = AvisoLancamentoPadrao;
         if (!s_.s.perguntar)
@@ -71,8 +74,8 @@ public:
         TAndamento a;
         for (int tentativa = 1;; ++tentativa) {
             a = TAndamento();
-            TContextoLancamento k{c_, tabelas_, venda_, Clock::today(), Clock::time(), {}, 0, 0, 0,
-                                  0,  {},       {}};
+            TContextoLancamento k{c_, tabelas_, venda_, Clock::today(), Clock::time(), {}, 0, 0, 0, 0,
+                                  {}, {},       {}};
             try {
                 TDesfecho d;
                 {
@@ -80,12 +83,16 @@ public:
                     Linhas(k);
                     d = EmiteEConfirma(k, tr, s_, a);
                 }
+                if (d != TDesfecho::Confirmada)
+                    DescartaTitulos(k);
                 return Desfecho(k, a, d);
             } catch (const TRecusaLancamento& r) {
+                DescartaTitulos(k);
                 Perdido(a, r.message());
                 avisa(TAvisoLancamento::Tipo::Alerta, r.message());
                 return {};
             } catch (const std::exception& e) {
+                DescartaTitulos(k);
                 if (Conflito(e) && !a.documentoSaiu && tentativa < kTentativas)
                     continue;
                 Perdido(a, Mensagem(e));
@@ -96,6 +103,13 @@ public:
     }
 
 private:
+    // A booking that did not commit leaves no title to be offered for printing.
+    static void DescartaTitulos(TContextoLancamento& k) {
+        if (k.boletos)
+            k.boletos->componente->ListadeBoletos.clear();
+        k.boletos.reset();
+    }
+
     void avisa(TAvisoLancamento::Tipo tipo, const QString& texto, const QString& local = QString()) {
         s_.s.avisar({tipo, texto, local});
     }
@@ -111,6 +125,11 @@ private:
         venda_.np = np;
         if (ContadorProtocoloDia(c_, Clock::today(), false) >= 9999) {
             avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kLimiteProtocolo));
+            return false;
+        }
+        boleto_ = ConfereBoletoVenda(c_, tabelas_, venda_);
+        if (boleto_.recusa) {
+            avisa(TAvisoLancamento::Tipo::Alerta, *boleto_.recusa);
             return false;
         }
         if (np == u"S") {
@@ -159,7 +178,8 @@ private:
         s_.etapa(E::Comissao);
         MarcaOrdemServico(k);
         s_.etapa(E::OrdemServico);
-        EfeitoBoletos(k);
+        if (boleto_.comBoleto)
+            GravaBoletoVenda(k, *componente_, boleto_.pastaLogos);
         s_.etapa(E::Boletos);
         GravaLinhasVenda(k);
         s_.etapa(E::Linhas);
@@ -244,6 +264,8 @@ private:
     const TTabelasVenda& tabelas_;
     TVendaTela& venda_;
     TServicosEmUso s_;
+    boleto::Componente* componente_ = nullptr;
+    TConferenciaBoleto boleto_;
 };
 
 } // namespace

@@ -20,6 +20,10 @@ class DispositivoSAT;
 class TransmissorNFCe;
 } // namespace tulvar::fiscal
 
+namespace tulvar::boleto {
+class Componente;
+}
+
 namespace tulvar::pos {
 
 // The screen a table or room sale came from; the table and room screens say it when they hand the
@@ -29,6 +33,14 @@ enum class TOrigemMesa { Desconhecida, Mesa, Apartamento };
 // The down payment of a credit sale as the payment dialog left it, and the sale's change.
 struct TEntradaLancamento {
     Decimal dinheiro, cartao, cheque_bom, cheque_pre, ticket, outros, troco, vale_compra;
+};
+
+// The company as beneficiary of its boletos (the main window's fiscal settings) and where the
+// station keeps its bank files.
+struct TEmpresaBoleto {
+    QString bairro, complemento, logradouro, telefone, cep;
+    QString pathBancos;    // `parametros_boleto.path_bancos` of the station
+    QString pastaPrograma; // where the "Bancos" folder is made when that one is missing
 };
 
 // What the booking reads of the sale screen, and the fields it resets once a sale is booked.
@@ -58,6 +70,7 @@ struct TVendaTela {
     bool mostrarPrimeiraPagina = false;
     // What the printing reads of the screen; it says there when the CPF/CNPJ field is to be emptied.
     TTelaImpressao impressao;
+    TEmpresaBoleto empresaBoleto;
 };
 
 // The places of the booking, in the order of its steps; a test hook may stop the booking after
@@ -74,9 +87,10 @@ enum class TEtapaLancamento {
     Orcamento,         // the pulled quote marked sold
     Mesa,              // the restaurant table or hotel room released
     Documento,         // the fiscal document issued (coupon printed, CF-e or NFC-e accepted)
-    Protocolo,         // the protocol of the day
     ClienteCredito,    // the customer and the store credit
     Estoque,           // stock of the lines, kit components, sizes and colours, lots
+    Protocolo,         // the protocol of the day
+    NossoNumero,       // the boletos' numbers drawn, their titles and receivable links
     Confirmacao,       // everything written, right before the commit
 };
 
@@ -98,6 +112,8 @@ struct TServicosLancamento {
     fiscal::DispositivoSAT* sat = nullptr;
     fiscal::TransmissorNFCe* nfce = nullptr;
     TImpressaoVenda* impressao = nullptr;
+    // The boleto component the titles go to (the main window's when empty).
+    boleto::Componente* componenteBoleto = nullptr;
     // `GerarVendaSAT`: writes the CF-e's XML into `XML_GERADO` of the header work row.
     std::function<void(db::Connection&, const TTabelasVenda&)> GerarVendaSAT;
     // `GerarVendaNFCe`: before the transaction, reads and checks the sale and prepares the NFC-e

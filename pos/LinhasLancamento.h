@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,8 @@
 // Everything here runs inside the booking's transaction.
 
 namespace tulvar::pos {
+
+struct TBoletosLancamento;
 
 // A booking the data refuses (the order sold elsewhere, the day's protocols used up): the
 // operator reads the message alone, the sale stays on the screen, nothing is written.
@@ -46,6 +49,8 @@ struct TContextoLancamento {
     QString tipo;
     // The receivables written, which take the protocol once it is drawn.
     std::vector<qint64> receber = {};
+    // The boletos of the sale, from the boleto step on.
+    std::shared_ptr<TBoletosLancamento> boletos = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.

@@ -215,6 +215,18 @@ struct TDespacho {
             s.ImprimirEtiqueta(k);
     }
 
+    void Boletos() {
+        if (venda.boleto == QLatin1String("S") && Pergunta(S("Deseja imprimir o(s) Boleto(s) ?")))
+            s.ImprimirBoletos(k);
+    }
+
+    void LimpaCpfCnpj() {
+        if (tela) {
+            tela->vr_cpf_cnpj.clear();
+            tela->limparCpfCnpj = true;
+        }
+    }
+
     void Manutencao(qint64 numero) {
         Abre(numero);
         const QString codigo = Param.text(S("impressora")).left(2);
@@ -241,6 +253,8 @@ bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpr
         tela->avisosCupom.clear();
     // Until the coupon is printed a failure is the coupon's: the booking must not commit it.
     bool cupomPendente = np == QLatin1String("C");
+    // A coupon sale is printed inside the booking's transaction: what may ask waits for the commit.
+    const bool dentroDoLancamento = np == QLatin1String("C");
     try {
         d.Abre(numero);
         const TVendaImpressa& v = d.venda;
@@ -270,18 +284,28 @@ bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpr
             d.Recibo();
             d.Etiqueta();
         }
-        if (v.boleto == QLatin1String("S") && Pergunta(S("Deseja imprimir o(s) Boleto(s) ?")))
-            servicos.ImprimirBoletos(d.k);
+        if (!dentroDoLancamento)
+            d.Boletos();
     } catch (const std::exception&) {
         if (cupomPendente)
             return false;
         d.Avisa();
     }
-    if (tela) {
-        tela->vr_cpf_cnpj.clear();
-        tela->limparCpfCnpj = true;
-    }
+    if (!dentroDoLancamento)
+        d.LimpaCpfCnpj();
     return true;
+}
+
+void ConcluirImpressaoVenda(db::Connection& c, const TAmbienteImpressao& ambiente,
+                            TServicosImpressao& servicos, qint64 numero, pos::TTelaImpressao* tela) {
+    TDespacho d{TCopiaImpressao::TelaVenda, c, ambiente, servicos, tela};
+    try {
+        d.Abre(numero);
+        d.Boletos();
+    } catch (const std::exception&) {
+        d.Avisa();
+    }
+    d.LimpaCpfCnpj();
 }
 
 void ImprimirVendaOtica(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& servicos,

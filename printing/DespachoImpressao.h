@@ -18,6 +18,10 @@ struct TTelaImpressao;
 // is shown once ("Não Foi Possível Efetuar A Impressão !" and the way to print it again); the
 // sale stays booked. At the end `tela->limparCpfCnpj` tells the screen to empty its CPF/CNPJ.
 //
+// A coupon sale (`np` "C") is printed inside the booking's transaction and asks nothing there: the
+// boleto question, its printing and the CPF/CNPJ clearing wait for `ConcluirImpressaoVenda`, which
+// the booking calls once it has committed.
+//
 // Sales list (`ManutencaoVendas`): one copy of the stored sale's receipt and the label question;
 // errors reach the caller. The result is always true.
 
@@ -28,6 +32,11 @@ extern const char* const kFalhaImpressao;
 bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpressao& ambiente,
                    TServicosImpressao& servicos, qint64 numero, const QString& np = QString(),
                    pos::TTelaImpressao* tela = nullptr);
+
+// After the commit of a coupon sale: the boleto question and printing, then the CPF/CNPJ cleared.
+// An error is shown once, as in the dispatch.
+void ConcluirImpressaoVenda(db::Connection& c, const TAmbienteImpressao& ambiente,
+                            TServicosImpressao& servicos, qint64 numero, pos::TTelaImpressao* tela);
 
 // The optical shop's receipt of a booked order, copy `via`, with the same settings and working
 // values as the dispatch's. Errors reach the caller.

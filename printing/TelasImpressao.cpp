@@ -21,6 +21,9 @@ public:
         return printing::ImprimirVenda(TCopiaImpressao::TelaVenda, c, AmbienteAtual(), ServicosImpressao(),
                                        venda.numero, venda.np, venda.tela);
     }
+    void ConcluirVenda(db::Connection& c, const pos::TVendaImpressao& venda) override {
+        printing::ConcluirImpressaoVenda(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela);
+    }
     bool ImprimirVendaOtica(db::Connection& c, const pos::TVendaImpressao& venda, int via) override {
         // The optical receipt's own work prints it; until then it fails, and the booking says so.
         printing::ImprimirVendaOtica(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela, via);

@@ -158,6 +158,9 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "BOLETOS", "sacado_nome_cidade", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_complemento", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "cedente_complemento", 100, 1, false},
+    // The payer's name and street come whole from the customer register.
+    {Tipo::Texto, "BOLETOS", "sacado_nome", 100, 1, false},
+    {Tipo::Texto, "BOLETOS", "sacado_endereco", 100, 1, false},
     // Passwords replayed to outside services are stored protected, longer than the clear text.
     {Tipo::Texto, "PARAMETROS_SPC", "SENHA_ACESSO", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_SMS", "SENHA", 250, 1, false},

@@ -22,7 +22,7 @@ const QStringList kPlataforma = {
     QStringLiteral("platform/core"),   QStringLiteral("platform/serial"), QStringLiteral("platform/db"),
     QStringLiteral("platform/net"),    QStringLiteral("platform/ui"),     QStringLiteral("platform/print"),
     QStringLiteral("platform/report"), QStringLiteral("platform/users"),  QStringLiteral("platform/fiscal"),
-    QStringLiteral("platform/zip"),    QStringLiteral("platform/sheet")};
+    QStringLiteral("platform/zip"),    QStringLiteral("platform/sheet"),  QStringLiteral("platform/boleto")};
 
 // What each subsystem folder needs directly. Every subsystem stands on the start-up's data
 // module and the shell; the shell's windows stand on the start-up's data module, and the

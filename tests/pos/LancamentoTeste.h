@@ -11,7 +11,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include <latch>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace tulvar::test {
 
@@ -34,6 +37,33 @@ inline QStringList LinhasConsulta(db::Connection& c, const QString& sql, const d
         l << cel.join(u'|');
     }
     return l;
+}
+
+// A station booking at the same moment as others, on a connection of its own.
+struct EstacaoSimultanea {
+    std::unique_ptr<pos::TTabelasVenda> tabelas;
+    std::unique_ptr<db::Connection> conexao;
+    std::unique_ptr<BancadaLancamento> bancada;
+    pos::TVendaTela tela;
+    pos::TResultadoLancamento resultado;
+    QString erro; // what the booking raised
+};
+
+// Every station's booking on a thread of its own, all released together.
+inline void LancaAoMesmoTempo(std::vector<EstacaoSimultanea>& estacoes) {
+    std::latch partida(std::ptrdiff_t(estacoes.size()));
+    std::vector<std::thread> fios;
+    for (EstacaoSimultanea& x : estacoes)
+        fios.emplace_back([&x, &partida] {
+            partida.arrive_and_wait();
+            try {
+                x.resultado = pos::LancarVenda(*x.conexao, *x.tabelas, x.tela, x.bancada->servicos);
+            } catch (const std::exception& ex) {
+                x.erro = QString::fromUtf8(ex.what());
+            }
+        });
+    for (auto& f : fios)
+        f.join();
 }
 
 class BaseLancamento : public QObject {

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -61,15 +60,7 @@ private Q_SLOTS:
     }
     void estacoesAoMesmoTempo() {
         QFETCH(int, estacoes);
-        struct Estacao {
-            std::unique_ptr<TTabelasVenda> tabelas;
-            std::unique_ptr<db::Connection> conexao;
-            std::unique_ptr<test::BancadaLancamento> bancada;
-            TVendaTela tela;
-            TResultadoLancamento resultado;
-            QString erro;
-        };
-        std::vector<Estacao> e(estacoes);
+        std::vector<test::EstacaoSimultanea> e(estacoes);
         for (int i = 0; i < estacoes; ++i) {
             // Orders and CF-e alternate: the device's stations take their protocol after the device.
             const QString np = i % 2 == 0 ? S("P") : S("S");
@@ -79,21 +70,9 @@ private Q_SLOTS:
             e[i].tela.np = np;
             e[i].tela.bSAT = true;
         }
-        std::latch partida(estacoes);
-        std::vector<std::thread> fios;
-        for (Estacao& x : e)
-            fios.emplace_back([&x, &partida] {
-                partida.arrive_and_wait();
-                try {
-                    x.resultado = LancarVenda(*x.conexao, *x.tabelas, x.tela, x.bancada->servicos);
-                } catch (const std::exception& ex) {
-                    x.erro = QString::fromUtf8(ex.what());
-                }
-            });
-        for (auto& f : fios)
-            f.join();
+        test::LancaAoMesmoTempo(e);
         QSet<qint64> numeros, protocolosVistos;
-        for (const Estacao& x : e) {
+        for (const test::EstacaoSimultanea& x : e) {
             QCOMPARE(x.erro, QString());
             QVERIFY(x.resultado.concluida);
             QCOMPARE(x.bancada->avisos.textos(), QStringList());
@@ -127,7 +106,7 @@ private Q_SLOTS:
                 anterior = h.decimalOr(i, S("qtd_nova"));
             }
         }
-        for (Estacao& x : e)
+        for (test::EstacaoSimultanea& x : e)
             x.conexao.reset();
     }
 

@@ -118,6 +118,33 @@ private Q_SLOTS:
         QCOMPARE(b->avisos.textos(), QStringList{QString::fromUtf8(kVendaLancada)});
     }
 
+    // What the printing asks (the boletos, the CPF clearing) comes once the sale is committed and
+    // before it is told booked; a coupon not printed never gets there.
+    void cupomConcluidoDepoisDoCommit() {
+        prepara(S("C"));
+        qint64 vendasVistas = -1;
+        int avisosAntes = -1;
+        const auto outra = tdb->connect();
+        b->impressao.aoConcluir = [&] {
+            vendasVistas = outra->exec(S("SELECT count(*) FROM vendas1")).integerOr(0, S("count"), 0);
+            avisosAntes = int(b->avisos.avisos().size());
+        };
+        const auto r = lanca();
+        QVERIFY(r.concluida);
+        QCOMPARE(b->impressao.concluidas.size(), 1);
+        QCOMPARE(b->impressao.concluidas.first().numero, r.numero);
+        QVERIFY(!b->impressao.concluidas.first().transacaoAberta);
+        QCOMPARE(vendasVistas, Q_INT64_C(1)); // another station already sees the sale
+        QCOMPARE(avisosAntes, 0);
+        QCOMPARE(b->avisos.textos(), QStringList{QString::fromUtf8(kVendaLancada)});
+
+        b->impressao.concluidas.clear();
+        b->impressao.resultado = false;
+        prepara(S("C"));
+        QVERIFY(!lanca().concluida);
+        QVERIFY(b->impressao.concluidas.isEmpty());
+    }
+
     void cupomNaoImpressoNadaFica_data() {
         QTest::addColumn<bool>("falha");
         QTest::newRow("falso") << false;

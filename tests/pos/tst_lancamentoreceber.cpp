@@ -62,6 +62,8 @@ private Q_SLOTS:
         QFETCH(QString, historico);
         test::EscreveVendaTrabalho(c(), *t, cabecalho("V", boleto.toLatin1().constData()),
                                    {{1, D("1"), D("150.00")}});
+        if (boleto == u"S")
+            test::ConfiguraBoletoTrabalho(c(), *t, test::InsereContaBoleto(c()));
         cartao(test::kDiaLancamento.addDays(30), "60.00");
         cartao(test::kDiaLancamento.addDays(60), "40.00");
         test::InsereChequeVenda(c(), test::kDiaLancamento.addDays(15), S("50.00"), S("S"));
@@ -91,6 +93,7 @@ private Q_SLOTS:
     // Three installments none due today: three open receivables, each with its installment row.
     void vendaAPrazo() {
         test::EscreveVendaTrabalho(c(), *t, cabecalho("P", "S"), {{1, D("1"), D("90.00")}});
+        test::ConfiguraBoletoTrabalho(c(), *t, test::InsereContaBoleto(c()));
         for (int i = 1; i <= 3; ++i)
             test::InsereParcelaVenda(c(), test::kDiaLancamento.addDays(30 * i), S("30.00"), i);
         const auto r = lanca();

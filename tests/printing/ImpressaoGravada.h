@@ -60,9 +60,11 @@ public:
     }
     printing::TExtratoSat& ExtratoSat() override { return extrato; }
     void ImprimirFPNaoFiscal(const printing::TContextoImpressao&) override { registra(QStringLiteral("fp")); }
-    void ImprimirBoletos(const printing::TContextoImpressao&) override {
+    void ImprimirBoletos(const printing::TContextoImpressao& k) override {
+        boletosEmTransacao = k.conexao->inTransaction();
         registra(QStringLiteral("boletos"));
     }
+    bool boletosEmTransacao = false; // the boletos were printed inside a transaction
 
     // "extrato [impressora] preview|direto <cfe>".
     void grava(const QString& nome, const QByteArray& cfe) {

@@ -35,6 +35,7 @@ class TestDespachoImpressao : public QObject {
     bool Imprime(qint64 numero, const QString& np = QStringLiteral("P")) {
         return printing::ImprimirVenda(TCopiaImpressao::TelaVenda, f->c, f->ambiente, *s, numero, np, &tela);
     }
+    void Conclui(qint64 numero) { printing::ConcluirImpressaoVenda(f->c, f->ambiente, *s, numero, &tela); }
     void Reimprime(qint64 numero) {
         printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, f->c, f->ambiente, *s, numero);
     }
@@ -367,32 +368,64 @@ private Q_SLOTS:
     }
 
     // A coupon sale outside fiscal-printer mode prints nothing and is booked; in that mode the
-    // coupon's number becomes the document, and its failure is the only false.
+    // coupon's number becomes the document, and its failure is the only false. Inside the booking
+    // nothing is asked: the boleto question and the CPF clearing come with the step after the
+    // commit.
     void cupomFiscal() {
         const qint64 n = LancaVendaTeste(f->c, f->Venda({{QStringLiteral("np"), QStringLiteral("C")},
                                                          {QStringLiteral("boleto"), QStringLiteral("S")}}));
         {
             ScriptedPrompts prompts;
-            prompts.expect(kBoletos, PromptAnswer::No);
             QVERIFY(Imprime(n, QStringLiteral("C")));
             CONFERE(prompts);
             QVERIFY(s->chamadas.isEmpty());
+            QVERIFY(!tela.limparCpfCnpj);
+            QCOMPARE(tela.vr_cpf_cnpj, QStringLiteral("123.456.789-09"));
+            ScriptedPrompts depois;
+            depois.expect(kBoletos, PromptAnswer::No);
+            Conclui(n);
+            CONFERE(depois);
+            QVERIFY(s->chamadas.isEmpty());
+            QVERIFY(tela.limparCpfCnpj);
+            QVERIFY(tela.vr_cpf_cnpj.isEmpty());
         }
         f->ambiente.bECF = true;
+        tela.vr_cpf_cnpj = QStringLiteral("123.456.789-09");
+        tela.limparCpfCnpj = false;
         {
             db::Transaction tr(f->c);
             ScriptedPrompts prompts;
-            prompts.expect(kBoletos, PromptAnswer::Yes);
             QVERIFY(Imprime(n, QStringLiteral("C")));
             CONFERE(prompts);
-            QCOMPARE(s->chamadas, (QStringList{QStringLiteral("cupom"), QStringLiteral("boletos")}));
+            QCOMPARE(s->chamadas, QStringList{QStringLiteral("cupom")});
             QVERIFY(s->dentroDeTransacao);
             QCOMPARE(f->c.exec(QStringLiteral("select documento from vendas1 where numero = :n"),
                                {{QStringLiteral("n"), n}})
                          .integer(0, 0)
                          .value_or(0),
                      777);
-            tr.rollback();
+            QVERIFY(!tela.limparCpfCnpj);
+            tr.commit();
+        }
+        {
+            ScriptedPrompts prompts;
+            prompts.expect(kBoletos, PromptAnswer::Yes);
+            Conclui(n);
+            CONFERE(prompts);
+            QCOMPARE(s->chamadas, (QStringList{QStringLiteral("cupom"), QStringLiteral("boletos")}));
+            QVERIFY(!s->boletosEmTransacao);
+            QVERIFY(tela.limparCpfCnpj);
+        }
+        // The step after the commit tells a boleto that could not print once; the CPF is cleared.
+        {
+            s->falham.insert(QStringLiteral("boletos"));
+            tela.vr_cpf_cnpj = QStringLiteral("1");
+            ScriptedPrompts prompts;
+            prompts.expect(kBoletos, PromptAnswer::Yes).expect(kFalha);
+            Conclui(n);
+            CONFERE(prompts);
+            QVERIFY(tela.vr_cpf_cnpj.isEmpty());
+            s->falham.clear();
         }
         // A refused coupon, or one that raises, ends at once: no question, the CPF stays.
         for (const bool lanca : {false, true}) {

@@ -51,6 +51,12 @@ bool ImpressaoFalsa::ImprimirVenda(db::Connection& c, const pos::TVendaImpressao
     return r;
 }
 
+void ImpressaoFalsa::ConcluirVenda(db::Connection&, const pos::TVendaImpressao& venda) {
+    concluidas.append({venda.numero, venda.np, venda.linhasLancadas, 0, c_.inTransaction()});
+    if (aoConcluir)
+        aoConcluir();
+}
+
 bool ImpressaoFalsa::ImprimirVendaOtica(db::Connection&, const pos::TVendaImpressao& venda, int via) {
     return responde(venda, via);
 }
@@ -86,6 +92,7 @@ BancadaLancamento::BancadaLancamento(db::Connection& c) : impressao(c), avisos(c
     servicos.sat = &sat;
     servicos.nfce = &nfce;
     servicos.impressao = &impressao;
+    servicos.componenteBoleto = &titulos;
     servicos.avisar = avisos.funcao();
     servicos.pastaDados = pasta.path();
     GeradoresFalsos(servicos);

@@ -4,6 +4,7 @@
 // sending, the sale printing and the message boxes. Each records what it was asked and whether a
 // transaction was open on the booking's connection at that moment.
 
+#include "platform/boleto/Boleto.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/Sat.h"
 #include "platform/fiscal/TransmissaoNFCe.h"
@@ -65,8 +66,12 @@ public:
         bool transacaoAberta = false;
     };
     QList<Chamada> chamadas;
+    // The booking's calls after the commit of a coupon sale; `aoConcluir` runs inside each.
+    QList<Chamada> concluidas;
+    std::function<void()> aoConcluir;
 
     bool ImprimirVenda(db::Connection& c, const pos::TVendaImpressao& venda) override;
+    void ConcluirVenda(db::Connection& c, const pos::TVendaImpressao& venda) override;
     bool ImprimirVendaOtica(db::Connection& c, const pos::TVendaImpressao& venda, int via) override;
 
 private:
@@ -98,6 +103,7 @@ struct BancadaLancamento {
     NFCeFalsa nfce;
     ImpressaoFalsa impressao;
     AvisosFalsos avisos;
+    boleto::Componente titulos; // the station's own boleto component
     QTemporaryDir pasta;
     pos::TServicosLancamento servicos;
 };

@@ -89,6 +89,39 @@ qint64 InsereServico(db::Connection& c, const QString& nome) {
     return InsereLinha(c, S("servicos"), {{S("nome"), nome}}, S("codigo"));
 }
 
+qint64 InsereContaBoleto(db::Connection& c, const QString& banco, qint64 nossoNumeroInicial,
+                         const QVariantMap& outras) {
+    return InsereLinha(c, S("contas"),
+                       Junta({{S("nome_conta"), S("LOJA EXEMPLO LTDA")},
+                              {S("nome_banco"), banco},
+                              {S("numero_agencia"), S("1234")},
+                              {S("digito_agencia"), S("5")},
+                              {S("n_conta"), S("67890")},
+                              {S("digito_conta"), S("1")},
+                              {S("codigo_cedente"), S("445566")},
+                              {S("codigo_convenio"), S("1234567")},
+                              {S("pessoa"), S("J")},
+                              {S("nome_cidade"), S("CAMPINAS")},
+                              {S("nome_estado"), S("SP")},
+                              {S("cpf_cnpj"), S("12.345.678/0001-95")},
+                              {S("nosso_numero_inicial"), nossoNumeroInicial}},
+                             outras),
+                       S("codigo"));
+}
+
+void ConfiguraBoletoTrabalho(db::Connection& c, const pos::TTabelasVenda& t, qint64 conta,
+                             const QVariantMap& colunas) {
+    c.exec(S("DELETE FROM ") + t.sql(pos::TabelaVenda::Boleto));
+    InsereLinha(c, t.nome(pos::TabelaVenda::Boleto),
+                Junta({{S("codigo_conta"), conta},
+                       {S("mensagem_local_pagamento"), S("PAGAVEL EM QUALQUER BANCO ATE O VENCIMENTO")},
+                       {S("carteira"), S("09")},
+                       {S("layout"), S("Padrao")},
+                       {S("tipo_dias_protesto"), S("C")}},
+                      colunas),
+                S("lancamento"));
+}
+
 QString RetratoTabelas(db::Connection& c, const QStringList& tabelas) {
     QString r;
     for (const QString& t : tabelas) {
@@ -104,7 +137,8 @@ QStringList TabelasDoLancamento() {
             S("vendas_lote"),   S("vendas6"),      S("os1"),           S("orcamentos1"),
             S("mesa1"),         S("mesa2"),        S("apartamentos1"), S("apartamentos2"),
             S("reservas"),      S("tmpvendas1_1"), S("produtos"),      S("produtos_estoque"),
-            S("produto_grade"), S("produto_lote"), S("clientes"),      S("condicional2")};
+            S("produto_grade"), S("produto_lote"), S("clientes"),      S("condicional2"),
+            S("boletos"),       S("nosso_numero"), S("receber")};
 }
 
 QString ColunaVenda(db::Connection& c, qint64 numero, const QString& coluna) {

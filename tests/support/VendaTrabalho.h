@@ -61,6 +61,14 @@ void LoteTrabalho(db::Connection& c, const pos::TTabelasVenda& t, qint64 produto
 // A service row of the register.
 qint64 InsereServico(db::Connection& c, const QString& nome);
 
+// A bank account that issues boletos (agency 1234-5, account 67890-1, wallet "09"); its code.
+qint64 InsereContaBoleto(db::Connection& c, const QString& banco = QStringLiteral("BANCO DO BRASIL"),
+                         qint64 nossoNumeroInicial = 1000, const QVariantMap& outras = {});
+// The sale's boleto settings in the station's work table on account `conta`, as the payment's
+// settings dialog leaves them, with `colunas` over the defaults.
+void ConfiguraBoletoTrabalho(db::Connection& c, const pos::TTabelasVenda& t, qint64 conta,
+                             const QVariantMap& colunas = {});
+
 // Every row of each table as text, ordered: two pictures are equal when the tables hold the same.
 QString RetratoTabelas(db::Connection& c, const QStringList& tabelas);
 // The tables a booking writes or closes.

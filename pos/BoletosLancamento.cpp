@@ -1,0 +1,319 @@
+#include "pos/BoletosLancamento.h"
+
+#include "platform/core/Clock.h"
+
+#include <QStringList>
+
+namespace tulvar::pos {
+
+const char* const kBancoLayoutDesconhecido = "Banco ou layout de boleto não reconhecido: ";
+const char* const kBoletoSemConfiguracao =
+    "O boleto da venda não foi configurado: configure o boleto no pagamento ou desmarque \"Gerar Boleto?\".";
+
+namespace {
+
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+
+const Decimal kCem = Decimal::fromInt(100);
+
+// `valor` × `taxa` / 100 as the component holds it.
+Decimal Percentual(const Decimal& valor, const Decimal& taxa) {
+    return boleto::ValorComponente((valor * taxa).divided(kCem, 4, Rounding::HalfEven));
+}
+
+bool HeaderComBoleto(db::Connection& c, const QString& tabela) {
+    return c.exec(S("SELECT 1 FROM ") + tabela + S(" WHERE boleto = 'S' LIMIT 1")).rows() > 0;
+}
+
+const char* const kConfiguracaoConta =
+    "SELECT ct.nome_banco, b.layout FROM (SELECT codigo_conta, layout FROM %1 ORDER BY lancamento LIMIT 1) b "
+    "JOIN contas ct ON ct.codigo = b.codigo_conta";
+
+} // namespace
+
+qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qint64 inicial, int quantidade) {
+    const db::Params p = {{S("pNB"), conta.numeroConta},   {S("pDC"), conta.digitoConta},
+                          {S("pNA"), conta.numeroAgencia}, {S("pDA"), conta.digitoAgencia},
+                          {S("pC"), conta.carteira},       {S("pQtd"), quantidade}};
+    // The oldest row of the account and wallet is the counter (an old database may hold more).
+    const QString incrementa = S(
+        "UPDATE nosso_numero SET nosso_numero_seq = COALESCE(nosso_numero_seq, 0) + :pQtd WHERE lancamento = "
+        "(SELECT min(lancamento) FROM nosso_numero WHERE numero_conta::text IS NOT DISTINCT FROM :pNB "
+        "AND digito_conta::text IS NOT DISTINCT FROM :pDC AND numero_agencia::text IS NOT DISTINCT FROM :pNA "
+        "AND digito_agencia::text IS NOT DISTINCT FROM :pDA AND carteira::text IS NOT DISTINCT FROM :pC) "
+        "RETURNING nosso_numero_seq");
+    auto r = c.exec(incrementa, p);
+    if (r.rows() == 0) {
+        // No counter yet: the account and wallet are locked while it is made, so that a second
+        // station finds it instead of making another.
+        c.exec(S("SELECT pg_advisory_xact_lock(hashtext('NossoNumero'), hashtext(concat_ws('|', CAST(:pNB AS "
+                 "text), CAST(:pDC AS text), CAST(:pNA AS text), CAST(:pDA AS text), CAST(:pC AS text))))"),
+               {p[0], p[1], p[2], p[3], p[4]});
+        r = c.exec(incrementa, p);
+        if (r.rows() == 0)
+            r = c.exec(
+                S("INSERT INTO nosso_numero (numero_conta, digito_conta, numero_agencia, digito_agencia, "
+                  "carteira, nosso_numero_seq) VALUES (:pNB, :pDC, :pNA, :pDA, :pC, CAST(:pIni AS bigint) + "
+                  "CAST(:pQtd AS bigint)) "
+                  "RETURNING nosso_numero_seq"),
+                {p[0], p[1], p[2], p[3], p[4], p[5], {S("pIni"), inicial}});
+    }
+    return r.integer(0, 0).value_or(0) - quantidade + 1;
+}
+
+boleto::Titulo TituloParcela(const TBoletoVenda& b, const TParcelaBoleto& p, qint64 nossoNumero,
+                             const QDateTime& agora) {
+    boleto::Titulo t;
+    t.LocalPagamento = b.mensagemLocalPagamento;
+    t.Vencimento = p.vencimento;
+    t.DataDocumento = b.emissao;
+    t.NumeroDocumento = QString::number(b.numeroVenda) + u'-' + QString::number(p.numeroParcela);
+    t.EspecieDoc = b.especie;
+    if (b.tipoDiasProtesto == u"U")
+        t.TipoDiasProtesto = boleto::TipoDiasProtesto::Uteis;
+    else if (b.tipoDiasProtesto == u"C")
+        t.TipoDiasProtesto = boleto::TipoDiasProtesto::Corridos;
+    t.Aceite = b.aceite == u"SIM";
+    t.DataProcessamento = agora;
+    t.NossoNumero = QString::number(nossoNumero);
+    t.Carteira = b.carteira;
+    t.ValorDocumento = p.valor;
+    t.TotalParcelas = b.parcelaFim;
+    t.Parcela = p.numeroParcela;
+    t.Sacado = b.sacado;
+    t.Sacado.CEP = boleto::SoDigitos(t.Sacado.CEP);
+    if (b.valorPorcAbatimento > Decimal()) {
+        t.ValorAbatimento = Percentual(p.valor, b.valorPorcAbatimento);
+        t.DataAbatimento = p.vencimento.addDays(-b.diasAbatimento);
+    }
+    if (b.valorPorcDesconto > Decimal()) {
+        t.ValorDesconto = b.descontoEmReais ? b.valorPorcDesconto : Percentual(p.valor, b.valorPorcDesconto);
+        t.DataDesconto = p.vencimento.addDays(-b.diasDesconto);
+    }
+    // The fine goes in as its amount: the boleto peers read that member so.
+    if (b.valorPorcJurosMulta > Decimal())
+        t.PercentualMulta = Percentual(p.valor, b.valorPorcJurosMulta);
+    if (b.valorJurosMora > Decimal()) {
+        t.ValorMoraJuros = Percentual(p.valor, b.valorJurosMora);
+        t.DataMoraJuros = p.vencimento.addDays(b.diasMulta);
+    }
+    if (b.diasProtesto >= 1)
+        t.DataProtesto = p.vencimento.addDays(b.diasProtesto);
+    t.Instrucao1 = boleto::CodigoInstrucao(b.instrucao1);
+    t.Instrucao2 = boleto::CodigoInstrucao(b.instrucao2);
+    t.Instrucao3 = boleto::CodigoInstrucao(b.instrucao3);
+    QString m = b.mensagem;
+    m.replace(S("\r\n"), S("\n")).replace(u'\r', u'\n');
+    if (!m.isEmpty())
+        t.Mensagem = m.split(u'\n');
+    return t;
+}
+
+TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v) {
+    TConferenciaBoleto r;
+    if (!HeaderComBoleto(c, t.sql(TabelaVenda::Vendas1)))
+        return r;
+    r.comBoleto = true;
+    const auto conta = c.exec(QString::fromLatin1(kConfiguracaoConta).arg(t.sql(TabelaVenda::Boleto)));
+    if (conta.rows() == 0) {
+        r.recusa = S(kBoletoSemConfiguracao);
+        return r;
+    }
+    const QString banco = conta.text(0, S("nome_banco"));
+    const QString layout = conta.text(0, S("layout"));
+    if (!boleto::TipoCobrancaPorNome(boleto::NomeTipoCobranca(banco))) {
+        r.recusa = S(kBancoLayoutDesconhecido) + banco;
+        return r;
+    }
+    if (!boleto::LayoutPorNome(boleto::NomeLayout(layout))) {
+        r.recusa = S(kBancoLayoutDesconhecido) + layout;
+        return r;
+    }
+    const QString pasta = boleto::PastaBancos(v.empresaBoleto.pathBancos, v.empresaBoleto.pastaPrograma);
+    if (pasta != v.empresaBoleto.pathBancos)
+        c.exec(S("UPDATE parametros_boleto SET path_bancos = :pPasta WHERE estacao = :pEst"),
+               {{S("pPasta"), pasta}, {S("pEst"), t.estacao().toInt()}});
+    r.pastaLogos = boleto::PastaLogos(pasta);
+    return r;
+}
+
+TBoletoVenda GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao, qint64 numeroVenda,
+                         qint64 codigoCliente, int parcelaFim, const TEmpresaBoleto& empresa) {
+    const auto r = c.exec(
+        S("WITH n AS (INSERT INTO boletos (codigo_conta, numero_venda, mensagem_local_pagamento, especie, "
+          "moeda, "
+          "aceite, carteira, mensagem, instrucao1, instrucao2, instrucao3, tipo_dias_protesto, layout, "
+          "valor_juros_mora, valor_porc_juros_multa, valor_porc_desconto, valor_porc_abatimento, "
+          "dias_protesto, "
+          "dias_multa, dias_desconto, dias_abatimento, desconto_em_reais, sacado_nome, sacado_endereco, "
+          "sacado_numero, sacado_bairro, sacado_nome_cidade, sacado_nome_estado, sacado_complemento, "
+          "sacado_email, sacado_telefone, sacado_pessoa, sacado_cep, sacado_cnpjcpf, cedente_numero_agencia, "
+          "cedente_numero_conta, cedente_digito_conta, cedente_codigo, cedente_codigo_convenio, "
+          "cedente_digito_agencia, cedente_pessoa, cedente_nome_cidade, cedente_nome_estado, cedente_nome, "
+          "cedente_cpf_cnpj, cedente_bairro, cedente_complemento, cedente_logradouro, cedente_telefone, "
+          "cedente_cep, parcela_ini, parcela_fim) SELECT b.codigo_conta, :pNum, b.mensagem_local_pagamento, "
+          "b.especie, b.moeda, b.aceite, b.carteira, b.mensagem, b.instrucao1, b.instrucao2, b.instrucao3, "
+          "b.tipo_dias_protesto, b.layout, b.valor_juros_mora, b.valor_porc_juros_multa, "
+          "b.valor_porc_desconto, "
+          "b.valor_porc_abatimento, b.dias_protesto, b.dias_multa, b.dias_desconto, b.dias_abatimento, "
+          "COALESCE(b.desconto_em_reais, false), cl.nome, cl.endereco, cl.numero, cl.bairro, cl.nome_cidade, "
+          "cl.nome_estado, cl.complemento, cl.email, cl.telefone, cl.pessoa, translate(cl.cep, '-.', ''), "
+          "CASE cl.pessoa WHEN 'F' THEN translate(cl.cpf, '.-', '') WHEN 'J' THEN translate(cl.cnpj, '.-/', "
+          "'') "
+          "END, ct.numero_agencia, ct.n_conta, ct.digito_conta, ct.codigo_cedente, ct.codigo_convenio, "
+          "ct.digito_agencia, ct.pessoa, ct.nome_cidade, ct.nome_estado, ct.nome_conta, "
+          "translate(ct.cpf_cnpj, '.-/', ''), :pBairro, :pCompl, :pLogr, :pFone, translate(:pCep, '-.', ''), "
+          "1, "
+          ":pFim FROM (SELECT * FROM ") +
+            tabelaConfiguracao +
+            S(" ORDER BY lancamento LIMIT 1) b LEFT JOIN clientes cl ON cl.codigo = :pCli "
+              "LEFT JOIN contas ct ON ct.codigo = b.codigo_conta RETURNING *) "
+              "SELECT n.*, v.emissao, COALESCE(ct.nosso_numero_inicial, 0) AS nosso_numero_inicial "
+              "FROM n LEFT JOIN contas ct ON ct.codigo = n.codigo_conta LEFT JOIN vendas1 v ON v.numero = "
+              "n.numero_venda"),
+        {{S("pNum"), numeroVenda},
+         {S("pCli"), codigoCliente},
+         {S("pFim"), parcelaFim},
+         {S("pBairro"), empresa.bairro},
+         {S("pCompl"), empresa.complemento},
+         {S("pLogr"), empresa.logradouro},
+         {S("pFone"), empresa.telefone},
+         {S("pCep"), empresa.cep}});
+    if (r.rows() == 0)
+        throw Failure(S(kBoletoSemConfiguracao));
+    auto tx = [&](const char* col) { return r.text(0, S(col)); };
+    auto in = [&](const char* col) { return int(r.integerOr(0, S(col), 0)); };
+    auto dc = [&](const char* col) { return r.decimalOr(0, S(col)); };
+    TBoletoVenda b;
+    b.lancamento = r.integerOr(0, S("lancamento"), 0);
+    b.numeroVenda = numeroVenda;
+    b.emissao = r.date(0, S("emissao")).value_or(Clock::today());
+    b.parcelaFim = parcelaFim;
+    b.nossoNumeroInicial = r.integerOr(0, S("nosso_numero_inicial"), 0);
+    b.mensagemLocalPagamento = tx("mensagem_local_pagamento");
+    b.especie = tx("especie");
+    b.aceite = tx("aceite").trimmed();
+    b.carteira = tx("carteira");
+    b.tipoDiasProtesto = tx("tipo_dias_protesto").trimmed();
+    b.mensagem = tx("mensagem");
+    b.instrucao1 = tx("instrucao1");
+    b.instrucao2 = tx("instrucao2");
+    b.instrucao3 = tx("instrucao3");
+    b.valorJurosMora = dc("valor_juros_mora");
+    b.valorPorcJurosMulta = dc("valor_porc_juros_multa");
+    b.valorPorcDesconto = dc("valor_porc_desconto");
+    b.valorPorcAbatimento = dc("valor_porc_abatimento");
+    b.diasProtesto = in("dias_protesto");
+    b.diasMulta = in("dias_multa");
+    b.diasDesconto = in("dias_desconto");
+    b.diasAbatimento = in("dias_abatimento");
+    b.descontoEmReais = r.flag(0, S("desconto_em_reais")).value_or(false);
+    boleto::Sacado& s = b.sacado;
+    s.NomeSacado = tx("sacado_nome");
+    s.Logradouro = tx("sacado_endereco");
+    s.Numero = tx("sacado_numero");
+    s.Bairro = tx("sacado_bairro");
+    s.Cidade = tx("sacado_nome_cidade");
+    s.UF = tx("sacado_nome_estado");
+    s.CEP = tx("sacado_cep");
+    s.Complemento = tx("sacado_complemento");
+    s.Email = tx("sacado_email");
+    s.Fone = tx("sacado_telefone");
+    s.CNPJCPF = tx("sacado_cnpjcpf");
+    const QString pessoa = tx("sacado_pessoa").trimmed();
+    if (pessoa == u"F")
+        s.Pessoa = boleto::TipoInscricao::Fisica;
+    else if (pessoa == u"J")
+        s.Pessoa = boleto::TipoInscricao::Juridica;
+    boleto::Cedente& ce = b.cedente;
+    ce.TipoInscricao = tx("cedente_pessoa").trimmed() == u"F" ? boleto::TipoInscricao::Fisica
+                                                              : boleto::TipoInscricao::Juridica;
+    ce.Agencia = tx("cedente_numero_agencia");
+    ce.AgenciaDigito = tx("cedente_digito_agencia").trimmed();
+    ce.Conta = tx("cedente_numero_conta");
+    ce.ContaDigito = tx("cedente_digito_conta").trimmed();
+    ce.Convenio = tx("cedente_codigo_convenio");
+    ce.Nome = tx("cedente_nome");
+    ce.CNPJCPF = tx("cedente_cpf_cnpj");
+    ce.Logradouro = tx("cedente_logradouro");
+    ce.Complemento = tx("cedente_complemento");
+    ce.Bairro = tx("cedente_bairro");
+    ce.Cidade = tx("cedente_nome_cidade");
+    ce.UF = tx("cedente_nome_estado");
+    ce.CEP = boleto::SoDigitos(tx("cedente_cep"));
+    ce.Telefone = tx("cedente_telefone");
+    b.conta = {ce.Conta, ce.ContaDigito, ce.Agencia, ce.AgenciaDigito, b.carteira};
+    return b;
+}
+
+void PreparaComponente(db::Connection& c, boleto::Componente& componente, const TBoletoVenda& b,
+                       const QString& pastaLogos) {
+    const auto r =
+        c.exec(S("SELECT ct.nome_banco, bo.layout FROM boletos bo LEFT JOIN contas ct ON ct.codigo = "
+                 "bo.codigo_conta WHERE bo.lancamento = :pL"),
+               {{S("pL"), b.lancamento}});
+    const QString banco = r.text(0, S("nome_banco"));
+    const QString layout = r.text(0, S("layout"));
+    if (!componente.EscolheBancoLayout(banco, layout))
+        throw Failure(S(kBancoLayoutDesconhecido) + banco + u' ' + layout);
+    componente.DirLogo = pastaLogos;
+    componente.Cedente = b.cedente;
+    componente.ListadeBoletos.clear();
+}
+
+void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TParcelaBoleto>& parcelas,
+                  boleto::Componente& componente, const QDateTime& agora) {
+    if (parcelas.empty())
+        return;
+    const qint64 primeiro = ReservaNossoNumero(c, b.conta, b.nossoNumeroInicial, int(parcelas.size()));
+    QStringList receber, numeros;
+    for (std::size_t i = 0; i < parcelas.size(); ++i) {
+        const qint64 nosso = primeiro + qint64(i);
+        componente.CriarTituloNaLista() = TituloParcela(b, parcelas[i], nosso, agora);
+        receber << QString::number(parcelas[i].receber);
+        numeros << QString::number(nosso);
+    }
+    c.exec(S("UPDATE receber r SET boleto_referencia = :pBol, nosso_numero = u.nosso, gerar_boleto = 'S' "
+             "FROM unnest(CAST(:pRec AS bigint[]), CAST(:pNosso AS bigint[])) AS u(lancamento, nosso) "
+             "WHERE r.lancamento = u.lancamento"),
+           {{S("pBol"), b.lancamento},
+            {S("pRec"), QString(u'{' + receber.join(u',') + u'}')},
+            {S("pNosso"), QString(u'{' + numeros.join(u',') + u'}')}});
+}
+
+void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {
+    const auto cab =
+        k.c.exec(S("SELECT boleto, tipo FROM vendas1 WHERE numero = :pNum"), {{S("pNum"), k.numero}});
+    if (cab.rows() == 0 || cab.text(0, S("boleto")).trimmed() != u"S")
+        return;
+    int fim = 0;
+    if (cab.text(0, S("tipo")).trimmed() == u"P") {
+        const auto p = k.c.exec(S("SELECT count(*) AS n, COALESCE(bool_or(pk = (SELECT min(pk) FROM ") +
+                                    k.tabelas.sql(TabelaVenda::Vendas3) +
+                                    S(") AND vencimento = :pHoje), false) AS hoje FROM ") +
+                                    k.tabelas.sql(TabelaVenda::Vendas3),
+                                {{S("pHoje"), k.hoje}});
+        fim = int(p.integerOr(0, S("n"), 0)) - (p.flag(0, S("hoje")).value_or(false) ? 1 : 0);
+    }
+    auto b = std::make_shared<TBoletosLancamento>();
+    b->linha = GravaBoleto(k.c, k.tabelas.sql(TabelaVenda::Boleto), k.numero, k.codigoCliente, fim,
+                           k.venda.empresaBoleto);
+    b->componente = &componente;
+    b->pastaLogos = pastaLogos;
+    PreparaComponente(k.c, componente, b->linha, pastaLogos);
+    k.boletos = std::move(b);
+}
+
+void AnotaParcelaBoleto(TContextoLancamento& k, const TParcelaBoleto& p) {
+    if (k.boletos)
+        k.boletos->parcelas.push_back(p);
+}
+
+void NumeraBoletosVenda(TContextoLancamento& k) {
+    if (k.boletos)
+        EmiteTitulos(k.c, k.boletos->linha, k.boletos->parcelas, *k.boletos->componente, Clock::now());
+}
+
+} // namespace tulvar::pos
