@@ -113,11 +113,11 @@ Band Topo(const QString& cabecalho, bool meiaFolha, double w) {
       << Texto(De(cabecalho, "codigo_cliente") + lit(S(" ")) + De(cabecalho, "nome_cliente"), 19, y, 110)
       << Texto(De(kCliente, "dados"), 130, y, w - 130).right();
     y += 4;
-    b << Rotulo("Endereço:", 0, y, 18) << Texto(De(kCliente, "endereco"), 19, y, 51)
-      << Rotulo("Bairro:", 71, y, 11) << Texto(De(kCliente, "bairro"), 82, y, 28) << Rotulo("Nº", 111, y, 4)
-      << Texto(De(kCliente, "numero"), 115, y, 10) << Rotulo("Cidade:", 126, y, 11)
-      << Texto(De(kCliente, "nome_cidade") + lit(S(" - ")) + De(kCliente, "nome_estado"), 137, y, 39)
-      << Rotulo("CEP:", 177, y, 7) << Texto(De(kCliente, "cep"), 184, y, w - 184);
+    b << Rotulo("Endereço:", 0, y, 18) << Texto(De(kCliente, "endereco"), 19, y, 50)
+      << Rotulo("Bairro:", 70, y, 12) << Texto(De(kCliente, "bairro"), 83, y, 27) << Rotulo("Nº", 111, y, 5)
+      << Texto(De(kCliente, "numero"), 116, y, 9) << Rotulo("Cidade:", 126, y, 13)
+      << Texto(De(kCliente, "nome_cidade") + lit(S(" - ")) + De(kCliente, "nome_estado"), 139, y, 38)
+      << Rotulo("CEP:", 177, y, 8) << Texto(De(kCliente, "cep"), 185, y, w - 185);
     y += 4;
     b << Rotulo("Complemento:", 0, y, 22) << Texto(De(kCliente, "complemento"), 23, y, 60)
       << Rotulo("Telefone:", 84, y, 16) << Texto(De(kCliente, "telefone"), 100, y, 35)

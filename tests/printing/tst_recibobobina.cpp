@@ -18,15 +18,10 @@ using ui::PromptAnswer;
 
 namespace {
 
-const QString kImprimir = QStringLiteral("Imprimir A Venda ?");
 const QString kFecha = QStringLiteral("Problemas Ao Fechar A Porta De Comunicação !");
 const QString kAbre = QStringLiteral("Problemas Ao Abrir A Porta De Comunicação !");
 // What the library sends when its port opens: the printer's reset and the Latin-1 table.
 const QByteArray kAbertura("\x1B@\x1Bt\x10", 5);
-
-QVariantMap Parcela(const QDate& d, const char* valor) {
-    return {{QStringLiteral("vencimento"), d}, {QStringLiteral("valor"), QString::fromLatin1(valor)}};
-}
 
 } // namespace
 
@@ -35,30 +30,14 @@ QVariantMap Parcela(const QDate& d, const char* valor) {
 class TestReciboBobina : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ApoioImpressao> f;
-    std::unique_ptr<PaperFile> bobina;
-    ImpressaoGravada s;
-    pos::TTelaImpressao tela;
-
-    void Tela(qint64 n, const QString& tipo, const QStringList& avisos = {}) {
-        tela.tipo = tipo;
-        ScriptedPrompts prompts;
-        // Asked for a cash or a credit sale only.
-        if (tipo == QLatin1String("V") || tipo == QLatin1String("P"))
-            prompts.expect(kImprimir, PromptAnswer::Yes);
-        for (const QString& a : avisos)
-            prompts.expect(a);
-        QVERIFY(printing::ImprimirVenda(TCopiaImpressao::TelaVenda, f->c, f->ambiente, s, n,
-                                        QStringLiteral("P"), &tela));
-        CONFERE(prompts);
-    }
+    std::unique_ptr<BancadaImpressao> f;
 
     VendaLancada VendaPrazo() {
         VendaLancada v = f->Venda({{QStringLiteral("tipo"), QStringLiteral("P")},
                                    {QStringLiteral("dinheiro"), 0},
                                    {QStringLiteral("troco"), 0}});
-        v.parcelas = {Parcela(QDate(2026, 3, 10), "5.00"), Parcela(QDate(2026, 4, 10), "15.00"),
-                      Parcela(QDate(2026, 5, 10), "15.00")};
+        v.parcelas = {ParcelaTeste(QDate(2026, 3, 10), "5.00"), ParcelaTeste(QDate(2026, 4, 10), "15.00"),
+                      ParcelaTeste(QDate(2026, 5, 10), "15.00")};
         v.itens[1].insert(QStringLiteral("nome_produto"),
                           QStringLiteral("CADERNO UNIVERSITARIO 10 MATERIAS CAPA"));
         return v;
@@ -67,11 +46,8 @@ class TestReciboBobina : public QObject {
 private Q_SLOTS:
     void initTestCase() { ListarImpressorasDoSistema(false); }
     void init() {
-        f = std::make_unique<ApoioImpressao>();
-        bobina = std::make_unique<PaperFile>(QStringLiteral("USB"));
+        f = std::make_unique<BancadaImpressao>(QStringLiteral("USB"));
         print::clearReceiptPrinterScript();
-        s.imprimeBruto = true;
-        tela = {};
         f->base = {{QStringLiteral("impressora"), QStringLiteral("02 - MP 2032")},
                    {QStringLiteral("porta"), QStringLiteral("  USB ")},
                    {QStringLiteral("numero_linhas_pular"), 2},
@@ -83,7 +59,6 @@ private Q_SLOTS:
     void cleanup() {
         print::FechaPorta();
         print::clearReceiptPrinterScript();
-        bobina.reset();
         f.reset();
     }
 
@@ -108,8 +83,8 @@ private Q_SLOTS:
                                          {QStringLiteral("cartao"), QStringLiteral("1234.50")},
                                          {QStringLiteral("outros"), QStringLiteral("2.00")},
                                          {QStringLiteral("descricao_outros"), QStringLiteral("Vale")}});
-        Tela(LancaVendaTeste(f->c, v), tipo);
-        const QByteArray papel = bobina->bytes();
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, v), tipo), QStringList());
+        const QByteArray papel = f->Outra();
         TULVAR_COMPARE_GOLDEN(papel, golden);
         QCOMPARE(papel.count(kAbertura), 1);
         QCOMPARE(papel.contains("Vencimentos"), tipo == QLatin1String("P"));
@@ -122,11 +97,8 @@ private Q_SLOTS:
     // The sales list's copy: its company block, the sale's number as the document, the
     // installments without the mark and the note's total.
     void manutencao() {
-        const qint64 n = LancaVendaTeste(f->c, VendaPrazo());
-        ScriptedPrompts prompts;
-        printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, f->c, f->ambiente, s, n);
-        CONFERE(prompts);
-        const QByteArray papel = bobina->bytes();
+        QCOMPARE(f->Manutencao(LancaVendaTeste(f->c, VendaPrazo())), QStringList());
+        const QByteArray papel = f->Outra();
         TULVAR_COMPARE_GOLDEN(papel, QStringLiteral("02_manutencao_prazo.prn"));
         QVERIFY(!papel.contains("ENTRADA PAGA"));
         QVERIFY(!papel.contains("VOLTE SEMPRE"));
@@ -150,17 +122,20 @@ private Q_SLOTS:
             print::scriptReceiptPrinterResult(print::ReceiptCall::IniciaPorta, 0);
         if (fechamentosFalhos)
             print::scriptReceiptPrinterResult(print::ReceiptCall::FechaPorta, 0, fechamentosFalhos);
-        Tela(LancaVendaTeste(f->c, f->Venda()), QStringLiteral("V"), avisos);
+        RespostasImpressao respostas;
+        for (const QString& a : avisos)
+            respostas.append({a, PromptAnswer::Ok});
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, f->Venda()), QStringLiteral("V"), respostas), QStringList());
         // The library took the whole receipt when it opened, nothing when it did not.
         print::FechaPorta();
-        QCOMPARE(bobina->bytes().contains("Sem Valor Fiscal"), abre == 1);
+        QCOMPARE(f->Outra().contains("Sem Valor Fiscal"), abre == 1);
     }
 
     // Three copies: the port is closed, opened and closed again for each.
     void tresVias() {
         f->Parametros({{QStringLiteral("numero_vias"), 3}});
-        Tela(LancaVendaTeste(f->c, f->Venda()), QStringLiteral("V"));
-        const QByteArray papel = bobina->bytes();
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, f->Venda()), QStringLiteral("V")), QStringList());
+        const QByteArray papel = f->Outra();
         QCOMPARE(papel.count(kAbertura), 3);
         QCOMPARE(papel.count("Sem Valor Fiscal"), 3);
         TULVAR_COMPARE_GOLDEN(papel, QStringLiteral("02_tres_vias.prn"));

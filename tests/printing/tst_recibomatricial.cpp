@@ -18,12 +18,6 @@ using ui::PromptAnswer;
 
 namespace {
 
-const QString kImprimir = QStringLiteral("Imprimir A Venda ?");
-
-QVariantMap Parcela(const QDate& d, const char* valor) {
-    return {{QStringLiteral("vencimento"), d}, {QStringLiteral("valor"), QString::fromLatin1(valor)}};
-}
-
 QVariantMap Servico(const char* nome, const char* valor, const char* qtd, const char* total) {
     return {{QStringLiteral("codigo_servico"), 7},
             {QStringLiteral("servico"), QString::fromLatin1(nome)},
@@ -62,33 +56,7 @@ QByteArray Pagamento(const char* meio, const char* valor) {
 class TestReciboMatricial : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ApoioImpressao> f;
-    std::unique_ptr<PaperFile> padrao;
-    QTemporaryDir pasta;
-    ImpressaoGravada s;
-    pos::TTelaImpressao tela;
-
-    QString PapelMatricial() const { return pasta.filePath(QStringLiteral("matricial.prn")); }
-    QByteArray Matricial() const {
-        QFile arq(PapelMatricial());
-        return arq.open(QIODevice::ReadOnly) ? arq.readAll() : QByteArray();
-    }
-
-    void Tela(qint64 n, const QString& tipo, const QStringList& avisos = {}) {
-        tela.tipo = tipo;
-        ScriptedPrompts prompts;
-        prompts.expect(kImprimir, PromptAnswer::Yes);
-        for (const QString& a : avisos)
-            prompts.expect(a);
-        QVERIFY(printing::ImprimirVenda(TCopiaImpressao::TelaVenda, f->c, f->ambiente, s, n,
-                                        QStringLiteral("P"), &tela));
-        CONFERE(prompts);
-    }
-    void Manutencao(qint64 n) {
-        ScriptedPrompts prompts;
-        printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, f->c, f->ambiente, s, n);
-        CONFERE(prompts);
-    }
+    std::unique_ptr<BancadaImpressao> f;
 
     // Three products, the first with a long name and a unit too wide for its column.
     VendaLancada TresProdutos(const QVariantMap& cabecalho = {}) {
@@ -116,21 +84,14 @@ class TestReciboMatricial : public QObject {
                                    {QStringLiteral("troco"), 0}});
         v.itens.removeFirst();
         v.itens[0].insert(QStringLiteral("un"), QStringLiteral("UN"));
-        v.parcelas = {Parcela(QDate(2026, 3, 10), "10.00"), Parcela(QDate(2026, 4, 10), "20.00")};
+        v.parcelas = {ParcelaTeste(QDate(2026, 3, 10), "10.00"), ParcelaTeste(QDate(2026, 4, 10), "20.00")};
         return v;
     }
 
 private Q_SLOTS:
     void initTestCase() { ListarImpressorasDoSistema(false); }
     void init() {
-        f = std::make_unique<ApoioImpressao>();
-        padrao = std::make_unique<PaperFile>(QStringLiteral("Padrao"));
-        print::PrinterRegistry::instance().addPrinter(
-            {QStringLiteral("Matricial"), print::SinkKind::File, PapelMatricial()});
-        print::PrinterRegistry::instance().setDefaultPrinter(QStringLiteral("Padrao"));
-        QFile::remove(PapelMatricial());
-        s.imprimeBruto = true;
-        tela = {};
+        f = std::make_unique<BancadaImpressao>(QStringLiteral("Matricial"));
         f->base = {{QStringLiteral("impressora"), QStringLiteral("05 - Matricial")},
                    {QStringLiteral("outra_impressora"), QStringLiteral("Matricial")},
                    {QStringLiteral("numero_linhas_pular"), 5},
@@ -139,19 +100,16 @@ private Q_SLOTS:
                    {QStringLiteral("mensagem4"), QStringLiteral("TROCAS EM ATE 7 DIAS")}};
         f->Parametros({});
     }
-    void cleanup() {
-        padrao.reset();
-        f.reset();
-    }
+    void cleanup() { f.reset(); }
 
     // A cash sale of three products on the sale screen: it goes to `outra_impressora`, the default
     // printer comes back, and with the Total and Dinheiro lines the feed is 5 - 3 + 2 lines.
     void vistaNaTela() {
         VendaLancada v = TresProdutos({{QStringLiteral("obs3"), QStringLiteral("  ENTREGAR A TARDE  ")}});
-        Tela(LancaVendaTeste(f->c, v), QStringLiteral("V"));
-        QVERIFY(padrao->bytes().isEmpty());
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, v), QStringLiteral("V")), QStringList());
+        QVERIFY(f->padrao.bytes().isEmpty());
         QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
-        const QByteArray papel = Matricial();
+        const QByteArray papel = f->Outra();
         TULVAR_COMPARE_GOLDEN(papel, QStringLiteral("05_vista.prn"));
         QCOMPARE(LinhasAlimentadas(papel), 4);
         const QList<QByteArray> linhas = Linhas(papel);
@@ -177,8 +135,8 @@ private Q_SLOTS:
         QFETCH(QString, formas);
         QFETCH(int, alimentadas);
         f->Parametros({{QStringLiteral("imprimir_formas_pagto"), formas}});
-        Tela(LancaVendaTeste(f->c, TresProdutos()), QStringLiteral("V"));
-        const QByteArray papel = Matricial();
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, TresProdutos()), QStringLiteral("V")), QStringList());
+        const QByteArray papel = f->Outra();
         QCOMPARE(papel.contains("Total......"), true);
         QCOMPARE(papel.contains("Dinheiro......"), formas == QLatin1String("S"));
         QCOMPARE(LinhasAlimentadas(papel), alimentadas);
@@ -189,8 +147,8 @@ private Q_SLOTS:
     void prazoComServicos() {
         VendaLancada v = UmProdutoPrazo();
         v.servicos = {Servico("MONTAGEM", "12.00", "1.5", "18.00"), Servico("ENTREGA", "5.00", "1", "5.00")};
-        Tela(LancaVendaTeste(f->c, v), QStringLiteral("P"));
-        const QByteArray papel = Matricial();
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, v), QStringLiteral("P")), QStringList());
+        const QByteArray papel = f->Outra();
         TULVAR_COMPARE_GOLDEN(papel, QStringLiteral("05_prazo_servicos.prn"));
         QCOMPARE(LinhasAlimentadas(papel), 5);
         const QList<QByteArray> linhas = Linhas(papel);
@@ -207,8 +165,8 @@ private Q_SLOTS:
     void alimentacaoNuncaNegativa() {
         f->Parametros({{QStringLiteral("numero_linhas_pular"), 1}});
         VendaLancada v = TresProdutos({{QStringLiteral("tipo"), QStringLiteral("P")}});
-        Tela(LancaVendaTeste(f->c, v), QStringLiteral("P"));
-        QCOMPARE(LinhasAlimentadas(Matricial()), 0);
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, v), QStringLiteral("P")), QStringList());
+        QCOMPARE(LinhasAlimentadas(f->Outra()), 0);
     }
 
     // The sales list: the current printer, its own product line, the returned lines with their
@@ -220,9 +178,9 @@ private Q_SLOTS:
                                    {QStringLiteral("troco"), QStringLiteral("5.00")}});
         v.itens[1].insert(QStringLiteral("devolvido"), QStringLiteral("S"));
         v.itens[0].insert(QStringLiteral("un"), QStringLiteral("UN"));
-        Manutencao(LancaVendaTeste(f->c, v));
-        QVERIFY(Matricial().isEmpty());
-        const QByteArray papel = padrao->bytes();
+        QCOMPARE(f->Manutencao(LancaVendaTeste(f->c, v)), QStringList());
+        QVERIFY(f->Outra().isEmpty());
+        const QByteArray papel = f->padrao.bytes();
         TULVAR_COMPARE_GOLDEN(papel, QStringLiteral("05_manutencao.prn"));
         const QList<QByteArray> linhas = Linhas(papel);
         QVERIFY(linhas.contains(Pagamento("Total", "20,00")));
@@ -235,8 +193,8 @@ private Q_SLOTS:
 
     // A one-product credit sale without returned lines feeds 5 - 1 on the sales list.
     void manutencaoPrazo() {
-        Manutencao(LancaVendaTeste(f->c, UmProdutoPrazo()));
-        QCOMPARE(LinhasAlimentadas(padrao->bytes()), 4);
+        QCOMPARE(f->Manutencao(LancaVendaTeste(f->c, UmProdutoPrazo())), QStringList());
+        QCOMPARE(LinhasAlimentadas(f->padrao.bytes()), 4);
     }
 
     // A printer that fails in the middle of the receipt ends the job: the printing says so once
@@ -245,10 +203,11 @@ private Q_SLOTS:
         print::PrinterRegistry::instance().addPrinter(
             {QStringLiteral("Cheia"), print::SinkKind::Device, QStringLiteral("/dev/full")});
         f->Parametros({{QStringLiteral("outra_impressora"), QStringLiteral("Cheia")}});
-        Tela(LancaVendaTeste(f->c, TresProdutos()), QStringLiteral("V"),
-             {QString::fromUtf8(printing::kFalhaImpressao)});
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, TresProdutos()), QStringLiteral("V"),
+                         {{QString::fromUtf8(printing::kFalhaImpressao), PromptAnswer::Ok}}),
+                 QStringList());
         QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
-        QVERIFY(padrao->bytes().isEmpty());
+        QVERIFY(f->padrao.bytes().isEmpty());
     }
 };
 

@@ -20,11 +20,14 @@ using ui::PromptAnswer;
 
 namespace {
 
-const QString kImprimir = QStringLiteral("Imprimir A Venda ?");
 const QString kJato = QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?");
 
-QVariantMap Parcela(const QDate& d, const char* valor) {
-    return {{QStringLiteral("vencimento"), d}, {QStringLiteral("valor"), QString::fromLatin1(valor)}};
+// The answers to the page-report question, one per copy.
+RespostasImpressao Jato(const QList<PromptAnswer>& respostas = {PromptAnswer::No}) {
+    RespostasImpressao r;
+    for (PromptAnswer a : respostas)
+        r.append({kJato, a});
+    return r;
 }
 
 } // namespace
@@ -34,37 +37,7 @@ QVariantMap Parcela(const QDate& d, const char* valor) {
 class TestReciboTexto : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ApoioImpressao> f;
-    std::unique_ptr<PaperFile> padrao;
-    QTemporaryDir pasta;
-    ImpressaoGravada s;
-    pos::TTelaImpressao tela;
-
-    QString PapelBalcao() const { return pasta.filePath(QStringLiteral("balcao.prn")); }
-    QByteArray Balcao() const {
-        QFile arq(PapelBalcao());
-        return arq.open(QIODevice::ReadOnly) ? arq.readAll() : QByteArray();
-    }
-
-    // The sale printed from the sale screen, the page report declined for each copy.
-    void Tela(qint64 n, const QString& tipo, const QList<PromptAnswer>& jato = {PromptAnswer::No}) {
-        tela.tipo = tipo;
-        ScriptedPrompts prompts;
-        // Asked for a cash or a credit sale only.
-        if (tipo == QLatin1String("V") || tipo == QLatin1String("P"))
-            prompts.expect(kImprimir, PromptAnswer::Yes);
-        for (PromptAnswer r : jato)
-            prompts.expect(kJato, r);
-        QVERIFY(printing::ImprimirVenda(TCopiaImpressao::TelaVenda, f->c, f->ambiente, s, n,
-                                        QStringLiteral("P"), &tela));
-        CONFERE(prompts);
-    }
-    void Manutencao(qint64 n) {
-        ScriptedPrompts prompts;
-        prompts.expect(kJato, PromptAnswer::No);
-        printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, f->c, f->ambiente, s, n);
-        CONFERE(prompts);
-    }
+    std::unique_ptr<BancadaImpressao> f;
 
     // A sale with observations, a long product name and units.
     VendaLancada Venda(const QString& tipo) {
@@ -77,22 +50,15 @@ class TestReciboTexto : public QObject {
         v.itens[0].insert(QStringLiteral("un"), QStringLiteral("CXA"));
         v.itens[1].insert(QStringLiteral("un"), QStringLiteral("PC"));
         if (tipo == QLatin1String("P"))
-            v.parcelas = {Parcela(QDate(2026, 3, 10), "5.00"), Parcela(QDate(2026, 4, 10), "15.00"),
-                          Parcela(QDate(2026, 5, 10), "15.00")};
+            v.parcelas = {ParcelaTeste(QDate(2026, 3, 10), "5.00"), ParcelaTeste(QDate(2026, 4, 10), "15.00"),
+                          ParcelaTeste(QDate(2026, 5, 10), "15.00")};
         return v;
     }
 
 private Q_SLOTS:
     void initTestCase() { ListarImpressorasDoSistema(false); }
     void init() {
-        f = std::make_unique<ApoioImpressao>();
-        padrao = std::make_unique<PaperFile>(QStringLiteral("Padrao"));
-        print::PrinterRegistry::instance().addPrinter(
-            {QStringLiteral("Balcao"), print::SinkKind::File, PapelBalcao()});
-        print::PrinterRegistry::instance().setDefaultPrinter(QStringLiteral("Padrao"));
-        QFile::remove(PapelBalcao());
-        s.imprimeBruto = true;
-        tela = {};
+        f = std::make_unique<BancadaImpressao>(QStringLiteral("Balcao"));
         f->base = {{QStringLiteral("impressora"), QStringLiteral("01 - Jato de Tinta")},
                    {QStringLiteral("outra_impressora"), QStringLiteral("Balcao")},
                    {QStringLiteral("numero_linhas_pular"), 2},
@@ -101,10 +67,7 @@ private Q_SLOTS:
                    {QStringLiteral("mensagem3"), QStringLiteral("VOLTE SEMPRE")}};
         f->Parametros({});
     }
-    void cleanup() {
-        padrao.reset();
-        f.reset();
-    }
+    void cleanup() { f.reset(); }
 
     // The sale screen's copy with "01": the dialog offers the program's default printer; a cash sale, a
     // credit sale and a sale of neither kind.
@@ -122,14 +85,14 @@ private Q_SLOTS:
         QFETCH(QString, tipo);
         QFETCH(QString, golden);
         TEscolhaImpressoraTexto escolha({QStringLiteral("Padrao")});
-        Tela(LancaVendaTeste(f->c, Venda(tipo)), tipo);
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Venda(tipo)), tipo, Jato()), QStringList());
         QCOMPARE(escolha.chamadas().size(), 1);
         QCOMPARE(escolha.chamadas()[0].preSelecionada, QStringLiteral("Padrao"));
         QCOMPARE(escolha.chamadas()[0].titulo, QStringLiteral("Inclusão de Vendas"));
         CONFERE(escolha);
-        const QByteArray papel = padrao->bytes();
+        const QByteArray papel = f->padrao.bytes();
         TULVAR_COMPARE_GOLDEN(papel, golden);
-        QVERIFY(Balcao().isEmpty());
+        QVERIFY(f->Outra().isEmpty());
         QCOMPARE(papel.contains("ENTRADA PAGA"), tipo == QLatin1String("P"));
         QCOMPARE(papel.contains("Dinheiro.....:"), tipo == QLatin1String("V"));
         QVERIFY(papel.contains(" - CXA\r\n"));
@@ -150,10 +113,10 @@ private Q_SLOTS:
         QFETCH(QString, tipo);
         QFETCH(QString, golden);
         TEscolhaImpressoraTexto escolha({QStringLiteral("Padrao")});
-        Manutencao(LancaVendaTeste(f->c, Venda(tipo)));
+        QCOMPARE(f->Manutencao(LancaVendaTeste(f->c, Venda(tipo)), Jato()), QStringList());
         QCOMPARE(escolha.chamadas()[0].titulo, QStringLiteral("Manutenção De Vendas"));
         CONFERE(escolha);
-        const QByteArray papel = padrao->bytes();
+        const QByteArray papel = f->padrao.bytes();
         TULVAR_COMPARE_GOLDEN(papel, golden);
         QVERIFY(!papel.contains("ENTRADA PAGA"));
         QVERIFY(!papel.contains("AV. BRASIL"));
@@ -168,25 +131,26 @@ private Q_SLOTS:
         const qint64 n = LancaVendaTeste(f->c, Venda(QStringLiteral("V")));
         {
             TEscolhaImpressoraTexto escolha({QStringLiteral("Balcao")});
-            Tela(n, QStringLiteral("V"));
+            QCOMPARE(f->Tela(n, QStringLiteral("V"), Jato()), QStringList());
             QCOMPARE(escolha.chamadas()[0].preSelecionada, QStringLiteral("Balcao"));
         }
-        QVERIFY(Balcao().contains("Sem Valor Fiscal"));
-        QVERIFY(padrao->bytes().isEmpty());
+        QVERIFY(f->Outra().contains("Sem Valor Fiscal"));
+        QVERIFY(f->padrao.bytes().isEmpty());
         f->Parametros({});
         TEscolhaImpressoraTexto escolha({QStringLiteral("Padrao")});
-        Tela(n, QStringLiteral("V"));
+        QCOMPARE(f->Tela(n, QStringLiteral("V"), Jato()), QStringList());
         QCOMPARE(escolha.chamadas()[0].preSelecionada, QStringLiteral("Padrao"));
-        QVERIFY(padrao->bytes().contains("Sem Valor Fiscal"));
+        QVERIFY(f->padrao.bytes().contains("Sem Valor Fiscal"));
     }
 
     // Cancelling the dialog prints nothing, and the printing goes on.
     void dialogoCancelado() {
         TEscolhaImpressoraTexto escolha({std::nullopt});
-        Tela(LancaVendaTeste(f->c, Venda(QStringLiteral("V"))), QStringLiteral("V"));
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Venda(QStringLiteral("V"))), QStringLiteral("V"), Jato()),
+                 QStringList());
         CONFERE(escolha);
-        QVERIFY(padrao->bytes().isEmpty());
-        QVERIFY(Balcao().isEmpty());
+        QVERIFY(f->padrao.bytes().isEmpty());
+        QVERIFY(f->Outra().isEmpty());
     }
 
     // Three copies answered Yes, No, Yes: the page report, the text, the page report.
@@ -198,13 +162,14 @@ private Q_SLOTS:
             return std::optional<report::OutputChoice>();
         });
         TEscolhaImpressoraTexto escolha({QStringLiteral("Padrao")});
-        Tela(LancaVendaTeste(f->c, Venda(QStringLiteral("V"))), QStringLiteral("V"),
-             {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Yes});
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Venda(QStringLiteral("V"))), QStringLiteral("V"),
+                         Jato({PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Yes})),
+                 QStringList());
         report::setOutputChooser({});
         QCOMPARE(relatorios, QStringList({QStringLiteral("RelatorioProdutosVendas"),
                                           QStringLiteral("RelatorioProdutosVendas")}));
         CONFERE(escolha);
-        QCOMPARE(padrao->bytes().count("Sem Valor Fiscal"), 1);
+        QCOMPARE(f->padrao.bytes().count("Sem Valor Fiscal"), 1);
     }
 };
 

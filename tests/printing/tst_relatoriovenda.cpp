@@ -23,8 +23,9 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-const QString kImprimir = QStringLiteral("Imprimir A Venda ?");
 const QString kJato = QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?");
+// The page report asked for.
+const RespostasImpressao kPagina{{kJato, PromptAnswer::Yes}};
 constexpr qint64 kNumero = 9001;
 
 QStringList Faltam(const QString& texto, const QStringList& esperados) {
@@ -42,11 +43,8 @@ QStringList Faltam(const QString& texto, const QStringList& esperados) {
 class TestRelatorioVenda : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ApoioImpressao> f;
-    std::unique_ptr<PaperFile> padrao;
+    std::unique_ptr<BancadaImpressao> f;
     QTemporaryDir pasta;
-    ImpressaoGravada s;
-    pos::TTelaImpressao tela;
     QStringList pdfs; // the reports written, in order
 
     // The text of every report the printing wrote, in order, each page after page, its blanks and
@@ -58,22 +56,6 @@ class TestRelatorioVenda : public QObject {
         return l;
     }
 
-    void Tela(qint64 n, const QString& tipo, const QList<PromptAnswer>& jato = {PromptAnswer::Yes}) {
-        tela.tipo = tipo;
-        ScriptedPrompts prompts;
-        prompts.expect(kImprimir, PromptAnswer::Yes);
-        for (PromptAnswer r : jato)
-            prompts.expect(kJato, r);
-        QVERIFY(printing::ImprimirVenda(TCopiaImpressao::TelaVenda, f->c, f->ambiente, s, n,
-                                        QStringLiteral("P"), &tela));
-        CONFERE(prompts);
-    }
-    void Manutencao(qint64 n) {
-        ScriptedPrompts prompts;
-        prompts.expect(kJato, PromptAnswer::Yes);
-        printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, f->c, f->ambiente, s, n);
-        CONFERE(prompts);
-    }
     // The one report of this printing.
     QString Unico() {
         const QStringList r = Relatorios();
@@ -137,10 +119,7 @@ class TestRelatorioVenda : public QObject {
 private Q_SLOTS:
     void initTestCase() { ListarImpressorasDoSistema(false); }
     void init() {
-        f = std::make_unique<ApoioImpressao>();
-        padrao = std::make_unique<PaperFile>(QStringLiteral("Padrao"));
-        s.imprimeBruto = true;
-        tela = {};
+        f = std::make_unique<BancadaImpressao>(QStringLiteral("Balcao"));
         pdfs.clear();
         report::setOutputChooser([this](const report::Report&, QWidget*) {
             report::OutputChoice o;
@@ -173,14 +152,13 @@ private Q_SLOTS:
     }
     void cleanup() {
         report::setOutputChooser({});
-        padrao.reset();
         f.reset();
     }
 
     // The cash sale's full page: company block, title, parties, items and totals, no services and
     // no locations when there are none.
     void vista() {
-        Tela(LancaVendaTeste(f->c, Vista()), QStringLiteral("V"));
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Vista()), QStringLiteral("V"), kPagina), QStringList());
         const QString t = Unico();
         QCOMPARE(Faltam(t, {S("PAPELARIA MODELO"),
                             S("MODELO COMERCIO DE PAPEIS LTDA"),
@@ -243,8 +221,8 @@ private Q_SLOTS:
                        {QStringLiteral("valor"), QStringLiteral("12.00")},
                        {QStringLiteral("qtd"), QStringLiteral("1.5")},
                        {QStringLiteral("valor_total"), QStringLiteral("18.00")}}};
-        tela.codigo_mecanico = QStringLiteral("4");
-        Tela(LancaVendaTeste(f->c, v), QStringLiteral("V"));
+        f->tela.codigo_mecanico = QStringLiteral("4");
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, v), QStringLiteral("V"), kPagina), QStringList());
         const QString t = Unico();
         QCOMPARE(
             Faltam(t, {S("Serviços"), S("MONTAGEM"), S("12,00"), S("1,5"), S("18,00"), S("Mecânico: 4 PEDRO"),
@@ -257,7 +235,7 @@ private Q_SLOTS:
     // installments two across with "ENTRADA PAGA", and a promissory note for each installment
     // still open.
     void prazo() {
-        Tela(LancaVendaTeste(f->c, Prazo(false)), QStringLiteral("P"));
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Prazo(false)), QStringLiteral("P"), kPagina), QStringList());
         const QString t = Unico();
         QCOMPARE(
             Faltam(t, {S("Venda A Prazo"), S("Documento:9001"), S("JOAO"), S("NCM"), S("CFOP"), S("96081000"),
@@ -273,7 +251,7 @@ private Q_SLOTS:
 
     // With the cash receipt of the down payment the header shows that receipt's seller and amounts.
     void prazoComEntrada() {
-        Tela(LancaVendaTeste(f->c, Prazo(true)), QStringLiteral("P"));
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Prazo(true)), QStringLiteral("P"), kPagina), QStringList());
         const QString t = Unico();
         QCOMPARE(Faltam(t, {S("8 ANA CAIXA"), S("2,25"), S("5,00")}), QStringList());
         QVERIFY(!t.contains(S("3 JOAO")));
@@ -292,7 +270,9 @@ private Q_SLOTS:
         QFETCH(QString, tipo);
         QFETCH(QString, titulo);
         f->Parametros({{QStringLiteral("imprimir_meia_folha"), true}});
-        Tela(LancaVendaTeste(f->c, tipo == QLatin1String("P") ? Prazo(false) : Vista()), tipo);
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, tipo == QLatin1String("P") ? Prazo(false) : Vista()), tipo,
+                         kPagina),
+                 QStringList());
         const QString t = Unico();
         QCOMPARE(Faltam(t, {titulo, S("Documento:9001"), S("CANETA AZUL"), S("Dinheiro:"), S("Cartão:"),
                             S("Cheque-Bom:"), S("Cheque-Pré:"), S("Vale Compra:"), S("Ticket:"),
@@ -314,8 +294,10 @@ private Q_SLOTS:
     void omitirDocs() {
         QFETCH(bool, meia);
         f->Parametros({{QStringLiteral("omitir_docs"), true}, {QStringLiteral("imprimir_meia_folha"), meia}});
-        Tela(LancaVendaTeste(f->c, Vista({{QStringLiteral("numero"), kNumero - 1}})), QStringLiteral("V"));
-        Tela(LancaVendaTeste(f->c, Prazo(false)), QStringLiteral("P"));
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Vista({{QStringLiteral("numero"), kNumero - 1}})),
+                         QStringLiteral("V"), kPagina),
+                 QStringList());
+        QCOMPARE(f->Tela(LancaVendaTeste(f->c, Prazo(false)), QStringLiteral("P"), kPagina), QStringList());
         const QStringList r = Relatorios();
         QCOMPARE(r.size(), 2);
         const QStringList legais{S("MODELO COMERCIO DE PAPEIS LTDA"), S("CNPJ:"), S("IE:"), S("IM:")};
@@ -334,7 +316,7 @@ private Q_SLOTS:
         VendaLancada v = Prazo(false);
         v.cabecalho.insert(QStringLiteral("codigo_mecanico"), 4);
         v.cabecalho.insert(QStringLiteral("nome_mecanico"), QStringLiteral("PEDRO"));
-        Manutencao(LancaVendaTeste(f->c, v));
+        QCOMPARE(f->Manutencao(LancaVendaTeste(f->c, v), kPagina), QStringList());
         const QString t = Unico();
         QCOMPARE(Faltam(t, {S("Venda A Prazo"), S("Mecânico: 4 PEDRO"), S("MODELO COMERCIO DE PAPEIS LTDA"),
                             S("PARCELAS"), S("Nota Promissória")}),
