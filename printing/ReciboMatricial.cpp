@@ -37,7 +37,8 @@ QString RotuloPagamento(const char* meio) {
 }
 
 struct TReciboMatricial {
-    TReciboMatricial(const TContextoImpressao& contexto, TextPrinter& impressora) : k(contexto), p(impressora) {}
+    TReciboMatricial(const TContextoImpressao& contexto, TextPrinter& impressora)
+        : k(contexto), p(impressora) {}
     const TContextoImpressao& k;
     TextPrinter& p;
     const bool tela = k.copia == TCopiaImpressao::TelaVenda;
