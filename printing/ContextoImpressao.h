@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QTime>
 
@@ -38,6 +39,10 @@ struct TAmbienteImpressao {
     int CASAS_DECIMAIS = 2; // decimals of the unit prices on the fiscal coupon
     // The pharmacy programme's voucher file.
     QString arquivoComprovanteFP;
+    // The page reports' company block: the emitter columns of the station's `parametros_nota` row
+    // (`emitente_nomefantasia`, `emitente_cnpj`, ...), and the logo picture's file.
+    QMap<QString, QString> emitente;
+    QString logo;
 };
 
 // The job titles: the caption of the screen that prints.

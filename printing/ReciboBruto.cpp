@@ -65,14 +65,17 @@ QString LinhaParcela(int k, const TParcelaImpressa& p, const QDate& hoje) {
     return l;
 }
 
-QStringList TextoPromissoria(const TConfigSistema& empresa) {
-    return {QStringLiteral("Pagarei por esta unica via de NOTA PROMISSORIA"),
-            QStringLiteral("a: ") + empresa.NomeEmpresa + QStringLiteral(","),
-            QStringLiteral("CGC: ") + empresa.DadosAdicionais.CgcEmpresa +
-                QStringLiteral(", ou a sua ordem os"),
-            QStringLiteral("valores acima mencionados, nos respectivos"),
-            QStringLiteral("vencimentos em moeda corrente deste pais sob"),
-            QStringLiteral("as penas cabiveis pela lei vigente.")};
+QStringList TextoPromissoria(const TConfigSistema& empresa, bool acentos) {
+    auto t = [acentos](const char* acentuado, const char* simples) {
+        return QString::fromUtf8(acentos ? acentuado : simples);
+    };
+    return {
+        t("Pagarei por esta única via de NOTA PROMISSÓRIA", "Pagarei por esta unica via de NOTA PROMISSORIA"),
+        QStringLiteral("a: ") + empresa.NomeEmpresa + QStringLiteral(","),
+        QStringLiteral("CGC: ") + empresa.DadosAdicionais.CgcEmpresa + QStringLiteral(", ou a sua ordem os"),
+        QStringLiteral("valores acima mencionados, nos respectivos"),
+        t("vencimentos em moeda corrente deste país sob", "vencimentos em moeda corrente deste pais sob"),
+        t("as penas cabíveis pela lei vigente.", "as penas cabiveis pela lei vigente.")};
 }
 
 } // namespace tulvar::printing

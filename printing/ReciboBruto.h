@@ -49,7 +49,8 @@ QString LinhaPagamento(const QString& rotulo, const Decimal& valor);
 bool ImprimeFormaPagto(const QString& imprimir_formas_pagto, const Decimal& valor);
 // The k-th installment (k from 1), with "(ENTRADA PAGA)" when it is due today.
 QString LinhaParcela(int k, const TParcelaImpressa& p, const QDate& hoje);
-// The six lines of the promissory note's text.
-QStringList TextoPromissoria(const TConfigSistema& empresa);
+// The six lines of the promissory note's text; with `acentos` in their accented Portuguese, for
+// the printers that print it.
+QStringList TextoPromissoria(const TConfigSistema& empresa, bool acentos = false);
 
 } // namespace tulvar::printing

@@ -3,6 +3,9 @@
 #include "platform/core/Failure.h"
 #include "printing/CupomFiscal.h"
 #include "printing/ReciboEscPos.h"
+#include "printing/ReciboMatricial.h"
+#include "printing/ReciboTexto.h"
+#include "printing/RelatorioVenda.h"
 
 namespace tulvar::printing {
 
@@ -23,8 +26,14 @@ void TExtratoSat::ImprimirExtratoResumido(const QByteArray&) {
 TServicosImpressao::~TServicosImpressao() = default;
 
 void TServicosImpressao::ImprimirRecibo(const QString& codigo, const TContextoImpressao& k) {
-    if (codigo == QLatin1String("04"))
+    if (codigo == QLatin1String("01") || codigo == QLatin1String("03"))
+        ImprimeReciboPagina(k, codigo);
+    else if (codigo == QLatin1String("02"))
+        ImprimeReciboBobina(k);
+    else if (codigo == QLatin1String("04"))
         ImprimeReciboEscPos(k);
+    else if (codigo == QLatin1String("05"))
+        ImprimeReciboMatricial(k);
     else if (codigo == QLatin1String("06"))
         ImprimeRecibo40Colunas(k);
     else

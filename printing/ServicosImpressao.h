@@ -42,7 +42,9 @@ class TServicosImpressao {
 public:
     virtual ~TServicosImpressao();
 
-    // One copy of the receipt of the printer code ("01" to "06"); "04" and "06" are the raw receipts.
+    // One copy of the receipt of the printer code ("01" to "06"): "01"/"03" the page report or the
+    // 48-column text, "02" the receipt printer's library, "04" and "06" the raw receipts, "05" the
+    // dot-matrix text.
     virtual void ImprimirRecibo(const QString& codigo, const TContextoImpressao& k);
     // The fiscal coupon of a sale of a station in fiscal-printer mode, inside the booking's
     // transaction; it asks nothing and shows nothing (its messages come back with it).

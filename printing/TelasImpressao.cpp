@@ -63,6 +63,12 @@ TAmbienteImpressao AmbienteAtual() {
     a.sat_mostrar_preview = nfe.text(QStringLiteral("sat_mostrar_preview"));
     a.SAT_IMPRIMIR_RESUMO = nfe.flag(QStringLiteral("sat_imprimir_resumo")).value_or(false);
     a.CASAS_DECIMAIS = int(nfe.integer(QStringLiteral("casas_decimais")).value_or(2));
+    for (const char* coluna :
+         {"emitente_nomefantasia", "emitente_razaosocial", "emitente_cnpj", "emitente_ie", "emitente_im",
+          "emitente_logradouro", "emitente_numero", "emitente_bairro", "emitente_complemento",
+          "emitente_cidade", "emitente_uf", "emitente_cep", "emitente_telefone"})
+        a.emitente.insert(QString::fromLatin1(coluna), nfe.text(QString::fromLatin1(coluna)));
+    a.logo = FrmMenu->Imagem;
     return a;
 }
 

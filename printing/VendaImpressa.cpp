@@ -17,14 +17,16 @@ Decimal D(const db::Result& r, int i, const char* col) {
 }
 
 QList<TItemImpresso> Itens(db::Connection& c, qint64 numero, bool devolvidos) {
-    const db::Result r = c.exec(
-        S("SELECT codigo_produto::text AS codigo_produto, nome_produto, valor_un, qtd, desconto, valor_total "
-          "FROM vendas2 WHERE numero = :pNum AND (coalesce(devolvido, 'N') = 'S') = :pDev ORDER BY pk"),
-        {{S("pNum"), numero}, {S("pDev"), devolvidos}});
+    const db::Result r = c.exec(S("SELECT codigo_produto::text AS codigo_produto, nome_produto, valor_un, "
+                                  "qtd, desconto, valor_total, "
+                                  "un, ncm, codigo_cfop::text AS codigo_cfop FROM vendas2 WHERE numero = "
+                                  ":pNum AND (coalesce(devolvido, 'N') = 'S') = :pDev ORDER BY pk"),
+                                {{S("pNum"), numero}, {S("pDev"), devolvidos}});
     QList<TItemImpresso> l;
     for (int i = 0; i < r.rows(); ++i)
         l.append({r.text(i, S("codigo_produto")), r.text(i, S("nome_produto")), D(r, i, "valor_un"),
-                  D(r, i, "qtd"), D(r, i, "desconto"), D(r, i, "valor_total")});
+                  D(r, i, "qtd"), D(r, i, "desconto"), D(r, i, "valor_total"), r.text(i, S("un")),
+                  r.text(i, S("ncm")), r.text(i, S("codigo_cfop"))});
     return l;
 }
 
@@ -58,6 +60,8 @@ TVendaImpressa LeVendaImpressa(db::Connection& c, qint64 numero) {
     v.nome_vendedor = t("nome_vendedor");
     v.codigo_cliente = t("codigo_cliente");
     v.nome_cliente = t("nome_cliente");
+    v.codigo_mecanico = t("codigo_mecanico");
+    v.nome_mecanico = t("nome_mecanico");
     v.emissao = h.date(0, S("emissao")).value_or(QDate());
     v.hora = h.time(0, S("hora")).value_or(QTime());
     v.desconto = D(h, 0, "desconto");

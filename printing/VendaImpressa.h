@@ -17,6 +17,7 @@ namespace tulvar::printing {
 struct TItemImpresso {
     QString codigo_produto, nome_produto;
     Decimal valor_un, qtd, desconto, valor_total;
+    QString un, ncm, codigo_cfop;
 };
 
 struct TServicoImpresso {
@@ -34,6 +35,7 @@ struct TVendaImpressa {
     QString np, tipo, boleto, descricao_outros, tipo_cartao_credito, xml_transmitido;
     QString documento; // as the integer column reads
     QString codigo_vendedor, nome_vendedor, codigo_cliente, nome_cliente;
+    QString codigo_mecanico, nome_mecanico; // empty or 0 without a mechanic
     QDate emissao;
     QTime hora;
     Decimal desconto, juros, total, dinheiro, cheque_bom, cheque_pre, cartao, ticket, outros, troco,

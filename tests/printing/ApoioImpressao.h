@@ -4,12 +4,21 @@
 // settings with every printing choice off, and booked sales written as the booking writes them.
 
 #include "platform/core/Clock.h"
+#include "platform/print/PrinterRegistry.h"
+#include "pos/GanchoImpressaoVenda.h"
 #include "printing/ContextoImpressao.h"
+#include "printing/DespachoImpressao.h"
+#include "tests/printing/ImpressaoGravada.h"
+#include "tests/support/PaperFile.h"
 #include "tests/support/Registros.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VendaLancada.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QPair>
+#include <QTemporaryDir>
 
 namespace tulvar::test {
 
@@ -127,6 +136,61 @@ struct ApoioImpressao {
                 {QStringLiteral("qtd"), qtd},
                 {QStringLiteral("desconto"), desconto},
                 {QStringLiteral("valor_total"), total}};
+    }
+};
+
+inline QVariantMap ParcelaTeste(const QDate& vencimento, const char* valor) {
+    return {{QStringLiteral("vencimento"), vencimento},
+            {QStringLiteral("valor"), QString::fromLatin1(valor)}};
+}
+
+using RespostasImpressao = QList<QPair<QString, ui::PromptAnswer>>;
+
+// The fixture with its printers: "Padrao", the program's default printer, and a second printer
+// named by the test (the settings' `outra_impressora`), both with a file for paper; the printing's
+// outside entries recorded, the receipts printed for real.
+struct BancadaImpressao : ApoioImpressao {
+    PaperFile padrao{QStringLiteral("Padrao")};
+    QTemporaryDir pasta;
+    QString outra;
+    ImpressaoGravada s;
+    pos::TTelaImpressao tela;
+
+    explicit BancadaImpressao(const QString& outraImpressora) : outra(outraImpressora) {
+        print::PrinterRegistry::instance().addPrinter({outra, print::SinkKind::File, PapelOutra()});
+        print::PrinterRegistry::instance().setDefaultPrinter(QStringLiteral("Padrao"));
+        s.imprimeBruto = true;
+    }
+
+    QString PapelOutra() const { return pasta.filePath(QStringLiteral("outra.prn")); }
+    QByteArray Outra() const {
+        QFile arq(PapelOutra());
+        return arq.open(QIODevice::ReadOnly) ? arq.readAll() : QByteArray();
+    }
+
+    // The booked sale printed from the sale screen with `tipo` as the screen's sale kind: the print
+    // question (asked for a cash or a credit sale) answered Yes, then `depois` in order. What went
+    // otherwise than scripted; nothing when all went as scripted.
+    QStringList Tela(qint64 numero, const QString& tipo, const RespostasImpressao& depois = {}) {
+        tela.tipo = tipo;
+        ScriptedPrompts prompts;
+        if (tipo == QLatin1String("V") || tipo == QLatin1String("P"))
+            prompts.expect(QStringLiteral("Imprimir A Venda ?"), ui::PromptAnswer::Yes);
+        for (const auto& [texto, resposta] : depois)
+            prompts.expect(texto, resposta);
+        QStringList problemas;
+        if (!printing::ImprimirVenda(printing::TCopiaImpressao::TelaVenda, c, ambiente, s, numero,
+                                     QStringLiteral("P"), &tela))
+            problemas << QStringLiteral("a impressão respondeu falso");
+        return problemas + prompts.problems();
+    }
+    // The stored sale printed again from the sales list, the prompts answered as scripted.
+    QStringList Manutencao(qint64 numero, const RespostasImpressao& respostas = {}) {
+        ScriptedPrompts prompts;
+        for (const auto& [texto, resposta] : respostas)
+            prompts.expect(texto, resposta);
+        printing::ImprimirVenda(printing::TCopiaImpressao::ManutencaoVendas, c, ambiente, s, numero);
+        return prompts.problems();
     }
 };
 
