@@ -171,22 +171,11 @@ Report RelatorioExtrato() {
           << parties::Campo(QStringLiteral("tmp_juros"), 117, 0.3, 22, dinheiro).right()
           << parties::Campo(QStringLiteral("valor_t_parc"), 140, 0.3, 24, dinheiro).right()
           << parties::Campo(QStringLiteral("valor_parcela"), 165, 0.3, w - 165, dinheiro).right();
-    Band totais(14);
-    totais << hline(0, 0.5, w) << Texto(lit(QStringLiteral("Total de Débitos")), 100, 2, 40, 9, true)
-           << Texto(sum(QStringLiteral("tmp_valor"), Reais().zeroWhenEmpty(), Scope::Report), 140, 2, w - 140,
-                    9, true)
-                  .right()
-           << Texto(lit(QStringLiteral("Total de Juros")), 100, 7.5, 40, 9, true)
-           << Texto(sum(QStringLiteral("tmp_juros"), Reais().zeroWhenEmpty(), Scope::Report), 140, 7.5,
-                    w - 140, 9, true)
-                  .right();
     DataBand receber(QStringLiteral("Receber"));
-    receber.withHeader(colunas).withDetail(linha).withFooter(totais);
+    receber.withHeader(colunas).withDetail(linha).withFooter(TotaisParcelasRestantes(w));
     receber.printWhenEmpty = true;
     p.add(receber);
-    Band rodape(7);
-    rodape << text(pageOfTotal(), 0, 1, w, 5).font(arial(8)).center();
-    p.pageFooter = rodape;
+    p.pageFooter = RodapePaginasRecebimento(w);
     return r;
 }
 

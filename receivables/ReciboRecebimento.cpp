@@ -269,22 +269,11 @@ report::Report RelatorioRecibo() {
            << Campo(QStringLiteral("tmp_valor"), 91, 0.3, 32, dinheiro).right()
            << Campo(QStringLiteral("tmp_dias"), 125, 0.3, 20).right()
            << Campo(QStringLiteral("tmp_juros"), 147, 0.3, w - 147, dinheiro).right();
-    Band totais(14);
-    totais << hline(0, 0.5, w) << Texto(lit(QStringLiteral("Total de Débitos")), 100, 2, 40, 9, true)
-           << Texto(sum(QStringLiteral("tmp_valor"), Reais().zeroWhenEmpty(), Scope::Report), 140, 2, w - 140,
-                    9, true)
-                  .right()
-           << Texto(lit(QStringLiteral("Total de Juros")), 100, 7.5, 40, 9, true)
-           << Texto(sum(QStringLiteral("tmp_juros"), Reais().zeroWhenEmpty(), Scope::Report), 140, 7.5,
-                    w - 140, 9, true)
-                  .right();
     DataBand restantes(QStringLiteral("Receber"));
-    restantes.withHeader(colunas2).withDetail(linha2).withFooter(totais);
+    restantes.withHeader(colunas2).withDetail(linha2).withFooter(TotaisParcelasRestantes(w));
     restantes.printWhenEmpty = true;
     p.add(restantes);
-    Band rodape(7);
-    rodape << text(pageOfTotal(), 0, 1, w, 5).font(arial(8)).center();
-    p.pageFooter = rodape;
+    p.pageFooter = RodapePaginasRecebimento(w);
     return r;
 }
 

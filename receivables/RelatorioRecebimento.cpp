@@ -37,6 +37,25 @@ double CabecalhoLojaRecebimento(Band& b, double w, bool nomeFantasia) {
     return y + 27;
 }
 
+Band TotaisParcelasRestantes(double w) {
+    Band totais(14);
+    totais << hline(0, 0.5, w) << Texto(lit(QStringLiteral("Total de Débitos")), 100, 2, 40, 9, true)
+           << Texto(sum(QStringLiteral("tmp_valor"), Reais().zeroWhenEmpty(), Scope::Report), 140, 2, w - 140,
+                    9, true)
+                  .right()
+           << Texto(lit(QStringLiteral("Total de Juros")), 100, 7.5, 40, 9, true)
+           << Texto(sum(QStringLiteral("tmp_juros"), Reais().zeroWhenEmpty(), Scope::Report), 140, 7.5,
+                    w - 140, 9, true)
+                  .right();
+    return totais;
+}
+
+Band RodapePaginasRecebimento(double w) {
+    Band rodape(7);
+    rodape << text(pageOfTotal(), 0, 1, w, 5).font(arial(8)).center();
+    return rodape;
+}
+
 QString LigaLojaRecebimento(Report& r, db::Connection& c, int estacao, const TParametros* parametrosNFE) {
     if (parametrosNFE && parametrosNFE->isOpen()) {
         r.bind(QStringLiteral("ParametrosNFE"), parametrosNFE->result());

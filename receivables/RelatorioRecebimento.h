@@ -18,6 +18,12 @@ const report::Format& Reais();
 // when asked), the address, the city and the fiscal numbers from the fiscal settings (view
 // "ParametrosNFE"), then a rule; answers where the rule lies (mm from the band's top).
 double CabecalhoLojaRecebimento(report::Band& b, double largura, bool nomeFantasia);
+// Under the open installments: "Total de Débitos" and "Total de Juros", the sums of their
+// `tmp_valor` and `tmp_juros`.
+report::Band TotaisParcelasRestantes(double largura);
+// The page number as page/count, centred.
+report::Band RodapePaginasRecebimento(double largura);
+
 // Binds the view "ParametrosNFE" (the main window's settings, or the station's row without them)
 // and answers the logo the settings name.
 QString LigaLojaRecebimento(report::Report& r, db::Connection& c, int estacao,
