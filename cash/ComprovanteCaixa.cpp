@@ -130,18 +130,22 @@ TSaidaComprovante SaidaComprovante(const QString& impressora) {
     return TSaidaComprovante::Nenhuma;
 }
 
-bool ImprimeComprovante(const TImpressoraCaixa& impressora, const TComprovante& comprovante) {
+bool EnviaComprovante(const TImpressoraCaixa& impressora, const TComprovante& comprovante) {
     const TSaidaComprovante saida = SaidaComprovante(impressora.impressora);
     if (saida == TSaidaComprovante::Nenhuma)
         return false;
     if (saida == TSaidaComprovante::Bobina)
         return ImprimeBobina(impressora, comprovante);
+    if (saida == TSaidaComprovante::Bruta)
+        ImprimeBruta(impressora, comprovante);
+    else
+        ImprimeTexto(impressora, comprovante);
+    return true;
+}
+
+bool ImprimeComprovante(const TImpressoraCaixa& impressora, const TComprovante& comprovante) {
     try {
-        if (saida == TSaidaComprovante::Bruta)
-            ImprimeBruta(impressora, comprovante);
-        else
-            ImprimeTexto(impressora, comprovante);
-        return true;
+        return EnviaComprovante(impressora, comprovante);
     } catch (const PrintError& e) {
         Alerta(e.message());
         return false;

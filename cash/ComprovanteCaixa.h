@@ -79,6 +79,9 @@ struct TComprovante {
 // prints nothing (no message) or printing failed (its message shown: the two port messages of the
 // receipt printer, else the printing layer's). Raw vouchers go out 48 columns wide as built.
 bool ImprimeComprovante(const TImpressoraCaixa& impressora, const TComprovante& comprovante);
+// The same for a caller with a warning of its own: a print job the printer refuses throws its
+// PrintError instead of showing it (the receipt printer's port messages still show).
+bool EnviaComprovante(const TImpressoraCaixa& impressora, const TComprovante& comprovante);
 
 // The port check of a code "02" printer that prints no lines (opening, withdrawal, supply): the
 // port closed, opened on the trimmed `porta`, closed again, each failure with its message. True

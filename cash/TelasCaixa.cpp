@@ -3,8 +3,10 @@
 #include "cash/EntradaCaixaVenda.h"
 #include "cash/TelasRelatoriosCaixa.h"
 #include "cash/uFrmAberturaCaixa.h"
+#include "cash/uFrmEstornoLancamento.h"
 #include "cash/uFrmFechamentoCaixa.h"
 #include "cash/uFrmFechamentoCaixaSimples.h"
+#include "cash/uFrmGerenciamentodeCaixa.h"
 #include "cash/uFrmParametrosCaixa.h"
 #include "cash/uFrmSangriaCaixa.h"
 #include "cash/uFrmSuprimentoCaixa.h"
@@ -24,6 +26,12 @@ void RegistraTelasCaixa() {
                  [](TFrmMenu& m) { return new TFrmSangriaCaixa(m); });
     RegistraTela(QStringLiteral("SuprimentoDeCaixa1"), FrmSuprimentoCaixa,
                  [](TFrmMenu& m) { return new TFrmSuprimentoCaixa(m); });
+    // The reversal works on the main window's session (its item carries the shift-1 gate); the
+    // manager's reopening moves the main window's business date and shift.
+    RegistraTela(QStringLiteral("EstornoDeLanamentos1"), FrmEstornoLancamento,
+                 [](TFrmMenu& m) { return new TFrmEstornoLancamento(m); });
+    RegistraTela(QStringLiteral("GerenciamentodeCaixa1"), FrmGerenciamentodeCaixa,
+                 [](TFrmMenu& m) { return new TFrmGerenciamentodeCaixa(m); });
     RegistraTelasRelatoriosCaixa();
     // The closing entry checks the session and reads the station's settings before it chooses
     // the screen.

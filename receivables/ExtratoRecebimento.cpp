@@ -3,6 +3,7 @@
 #include "parties/QuadroRelatorio.h"
 #include "platform/core/Clock.h"
 #include "platform/report/Render.h"
+#include "receivables/RelatorioRecebimento.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
 
@@ -32,15 +33,6 @@ QString LinhaParcela(const TParcelaReceber& p, const std::optional<qint64>& docu
     return TextoAEsquerda(DataOuVazio(p.emissao), 11) +
            TextoAEsquerda(NumeroOuVazio(documento) + QStringLiteral("/") + p.abc, 13) +
            TextoAEsquerda(DataOuVazio(p.vencimento), 11) + TextoADireita(ValorComprovante(valor), 13);
-}
-
-const Format& Reais() {
-    static const Format f = Format::number(QStringLiteral("R$ #,##0.00"));
-    return f;
-}
-
-Element Texto(const Expr& e, double x, double y, double w, double tamanho = 9, bool negrito = false) {
-    return text(e, x, y, w, 5).font(arial(tamanho, negrito));
 }
 
 } // namespace
@@ -139,26 +131,10 @@ Report RelatorioExtrato() {
     Report r(QStringLiteral("ExtratoRecebimentoConta2"));
     PageLayout& p = r.addPage(PageSize::a4());
     const double w = p.bodyWidth();
-    const QString nfe = QStringLiteral("ParametrosNFE");
-    const auto emitente = [&](const char* coluna) { return field(nfe, QString::fromLatin1(coluna), {}); };
 
     Band topo(62);
-    topo << image(param(QStringLiteral("pLogo")), 0, 0, 35, 22)
-         << Texto(emitente("emitente_razaosocial"), 40, 0, w - 40, 11, true)
-         << Texto(lit(QStringLiteral("Endereço: ")) + emitente("emitente_logradouro") +
-                      lit(QStringLiteral(" Bairro: ")) + emitente("emitente_bairro") +
-                      lit(QStringLiteral(" Nº ")) + emitente("emitente_numero"),
-                  40, 5.5, w - 40)
-         << Texto(lit(QStringLiteral("Cidade : ")) + emitente("emitente_cidade") +
-                      lit(QStringLiteral(" UF: ")) + emitente("emitente_uf") + lit(QStringLiteral(" CEP: ")) +
-                      emitente("emitente_cep") + lit(QStringLiteral(" Telefone: ")) +
-                      emitente("emitente_telefone"),
-                  40, 10.5, w - 40)
-         << Texto(emitente("emitente_complemento"), 40, 15.5, w - 40)
-         << Texto(lit(QStringLiteral("CNPJ: ")) + emitente("emitente_cnpj") + lit(QStringLiteral("   IE: ")) +
-                      emitente("emitente_ie") + lit(QStringLiteral("   IM: ")) + emitente("emitente_im"),
-                  40, 20.5, w - 40)
-         << hline(0, 27, w) << Texto(lit(QStringLiteral("Extrato")), 0, 29, w, 14, true).center()
+    CabecalhoLojaRecebimento(topo, w, false);
+    topo << Texto(lit(QStringLiteral("Extrato")), 0, 29, w, 14, true).center()
          << Texto(lit(QStringLiteral("Data: ")) + var(Variable::DateShort) + lit(QStringLiteral(" Hora: ")) +
                       var(Variable::TimeLong),
                   0, 36, w / 2)
@@ -195,22 +171,11 @@ Report RelatorioExtrato() {
           << parties::Campo(QStringLiteral("tmp_juros"), 117, 0.3, 22, dinheiro).right()
           << parties::Campo(QStringLiteral("valor_t_parc"), 140, 0.3, 24, dinheiro).right()
           << parties::Campo(QStringLiteral("valor_parcela"), 165, 0.3, w - 165, dinheiro).right();
-    Band totais(14);
-    totais << hline(0, 0.5, w) << Texto(lit(QStringLiteral("Total de Débitos")), 100, 2, 40, 9, true)
-           << Texto(sum(QStringLiteral("tmp_valor"), Reais().zeroWhenEmpty(), Scope::Report), 140, 2, w - 140,
-                    9, true)
-                  .right()
-           << Texto(lit(QStringLiteral("Total de Juros")), 100, 7.5, 40, 9, true)
-           << Texto(sum(QStringLiteral("tmp_juros"), Reais().zeroWhenEmpty(), Scope::Report), 140, 7.5,
-                    w - 140, 9, true)
-                  .right();
     DataBand receber(QStringLiteral("Receber"));
-    receber.withHeader(colunas).withDetail(linha).withFooter(totais);
+    receber.withHeader(colunas).withDetail(linha).withFooter(TotaisParcelasRestantes(w));
     receber.printWhenEmpty = true;
     p.add(receber);
-    Band rodape(7);
-    rodape << text(pageOfTotal(), 0, 1, w, 5).font(arial(8)).center();
-    p.pageFooter = rodape;
+    p.pageFooter = RodapePaginasRecebimento(w);
     return r;
 }
 
@@ -225,18 +190,7 @@ Report PreparaRelatorioExtrato(db::Connection& c, int estacao, const TDadosExtra
                       "WHERE CODIGO_CLIENTE =:wCOD AND RECEBIDO = 'N' order by documento, vencimento, "
                       "lancamento"),
                   {{QStringLiteral("wCOD"), ok ? QVariant(cliente) : QVariant()}}));
-    QString logomarca;
-    if (parametrosNFE && parametrosNFE->isOpen()) {
-        r.bind(QStringLiteral("ParametrosNFE"), parametrosNFE->result());
-        logomarca = parametrosNFE->text(QStringLiteral("geral_logomarca"));
-    } else {
-        db::Result nfe =
-            c.exec(QStringLiteral("select * from parametros_nota where estacao = :pEst order by loja"),
-                   {{QStringLiteral("pEst"), estacao}});
-        if (!nfe.isEmpty() && nfe.column(QStringLiteral("geral_logomarca")) >= 0)
-            logomarca = nfe.text(0, QStringLiteral("geral_logomarca"));
-        r.bind(QStringLiteral("ParametrosNFE"), std::move(nfe));
-    }
+    const QString logomarca = LigaLojaRecebimento(r, c, estacao, parametrosNFE);
     r.setParam(QStringLiteral("codigo_cliente"), dados.codigo_cliente);
     r.setParam(QStringLiteral("nome_cliente"), dados.nome_cliente);
     r.setParam(QStringLiteral("codigo_vendedor"), dados.codigo_vendedor);

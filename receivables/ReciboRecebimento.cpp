@@ -1,6 +1,9 @@
 #include "receivables/ReciboRecebimento.h"
 
+#include "parties/QuadroRelatorio.h"
+#include "platform/report/Render.h"
 #include "platform/ui/Prompt.h"
+#include "receivables/RelatorioRecebimento.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
 #include "shell/funcoes_validacao.h"
@@ -10,6 +13,7 @@ namespace tulvar::receivables {
 
 const char* const kFalhaRecibo =
     "Não Foi Possível Imprimir a Venda! Caso Deseje Imprimir, acesse o módulo Imprimir Recibo!";
+const char* const kPerguntaJatoTinta = "Deseja Imprimir Na Jato de Tinta/Laser ?";
 
 namespace {
 
@@ -178,6 +182,126 @@ TComprovante ComprovanteRecibo(TSaidaComprovante saida, const TDadosRecibo& dado
     return c;
 }
 
+report::Report RelatorioRecibo() {
+    using namespace tulvar::report;
+    using parties::Campo;
+    using parties::Rotulo;
+    Report r(QStringLiteral("Recibo"));
+    PageLayout& p = r.addPage(PageSize::a4());
+    const double w = p.bodyWidth();
+    const QString mov = QStringLiteral("Caimov1");
+    const auto cab = [&](const char* coluna, const Format& f = {}) {
+        return field(mov, QString::fromLatin1(coluna), f);
+    };
+    const Format& dinheiro = parties::FormatoDinheiro();
+
+    Band topo(71);
+    const double y = CabecalhoLojaRecebimento(topo, w, true);
+    topo << Texto(lit(QStringLiteral("Recibo")), 0, y + 2, w, 14, true).center()
+         << Texto(lit(QStringLiteral("Nº Lancamento:")), 0, y + 9, 28, 9, true)
+         << Texto(cab("lancamento"), 29, y + 9, w / 2 - 29)
+         << Texto(lit(QStringLiteral("Impresso em: ")) + var(Variable::DateLong), w / 2, y + 9, w / 2).right()
+         << Texto(lit(QStringLiteral("Data: ")) + cab("data", Format::shortDate()) +
+                      lit(QStringLiteral("   Hora: ")) + cab("hora", Format::longTime()),
+                  0, y + 14, w)
+         << Texto(lit(QStringLiteral("Vendedor:")), 0, y + 19, 20, 9, true)
+         << Texto(cab("codigo_vendedor") + lit(QStringLiteral(" - ")) + cab("nome_vendedor"), 21, y + 19,
+                  w - 21)
+         << Texto(lit(QStringLiteral("Cliente:")), 0, y + 24, 20, 9, true)
+         << Texto(cab("codigo_cliente") + lit(QStringLiteral(" - ")) + cab("nome_cliente"), 21, y + 24,
+                  w - 21)
+         << Texto(lit(QStringLiteral("Parcelas Recebidas")), 0, y + 32, w, 10, true);
+    p.add(topo);
+
+    Band colunas(7);
+    colunas << Rotulo("Emissão", 0, 1, 30) << Rotulo("Documento", 32, 1, 40)
+            << Rotulo("Vencimento", 74, 1, 30) << Rotulo("Valor", 106, 1, 40).right() << hline(0, 6.5, w);
+    Band linha(5.5);
+    linha << Campo(QStringLiteral("emissao"), 0, 0.3, 30, Format::shortDate())
+          << text(field(QStringLiteral("documento")) + lit(QStringLiteral("/")) +
+                      field(QStringLiteral("abc")),
+                  32, 0.3, 40, 5)
+                 .font(arial(9))
+          << Campo(QStringLiteral("vencimento"), 74, 0.3, 30, Format::shortDate())
+          << Campo(QStringLiteral("valor"), 106, 0.3, 40, dinheiro).right();
+    // the receipt's amounts, two columns of label and value in a box
+    static const std::pair<const char*, const char*> kValores[] = {{"Total", "total"},
+                                                                   {"Juros", "juros"},
+                                                                   {"Desconto", "desconto"},
+                                                                   {"Dinheiro", "dinheiro"},
+                                                                   {"Cheque Bom", "cheque_bom"},
+                                                                   {"Cheque Pré", "cheque_pre"},
+                                                                   {"Cartão", "cartao"},
+                                                                   {"Ticket", "ticket"},
+                                                                   {"Outros", "outros"},
+                                                                   {"Troco", "troco"},
+                                                                   {"Vale compra", "vale_compra"}};
+    Band valores(40);
+    valores << hline(0, 0.5, w) << box(0, 3, w, 35);
+    const double metade = w / 2;
+    int i = 0;
+    for (const auto& [rotulo, coluna] : kValores) {
+        const double x = (i % 2) * metade, yy = 5 + (i / 2) * 5.5;
+        valores << Texto(lit(QString::fromUtf8(rotulo)), x + 3, yy, 35, 9, true)
+                << Texto(cab(coluna, dinheiro), x + 40, yy, metade - 45).right();
+        ++i;
+    }
+    DataBand recebidas(QStringLiteral("Caimov2"));
+    recebidas.withHeader(colunas).withDetail(linha).withFooter(valores);
+    recebidas.printWhenEmpty = true;
+    p.add(recebidas);
+
+    Band titulo(9);
+    titulo << Texto(lit(QStringLiteral("Parcelas Restantes")), 0, 2, w, 10, true);
+    p.add(titulo);
+    Band colunas2(7);
+    colunas2 << Rotulo("Emissão", 0, 1, 25) << Rotulo("Documento", 27, 1, 35)
+             << Rotulo("Vencimento", 64, 1, 25) << Rotulo("Valor do Débito", 91, 1, 32).right()
+             << Rotulo("Dias Atrs.", 125, 1, 20).right() << Rotulo("Valor Juros", 147, 1, w - 147).right()
+             << hline(0, 6.5, w);
+    Band linha2(5.5);
+    linha2 << Campo(QStringLiteral("emissao"), 0, 0.3, 25, Format::shortDate())
+           << text(field(QStringLiteral("documento")) + lit(QStringLiteral("/")) +
+                       field(QStringLiteral("abc")),
+                   27, 0.3, 35, 5)
+                  .font(arial(9))
+           << Campo(QStringLiteral("vencimento"), 64, 0.3, 25, Format::shortDate())
+           << Campo(QStringLiteral("tmp_valor"), 91, 0.3, 32, dinheiro).right()
+           << Campo(QStringLiteral("tmp_dias"), 125, 0.3, 20).right()
+           << Campo(QStringLiteral("tmp_juros"), 147, 0.3, w - 147, dinheiro).right();
+    DataBand restantes(QStringLiteral("Receber"));
+    restantes.withHeader(colunas2).withDetail(linha2).withFooter(TotaisParcelasRestantes(w));
+    restantes.printWhenEmpty = true;
+    p.add(restantes);
+    p.pageFooter = RodapePaginasRecebimento(w);
+    return r;
+}
+
+report::Report PreparaRelatorioRecibo(db::Connection& c, int estacao, qint64 lancamento,
+                                      const TDadosRecibo& dados) {
+    report::Report r = RelatorioRecibo();
+    db::Result mov = c.exec(QStringLiteral("select *from caimov1 where lancamento = :wLANC"),
+                            {{QStringLiteral("wLANC"), lancamento}});
+    const QVariant cliente =
+        mov.isEmpty() ? QVariant()
+                      : QVariant::fromValue(mov.integer(0, QStringLiteral("codigo_cliente")).value_or(0));
+    r.bind(QStringLiteral("Caimov1"), std::move(mov));
+    r.bind(
+        QStringLiteral("Caimov2"),
+        c.exec(QStringLiteral("select r.emissao, r.documento, r.abc, r.vencimento, c2.valor from caimov2 c2, "
+                              "receber r where c2.lanc_receber = r.lancamento and c2.lancamento = :wLANC "
+                              "order by c2.pk"),
+               {{QStringLiteral("wLANC"), lancamento}}));
+    r.bind(QStringLiteral("Receber"),
+           c.exec(QStringLiteral("SELECT *FROM RECEBER WHERE CODIGO_CLIENTE =:wCOD AND RECEBIDO = 'N' "
+                                 "order by documento, vencimento, lancamento"),
+                  {{QStringLiteral("wCOD"), cliente}}));
+    const QString logomarca = LigaLojaRecebimento(r, c, estacao, dados.parametrosNFE);
+    if (!logomarca.trimmed().isEmpty())
+        r.setParam(QStringLiteral("pLogo"), dados.logo);
+    return r;
+}
+
 void ImprimeRecibo(db::Connection& c, int estacao, const TDadosRecibo& dados, const db::Result& recibo,
                    const QList<TParcelaReceber>& abertas) {
     try {
@@ -189,10 +313,18 @@ void ImprimeRecibo(db::Connection& c, int estacao, const TDadosRecibo& dados, co
         if (saida == TSaidaComprovante::Nenhuma)
             return;
         const auto imprime = [&](bool segunda) {
-            ImprimeComprovante(impressora, ComprovanteRecibo(saida, dados, recibo, abertas, o,
-                                                             impressora.numero_linhas_pular, segunda));
+            EnviaComprovante(impressora, ComprovanteRecibo(saida, dados, recibo, abertas, o,
+                                                           impressora.numero_linhas_pular, segunda));
         };
-        imprime(false);
+        // the page printers may take the page report instead of the text
+        if (saida == TSaidaComprovante::Texto && Pergunta(QString::fromUtf8(kPerguntaJatoTinta))) {
+            report::Report r = PreparaRelatorioRecibo(
+                c, estacao,
+                recibo.rows() > 0 ? recibo.integer(0, QStringLiteral("lancamento")).value_or(0) : 0, dados);
+            report::execute(r, dados.pai);
+        } else {
+            imprime(false);
+        }
         if (!o.pergunta)
             return;
         const QString novamente = QStringLiteral("Deseja Imprimir novamente???");

@@ -3,12 +3,16 @@
 #include "cash/ComprovanteCaixa.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/report/Report.h"
 #include "receivables/ContasReceber.h"
 #include "shell/ConfigSistema.h"
+#include "shell/ParametrosEstacao.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+
+class QWidget;
 
 // The receipt of a settlement: a 48-column voucher on the station's receipt printer by its
 // printer code, printed after the booking's commit (never undoing it), with a second copy on
@@ -34,6 +38,11 @@ struct TDadosRecibo {
     TConfigSistema empresa;
     QDateTime agora;
     Decimal totalReceber; // what the customer still owes, as the screen totals it
+    // The page report's store heading: the main window's fiscal settings (none: the station's
+    // row) and the logo picture; its print dialog's parent.
+    const TParametros* parametrosNFE = nullptr;
+    QString logo;
+    QWidget* pai = nullptr;
 };
 
 // The voucher's lines for the printer's path: the first copy, or the second.
@@ -41,10 +50,20 @@ TComprovante ComprovanteRecibo(TSaidaComprovante saida, const TDadosRecibo& dado
                                const QList<TParcelaReceber>& abertas, const TOpcoesRecibo& opcoes,
                                int linhasPular, bool segundaVia);
 
-extern const char* const kFalhaRecibo;
+// The page report "Recibo": the store's heading, the receipt's header (view "Caimov1"), the
+// installments it settled (view "Caimov2") and its amounts, the customer's installments still
+// open (view "Receber") with their sums.
+report::Report RelatorioRecibo();
+// The report with the data of the receipt `lancamento`.
+report::Report PreparaRelatorioRecibo(db::Connection& c, int estacao, qint64 lancamento,
+                                      const TDadosRecibo& dados);
 
-// Prints the receipt by the station's printer code, asking as its settings say. A failure only
-// warns: the settlement stays booked.
+extern const char* const kFalhaRecibo;
+extern const char* const kPerguntaJatoTinta;
+
+// Prints the receipt by the station's printer code, asking as its settings say; on the two page
+// printer codes the first copy may be the page report. A failure only warns: the settlement stays
+// booked.
 void ImprimeRecibo(db::Connection& c, int estacao, const TDadosRecibo& dados, const db::Result& recibo,
                    const QList<TParcelaReceber>& abertas);
 

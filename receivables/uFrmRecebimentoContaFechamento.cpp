@@ -178,6 +178,9 @@ void TFrmRecebimentoConta::PagaConta(const Decimal& recebido) {
     dados.empresa = ambiente_.empresa;
     dados.agora = Clock::now();
     dados.totalReceber = receivables::TotalizaContas(abertas).total_receber;
+    dados.parametrosNFE = ambiente_.parametrosNFE;
+    dados.logo = ambiente_.logo;
+    dados.pai = this;
     ImprimeRecibo(conexao_, estacao_, dados, feito->recibo, abertas);
 }
 

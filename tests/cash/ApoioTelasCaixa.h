@@ -49,12 +49,12 @@ public:
         c().exec(QStringLiteral("delete from caimov1"));
     }
     ~ApoioTelasCaixa() {
-        for (const char* item : {"AberturaDeCaixa1", "SangriaDeCaixa1", "SuprimentoDeCaixa1"})
+        for (const char* item : {"AberturaDeCaixa1", "SangriaDeCaixa1", "SuprimentoDeCaixa1",
+                                 "EstornoDeLanamentos1", "GerenciamentodeCaixa1"}) {
             if (QWidget* w = TelaAbertaItem(QLatin1String(item)))
                 delete w;
-        RemoveRegistro(QStringLiteral("AberturaDeCaixa1"));
-        RemoveRegistro(QStringLiteral("SangriaDeCaixa1"));
-        RemoveRegistro(QStringLiteral("SuprimentoDeCaixa1"));
+            RemoveRegistro(QLatin1String(item));
+        }
         fiscal::InstalaImpressoraFiscal(nullptr);
         fiscal::DefineStatusImpressora(nullptr);
         fiscal::iRetorno = 0;

@@ -211,6 +211,42 @@ private Q_SLOTS:
         QVERIFY(vaziaNoDialogo);
         QVERIFY(!temporariaExiste());
     }
+
+    // A booking that fails on the database says why, leaves nothing and the screen empty again.
+    void falhaNaGravacao() {
+        const auto receber = [this] {
+            return c()
+                .exec(QStringLiteral(
+                    "SELECT string_agg(concat_ws('|', lancamento, recebido, valor, "
+                    "valor_recebido, data_recebimento), ';' ORDER BY lancamento) FROM receber"))
+                .text(0, 0);
+        };
+        const QString antes = receber();
+        c().exec(
+            QStringLiteral("CREATE FUNCTION falha_fechamento() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "RAISE EXCEPTION 'falha de teste'; END $$"));
+        c().exec(QStringLiteral("CREATE TRIGGER falha_fechamento BEFORE INSERT ON caimov2 FOR EACH ROW "
+                                "EXECUTE FUNCTION falha_fechamento()"));
+        abre();
+        marca(1);
+        noDialogo([](TFrmRecebimentoConta2& d) {
+            d.dinheiro->setText(QStringLiteral("80,00"));
+            d.jurosPropertiesEditValueChanged();
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        ScriptedPrompts p;
+        p.expectContaining(S("Recebimento não foi efetuado!"));
+        w->Painel3->fechar_conta->click();
+        CONFERE(p);
+        c().exec(QStringLiteral("DROP TRIGGER falha_fechamento ON caimov2"));
+        c().exec(QStringLiteral("DROP FUNCTION falha_fechamento()"));
+        QVERIFY(p.shown().first().details.contains(QStringLiteral("falha de teste")) ||
+                p.shown().first().text.contains(QStringLiteral("falha de teste")));
+        vazia();
+        QCOMPARE(movimentos(), 0);
+        QCOMPARE(receber(), antes);
+        QVERIFY(!temporariaExiste());
+    }
 };
 
 QTEST_MAIN(TstFechamentoConta)

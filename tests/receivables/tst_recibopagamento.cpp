@@ -10,9 +10,14 @@
 #include "tests/support/Golden.h"
 #include "tests/support/ImpressorasComprovante.h"
 #include "tests/support/Literais.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
+#include "platform/print/PrinterRegistry.h"
+#include "platform/report/Render.h"
+
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tulvar;
@@ -127,9 +132,12 @@ private Q_SLOTS:
         QFETCH(QString, golden);
         impressora(item, {{QStringLiteral("imprimir_total_devedor"), true}});
         const TRecebimentoFeito f = recebe();
-        ScriptedPrompts nenhuma;
+        // the page printers offer the page report first
+        ScriptedPrompts p;
+        if (item.startsWith(u"01") || item.startsWith(u"03"))
+            p.expect(S(kPerguntaJatoTinta), PromptAnswer::No);
         ImprimeRecibo(c(), 1, dados(), f.recibo, LeParcelasAbertas(c(), 1, TOrdemParcelas::Vencimento));
-        CONFERE(nenhuma);
+        CONFERE(p);
         const QByteArray b = impresso(item.left(2));
         QVERIFY(!b.isEmpty());
         QVERIFY(b.contains("A Quantia De: 1.334,56"));
@@ -159,6 +167,129 @@ private Q_SLOTS:
         }
         QCOMPARE(impresso(QStringLiteral("02")).count("RECIBO PAGAMENTO"), 2);
         TULVAR_COMPARE_GOLDEN(impresso(QStringLiteral("02")), QStringLiteral("recibo_02_duas_vias.prn"));
+    }
+
+    // Code "01" answered Yes: the page report; the second copy asked for is the text receipt,
+    // without the question again.
+    void relatorioNaJatoDeTinta() {
+        impressora(S("01 - Padrão Windows"),
+                   {{QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("S")}});
+        insereParametrosNota(c(), 1, S("MERCADO SÃO JOÃO"), QStringLiteral("LAGES"));
+        c().exec(QStringLiteral("UPDATE parametros_nota SET emitente_razaosocial = 'SAO JOAO COMERCIO LTDA', "
+                                "emitente_cnpj = '11222333000181'"));
+        const TRecebimentoFeito f = recebe();
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("recibo.pdf"));
+        report::setOutputChooser([&](const report::Report&, QWidget*) {
+            report::OutputChoice o;
+            o.destination = report::Destination::File;
+            o.fileName = arquivo;
+            return std::optional(o);
+        });
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::Yes);
+        p.expect(S(kPerguntaJatoTinta), PromptAnswer::Yes);
+        p.expect(QStringLiteral("Deseja Imprimir novamente???"), PromptAnswer::Yes);
+        ImprimeRecibo(c(), 1, dados(), f.recibo, LeParcelasAbertas(c(), 1, TOrdemParcelas::Vencimento));
+        report::setOutputChooser({});
+        CONFERE(p);
+        const QStringList paginas = pdfPages(arquivo);
+        QCOMPARE(paginas.size(), 1);
+        const QString t = paginas[0];
+        for (const QString& esperado : {QStringLiteral("SAO JOAO COMERCIO LTDA"),
+                                        S("MERCADO SÃO JOÃO"),
+                                        QStringLiteral("Cidade : LAGES"),
+                                        QStringLiteral("CNPJ: 11222333000181"),
+                                        S("Nº Lancamento:"),
+                                        QStringLiteral("42"),
+                                        QStringLiteral("Data: 17/12/2026"),
+                                        QStringLiteral("Hora: 10:05:30"),
+                                        QStringLiteral("1 - MARIA SOUZA"),
+                                        QStringLiteral("Parcelas Recebidas"),
+                                        QStringLiteral("500/1/2"),
+                                        QStringLiteral("1.234,56"),
+                                        QStringLiteral("501/2/2"),
+                                        QStringLiteral("100,00"),
+                                        QStringLiteral("Dinheiro"),
+                                        QStringLiteral("1.340,00"),
+                                        QStringLiteral("Troco"),
+                                        QStringLiteral("5,44"),
+                                        QStringLiteral("Vale compra"),
+                                        QStringLiteral("Parcelas Restantes"),
+                                        S("Valor do Débito"),
+                                        QStringLiteral("200,00"),
+                                        S("Total de Débitos"),
+                                        QStringLiteral("R$ 200,00"),
+                                        QStringLiteral("Total de Juros")})
+            QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" em: ") + t));
+        // the second copy: the text receipt
+        const QByteArray b = impresso(QStringLiteral("01"));
+        QCOMPARE(b.count("RECIBO PAGAMENTO"), 1);
+        QVERIFY(b.contains("A Quantia De: 1.334,56"));
+    }
+
+    // The second-copy question has No as its default under FOCO_BOTAO_NAO, else Yes.
+    void segundaViaFocoNao_data() {
+        QTest::addColumn<bool>("focoNao");
+        QTest::newRow("FOCO_BOTAO_NAO") << true;
+        QTest::newRow("sem FOCO_BOTAO_NAO") << false;
+    }
+    void segundaViaFocoNao() {
+        QFETCH(bool, focoNao);
+        impressora(QStringLiteral("02 - Bematech MP20MI"),
+                   {{QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("S")},
+                    {QStringLiteral("foco_botao_nao"), focoNao}});
+        const TRecebimentoFeito f = recebe();
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::Yes);
+        p.expect(QStringLiteral("Deseja Imprimir novamente???"), PromptAnswer::No);
+        ImprimeRecibo(c(), 1, dados(), f.recibo, {});
+        CONFERE(p);
+        QCOMPARE(p.shown().at(1).defaultButton, focoNao ? ui::PromptButton::No : ui::PromptButton::Yes);
+        QCOMPARE(impresso(QStringLiteral("02")).count("RECIBO PAGAMENTO"), 1);
+    }
+
+    // The raw receipt's second copy: no font selection, no rule after the amounts, no total owed,
+    // and the default printer left as it is.
+    void brutoDuasVias() {
+        impressora(S("04 - Genérico"), {{QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("S")},
+                                        {QStringLiteral("imprimir_total_devedor"), true}});
+        const TRecebimentoFeito f = recebe();
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::Yes);
+        p.expect(QStringLiteral("Deseja Imprimir novamente???"), PromptAnswer::Yes);
+        ImprimeRecibo(c(), 1, dados(), f.recibo, LeParcelasAbertas(c(), 1, TOrdemParcelas::Vencimento));
+        CONFERE(p);
+        // the first on the station's other printer, made the default for it; the second where the
+        // default printer is
+        const QByteArray primeira = impresso(QStringLiteral("04"));
+        const QByteArray segunda = impresso(QStringLiteral("01"));
+        QCOMPARE(primeira.count("RECIBO DE PAGAMENTO"), 1);
+        QCOMPARE(segunda.count("RECIBO DE PAGAMENTO"), 1);
+        QVERIFY(primeira.contains("Total Devedor: "));
+        QVERIFY(!segunda.contains("Total Devedor: "));
+        TULVAR_COMPARE_GOLDEN(segunda, QStringLiteral("recibo_04_segunda_via.prn"));
+    }
+
+    // A printer that fails while the receipt goes out: the warning, no second-copy question, and
+    // the settlement stays booked.
+    void impressoraFalhaNoMeio() {
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("Cheia"), print::SinkKind::Device, QStringLiteral("/dev/full")});
+        impressora(QStringLiteral("03 - Outra Impressora"),
+                   {{QStringLiteral("outra_impressora"), QStringLiteral("Cheia")},
+                    {QStringLiteral("pergunta_imprime_recibo"), QStringLiteral("S")}});
+        const TRecebimentoFeito f = recebe();
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::Yes);
+        p.expect(S(kPerguntaJatoTinta), PromptAnswer::No);
+        p.expect(S(kFalhaRecibo));
+        ImprimeRecibo(c(), 1, dados(), f.recibo, {});
+        CONFERE(p);
+        QCOMPARE(c().exec(QStringLiteral("SELECT count(*) FROM caimov1 WHERE estornado = 'N'")).text(0, 0),
+                 QStringLiteral("1"));
+        QCOMPARE(c().exec(QStringLiteral("SELECT recebido FROM receber WHERE documento = 500")).text(0, 0),
+                 QStringLiteral("S"));
     }
 
     void codigoSemImpressora() {
