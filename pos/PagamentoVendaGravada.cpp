@@ -65,35 +65,14 @@ std::optional<qint64> ChequeSemCadastro(db::Connection& c, int numero) {
     return r.rows() ? r.integer(0, 0) : std::nullopt;
 }
 
-const char* const kColunasCheque[] = {"vencimento",
-                                      "valor",
-                                      "comp",
-                                      "numero_banco",
-                                      "agencia",
-                                      "nome_banco",
-                                      "c1",
-                                      "numero_conta",
-                                      "c2",
-                                      "numero_cheque",
-                                      "serie",
-                                      "c3",
-                                      "titular",
-                                      "cpf_cnpj_titular",
-                                      "telefone_titular",
-                                      "celular_titular",
-                                      "nome_cliente",
-                                      "cpf_cnpj_cliente",
-                                      "telefone_cliente",
-                                      "celular_cliente",
-                                      "obs"};
-const int kNColunasCheque = int(std::size(kColunasCheque));
-
 void GravaCadastroCheque(db::Connection& c, qint64 pkVendas5, const QMap<QString, QVariant>& campos) {
-    QStringList colunas, valores;
+    QStringList colunas{QStringLiteral("vencimento"), QStringLiteral("valor")};
+    for (int i = 0; i < kNColunasRegistroCheque; ++i)
+        colunas << QString::fromLatin1(kColunasRegistroCheque[i]);
+    QStringList valores;
     db::Params p;
-    for (int i = 0; i < kNColunasCheque; ++i) {
-        const QString coluna = QString::fromLatin1(kColunasCheque[i]);
-        colunas << coluna;
+    for (int i = 0; i < colunas.size(); ++i) {
+        const QString& coluna = colunas.at(i);
         valores << QStringLiteral(":p") + QString::number(i);
         p.append({QStringLiteral("p") + QString::number(i), campos.value(coluna)});
     }

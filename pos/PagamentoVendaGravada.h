@@ -49,10 +49,8 @@ void ApagaLinhasVendaGravada(db::Connection& c, LinhasVendaGravada linhas, int n
 // The first cheque of the sale whose details are not registered yet.
 std::optional<qint64> ChequeSemCadastro(db::Connection& c, int numero);
 
-// The details of a cheque: the columns of `cheque`, in the order the details window shows them.
-extern const char* const kColunasCheque[];
-extern const int kNColunasCheque;
-// Writes the `cheque` row of the details (by column; others are null) and marks the sale's cheque
+// Writes the `cheque` row of the details (its due date, value and registration columns; a column
+// not given is null) and marks the sale's cheque
 // `pkVendas5` registered, together.
 void GravaCadastroCheque(db::Connection& c, qint64 pkVendas5, const QMap<QString, QVariant>& campos);
 

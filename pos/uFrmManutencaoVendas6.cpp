@@ -25,7 +25,7 @@ struct CampoCheque {
     enum { Texto, Inteiro, Data, Valor } tipo;
     int tamanho;
 };
-// In the order of kColunasCheque.
+// In the order the window shows them.
 const CampoCheque kCampos[] = {
     {"vencimento", " Vencimento", CampoCheque::Data, 10},
     {"valor", " R$", CampoCheque::Valor, 15},
