@@ -159,8 +159,8 @@ TListaTrabalho::TListaTrabalho(const char* nome, const QList<QPair<QString, QStr
     v->addWidget(Grade);
 }
 
-void TListaTrabalho::Recarrega(db::Connection& c, const QString& sql) {
-    Modelo->setResult(c.exec(sql));
+void TListaTrabalho::Recarrega(db::Connection& c, const QString& sql, const db::Params& params) {
+    Modelo->setResult(c.exec(sql, params));
 }
 
 int TListaTrabalho::Linhas() const {

@@ -57,7 +57,7 @@ public:
     TListaTrabalho(const char* nome, const QList<QPair<QString, QString>>& colunas,
                    QWidget* parent = nullptr);
     // Shows the rows of the query again.
-    void Recarrega(db::Connection& c, const QString& sql);
+    void Recarrega(db::Connection& c, const QString& sql, const db::Params& params = {});
     int Linhas() const;
     // The row whose `pk` is the key becomes the current one.
     void VaiPara(qint64 pk);

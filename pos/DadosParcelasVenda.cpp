@@ -22,28 +22,61 @@ std::optional<QList<int>> PrazosPlano(db::Connection& c, const QString& descrica
     return prazos;
 }
 
-void GravaParcelas(db::Connection& c, const TTabelasVenda& t, const QList<TParcela>& parcelas) {
-    c.exec(QStringLiteral("DELETE FROM ") + t.sql(TabelaVenda::Vendas3));
-    for (const TParcela& p : parcelas)
-        c.exec(QStringLiteral("INSERT INTO ") + t.sql(TabelaVenda::Vendas3) +
-                   QStringLiteral(" (vencimento, valor, numero_parcela) VALUES (:pVenc, :pValor, :pNum)"),
-               {{QStringLiteral("pVenc"), p.vencimento},
-                {QStringLiteral("pValor"), QVariant::fromValue(p.valor)},
-                {QStringLiteral("pNum"), p.numero}});
+TRegrasParcelas RegrasParcelas(const TParametros& pv) {
+    TRegrasParcelas r;
+    r.arredondar = pv.text(QStringLiteral("arredondar_valor")).trimmed() == u"S";
+    r.aplicarJuros = pv.text(QStringLiteral("aplicar_juros")).trimmed() == u"S";
+    r.acimaPrazo = int(pv.integer(QStringLiteral("acima_prazo")).value_or(0));
+    r.tipoJuros = pv.text(QStringLiteral("tipo_juros"));
+    r.valorJuros = pv.decimal(QStringLiteral("valor_juros")).value_or(kZero);
+    return r;
 }
 
-void GravaLinhas(db::Connection& c, const QString& tabela, const QList<TParcelaCartao>& linhas) {
-    c.exec(QStringLiteral("DELETE FROM ") + tabela);
+namespace {
+
+// A work table holds one sale's rows; a sale's own table holds every sale's, told by `numero`.
+QString DaVenda(const std::optional<int>& numero, const char* ligacao = " WHERE ") {
+    return numero ? QLatin1String(ligacao) + QStringLiteral("numero = :pNumero") : QString();
+}
+db::Params ComVenda(const std::optional<int>& numero, db::Params p = {}) {
+    if (numero)
+        p.append({QStringLiteral("pNumero"), *numero});
+    return p;
+}
+
+void ApagaLinhas(db::Connection& c, const QString& tabela, const std::optional<int>& numero) {
+    c.exec(QStringLiteral("DELETE FROM ") + tabela + DaVenda(numero), ComVenda(numero));
+}
+
+void InsereParcelas(db::Connection& c, const QString& tabela, const std::optional<int>& numero,
+                    const QList<TParcela>& parcelas) {
+    ApagaLinhas(c, tabela, numero);
+    for (const TParcela& p : parcelas)
+        c.exec(QStringLiteral("INSERT INTO ") + tabela +
+                   (numero ? QStringLiteral(" (numero, vencimento, valor, numero_parcela) VALUES (:pNumero, ")
+                           : QStringLiteral(" (vencimento, valor, numero_parcela) VALUES (")) +
+                   QStringLiteral(":pVenc, :pValor, :pNum)"),
+               ComVenda(numero, {{QStringLiteral("pVenc"), p.vencimento},
+                                 {QStringLiteral("pValor"), QVariant::fromValue(p.valor)},
+                                 {QStringLiteral("pNum"), p.numero}}));
+}
+
+void InsereLinhas(db::Connection& c, const QString& tabela, const std::optional<int>& numero,
+                  const QList<TParcelaCartao>& linhas) {
+    ApagaLinhas(c, tabela, numero);
     for (const TParcelaCartao& p : linhas)
         c.exec(QStringLiteral("INSERT INTO ") + tabela +
-                   QStringLiteral(" (vencimento, valor) VALUES (:pVenc, :pValor)"),
-               {{QStringLiteral("pVenc"), p.vencimento},
-                {QStringLiteral("pValor"), QVariant::fromValue(p.valor)}});
+                   (numero ? QStringLiteral(" (numero, vencimento, valor) VALUES (:pNumero, ")
+                           : QStringLiteral(" (vencimento, valor) VALUES (")) +
+                   QStringLiteral(":pVenc, :pValor)"),
+               ComVenda(numero, {{QStringLiteral("pVenc"), p.vencimento},
+                                 {QStringLiteral("pValor"), QVariant::fromValue(p.valor)}}));
 }
 
-QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela) {
-    const auto r = c.exec(QStringLiteral("SELECT pk, vencimento, valor FROM ") + tabela +
-                          QStringLiteral(" ORDER BY pk"));
+QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela, const std::optional<int>& numero) {
+    const auto r = c.exec(QStringLiteral("SELECT pk, vencimento, valor FROM ") + tabela + DaVenda(numero) +
+                              QStringLiteral(" ORDER BY pk"),
+                          ComVenda(numero));
     QList<TLinhaTrabalho> l;
     for (int i = 0; i < r.rows(); ++i)
         l << TLinhaTrabalho{r.integer(i, 0).value_or(0), r.date(i, 1).value_or(QDate()),
@@ -51,18 +84,9 @@ QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela) {
     return l;
 }
 
-void GravaValor(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& valor) {
-    c.exec(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET valor = :pValor WHERE pk = :pPk"),
-           {{QStringLiteral("pValor"), QVariant::fromValue(valor)}, {QStringLiteral("pPk"), pk}});
-}
-
-void GravaVencimento(db::Connection& c, const QString& tabela, qint64 pk, const QDate& vencimento) {
-    c.exec(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET vencimento = :pVenc WHERE pk = :pPk"),
-           {{QStringLiteral("pVenc"), vencimento}, {QStringLiteral("pPk"), pk}});
-}
-
-bool RedistribuiLinhas(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& novo) {
-    const QList<TLinhaTrabalho> linhas = LeLinhas(c, tabela);
+bool RedistribuiLinhas(db::Connection& c, const QString& tabela, const std::optional<int>& numero, qint64 pk,
+                       const Decimal& novo) {
+    const QList<TLinhaTrabalho> linhas = LeLinhas(c, tabela, numero);
     QList<Decimal> valores;
     int atual = -1;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -79,6 +103,68 @@ bool RedistribuiLinhas(db::Connection& c, const QString& tabela, qint64 pk, cons
             GravaValor(c, tabela, linhas[i].pk, (*novos)[i]);
     tr.commit();
     return true;
+}
+
+} // namespace
+
+void GravaParcelas(db::Connection& c, const TTabelasVenda& t, const QList<TParcela>& parcelas) {
+    InsereParcelas(c, t.sql(TabelaVenda::Vendas3), std::nullopt, parcelas);
+}
+
+void GravaLinhas(db::Connection& c, const QString& tabela, const QList<TParcelaCartao>& linhas) {
+    InsereLinhas(c, tabela, std::nullopt, linhas);
+}
+
+QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela) {
+    return LeLinhas(c, tabela, std::nullopt);
+}
+
+void GravaValor(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& valor) {
+    c.exec(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET valor = :pValor WHERE pk = :pPk"),
+           {{QStringLiteral("pValor"), QVariant::fromValue(valor)}, {QStringLiteral("pPk"), pk}});
+}
+
+void GravaVencimento(db::Connection& c, const QString& tabela, qint64 pk, const QDate& vencimento) {
+    c.exec(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET vencimento = :pVenc WHERE pk = :pPk"),
+           {{QStringLiteral("pVenc"), vencimento}, {QStringLiteral("pPk"), pk}});
+}
+
+bool RedistribuiLinhas(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& novo) {
+    return RedistribuiLinhas(c, tabela, std::nullopt, pk, novo);
+}
+
+QString TabelaVendaGravada(LinhasVendaGravada linhas) {
+    switch (linhas) {
+    case LinhasVendaGravada::Parcelas:
+        return QStringLiteral("vendas3");
+    case LinhasVendaGravada::Cartoes:
+        return QStringLiteral("vendas4");
+    case LinhasVendaGravada::Cheques:
+        break;
+    }
+    return QStringLiteral("vendas5");
+}
+
+void GravaParcelasVenda(db::Connection& c, int numero, const QList<TParcela>& parcelas) {
+    db::Transaction tr(c, db::Isolation::ReadCommitted);
+    InsereParcelas(c, TabelaVendaGravada(LinhasVendaGravada::Parcelas), numero, parcelas);
+    tr.commit();
+}
+
+void GravaLinhasVenda(db::Connection& c, LinhasVendaGravada linhas, int numero,
+                      const QList<TParcelaCartao>& novas) {
+    db::Transaction tr(c, db::Isolation::ReadCommitted);
+    InsereLinhas(c, TabelaVendaGravada(linhas), numero, novas);
+    tr.commit();
+}
+
+QList<TLinhaTrabalho> LeLinhasVenda(db::Connection& c, LinhasVendaGravada linhas, int numero) {
+    return LeLinhas(c, TabelaVendaGravada(linhas), numero);
+}
+
+bool RedistribuiLinhasVenda(db::Connection& c, LinhasVendaGravada linhas, int numero, qint64 pk,
+                            const Decimal& novo) {
+    return RedistribuiLinhas(c, TabelaVendaGravada(linhas), numero, pk, novo);
 }
 
 void GravaLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela,

@@ -5,6 +5,7 @@
 #include "pos/CartaoVenda.h"
 #include "pos/ParcelasVenda.h"
 #include "pos/TabelasVenda.h"
+#include "shell/ParametrosEstacao.h"
 
 #include <QDate>
 #include <QList>
@@ -18,6 +19,9 @@ namespace tulvar::pos {
 
 // The offsets `parc1` to `parc36` of the plan of that name (letter case aside).
 std::optional<QList<int>> PrazosPlano(db::Connection& c, const QString& descricao);
+
+// The interest and rounding rules of the installments from the sales settings row.
+TRegrasParcelas RegrasParcelas(const TParametros& parametrosVenda);
 
 // Replaces every installment row.
 void GravaParcelas(db::Connection& c, const TTabelasVenda& t, const QList<TParcela>& parcelas);
@@ -48,6 +52,17 @@ QList<TLinhaTrabalho> LeLinhas(db::Connection& c, const QString& tabela);
 void GravaValor(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& valor);
 void GravaVencimento(db::Connection& c, const QString& tabela, qint64 pk, const QDate& vencimento);
 bool RedistribuiLinhas(db::Connection& c, const QString& tabela, qint64 pk, const Decimal& novo);
+
+// The same over a stored sale's own rows (`vendas3`, `vendas4`, `vendas5` of sale `numero`); each
+// replacement of a set is one transaction, so a failure never leaves half of it.
+enum class LinhasVendaGravada { Parcelas, Cartoes, Cheques };
+QString TabelaVendaGravada(LinhasVendaGravada linhas);
+void GravaParcelasVenda(db::Connection& c, int numero, const QList<TParcela>& parcelas);
+void GravaLinhasVenda(db::Connection& c, LinhasVendaGravada linhas, int numero,
+                      const QList<TParcelaCartao>& novas);
+QList<TLinhaTrabalho> LeLinhasVenda(db::Connection& c, LinhasVendaGravada linhas, int numero);
+bool RedistribuiLinhasVenda(db::Connection& c, LinhasVendaGravada linhas, int numero, qint64 pk,
+                            const Decimal& novo);
 
 // The installments due on that day.
 int ParcelasVencendoEm(db::Connection& c, const TTabelasVenda& t, const QDate& dia);

@@ -268,15 +268,22 @@ TResultadoConfirmacao ConfereConfirmacao(const TDadosConfirmacao& d, const TCons
         if (RT(d.cartao) > kZero && d.np == u"P" && q.pergunta(QString::fromUtf8(kOfertaSat)))
             r.passaParaSat = true;
     }
+    if (d.paginaPrazo && d.nomeCliente == u"CONSUMIDOR")
+        return recusa(kPrazoConsumidor, "");
+    r.recusa = ConferePagamento(d, q);
+    return r;
+}
+
+std::optional<TRecusa> ConferePagamento(const TDadosConfirmacao& d, const TConsultasConfirmacao& q) {
+    auto recusa = [&](const char* mensagem, const char* foco) {
+        return std::optional<TRecusa>(
+            TRecusa{QString::fromUtf8(mensagem), TCaixa::Alerta, QLatin1String(foco)});
+    };
     if (d.paginaPrazo) {
-        if (d.nomeCliente == u"CONSUMIDOR")
-            return recusa(kPrazoConsumidor, "");
         const Decimal limite = RT(q.limite());
         if (limite > kZero && RT(d.total + q.aberto()) > limite &&
-            !q.pergunta(QString::fromUtf8(kLimiteCompra))) {
-            r.recusa = TRecusa{};
-            return r;
-        }
+            !q.pergunta(QString::fromUtf8(kLimiteCompra)))
+            return TRecusa{};
         if (RT(d.eCartao) > kZero && RT(d.eTroco) > kZero && d.eRotuloTroco == u"Troco")
             return recusa(kEntradaCartaoTroco, "ECartao");
     } else {
@@ -300,7 +307,7 @@ TResultadoConfirmacao ConfereConfirmacao(const TDadosConfirmacao& d, const TCons
                 return recusa(kSemParcelamentoCheque, "ListaParcelasCheque");
         }
     }
-    return r;
+    return std::nullopt;
 }
 
 QString TTrocoEntrada::rotulo() const {

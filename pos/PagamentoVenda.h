@@ -209,6 +209,11 @@ struct TResultadoConfirmacao {
 // The checks of the confirmation, in their order, up to the first refusal; a No to the credit
 // limit question ends it without a message.
 TResultadoConfirmacao ConfereConfirmacao(const TDadosConfirmacao& d, const TConsultasConfirmacao& q);
+// The checks of the payment itself, from the credit limit on (a stored sale's payment edit has its
+// customer, salesperson and document already): the credit limit and the down payment's card on
+// the credit page; on the cash page the card's change and, with card control, its choices and the
+// number of cheques.
+std::optional<TRecusa> ConferePagamento(const TDadosConfirmacao& d, const TConsultasConfirmacao& q);
 
 // The down payment's change (`CalculaEntrada`): what was paid, the store credit when its box is
 // ticked, less the first installment; negative is the amount still missing.

@@ -135,14 +135,8 @@ void TParcelamentoPagamento::CalculaParcelas() {
     const std::optional<QList<int>> prazos = PrazosPlano(Conexao(), p->ListaParcelas->currentText());
     if (!prazos)
         return;
-    const TParametros& pv = venda_.ParametrosVenda;
-    TRegrasParcelas r;
-    dialogo_.nArredonda = pv.text(QStringLiteral("arredondar_valor")).trimmed() == u"S";
-    r.arredondar = dialogo_.nArredonda;
-    r.aplicarJuros = pv.text(QStringLiteral("aplicar_juros")).trimmed() == u"S";
-    r.acimaPrazo = int(pv.integer(QStringLiteral("acima_prazo")).value_or(0));
-    r.tipoJuros = pv.text(QStringLiteral("tipo_juros"));
-    r.valorJuros = pv.decimal(QStringLiteral("valor_juros")).value_or(kZero);
+    const TRegrasParcelas r = RegrasParcelas(venda_.ParametrosVenda);
+    dialogo_.nArredonda = r.arredondar;
     const TParcelamento plano =
         pos::CalculaParcelas(e.Valor(C::Total), *prazos, r, Emissao(), Clock::today());
     GravaParcelas(Conexao(), Tabelas(), plano.parcelas);

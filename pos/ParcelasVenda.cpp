@@ -39,6 +39,14 @@ QDate VencimentoParcela(const QDate& emissao, const QDate& hoje, int dias) {
     return QDate(hoje.year() + meses / 12, meses % 12 + 1, hoje.day());
 }
 
+QList<int> PrazosDescricao(const QList<int>& colunas) {
+    QList<int> prazos;
+    for (int i = 0; i < colunas.size(); ++i)
+        if (i == 0 || colunas.at(i) > 0)
+            prazos << colunas.at(i);
+    return prazos;
+}
+
 void ArredondaDezenas(QList<Decimal>& valores) {
     if (valores.isEmpty())
         return;

@@ -52,6 +52,10 @@ struct TParcelamento {
     Decimal total;
 };
 
+// A plan's installments as its description shows them: the first column (0: the down payment)
+// and every later column above 0, in order; a zero between two offsets leaves no installment.
+QList<int> PrazosDescricao(const QList<int>& colunas);
+
 // The installments of a total over a plan's offsets (`parc1` onwards; `parc1` always counts,
 // each later offset above 0 adds one).
 TParcelamento CalculaParcelas(const Decimal& total, const QList<int>& prazos, const TRegrasParcelas& regras,

@@ -1,6 +1,7 @@
 #include "pos/TelasVenda.h"
 
 #include "pos/uFrmInclusaoVendas.h"
+#include "pos/uFrmParametrosPDV.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasVenda() {
@@ -8,4 +9,6 @@ void RegistraTelasVenda() {
     // gate (an open cash session) runs before it is made.
     RegistraTela(QStringLiteral("InclusoDeVendas1"), FrmInclusaoVendas,
                  [](TFrmMenu& m) { return new TFrmInclusaoVendas(m); });
+    RegistraTela(QStringLiteral("ParmetrosPDV1"), FrmParametrosPDV,
+                 [](TFrmMenu& m) { return new TFrmParametrosPDV(m.Conexao()); });
 }

@@ -1,6 +1,7 @@
 #include "receivables/TelasRecebimento.h"
 
 #include "receivables/UClienteSpcaXML.h"
+#include "receivables/uFrmFicharioParcelas.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
@@ -23,6 +24,8 @@ void RegistraTelasRecebimento() {
                  FrmRelatorioContasAReceberRecebidasPorCliente, [](TFrmMenu& m) {
                      return new TFrmRelatorioContasAReceberRecebidasPorCliente(nullptr, &m.Conexao());
                  });
+    RegistraTela(QStringLiteral("FichrioDeParcelas1"), FrmFicharioParcelas,
+                 [](TFrmMenu& m) { return new TFrmFicharioParcelas(nullptr, &m.Conexao()); });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)

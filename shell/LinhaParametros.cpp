@@ -133,6 +133,29 @@ void TLinhaParametros::DefineDecimal(const QString& coluna, const std::optional<
 void TLinhaParametros::Grava() {
     if (!conexao_ || !pendente_)
         return;
+    Escreve();
+    Le();
+    pendente_ = false;
+}
+
+void TLinhaParametros::GravaJuntas(const QList<TLinhaParametros*>& linhas) {
+    QList<TLinhaParametros*> pendentes;
+    for (TLinhaParametros* l : linhas)
+        if (l->conexao_ && l->pendente_)
+            pendentes << l;
+    if (pendentes.isEmpty())
+        return;
+    tulvar::db::Transaction t(*pendentes.first()->conexao_, tulvar::db::Isolation::ReadCommitted);
+    for (TLinhaParametros* l : pendentes)
+        l->Escreve();
+    t.commit();
+    for (TLinhaParametros* l : pendentes) {
+        l->Le();
+        l->pendente_ = false;
+    }
+}
+
+void TLinhaParametros::Escreve() {
     QStringList colunas;
     for (const QString& c : nomes_)
         if (alteradas_.contains(c) && c != colunaEstacao_)
@@ -161,8 +184,6 @@ void TLinhaParametros::Grava() {
                 .arg(identifier(tabela_), atribuicoes.join(QStringLiteral(", ")), identifier(colunaEstacao_)),
             p);
     }
-    Le();
-    pendente_ = false;
 }
 
 void TLinhaParametros::Cancela() {

@@ -59,6 +59,10 @@ public:
     // insert of a new row), committed by itself; then the row is read again and leaves edit mode.
     // A database error reaches the caller with the row still pending.
     void Grava();
+    // Posts several pending rows of one connection in one transaction, so that they are stored
+    // together or not at all; after the commit each is read again and leaves edit mode. A database
+    // error reaches the caller with every row still pending as it was.
+    static void GravaJuntas(const QList<TLinhaParametros*>& linhas);
     // Drops the pending changes (and a new row) and leaves edit mode.
     void Cancela();
     // Back into edit mode after a post, on the row as stored.
@@ -66,6 +70,7 @@ public:
 
 private:
     void Le();
+    void Escreve();
     QString tabela_;
     QString colunaEstacao_;
     tulvar::db::Connection* conexao_ = nullptr;

@@ -169,6 +169,7 @@ const EntradaTipo kTipos[] = {
     // The certificate password and the SAT activation code, which the fiscal layer replays.
     {Tipo::Texto, "PARAMETROS_NOTA", "CERTIFICADO_SENHA", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_NOTA", "SAT_CODIGO_ATIVACAO", 250, 1, false},
+    {Tipo::Texto, "PARAMETROS_SAT_PDV", "SAT_CODIGO_ATIVACAO", 250, 1, false},
     // The credit-limit calculator's texts are longer than the 15 characters first given.
     {Tipo::Texto, "CLIENTES", "SITUACAO", 60, 1, false},
     {Tipo::Texto, "CLIENTES", "INFORMACAO", 60, 1, false},
