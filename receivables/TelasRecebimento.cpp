@@ -2,10 +2,12 @@
 
 #include "receivables/UClienteSpcaXML.h"
 #include "receivables/uFrmRecebimentoConta.h"
+#include "receivables/uFrmRelatorioContasAReceber.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
+#include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasRecebimento() {
@@ -23,6 +25,9 @@ void RegistraTelasRecebimento() {
                  FrmRelatorioContasAReceberRecebidasPorCliente, [](TFrmMenu& m) {
                      return new TFrmRelatorioContasAReceberRecebidasPorCliente(nullptr, &m.Conexao());
                  });
+    RegistraTela(QStringLiteral("RelatrioDeContasAReceber1"), FrmRelatorioContasAReceber, [](TFrmMenu& m) {
+        return new TFrmRelatorioContasAReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)
