@@ -209,12 +209,13 @@ private Q_SLOTS:
     // The workbook read back: heading, titles, widths, formats, one row per open installment of
     // the period in the chosen order, whatever the other choices; a second export replaces it.
     void planilha() {
-        const test::ParcelasContas p = test::insereContasReceber(c());
+        test::insereContasReceber(c());
         parties::ParametrosJuros j;
         j.juros_mensal = Decimal::fromInt(3);
         const db::Result r =
             ConsultaPlanilhaContas(c(), test::marcoContas(), OrdemContas::Cliente, j, test::kHojeContas);
-        QCOMPARE(p.nomes(r), (S("L1 L2 L3 L4 L5 L6").split(u' ')));
+        QCOMPARE(test::coluna(r, S("vencimento")),
+                 (S("2026-03-01 2026-03-10 2026-03-05 2026-03-03 2026-03-20 2026-03-15").split(u' ')));
         QTemporaryDir dir;
         const QString arquivo = dir.filePath(S("RELATORIO_CONTAS_A_RECEBER.xlsx"));
         {

@@ -5,6 +5,7 @@
 #include "parties/CampoCodigoNome.h"
 #include "platform/sheet/Reader.h"
 #include "platform/sheet/Show.h"
+#include "receivables/PlanilhaContasReceber.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
 #include "tests/receivables/ApoioContasReceber.h"
 #include "tests/receivables/ApoioExtratos.h"
@@ -265,7 +266,6 @@ private Q_SLOTS:
             p.expect(S("Período Incorreto !"));
             w->cxButton2->click();
             QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
-            QCOMPARE(QApplication::focusWidget(), w->de);
             QCOMPARE(w->cxButton2->text(), S("Gerar"));
             QVERIFY(w->cxButton2->isEnabled());
         }

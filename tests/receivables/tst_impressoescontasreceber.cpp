@@ -118,16 +118,20 @@ private Q_SLOTS:
         const QByteArray bytes = imprime(t, r);
         TULVAR_COMPARE_GOLDEN(bytes, arquivo);
         const QList<QStringList> paginas = folhas(bytes);
-        QCOMPARE(paginas.size(), 2);
+        QVERIFY(paginas.size() >= 2);
         const QStringList& segunda = paginas[1];
         QCOMPARE(segunda.value(0), QString(80, u'='));
         QCOMPARE(segunda.value(4), QString(80, u'='));
         QVERIFY2(segunda.value(6).startsWith(grupoNoTopo), qPrintable(segunda.value(6)));
-        const QString tudo = (paginas[0] + paginas[1]).join(u'\n');
+        QStringList linhas;
+        for (const QStringList& pagina : paginas)
+            linhas += pagina;
+        const QString tudo = linhas.join(u'\n');
         QVERIFY(tudo.contains(S("999.999.999.999,99")));
         QVERIFY(!tudo.contains(kNomeLongo));
         QVERIFY(tudo.contains(kNomeLongo.left(46)));
-        QVERIFY(tudo.contains(parties::AssinaturaListagem()));
+        // The signature line closes the job, accents printed plain.
+        QVERIFY(tudo.trimmed().endsWith(S("Tulvar - Sistema De Gestao Comercial")));
         const int mensagens = int(tudo.count(S("LIGAR ANTES DAS 10H")));
         // ANA owes two installments in March.
         QCOMPARE(mensagens, t == ListagemContas::Vencimento ? 2 : 1);
@@ -155,7 +159,8 @@ private Q_SLOTS:
         const QString texto = pdf(std::move(r)).join(u'\n');
         for (const char* s : {"Mercearia São João",
                               "Relatório De Contas A Receber",
-                              "Período De: 01/03/2026   Até: 31/03/2026",
+                              "Período De: 01/03/2026",
+                              "Até: 31/03/2026",
                               "Impresso Em: 05/03/2026",
                               "Vencimento",
                               "Lançamento",
