@@ -8,6 +8,7 @@
 #include "receivables/ListagensContasReceber.h"
 #include "receivables/PlanilhaContasReceber.h"
 #include "receivables/RelatoriosContasReceber.h"
+#include "shell/BotaoOcupado.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
@@ -44,24 +45,6 @@ QButtonGroup* Opcoes(QWidget* dono, QGroupBox* caixa, const QStringList& itens, 
     g->button(0)->setChecked(true);
     return g;
 }
-
-// The export button's caption and state while it runs, restored on every way out.
-class BotaoGerando {
-public:
-    explicit BotaoGerando(QPushButton* b) : b_(b) {
-        b_->setText(QStringLiteral("Gerando..."));
-        b_->setEnabled(false);
-    }
-    ~BotaoGerando() {
-        b_->setText(QStringLiteral("Gerar"));
-        b_->setEnabled(true);
-    }
-    BotaoGerando(const BotaoGerando&) = delete;
-    BotaoGerando& operator=(const BotaoGerando&) = delete;
-
-private:
-    QPushButton* b_;
-};
 
 } // namespace
 
@@ -251,7 +234,7 @@ void TFrmRelatorioContasAReceber::confirmarClick() {
 }
 
 void TFrmRelatorioContasAReceber::cxButton2Click() {
-    const BotaoGerando gerando(cxButton2);
+    const TBotaoOcupado gerando(cxButton2, QStringLiteral("Gerando..."), QStringLiteral("Gerar"));
     if (!data(de) || !data(ate)) {
         Alerta(QStringLiteral("Período Incorreto !"));
         de->setFocus();

@@ -43,13 +43,7 @@ class TstFrmRelatorioContasReceber : public QObject {
     db::Connection& c() { return tdb->conn(); }
 
     std::unique_ptr<TFrmRelatorioContasAReceber> abre() {
-        auto w = std::make_unique<TFrmRelatorioContasAReceber>(nullptr, &c());
-        w->NomeEmpresa = S("Mercearia São João");
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qFatal("window not active");
-        return w;
+        return test::abreExtrato<TFrmRelatorioContasAReceber>(c(), QString());
     }
 
     // What one run did: the report run (its name) or the listing's bytes.
