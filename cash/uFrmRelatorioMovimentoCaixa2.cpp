@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioMovimentoCaixa2.h"
 
 #include "cash/RelatorioMovimentoCaixa2.h"
+#include "shell/BotaoOcupado.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,24 +25,6 @@ QStringList estacoesNota(db::Connection& c) {
     return l;
 }
 
-// "Gerando..." on the disabled button while the run lasts, however it ends.
-class BotaoGerando {
-public:
-    explicit BotaoGerando(QPushButton* b) : b_(b) {
-        b_->setText(QStringLiteral("Gerando..."));
-        b_->setEnabled(false);
-    }
-    ~BotaoGerando() {
-        b_->setText(QStringLiteral("&Confirmar"));
-        b_->setEnabled(true);
-    }
-    BotaoGerando(const BotaoGerando&) = delete;
-    BotaoGerando& operator=(const BotaoGerando&) = delete;
-
-private:
-    QPushButton* b_;
-};
-
 } // namespace
 
 TFrmRelatorioMovimentoCaixa2::TFrmRelatorioMovimentoCaixa2(QWidget* parent, db::Connection* conexao,
@@ -62,7 +45,7 @@ TFrmRelatorioMovimentoCaixa2::~TFrmRelatorioMovimentoCaixa2() {
 }
 
 void TFrmRelatorioMovimentoCaixa2::confirmarClick() {
-    BotaoGerando gerando(Confirmar);
+    const TBotaoOcupado gerando(Confirmar, QStringLiteral("Gerando..."), QStringLiteral("&Confirmar"));
     executaRelatorio([this](const Periodo& p) {
         const std::optional<int> estacao = escolhido(caixa);
         const auto [de, ate] = estacao ? std::pair{*estacao, *estacao} : FaixaEstacoesCaixa(conexao());

@@ -27,8 +27,8 @@ QString LinhaMoldura(const QString& texto) {
 TListagemMatricial::TListagemMatricial(TextPrinter& printer, CabecalhoListagem cabecalho)
     : printer_(printer), cab_(std::move(cabecalho)) {}
 
-void TListagemMatricial::BeginDoc() {
-    printer_.beginDoc();
+bool TListagemMatricial::BeginDoc() {
+    return printer_.beginDoc();
 }
 
 void TListagemMatricial::ImprimirCabecalhoRelatorio() {

@@ -39,8 +39,9 @@ class TListagemMatricial {
 public:
     TListagemMatricial(print::TextPrinter& printer, CabecalhoListagem cabecalho);
 
-    // Opens the job (line 1, page 1). Throws print::PrintError when the printer cannot be opened.
-    void BeginDoc();
+    // Opens the job (line 1, page 1); false when the user gave up in the print dialog. Throws
+    // print::PrintError when the printer cannot be opened.
+    bool BeginDoc();
     // Before each row: ejects the page when the current line is past the limit and, at the top of
     // a page, prints the banner and the column headings.
     void ImprimirCabecalhoRelatorio();

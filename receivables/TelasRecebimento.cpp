@@ -3,10 +3,12 @@
 #include "receivables/UClienteSpcaXML.h"
 #include "receivables/uFrmFicharioParcelas.h"
 #include "receivables/uFrmRecebimentoConta.h"
+#include "receivables/uFrmRelatorioContasAReceber.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
+#include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasRecebimento() {
@@ -26,6 +28,9 @@ void RegistraTelasRecebimento() {
                  });
     RegistraTela(QStringLiteral("FichrioDeParcelas1"), FrmFicharioParcelas,
                  [](TFrmMenu& m) { return new TFrmFicharioParcelas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeContasAReceber1"), FrmRelatorioContasAReceber, [](TFrmMenu& m) {
+        return new TFrmRelatorioContasAReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)

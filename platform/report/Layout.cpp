@@ -158,6 +158,8 @@ private:
                 collectBand(*it.band, enclosing.isEmpty() ? last : enclosing);
             } else if (it.data) {
                 const DataBand& d = *it.data;
+                // The view's group count first: the sums of its bands take theirs from it.
+                ensure(d.view, QString(), int(d.groups.size()));
                 collectBand(d.header, d.view);
                 collectBand(d.detail, d.view);
                 collectBand(d.footer, d.view);
@@ -165,7 +167,6 @@ private:
                     collectBand(g.header, d.view);
                     collectBand(g.footer, d.view);
                 }
-                ensure(d.view, QString(), int(d.groups.size()));
                 QString inner;
                 collectItems(d.children, d.view, inner);
                 last = d.view;

@@ -485,7 +485,10 @@ private Q_SLOTS:
         g.header = Band(5);
         g.header << text(lit("Grupo ") + field(QStringLiteral("g")), 0, 0, 50, 5);
         g.footer = Band(5);
-        g.footer << text(lit("Qtd ") + count(), 0, 0, 50, 5);
+        // A group's own sum, on a column no other band adds up.
+        g.footer << text(lit("Qtd ") + count() + lit(" Soma ") +
+                             sum(QStringLiteral("v"), Format::number(QStringLiteral("0")), Scope::Group),
+                         0, 0, 50, 5);
         g.newPage = true;
         d.groupBy(g);
         Band det(5);
@@ -501,9 +504,9 @@ private Q_SLOTS:
         const PageDump dump = r.dump();
         QCOMPARE(dump.pageCount(), 2);
         QCOMPARE(dump.pages[0].lines(), (QStringList{QStringLiteral("Grupo A"), QStringLiteral("1"),
-                                                     QStringLiteral("2"), QStringLiteral("Qtd 2")}));
-        QCOMPARE(dump.pages[1].lines(),
-                 (QStringList{QStringLiteral("Grupo B"), QStringLiteral("3"), QStringLiteral("Qtd 1")}));
+                                                     QStringLiteral("2"), QStringLiteral("Qtd 2 Soma 3")}));
+        QCOMPARE(dump.pages[1].lines(), (QStringList{QStringLiteral("Grupo B"), QStringLiteral("3"),
+                                                     QStringLiteral("Qtd 1 Soma 3")}));
     }
 
     void definitionErrorsAreReported() {
