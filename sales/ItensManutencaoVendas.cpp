@@ -1,6 +1,6 @@
 #include "sales/ItensManutencaoVendas.h"
 
-#include "platform/core/Format.h"
+#include "catalogue/ProdutoCadastro.h"
 
 using namespace tulvar;
 
@@ -76,7 +76,7 @@ QHash<qint64, QString> DicasKit(db::Connection& c, qint64 numero) {
             d += QLatin1Char('\r');
         d += r.text(i, QStringLiteral("codigo_produto")) + QStringLiteral(" - ") +
              r.text(i, QStringLiteral("nome")) + QStringLiteral(" - ") +
-             formatDecimal(r.decimalOr(i, QStringLiteral("qtd")), 2, Rounding::HalfEven);
+             FormatoGeral(r.decimalOr(i, QStringLiteral("qtd")));
     }
     for (auto it = dicas.begin(); it != dicas.end(); ++it)
         if (it->isEmpty())

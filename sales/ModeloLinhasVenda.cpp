@@ -26,6 +26,9 @@ QVariant TModeloLinhasVenda::data(const QModelIndex& index, int role) const {
     if (passos_.apresenta)
         if (auto v = passos_.apresenta(index.row(), campo(index.column()), role))
             return *v;
+    // An editor opens on the text the cell shows.
+    if (role == Qt::EditRole)
+        return data(index, Qt::DisplayRole);
     if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole) &&
         passos_.pintura) {
         const auto p = passos_.pintura(index.row());

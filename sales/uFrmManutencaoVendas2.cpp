@@ -536,6 +536,8 @@ void TFrmManutencaoVendas2::verifica_qtd_devolvidas() {
 bool TFrmManutencaoVendas2::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (o == GridVendas2 && !Editando() && Tecla(k))
+            return true;
         if (k->key() == Qt::Key_F6 &&
             modelo_->campo(GridVendas2->currentIndex().column()) == u"codigo_produto") {
             ui::guarded([this] { PesquisaProduto(); });
@@ -552,25 +554,36 @@ bool TFrmManutencaoVendas2::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void TFrmManutencaoVendas2::keyPressEvent(QKeyEvent* e) {
-    const auto aperta = [](QPushButton* b) {
-        if (b->isEnabled())
-            b->click();
-    };
+bool TFrmManutencaoVendas2::Tecla(QKeyEvent* e) {
+    // A key works only while its button is enabled; the grid's own F2 never opens a cell here.
+    QPushButton* b = nullptr;
     switch (e->key()) {
     case Qt::Key_F2:
-        return aperta(incluir);
-    case Qt::Key_F3:
-        return aperta(excluir);
-    case Qt::Key_F4:
-        return aperta(lote);
-    case Qt::Key_F5:
-        return aperta(grade);
-    case Qt::Key_F7:
-        return aperta(devolucao);
-    default:
+        b = incluir;
         break;
+    case Qt::Key_F3:
+        b = excluir;
+        break;
+    case Qt::Key_F4:
+        b = lote;
+        break;
+    case Qt::Key_F5:
+        b = grade;
+        break;
+    case Qt::Key_F7:
+        b = devolucao;
+        break;
+    default:
+        return false;
     }
+    if (b->isEnabled())
+        b->click();
+    return true;
+}
+
+void TFrmManutencaoVendas2::keyPressEvent(QKeyEvent* e) {
+    if (Tecla(e))
+        return;
     QDialog::keyPressEvent(e);
 }
 

@@ -97,6 +97,7 @@ private:
     void Escreve(qint64 pk, const QVariantMap& valores, const QString& focaCampo, bool abre);
     void VendaJaLancada();
     bool Editando() const;
+    bool Tecla(QKeyEvent* e);
     QVariantMap ComTotal(int linha, QVariantMap valores) const;
 
     tulvar::db::Connection& conexao_;

@@ -77,7 +77,7 @@ class TstDecomposicaoVenda : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         tdb = std::make_unique<test::TestDatabase>();
-        test::InsereProdutoVenda(c(), 300, S("CAMISA"), {{S("grade"), S("S")}, {S("lote"), S("S")}});
+        test::InsereProdutoVenda(c(), 300, S("CAMISA"));
         QImage img(8, 8, QImage::Format_RGB32);
         img.fill(Qt::red);
         QByteArray jpeg;

@@ -7,10 +7,12 @@
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TextoDecimal.h"
 #include "tests/support/VendaLancada.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -62,7 +64,7 @@ class TstItensManutencaoVendas : public QObject {
         for (int i = 0; i < r.rows(); ++i) {
             QStringList cel;
             for (int j = 0; j < r.columns(); ++j)
-                cel << r.text(i, j);
+                cel << test::DuasCasas(r.text(i, j));
             l << cel.join(QLatin1Char('|'));
         }
         return l.join(QLatin1Char(';'));
@@ -73,6 +75,8 @@ class TstItensManutencaoVendas : public QObject {
             c(), TFrmManutencaoVendas2::Venda{n, S(lancado), S(tipo), S("ANA"), std::nullopt},
             TFrmManutencaoVendas2::Parametros{1, S(modo), bloqVU, false});
         f->show();
+        f->activateWindow();
+        (void)QTest::qWaitForWindowActive(f.get());
         return f;
     }
     bool abre(TFrmManutencaoVendas2& f, int linha, const char* campo) {
@@ -103,7 +107,7 @@ private Q_SLOTS:
         test::InsereTabelaPrecoProduto(c(), 102, S("ATACADO"), 9, 12);
         test::InsereProdutoVenda(c(), 103, S("LAPIS"), {{S("usa_tabela_preco"), S("S")}});
         test::InsereProdutoVenda(c(), 104, S("BORRACHA"));
-        test::InsereKit(c(), 200, S("KIT ESCOLAR"), {{104, S("BORRACHA"), 2}});
+        test::InsereKit(c(), 200, S("KIT ESCOLAR"), {{104, S("BORRACHA"), 2, {}, {}, {}}});
     }
     void cleanupTestCase() { tdb.reset(); }
 
@@ -255,7 +259,7 @@ private Q_SLOTS:
             QVERIFY(grava(*f, 0, "codigo_produto", S("103")));
             CONFERE(p);
         }
-        QCOMPARE(linhas(n, "codigo_produto, nome_produto, valor_un, custo_un"), S("|||0.00|"));
+        QCOMPARE(linhas(n, "codigo_produto, nome_produto, valor_un, custo_un"), S("||0.00|"));
         {
             test::ScriptedPrompts p;
             p.expect(S("Código Não Encontrado !"));
@@ -282,9 +286,8 @@ private Q_SLOTS:
         f->GridVendas2->setCurrentIndex(f->GridVendas2->model()->index(0, 0));
         const bool aberta = test::naPesquisa([&] { f->PesquisaProduto(); },
                                              [](TFrmPesquisaComum& j) {
-                                                 j.edtPesquisa->setText(S("CADERNO"));
-                                                 j.Pesquisar();
-                                                 j.Confirmar();
+                                                 QTest::keyClicks(j.ChavePesquisa, S("CADERNO"));
+                                                 j.confirmar->click();
                                              });
         QVERIFY(aberta);
         QCoreApplication::processEvents();
@@ -309,7 +312,7 @@ private Q_SLOTS:
         auto f = janela(n, "S");
         QAbstractItemModel* m = f->GridVendas2->model();
         QCOMPARE(m->data(m->index(0, 1), Qt::ToolTipRole).toString(),
-                 S("101 - CANETA - 1,00\r104 - BORRACHA - 2,00"));
+                 S("101 - CANETA - 1\r104 - BORRACHA - 2"));
         QCOMPARE(m->data(m->index(1, 1), Qt::ToolTipRole).toString(), S("Nenhum produto vinculado ao kit."));
         QVERIFY(!m->data(m->index(1, 1), Qt::DecorationRole).isNull());
         QVERIFY(!m->data(m->index(2, 1), Qt::ToolTipRole).isValid());
@@ -319,7 +322,8 @@ private Q_SLOTS:
     // and closing with a line left without a product.
     void incluiExcluiFecha() {
         const qint64 n =
-            venda("N", "V", {{{S("codigo_produto"), 200}, {S("tipo"), S("K")}, {S("grade"), S("S")}}});
+            venda("N", "V",
+                  {{{S("codigo_produto"), 200}, {S("tipo"), S("K")}, {S("grade"), S("S")}, {S("qtd"), 1}}});
         const qint64 pk =
             c().exec(S("select pk from vendas2 where numero = :n"), {{S("n"), n}}).integer(0, 0).value();
         test::InsereLinha(c(), S("vendas2_kit"),

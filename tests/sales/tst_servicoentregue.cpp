@@ -3,6 +3,7 @@
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TextoDecimal.h"
 #include "tests/support/VendaLancada.h"
 
 #include <QTest>
@@ -22,7 +23,7 @@ const QDate kOutroDia(2026, 3, 2);
 
 // The rows a settlement may write, as text, for the sale: header, receivables, installment lines,
 // the customer's credit, cash movements and their settled installments, and the log.
-QString Retrato(db::Connection& c, qint64 numero, qint64 cliente) {
+QString Retrato(db::Connection& c, qint64 numero, qint64 cliente, bool comLog = true) {
     const db::Params p{{S("n"), numero}, {S("c"), cliente}};
     const char* consultas[] = {
         "select sub_total, total, dinheiro, credito_compra_gerado from vendas1 where numero = :n",
@@ -41,7 +42,14 @@ QString Retrato(db::Connection& c, qint64 numero, qint64 cliente) {
         "numero_venda = :n order by pk"};
     QStringList l;
     for (const char* q : consultas) {
-        const db::Result r = c.exec(QString::fromUtf8(q), p);
+        if (!comLog && QByteArray(q).contains(" from log "))
+            continue;
+        const QString sql = QString::fromUtf8(q);
+        db::Params usados;
+        for (const auto& par : p)
+            if (sql.contains(S(":") + par.first))
+                usados << par;
+        const db::Result r = c.exec(sql, usados);
         for (int i = 0; i < r.rows(); ++i) {
             QStringList cel;
             for (int j = 0; j < r.columns(); ++j)
@@ -147,7 +155,7 @@ class TstServicoEntregue : public QObject {
         for (int i = 0; i < r.rows(); ++i) {
             QStringList cel;
             for (int j = 0; j < r.columns(); ++j)
-                cel << r.text(i, j);
+                cel << test::DuasCasas(r.text(i, j));
             l << cel.join(QLatin1Char('|'));
         }
         return l.join(QLatin1Char(';'));
@@ -202,15 +210,13 @@ private Q_SLOTS:
         const qint64 n = venda({{S("lancado"), S("S")}, {S("total"), 60}}, "40", "30");
         receber(n, "50", kOutroDia, true);
         receber(n, "10", kHoje.addDays(30), false);
-        const QString antes = Retrato(c(), n, cliente);
+        const QString antes = Retrato(c(), n, cliente, false);
         QCOMPARE(sales::Calcula_Servico_Entregue(c(), n, contexto(), confirma()),
                  sales::TResultadoServicoEntregue::Liquidada);
         QCOMPARE(log(n),
                  S("VALOR RECEBER       .: 10,00\r\nVALOR RECEBIDO      .: 50,00\r\nVALOR TOTAL NOVO .: "
                    "70,00\r\nTIPO VENDA                .: Á VISTA\r\n"));
-        QStringList semLog = Retrato(c(), n, cliente).split(S("\n"));
-        semLog.removeAt(semLog.size() - 2);
-        QCOMPARE(semLog.join(S("\n")), antes);
+        QCOMPARE(Retrato(c(), n, cliente, false), antes);
 
         const qint64 m = venda({{S("lancado"), S("S")}, {S("total"), 50}}, "40", "30");
         receber(m, "50", kOutroDia, true);

@@ -77,13 +77,15 @@ class TstServicosManutencaoVendas : public QObject {
                        "nome_cliente from log where numero_venda = :n order by pk"),
                      {{S("n"), numero}});
         QStringList l;
+        // Each row names who did it; a row that does not shows up in the comparison.
+        const QString autor = S("%1|PEDRO|3|%2|MARIA SOUZA").arg(vendedor).arg(cliente);
         for (int i = 0; i < r.rows(); ++i) {
-            QCOMPARE(r.integer(i, 1), std::optional<qint64>(vendedor));
-            QCOMPARE(r.text(i, 2), S("PEDRO"));
-            QCOMPARE(r.text(i, 3), S("3"));
-            QCOMPARE(r.integer(i, 4), std::optional<qint64>(cliente));
-            QCOMPARE(r.text(i, 5), S("MARIA SOUZA"));
             l << r.text(i, 0);
+            const QString deste =
+                QStringList{r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4), r.text(i, 5)}.join(
+                    QLatin1Char('|'));
+            if (deste != autor)
+                l << S("autor: ") + deste;
         }
         return l;
     }
@@ -225,7 +227,7 @@ private Q_SLOTS:
     void janela() {
         const qint64 n =
             venda("S", {lente({{S("situacao"), Gaveta}}), lente({{S("situacao"), Laboratorio}})});
-        TFrmManutencaoVendas4 f(c(), {n, S("S"), cliente, S("MARIA SOUZA")}, 1);
+        TFrmManutencaoVendas4 f(c(), {n, S("S"), cliente, S("MARIA SOUZA")}, 3);
         QAbstractItemModelTester tester(f.GridVendas6->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(f.windowTitle(), S("Manutenção Vendas - Serviços"));
