@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QFont>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace tulvar::sales {
@@ -57,6 +58,15 @@ bool TModeloLinhasVenda::setData(const QModelIndex& index, const QVariant& value
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || !passos_.grava)
         return false;
     passos_.grava(index.row(), campo(index.column()), value);
+    return true;
+}
+
+bool GravaTextoMudado(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) {
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    if (!e)
+        return false;
+    if (e->text() != i.data(Qt::EditRole).toString())
+        m->setData(i, e->text());
     return true;
 }
 

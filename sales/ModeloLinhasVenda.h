@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QIdentityProxyModel>
+#include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
@@ -43,6 +44,18 @@ public:
 private:
     ui::ResultModel* fonte_;
     Passos passos_;
+};
+
+// A cell's text editor writes what was typed only when it differs from what the cell showed; false
+// when the editor is not a text editor.
+bool GravaTextoMudado(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i);
+class TDelegadoLinhasVenda : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
+        if (!GravaTextoMudado(editor, m, i))
+            QStyledItemDelegate::setModelData(editor, m, i);
+    }
 };
 
 // The cell being edited in `grade` is left without writing what was typed (a lookup's choice

@@ -54,20 +54,6 @@ private:
     QStringList nomes_;
 };
 
-// The other cells: a plain text editor whose text is written only when it changed.
-class TDelegadoTexto : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
-        if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-            if (e->text() != i.data(Qt::EditRole).toString())
-                m->setData(i, e->text());
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, m, i);
-    }
-};
-
 QString Dinheiro(const std::optional<Decimal>& d) {
     return formatDecimal(d.value_or(Decimal()), 2, Rounding::HalfEven);
 }
@@ -76,7 +62,8 @@ QString Dinheiro(const std::optional<Decimal>& d) {
 
 TFrmManutencaoVendas4::TFrmManutencaoVendas4(db::Connection& conexao, const Venda& venda, int estacao,
                                              QWidget* parent)
-    : QDialog(parent), conexao_(conexao), venda_(venda), estacao_(estacao) {
+    : TJanelaLinhasVenda(conexao, venda.numero, QStringLiteral("vendas6"), parent), venda_(venda),
+      estacao_(estacao) {
     setObjectName(QStringLiteral("FrmManutencaoVendas4"));
     setWindowTitle(QString::fromUtf8("Manutenção Vendas - Serviços"));
     auto* v = new QVBoxLayout(this);
@@ -106,16 +93,15 @@ TFrmManutencaoVendas4::TFrmManutencaoVendas4(db::Connection& conexao, const Vend
             situacoes_[cod - 1] = sit.text(i, QStringLiteral("situacao"));
     }
 
-    Vendas6 = new ui::ResultModel(this);
-    Vendas6->setObjectName(QStringLiteral("Vendas6"));
-    Vendas6->setColumns({{QStringLiteral("codigo_servico"), QString::fromUtf8("Código")},
-                         {QStringLiteral("servico"), QString::fromUtf8("Serviço")},
-                         {QStringLiteral("valor"), QStringLiteral("Valor")},
-                         {QStringLiteral("qtd"), QStringLiteral("QTD Solicitada")},
-                         {QStringLiteral("qtd_entregue"), QStringLiteral("QTD Nova")},
-                         {QStringLiteral("valor_total"), QStringLiteral("Valor Total")},
-                         {QStringLiteral("situacao"), QString::fromUtf8("Situação")},
-                         {QStringLiteral("entregue"), QStringLiteral("entregue")}});
+    const QList<ui::ResultModel::Column> colunas(
+        {{QStringLiteral("codigo_servico"), QString::fromUtf8("Código")},
+         {QStringLiteral("servico"), QString::fromUtf8("Serviço")},
+         {QStringLiteral("valor"), QStringLiteral("Valor")},
+         {QStringLiteral("qtd"), QStringLiteral("QTD Solicitada")},
+         {QStringLiteral("qtd_entregue"), QStringLiteral("QTD Nova")},
+         {QStringLiteral("valor_total"), QStringLiteral("Valor Total")},
+         {QStringLiteral("situacao"), QString::fromUtf8("Situação")},
+         {QStringLiteral("entregue"), QStringLiteral("entregue")}});
     auto texto = [this](int linha, const char* campo) {
         return Vendas6->text(linha, Vendas6->fieldIndex(QLatin1String(campo))).trimmed();
     };
@@ -150,20 +136,14 @@ TFrmManutencaoVendas4::TFrmManutencaoVendas4(db::Connection& conexao, const Vend
             return QVariant(Dinheiro(Vendas6->decimal(linha, Vendas6->fieldIndex(campo))));
         return std::nullopt;
     };
-    modelo_ = new TModeloLinhasVenda(Vendas6, std::move(passos), this);
-
-    GridVendas6 = new QTableView(this);
-    GridVendas6->setObjectName(QStringLiteral("GridVendas6"));
-    GridVendas6->setModel(modelo_);
-    GridVendas6->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    GridVendas6->setItemDelegate(new TDelegadoTexto(GridVendas6));
+    GridVendas6 = MontaGrade("GridVendas6", "Vendas6", colunas, std::move(passos));
+    Vendas6 = linhas_;
+    GridVendas6->setItemDelegate(new sales::TDelegadoLinhasVenda(GridVendas6));
     GridVendas6->setItemDelegateForColumn(
         0, new pos::TDelegadoPesquisaVenda([this] { PesquisaServico(); }, this, GridVendas6));
     GridVendas6->setItemDelegateForColumn(6, new TDelegadoSituacao(situacoes_, GridVendas6));
     GridVendas6->setColumnHidden(7, true);
     GridVendas6->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    GridVendas6->installEventFilter(this);
     codigo->installEventFilter(this);
     v->addWidget(GridVendas6, 1);
 
@@ -172,6 +152,8 @@ TFrmManutencaoVendas4::TFrmManutencaoVendas4(db::Connection& conexao, const Vend
     incluir->setObjectName(QStringLiteral("incluir"));
     excluir = new QPushButton(QStringLiteral("&Excluir - [F3] "), this);
     excluir->setObjectName(QStringLiteral("excluir"));
+    botaoIncluir_ = incluir;
+    botaoExcluir_ = excluir;
     for (QPushButton* b : {incluir, excluir}) {
         b->setAutoDefault(false);
         b->setEnabled(venda_.lancado == QLatin1String("N"));
@@ -194,63 +176,8 @@ void TFrmManutencaoVendas4::EscondeSituacao() {
     GridVendas6->setColumnHidden(6, true);
 }
 
-int TFrmManutencaoVendas4::LinhaFocada() const {
-    const QModelIndex i = GridVendas6->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-std::optional<qint64> TFrmManutencaoVendas4::ChaveLinha(int linha) const {
-    if (linha < 0 || linha >= Vendas6->rowCount())
-        return std::nullopt;
-    return Vendas6->integer(linha, Vendas6->fieldIndex(QStringLiteral("pk")));
-}
-
 QString TFrmManutencaoVendas4::NomeVendedor() const {
     return vendedor->text();
-}
-
-bool TFrmManutencaoVendas4::Editando() const {
-    QWidget* foco = QApplication::focusWidget();
-    return foco && foco != GridVendas6 && GridVendas6->isAncestorOf(foco);
-}
-
-void TFrmManutencaoVendas4::Releia(std::optional<qint64> foca, const QString& campo) {
-    const int linhaAntes = LinhaFocada();
-    const int colunaAntes = std::max(0, GridVendas6->currentIndex().column());
-    Vendas6->setResult(conexao_.exec(QStringLiteral("SELECT * FROM vendas6 WHERE numero = :nNum ORDER BY pk"),
-                                     {{QStringLiteral("nNum"), venda_.numero}}));
-    int linha = Vendas6->rowCount() - 1;
-    if (foca) {
-        for (int i = 0; i < Vendas6->rowCount(); ++i)
-            if (ChaveLinha(i) == foca)
-                linha = i;
-    } else if (linhaAntes >= 0 && linhaAntes < Vendas6->rowCount()) {
-        linha = linhaAntes;
-    }
-    const int coluna = campo.isEmpty() ? colunaAntes : std::max(0, modelo_->coluna(campo));
-    if (linha >= 0)
-        GridVendas6->setCurrentIndex(modelo_->index(linha, coluna));
-}
-
-void TFrmManutencaoVendas4::AbreCelula(std::optional<qint64> pk, const QString& campo) {
-    // After the editor that wrote has let go of its cell.
-    QTimer::singleShot(0, this, [this, pk, campo] {
-        ui::guarded([&] {
-            Releia(pk, campo);
-            GridVendas6->setFocus();
-            const QModelIndex i = GridVendas6->currentIndex();
-            if (i.isValid() && (modelo_->flags(i) & Qt::ItemIsEditable))
-                GridVendas6->edit(i);
-        });
-    });
-}
-
-void TFrmManutencaoVendas4::VendaJaLancada() {
-    Alerta(QString::fromUtf8("Venda Já Lançada !"));
-    venda_.lancado = QStringLiteral("S");
-    incluir->setEnabled(false);
-    excluir->setEnabled(false);
-    QTimer::singleShot(0, this, [this] { ui::guarded([this] { Releia(); }); });
 }
 
 sales::TAutorServico TFrmManutencaoVendas4::Autor() const {
@@ -276,16 +203,7 @@ void TFrmManutencaoVendas4::incluirClick() {
 }
 
 void TFrmManutencaoVendas4::excluirClick() {
-    const auto pk = ChaveLinha(LinhaFocada());
-    if (!pk)
-        return;
-    if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
-        return;
-    if (!sales::ExcluiLinhaServico(conexao_, *pk)) {
-        VendaJaLancada();
-        return;
-    }
-    Releia();
+    ExcluiLinhaFocada([this](qint64 pk) { return sales::ExcluiLinhaServico(conexao_, pk); });
 }
 
 void TFrmManutencaoVendas4::CodigoServicoDigitado(int linha, const QString& texto) {
@@ -306,15 +224,10 @@ void TFrmManutencaoVendas4::CodigoServicoDigitado(int linha, const QString& text
     if (CodigoNaoEncontrado) {
         Alerta(kNaoEncontrado);
         StatusBar0->setText(kTecleF6);
-        AbreCelula(pk, QStringLiteral("codigo_servico"));
+        ReleiaDepois(pk, QStringLiteral("codigo_servico"), true);
         return;
     }
-    QTimer::singleShot(0, this, [this, pk] {
-        ui::guarded([&] {
-            Releia(pk, QStringLiteral("valor"));
-            GridVendas6->setFocus();
-        });
-    });
+    ReleiaDepois(pk, QStringLiteral("valor"));
 }
 
 void TFrmManutencaoVendas4::Grava(int linha, const QString& campo, const QVariant& valor) {
@@ -330,17 +243,17 @@ void TFrmManutencaoVendas4::Grava(int linha, const QString& campo, const QVarian
         if (m.recusa) {
             Alerta(*m.recusa);
         } else if (m.focaQtdNova) {
-            AbreCelula(pk, QStringLiteral("qtd_entregue"));
+            ReleiaDepois(pk, QStringLiteral("qtd_entregue"), true);
             return;
         }
-        QTimer::singleShot(0, this, [this] { ui::guarded([this] { Releia(); }); });
+        ReleiaDepois();
         return;
     }
     if (campo == u"servico") {
         if (!sales::GravaCampoServico(conexao_, *pk, campo, valor.toString().toUpper()))
             VendaJaLancada();
         else
-            QTimer::singleShot(0, this, [this] { ui::guarded([this] { Releia(); }); });
+            ReleiaDepois();
         return;
     }
     // The quantities and the total: a number in the program's format, empty counting 0.
@@ -356,7 +269,7 @@ void TFrmManutencaoVendas4::Grava(int linha, const QString& campo, const QVarian
         VendaJaLancada();
         return;
     }
-    QTimer::singleShot(0, this, [this] { ui::guarded([this] { Releia(); }); });
+    ReleiaDepois();
 }
 
 void TFrmManutencaoVendas4::codigoChange() {
@@ -387,19 +300,9 @@ void TFrmManutencaoVendas4::codigoChange() {
 }
 
 void TFrmManutencaoVendas4::PesquisaVendedor() {
-    TPesquisaDados p(this);
-    p.setConnection(&conexao_);
-    p.JanelaPai = this;
-    p.TabelaPesquisa.Nome = QStringLiteral("vendedores");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo")};
-    p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QString::fromUtf8("Código")};
-    p.GridPesquisa.NumeroColunas = 2;
-    p.TituloPesquisa = QStringLiteral("Pesquisa De Vendedores");
-    if (!p.Execute())
-        return;
-    const auto cod = p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo"));
+    const auto cod = PesquisaCodigo(QStringLiteral("vendedores"), QStringLiteral("nome, codigo"),
+                                    {QStringLiteral("Nome"), QString::fromUtf8("Código")},
+                                    QStringLiteral("Pesquisa De Vendedores"));
     if (!cod)
         return;
     codigo->setText(QString::number(*cod));
@@ -413,20 +316,11 @@ void TFrmManutencaoVendas4::PesquisaServico() {
     if (!pk)
         return;
     sales::AbandonaEdicao(GridVendas6);
-    TPesquisaDados p(this);
-    p.setConnection(&conexao_);
-    p.JanelaPai = this;
-    p.TabelaPesquisa.Nome = QStringLiteral("servicos");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo, valor, aliquota")};
-    p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome "), QString::fromUtf8("Código"),
-                                       QStringLiteral("Valor"), QStringLiteral("Aliquota")};
-    p.GridPesquisa.NumeroColunas = 4;
-    p.TituloPesquisa = QString::fromUtf8("Pesquisa De Serviços");
-    if (!p.Execute())
-        return;
-    const auto cod = p.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo"));
+    const auto cod =
+        PesquisaCodigo(QStringLiteral("servicos"), QStringLiteral("nome, codigo, valor, aliquota"),
+                       {QStringLiteral("Nome "), QString::fromUtf8("Código"), QStringLiteral("Valor"),
+                        QStringLiteral("Aliquota")},
+                       QString::fromUtf8("Pesquisa De Serviços"));
     if (!cod)
         return;
     const auto s = sales::LeServico(conexao_, QString::number(*cod));
@@ -436,7 +330,7 @@ void TFrmManutencaoVendas4::PesquisaServico() {
         VendaJaLancada();
         return;
     }
-    AbreCelula(pk, QStringLiteral("valor_total"));
+    ReleiaDepois(pk, QStringLiteral("valor_total"), true);
 }
 
 bool TFrmManutencaoVendas4::eventFilter(QObject* o, QEvent* e) {
@@ -463,13 +357,6 @@ void TFrmManutencaoVendas4::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void TFrmManutencaoVendas4::reject() {
-    // Esc closes the window unless a cell is being edited (the editor takes the key then).
-    if (Editando())
-        return;
-    close();
-}
-
 void TFrmManutencaoVendas4::closeEvent(QCloseEvent* e) {
     bool aceita = true;
     ui::guarded([&] {
@@ -489,4 +376,8 @@ void TFrmManutencaoVendas4::closeEvent(QCloseEvent* e) {
     }
     e->accept();
     QDialog::done(QDialog::Accepted);
+}
+
+void TFrmManutencaoVendas4::MarcaLancada() {
+    venda_.lancado = QStringLiteral("S");
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "sales/JanelaLinhasVenda.h"
 #include "sales/ServicosManutencaoVendas.h"
-
-#include <QDialog>
 
 #include <optional>
 
@@ -21,7 +20,7 @@ class TModeloLinhasVenda;
 
 // "Manutenção Vendas - Serviços": the service lines of a stored sale, their delivery situations
 // and delivered quantities, each change written to the operations log with the salesperson.
-class TFrmManutencaoVendas4 : public QDialog {
+class TFrmManutencaoVendas4 : public tulvar::sales::TJanelaLinhasVenda {
     Q_OBJECT
 public:
     // The sale as the list shows it: its number, whether it is booked, its customer.
@@ -54,28 +53,20 @@ public:
     // The salesperson chosen, as the settlement needs it.
     std::optional<qint64> CodigoVendedor() const { return codigoVendedor_; }
     QString NomeVendedor() const;
-    int LinhaFocada() const;
-    std::optional<qint64> ChaveLinha(int linha) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    void MarcaLancada() override;
 
 private:
-    void Releia(std::optional<qint64> foca = std::nullopt, const QString& campo = QString());
     void Grava(int linha, const QString& campo, const QVariant& valor);
     void CodigoServicoDigitado(int linha, const QString& texto);
-    void VendaJaLancada();
-    void AbreCelula(std::optional<qint64> pk, const QString& campo);
     tulvar::sales::TAutorServico Autor() const;
-    bool Editando() const;
 
-    tulvar::db::Connection& conexao_;
     Venda venda_;
     int estacao_ = 1;
     std::optional<qint64> codigoVendedor_;
-    tulvar::sales::TModeloLinhasVenda* modelo_ = nullptr;
     QStringList situacoes_; // names by code - 1
 };

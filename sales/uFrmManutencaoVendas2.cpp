@@ -40,20 +40,6 @@ namespace {
 
 const QString kTecleF6 = QStringLiteral("Tecle [F6] Para Pesquisar");
 
-// The cells' editors: the text typed is written only when it changed; the code takes digits only.
-class TDelegadoItens : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
-        if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-            if (e->text() != i.data(Qt::EditRole).toString())
-                m->setData(i, e->text());
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, m, i);
-    }
-};
-
 class TDelegadoCodigo : public pos::TDelegadoPesquisaVenda {
 public:
     using pos::TDelegadoPesquisaVenda::TDelegadoPesquisaVenda;
@@ -64,12 +50,8 @@ public:
         return w;
     }
     void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
-        if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-            if (e->text() != i.data(Qt::EditRole).toString())
-                m->setData(i, e->text());
-            return;
-        }
-        pos::TDelegadoPesquisaVenda::setModelData(editor, m, i);
+        if (!sales::GravaTextoMudado(editor, m, i))
+            pos::TDelegadoPesquisaVenda::setModelData(editor, m, i);
     }
 };
 
@@ -114,14 +96,12 @@ const QList<ui::ResultModel::Column>& Colunas() {
 
 TFrmManutencaoVendas2::TFrmManutencaoVendas2(db::Connection& conexao, const Venda& venda,
                                              const Parametros& parametros, QWidget* parent)
-    : QDialog(parent), conexao_(conexao), venda_(venda), parametros_(parametros) {
+    : TJanelaLinhasVenda(conexao, venda.numero, QStringLiteral("vendas2"), parent), venda_(venda),
+      parametros_(parametros) {
     setObjectName(QStringLiteral("FrmManutencaoVendas2"));
     setWindowTitle(QString::fromUtf8("Manutenção De Vendas - Produtos"));
     auto* v = new QVBoxLayout(this);
 
-    Vendas2 = new ui::ResultModel(this);
-    Vendas2->setObjectName(QStringLiteral("Vendas2"));
-    Vendas2->setColumns(Colunas());
     TModeloLinhasVenda::Passos passos;
     passos.editavel = [this](int linha, const QString& campo) {
         return sales::ColunaItemEditavel(
@@ -164,20 +144,14 @@ TFrmManutencaoVendas2::TFrmManutencaoVendas2(db::Connection& conexao, const Vend
         }
         return std::nullopt;
     };
-    modelo_ = new TModeloLinhasVenda(Vendas2, std::move(passos), this);
-
-    GridVendas2 = new QTableView(this);
-    GridVendas2->setObjectName(QStringLiteral("GridVendas2"));
-    GridVendas2->setModel(modelo_);
-    GridVendas2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    GridVendas2->setItemDelegate(new TDelegadoItens(GridVendas2));
+    GridVendas2 = MontaGrade("GridVendas2", "Vendas2", Colunas(), std::move(passos));
+    Vendas2 = linhas_;
+    GridVendas2->setItemDelegate(new sales::TDelegadoLinhasVenda(GridVendas2));
     GridVendas2->setItemDelegateForColumn(
         0, new TDelegadoCodigo([this] { PesquisaProduto(); }, this, GridVendas2));
     for (int c = 11; c < Colunas().size(); ++c)
         GridVendas2->setColumnHidden(c, true);
     GridVendas2->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    GridVendas2->installEventFilter(this);
     v->addWidget(GridVendas2, 1);
 
     acoes = new QGroupBox(QString::fromUtf8("Ações"), this);
@@ -219,6 +193,8 @@ TFrmManutencaoVendas2::TFrmManutencaoVendas2(db::Connection& conexao, const Vend
                            if (modelo_->campo(atual.column()) != u"codigo_produto")
                                StatusBar0->clear();
                        });
+    botaoIncluir_ = incluir;
+    botaoExcluir_ = excluir;
     incluir->setEnabled(venda_.lancado == QLatin1String("N"));
     excluir->setEnabled(venda_.lancado == QLatin1String("N"));
     resize(1000, 480);
@@ -227,52 +203,19 @@ TFrmManutencaoVendas2::TFrmManutencaoVendas2(db::Connection& conexao, const Vend
 
 TFrmManutencaoVendas2::~TFrmManutencaoVendas2() = default;
 
-int TFrmManutencaoVendas2::LinhaFocada() const {
-    const QModelIndex i = GridVendas2->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-std::optional<qint64> TFrmManutencaoVendas2::ChaveLinha(int linha) const {
-    if (linha < 0 || linha >= Vendas2->rowCount())
-        return std::nullopt;
-    return Vendas2->integer(linha, Vendas2->fieldIndex(QStringLiteral("pk")));
-}
-
-QString TFrmManutencaoVendas2::Campo(int linha, const char* campo) const {
-    if (linha < 0 || linha >= Vendas2->rowCount())
-        return QString();
-    return Vendas2->text(linha, Vendas2->fieldIndex(QLatin1String(campo))).trimmed();
-}
-
 std::optional<QString> TFrmManutencaoVendas2::InformaProdutosKit(const QString& tipo, qint64 pk) const {
     if (tipo != QLatin1String("K"))
         return std::nullopt;
     return dicasKit_.value(pk, QStringLiteral("Nenhum produto vinculado ao kit."));
 }
 
-bool TFrmManutencaoVendas2::Editando() const {
-    QWidget* foco = QApplication::focusWidget();
-    return foco && foco != GridVendas2 && GridVendas2->isAncestorOf(foco);
+void TFrmManutencaoVendas2::AposReler() {
+    dicasKit_ = sales::DicasKit(conexao_, venda_.numero);
+    HabilitaBotoes();
 }
 
-void TFrmManutencaoVendas2::Releia(std::optional<qint64> foca, const QString& campo) {
-    const int linhaAntes = LinhaFocada();
-    const int colunaAntes = std::max(0, GridVendas2->currentIndex().column());
-    Vendas2->setResult(conexao_.exec(QStringLiteral("SELECT * FROM vendas2 WHERE numero = :nNum ORDER BY pk"),
-                                     {{QStringLiteral("nNum"), venda_.numero}}));
-    dicasKit_ = sales::DicasKit(conexao_, venda_.numero);
-    int linha = Vendas2->rowCount() - 1;
-    if (foca) {
-        for (int i = 0; i < Vendas2->rowCount(); ++i)
-            if (ChaveLinha(i) == foca)
-                linha = i;
-    } else if (linhaAntes >= 0 && linhaAntes < Vendas2->rowCount()) {
-        linha = linhaAntes;
-    }
-    const int coluna = campo.isEmpty() ? colunaAntes : std::max(0, modelo_->coluna(campo));
-    if (linha >= 0)
-        GridVendas2->setCurrentIndex(modelo_->index(linha, coluna));
-    HabilitaBotoes();
+void TFrmManutencaoVendas2::MarcaLancada() {
+    venda_.lancado = QStringLiteral("S");
 }
 
 void TFrmManutencaoVendas2::HabilitaBotoes() {
@@ -293,32 +236,13 @@ void TFrmManutencaoVendas2::HabilitaBotoes() {
     grade->setEnabled(b.grade);
 }
 
-void TFrmManutencaoVendas2::VendaJaLancada() {
-    Alerta(QString::fromUtf8("Venda Já Lançada !"));
-    venda_.lancado = QStringLiteral("S");
-    incluir->setEnabled(false);
-    excluir->setEnabled(false);
-    QTimer::singleShot(0, this, [this] { ui::guarded([this] { Releia(); }); });
-}
-
 void TFrmManutencaoVendas2::Escreve(qint64 pk, const QVariantMap& valores, const QString& focaCampo,
                                     bool abre) {
     if (!sales::GravaLinhaItem(conexao_, pk, valores)) {
         VendaJaLancada();
         return;
     }
-    // Read again once the editor that wrote has let go of its cell.
-    QTimer::singleShot(0, this, [this, pk, focaCampo, abre] {
-        ui::guarded([&] {
-            Releia(pk, focaCampo);
-            if (!abre)
-                return;
-            GridVendas2->setFocus();
-            const QModelIndex i = GridVendas2->currentIndex();
-            if (i.isValid() && (modelo_->flags(i) & Qt::ItemIsEditable))
-                GridVendas2->edit(i);
-        });
-    });
+    ReleiaDepois(pk, focaCampo, abre);
 }
 
 QVariantMap TFrmManutencaoVendas2::ComTotal(int linha, QVariantMap valores) const {
@@ -390,19 +314,9 @@ void TFrmManutencaoVendas2::PesquisaProduto() {
         return;
     const int linha = LinhaFocada();
     sales::AbandonaEdicao(GridVendas2);
-    TPesquisaDados pd(this);
-    pd.setConnection(&conexao_);
-    pd.JanelaPai = this;
-    pd.TabelaPesquisa.Nome = QStringLiteral("produtos");
-    pd.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    pd.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    pd.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo")};
-    pd.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QString::fromUtf8("Código")};
-    pd.GridPesquisa.NumeroColunas = 2;
-    pd.TituloPesquisa = QStringLiteral("Pesquisa De Produtos");
-    if (!pd.Execute())
-        return;
-    const auto cod = pd.ResultadoPesquisa().FieldInteger(QStringLiteral("codigo"));
+    const auto cod = PesquisaCodigo(QStringLiteral("produtos"), QStringLiteral("nome, codigo"),
+                                    {QStringLiteral("Nome"), QString::fromUtf8("Código")},
+                                    QStringLiteral("Pesquisa De Produtos"));
     if (!cod)
         return;
     const auto p = sales::LeProdutoItem(conexao_, QString::number(*cod));
@@ -446,7 +360,7 @@ void TFrmManutencaoVendas2::Grava(int linha, const QString& campo, const QVarian
     }
     if (campo == u"qtd_devolvida") {
         sales::GravaQtdDevolvida(conexao_, *pk, t.isEmpty() ? std::nullopt : d);
-        QTimer::singleShot(0, this, [this] { ui::guarded([this] { Releia(); }); });
+        ReleiaDepois();
         return;
     }
     QVariantMap v{{campo, QVariant::fromValue(*d)}};
@@ -468,52 +382,33 @@ void TFrmManutencaoVendas2::incluirClick() {
 }
 
 void TFrmManutencaoVendas2::excluirClick() {
-    const auto pk = ChaveLinha(LinhaFocada());
-    if (!pk)
-        return;
-    if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
-        return;
-    if (!sales::ExcluiLinhaItem(conexao_, *pk)) {
-        VendaJaLancada();
+    ExcluiLinhaFocada([this](qint64 pk) { return sales::ExcluiLinhaItem(conexao_, pk); });
+}
+
+template <typename Dialogo> void TFrmManutencaoVendas2::AbreDecomposicao() {
+    const int l = LinhaFocada();
+    const auto pk = ChaveLinha(l);
+    if (!pk) {
+        Alerta(QStringLiteral("Nenhum produto selecionado, impossivel continuar!"));
         return;
     }
-    Releia();
+    const sales::TLinhaDecomposicao linha{venda_.numero, venda_.lancado, *pk,
+                                          Campo(l, "codigo_produto").toLongLong(), Campo(l, "devolvido")};
+    {
+        ui::Modal<Dialogo> d(conexao_, linha, this);
+        d.exec();
+        if (!d)
+            return;
+    }
+    verifica_qtd_devolvidas();
 }
 
 void TFrmManutencaoVendas2::gradeClick() {
-    const int l = LinhaFocada();
-    const auto pk = ChaveLinha(l);
-    if (!pk) {
-        Alerta(QStringLiteral("Nenhum produto selecionado, impossivel continuar!"));
-        return;
-    }
-    const sales::TLinhaDecomposicao linha{venda_.numero, venda_.lancado, *pk,
-                                          Campo(l, "codigo_produto").toLongLong(), Campo(l, "devolvido")};
-    {
-        ui::Modal<TFrmManutencaoVendasProdutoGrade> d(conexao_, linha, this);
-        d.exec();
-        if (!d)
-            return;
-    }
-    verifica_qtd_devolvidas();
+    AbreDecomposicao<TFrmManutencaoVendasProdutoGrade>();
 }
 
 void TFrmManutencaoVendas2::loteClick() {
-    const int l = LinhaFocada();
-    const auto pk = ChaveLinha(l);
-    if (!pk) {
-        Alerta(QStringLiteral("Nenhum produto selecionado, impossivel continuar!"));
-        return;
-    }
-    const sales::TLinhaDecomposicao linha{venda_.numero, venda_.lancado, *pk,
-                                          Campo(l, "codigo_produto").toLongLong(), Campo(l, "devolvido")};
-    {
-        ui::Modal<TFrmManutencaoVendasProdutoLote> d(conexao_, linha, this);
-        d.exec();
-        if (!d)
-            return;
-    }
-    verifica_qtd_devolvidas();
+    AbreDecomposicao<TFrmManutencaoVendasProdutoLote>();
 }
 
 void TFrmManutencaoVendas2::verifica_qtd_devolvidas() {
@@ -585,13 +480,6 @@ void TFrmManutencaoVendas2::keyPressEvent(QKeyEvent* e) {
     if (Tecla(e))
         return;
     QDialog::keyPressEvent(e);
-}
-
-void TFrmManutencaoVendas2::reject() {
-    // Esc closes the window unless a cell is being edited (the editor takes the key then).
-    if (Editando())
-        return;
-    close();
 }
 
 void TFrmManutencaoVendas2::closeEvent(QCloseEvent* e) {

@@ -3,8 +3,8 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "sales/ItensManutencaoVendas.h"
+#include "sales/JanelaLinhasVenda.h"
 
-#include <QDialog>
 #include <QHash>
 
 #include <functional>
@@ -32,7 +32,7 @@ TOperacoesItensVenda& OperacoesItensVenda();
 
 // "Manutenção De Vendas - Produtos": the item lines of a stored sale, edited while the sale is
 // not booked, and the lines' returned quantities once it is.
-class TFrmManutencaoVendas2 : public QDialog {
+class TFrmManutencaoVendas2 : public tulvar::sales::TJanelaLinhasVenda {
     Q_OBJECT
 public:
     struct Venda {
@@ -72,13 +72,8 @@ public:
     void PesquisaProduto();
     // Sets the focused line's returned quantity from its breakdown dialogs' returned quantities.
     void verifica_qtd_devolvidas();
-    // The sale's lines read again, the focus kept on the line with that key (else the same row).
-    void Releia(std::optional<qint64> foca = std::nullopt, const QString& campo = QString());
     void HabilitaBotoes();
 
-    int LinhaFocada() const;
-    std::optional<qint64> ChaveLinha(int linha) const;
-    QString Campo(int linha, const char* campo) const;
     const Venda& VendaAtual() const { return venda_; }
     const Parametros& ParametrosAtuais() const { return parametros_; }
     tulvar::db::Connection& Conexao() { return conexao_; }
@@ -89,20 +84,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    void AposReler() override;
+    void MarcaLancada() override;
 
 private:
     void Grava(int linha, const QString& campo, const QVariant& valor);
     void CodigoProdutoDigitado(int linha, const QString& texto);
     void Escreve(qint64 pk, const QVariantMap& valores, const QString& focaCampo, bool abre);
-    void VendaJaLancada();
-    bool Editando() const;
     bool Tecla(QKeyEvent* e);
+    template <typename Dialogo> void AbreDecomposicao();
     QVariantMap ComTotal(int linha, QVariantMap valores) const;
 
-    tulvar::db::Connection& conexao_;
     Venda venda_;
     Parametros parametros_;
-    tulvar::sales::TModeloLinhasVenda* modelo_ = nullptr;
     QHash<qint64, QString> dicasKit_;
 };

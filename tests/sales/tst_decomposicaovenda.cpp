@@ -4,6 +4,7 @@
 #include "sales/UFrmManutencaoVendasProdutosGrade.h"
 #include "sales/UFrmManutencaoVendasProdutosLote.h"
 #include "sales/uFrmManutencaoVendas2.h"
+#include "tests/support/Literais.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -20,15 +21,6 @@
 #include <QTimer>
 
 using namespace tulvar;
-
-namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-QVariant D(const char* v) {
-    return QVariant::fromValue(Decimal::fromString(QLatin1String(v)));
-}
-} // namespace
 
 // The size/colour and lot breakdowns of a sale line in their three modes, and their returned
 // quantities summed into the line.
@@ -69,7 +61,7 @@ class TstDecomposicaoVenda : public QObject {
                            {S("codigo_produto"), 300},
                            {S("lote_pk"), lote4},
                            {S("lote"), S("L4")},
-                           {S("qtd"), D(qtd)},
+                           {S("qtd"), V(qtd)},
                            {S("qtd_devolvida"), dev},
                            {S("vendas2_pk"), l.pk}});
     }
@@ -269,7 +261,7 @@ private Q_SLOTS:
         const auto l = linha("S", "N", grade.toLatin1().constData(), lote.toLatin1().constData());
         c().exec(S("update vendas2 set qtd_devolvida = 0.5 where pk = :p"), {{S("p"), l.pk}});
         this->grade(l, 2, devGrade ? QVariant(devGrade) : QVariant());
-        this->lote(l, "2", devLote.isEmpty() ? QVariant() : D(devLote.toLatin1().constData()));
+        this->lote(l, "2", devLote.isEmpty() ? QVariant() : V(devLote.toLatin1().constData()));
         TFrmManutencaoVendas2 f(c(), {l.numero, S("S"), S("V"), S("ANA"), std::nullopt}, {});
         f.show();
         QCOMPARE(f.grade->isEnabled(), grade == u"S");

@@ -2,6 +2,7 @@
 #include "platform/ui/ResultModel.h"
 #include "sales/ItensManutencaoVendas.h"
 #include "sales/uFrmManutencaoVendas2.h"
+#include "tests/support/Literais.h"
 #include "tests/support/PesquisaTeste.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/Registros.h"
@@ -22,12 +23,6 @@
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-QVariant D(const char* v) {
-    return QVariant::fromValue(Decimal::fromString(QLatin1String(v)));
-}
 Decimal Dec(const QString& v) {
     return Decimal::fromString(v);
 }
@@ -102,7 +97,7 @@ private Q_SLOTS:
         tdb = std::make_unique<test::TestDatabase>();
         test::InsereProdutoVenda(
             c(), 101, S("CANETA"),
-            {{S("preco_vista"), D("3.333")}, {S("preco_prazo"), 4}, {S("aliquota"), S("T1")}});
+            {{S("preco_vista"), V("3.333")}, {S("preco_prazo"), 4}, {S("aliquota"), S("T1")}});
         test::InsereProdutoVenda(c(), 102, S("CADERNO"), {{S("usa_tabela_preco"), S("S")}, {S("custo"), 7}});
         test::InsereTabelaPrecoProduto(c(), 102, S("ATACADO"), 9, 12);
         test::InsereProdutoVenda(c(), 103, S("LAPIS"), {{S("usa_tabela_preco"), S("S")}});

@@ -1,4 +1,5 @@
 #include "sales/uFrmManutencaoVendas5.h"
+#include "tests/support/Literais.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QLabel>
@@ -9,12 +10,6 @@
 using namespace tulvar;
 
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-Decimal D(const char* v) {
-    return Decimal::fromString(QLatin1String(v));
-}
 TCaimov1 Movimento(const char* total) {
     TCaimov1 m;
     m.operacao = OperacaoCaixa::Devolucao;

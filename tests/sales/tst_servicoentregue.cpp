@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 #include "sales/ServicoEntregue.h"
 #include "tests/support/CaixaTeste.h"
+#include "tests/support/Literais.h"
 #include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TextoDecimal.h"
@@ -12,12 +13,6 @@ using namespace tulvar;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-QVariant D(const char* v) {
-    return QVariant::fromValue(Decimal::fromString(QLatin1String(v)));
-}
 const QDate kHoje(2026, 3, 5);
 const QDate kOutroDia(2026, 3, 2);
 
@@ -86,8 +81,8 @@ class TstServicoEntregue : public QObject {
                                    {S("desconto"), 0}},
                                   cabecalho);
         v.itens = {
-            {{S("codigo_produto"), 1}, {S("nome_produto"), S("ARMACAO")}, {S("valor_total"), D(prod)}}};
-        v.servicos = {{{S("servico"), S("LENTE")}, {S("valor_total"), D(serv)}, {S("situacao"), 3}}};
+            {{S("codigo_produto"), 1}, {S("nome_produto"), S("ARMACAO")}, {S("valor_total"), V(prod)}}};
+        v.servicos = {{{S("servico"), S("LENTE")}, {S("valor_total"), V(serv)}, {S("situacao"), 3}}};
         v.parcelas = parcelas;
         return test::LancaVendaTeste(c(), v);
     }
@@ -96,10 +91,10 @@ class TstServicoEntregue : public QObject {
         return test::InsereLinha(c(), S("receber"),
                                  test::Junta({{S("documento"), numero},
                                               {S("codigo_cliente"), cliente},
-                                              {S("valor"), D(valor)},
+                                              {S("valor"), V(valor)},
                                               {S("vencimento"), venc},
                                               {S("recebido"), recebido ? S("S") : S("N")},
-                                              {S("valor_recebido"), recebido ? D(valor) : QVariant()}},
+                                              {S("valor_recebido"), recebido ? V(valor) : QVariant()}},
                                              outras),
                                  S("lancamento"));
     }
@@ -110,9 +105,9 @@ class TstServicoEntregue : public QObject {
                                            {{S("numero"), caixa},
                                             {S("data"), kOutroDia},
                                             {S("operacao"), S("R")},
-                                            {S("total"), D(valor)},
-                                            {S("dinheiro"), D(dinheiro)},
-                                            {S("cartao"), D(cartao)}},
+                                            {S("total"), V(valor)},
+                                            {S("dinheiro"), V(dinheiro)},
+                                            {S("cartao"), V(cartao)}},
                                            S("lancamento"));
         test::InsereLinha(c(), S("caimov2"),
                           {{S("lancamento"), m},
@@ -120,7 +115,7 @@ class TstServicoEntregue : public QObject {
                            {S("data"), kOutroDia},
                            {S("documento"), numero},
                            {S("lanc_receber"), lanc},
-                           {S("valor"), D(valor)}});
+                           {S("valor"), V(valor)}});
         return m;
     }
 
@@ -165,7 +160,7 @@ private Q_SLOTS:
     void init() {
         tdb = std::make_unique<test::TestDatabase>();
         Clock::setFixed(QDateTime(kHoje, QTime(10, 0)));
-        cliente = test::InsereCliente(c(), S("JOAO DA SILVA"), {{S("credito_compra"), D("5")}});
+        cliente = test::InsereCliente(c(), S("JOAO DA SILVA"), {{S("credito_compra"), V("5")}});
         caixa = test::insereCaixa(c(), 1, kHoje, 1, false);
     }
     void cleanup() {
@@ -302,7 +297,7 @@ private Q_SLOTS:
         recebimento(m, r, "30", "0", "30");
         const qint64 e = receber(m, "50", kHoje.addDays(30), false);
         const qint64 f = receber(m, "50", kHoje.addDays(60), false,
-                                 {{S("valor_t_parc"), D("20")}, {S("data_parc"), kHoje.addDays(-1)}});
+                                 {{S("valor_t_parc"), V("20")}, {S("data_parc"), kHoje.addDays(-1)}});
         // ABERTO 100, RECEBIDO 20 + 30 = 50, PAGO 150, NOVO 40: X = 110; f (50) closes, X 60; e (50)
         // deleted, X 10; card 30 >= 10: credit 10.
         QCOMPARE(sales::Calcula_Servico_Entregue(c(), m, contexto(), confirma()),

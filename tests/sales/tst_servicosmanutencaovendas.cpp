@@ -2,6 +2,7 @@
 #include "platform/ui/ResultModel.h"
 #include "sales/ServicosManutencaoVendas.h"
 #include "sales/UFrmManutencaoVendas4.h"
+#include "tests/support/Literais.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -18,15 +19,6 @@ using namespace tulvar;
 using sales::SituacaoServico::Entregue;
 using sales::SituacaoServico::Gaveta;
 using sales::SituacaoServico::Laboratorio;
-
-namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-QVariant D(const char* v) {
-    return QVariant::fromValue(Decimal::fromString(QLatin1String(v)));
-}
-} // namespace
 
 // The service lines of a stored sale: the delivery workflow with its log texts, the closing rules,
 // the edits that need the sale not booked, and the window's permissions.
@@ -49,9 +41,9 @@ class TstServicosManutencaoVendas : public QObject {
     QVariantMap lente(const QVariantMap& outras = {}) {
         return test::Junta({{S("codigo_servico"), servico},
                             {S("servico"), S("LENTE MULTIFOCAL")},
-                            {S("valor"), D("150.5")},
-                            {S("qtd"), D("2")},
-                            {S("valor_total"), D("301")}},
+                            {S("valor"), V("150.5")},
+                            {S("qtd"), V("2")},
+                            {S("valor_total"), V("301")}},
                            outras);
     }
     qint64 pk(qint64 numero, int i = 0) {
@@ -146,10 +138,10 @@ private Q_SLOTS:
         QFETCH(bool, focaQtdNova);
         const qint64 n = venda(
             "S", {lente({{S("situacao"), de},
-                         {S("qtd"), D(qtd.toLatin1().constData())},
+                         {S("qtd"), V(qtd.toLatin1().constData())},
                          {S("entregue"), entregueAntes},
                          {S("qtd_entregue"),
-                          qtdEntregue.isEmpty() ? QVariant() : D(qtdEntregue.toLatin1().constData())}})});
+                          qtdEntregue.isEmpty() ? QVariant() : V(qtdEntregue.toLatin1().constData())}})});
         const qint64 p = pk(n);
         const sales::TMudancaSituacao m = sales::MudaSituacaoServico(c(), p, para, autor(n));
         QCOMPARE(m.recusa.value_or(QString()), recusa);
@@ -192,7 +184,7 @@ private Q_SLOTS:
                  S("Selecione o vendedor!"));
         QVERIFY(!sales::ConfereFechamentoServicos(c(), vazia, true));
 
-        const qint64 n = venda("N", {lente({{S("situacao"), Entregue}, {S("qtd_entregue"), D("0.5")}}),
+        const qint64 n = venda("N", {lente({{S("situacao"), Entregue}, {S("qtd_entregue"), V("0.5")}}),
                                      {{S("codigo_servico"), QVariant()}}});
         QCOMPARE(sales::ConfereFechamentoServicos(c(), n, true).value_or(QString()),
                  S("Serviço Sem quantidade de entrega, Informe a quantidade!"));
@@ -211,9 +203,9 @@ private Q_SLOTS:
     // booked by another station after the window read it.
     void vendaLancada() {
         const qint64 n = venda("N", {lente()});
-        QVERIFY(sales::GravaCampoServico(c(), pk(n), S("qtd"), D("3")));
+        QVERIFY(sales::GravaCampoServico(c(), pk(n), S("qtd"), V("3")));
         c().exec(S("update vendas1 set lancado = 'S' where numero = :n"), {{S("n"), n}});
-        QVERIFY(!sales::GravaCampoServico(c(), pk(n), S("qtd"), D("4")));
+        QVERIFY(!sales::GravaCampoServico(c(), pk(n), S("qtd"), V("4")));
         QVERIFY(!sales::GravaServicoLinha(c(), pk(n), QString(), std::nullopt));
         QVERIFY(!sales::ExcluiLinhaServico(c(), pk(n)));
         QVERIFY(!sales::IncluiLinhaServico(c(), n));
