@@ -2,6 +2,7 @@
 #include "platform/ui/ResultModel.h"
 #include "sales/ItensManutencaoVendas.h"
 #include "sales/uFrmManutencaoVendas2.h"
+#include "tests/support/LinhasTexto.h"
 #include "tests/support/Literais.h"
 #include "tests/support/PesquisaTeste.h"
 #include "tests/support/ProdutosVenda.h"
@@ -52,17 +53,9 @@ class TstItensManutencaoVendas : public QObject {
     QString linhas(qint64 n,
                    const char* colunas = "codigo_produto, nome_produto, un, valor_un, qtd, valor_total, "
                                          "custo_un, aliquota") {
-        const db::Result r =
-            c().exec(S("select %1 from vendas2 where numero = :n order by pk").arg(QLatin1String(colunas)),
-                     {{S("n"), n}});
-        QStringList l;
-        for (int i = 0; i < r.rows(); ++i) {
-            QStringList cel;
-            for (int j = 0; j < r.columns(); ++j)
-                cel << test::DuasCasas(r.text(i, j));
-            l << cel.join(QLatin1Char('|'));
-        }
-        return l.join(QLatin1Char(';'));
+        return test::LinhasComoTexto(
+            c(), S("select %1 from vendas2 where numero = :n order by pk").arg(QLatin1String(colunas)),
+            {{S("n"), n}});
     }
     std::unique_ptr<TFrmManutencaoVendas2> janela(qint64 n, const char* lancado, const char* tipo = "V",
                                                   bool bloqVU = false, const char* modo = "A") {

@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 #include "sales/ServicoEntregue.h"
 #include "tests/support/CaixaTeste.h"
+#include "tests/support/LinhasTexto.h"
 #include "tests/support/Literais.h"
 #include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
@@ -44,13 +45,9 @@ QString Retrato(db::Connection& c, qint64 numero, qint64 cliente, bool comLog = 
         for (const auto& par : p)
             if (sql.contains(S(":") + par.first))
                 usados << par;
-        const db::Result r = c.exec(sql, usados);
-        for (int i = 0; i < r.rows(); ++i) {
-            QStringList cel;
-            for (int j = 0; j < r.columns(); ++j)
-                cel << r.text(i, j);
-            l << cel.join(QLatin1Char('|'));
-        }
+        const QString linhas = test::LinhasComoTexto(c, sql, usados, S("\n"));
+        if (!linhas.isEmpty())
+            l << linhas;
         l << S("--");
     }
     return l.join(QLatin1Char('\n'));
@@ -145,15 +142,7 @@ class TstServicoEntregue : public QObject {
             .text(0, 0);
     }
     QString linha(const char* sql, qint64 numero) {
-        const db::Result r = c().exec(QString::fromUtf8(sql), {{S("n"), numero}});
-        QStringList l;
-        for (int i = 0; i < r.rows(); ++i) {
-            QStringList cel;
-            for (int j = 0; j < r.columns(); ++j)
-                cel << test::DuasCasas(r.text(i, j));
-            l << cel.join(QLatin1Char('|'));
-        }
-        return l.join(QLatin1Char(';'));
+        return test::LinhasComoTexto(c(), QString::fromUtf8(sql), {{S("n"), numero}});
     }
 
 private Q_SLOTS:
