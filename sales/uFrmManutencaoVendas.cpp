@@ -9,6 +9,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ResultModel.h"
 #include "sales/CorrecoesVenda.h"
+#include "sales/LinhasManutencaoVendas.h"
 #include "sales/OperacoesManutencaoVendas.h"
 #include "sales/PlanilhaManutencaoVendas.h"
 #include "sales/RegrasManutencaoVendas.h"
@@ -369,6 +370,8 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
         if (const auto& op = OperacoesManutencaoVendas().GerarVendaFiscal)
             op(*this);
     });
+    ui::connectGuarded(Produtos, &QPushButton::clicked, this, [this] { ProdutosClick(*this); });
+    ui::connectGuarded(Servicos, &QPushButton::clicked, this, [this] { ServicosClick(*this); });
     ui::connectGuarded(Pagtos, &QPushButton::clicked, this,
                        [this] { Opera(OperacoesManutencaoVendas().Pagamento); });
     ui::connectGuarded(Imprimir, &QPushButton::clicked, this,
@@ -605,16 +608,15 @@ void TFrmManutencaoVendas::HabilitaBotoes() {
     if (l >= 0 && numero)
         e = sales::EstadoBotoes(conexao_, *numero, Texto(*Vendas1, l, "lancado"), Texto(*Vendas1, l, "np"));
     const TOperacoesManutencaoVendas& ops = OperacoesManutencaoVendas();
-    // The booking, its reversal and the items and services windows come with their own work;
-    // their states are kept for them.
+    // The booking and its reversal come with their own work; their states are kept for them.
     Lancar->setProperty("estado", e.lancar);
     Estornar->setProperty("estado", e.estornar);
     Produtos->setProperty("estado", e.produtos);
     Servicos->setProperty("estado", e.servicos);
     Lancar->setEnabled(false);
     Estornar->setEnabled(false);
-    Produtos->setEnabled(false);
-    Servicos->setEnabled(false);
+    Produtos->setEnabled(e.produtos);
+    Servicos->setEnabled(e.servicos);
     Imprimir->setProperty("estado", e.imprimir);
     Imprimir->setEnabled(e.imprimir && bool(ops.Imprimir));
     Pagtos->setEnabled(l >= 0 && bool(ops.Pagamento));

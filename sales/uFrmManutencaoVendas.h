@@ -95,6 +95,7 @@ public:
     // The focused row, or -1.
     int LinhaFocada() const;
     tulvar::db::Connection& Conexao() { return conexao_; }
+    int Estacao() const { return estacao_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
