@@ -17,14 +17,14 @@ QString S(const char* t) {
 
 constexpr int kTipoOtica = 2;
 
-// What other stations share, as late as its first reader allows. The rows every booking takes
-// (the day's protocol, then the boleto counter) come last, so that stations selling other products
-// to other customers wait on each other only for the end of their bookings.
 void NossoNumero(TContextoLancamento& k, const TServicosEmUso& s) {
     NumeraBoletosVenda(k);
     s.etapa(TEtapaLancamento::NossoNumero);
 }
 
+// What other stations share, as late as its first reader allows. The rows every booking takes
+// (the day's protocol, then the boleto counter) come last, so that stations selling other products
+// to other customers wait on each other only for the end of their bookings.
 void Compartilhados(TContextoLancamento& k, const TServicosEmUso& s, bool comNossoNumero = true) {
     EfeitoClienteCredito(k);
     s.etapa(TEtapaLancamento::ClienteCredito);
