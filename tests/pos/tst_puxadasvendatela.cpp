@@ -53,6 +53,16 @@ class TstPuxadasVendaTela : public QObject {
         f.Cabecalho->codigo_cliente->setText(QString::number(codigo));
         return f;
     }
+    // The lookup that `abre` opens, its title and how many rows it lists; its first row confirmed
+    // (no title when no lookup opened).
+    QPair<QString, int> confirmaPesquisa(const std::function<void()>& abre) {
+        QPair<QString, int> vista{QString(), -1};
+        test::naPesquisa(abre, [&](TFrmPesquisaComum& j) {
+            vista = {j.windowTitle(), j.Grid->model()->rowCount()};
+            j.confirmar->click();
+        });
+        return vista;
+    }
     // The screen opened for the account `numero` while the window registered under `item` is open.
     TFrmInclusaoVendas& abreConta(const char* item, int numero) {
         QWidget janela;
@@ -125,15 +135,7 @@ private Q_SLOTS:
         ScriptedPrompts p;
         TFrmInclusaoVendas& f = abreComCliente(cliente);
         p.expect(S(kPerguntaCondicional), PromptAnswer::Yes);
-        QString titulo;
-        int mostradas = -1;
-        const bool aberta = test::naPesquisa([&] { f.Barra->PuxarCondicional->click(); },
-                                             [&](TFrmPesquisaComum& j) {
-                                                 titulo = j.windowTitle();
-                                                 mostradas = j.Grid->model()->rowCount();
-                                                 j.confirmar->click();
-                                             });
-        QVERIFY(aberta);
+        const auto [titulo, mostradas] = confirmaPesquisa([&] { f.Barra->PuxarCondicional->click(); });
         QTRY_VERIFY(p.verify());
         QCOMPARE(titulo, S("Pesquisa De Condicional"));
         QCOMPARE(mostradas, 1);
@@ -182,14 +184,8 @@ private Q_SLOTS:
         ScriptedPrompts p;
         TFrmInclusaoVendas& f = abreComCliente(cliente);
         p.expect(S(kPerguntaOS), PromptAnswer::Yes);
-        QString titulo;
-        int mostradas = -1;
-        QVERIFY(test::naPesquisa([&] { QTest::keyClick(f.Cabecalho->codigo_vendedor, Qt::Key_F7); },
-                                 [&](TFrmPesquisaComum& j) {
-                                     titulo = j.windowTitle();
-                                     mostradas = j.Grid->model()->rowCount();
-                                     j.confirmar->click();
-                                 }));
+        const auto [titulo, mostradas] =
+            confirmaPesquisa([&] { QTest::keyClick(f.Cabecalho->codigo_vendedor, Qt::Key_F7); });
         QTRY_VERIFY(p.verify());
         QCOMPARE(titulo, S("Pesquisa De Ordem Serviço"));
         QCOMPARE(mostradas, 1);
