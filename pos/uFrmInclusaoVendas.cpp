@@ -15,6 +15,7 @@
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/PassoPagamentoVenda.h"
+#include "pos/PuxadasVendaTela.h"
 #include "pos/ServicosVendaTela.h"
 #include "pos/StatusClienteVenda.h"
 #include "pos/TeclasVenda.h"
@@ -71,8 +72,7 @@ TFrmInclusaoVendas::TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent)
     v->addWidget(Barra);
     v->addWidget(pgProdutoseServicos, 1);
     v->addWidget(StatusBar);
-    // The buttons whose work comes with the pulls, the pharmacy's request, the credit limit and
-    // the bureau query.
+    // Disabled until their parts take them over (the pharmacy's request stays so).
     for (QWidget* w : std::initializer_list<QWidget*>{
              Barra->Incluir, Barra->Excluir, Barra->PuxarCondicional, Barra->PuxarOrcamento, Barra->puxaros,
              Barra->solicitafp, Cabecalho->limite, Cabecalho->BtnConsultaSPC})
@@ -179,6 +179,7 @@ void TFrmInclusaoVendas::FormCreate() {
     GradeLote = new TGradeLoteVendaTela(*this);
     ServicosTela = new TServicosVendaTela(*this);
     AcoesCabecalho = new TAcoesCabecalhoVenda(*this);
+    Puxadas = new TPuxadasVendaTela(*this);
     InitializeEditors();
 }
 
@@ -215,6 +216,26 @@ void TFrmInclusaoVendas::FormShow() {
         Cabecalho->documentoBotao->hide();
     else if (TipoNegocio() == kTipoOtica)
         Cabecalho->documentoBotao->show();
+    // A table map or a rooms window handed an account over.
+    if (NumeroMesa > 0) {
+        if (TelaAbertaItem(QStringLiteral("Mesas1")))
+            EfetuarVendaMesa(NumeroMesa);
+        else if (TelaAbertaItem(QStringLiteral("ControledeHospedagem1")) ||
+                 TelaAbertaItem(QStringLiteral("MapadeReservas1")))
+            EfetuarVendaApto(NumeroMesa);
+    }
+}
+
+void TFrmInclusaoVendas::EfetuarVendaMesa(int numero) {
+    Puxadas->EfetuarVendaMesa(numero);
+}
+
+void TFrmInclusaoVendas::EfetuarVendaApto(int numero) {
+    Puxadas->EfetuarVendaApto(numero);
+}
+
+void TFrmInclusaoVendas::CarregaProdutosOSOtica(qint64 documentoosotica) {
+    Puxadas->CarregaProdutosOSOtica(documentoosotica);
 }
 
 void TFrmInclusaoVendas::FocoInicial() {

@@ -30,6 +30,7 @@ class TClienteVendaTela;
 class TLinhasVenda;
 class TPainelCabecalhoVenda;
 class TPassoPagamentoVenda;
+class TPuxadasVendaTela;
 class TPaginaGradeTamanhoVenda;
 class TPaginaLoteVenda;
 class TPaginaProdutosVenda;
@@ -53,6 +54,8 @@ public:
     int NumeroMesa = 0;
     int OS_ATIVA = 0;
     int NUMERO_OS = 0;
+    // The consignment chosen in the pull's lookup.
+    int NUMERO_CO = 0;
 
     // State of the sale.
     bool VENDA_RECUPERADA = false;
@@ -116,6 +119,13 @@ public:
     // The services grid, the document button and the abandon button.
     tulvar::pos::TServicosVendaTela* ServicosTela = nullptr;
     tulvar::pos::TAcoesCabecalhoVenda* AcoesCabecalho = nullptr;
+    // The pulls of consignments, quotes, service and optical orders, and table or room accounts.
+    tulvar::pos::TPuxadasVendaTela* Puxadas = nullptr;
+    // The account of the table or room `numero` into the sale; an error closes the screen.
+    void EfetuarVendaMesa(int numero);
+    void EfetuarVendaApto(int numero);
+    // The optical order's products into the sale.
+    void CarregaProdutosOSOtica(qint64 documentoosotica);
     // Aligns every split line's quantity with its sizes/colours or batches; with validation, true
     // (and the message naming it) for a product whose two splits disagree: the payment waits.
     bool VERIFICA_LOTE_GRADE(bool usar_validacao);

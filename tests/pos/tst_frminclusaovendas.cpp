@@ -76,17 +76,17 @@ private Q_SLOTS:
                               "Perfil",         "CFOP",          "NCM",      "Histórico", "AUTORIZAÇÃO"}));
         QVERIFY(f.findChild<QTableView*>(QStringLiteral("GridTmpVendas2")));
         QVERIFY(f.findChild<QTableView*>(QStringLiteral("GridTmpVendas6")));
-        // The line actions and the payment work; the buttons of later work are laid out and stay
-        // disabled.
+        // The line actions, the pulls and the payment work; the buttons of later work are laid out
+        // and stay disabled.
         QVERIFY(f.Barra->Incluir->isEnabled());
         QVERIFY(f.Barra->Excluir->isEnabled());
         QVERIFY(f.Barra->Pagtos->isEnabled());
         QVERIFY(f.Cabecalho->limite->isEnabled());
         QVERIFY(f.Cabecalho->cxButton1->isEnabled());
+        for (QPushButton* b : {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         // The bureau query needs its window, which no test here installs.
-        for (QPushButton* b : {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros,
-                               f.Cabecalho->BtnConsultaSPC})
-            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!f.Cabecalho->BtnConsultaSPC->isEnabled());
         QCOMPARE(f.Barra->Pagtos->toolTip(), QStringLiteral("Efetuar o pagamento"));
         QCOMPARE(f.Cabecalho->cxButton1->toolTip(), QStringLiteral("Abandonar a Inclusão"));
         QVERIFY(f.Barra->caixaSubTotal->isVisible());

@@ -1,4 +1,5 @@
 #include "pos/PassoPagamentoVenda.h"
+#include "pos/PuxadasVendaTela.h"
 #include "pos/TabelasVenda.h"
 #include "pos/TelasVenda.h"
 #include "shell/RegistroTelas.h"
@@ -32,8 +33,11 @@ class TstTeclasVenda : public QObject {
              {f.Barra->Incluir, f.Barra->Excluir, f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento,
               f.Barra->puxaros, f.Barra->Pagtos, f.Barra->solicitafp})
             b->setEnabled(true);
-        // The payment step has tests of its own: here the keys only press its button.
+        // The payment step and the pulls have tests of their own: here the keys only press their
+        // buttons.
         QObject::disconnect(f.Barra->Pagtos, nullptr, f.Pagamento, nullptr);
+        for (QPushButton* b : {f.Barra->PuxarCondicional, f.Barra->PuxarOrcamento, f.Barra->puxaros})
+            QObject::disconnect(b, nullptr, f.Puxadas, nullptr);
         return f;
     }
 

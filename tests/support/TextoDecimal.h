@@ -3,6 +3,7 @@
 #include "platform/core/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tulvar::test {
 
@@ -15,6 +16,19 @@ inline QString DuasCasas(const QString& texto) {
         return texto;
     const Decimal n = d->normalized();
     return n.scale() <= 2 ? n.rescaled(2).toString() : n.toString();
+}
+
+// The same for each cell of a row read back as cells joined by "|".
+inline QString DuasCasasLinha(const QString& linha) {
+    QStringList cel = linha.split(u'|');
+    for (QString& c : cel)
+        c = DuasCasas(c);
+    return cel.join(u'|');
+}
+inline QStringList DuasCasasLinhas(QStringList linhas) {
+    for (QString& l : linhas)
+        l = DuasCasasLinha(l);
+    return linhas;
 }
 
 } // namespace tulvar::test
