@@ -56,7 +56,8 @@ Band Totais(const Colunas& k, const char* sufixo, Scope scope, double largura,
 }
 
 // The installment line of the reports by customer, district and seller, and its captions.
-const double kX[] = {0, 22, 44, 66, 92, 108, 134, 160};
+// The bold captions "Lançamento" and "Vencimento" need more than a date's width.
+const double kX[] = {0, 24, 46, 69, 92, 108, 134, 160};
 const Colunas kColunasCliente{kX[5], kX[6], 24};
 
 void RotulosParcela(Band& b, double y) {
@@ -139,27 +140,29 @@ Report RelatorioContasVencimento() {
     Report r(QStringLiteral("RelatorioContasAReceber"));
     PageLayout& p = parties::QuadroLista(r, PageSize::a4Landscape());
     const double w = p.bodyWidth();
-    const double x[] = {0, 19, 40, 64, 79, 141, 154, 178, 202, 229, 254};
+    // "Lançamento" in bold is wider than a launch number needs, and the telephone must not run into
+    // the current value: the customer's name gives way to both.
+    const double x[] = {0, 23, 44, 68, 83, 138, 151, 175, 201, 229, 254};
     Band cols(12);
     cols << shadedBox(0, 0, w, 12) << Rotulo("Vencimento", 0, 1, 30);
     const char* titulos[] = {"Lançamento", "Emissão", "Documento", "Código", "Cliente"};
     for (int k = 0; k < 5; ++k)
         cols << Rotulo(titulos[k], x[k], 6.5, x[k + 1] - x[k] - 1);
     cols << Rotulo("Dias At.", x[5], 6.5, 12).right() << Rotulo("Valor", x[6], 6.5, 23).right()
-         << Rotulo("Valor Atual", x[7], 6.5, 23).right() << Rotulo("Fone Res.", x[8], 6.5, 26)
+         << Rotulo("Valor Atual", x[7], 6.5, 23).right() << Rotulo("Fone Res.", x[8], 6.5, 27)
          << Rotulo("Tipo", x[9], 6.5, 24) << Rotulo("Vendedor", x[10], 6.5, 23);
     Band venc(6.5);
     venc << Campo(QStringLiteral("vencimento"), 0, 1, 30, Format::shortDate()).bold()
          << hline(0, 6.3, w, 0.1);
     Band det(6);
-    det << Campo(QStringLiteral("lancamento"), x[0], 0.3, 18)
+    det << Campo(QStringLiteral("lancamento"), x[0], 0.3, 21)
         << Campo(QStringLiteral("emissao"), x[1], 0.3, 20, Format::shortDate())
         << Italico(DocumentoAbc(), x[2], 23) << Campo(QStringLiteral("codigo_cliente"), x[3], 0.3, 14)
-        << Campo(QStringLiteral("nome_cliente"), x[4], 0.3, 61)
+        << Campo(QStringLiteral("nome_cliente"), x[4], 0.3, 54)
         << Campo(QStringLiteral("dias_atraso"), x[5], 0.3, 12).right()
         << Campo(QStringLiteral("valor"), x[6], 0.3, 23, Dinheiro()).right()
         << Campo(QStringLiteral("valor_atual"), x[7], 0.3, 23, Dinheiro()).right()
-        << Campo(QStringLiteral("telefone"), x[8], 0.3, 26) << Campo(QStringLiteral("tipo"), x[9], 0.3, 24)
+        << Campo(QStringLiteral("telefone"), x[8], 0.3, 27) << Campo(QStringLiteral("tipo"), x[9], 0.3, 24)
         << Campo(QStringLiteral("nome_vendedor"), x[10], 0.3, 23);
     const Colunas k2{x[6], x[7], 23};
     Group g;

@@ -73,13 +73,17 @@ class TstImpressoesContasReceber : public QObject {
         return p;
     }
 
+    // The pages' text; `sobrepostas` keeps the words of those pages printed over one another.
     QStringList pdf(report::Report r, const QString& obs = S("Período De: 01/03/2026   Até: 31/03/2026")) {
         r.setParam(S("pEmpresa"), S("Mercearia São João"));
         r.setParam(S("pCabecalho"), S("Relatório De Contas A Receber"));
         r.setParam(S("pObs"), obs);
         QTemporaryDir dir;
-        return test::paginasPdf(r, dir);
+        const QStringList paginas = test::paginasPdf(r, dir);
+        sobrepostas = test::overlappingWords(test::pdfWords(dir.filePath(r.name() + S(".pdf"))));
+        return paginas;
     }
+    QStringList sobrepostas;
 
 private Q_SLOTS:
     void init() {
@@ -157,6 +161,7 @@ private Q_SLOTS:
         report::Report r = RelatorioContasVencimento();
         r.bind(S("Tabela"), t);
         const QString texto = pdf(std::move(r)).join(u'\n');
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(S("; "))));
         for (const char* s : {"Mercearia São João",
                               "Relatório De Contas A Receber",
                               "Período De: 01/03/2026",
@@ -186,8 +191,9 @@ private Q_SLOTS:
                               "Valor Total Geral:",
                               "560,00",
                               "Valor Atual Total Geral:",
-                              "1/1"})
-            QVERIFY2(texto.contains(S(s)), s);
+                              "1/2",
+                              "2/2"})
+            QVERIFY2(test::containsAsWords(texto, S(s)), s);
     }
 
     void porClienteEBairro() {
@@ -195,9 +201,11 @@ private Q_SLOTS:
         report::Report r1 = RelatorioContasBairro();
         r1.bind(S("Tabela"), t);
         const QString bairro = pdf(std::move(r1)).join(u'\n');
-        for (const char* s : {"Celular", "(19)99999-0003", "End:", "RUA 3", "Nº:", "13", "Bairro:", "ALTO",
-                              "Valor Total:", "150,00", "Valor Total Geral:", "560,00", "1/1"})
-            QVERIFY2(bairro.contains(S(s)), s);
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(S("; "))));
+        for (const char* s :
+             {"Celular", "(19)99999-0003", "Lançamento", "Emissão", "End:", "RUA 3", "Nº:", "13",
+              "Bairro:", "ALTO", "Valor Total:", "150,00", "Valor Total Geral:", "560,00", "1/1"})
+            QVERIFY2(test::containsAsWords(bairro, S(s)), s);
         // Alto first, then the centre.
         QVERIFY(bairro.indexOf(S("CARLA DIAS")) < bairro.indexOf(S("ANA LIMA")));
 
@@ -205,9 +213,11 @@ private Q_SLOTS:
         report::Report r2 = RelatorioContasCliente();
         r2.bind(S("Tabela"), t2);
         const QString cliente = pdf(std::move(r2)).join(u'\n');
-        for (const char* s : {"Fone Com.", "(19)3222-0001", "Vencimento", "Dias At.",
-                              "Valor Total:", "Valor Atual Total:", "Valor Atual Total Geral:"})
-            QVERIFY2(cliente.contains(S(s)), s);
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(S("; "))));
+        for (const char* s :
+             {"Fone Com.", "(19)3222-0001", "Lançamento", "Emissão", "Vencimento", "Documento", "Dias At.",
+              "Valor Total:", "Valor Atual Total:", "Valor Atual Total Geral:"})
+            QVERIFY2(test::containsAsWords(cliente, S(s)), s);
         QVERIFY(cliente.indexOf(S("ANA LIMA")) < cliente.indexOf(S("BRUNO COSTA")));
     }
 
@@ -219,6 +229,7 @@ private Q_SLOTS:
         r.bind(S("Tabela"), t);
         r.bind(S("Vendedores"), v);
         const QString texto = pdf(std::move(r)).join(u'\n');
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(S("; "))));
         const qsizetype carlos = texto.indexOf(S("CARLOS")), dora = texto.indexOf(S("DORA"));
         QVERIFY(carlos >= 0 && dora > carlos);
         const QString deCarlos = texto.mid(carlos, dora - carlos);
@@ -228,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(deCarlos.lastIndexOf(S("ANA LIMA")) > deCarlos.indexOf(S("CARLA DIAS")));
         for (const char* s :
              {"Vendedor", "Bairro:", "CENTRO", "Valor Total:", "Valor Total Geral:", "500,00", "1/1"})
-            QVERIFY2(texto.contains(S(s)), s);
+            QVERIFY2(test::containsAsWords(texto, S(s)), s);
         // DAVI has no seller: he is in no group of the report.
         QVERIFY(!texto.contains(S("DAVI")));
     }
@@ -238,9 +249,10 @@ private Q_SLOTS:
         report::Report r = RelatorioResumoContas();
         r.bind(S("Resumo"), t);
         const QString texto = pdf(std::move(r)).join(u'\n');
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(S("; "))));
         for (const char* s : {"Código", "Cliente", "Valor", "ANA LIMA", "150,00", "BRUNO COSTA", "200,00",
                               "Total", "350,00", "1/1"})
-            QVERIFY2(texto.contains(S(s)), s);
+            QVERIFY2(test::containsAsWords(texto, S(s)), s);
     }
 };
 

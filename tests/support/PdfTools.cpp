@@ -63,6 +63,55 @@ QImage pdfPageImage(const QString& path, int page, int dpi) {
     return QImage(base + QStringLiteral(".png"));
 }
 
+QList<PdfWord> pdfWords(const QString& path) {
+    const QString html = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page\b|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const double mm = 25.4 / 72.0;
+    QList<PdfWord> out;
+    int page = 0;
+    auto it = tag.globalMatch(html);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        QString t = m.captured(5);
+        t.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF a(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm);
+        const QPointF b(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm);
+        out.append({page, t, QRectF(a, b)});
+    }
+    return out;
+}
+
+QStringList overlappingWords(const QList<PdfWord>& words) {
+    QStringList out;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size(); ++j) {
+            const PdfWord& a = words[i];
+            const PdfWord& b = words[j];
+            // Words set apart by a space keep more than half a millimetre between them even in
+            // small print; closer than that they read as one. Lines above one another may touch.
+            const auto perto = [](const QRectF& r) { return r.adjusted(-0.2, 0.3, 0.2, -0.3); };
+            if (a.page == b.page && perto(a.boxMm).intersects(perto(b.boxMm)))
+                out << a.text + QStringLiteral(" | ") + b.text;
+        }
+    return out;
+}
+
+bool containsAsWords(const QString& text, const QString& phrase) {
+    const QRegularExpression re(QStringLiteral("(?<!\\S)") + QRegularExpression::escape(phrase) +
+                                QStringLiteral("(?!\\S)"));
+    return text.contains(re);
+}
+
 QStringList sortedWords(const QString& text) {
     QStringList w = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     w.sort();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,20 @@ QStringList pdfPages(const QString& path);
 QList<QSizeF> pdfPageSizesMm(const QString& path);
 // One page (1-based) rasterised in grey at `dpi` (pdftoppm).
 QImage pdfPageImage(const QString& path, int page, int dpi);
+// A word where it is printed: its page (1-based) and its box in millimetres from the page's top
+// left corner (pdftotext -bbox).
+struct PdfWord {
+    int page = 0;
+    QString text;
+    QRectF boxMm;
+};
+QList<PdfWord> pdfWords(const QString& path);
+// The pairs of words printed over or right against one another on the same page, "word1 | word2"
+// each: a caption or a value wider than its column runs into the next one.
+QStringList overlappingWords(const QList<PdfWord>& words);
+// Whether `phrase` stands in `text` as whole words: "Lançamento" is not in "LançamentoEmissão",
+// two captions printed against each other.
+bool containsAsWords(const QString& text, const QString& phrase);
 // The words of a text, sorted: texts laid out differently still compare equal word for word.
 QStringList sortedWords(const QString& text);
 
