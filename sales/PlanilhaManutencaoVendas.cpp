@@ -6,10 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUuid>
-
-#include <filesystem>
-#include <system_error>
 
 namespace tulvar::sales {
 
@@ -104,51 +100,34 @@ QString ArquivoPlanilhaManutencaoVendas() {
 
 void GravaPlanilhaManutencaoVendas(db::Connection& c, const QDate& de, const QDate& ate,
                                    const QString& arquivo) {
-    // Written beside the file under another name and put in its place at the end, so that a
-    // failure leaves no half-written workbook behind.
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    const QString temporario = arquivo + QStringLiteral(".") +
-                               QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
-                               QStringLiteral(".tmp");
-    {
-        // The rows go to the file as they are fetched: neither side holds the period whole.
-        sheet::StreamWriter s(temporario, QString::fromUtf8("Relatório Manutenção de Vendas"));
-        for (int k = 0; k < int(std::size(kColunas)); ++k)
-            s.setColumnWidth(k + 1, kColunas[k].largura);
-        s.write(1, 3, QString::fromUtf8("RELATÓRIO MANUTENÇÃO DE VENDAS"), EstiloTitulo());
-        sheet::CellStyle cabecalho = EstiloTitulo();
-        cabecalho.fill = QColor(0xFF, 0xFF, 0x00);
-        for (int k = 0; k < int(std::size(kColunas)); ++k)
-            s.write(6, k + 1, QString::fromUtf8(kColunas[k].titulo), cabecalho);
-        db::Transaction leitura(c, db::Isolation::ReadCommitted);
-        c.exec(QStringLiteral(
-                   "declare planilha_manutencao_vendas no scroll cursor for "
-                   "select numero, np, numero_protocolo, documento, emissao, cast(hora as text) as "
-                   "hora, tipo, codigo_cliente, nome_cliente, codigo_vendedor, nome_vendedor, sub_total, "
-                   "desconto, total, lancado, nome_usuario, obs1, obs2, obs3, obs4, codigo_rastreio "
-                   "from vendas1 where emissao between :De and :Ate order by numero"),
-               {{QStringLiteral("De"), de}, {QStringLiteral("Ate"), ate}});
-        int linha = 7;
-        for (;;) {
-            const db::Result r =
-                c.exec(QStringLiteral("fetch %1 from planilha_manutencao_vendas").arg(kBloco));
-            for (int i = 0; i < r.rows(); ++i)
-                Linha(s, linha++, r, i);
-            if (r.rows() < kBloco)
-                break;
-        }
-        leitura.rollback();
-        s.close();
+    // The rows go to the file as they are fetched: neither side holds the period whole.
+    sheet::StreamWriter s(arquivo, QString::fromUtf8("Relatório Manutenção de Vendas"));
+    for (int k = 0; k < int(std::size(kColunas)); ++k)
+        s.setColumnWidth(k + 1, kColunas[k].largura);
+    s.write(1, 3, QString::fromUtf8("RELATÓRIO MANUTENÇÃO DE VENDAS"), EstiloTitulo());
+    sheet::CellStyle cabecalho = EstiloTitulo();
+    cabecalho.fill = QColor(0xFF, 0xFF, 0x00);
+    for (int k = 0; k < int(std::size(kColunas)); ++k)
+        s.write(6, k + 1, QString::fromUtf8(kColunas[k].titulo), cabecalho);
+    db::Transaction leitura(c, db::Isolation::ReadCommitted);
+    c.exec(
+        QStringLiteral("declare planilha_manutencao_vendas no scroll cursor for "
+                       "select numero, np, numero_protocolo, documento, emissao, cast(hora as text) as "
+                       "hora, tipo, codigo_cliente, nome_cliente, codigo_vendedor, nome_vendedor, sub_total, "
+                       "desconto, total, lancado, nome_usuario, obs1, obs2, obs3, obs4, codigo_rastreio "
+                       "from vendas1 where emissao between :De and :Ate order by numero"),
+        {{QStringLiteral("De"), de}, {QStringLiteral("Ate"), ate}});
+    int linha = 7;
+    for (;;) {
+        const db::Result r = c.exec(QStringLiteral("fetch %1 from planilha_manutencao_vendas").arg(kBloco));
+        for (int i = 0; i < r.rows(); ++i)
+            Linha(s, linha++, r, i);
+        if (r.rows() < kBloco)
+            break;
     }
-    std::error_code erro;
-    std::filesystem::rename(std::filesystem::path(temporario.toStdU16String()),
-                            std::filesystem::path(arquivo.toStdU16String()), erro);
-    if (erro) {
-        QFile::remove(temporario);
-        throw sheet::SheetError(
-            QString::fromUtf8("Não foi possível gravar %1: %2")
-                .arg(QDir::toNativeSeparators(arquivo), QString::fromStdString(erro.message())));
-    }
+    leitura.rollback();
+    s.close();
 }
 
 } // namespace tulvar::sales

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <clocale>
+#include <filesystem>
 #include <locale.h>
 
 namespace tulvar::sheet {
@@ -282,12 +284,31 @@ void writeCell(lxw_worksheet* ws, int r, int c, const Cell& cell, Formats& forma
     }
 }
 
+// A workbook is written beside its file under another name and put in the file's place only once
+// it is whole: a save that fails leaves the earlier file as it was and no half-written one.
+QString sideFile(const QString& path) {
+    return path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
+           QStringLiteral(".tmp");
+}
+
+void putInPlace(const QString& side, const QString& path) {
+    std::error_code e;
+    std::filesystem::rename(std::filesystem::path(side.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), e);
+    if (e) {
+        QFile::remove(side);
+        throw SheetError(QStringLiteral("Não foi possível gravar a planilha \"%1\".").arg(path),
+                         QString::fromStdString(e.message()));
+    }
+}
+
 } // namespace
 
 void Workbook::save(const QString& path) const {
     if (sheets_.isEmpty())
         throw SheetError(QStringLiteral("A pasta de trabalho não tem nenhuma planilha."));
-    const QByteArray file = QFile::encodeName(path);
+    const QString side = sideFile(path);
+    const QByteArray file = QFile::encodeName(side);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
         throw SheetError(QStringLiteral("Não foi possível criar a planilha \"%1\".").arg(path));
@@ -305,16 +326,22 @@ void Workbook::save(const QString& path) const {
                 writeCell(ws, it.key().first, it.key().second, *it, formats, path);
         }
     } catch (...) {
-        // Closing is the only way to free the workbook; the half-written file is removed.
+        // Closing is the only way to free the workbook; what it wrote is removed.
         workbook_close(wb);
-        QFile::remove(path);
+        QFile::remove(side);
         throw;
     }
-    check(path, workbook_close(wb));
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        QFile::remove(side);
+        fail(path, e);
+    }
+    putInPlace(side, path);
 }
 
 struct StreamWriter::State {
     QString path;
+    QString side;
     lxw_workbook* wb = nullptr;
     lxw_worksheet* ws = nullptr;
     std::unique_ptr<Formats> formats;
@@ -323,7 +350,8 @@ struct StreamWriter::State {
 
 StreamWriter::StreamWriter(const QString& path, const QString& sheetName) : d_(std::make_unique<State>()) {
     d_->path = path;
-    const QByteArray file = QFile::encodeName(path);
+    d_->side = sideFile(path);
+    const QByteArray file = QFile::encodeName(d_->side);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     d_->wb = workbook_new_opt(file.constData(), &options);
@@ -333,7 +361,7 @@ StreamWriter::StreamWriter(const QString& path, const QString& sheetName) : d_(s
     d_->ws = workbook_add_worksheet(d_->wb, sheetName.toUtf8().constData());
     if (!d_->ws) {
         workbook_close(d_->wb);
-        QFile::remove(path);
+        QFile::remove(d_->side);
         throw SheetError(QStringLiteral("Nome de planilha inválido: \"%1\".").arg(sheetName));
     }
 }
@@ -342,7 +370,7 @@ StreamWriter::~StreamWriter() {
     if (d_->wb) {
         const CNumericLocale numeric;
         workbook_close(d_->wb);
-        QFile::remove(d_->path);
+        QFile::remove(d_->side);
     }
 }
 
@@ -372,9 +400,10 @@ void StreamWriter::close() {
     lxw_workbook* wb = std::exchange(d_->wb, nullptr);
     const lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR) {
-        QFile::remove(d_->path);
+        QFile::remove(d_->side);
         fail(d_->path, e);
     }
+    putInPlace(d_->side, d_->path);
 }
 
 } // namespace tulvar::sheet

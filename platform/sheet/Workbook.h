@@ -128,8 +128,9 @@ public:
     // 1-based, as the spreadsheet program numbers them.
     Worksheet& sheet(int index);
 
-    // Writes the whole workbook to `path` (an existing file is replaced). Throws SheetError with
-    // the reason when the file cannot be written.
+    // Writes the whole workbook to `path` (an existing file is replaced once the new one is whole).
+    // Throws SheetError with the reason when the file cannot be written; the earlier file, if any,
+    // is then left as it was.
     void save(const QString& path) const;
 
 private:
@@ -144,7 +145,7 @@ class StreamWriter {
 public:
     // Throws SheetError when the file cannot be made or the sheet name is not one.
     StreamWriter(const QString& path, const QString& sheetName);
-    // Without close() the unfinished file is removed.
+    // Without close() nothing is left behind: an earlier file at the path stays as it was.
     ~StreamWriter();
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
@@ -152,7 +153,8 @@ public:
     void setColumnWidth(int column, double width);
     // Throws SheetError for a row before one already written.
     void write(int row, int column, const Value& value, const CellStyle& style = {});
-    // Finishes the file. Throws SheetError with the reason when it cannot be written.
+    // Finishes the file and puts it in place of any earlier one. Throws SheetError with the
+    // reason when it cannot be written.
     void close();
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/sheet/Show.h"
 #include "platform/sheet/Workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +204,30 @@ private Q_SLOTS:
         } catch (const SheetError& e) {
             QVERIFY(e.message().startsWith(QStringLiteral("Não foi possível")));
         }
+    }
+
+    // A save that fails (a text longer than a cell holds) or a stream left unfinished keeps the
+    // earlier workbook of the path whole, and leaves nothing else in the folder.
+    void falhaPreservaAnterior() {
+        QTemporaryDir pasta;
+        const QString p = pasta.filePath(QStringLiteral("clientes.xlsx"));
+        Workbook bom;
+        bom.addSheet(QStringLiteral("A")).setText(1, 1, QStringLiteral("anterior"));
+        bom.save(p);
+        Workbook ruim;
+        ruim.addSheet(QStringLiteral("A")).setText(1, 1, QString(40000, u'x'));
+        QVERIFY_THROWS_EXCEPTION(SheetError, ruim.save(p));
+        {
+            StreamWriter w(p, QStringLiteral("A"));
+            w.write(1, 1, QStringLiteral("inacabada"));
+        }
+        QCOMPARE(readSheet(p).text(1, 1), QStringLiteral("anterior"));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("clientes.xlsx")});
+        StreamWriter w(p, QStringLiteral("A"));
+        w.write(1, 1, QStringLiteral("nova"));
+        w.close();
+        QCOMPARE(readSheet(p).text(1, 1), QStringLiteral("nova"));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("clientes.xlsx")});
     }
 
     void nomesDePlanilhaRecusados() {
