@@ -183,6 +183,10 @@ TBoletoVenda GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao, q
          {S("pCep"), empresa.cep}});
     if (r.rows() == 0)
         throw Failure(S(kBoletoSemConfiguracao));
+    return BoletoDaLinha(r, numeroVenda, parcelaFim);
+}
+
+TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaFim) {
     auto tx = [&](const char* col) { return r.text(0, S(col)); };
     auto in = [&](const char* col) { return int(r.integerOr(0, S(col), 0)); };
     auto dc = [&](const char* col) { return r.decimalOr(0, S(col)); };

@@ -86,6 +86,9 @@ TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t,
 // with the company as beneficiary; `parcelaFim` titles are to come. The row as the titles read it.
 TBoletoVenda GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao, qint64 numeroVenda,
                          qint64 codigoCliente, int parcelaFim, const TEmpresaBoleto& empresa);
+// The row as the titles read it, from a result holding the `boletos` columns, the sale's
+// `emissao` and the account's `nosso_numero_inicial`.
+TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaFim);
 // The component set up for the row: bank and layout by their names, logo folder, beneficiary, an
 // empty title list.
 void PreparaComponente(db::Connection& c, boleto::Componente& componente, const TBoletoVenda& b,

@@ -35,6 +35,20 @@ bool PerguntaCreditoTroco(const TVendaTela& v);
 // The header's store credit columns of the booked sale.
 void CreditoCabecalho(TContextoLancamento& k);
 
+// Who and when of the stock history rows a booking writes.
+struct TBaixaEstoque {
+    QDate data;
+    QString usuario;
+    qint64 cupom = 0;
+    QDate ultimaSaida; // invalid: the products keep their last sale's date
+};
+// The stock of every product the movements name taken at once, and one history row per movement
+// chained on the product's stock. `movimentos` is a query with the columns codigo, nome, un, qtd,
+// fora (already out of stock), marca (written into `colunaMarca`) and ordem; its parameters are
+// `p`. A negative quantity gives stock back. Runs inside the caller's transaction.
+void BaixaEstoqueMovimentos(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                            const QString& motivo, const TBaixaEstoque& b, db::Params p);
+
 // The customer's last purchase, salesperson and points, and the store credit; refused when the
 // credit the payment counted was spent by another sale meanwhile.
 void EfeitoClienteCredito(TContextoLancamento& k);

@@ -23,6 +23,10 @@ void TExtratoSat::ImprimirExtratoResumido(const QByteArray&) {
     ImpressaoIndisponivel(QStringLiteral("O extrato resumido do SAT"));
 }
 
+void TExtratoSat::ImprimirExtratoCancelamento(const QByteArray&) {
+    ImpressaoIndisponivel(QStringLiteral("O extrato de cancelamento do SAT"));
+}
+
 TServicosImpressao::~TServicosImpressao() = default;
 
 void TServicosImpressao::ImprimirRecibo(const QString& codigo, const TContextoImpressao& k) {

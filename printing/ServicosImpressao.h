@@ -36,6 +36,8 @@ public:
     // The CF-e stored with the sale.
     virtual void ImprimirExtrato(const QByteArray& cfe);
     virtual void ImprimirExtratoResumido(const QByteArray& cfe);
+    // The CF-e's cancellation, as the device returned it.
+    virtual void ImprimirExtratoCancelamento(const QByteArray& cfeCanc);
 };
 
 class TServicosImpressao {

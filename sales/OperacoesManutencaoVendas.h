@@ -16,6 +16,9 @@ struct TOperacoesManutencaoVendas {
     // "[Ctrl + I] - Imprimir" and "Mostrar Preview": the focused sale reprinted or previewed.
     std::function<void(TFrmManutencaoVendas&)> Imprimir;
     std::function<void(TFrmManutencaoVendas&)> MostrarPreview;
+    // "[Ctrl + L] - Lançar" and "[Ctrl + E] - Estornar" on the focused sale.
+    std::function<void(TFrmManutencaoVendas&)> Lancar;
+    std::function<void(TFrmManutencaoVendas&)> Estornar;
 };
 
 // The installed operations (all empty until their subsystems install them).

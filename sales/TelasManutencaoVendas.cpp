@@ -1,9 +1,18 @@
 #include "sales/TelasManutencaoVendas.h"
 
+#include "catalogue/ProdutoCadastro.h"
+#include "platform/boleto/Boleto.h"
 #include "platform/core/Failure.h"
+#include "platform/fiscal/CFe.h"
+#include "platform/ui/ResultModel.h"
 #include "pos/DocumentosFiscaisTela.h"
 #include "pos/GanchoImpressaoVenda.h"
 #include "pos/GanchoReimpressaoVenda.h"
+#include "pos/NFCeVenda.h"
+#include "pos/uFrmManutencaoVendas3.h"
+#include "printing/TelasImpressao.h"
+#include "sales/EstornoVenda.h"
+#include "sales/LancamentoManutencao.h"
 #include "sales/OperacoesManutencaoVendas.h"
 #include "sales/ReimpressaoManutencaoVendas.h"
 #include "sales/VendaFiscalPosterior.h"
@@ -13,9 +22,12 @@
 #include "shell/DispositivosEstacao.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
+#include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace tulvar;
 
@@ -76,12 +88,157 @@ void ImprimirLista(TFrmManutencaoVendas& f) {
     sales::ImprimirVendaLista(c, f.VendaFocada(), s);
 }
 
+// What the bookings of the list take of the main window and the list.
+sales::TServicosManutencao ServicosLista(TFrmManutencaoVendas& f) {
+    TFrmMenu& m = Menu();
+    sales::TServicosManutencao s;
+    s.estacao = f.Estacao();
+    s.reabriu = m.Reabriu;
+    s.usuario = CarimboUsuario(m.Painel(1)->text());
+    const TParametros& nfe = m.ParametrosNFE;
+    s.empresaBoleto.bairro = nfe.text(QStringLiteral("EMITENTE_BAIRRO"));
+    s.empresaBoleto.complemento = nfe.text(QStringLiteral("EMITENTE_COMPLEMENTO"));
+    s.empresaBoleto.logradouro = nfe.text(QStringLiteral("EMITENTE_LOGRADOURO"));
+    s.empresaBoleto.telefone = nfe.text(QStringLiteral("EMITENTE_TELEFONE"));
+    s.empresaBoleto.cep = nfe.text(QStringLiteral("EMITENTE_CEP"));
+    s.empresaBoleto.pathBancos = m.ParametrosBoleto.text(QStringLiteral("path_bancos"));
+    s.empresaBoleto.pastaPrograma = m.PastaExecutavel();
+    s.Usar_vale_compra = f.Usar_vale_compra;
+    s.Credito_compra = f.Credito_compra;
+    s.caixaAberto = [] { return StatusCaixaOk(false, false, 1); };
+    s.gerente = [&m] { return m.VerficaUsuarioGerente(); };
+    s.perguntar = [](const QString& t) { return Pergunta(t); };
+    s.avisar = [](const QString& t) {
+        if (t == QString::fromUtf8(sales::kVendaLancadaSucesso) ||
+            t == QString::fromUtf8(sales::kVendaEstornada))
+            Aviso(t);
+        else
+            Alerta(t);
+    };
+    s.editaCampo = [&f](const QString& campo) {
+        const int l = f.LinhaFocada();
+        const int col = f.Vendas1->fieldIndex(campo);
+        if (l < 0 || col < 0)
+            return;
+        f.GridVendas1->setFocus();
+        const QModelIndex i = f.GridVendas1->model()->index(l, col);
+        f.GridVendas1->setCurrentIndex(i);
+        f.GridVendas1->edit(i);
+    };
+    s.abrePagamento = [&f] { f.Pagtos->click(); };
+    return s;
+}
+
+// The store credit the payment step filled applies to the booking that follows it only.
+void LimpaCredito(TFrmManutencaoVendas& f) {
+    f.Usar_vale_compra = false;
+    f.Credito_compra = Decimal();
+}
+
+void LancarLista(TFrmManutencaoVendas& f) {
+    const auto numero = f.VendaFocada();
+    if (!numero)
+        return;
+    const bool lancou = sales::LancarClick(f.Conexao(), *numero, ServicosLista(f));
+    LimpaCredito(f);
+    if (lancou)
+        f.RecarregaLista();
+}
+
+// The NFC-e event through the station's NFC-e settings and certificate.
+sales::TRetornoEventoNFCe CancelamentoNFCeEstacao(TFrmMenu& m, TFrmManutencaoVendas& f,
+                                                  const sales::TEventoCancelamentoNFCe& e) {
+    const pos::TAmbienteNFCe a = pos::AmbienteNFCeEstacao(m, f.Estacao(), TipoNegocio(m), &f);
+    const pos::TParametrosNFCeVenda p = pos::LeParametrosNFCeVenda(f.Conexao(), f.Estacao(), a.loja);
+    if (p.certificado_numserie.trimmed().isEmpty())
+        throw Failure(QStringLiteral("Nenhum certificado digital foi escolhido para a NFC-e desta estação."));
+    const fiscal::RepositorioCertificados repositorio(fiscal::RepositorioCertificados::pastaPadrao(),
+                                                      p.certificado_caminho);
+    return sales::EnviaCancelamentoNFCe(
+        a.rede,
+        repositorio.porSerie(p.certificado_numserie.trimmed(), fiscal::SenhaCertificado(p.certificado_senha)),
+        e);
+}
+
+void EstornarLista(TFrmManutencaoVendas& f) {
+    const auto numero = f.VendaFocada();
+    if (!numero)
+        return;
+    TFrmMenu& m = Menu();
+    sales::TFiscalEstorno fi;
+    fi.bSAT = bSAT;
+    fi.bNFCe = bNFCe;
+    if (auto* d = dynamic_cast<TDispositivosEstacao*>(&DispositivosFiscais()))
+        fi.sat = d->sat();
+    fi.montaCancelamentoSAT = [](const QByteArray& cfe) { return fiscal::MontaCancelamentoCFe(cfe); };
+    fi.enviarEventoNFCe = [&m, &f](const sales::TEventoCancelamentoNFCe& e) {
+        return CancelamentoNFCeEstacao(m, f, e);
+    };
+    fi.cnpjEmpresa = m.ParametrosNFE.text(QStringLiteral("EMITENTE_CNPJ"));
+    fi.imprimirExtratoCancelamento = [&m](const QByteArray& xml) {
+        printing::TExtratoSat& x = printing::ServicosImpressao().ExtratoSat();
+        const QString impressora = m.ParametrosNFE.text(QStringLiteral("sat_impressora_padrao")).trimmed();
+        if (!impressora.isEmpty())
+            x.Impressora = impressora;
+        x.MostraPreview = m.ParametrosNFE.text(QStringLiteral("sat_mostrar_preview")).trimmed() == u"S";
+        x.ImprimirExtratoCancelamento(xml);
+    };
+    fiscal::CancelamentosEmPasta guardados(
+        QDir(m.PastaExecutavel()).filePath(QStringLiteral("SAT/PENDENTES")));
+    fi.guardados = &guardados;
+    if (sales::EstornarClick(f.Conexao(), *numero, ServicosLista(f), fi))
+        f.RecarregaLista();
+}
+
+// The payment step of the focused sale; then, for a sale not booked, the booking question.
+void PagamentoLista(TFrmManutencaoVendas& f) {
+    const auto numero = f.VendaFocada();
+    if (!numero)
+        return;
+    TFrmMenu& m = Menu();
+    db::Connection& c = f.Conexao();
+    TLinhaParametros cabecalho(QStringLiteral("vendas1"), QStringLiteral("numero"));
+    cabecalho.Abre(c, int(*numero));
+    TPagamentoManutencao manutencao;
+    pos::TEntradaLancamento entrada;
+    bool lancada = false;
+    {
+        TFrmManutencaoVendas3 w(c, cabecalho, m.ParametrosVenda, m.ParametrosCaixa, f.Estacao(), manutencao,
+                                &f);
+        w.exec();
+        lancada = w.lancada();
+        using C = pos::TEditoresPagamento;
+        entrada.dinheiro = w.Editores.Valor(C::Dinheiro);
+        entrada.cartao = w.Editores.Valor(C::Cartao);
+        entrada.cheque_bom = w.Editores.Valor(C::ChequeBom);
+        entrada.cheque_pre = w.Editores.Valor(C::ChequePre);
+        entrada.ticket = w.Editores.Valor(C::Ticket);
+        entrada.outros = w.Editores.Valor(C::Outros);
+        entrada.troco = w.Editores.TrocoMostrado();
+        entrada.vale_compra = w.Editores.Valor(C::ValeCompra);
+    }
+    if (cabecalho.pendente() && cabecalho.modificada())
+        cabecalho.Grava();
+    f.Usar_vale_compra = manutencao.Usar_vale_compra;
+    f.Credito_compra = manutencao.Credito_compra;
+    f.continuarVenda = manutencao.continuarVenda;
+    f.Total_receber_cartao_desconto_maquina = manutencao.Total_receber_cartao_desconto_maquina;
+    f.RecarregaLista();
+    if (!lancada && !manutencao.continuarVenda &&
+        sales::LancarAposPagamento(c, *numero, entrada, ServicosLista(f)))
+        f.RecarregaLista();
+    LimpaCredito(f);
+}
+
 } // namespace
 
 void InstalaOperacoesManutencaoVendas() {
     TOperacoesManutencaoVendas& o = OperacoesManutencaoVendas();
     o.GerarVendaFiscal = GerarVendaFiscalLista;
     o.Imprimir = ImprimirLista;
+    o.Lancar = LancarLista;
+    o.Estornar = EstornarLista;
+    o.Pagamento = PagamentoLista;
 }
 
 void RegistraTelasManutencaoVendas() {

@@ -374,6 +374,10 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
     ui::connectGuarded(Servicos, &QPushButton::clicked, this, [this] { ServicosClick(*this); });
     ui::connectGuarded(Pagtos, &QPushButton::clicked, this,
                        [this] { Opera(OperacoesManutencaoVendas().Pagamento); });
+    ui::connectGuarded(Lancar, &QPushButton::clicked, this,
+                       [this] { Opera(OperacoesManutencaoVendas().Lancar); });
+    ui::connectGuarded(Estornar, &QPushButton::clicked, this,
+                       [this] { Opera(OperacoesManutencaoVendas().Estornar); });
     ui::connectGuarded(Imprimir, &QPushButton::clicked, this,
                        [this] { Opera(OperacoesManutencaoVendas().Imprimir); });
     ui::connectGuarded(InserirCdigoRastreio1, &QAction::triggered, this,
@@ -608,13 +612,12 @@ void TFrmManutencaoVendas::HabilitaBotoes() {
     if (l >= 0 && numero)
         e = sales::EstadoBotoes(conexao_, *numero, Texto(*Vendas1, l, "lancado"), Texto(*Vendas1, l, "np"));
     const TOperacoesManutencaoVendas& ops = OperacoesManutencaoVendas();
-    // The booking and its reversal come with their own work; their states are kept for them.
     Lancar->setProperty("estado", e.lancar);
     Estornar->setProperty("estado", e.estornar);
     Produtos->setProperty("estado", e.produtos);
     Servicos->setProperty("estado", e.servicos);
-    Lancar->setEnabled(false);
-    Estornar->setEnabled(false);
+    Lancar->setEnabled(l >= 0 && e.lancar && bool(ops.Lancar));
+    Estornar->setEnabled(l >= 0 && e.estornar && bool(ops.Estornar));
     Produtos->setEnabled(e.produtos);
     Servicos->setEnabled(e.servicos);
     Imprimir->setProperty("estado", e.imprimir);

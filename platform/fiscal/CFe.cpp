@@ -231,4 +231,75 @@ QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, cons
     return chave;
 }
 
+QByteArray MontaCancelamentoCFe(const QByteArray& cfe) {
+    const DocumentoXml d = DocumentoXml::le(cfe);
+    xmlNodePtr inf = Descendente(d.raiz(), "infCFe");
+    const QString id = ValorAtributo(inf, "Id");
+    if (!inf || id.isEmpty())
+        throw Failure(QStringLiteral("O CF-e guardado não tem chave: não pode ser cancelado."));
+    xmlNodePtr ide = Primeiro(inf, "ide");
+    DocumentoXml c = DocumentoXml::le(QByteArrayLiteral("<CFeCanc/>"));
+    xmlNodePtr ci = Filho(c.raiz(), "infCFe");
+    Atributo(ci, "chCanc", id);
+    xmlNodePtr cide = Filho(ci, "ide");
+    Filho(cide, "CNPJ", TextoDe(ide, "CNPJ"));
+    Filho(cide, "signAC", TextoDe(ide, "signAC"));
+    Filho(cide, "numeroCaixa", TextoDe(ide, "numeroCaixa"));
+    Filho(ci, "emit");
+    xmlNodePtr dest = Filho(ci, "dest");
+    xmlNodePtr od = Primeiro(inf, "dest");
+    FilhoOpcional(dest, "CNPJ", TextoDe(od, "CNPJ"));
+    FilhoOpcional(dest, "CPF", TextoDe(od, "CPF"));
+    Filho(ci, "total");
+    Filho(ci, "infAdic");
+    return c.bytes(false);
+}
+
+QString CompletaCancelamento(DocumentoXml& dados, const DocumentoXml& cfe, const ConfiguracaoSat& cfg,
+                             const CompletaCFe& c) {
+    xmlNodePtr inf = Primeiro(dados.raiz(), "infCFe");
+    xmlNodePtr orig = Descendente(cfe.raiz(), "infCFe");
+    const QString corpo = QStringLiteral("%1").arg(cfg.cUF, 2, 10, QLatin1Char('0')) +
+                          c.emissao.toString(QStringLiteral("yyMM")) +
+                          SoDigitos(cfg.cnpjEmitente).rightJustified(14, u'0') + QStringLiteral("59") +
+                          c.serie + QStringLiteral("%1").arg(c.nCFe, 6, 10, QLatin1Char('0')) + c.cNF;
+    const QString chave = corpo + QString::number(DigitoChave(corpo));
+    Atributo(inf, "Id", QStringLiteral("CFe") + chave);
+    Atributo(inf, "versao", QStringLiteral("0.08"));
+    xmlNodePtr d = Filho(inf, "dEmi", c.emissao.toString(QStringLiteral("yyyyMMdd")));
+    xmlNodePtr h = Filho(inf, "hEmi", c.emissao.toString(QStringLiteral("HHmmss")));
+    // The date and time come first in the cancellation's `infCFe`.
+    xmlUnlinkNode(d);
+    xmlUnlinkNode(h);
+    xmlNodePtr primeiro = xmlFirstElementChild(inf);
+    xmlAddPrevSibling(primeiro, h);
+    xmlAddPrevSibling(h, d);
+    xmlNodePtr ide = Primeiro(inf, "ide");
+    const QString cnpjSh = TextoDe(ide, "CNPJ");
+    const QString signAC = TextoDe(ide, "signAC");
+    const QString caixa = TextoDe(ide, "numeroCaixa");
+    Limpa(ide);
+    Filho(ide, "cUF", QString::number(cfg.cUF));
+    Filho(ide, "cNF", c.cNF);
+    Filho(ide, "mod", QStringLiteral("59"));
+    Filho(ide, "nserieSAT", c.serie);
+    Filho(ide, "nCFe", QStringLiteral("%1").arg(c.nCFe, 6, 10, QLatin1Char('0')));
+    Filho(ide, "dEmi", c.emissao.toString(QStringLiteral("yyyyMMdd")));
+    Filho(ide, "hEmi", c.emissao.toString(QStringLiteral("HHmmss")));
+    Filho(ide, "cDV", chave.right(1));
+    Filho(ide, "CNPJ", cnpjSh);
+    Filho(ide, "signAC", signAC);
+    Filho(ide, "assinaturaQRCODE", QString());
+    Filho(ide, "numeroCaixa", caixa);
+    xmlNodePtr emit = Primeiro(inf, "emit");
+    Limpa(emit);
+    Filho(emit, "CNPJ", SoDigitos(cfg.cnpjEmitente));
+    FilhoOpcional(emit, "xNome", TextoFiscal(cfg.xNome));
+    Filho(emit, "IE", SoDigitos(cfg.ieEmitente));
+    xmlNodePtr total = Primeiro(inf, "total");
+    Limpa(total);
+    Filho(total, "vCFe", TextoDe(orig, "total/vCFe"));
+    return chave;
+}
+
 } // namespace tulvar::fiscal

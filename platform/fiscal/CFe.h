@@ -31,4 +31,14 @@ struct CompletaCFe {
 // Throws RecusaSat-worthy Failure when the payments do not cover the total.
 QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, const CompletaCFe& c);
 
+// The cancellation data of an issued CF-e (`CFeCanc`, as `CFe2CFeCanc` builds it): the key in
+// `chCanc`, the software house, its signature and the cash register of the CF-e's `ide`, and its
+// buyer. Throws Failure when the CF-e has no key.
+QByteArray MontaCancelamentoCFe(const QByteArray& cfe);
+
+// The cancellation data completed as the device completes it (number, date and time, emitter,
+// total, the cancellation's own key); that key.
+QString CompletaCancelamento(DocumentoXml& dados, const DocumentoXml& cfe, const ConfiguracaoSat& cfg,
+                             const CompletaCFe& c);
+
 } // namespace tulvar::fiscal

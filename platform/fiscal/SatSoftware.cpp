@@ -264,4 +264,80 @@ RespostaSat SatSoftware::EnviarDadosVenda(const QByteArray& dadosVenda) {
     return r;
 }
 
+RespostaSat SatSoftware::CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento) {
+    if (auto f = falhaConfigurada())
+        return *f;
+    Estado e = le();
+    if (!e.ativado)
+        return resposta(7002, QStringLiteral("SAT ainda não ativado"));
+    if (Hash(cfg_.codigoAtivacao) != e.codigoAtivacaoHash)
+        return resposta(7001, QStringLiteral("Código de ativação inválido"));
+    const QString digitos = chave.startsWith(QStringLiteral("CFe")) ? chave.mid(3) : chave;
+    if (digitos.size() != 44 || SoDigitos(digitos) != digitos)
+        return resposta(7004, QStringLiteral("Chave de acesso inválida"));
+    QDir pasta(cfg_.pastaCancelamentos);
+    const QString arquivo = QStringLiteral("ADC") + digitos + QStringLiteral(".xml");
+    {
+        QFile ja(pasta.filePath(arquivo));
+        if (ja.open(QIODevice::ReadOnly)) {
+            RespostaSat r = resposta(7007, QStringLiteral("Cupom já cancelado"));
+            r.cfe = ja.readAll();
+            r.chave = chave;
+            r.arquivo = ja.fileName();
+            return r;
+        }
+    }
+    if (e.ultimoCFe != QStringLiteral("CFe") + digitos)
+        return resposta(7004,
+                        QStringLiteral("Dados do cupom enviado são inválidos: não é o último CF-e emitido"));
+    // The CF-e cancelled is the one the device keeps in its sales folder.
+    QByteArray original;
+    const QStringList meses = QDir(cfg_.pastaVendas).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& mes : meses) {
+        QFile f(
+            QDir(cfg_.pastaVendas).filePath(mes + QStringLiteral("/AD") + digitos + QStringLiteral(".xml")));
+        if (f.open(QIODevice::ReadOnly)) {
+            original = f.readAll();
+            break;
+        }
+    }
+    if (original.isEmpty())
+        return resposta(7004, QStringLiteral("CF-e não encontrado no equipamento"));
+    std::optional<DocumentoXml> doc;
+    try {
+        doc = DocumentoXml::le(dadosCancelamento, cfg_.utf8 ? "UTF-8" : "ISO-8859-1");
+    } catch (const Failure&) {
+        return resposta(7010, QStringLiteral("Erro de validação do conteúdo: o XML não está bem formado."));
+    }
+    xmlNodePtr inf = Primeiro(doc->raiz(), "infCFe");
+    if (NomeLocal(doc->raiz()) != u"CFeCanc" || !inf ||
+        ValorAtributo(inf, "chCanc") != QStringLiteral("CFe") + digitos)
+        return resposta(7004, QStringLiteral("Dados do cupom enviado são inválidos: chCanc não confere"));
+    const QDateTime agora = Clock::realNow();
+    const CompletaCFe c{
+        e.serie, e.proximoCFe,
+        QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0')),
+        agora};
+    const QString chaveCanc = CompletaCancelamento(*doc, DocumentoXml::le(original), cfg_, c);
+    AssinaXml(*doc, QStringLiteral("CFe") + chaveCanc, chaveDoDispositivo(), AlgoritmoAssinatura::RsaSha256);
+    RespostaSat r =
+        resposta(7000, QStringLiteral("Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado."));
+    r.cfe = doc->bytes(false);
+    r.chave = QStringLiteral("CFe") + chaveCanc;
+    r.numeroCFe = QStringLiteral("%1").arg(c.nCFe, 6, 10, QLatin1Char('0'));
+    r.emissao = agora;
+    // Kept before the caller hears of it: the cancellation cannot be lost by the caller's rollback.
+    QSaveFile f(pasta.filePath(arquivo));
+    if (!pasta.mkpath(QStringLiteral(".")) || !f.open(QIODevice::WriteOnly) || f.write(r.cfe) < 0 ||
+        !f.commit())
+        throw Failure(QStringLiteral("O cancelamento do CF-e %1 foi emitido mas não pôde ser gravado em %2.")
+                          .arg(chave, pasta.path()));
+    e.proximoCFe = e.proximoCFe >= 999999 ? 1 : e.proximoCFe + 1;
+    e.ultimaTransmissao = agora;
+    e.ultimoCFe.clear();
+    grava(e);
+    r.arquivo = f.fileName();
+    return r;
+}
+
 } // namespace tulvar::fiscal

@@ -45,6 +45,10 @@ public:
     RespostaSat ConsultarSAT() override;
     RespostaSat EnviarDadosVenda(const QByteArray& dadosVenda) override;
     StatusOperacionalSat ConsultarStatusOperacional() override;
+    // Cancels the last CF-e the device issued (7000, the cancellation CF-e kept in the
+    // cancellations' folder); a CF-e it cancelled already answers 7007 with that cancellation;
+    // any other CF-e is refused (7004).
+    RespostaSat CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento) override;
 
     // The next `vezes` calls answer this code and message (tests; a device failure).
     void respondaProximas(int codigo, const QString& mensagem, int vezes = 1);

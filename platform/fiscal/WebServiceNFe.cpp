@@ -204,4 +204,31 @@ StatusServicoNFe ClienteNFe::statusServico() {
     return s;
 }
 
+RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
+    const DocumentoXml ev = DocumentoXml::le(evento);
+    const QString chave = TextoDe(Primeiro(ev.raiz(), "infEvento"), "chNFe");
+    const QByteArray msg = Abre("envEvento", "1.00") + E("idLote", QString::number(idLote)) +
+                           DocumentoXml::le(evento).bytes(false) + "</envEvento>";
+    const QString uf = SiglaUF(chave.left(2).toInt());
+    const DocumentoXml d =
+        DocumentoXml::le(chama(ServicoNFe::RecepcaoEvento, uf.isEmpty() ? cfg_.uf : uf, msg));
+    xmlNodePtr ret = Resultado(d, "retEnvEvento");
+    RetornoEvento r;
+    r.cStatLote = TextoDe(ret, "cStat").toInt();
+    r.xMotivoLote = TextoDe(ret, "xMotivo");
+    xmlNodePtr re = Primeiro(ret, "retEvento");
+    if (!re) {
+        r.cStat = r.cStatLote;
+        r.xMotivo = r.xMotivoLote;
+        return r;
+    }
+    xmlNodePtr inf = Primeiro(re, "infEvento");
+    r.cStat = TextoDe(inf, "cStat").toInt();
+    r.xMotivo = TextoDe(inf, "xMotivo");
+    r.protocolo = TextoDe(inf, "nProt");
+    if (r.registrado())
+        r.procEvento = Abre("procEventoNFe", "1.00") + ev.bytes(false) + BytesDoNo(re) + "</procEventoNFe>";
+    return r;
+}
+
 } // namespace tulvar::fiscal

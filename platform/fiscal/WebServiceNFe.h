@@ -3,6 +3,7 @@
 #include "platform/core/Failure.h"
 #include "platform/fiscal/Certificado.h"
 #include "platform/fiscal/EnderecosWebService.h"
+#include "platform/fiscal/EventoNFe.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -69,6 +70,9 @@ public:
     // nfeProc (written to the folder).
     RetornoNFe consultaProtocolo(const QString& chave, const QByteArray& nfeAssinada = {});
     StatusServicoNFe statusServico();
+    // Sends one signed `evento` in a batch `idLote` to the event reception of the state in its
+    // key; the answer of its first event.
+    RetornoEvento enviaEvento(const QByteArray& eventoAssinado, qint64 idLote);
 
     // The SOAP request as it is posted (for the tests and the kept request files).
     static QByteArray Envelope(ServicoNFe servico, const QByteArray& mensagem);

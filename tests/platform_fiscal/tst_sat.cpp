@@ -4,8 +4,10 @@
 
 #include "platform/core/Clock.h"
 #include "platform/fiscal/Assinatura.h"
+#include "platform/fiscal/CFe.h"
 #include "platform/fiscal/ChaveAcesso.h"
 #include "platform/fiscal/SatSoftware.h"
+#include "tests/support/SatTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,37 +19,9 @@ using namespace tulvar::fiscal;
 
 namespace {
 
-const QString kAtivacao = QStringLiteral("codigo-ativacao-1");
-const QString kSignAC = QStringLiteral("SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT");
-
-// Sale data as the point of sale builds it: the application's tags only.
-QByteArray DadosVenda(const QString& itemExtra = QString(), const QString& cfop = QStringLiteral("5102"),
-                      const QString& vMP = QStringLiteral("30.00")) {
-    return QStringLiteral(
-               "<CFe><infCFe versaoDadosEnt=\"0.08\"><ide><CNPJ>16716114000172</CNPJ><signAC>%1</signAC>"
-               "<numeroCaixa>003</numeroCaixa></ide><emit><CNPJ>14200166000166</CNPJ><IE>111111111111</IE>"
-               "<indRatISSQN>N</indRatISSQN></emit><dest><CPF>12345678909</CPF><xNome>Ana</xNome></dest>"
-               "<det nItem=\"1\"><prod><cProd>1001</cProd><cEAN>7891234567895</cEAN><xProd>Café "
-               "torrado</xProd>"
-               "<NCM>09012100</NCM><CFOP>%2</CFOP><uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>10.555</vUnCom>"
-               "<indRegra>T</indRegra><vDesc>0.10</vDesc>%3</prod><imposto><vItem12741>1.50</"
-               "vItem12741><ICMS><ICMSSN102>"
-               "<Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS><PIS><PISSN><CST>49</CST></PISSN></PIS>"
-               "<COFINS><COFINSSN><CST>49</CST></COFINSSN></COFINS></imposto><infAdProd>Informacoes "
-               "adicionais"
-               "</infAdProd></det><det "
-               "nItem=\"2\"><prod><cProd>1002</cProd><xProd>Pão</xProd><CFOP>5102</CFOP>"
-               "<uCom>KG</uCom><qCom>0.5</qCom><vUnCom>9.99</vUnCom><indRegra>A</indRegra></"
-               "prod><imposto><ICMS>"
-               "<ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto></det><total>"
-               "<DescAcrEntr><vDescSubtot>1.00</vDescSubtot></DescAcrEntr><vCFeLei12741>1.50</vCFeLei12741></"
-               "total>"
-               "<pgto><MP><cMP>01</cMP><vMP>%4</vMP></MP></pgto><infAdic><infCpl>Vendedor:1-Ana</infCpl></"
-               "infAdic>"
-               "</infCFe></CFe>")
-        .arg(kSignAC, cfop, itemExtra, vMP)
-        .toUtf8();
-}
+using test::DadosVenda;
+using test::kAtivacao;
+using test::kSignAC;
 
 } // namespace
 
@@ -55,20 +29,7 @@ class TstSat : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir_;
 
-    ConfiguracaoSat Cfg() {
-        ConfiguracaoSat c;
-        c.pastaEstado = dir_->filePath(QStringLiteral("SAT/dispositivo"));
-        c.pastaVendas = dir_->filePath(QStringLiteral("SAT/TRANSMITIDAS"));
-        c.pastaCancelamentos = dir_->filePath(QStringLiteral("SAT/CANCELADAS"));
-        c.codigoAtivacao = kAtivacao;
-        c.cnpjSoftwareHouse = QStringLiteral("16.716.114/0001-72");
-        c.assinaturaAC = kSignAC;
-        c.cnpjEmitente = QStringLiteral("14200166000166");
-        c.ieEmitente = QStringLiteral("111111111111");
-        c.xNome = QStringLiteral("EMPRESA TESTE LTDA");
-        c.numeroCaixa = 3;
-        return c;
-    }
+    ConfiguracaoSat Cfg() { return test::ConfiguracaoSatTeste(dir_->path()); }
 
 private Q_SLOTS:
     void init() {
@@ -219,6 +180,35 @@ private Q_SLOTS:
         QCOMPARE(sat.ConsultarSAT().mensagem, QStringLiteral("SAT sem comunicação"));
         // No number was used by the failures.
         QCOMPARE(sat.EnviarDadosVenda(DadosVenda()).numeroCFe, QStringLiteral("000001"));
+    }
+
+    // The last CF-e is cancelled once: the cancellation is signed by the device, names the CF-e in
+    // `chCanc` and is kept; asked again the device gives it back (7007); an earlier CF-e, or data
+    // naming another key, is refused.
+    void cancelamentoDoUltimoCFe() {
+        SatSoftware sat(Cfg());
+        sat.AtivarSAT(kAtivacao, QStringLiteral("14200166000166"));
+        const RespostaSat primeira = sat.EnviarDadosVenda(DadosVenda());
+        const RespostaSat venda = sat.EnviarDadosVenda(DadosVenda());
+        QCOMPARE(sat.CancelarUltimaVenda(primeira.chave, MontaCancelamentoCFe(primeira.cfe)).codigo, 7004);
+        QCOMPARE(sat.CancelarUltimaVenda(venda.chave, MontaCancelamentoCFe(primeira.cfe)).codigo, 7004);
+        const QByteArray dados = MontaCancelamentoCFe(venda.cfe);
+        QCOMPARE(ValorAtributo(Primeiro(DocumentoXml::le(dados).raiz(), "infCFe"), "chCanc"), venda.chave);
+        const RespostaSat r = sat.CancelarUltimaVenda(venda.chave, dados);
+        QCOMPARE(r.codigo, 7000);
+        const DocumentoXml canc = DocumentoXml::le(r.cfe);
+        xmlNodePtr inf = Primeiro(canc.raiz(), "infCFe");
+        QCOMPARE(ValorAtributo(inf, "chCanc"), venda.chave);
+        QCOMPARE(TextoDe(inf, "total/vCFe"),
+                 TextoDe(Primeiro(DocumentoXml::le(venda.cfe).raiz(), "infCFe"), "total/vCFe"));
+        QCOMPARE(TextoDe(inf, "dest/CPF"), QStringLiteral("12345678909"));
+        QVERIFY(VerificaAssinatura(canc, ValorAtributo(inf, "Id")).valida);
+        QVERIFY(QFile::exists(r.arquivo));
+        const RespostaSat again = sat.CancelarUltimaVenda(venda.chave, dados);
+        QCOMPARE(again.codigo, 7007);
+        QCOMPARE(again.cfe, r.cfe);
+        // The cancellation used a number of the device.
+        QCOMPARE(sat.EnviarDadosVenda(DadosVenda()).numeroCFe, QStringLiteral("000004"));
     }
 };
 

@@ -3,8 +3,10 @@
 // repeated number; a sending that times out and is then found by key; the status service; and a
 // missing certificate or a wrong password that fail before any request.
 
+#include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/Emissao.h"
 #include "platform/fiscal/Esquemas.h"
+#include "platform/fiscal/EventoNFe.h"
 #include "platform/fiscal/WebServiceNFe.h"
 #include "platform/net/Https.h"
 #include "tests/support/FakeSefaz.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace tulvar;
 using namespace tulvar::fiscal;
@@ -244,6 +247,53 @@ private Q_SLOTS:
             QCOMPARE(f.tipo(), net::FalhaHttpsTipo::Tls);
         }
         QCOMPARE(sefaz_->requisicoes(), 0);
+    }
+
+    // The cancellation event of an authorised NFC-e: registered once (135, or 155 out of time),
+    // refused as a duplicate afterwards; its procEventoNFe carries the signed event and the answer.
+    void eventoDeCancelamento() {
+        ClienteNFe c(Configuracao(), Certificado());
+        const NFeAssinada a = Assinada(110);
+        const RetornoNFe aut = c.autoriza(a.xml, 110);
+        QVERIFY(aut.autorizada());
+        EventoCancelamento e{a.chave,
+                             QStringLiteral("11222333000181"),
+                             aut.protocolo,
+                             QStringLiteral("Erro no preenchimento do NFCe"),
+                             QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone(-3 * 3600)),
+                             2};
+        DocumentoXml ev = MontaEventoCancelamento(e);
+        const QString id = ValorAtributo(Primeiro(ev.raiz(), "infEvento"), "Id");
+        QCOMPARE(id, QStringLiteral("ID110111") + a.chave + QStringLiteral("01"));
+        AssinaXml(ev, id, Certificado());
+        const RetornoEvento r = c.enviaEvento(ev.bytes(false), 110);
+        QCOMPARE(r.cStatLote, 128);
+        QCOMPARE(r.cStat, 135);
+        QVERIFY(r.registrado());
+        QVERIFY(!r.protocolo.isEmpty());
+        QVERIFY(r.procEvento.startsWith("<procEventoNFe"));
+        QVERIFY(r.procEvento.contains("<xJust>Erro no preenchimento do NFCe</xJust>"));
+        QVERIFY(r.procEvento.contains("<retEvento"));
+        QCOMPARE(sefaz_->canceladas(), QStringList{a.chave});
+        QCOMPARE(sefaz_->servicos().last(), QStringLiteral("NFeRecepcaoEvento4"));
+        const RetornoEvento de_novo = c.enviaEvento(ev.bytes(false), 111);
+        QCOMPARE(de_novo.cStat, 573);
+        QVERIFY(de_novo.procEvento.isEmpty());
+
+        const NFeAssinada b = Assinada(111);
+        const RetornoNFe autB = c.autoriza(b.xml, 111);
+        e.chave = b.chave;
+        e.protocolo = autB.protocolo;
+        sefaz_->rejeitaProximoEvento(501,
+                                     QStringLiteral("Rejeição: Prazo de cancelamento superior ao previsto"));
+        DocumentoXml evB = MontaEventoCancelamento(e);
+        AssinaXml(evB, ValorAtributo(Primeiro(evB.raiz(), "infEvento"), "Id"), Certificado());
+        const RetornoEvento recusa = c.enviaEvento(evB.bytes(false), 112);
+        QCOMPARE(recusa.cStat, 501);
+        QCOMPARE(recusa.xMotivo, QStringLiteral("Rejeição: Prazo de cancelamento superior ao previsto"));
+        sefaz_->cancelaForaDePrazo(true);
+        QCOMPARE(c.enviaEvento(evB.bytes(false), 113).cStat, 155);
+        QCOMPARE(sefaz_->canceladas(), (QStringList{a.chave, b.chave}));
     }
 };
 

@@ -237,11 +237,12 @@ private Q_SLOTS:
         }
         j->acao(S("ManutenoDeVendas1"))->trigger();
         QCOMPARE(FrmManutencaoVendas, f);
-        // Actions of work not yet here stay disabled; the printed copy waits for its printer.
-        QVERIFY(!f->Lancar->isEnabled());
+        // The focused sale is not booked: it can be booked and paid, not reversed; the printed copy
+        // waits for its printer.
+        QVERIFY(f->Lancar->isEnabled());
         QVERIFY(!f->Estornar->isEnabled());
         QVERIFY(!f->Imprimir->isEnabled());
-        QVERIFY(!f->Pagtos->isEnabled());
+        QVERIFY(f->Pagtos->isEnabled());
         // The fiscal document and the reprint are installed; the preview's report is not here yet.
         QVERIFY(f->GerarVendaFiscal1->isEnabled());
         QVERIFY(!f->MostrarPreview1->isEnabled());

@@ -195,6 +195,21 @@ QStringList FakeSefaz::autorizadas() const {
     return autorizadas_;
 }
 
+void FakeSefaz::rejeitaProximoEvento(int cStat, const QString& xMotivo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    rejeicaoEvento_ = {cStat, xMotivo};
+}
+
+void FakeSefaz::cancelaForaDePrazo(bool foraDePrazo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    foraDePrazo_ = foraDePrazo;
+}
+
+QStringList FakeSefaz::canceladas() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return canceladas_;
+}
+
 QString FakeSefaz::protocolo(const QString& chave) const {
     std::lock_guard<std::mutex> t(mutex_);
     return nProt_.value(chave);
@@ -272,7 +287,8 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
     static const QHash<QString, QString> operacoes = {
         {QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote")},
         {QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")},
-        {QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF")}};
+        {QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF")},
+        {QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("nfeRecepcaoEvento")}};
     if (!operacoes.contains(servico))
         throw std::runtime_error("unknown service");
     const QByteArray acao =
@@ -296,6 +312,8 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
         return Envelope(servico, autorizacao(mensagem, atraso));
     if (servico == u"NFeConsultaProtocolo4")
         return Envelope(servico, consulta(mensagem));
+    if (servico == u"NFeRecepcaoEvento4")
+        return Envelope(servico, evento(mensagem));
     const DocumentoXml m = DocumentoXml::le(mensagem);
     const QByteArray tpAmb = TextoDe(m.raiz(), "tpAmb").toUtf8();
     if (!EsquemaAceita(m, Esquema::ConsStatServ))
@@ -402,6 +420,50 @@ QByteArray FakeSefaz::consulta(const QByteArray& mensagem) {
     if (!protocolos_.contains(chave))
         return ret(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), chave, {});
     return ret(100, QStringLiteral("Autorizado o uso da NF-e"), chave, protocolos_.value(chave));
+}
+
+QByteArray FakeSefaz::evento(const QByteArray& mensagem) {
+    const DocumentoXml lote = DocumentoXml::le(mensagem);
+    auto retLote = [&](int c, const QString& motivo, const QByteArray& ret) -> QByteArray {
+        return "<retEnvEvento xmlns=\"" + kNs + "\" versao=\"1.00\">" +
+               E("idLote", TextoDe(lote.raiz(), "idLote")) + E("tpAmb", QStringLiteral("2")) +
+               E("verAplic", QStringLiteral("FAKE-1.0")) + E("cOrgao", QStringLiteral("35")) +
+               E("cStat", QString::number(c)) + E("xMotivo", motivo) + ret + "</retEnvEvento>";
+    };
+    if (!EsquemaAceita(lote, Esquema::EnvEventoCancNFe))
+        return retLote(215, QStringLiteral("Rejeição: Falha no schema XML"), {});
+    const DocumentoXml ev = DocumentoXml::le(BytesDoNo(Primeiro(lote.raiz(), "evento")));
+    xmlNodePtr inf = Primeiro(ev.raiz(), "infEvento");
+    const QString chave = TextoDe(inf, "chNFe");
+    auto ret = [&](int c, const QString& motivo, const QString& nProt) -> QByteArray {
+        QByteArray r =
+            "<retEvento versao=\"1.00\"><infEvento>" + E("tpAmb", TextoDe(inf, "tpAmb")) +
+            E("verAplic", QStringLiteral("FAKE-1.0")) + E("cOrgao", QStringLiteral("35")) +
+            E("cStat", QString::number(c)) + E("xMotivo", motivo) + E("chNFe", chave) +
+            E("tpEvento", QStringLiteral("110111")) + E("xEvento", QStringLiteral("Cancelamento")) +
+            E("nSeqEvento", TextoDe(inf, "nSeqEvento")) + "<dhRegEvento>" + Agora() + "</dhRegEvento>";
+        if (!nProt.isEmpty())
+            r += E("nProt", nProt);
+        return retLote(128, QStringLiteral("Lote de Evento Processado"), r + "</infEvento></retEvento>");
+    };
+    if (!VerificaAssinatura(ev, ValorAtributo(inf, "Id")).valida)
+        return ret(297, QStringLiteral("Rejeição: Assinatura difere do calculado"), {});
+    std::lock_guard<std::mutex> t(mutex_);
+    if (rejeicaoEvento_) {
+        const auto r = *rejeicaoEvento_;
+        rejeicaoEvento_.reset();
+        return ret(r.first, r.second, {});
+    }
+    if (!protocolos_.contains(chave))
+        return ret(494, QStringLiteral("Rejeição: Chave de Acesso inexistente"), {});
+    if (nProt_.value(chave) != TextoDe(Primeiro(inf, "detEvento"), "nProt"))
+        return ret(222, QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado"), {});
+    if (canceladas_.contains(chave))
+        return ret(573, QStringLiteral("Rejeição: Duplicidade de evento"), {});
+    canceladas_ << chave;
+    const QString nProt = QStringLiteral("1352600%1").arg(++sequencia_, 8, 10, QLatin1Char('0'));
+    return foraDePrazo_ ? ret(155, QStringLiteral("Cancelamento homologado fora de prazo"), nProt)
+                        : ret(135, QStringLiteral("Evento registrado e vinculado a NF-e"), nProt);
 }
 
 } // namespace tulvar::test

@@ -18,8 +18,8 @@
 namespace tulvar::test {
 
 // A tax authority on 127.0.0.1 over HTTPS, speaking the NF-e 4.00 SOAP 1.2 contract
-// (authorisation, protocol query by key, service status), which requires a client certificate
-// signed by the test authority. It validates the batch and the document against the schemas,
+// (authorisation, protocol query by key, service status, cancellation events), which requires a client
+// certificate signed by the test authority. It validates the batch and the document against the schemas,
 // verifies the signature and the key, checks the totals the layout's rules compare (items against
 // totals, payments against the value), keeps what it authorised and answers the query from it,
 // and refuses a number it already authorised. A test can ask for a rejection, a delay or silence.
@@ -42,6 +42,12 @@ public:
     // The next request of any service is read and never answered.
     void silenciaProxima();
 
+    // The event reception: the next cancellation event is answered with this rejection, or
+    // registered out of time (155) when `foraDePrazo`.
+    void rejeitaProximoEvento(int cStat, const QString& xMotivo);
+    void cancelaForaDePrazo(bool foraDePrazo);
+    QStringList canceladas() const; // keys whose cancellation was registered
+
     int requisicoes() const;                 // requests received (any service)
     QStringList servicos() const;            // the service of each request, in order
     QList<QByteArray> corpos() const;        // the posted bodies
@@ -55,12 +61,16 @@ private:
     QByteArray responde(const QString& servico, const QByteArray& corpo, const QByteArray& tipo, int* atraso);
     QByteArray autorizacao(const QByteArray& mensagem, int* atraso);
     QByteArray consulta(const QByteArray& mensagem);
+    QByteArray evento(const QByteArray& mensagem);
 
     int escuta_ = -1;
     int porta_ = 0;
     std::atomic<bool> parar_{false};
     mutable std::mutex mutex_;
     std::optional<std::pair<int, QString>> rejeicao_;
+    std::optional<std::pair<int, QString>> rejeicaoEvento_;
+    bool foraDePrazo_ = false;
+    QStringList canceladas_;
     int atraso_ = 0;
     bool silencio_ = false;
     QStringList servicos_;
