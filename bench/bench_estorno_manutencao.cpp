@@ -14,6 +14,7 @@
 #include "tests/support/VendaTrabalho.h"
 
 #include "Medicao.h"
+#include "Planos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,13 +30,6 @@ const QDate kHoje(2026, 12, 17);
 
 QString S(const char* t) {
     return QString::fromUtf8(t);
-}
-
-void plano(db::Connection& c, const char* rotulo, const QString& sql, const db::Params& p) {
-    const db::Result r = c.exec(S("EXPLAIN ") + sql, p);
-    std::printf("plan of %s:\n", rotulo);
-    for (int i = 0; i < r.rows(); ++i)
-        std::printf("    %s\n", qPrintable(r.text(i, 0)));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "Medicao.h"
+#include "Planos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,13 +32,6 @@ using namespace tulvar;
 namespace {
 
 const QDate kHoje(2026, 12, 17);
-
-void plano(db::Connection& c, const char* rotulo, const QString& sql, const db::Params& p = {}) {
-    const db::Result r = c.exec(QStringLiteral("EXPLAIN ") + sql, p);
-    std::printf("plan of %s:\n", rotulo);
-    for (int i = 0; i < r.rows(); ++i)
-        std::printf("    %s\n", qPrintable(r.text(i, 0)));
-}
 
 // The list's three statements: the count, the first page and the last page read backwards.
 void planosLista(db::Connection& c, const char* rotulo, const sales::TConsultaVendas& q) {

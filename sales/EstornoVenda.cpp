@@ -41,14 +41,6 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-void Avisa(const TServicosManutencao& s, const QString& t) {
-    if (s.avisar)
-        s.avisar(t);
-}
-bool Pergunta(const TServicosManutencao& s, const QString& t) {
-    return s.perguntar && s.perguntar(t);
-}
-
 // The cancellation refused by the device or the authority, or its sending failed: everything of
 // the reversal is rolled back before the operator is told.
 struct TCancelamentoRecusado {
@@ -136,7 +128,7 @@ bool ConfereFiscal(db::Connection& c, const db::Result& v, const TServicosManute
     const QString np = v.text(0, S("np")).trimmed();
     const bool sat = np == u"S";
     if (sat ? !f.bSAT : !f.bNFCe) {
-        Avisa(s, S(sat ? kSatDesabilitado : kNFCeDesabilitada));
+        s.aviso(S(sat ? kSatDesabilitado : kNFCeDesabilitada));
         return false;
     }
     bool ok = true;
@@ -144,7 +136,7 @@ bool ConfereFiscal(db::Connection& c, const db::Result& v, const TServicosManute
                {{S("wN"), v.isNull(0, S("numero_cfe")) ? QVariant() : QVariant(v.text(0, S("numero_cfe")))},
                 {S("pNp"), np}})
             .rows() > 0) {
-        Avisa(s, S(sat ? kSatUltimoCupom : kNFCeUltimoCupom));
+        s.aviso(S(sat ? kSatUltimoCupom : kNFCeUltimoCupom));
         ok = false;
     }
     // The sale's day and hour as one moment: a sale of 23:50 reversed at 00:10 is within time.
@@ -152,7 +144,7 @@ bool ConfereFiscal(db::Connection& c, const db::Result& v, const TServicosManute
                           v.time(0, S("hora")).value_or(QTime(0, 0)));
     const QDateTime agora = Clock::now();
     if (!venda.isValid() || venda.addSecs(30 * 60) < agora) {
-        Avisa(s, S(kPrazoEstorno));
+        s.aviso(S(kPrazoEstorno));
         ok = false;
     }
     return ok;
@@ -200,12 +192,12 @@ TRetornoEventoNFCe EnviaCancelamentoNFCe(const fiscal::ConfiguracaoNFe& rede,
 }
 
 bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& s, const TFiscalEstorno& f) {
-    if (!Pergunta(s, S(kPerguntaEstornar)))
+    if (!s.pergunta(S(kPerguntaEstornar)))
         return false;
     const db::Params num = {{S("pNum"), numero}};
     const auto v = c.exec(S(kVenda), num);
     if (v.rows() == 0 || v.text(0, S("lancado")).trimmed() != u"S") {
-        Avisa(s, S(kVendaNaoLancada));
+        s.aviso(S(kVendaNaoLancada));
         return false;
     }
     if (!CaixaAbertoManutencao(c, s))
@@ -222,7 +214,7 @@ bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& 
     if (fiscal && !guardado && !ConfereFiscal(c, v, s, f))
         return false;
     if (v.text(0, S("tipo")).trimmed() == u"P" && ContasRecebidas(c, numero)) {
-        Avisa(s, S(kContasRecebidas));
+        s.aviso(S(kContasRecebidas));
         return false;
     }
 
@@ -283,19 +275,19 @@ bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& 
             tr.commit();
             break;
         } catch (const TRecusaManutencao& e) {
-            Avisa(s, e.message());
+            s.aviso(e.message());
             return false;
         } catch (const TCancelamentoRecusado& r) {
             // Rolled back: the document is still valid.
             if (r.tipo == TCancelamentoRecusado::Tipo::NFCeRecusa) {
-                Avisa(s, S(kNFCeNaoEstornada) + r.texto);
+                s.aviso(S(kNFCeNaoEstornada) + r.texto);
                 return false;
             }
             const QString pergunta =
                 r.tipo == TCancelamentoRecusado::Tipo::SatCodigo
                     ? S(kSatProblemaCodigo) + r.texto + S("\r, quer estornar a venda mesmo assim")
                     : S(kSatProblema);
-            if (!Pergunta(s, pergunta))
+            if (!s.pergunta(pergunta))
                 return false;
             // Yes: reversed without the cancellation.
             cancelar = false;
@@ -306,23 +298,29 @@ bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& 
             if (e.isRetryable() && !enviado && tentativa < 3)
                 continue;
             if (!cancelar && fiscal && !xmlCancelado.isEmpty() && !guardado && enviado)
-                Avisa(s, S(kFiscalCanceladoSemEstorno));
+                s.aviso(S(kFiscalCanceladoSemEstorno));
             else
-                Avisa(s, S(pos::kErroInesperado) + e.message());
+                s.aviso(S(pos::kErroInesperado) + e.message());
             return false;
         } catch (const std::exception& e) {
             if (!cancelar && fiscal && !xmlCancelado.isEmpty() && enviado)
-                Avisa(s, S(kFiscalCanceladoSemEstorno));
+                s.aviso(S(kFiscalCanceladoSemEstorno));
             else
-                Avisa(s, S(pos::kErroInesperado) + QString::fromUtf8(e.what()));
+                s.aviso(S(pos::kErroInesperado) + QString::fromUtf8(e.what()));
             return false;
         }
     }
     if (fiscal && f.guardados && !chave.isEmpty())
         f.guardados->Remove(chave);
-    if (np == u"S" && !xmlCancelado.isEmpty() && f.imprimirExtratoCancelamento)
-        f.imprimirExtratoCancelamento(xmlCancelado);
-    Avisa(s, S(kVendaEstornada));
+    // After the commit: a printer that fails leaves the sale reversed and says why.
+    if (np == u"S" && !xmlCancelado.isEmpty() && f.imprimirExtratoCancelamento) {
+        try {
+            f.imprimirExtratoCancelamento(xmlCancelado);
+        } catch (const std::exception& e) {
+            s.aviso(QString::fromUtf8(e.what()));
+        }
+    }
+    s.aviso(S(kVendaEstornada));
     return true;
 }
 

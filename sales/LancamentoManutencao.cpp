@@ -43,15 +43,6 @@ Decimal Centavos(const Decimal& d) {
     return d.rounded(2, Rounding::HalfEven);
 }
 
-void Avisa(const TServicosManutencao& s, const QString& texto) {
-    if (s.avisar)
-        s.avisar(texto);
-}
-
-bool Pergunta(const TServicosManutencao& s, const QString& texto) {
-    return s.perguntar && s.perguntar(texto);
-}
-
 void Etapa(const TServicosManutencao& s, const char* nome) {
     if (s.aposEtapa)
         s.aposEtapa(S(nome));
@@ -407,7 +398,7 @@ bool CaixaAbertoManutencao(db::Connection& c, const TServicosManutencao& s) {
     TEntradaCaixaVendaCaixa caixa;
     if (caixa.SessaoAberta(c, {s.estacao, 1, s.reabriu, Clock::today()}, false))
         return true;
-    Avisa(s, S(pos::kCaixaNaoAberto));
+    s.aviso(S(pos::kCaixaNaoAberto));
     return false;
 }
 
@@ -437,7 +428,7 @@ bool ConfereLancamento(db::Connection& c, qint64 numero, TOrigemLancamento orige
     if (v.rows() == 0)
         return false;
     if (v.text(0, S("lancado")).trimmed() == u"S") {
-        Avisa(s, S(kVendaJaLancada));
+        s.aviso(S(kVendaJaLancada));
         return false;
     }
     if (!CaixaAbertoManutencao(c, s))
@@ -448,13 +439,13 @@ bool ConfereLancamento(db::Connection& c, qint64 numero, TOrigemLancamento orige
     const bool temBoleto =
         c.exec(S("SELECT 1 FROM boletos WHERE numero_venda = :pNum LIMIT 1"), num).rows() > 0;
     if (!v.integer(0, S("codigo_cliente"))) {
-        Avisa(s, S(kClienteNaoInformado));
+        s.aviso(S(kClienteNaoInformado));
         if (s.editaCampo)
             s.editaCampo(S("codigo_cliente"));
         return false;
     }
     if (!v.integer(0, S("codigo_vendedor"))) {
-        Avisa(s, S(kVendedorNaoInformado));
+        s.aviso(S(kVendedorNaoInformado));
         if (s.editaCampo)
             s.editaCampo(S("codigo_vendedor"));
         return false;
@@ -462,30 +453,30 @@ bool ConfereLancamento(db::Connection& c, qint64 numero, TOrigemLancamento orige
     // Lines without a product are dropped for good, even when a later check refuses.
     c.exec(S("DELETE FROM vendas2 WHERE numero = :pNum AND codigo_produto IS NULL"), num);
     if (c.exec(S("SELECT 1 FROM vendas2 WHERE numero = :pNum LIMIT 1"), num).rows() == 0) {
-        Avisa(s, S(kVendaSemProdutos));
+        s.aviso(S(kVendaSemProdutos));
         return false;
     }
     const Decimal total = Centavos(v.decimalOr(0, S("total")));
     if (total.isZero()) {
-        Avisa(s, S(kVendaSemValor));
+        s.aviso(S(kVendaSemValor));
         return false;
     }
     const QString tipo = v.text(0, S("tipo")).trimmed();
     if (tipo == u"V" && Centavos(v.decimalOr(0, S("troco"))).isNegative()) {
-        Avisa(s, S(kVistaComDebito));
+        s.aviso(S(kVistaComDebito));
         return false;
     }
     if (tipo == u"P") {
         const auto p = c.exec(S("SELECT valor FROM vendas3 WHERE numero = :pNum ORDER BY pk"), num);
         if (p.rows() == 0) {
-            Avisa(s, S(kParcelamentoNaoInformado));
+            s.aviso(S(kParcelamentoNaoInformado));
             return false;
         }
         Decimal soma;
         for (int i = 0; i < p.rows(); ++i)
             soma = soma + Centavos(p.decimalOr(i, S("valor")));
         if (soma != total) {
-            Avisa(s, S(kSomaParcelamento));
+            s.aviso(S(kSomaParcelamento));
             return false;
         }
         if (botao) {
@@ -497,12 +488,12 @@ bool ConfereLancamento(db::Connection& c, qint64 numero, TOrigemLancamento orige
             const Decimal limite = Centavos(cl.decimalOr(0, S("limite")));
             if (cl.rows() > 0 && limite > Decimal() &&
                 Centavos(cl.decimalOr(0, S("aberto")) + v.decimalOr(0, S("sub_total"))) > limite &&
-                !Pergunta(s, S(kLimiteCompra)))
+                !s.pergunta(S(kLimiteCompra)))
                 return false;
         }
     }
     if (v.text(0, S("boleto")).trimmed() == u"S" && !temBoleto) {
-        Avisa(s, S(kBoletoNaoConfigurado));
+        s.aviso(S(kBoletoNaoConfigurado));
         if (botao && s.abrePagamento)
             s.abrePagamento();
         return false;
@@ -518,7 +509,7 @@ bool LancarVenda(db::Connection& c, qint64 numero, const pos::TEntradaLancamento
     // Asked before any lock is taken.
     const Decimal troco = TrocoDaVenda(v, entrada);
     const bool gerarCredito = s.Usar_vale_compra && s.Credito_compra > Decimal() && troco > Decimal() &&
-                              Pergunta(s, S(pos::kPerguntaCreditoTroco));
+                              s.pergunta(S(pos::kPerguntaCreditoTroco));
     // The bank files' folder, made (and kept in the station's settings) before the transaction.
     QString pastaLogos;
     if (v.text(0, S("boleto")).trimmed() == u"S") {
@@ -535,10 +526,10 @@ bool LancarVenda(db::Connection& c, qint64 numero, const pos::TEntradaLancamento
             Lanca(tr, c, numero, entrada, s, gerarCredito, pastaLogos, titulos);
         });
     } catch (const TRecusaManutencao& e) {
-        Avisa(s, e.message());
+        s.aviso(e.message());
         return false;
     } catch (const std::exception& e) {
-        Avisa(s, S(pos::kErroInesperado) + QString::fromUtf8(e.what()));
+        s.aviso(S(pos::kErroInesperado) + QString::fromUtf8(e.what()));
         return false;
     }
     // The titles are listed only once their numbers are stored.
@@ -552,20 +543,20 @@ bool LancarClick(db::Connection& c, qint64 numero, const TServicosManutencao& s)
         return false;
     if (!LancarVenda(c, numero, EntradaDaVenda(c, numero), s))
         return false;
-    Avisa(s, S(kVendaLancadaSucesso));
+    s.aviso(S(kVendaLancadaSucesso));
     return true;
 }
 
 bool LancarAposPagamento(db::Connection& c, qint64 numero, const pos::TEntradaLancamento& entrada,
                          const TServicosManutencao& s) {
     const auto v = c.exec(S("SELECT lancado FROM vendas1 WHERE numero = :pNum"), {{S("pNum"), numero}});
-    if (v.rows() == 0 || v.text(0, 0).trimmed() == u"S" || !Pergunta(s, S(kPerguntaLancar)))
+    if (v.rows() == 0 || v.text(0, 0).trimmed() == u"S" || !s.pergunta(S(kPerguntaLancar)))
         return false;
     if (!ConfereLancamento(c, numero, TOrigemLancamento::Pagamento, s))
         return false;
     if (!LancarVenda(c, numero, entrada, s))
         return false;
-    Avisa(s, S(kVendaLancadaSucesso));
+    s.aviso(S(kVendaLancadaSucesso));
     return true;
 }
 

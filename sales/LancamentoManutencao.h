@@ -66,6 +66,13 @@ struct TServicosManutencao {
     std::function<void()> abrePagamento;
     // Tests: runs inside the transaction, after the named step.
     std::function<void(const QString& etapa)> aposEtapa;
+
+    void aviso(const QString& texto) const {
+        if (avisar)
+            avisar(texto);
+    }
+    // No one to answer: No.
+    bool pergunta(const QString& texto) const { return perguntar && perguntar(texto); }
 };
 
 // The station's `parametros_venda.pedir_senha_estorno` asks for a manager.

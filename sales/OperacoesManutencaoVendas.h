@@ -4,6 +4,9 @@
 // document made from an order, the reprint and its preview. Each subsystem installs its own
 // when it lands; until then the list keeps the action's button or menu item disabled.
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
 
 class TFrmManutencaoVendas;
@@ -19,6 +22,10 @@ struct TOperacoesManutencaoVendas {
     // "[Ctrl + L] - Lançar" and "[Ctrl + E] - Estornar" on the focused sale.
     std::function<void(TFrmManutencaoVendas&)> Lancar;
     std::function<void(TFrmManutencaoVendas&)> Estornar;
+    // The extract of a SAT cancellation on the SAT extract printer (empty: the station's default
+    // printer), shown first when `preview`; installed by the sale printing.
+    std::function<void(const QByteArray& cfeCanc, const QString& impressora, bool preview)>
+        ImprimirExtratoCancelamentoSat;
 };
 
 // The installed operations (all empty until their subsystems install them).

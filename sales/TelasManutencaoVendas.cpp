@@ -10,7 +10,6 @@
 #include "pos/GanchoReimpressaoVenda.h"
 #include "pos/NFCeVenda.h"
 #include "pos/uFrmManutencaoVendas3.h"
-#include "printing/TelasImpressao.h"
 #include "sales/EstornoVenda.h"
 #include "sales/LancamentoManutencao.h"
 #include "sales/OperacoesManutencaoVendas.h"
@@ -176,12 +175,12 @@ void EstornarLista(TFrmManutencaoVendas& f) {
     };
     fi.cnpjEmpresa = m.ParametrosNFE.text(QStringLiteral("EMITENTE_CNPJ"));
     fi.imprimirExtratoCancelamento = [&m](const QByteArray& xml) {
-        printing::TExtratoSat& x = printing::ServicosImpressao().ExtratoSat();
-        const QString impressora = m.ParametrosNFE.text(QStringLiteral("sat_impressora_padrao")).trimmed();
-        if (!impressora.isEmpty())
-            x.Impressora = impressora;
-        x.MostraPreview = m.ParametrosNFE.text(QStringLiteral("sat_mostrar_preview")).trimmed() == u"S";
-        x.ImprimirExtratoCancelamento(xml);
+        const auto& imprime = OperacoesManutencaoVendas().ImprimirExtratoCancelamentoSat;
+        if (!imprime)
+            throw Failure(
+                QStringLiteral("O extrato de cancelamento do SAT não está disponível nesta estação."));
+        imprime(xml, m.ParametrosNFE.text(QStringLiteral("sat_impressora_padrao")).trimmed(),
+                m.ParametrosNFE.text(QStringLiteral("sat_mostrar_preview")).trimmed() == u"S");
     };
     fiscal::CancelamentosEmPasta guardados(
         QDir(m.PastaExecutavel()).filePath(QStringLiteral("SAT/PENDENTES")));

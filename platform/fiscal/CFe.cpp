@@ -139,9 +139,11 @@ std::optional<RecusaSat> ValidaDadosVenda(const DocumentoXml& dados, const Confi
     return std::nullopt;
 }
 
-QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, const CompletaCFe& c) {
-    xmlNodePtr inf = Primeiro(dados.raiz(), "infCFe");
-    xmlNodePtr ide = Primeiro(inf, "ide");
+namespace {
+
+// The device's part of `ide` (the application's CNPJ, signature and cash register kept), for the
+// CF-e and its cancellation; the new document's key.
+QString CompletaIde(xmlNodePtr ide, const ConfiguracaoSat& cfg, const CompletaCFe& c, bool comAmbiente) {
     const QString cnpjSh = TextoDe(ide, "CNPJ");
     const QString signAC = TextoDe(ide, "signAC");
     const QString caixa = TextoDe(ide, "numeroCaixa");
@@ -150,7 +152,6 @@ QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, cons
                           SoDigitos(cfg.cnpjEmitente).rightJustified(14, u'0') + QStringLiteral("59") +
                           c.serie + QStringLiteral("%1").arg(c.nCFe, 6, 10, QLatin1Char('0')) + c.cNF;
     const QString chave = corpo + QString::number(DigitoChave(corpo));
-
     Limpa(ide);
     Filho(ide, "cUF", QString::number(cfg.cUF));
     Filho(ide, "cNF", c.cNF);
@@ -160,11 +161,20 @@ QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, cons
     Filho(ide, "dEmi", c.emissao.toString(QStringLiteral("yyyyMMdd")));
     Filho(ide, "hEmi", c.emissao.toString(QStringLiteral("HHmmss")));
     Filho(ide, "cDV", chave.right(1));
-    Filho(ide, "tpAmb", QString::number(cfg.tpAmb));
+    if (comAmbiente)
+        Filho(ide, "tpAmb", QString::number(cfg.tpAmb));
     Filho(ide, "CNPJ", cnpjSh);
     Filho(ide, "signAC", signAC);
     Filho(ide, "assinaturaQRCODE", QString());
     Filho(ide, "numeroCaixa", caixa);
+    return chave;
+}
+
+} // namespace
+
+QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, const CompletaCFe& c) {
+    xmlNodePtr inf = Primeiro(dados.raiz(), "infCFe");
+    const QString chave = CompletaIde(Primeiro(inf, "ide"), cfg, c, true);
 
     xmlNodePtr emit = Primeiro(inf, "emit");
     Limpa(emit);
@@ -259,11 +269,7 @@ QString CompletaCancelamento(DocumentoXml& dados, const DocumentoXml& cfe, const
                              const CompletaCFe& c) {
     xmlNodePtr inf = Primeiro(dados.raiz(), "infCFe");
     xmlNodePtr orig = Descendente(cfe.raiz(), "infCFe");
-    const QString corpo = QStringLiteral("%1").arg(cfg.cUF, 2, 10, QLatin1Char('0')) +
-                          c.emissao.toString(QStringLiteral("yyMM")) +
-                          SoDigitos(cfg.cnpjEmitente).rightJustified(14, u'0') + QStringLiteral("59") +
-                          c.serie + QStringLiteral("%1").arg(c.nCFe, 6, 10, QLatin1Char('0')) + c.cNF;
-    const QString chave = corpo + QString::number(DigitoChave(corpo));
+    const QString chave = CompletaIde(Primeiro(inf, "ide"), cfg, c, false);
     Atributo(inf, "Id", QStringLiteral("CFe") + chave);
     Atributo(inf, "versao", QStringLiteral("0.08"));
     xmlNodePtr d = Filho(inf, "dEmi", c.emissao.toString(QStringLiteral("yyyyMMdd")));
@@ -274,23 +280,6 @@ QString CompletaCancelamento(DocumentoXml& dados, const DocumentoXml& cfe, const
     xmlNodePtr primeiro = xmlFirstElementChild(inf);
     xmlAddPrevSibling(primeiro, h);
     xmlAddPrevSibling(h, d);
-    xmlNodePtr ide = Primeiro(inf, "ide");
-    const QString cnpjSh = TextoDe(ide, "CNPJ");
-    const QString signAC = TextoDe(ide, "signAC");
-    const QString caixa = TextoDe(ide, "numeroCaixa");
-    Limpa(ide);
-    Filho(ide, "cUF", QString::number(cfg.cUF));
-    Filho(ide, "cNF", c.cNF);
-    Filho(ide, "mod", QStringLiteral("59"));
-    Filho(ide, "nserieSAT", c.serie);
-    Filho(ide, "nCFe", QStringLiteral("%1").arg(c.nCFe, 6, 10, QLatin1Char('0')));
-    Filho(ide, "dEmi", c.emissao.toString(QStringLiteral("yyyyMMdd")));
-    Filho(ide, "hEmi", c.emissao.toString(QStringLiteral("HHmmss")));
-    Filho(ide, "cDV", chave.right(1));
-    Filho(ide, "CNPJ", cnpjSh);
-    Filho(ide, "signAC", signAC);
-    Filho(ide, "assinaturaQRCODE", QString());
-    Filho(ide, "numeroCaixa", caixa);
     xmlNodePtr emit = Primeiro(inf, "emit");
     Limpa(emit);
     Filho(emit, "CNPJ", SoDigitos(cfg.cnpjEmitente));

@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "pos/GanchoCaixaVenda.h"
 #include "sales/LancamentoManutencao.h"
+#include "tests/pos/LancamentoTeste.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/GradeLoteTeste.h"
 #include "tests/support/ProdutosVenda.h"
@@ -40,17 +41,7 @@ protected:
     boleto::Componente componente;
 
     db::Connection& c() { return tdb->conn(); }
-    QStringList linhas(const QString& sql) {
-        const auto r = c().exec(sql);
-        QStringList l;
-        for (int i = 0; i < r.rows(); ++i) {
-            QStringList cel;
-            for (int j = 0; j < r.columns(); ++j)
-                cel << r.text(i, j);
-            l << cel.join(u'|');
-        }
-        return l;
-    }
+    QStringList linhas(const QString& sql) { return LinhasConsulta(c(), sql); }
 
     // The tables a booking or a reversal writes.
     static QStringList tabelas() {
