@@ -65,8 +65,25 @@ int main(int argc, char** argv) {
             "'2026-06-01', 'R', 10, j from generate_series(1, 200000) j;"
             "insert into caimov2 (lancamento, estacao, numero, data, operacao, documento, abc, valor) select "
             "j, "
-            "1, 1, date '2026-06-01', 'R', j, '1/3', 10 from generate_series(1, 200000) j;"));
-        std::printf("1,000,000 products, 500,000 sales, 1,500,000 receivables made in %lld ms\n",
+            "1, 1, date '2026-06-01', 'R', j, '1/3', 10 from generate_series(1, 200000) j;"
+            "insert into tamanhos (codigo, nome) values (1, 'P');"
+            "insert into cores (codigo, nome) values (1, 'AZUL');"
+            "insert into produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) select i, 1, 1, 50 "
+            "from "
+            "generate_series(1, 100000) i;"
+            "insert into vendas_grade (numero, codigo_produto, codigo_tamanho, codigo_cor, qtd) select i * "
+            "5, i, "
+            "1, 1, 1 from generate_series(1, 100000) i;"
+            "insert into produto_lote (codigo_produto, lote, qtd) select i, 'L' || i, 50 from "
+            "generate_series(1, 100000) i;"
+            "insert into vendas_lote (numero, codigo_produto, lote_pk, qtd) select i * 5, l.codigo_produto, "
+            "l.pk, 1 "
+            "from generate_series(1, 100000) i JOIN produto_lote l ON l.codigo_produto = i;"
+            "insert into vendas2_kit (vendas2_pk, codigo_produto, qtd) select i * 20, 1 + i % 1000, 1 from "
+            "generate_series(1, 100000) i;"
+            "insert into boletos (numero_venda) select i * 4 from generate_series(1, 100000) i;"));
+        std::printf("1,000,000 products, 500,000 sales, 1,500,000 receivables, 100,000 size/colour, lot, kit "
+                    "and boleto rows made in %lld ms\n",
                     static_cast<long long>(t.elapsed()));
         t.restart();
         startup::GaranteIndicesVendas(c);
@@ -80,8 +97,6 @@ int main(int argc, char** argv) {
         const qint64 cliente = test::InsereCliente(c, S("ANA"));
         const qint64 vendedor = test::InsereVendedor(c, S("JOAO"), {{S("comissao_prazo"), S("3")}});
         const qint64 conta = test::InsereContaBoleto(c);
-        c.exec(S("INSERT INTO produto_grade (codigo_produto, codigo_tamanho, codigo_cor, qtd) VALUES (19, 1, "
-                 "1, 50)"));
         const qint64 lote = test::InsereLinha(
             c, S("produto_lote"), {{S("codigo_produto"), 20}, {S("lote"), S("L1")}, {S("qtd"), 50}}, S("pk"));
         c.exec(S("UPDATE produtos SET tipo = 'K' WHERE codigo = 18"));

@@ -91,9 +91,11 @@ void Reverte(db::Connection& c, const db::Result& v, qint64 numero, const TServi
          {S("wCOD"),
           v.integer(0, S("codigo_cliente")) ? QVariant(*v.integer(0, S("codigo_cliente"))) : QVariant()}});
     // Every movement that settled one of the sale's receivables, and those tied to the sale.
+    // Two statements, so that each finds its rows by its own index.
     c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE lancamento IN (SELECT lancamento FROM caimov2 WHERE "
-             "documento = :pNum) OR numero_venda = :pNum"),
+             "documento = :pNum)"),
            num);
+    c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE numero_venda = :pNum"), num);
     c.exec(S("DELETE FROM caimov2 WHERE documento = :pNum"), num);
     c.exec(S("UPDATE boletos SET excluido = TRUE WHERE numero_venda = :pNum"), num);
     c.exec(S("DELETE FROM receber WHERE documento = :pNum"), num);
