@@ -7,6 +7,7 @@
 #include "receivables/RelatorioCobranca.h"
 #include "receivables/uFrmRelatorioContasAReceberCobranca.h"
 #include "tests/parties/ApoioRelatorios.h"
+#include "tests/receivables/ApoioExtratos.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
@@ -405,6 +406,14 @@ private Q_SLOTS:
         QVERIFY(!texto.contains(S("Telefone Res.")) && !texto.contains(S("(19)3333-0001")));
         QVERIFY(!texto.contains(S("Telefone Com.")) && !texto.contains(S("(19)3222-0001")));
         QVERIFY(test::containsAsWords(texto, S("Celular")) && texto.contains(S("(19)99999-0001")));
+    }
+
+    void itemDoMenu() {
+        test::JanelaTeste j;
+        const QString falha =
+            test::abrePeloMenu(j, S("RelatrioDeContasAReceberCobrana1"), FrmRelatorioContasAReceberCobranca);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
+        QCOMPARE(FrmRelatorioContasAReceberCobranca->windowTitle(), S("Relatório Cobrança Contas a Receber"));
     }
 };
 

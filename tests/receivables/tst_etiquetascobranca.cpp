@@ -4,6 +4,7 @@
 
 #include "receivables/EtiquetasCobranca.h"
 #include "receivables/uFrmEtiquetasCobranca.h"
+#include "tests/receivables/ApoioExtratos.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/EscolhaImpressoraTexto.h"
 #include "tests/support/Golden.h"
@@ -212,6 +213,13 @@ private Q_SLOTS:
         CONFERE(p);
         QVERIFY(papel.bytes().isEmpty());
         QCOMPARE(QApplication::focusWidget(), focoEmDe ? w->de : w->ate);
+    }
+
+    void itemDoMenu() {
+        test::JanelaTeste j;
+        const QString falha = test::abrePeloMenu(j, S("EtiquetasParaCobrana1"), FrmEtiquetasCobranca);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
+        QCOMPARE(FrmEtiquetasCobranca->windowTitle(), S("Etiquetas Para Cobrança"));
     }
 };
 

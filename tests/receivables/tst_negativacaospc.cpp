@@ -6,6 +6,7 @@
 #include "receivables/NegativacaoSPC.h"
 #include "receivables/uFrmNegativacaoSPC.h"
 #include "tests/parties/ApoioRelatorios.h"
+#include "tests/receivables/ApoioExtratos.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/EscolhaImpressoraTexto.h"
 #include "tests/support/Golden.h"
@@ -253,6 +254,13 @@ private Q_SLOTS:
         CONFERE(p);
         QVERIFY(papel.bytes().isEmpty());
         QCOMPARE(QApplication::focusWidget(), w->campoCodigo->codigo);
+    }
+
+    void itemDoMenu() {
+        test::JanelaTeste j;
+        const QString falha = test::abrePeloMenu(j, S("NegativaoNoSPC1"), FrmNegativacaoSPC);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
+        QCOMPARE(FrmNegativacaoSPC->windowTitle(), S("Negativação No SPC"));
     }
 };
 
