@@ -275,10 +275,16 @@ report::Report RelatorioNegativacaoSPC(const FormularioSPC& f) {
         const QList<ItemSPC> itens = ItensFormularioSPC(f, copia, true);
         const int linhas = itens.last().linha;
         Band b(linhas * altura + 2);
-        for (const ItemSPC& i : itens) {
-            if (i.texto.trimmed().isEmpty())
+        for (qsizetype k = 0; k < itens.size(); ++k) {
+            const ItemSPC& i = itens[k];
+            // On paper the next item of the line overstrikes a longer text; on the page the text
+            // stops where the next item starts, so the two never print over each other.
+            QString texto = i.texto;
+            if (k + 1 < itens.size() && itens[k + 1].linha == i.linha && itens[k + 1].coluna > i.coluna)
+                texto.truncate(itens[k + 1].coluna - i.coluna);
+            if (texto.trimmed().isEmpty())
                 continue;
-            b << text(lit(i.texto), i.coluna * coluna, (i.linha - 1) * altura, i.texto.size() * coluna + 1,
+            b << text(lit(texto), i.coluna * coluna, (i.linha - 1) * altura, texto.size() * coluna + 1,
                       altura)
                      .font(i.arial ? arial(10, i.negrito) : courier(10, i.negrito));
         }

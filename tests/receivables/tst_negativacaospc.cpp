@@ -208,7 +208,7 @@ private Q_SLOTS:
 
     void relatorio() {
         auto w = abre(S("7"));
-        QStringList paginas;
+        QStringList paginas, sobrepostas;
         QTemporaryDir dir;
         w->Executa = [&](report::Report& r) {
             QCOMPARE(r.pages().size(), 2);
@@ -216,12 +216,15 @@ private Q_SLOTS:
             QCOMPARE(r.param(S("pObs")), S("175,50"));
             QCOMPARE(r.param(S("pCod")), S("321/MERCEARIA SAO JOAO LTDA"));
             paginas = test::paginasPdf(r, dir);
+            sobrepostas = test::overlappingWords(test::pdfWords(dir.filePath(r.name() + S(".pdf"))));
         };
         ScriptedPrompts p;
         p.expect(kMatricial, PromptAnswer::No);
         w->Confirmar->click();
         CONFERE(p);
         QCOMPARE(paginas.size(), 2);
+        // The long address stops where "Nº" starts.
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(S("; "))));
         for (int k = 0; k < 2; ++k) {
             const QString& t = paginas[k];
             for (const char* s :
