@@ -1,6 +1,7 @@
 #include "receivables/ConsultasCobranca.h"
 
 #include "platform/core/Format.h"
+#include "receivables/ConsultasContasReceber.h"
 
 namespace tulvar::receivables {
 
@@ -18,14 +19,7 @@ QString limite() {
 QString CondicaoClientes(const FiltroCobranca& f, const QDate& hoje, bool comAtraso, db::Params& p) {
     QString sql = QStringLiteral(" AND c.codigo IN (SELECT codigo_cliente FROM %1 WHERE gerar)")
                       .arg(TabelaCobranca(f.estacao));
-    if (!f.estado.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND c.nome_estado = :pUf");
-        p.append({QStringLiteral("pUf"), f.estado.trimmed()});
-        if (!f.cidade.trimmed().isEmpty()) {
-            sql += QStringLiteral(" AND c.nome_cidade = :pCidade");
-            p.append({QStringLiteral("pCidade"), f.cidade.trimmed()});
-        }
-    }
+    sql += CondicaoEstadoCidade(f.estado, f.cidade, p);
     if (!f.bairro.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND c.bairro = :pBairro");
         p.append({QStringLiteral("pBairro"), f.bairro.trimmed()});

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Guard.h"
 #include "receivables/ConsultasCobranca.h"
+#include "receivables/ListaCidades.h"
 #include "receivables/ModeloCobranca.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -204,20 +205,10 @@ void TFrmRelatorioContasAReceberCobranca::marcaTodos(bool gerar) {
 }
 
 void TFrmRelatorioContasAReceberCobranca::estadoExit() {
-    cidade->clear();
-    if (estado->currentText().trimmed().isEmpty()) {
-        cidade->setEnabled(false);
+    if (PreencheCidades(conexao(), estado->currentText(), cidade))
+        cidade->setFocus();
+    else
         bairro->setFocus();
-        return;
-    }
-    const db::Result r =
-        conexao().exec(QStringLiteral("select nome_cidade from cidades where sigla_estado = :pUF"),
-                       {{QStringLiteral("pUF"), estado->currentText().trimmed()}});
-    cidade->addItem(QString());
-    for (int i = 0; i < r.rows(); ++i)
-        cidade->addItem(r.text(i, 0));
-    cidade->setEnabled(true);
-    cidade->setFocus();
 }
 
 bool TFrmRelatorioContasAReceberCobranca::eventFilter(QObject* o, QEvent* e) {
