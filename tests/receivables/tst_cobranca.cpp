@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 
+#include <QAbstractItemModelTester>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -273,7 +274,11 @@ private Q_SLOTS:
     // across searches (also with a quote mark) and runs; mark and unmark all reach hidden rows.
     void listaDeClientes() {
         auto w = abre();
+        QAbstractItemModelTester tester(w->modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(grade(*w), (QStringList{S("1:x"), S("4:x"), S("5:x")}));
+        QCOMPARE(w->modelo()->headerData(0, Qt::Horizontal).toString(), S("Gerar?"));
+        QVERIFY(w->modelo()->flags(w->modelo()->index(0, 0)) & Qt::ItemIsUserCheckable);
+        QVERIFY(!(w->modelo()->flags(w->modelo()->index(0, 2)) & Qt::ItemIsEditable));
         marca(*w, 4, false);
         pesquisa(*w, S("D'ARC"));
         QCOMPARE(grade(*w), QStringList{S("5:x")});
