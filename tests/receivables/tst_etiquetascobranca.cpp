@@ -113,7 +113,6 @@ private Q_SLOTS:
     }
 
     void defaults() {
-        auto w = abre(S("01/03/2026"), S("31/03/2026"));
         TFrmEtiquetasCobranca novo(nullptr, &c());
         QCOMPARE(novo.de->text(), S("20/03/2026"));
         QCOMPARE(novo.ate->text(), S("20/03/2026"));
