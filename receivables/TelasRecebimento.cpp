@@ -1,9 +1,12 @@
 #include "receivables/TelasRecebimento.h"
 
 #include "receivables/UClienteSpcaXML.h"
+#include "receivables/uFrmEtiquetasCobranca.h"
 #include "receivables/uFrmFicharioParcelas.h"
+#include "receivables/uFrmNegativacaoSPC.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
+#include "receivables/uFrmRelatorioContasAReceberCobranca.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
@@ -36,4 +39,14 @@ void RegistraTelasRecebimento() {
         if (FrmMenu)
             AbreFrmConsultaSPC(*FrmMenu, pedido);
     };
+    RegistraTela(QStringLiteral("RelatrioDeContasAReceberCobrana1"), FrmRelatorioContasAReceberCobranca,
+                 [](TFrmMenu& m) {
+                     return new TFrmRelatorioContasAReceberCobranca(nullptr, &m.Conexao(),
+                                                                    NumeroEstacao(m.nParametrosEstacao));
+                 });
+    RegistraTela(QStringLiteral("NegativaoNoSPC1"), FrmNegativacaoSPC, [](TFrmMenu& m) {
+        return new TFrmNegativacaoSPC(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("EtiquetasParaCobrana1"), FrmEtiquetasCobranca,
+                 [](TFrmMenu& m) { return new TFrmEtiquetasCobranca(nullptr, &m.Conexao()); });
 }
