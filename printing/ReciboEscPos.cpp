@@ -34,17 +34,6 @@ bool ProgramaPontosAtivo(db::Connection& c) {
     return !r.isEmpty() && r.text(0, 0) == QLatin1String("S");
 }
 
-void Empresa(TPapelBruto& p, const TConfigSistema& e, int largura, int regraInicial, bool brancos) {
-    p.linha(D(regraInicial));
-    if (brancos)
-        p.branco();
-    p.linha(TextoAoCentro(e.NomeEmpresa, largura));
-    p.linha(TextoAoCentro(e.DadosAdicionais.EndEmpresa, largura));
-    p.linha(TextoAoCentro(e.DadosAdicionais.TelefoneEmpresa, largura));
-    if (brancos)
-        p.branco();
-}
-
 void Endereco(TPapelBruto& p, const TClienteImpresso& k, int largura) {
     p.linha(TextoAEsquerda(S("Endereco: "), largura));
     p.linha(TextoAEsquerda(k.endereco, largura));
@@ -103,22 +92,11 @@ void Mensagens(TPapelBruto& p, const TParametros& param, int quantas) {
     }
 }
 
-// The signature block of the promissory note, from its total on.
-void Assinatura(TPapelBruto& p, const TContextoImpressao& k, const QString& cpf, int largura, int brancos) {
-    const TVendaImpressa& v = *k.venda;
-    p.linha(LinhaCampos({C::T(S("Total ----------------->  ")), C::R(Dinheiro(v.total), 14, true)}));
-    p.brancos(brancos);
-    p.linha(TextoAoCentro(D(38), largura));
-    p.linha(Space(5) + S("ASSINATURA"));
-    p.linha(Space(5) + v.nome_cliente);
-    p.linha(Space(5) + S("CPF: ") + cpf);
-}
-
 void ValeTroca(TPapelBruto& p, const TContextoImpressao& k, int largura, int regraInicial, int salto) {
     const TVendaImpressa& v = *k.venda;
     p.bytes(EscCorte());
     p.bytes(EscReset());
-    Empresa(p, k.ambiente->empresa, largura, regraInicial, true);
+    CabecalhoEmpresa(p, k.ambiente->empresa, largura, regraInicial, true);
     p.linha(TextoAoCentro(S("VALE TROCA"), largura));
     p.linha(LinhaCampos({C::L(S("Documento: ") + v.documento, 15, true), C::T(S(" - ")),
                          C::R(Data(v.emissao) + S(" ") + Hora(v.hora), 20)}));
@@ -194,7 +172,7 @@ void Blocos48(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
         p.bytes(QByteArray("\x1B\x21\x01", 3));
     else if (porta.startsWith(QLatin1String("03")))
         p.bytes(QByteArray("\x1B\x21\x09", 3));
-    Empresa(p, e, kLargura, 46, true);
+    CabecalhoEmpresa(p, e, kLargura, 46, true);
     const bool vista = v.tipo == QLatin1String("V");
     p.linha(TextoAoCentro(S("VENDA A ") + (vista ? S("VISTA") : S("PRAZO")), kLargura));
     p.branco();
@@ -254,7 +232,7 @@ void Blocos48(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
                                  : c.exec(S("SELECT cpf FROM clientes WHERE codigo = :pCod"),
                                           {{S("pCod"), v.codigo_cliente.toLongLong()}})
                                        .text(0, 0);
-        Assinatura(p, k, cpf, kLargura, tela ? 1 : 2);
+        AssinaturaPromissoria(p, v, cpf, kLargura, tela ? 1 : 2);
     }
     const int salto = int(param.integer(S("numero_linhas_pular")).value_or(0));
     if (!tela) {
@@ -298,7 +276,7 @@ void Blocos40(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
     const TConfigSistema& e = k.ambiente->empresa;
     db::Connection& c = *k.conexao;
     p.bytes(EscReset());
-    Empresa(p, e, L, L, false);
+    CabecalhoEmpresa(p, e, L, L, false);
     const bool vista = v.tipo == QLatin1String("V");
     p.linha(TextoAoCentro(S("VENDA A ") + (vista ? S("VISTA") : S("PRAZO")), L));
     p.linha(TextoAoCentro(S("Sem Valor Fiscal"), L));
@@ -358,7 +336,7 @@ void Blocos40(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
         p.linha(D(L));
         Parcelas(p, v);
         p.linha(D(L));
-        Assinatura(p, k, LeClienteImpresso(c, v.codigo_cliente).cpf, L, 2);
+        AssinaturaPromissoria(p, v, LeClienteImpresso(c, v.codigo_cliente).cpf, L, 2);
     }
     p.linha(D(L));
     p.branco();
