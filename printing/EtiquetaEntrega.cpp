@@ -62,7 +62,11 @@ report::Report ModeloEtiqueta() {
     DataBand itens(S("codigoBarras"));
     Band linha(2.5, S("Itens"));
     linha << Texto(field(S("nome")), 57, 0, 33, 2.5, 5)
-          << Texto(field(S("qtd")), 90, 0, 7, 2.5, 5, Align::Right)
+          << Texto(calc([](const Context& c) {
+                       const std::optional<Decimal> q = c.decimal(S("qtd"));
+                       return q ? Quantidade(*q) : QString();
+                   }),
+                   90, 0, 7, 2.5, 5, Align::Right)
           << Texto(field(S("valor"), Format::number(S("#,##0.00"))), 97, 0, 13, 2.5, 5, Align::Right);
     itens.withDetail(linha);
     p.add(itens);

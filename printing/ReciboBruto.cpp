@@ -90,6 +90,13 @@ QStringList TextoPromissoria(const TConfigSistema& empresa, bool acentos) {
         t("as penas cabíveis pela lei vigente.", "as penas cabiveis pela lei vigente.")};
 }
 
+bool EnderecoNoRecibo(db::Connection& c, int estacao) {
+    const db::Result r =
+        c.exec(QStringLiteral("SELECT extrato_cliente FROM parametros_caixa WHERE estacao = :pEst"),
+               {{QStringLiteral("pEst"), estacao}});
+    return !r.isEmpty() && r.text(0, 0) == QLatin1String("I");
+}
+
 void CabecalhoEmpresa(TPapelBruto& p, const TConfigSistema& e, int largura, int regraInicial, bool brancos) {
     p.linha(Replicate(QStringLiteral("-"), regraInicial));
     if (brancos)

@@ -58,6 +58,8 @@ QString LinhaParcela(int k, const TParcelaImpressa& p, const QDate& hoje);
 // the printers that print it.
 QStringList TextoPromissoria(const TConfigSistema& empresa, bool acentos = false);
 
+// The station's cash settings' switch of the customer's address block (`extrato_cliente` "I").
+bool EnderecoNoRecibo(db::Connection& c, int estacao);
 // The company block: `regraInicial` dashes, the name, address and telephone centred in `largura`,
 // with a blank before and after when `brancos`.
 void CabecalhoEmpresa(TPapelBruto& p, const TConfigSistema& e, int largura, int regraInicial, bool brancos);

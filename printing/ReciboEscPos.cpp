@@ -22,13 +22,6 @@ QString D(int n) {
     return Replicate(QStringLiteral("-"), n);
 }
 
-// The station's cash settings' switch of the customer's address block.
-bool ImprimeEndereco(db::Connection& c, int estacao) {
-    const db::Result r = c.exec(S("SELECT extrato_cliente FROM parametros_caixa WHERE estacao = :pEst"),
-                                {{S("pEst"), estacao}});
-    return !r.isEmpty() && r.text(0, 0) == QLatin1String("I");
-}
-
 bool ProgramaPontosAtivo(db::Connection& c) {
     const db::Result r = c.exec(S("SELECT ativo FROM programa_pontos LIMIT 1"));
     return !r.isEmpty() && r.text(0, 0) == QLatin1String("S");
@@ -353,13 +346,13 @@ void ImprimeReciboEscPos(const TContextoImpressao& k) {
     const QString troca = param.flag(S("seta_impressora_padrao")).value_or(false)
                               ? param.text(S("outra_impressora"))
                               : QString();
-    const bool endereco = ImprimeEndereco(*k.conexao, k.ambiente->estacao);
+    const bool endereco = EnderecoNoRecibo(*k.conexao, k.ambiente->estacao);
     ImprimeBruto(troca, TituloImpressao(k.copia), k.copia == TCopiaImpressao::TelaVenda,
                  [&](TPapelBruto& p) { Blocos48(p, k, endereco); });
 }
 
 void ImprimeRecibo40Colunas(const TContextoImpressao& k) {
-    const bool endereco = ImprimeEndereco(*k.conexao, k.ambiente->estacao);
+    const bool endereco = EnderecoNoRecibo(*k.conexao, k.ambiente->estacao);
     ImprimeBruto(k.Param->text(S("outra_impressora")), TituloImpressao(k.copia), true,
                  [&](TPapelBruto& p) { Blocos40(p, k, endereco); });
 }

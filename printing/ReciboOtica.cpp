@@ -44,12 +44,6 @@ QList<TItemImpresso> TodosOsItens(db::Connection& c, qint64 numero) {
     return l;
 }
 
-bool EnderecoNoRecibo(db::Connection& c, int estacao) {
-    const db::Result r = c.exec(S("SELECT extrato_cliente FROM parametros_caixa WHERE estacao = :pEst"),
-                                {{S("pEst"), estacao}});
-    return !r.isEmpty() && r.text(0, 0) == QLatin1String("I");
-}
-
 void Parcelas(TPapelBruto& p, const QList<TParcelaImpressa>& l, bool entrada) {
     const QDate hoje = Clock::today();
     for (int i = 0; i < l.size(); ++i)
@@ -70,6 +64,7 @@ struct TReciboOtica {
     const TContextoImpressao& k;
     int via;
     QList<TItemImpresso> itens;
+    TClienteImpresso cliente; // read here: the SAT path prints copy 2 without the customer
     bool endereco = false;
 
     void Pagamento(TPapelBruto& p) const {
@@ -138,7 +133,7 @@ struct TReciboOtica {
         p.linha(D(kLargura));
         Parcelas(p, v.parcelas, true);
         p.linha(D(kLargura));
-        AssinaturaPromissoria(p, v, k.Clientes.cpf, kLargura, 2);
+        AssinaturaPromissoria(p, v, cliente.cpf, kLargura, 2);
     }
 
     void Blocos(TPapelBruto& p) const {
@@ -169,7 +164,7 @@ struct TReciboOtica {
         if (via == 1 && v.cpf_cnpj_cliente)
             p.linha(TextoAEsquerda(S("CPF/CNPJ: ") + *v.cpf_cnpj_cliente, kLargura));
         if (endereco) {
-            const TClienteImpresso& c = k.Clientes;
+            const TClienteImpresso& c = cliente;
             p.linha(TextoAEsquerda(S("Endereço: "), kLargura));
             p.linha(TextoAEsquerda(c.endereco, kLargura));
             p.linha(TextoAEsquerda(S("Bairro/N.: ") + c.bairro + S("/") + c.numero, kLargura));
@@ -198,7 +193,8 @@ struct TReciboOtica {
 void ImprimeVendaOtica(const TContextoImpressao& k, int via) {
     if (via != 1 && via != 2)
         return;
-    TReciboOtica r{k, via, TodosOsItens(*k.conexao, k.venda->numero)};
+    TReciboOtica r{k, via, TodosOsItens(*k.conexao, k.venda->numero),
+                   LeClienteImpresso(*k.conexao, k.venda->codigo_cliente)};
     if (via == 2 && !Pergunta(S(kPerguntaSegundaViaOtica)))
         return;
     const TParametros& param = *k.Param;

@@ -110,7 +110,8 @@ private Q_SLOTS:
         for (const QString& t : QStringList{
                  cliente + QStringLiteral(" - MARIA DA SILVA"), cliente + QStringLiteral("-MARIA DA SILVA"),
                  QStringLiteral("Fone: (11) 3333-4444"), QStringLiteral("35,00"), QStringLiteral("09:30:15"),
-                 QStringLiteral("CANETA AZUL"), QStringLiteral("MONTAGEM"), QStringLiteral("12,00")})
+                 QStringLiteral("CANETA AZUL"), QStringLiteral("MONTAGEM"),
+                 QStringLiteral("CADERNO 96 FOLHAS 2 30,00"), QStringLiteral("12,00")})
             QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" não está em:\n") + texto));
         for (const char* campo : {"10", "03", "2026"})
             QVERIFY(p.find(QString::fromLatin1(campo)));
