@@ -1,6 +1,7 @@
 #include "printing/EtiquetaEntrega.h"
 
 #include "platform/core/Clock.h"
+#include "platform/print/PrinterRegistry.h"
 #include "platform/report/Render.h"
 #include "shell/funcoes_impressoras.h"
 #include "shell/funcoes_texto.h"
@@ -105,7 +106,9 @@ void ImprimeEtiqueta(const TContextoImpressao& k) {
         r.setParam(S("PDia"), StrZero(agora.date().day(), 2));
         r.setParam(S("PMes"), StrZero(agora.date().month(), 2));
         r.setParam(S("PAno"), StrZero(agora.date().year(), 4));
-        report::printDirect(r, impressora);
+        // Without a label printer the label goes to the program's default printer.
+        report::printDirect(r, impressora.isEmpty() ? print::PrinterRegistry::instance().defaultPrinter()
+                                                    : impressora);
     });
 }
 

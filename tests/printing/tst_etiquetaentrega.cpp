@@ -144,6 +144,14 @@ private Q_SLOTS:
         QCOMPARE(impressoes, 0);
     }
 
+    // Without a label printer: the program's default printer, still with no dialog.
+    void semImpressoraEtiqueta() {
+        f->Parametros({{QStringLiteral("impressora_etiqueta"), QString()}});
+        ContextoTeste k(*f, Venda());
+        printing::ImprimeEtiqueta(k.k);
+        QCOMPARE(impressora, QStringLiteral("Padrao"));
+    }
+
     // A printer that fails: the error reaches the caller and the default printer is back.
     void falhaDevolvePadrao() {
         report::setDirectPrintHandler([](const report::PageDump&, const QString&) {

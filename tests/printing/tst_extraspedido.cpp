@@ -224,6 +224,12 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(f->ambiente.arquivoComprovanteFP));
         print::PrinterRegistry::instance().removePrinter(QStringLiteral("Recusa"));
 
+        // After a SAT extract: on the default printer, and the file stays.
+        f->padrao.clear();
+        printing::ImprimeFPNaoFiscal(k.k);
+        TULVAR_COMPARE_GOLDEN(f->padrao.bytes(), QStringLiteral("comprovante.prn"));
+        QVERIFY(QFile::exists(f->ambiente.arquivoComprovanteFP));
+
         // No file: a warning, nothing printed, nothing raised.
         QFile::remove(f->ambiente.arquivoComprovanteFP);
         f->padrao.clear();
