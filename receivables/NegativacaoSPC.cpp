@@ -281,11 +281,17 @@ report::Report RelatorioNegativacaoSPC(const FormularioSPC& f) {
             // stops where the next item starts, so the two never print over each other.
             QString texto = i.texto;
             if (k + 1 < itens.size() && itens[k + 1].linha == i.linha && itens[k + 1].coluna > i.coluna)
-                texto.truncate(itens[k + 1].coluna - i.coluna);
+                if (const qsizetype espaco = itens[k + 1].coluna - i.coluna; texto.size() > espaco)
+                    texto.truncate(espaco - 1); // a blank column before the next item
             if (texto.trimmed().isEmpty())
                 continue;
-            b << text(lit(texto), i.coluna * coluna, (i.linha - 1) * altura, texto.size() * coluna + 1,
-                      altura)
+            // A value that starts right where its label ends ("MUNICIPIO:" then the city) reads
+            // as one word on the page: it moves a millimetre to the right.
+            const bool colado = k > 0 && itens[k - 1].linha == i.linha &&
+                                itens[k - 1].coluna + itens[k - 1].texto.size() == i.coluna &&
+                                !itens[k - 1].texto.endsWith(u' ');
+            b << text(lit(texto), i.coluna * coluna + (colado ? 1.0 : 0.0), (i.linha - 1) * altura,
+                      texto.size() * coluna + 1, altura)
                      .font(i.arial ? arial(10, i.negrito) : courier(10, i.negrito));
         }
         p.add(b);
