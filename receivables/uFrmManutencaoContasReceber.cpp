@@ -105,6 +105,7 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
         auto* e = new QLineEdit(periodo);
         e->setObjectName(QString::fromLatin1(nome));
         e->setInputMask(QStringLiteral("00/00/0000; "));
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
         return e;
     };
     Ini = data("Ini");
@@ -141,6 +142,8 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
     grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     grade->verticalHeader()->setDefaultSectionSize(20);
+    grade->setColumnWidth(M::Cliente, 260);
+    grade->setColumnWidth(M::Historico, 300);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -275,9 +278,7 @@ void TFrmManutencaoContasReceber::linhaMudou(const QModelIndex& atual, const QMo
     if (saiDaLinha || saiDeRecebido) {
         if (!ui::guarded([this] { Receber->posta(); })) {
             // a refused save keeps the row in editing, the cursor on it
-            voltando_ = true;
-            grade->setCurrentIndex(Receber->index(editada, anterior.isValid() ? anterior.column() : 0));
-            voltando_ = false;
+            vaiPara(Receber->index(editada, anterior.isValid() ? anterior.column() : 0));
             return;
         }
     }
@@ -285,10 +286,7 @@ void TFrmManutencaoContasReceber::linhaMudou(const QModelIndex& atual, const QMo
         CodigoNaoEncontrado = false;
         StatusBar1->showMessage(kDica);
         if (anterior.isValid() && (anterior.column() == M::Codigo || anterior.column() == M::Documento)) {
-            voltando_ = true;
-            grade->setCurrentIndex(anterior);
-            voltando_ = false;
-            grade->edit(anterior);
+            editaCelula(anterior);
         }
         return;
     }
@@ -303,12 +301,21 @@ void TFrmManutencaoContasReceber::codigoNaoEncontrado(int linha) {
         return;
     CodigoNaoEncontrado = false;
     const QModelIndex i = Receber->index(linha, M::Codigo);
+    editaCelula(i);
+    StatusBar1->showMessage(kDica);
+}
+
+void TFrmManutencaoContasReceber::vaiPara(const QModelIndex& i) {
+    // moving back to a cell is not a move of the operator's: nothing is saved on the way
     voltando_ = true;
     grade->setCurrentIndex(i);
     voltando_ = false;
+}
+
+void TFrmManutencaoContasReceber::editaCelula(const QModelIndex& i) {
+    vaiPara(i);
     grade->setFocus();
     grade->edit(i);
-    StatusBar1->showMessage(kDica);
 }
 
 void TFrmManutencaoContasReceber::editorAberto(int coluna) {
@@ -392,11 +399,7 @@ bool TFrmManutencaoContasReceber::eventFilter(QObject* o, QEvent* e) {
 void TFrmManutencaoContasReceber::incluirClick() {
     const int linha = Receber->inclui();
     const QModelIndex i = Receber->index(linha, M::Codigo);
-    voltando_ = true;
-    grade->setCurrentIndex(i);
-    voltando_ = false;
-    grade->setFocus();
-    grade->edit(i);
+    editaCelula(i);
 }
 
 void TFrmManutencaoContasReceber::excluirClick() {
@@ -465,11 +468,7 @@ void TFrmManutencaoContasReceber::codigoPropertiesButtonClick() {
     Receber->poe(linha, M::Cliente, nome);
     Receber->posta();
     const QModelIndex i = Receber->index(linha, M::Documento);
-    voltando_ = true;
-    grade->setCurrentIndex(i);
-    voltando_ = false;
-    grade->setFocus();
-    grade->edit(i);
+    editaCelula(i);
 }
 
 void TFrmManutencaoContasReceber::ProdutosClick() {

@@ -73,6 +73,8 @@ private:
     void editorAberto(int coluna);
     void editorFechado(bool abandonado);
     void proximaCelula();
+    void vaiPara(const QModelIndex& i);
+    void editaCelula(const QModelIndex& i);
 
     int estacao_;
     TConfigSistema empresa_;
