@@ -274,6 +274,28 @@ private Q_SLOTS:
         QVERIFY(t->confirmar->isEnabled());
     }
 
+    // A printer that cannot be opened: its message, no word of success, the default put back.
+    void impressoraSumida_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("04") << S("04 - Genérico");
+        QTest::newRow("05") << QStringLiteral("05 - Matricial");
+    }
+    void impressoraSumida() {
+        QFETCH(QString, item);
+        print::PrinterRegistry::instance().addPrinter({QStringLiteral("Sumida"), print::SinkKind::Device,
+                                                       QStringLiteral("/dev/tulvar-sem-impressora")});
+        impressora(item, {{QStringLiteral("outra_impressora"), QStringLiteral("Sumida")}});
+        lancamento();
+        const auto t = tela();
+        t->lancamento->setText(QStringLiteral("42"));
+        ScriptedPrompts p;
+        p.expectContaining(S("dispositivo não encontrado"));
+        t->confirmarClick();
+        CONFERE(p);
+        QCOMPARE(GetDefaultPrinterName(), QStringLiteral("Padrao"));
+        QVERIFY(t->confirmar->isEnabled());
+    }
+
     void telaConfirma_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("mensagem");

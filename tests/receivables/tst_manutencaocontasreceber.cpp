@@ -11,13 +11,16 @@
 #include "tests/support/Golden.h"
 #include "tests/support/ImpressorasComprovante.h"
 #include "tests/support/Literais.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -176,6 +179,57 @@ private Q_SLOTS:
         QCOMPARE(t->linhaAtual(), linha(*t, x));
         t->filtroReceber->setChecked(true);
         QCOMPARE(lancamentos(*t), QList<qint64>({a, z}));
+    }
+
+    // F6 runs the installment search over "Lançamento"; the chosen one's customer fills the grid.
+    void pesquisaF6() {
+        const auto t = tela();
+        QString titulo;
+        QVERIFY(NaPesquisa(
+            false, [&] { QTest::keyClick(t->grade, Qt::Key_F6); },
+            [&](TFrmPesquisaComum& w) {
+                titulo = w.windowTitle();
+                FrmPesquisaAvancada->CampoPesquisa->setCurrentIndex(0);
+                QTest::keyClicks(w.ChavePesquisa, QString::number(y));
+                FrmPesquisaAvancada->ChavePesquisaPropertiesButtonClick();
+                w.confirmar->click();
+            }));
+        QCOMPARE(titulo.trimmed(), QStringLiteral("Pesquisa De Contas A Receber"));
+        QCOMPARE(lancamentos(*t), QList<qint64>({a, b, x, y}));
+        QCOMPARE(t->linhaAtual(), linha(*t, y));
+    }
+
+    // F6 in the code cell: the customer lookup; the choice is stored and the editor moves on.
+    void pesquisaClienteNaCelula() {
+        const auto t = tela();
+        t->incluirClick();
+        const qint64 novo = *t->Receber->lancamento(t->linhaAtual());
+        QLineEdit* e = editor(*t);
+        QVERIFY(e);
+        QVERIFY(naPesquisa([&] { QTest::keyClick(e, Qt::Key_F6); },
+                           [&](TFrmPesquisaComum& j) {
+                               QTest::keyClicks(j.ChavePesquisa, QStringLiteral("JOAO"));
+                               j.confirmar->click();
+                           }));
+        QCOMPARE(coluna(novo, "codigo_cliente"), QStringLiteral("2"));
+        QCOMPARE(coluna(novo, "nome_cliente"), QStringLiteral("JOAO PEREIRA"));
+        QCOMPARE(t->grade->currentIndex().column(), int(M::Documento));
+        QVERIFY(t->editandoCelula());
+    }
+
+    // Enter moves to the next cell, past the hidden ones, and on to the next row.
+    void enterAvanca() {
+        const auto t = tela();
+        t->grade->setCurrentIndex(t->Receber->index(0, M::Abc));
+        QTest::keyClick(t->grade, Qt::Key_Return);
+        QCOMPARE(t->grade->currentIndex().column(), int(M::Nota));
+        t->grade->setColumnHidden(M::Nota, true);
+        t->grade->setCurrentIndex(t->Receber->index(0, M::Abc));
+        QTest::keyClick(t->grade, Qt::Key_Return);
+        QCOMPARE(t->grade->currentIndex().column(), int(M::Emissao));
+        t->grade->setCurrentIndex(t->Receber->index(0, M::Historico));
+        QTest::keyClick(t->grade, Qt::Key_Return);
+        QCOMPARE(t->grade->currentIndex(), t->Receber->index(1, M::Lancamento));
     }
 
     void modeloConsistente() {
