@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/ui/Guard.h"
+#include "receivables/PosicaoTela.h"
 #include "receivables/ReimpressaoRecibo.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 
 using namespace tulvar;
 using namespace tulvar::receivables;
@@ -55,7 +57,12 @@ TFrmImpressaoRecibo::TFrmImpressaoRecibo(QWidget* parent, db::Connection* conexa
                        [this] { lancamentoPropertiesEditValueChanged(); });
     ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
     instalaTeclas();
-    move(0, 0);
+}
+
+void TFrmImpressaoRecibo::showEvent(QShowEvent* e) {
+    TJanelaCatalogo::showEvent(e);
+    if (!e->spontaneous())
+        NoCantoDaArea(this);
 }
 
 TFrmImpressaoRecibo::~TFrmImpressaoRecibo() {

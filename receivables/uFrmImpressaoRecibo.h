@@ -30,6 +30,9 @@ public:
     void lancamentoPropertiesEditValueChanged();
     void confirmarClick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void limpa();
     int estacao_;

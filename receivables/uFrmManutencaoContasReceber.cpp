@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "receivables/ModeloManutencaoReceber.h"
+#include "receivables/PosicaoTela.h"
 #include "receivables/uFrmManutencaoContasReceber2.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -199,8 +200,6 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
                            editorFechado(h == QAbstractItemDelegate::RevertModelCache);
                        });
     instalaTeclas();
-    move(0, 0);
-    setWindowState(Qt::WindowMaximized);
 }
 
 TFrmManutencaoContasReceber::~TFrmManutencaoContasReceber() {
@@ -212,6 +211,7 @@ void TFrmManutencaoContasReceber::showEvent(QShowEvent* e) {
     TJanelaCatalogo::showEvent(e);
     if (e->spontaneous())
         return;
+    EncheArea(this);
     const QDate hoje = Clock::today();
     {
         const QSignalBlocker a(Ini), b(Fim);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "receivables/PosicaoTela.h"
 #include "receivables/ReciboAvulso.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -124,8 +124,8 @@ TFrmReciboAvulso::~TFrmReciboAvulso() {
 
 void TFrmReciboAvulso::showEvent(QShowEvent* e) {
     TJanelaRelatorio::showEvent(e);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    if (!e->spontaneous())
+        CentraNaArea(this);
     codigo_cliente->setFocus();
 }
 

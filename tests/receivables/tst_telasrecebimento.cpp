@@ -59,6 +59,15 @@ private Q_SLOTS:
         const QList<QMdiSubWindow*> janelas = m.AreaMDI()->subWindowList();
         QCOMPARE(janelas.size(), 1);
         QCOMPARE(janelas[0]->widget()->windowTitle(), titulo);
+        // the grid fills the client area, the reprint stands at its corner, the stand-alone
+        // receipt in its middle
+        const QSize area = m.AreaMDI()->viewport()->size();
+        if (item == u"ManutenoDeContasAReceber1")
+            QCOMPARE(janelas[0]->geometry(), QRect(QPoint(0, 0), area));
+        else if (item == u"ImpressoDeRecibo1")
+            QCOMPARE(janelas[0]->pos(), QPoint(0, 0));
+        else
+            QVERIFY(qAbs(janelas[0]->geometry().center().x() - area.width() / 2) <= 1);
         QVERIFY(FrmImpressaoRecibo || FrmReciboAvulso || FrmManutencaoContasReceber);
         int linhas = 0;
         for (const QString& l : j.log())
