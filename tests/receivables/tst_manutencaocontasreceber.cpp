@@ -429,18 +429,20 @@ private Q_SLOTS:
                      {QStringLiteral("un"), QStringLiteral("UN")},
                      {QStringLiteral("valor_un"), dec("25.00")},
                      {QStringLiteral("qtd"), dec("2")},
-                     {QStringLiteral("valor_total"), dec("50.00")}});
+                     {QStringLiteral("valor_total"), dec("1234.50")}});
         const auto t = tela();
         t->grade->setCurrentIndex(t->Receber->index(linha(*t, a), 0));
         QString titulo;
         int linhas = -1;
         bool somenteLeitura = false;
+        QString total;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<TFrmManutencaoContasReceber2*>(QApplication::activeModalWidget());
             if (!d)
                 return;
             titulo = d->windowTitle();
             linhas = d->grade->model()->rowCount();
+            total = d->grade->model()->index(0, 5).data().toString();
             somenteLeitura = !d->grade->isEnabled();
             d->reject();
         });
@@ -448,6 +450,7 @@ private Q_SLOTS:
         QCOMPARE(titulo, QStringLiteral("Contas A Receber - Produtos - Cliente: MARIA SOUZA"));
         QCOMPARE(linhas, 1);
         QVERIFY(somenteLeitura);
+        QCOMPARE(total, QStringLiteral("1.234,50"));
     }
 
     void impressao_data() {
