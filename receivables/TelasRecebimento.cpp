@@ -3,8 +3,11 @@
 #include "receivables/UClienteSpcaXML.h"
 #include "receivables/uFrmEtiquetasCobranca.h"
 #include "receivables/uFrmFicharioParcelas.h"
+#include "receivables/uFrmImpressaoRecibo.h"
+#include "receivables/uFrmManutencaoContasReceber.h"
 #include "receivables/uFrmNegativacaoSPC.h"
 #include "receivables/uFrmRecebimentoConta.h"
+#include "receivables/uFrmReciboAvulso.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
 #include "receivables/uFrmRelatorioContasAReceberCobranca.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
@@ -33,6 +36,19 @@ void RegistraTelasRecebimento() {
                  [](TFrmMenu& m) { return new TFrmFicharioParcelas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeContasAReceber1"), FrmRelatorioContasAReceber, [](TFrmMenu& m) {
         return new TFrmRelatorioContasAReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("ImpressoDeRecibo1"), FrmImpressaoRecibo, [](TFrmMenu& m) {
+        tulvar::receivables::TDadosRecibo loja;
+        loja.empresa = m.ConfigSistema;
+        loja.parametrosNFE = &m.ParametrosNFE;
+        loja.logo = m.Imagem;
+        return new TFrmImpressaoRecibo(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao), loja);
+    });
+    RegistraTela(QStringLiteral("ImpressodeReciboAvulso1"), FrmReciboAvulso,
+                 [](TFrmMenu& m) { return new TFrmReciboAvulso(nullptr, &m.Conexao(), m.ConfigSistema); });
+    RegistraTela(QStringLiteral("ManutenoDeContasAReceber1"), FrmManutencaoContasReceber, [](TFrmMenu& m) {
+        return new TFrmManutencaoContasReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao),
+                                               m.ConfigSistema);
     });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
