@@ -1,10 +1,13 @@
 #include "receivables/TelasRecebimento.h"
 
 #include "receivables/UClienteSpcaXML.h"
+#include "receivables/UFrmRelatorioComissoesCobranca.h"
 #include "receivables/uFrmFicharioParcelas.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
+#include "receivables/uFrmRelatorioContasAReceberNota.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
+#include "receivables/uFrmRelatorioContasRecebidas.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
@@ -31,6 +34,12 @@ void RegistraTelasRecebimento() {
     RegistraTela(QStringLiteral("RelatrioDeContasAReceber1"), FrmRelatorioContasAReceber, [](TFrmMenu& m) {
         return new TFrmRelatorioContasAReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
     });
+    RegistraTela(QStringLiteral("RelatrioDeContasRecebidas1"), FrmRelatorioContasRecebidas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioContasRecebidas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeComissesporCobranas1"), FrmRelatorioComissoesCobranca,
+                 [](TFrmMenu& m) { return new TFrmRelatorioComissoesCobranca(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioContasaReceberNota1"), FrmRelatorioContasAReceberNota,
+                 [](TFrmMenu& m) { return new TFrmRelatorioContasAReceberNota(nullptr, &m.Conexao()); });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)
