@@ -59,6 +59,11 @@ QButtonGroup* TJanelaRelatorioReceber::opcoes(QGroupBox* caixa, const QStringLis
     return g;
 }
 
+QString TJanelaRelatorioReceber::textoPeriodo() const {
+    return QStringLiteral("Período De: ") + de->text().trimmed() + QStringLiteral("   Até: ") +
+           ate->text().trimmed();
+}
+
 std::optional<qint64> TJanelaRelatorioReceber::cliente() {
     if (campoCodigo->vazio()) {
         Alerta(QStringLiteral("Codigo Não Informado !"));

@@ -38,6 +38,8 @@ protected:
     void mostraDica(QLineEdit* codigo);
     // Radio buttons of `itens` in `colunas` columns inside `caixa`, numbered from 0, the first chosen.
     QButtonGroup* opcoes(QGroupBox* caixa, const QStringList& itens, int colunas);
+    // "Período De: " + `de` + three blanks + "Até: " + `ate`, the dates as typed.
+    QString textoPeriodo() const;
     // The customer's code, or "Codigo Não Informado !" and the focus back on it.
     std::optional<qint64> cliente();
 

@@ -1,6 +1,5 @@
 #include "receivables/ListagensContasRecebidas.h"
 
-#include "parties/ListagemMatricial.h"
 #include "receivables/CamposListagem.h"
 #include "shell/funcoes_campos.h"
 #include "shell/funcoes_texto.h"
@@ -88,13 +87,7 @@ Layout LayoutDe(ListagemRecebidas tipo) {
 bool ImprimirListagemRecebidas(TextPrinter& printer, ListagemRecebidas tipo, const CabecalhoContas& cab,
                                const db::Result& tabela) {
     const Layout l = LayoutDe(tipo);
-    parties::CabecalhoListagem banner;
-    banner.NomeEmpresa = cab.NomeEmpresa;
-    banner.Titulo = cab.Titulo;
-    banner.Subtitulos = {cab.TextoPeriodo};
-    banner.Larga = true;
-    banner.UltimaLinhaDaPagina = kUltimaLinhaRecebidas;
-    parties::TListagemMatricial listagem(printer, banner);
+    parties::TListagemMatricial listagem(printer, BannerContas(cab, kUltimaLinhaRecebidas));
     const QString campo = QLatin1String(l.campoGrupo);
 
     if (!listagem.BeginDoc())
@@ -102,14 +95,7 @@ bool ImprimirListagemRecebidas(TextPrinter& printer, ListagemRecebidas tipo, con
     bool cabecalhoGrupo = true;
     Decimal valorGrupo, recebidoGrupo, valorTotal, recebidoTotal, parcial;
     for (int i = 0; i < tabela.rows(); ++i) {
-        // A new page brings the banner, whose closing blank line stands before the group heading
-        // that every page repeats.
-        const bool topo = printer.currentLine() > kUltimaLinhaRecebidas || printer.currentLine() == 1;
-        listagem.ImprimirCabecalhoRelatorio();
-        if (topo)
-            cabecalhoGrupo = true;
-        else if (cabecalhoGrupo)
-            printer.newLine();
+        cabecalhoGrupo = AntesDaLinhaContas(listagem, cabecalhoGrupo, kUltimaLinhaRecebidas);
         if (cabecalhoGrupo) {
             printer.font().size = TextPrinter::FontSize::Default;
             printer.font().bold = true;

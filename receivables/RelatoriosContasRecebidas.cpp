@@ -35,6 +35,16 @@ Band Somas(const char* rotulo, Scope scope, const Colunas& k) {
     return b;
 }
 
+// The group on `chave`, its heading repeated on a new page, closed by its subtotals.
+Group Grupo(const QString& chave, const Band& cabecalho, const Colunas& k) {
+    Group g;
+    g.key = field(chave);
+    g.header = cabecalho;
+    g.footer = Somas("Sub-Total", Scope::Group, k);
+    g.repeatHeader = true;
+    return g;
+}
+
 Band Rodape(const Colunas& k, double largura) {
     Band b = Somas("Total", Scope::Report, k);
     b.heightMm = 13;
@@ -72,11 +82,7 @@ Report RelatorioRecebidasPorData() {
     cab << Rotulo("Código", 0, 12.5, 20) << Rotulo("Cliente", 22, 12.5, 80)
         << Rotulo("Valor", k.valor, 12.5, k.largValor).right()
         << Rotulo("Valor Recebido", k.recebido, 12.5, k.largRecebido).right() << hline(0, 18.5, w, 0.2);
-    Group g;
-    g.key = field(QStringLiteral("data_recebimento"));
-    g.header = cab;
-    g.footer = Somas("Sub-Total", Scope::Group, k);
-    g.repeatHeader = true;
+    const Group g = Grupo(QStringLiteral("data_recebimento"), cab, k);
     Band det(12);
     det << Campo(QStringLiteral("lancamento"), x[0], 0.3, 23)
         << Campo(QStringLiteral("emissao"), x[1], 0.3, 23, Format::shortDate())
@@ -102,11 +108,7 @@ Report RelatorioRecebidasPorCliente() {
         cab << Rotulo(c, x[n++], 7, 21);
     cab << Rotulo("Valor", k.valor, 7, k.largValor).right() << Rotulo("Data Recebto", x[4], 7, 23)
         << Rotulo("Valor Recebido", k.recebido, 7, k.largRecebido).right() << hline(0, 12.5, w, 0.2);
-    Group g;
-    g.key = field(QStringLiteral("codigo_cliente"));
-    g.header = cab;
-    g.footer = Somas("Sub-Total", Scope::Group, k);
-    g.repeatHeader = true;
+    const Group g = Grupo(QStringLiteral("codigo_cliente"), cab, k);
     Band det(6.5);
     det << Campo(QStringLiteral("lancamento"), x[0], 0.3, 21)
         << Campo(QStringLiteral("emissao"), x[1], 0.3, 21, Format::shortDate())

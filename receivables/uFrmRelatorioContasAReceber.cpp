@@ -170,11 +170,6 @@ FiltroContasReceber TFrmRelatorioContasAReceber::filtro() const {
     return f;
 }
 
-QString TFrmRelatorioContasAReceber::textoPeriodo() const {
-    return QStringLiteral("Período De: ") + de->text().trimmed() + QStringLiteral("   Até: ") +
-           ate->text().trimmed();
-}
-
 void TFrmRelatorioContasAReceber::confirmarClick() {
     const FiltroContasReceber f = filtro();
     if (CheckResumo->isChecked()) {

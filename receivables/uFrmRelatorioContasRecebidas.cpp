@@ -67,11 +67,6 @@ FiltroContasRecebidas TFrmRelatorioContasRecebidas::filtro() const {
     return f;
 }
 
-QString TFrmRelatorioContasRecebidas::textoPeriodo() const {
-    return QStringLiteral("Período De: ") + de->text().trimmed() + QStringLiteral("   Até: ") +
-           ate->text().trimmed();
-}
-
 void TFrmRelatorioContasRecebidas::confirmarClick() {
     if (!periodo())
         return;

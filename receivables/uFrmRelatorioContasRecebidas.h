@@ -27,9 +27,6 @@ public:
 
     // The rows of the last run, in the chosen order.
     tulvar::db::Result TabelaTemporaria;
-
-private:
-    QString textoPeriodo() const;
 };
 
 extern TFrmRelatorioContasRecebidas* FrmRelatorioContasRecebidas;

@@ -9,6 +9,7 @@
 #include "receivables/TelasRecebimento.h"
 #include "tests/parties/ApoioRelatorios.h"
 #include "tests/shell/JanelaTeste.h"
+#include "tests/support/EscolhaImpressoraTexto.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace tulvar::test {
 
@@ -65,6 +67,41 @@ inline SaidaExtrato confirmaExtrato(TJanelaExtratoCliente& w, bool matricial) {
     s.problemas = p.problems().join(QStringLiteral("; "));
     if (matricial)
         s.listagem = papel.bytes();
+    return s;
+}
+
+// What one run of a report screen did: the page report run (its name and `pObs`) or the
+// listing's bytes, and what went wrong with the prompts and the print dialog.
+struct SaidaRelatorio {
+    QString relatorio;
+    QByteArray listagem;
+    QString problemas;
+};
+
+// "&Confirmar" clicked with the matrix question answered (none expected when `matricial` is
+// empty) and a listing's print dialog, which must carry the screen's caption, answered with the
+// paper's printer or Cancel.
+template <class Janela>
+SaidaRelatorio confirmaRelatorio(Janela& w, std::optional<bool> matricial, bool cancela = false) {
+    SaidaRelatorio s;
+    PaperFile papel(QStringLiteral("Matricial"));
+    TEscolhaImpressoraTexto escolha;
+    if (matricial && *matricial)
+        escolha.responde(cancela ? std::nullopt : std::optional<QString>(papel.printerName()));
+    w.Executa = [&](report::Report& r) { s.relatorio = r.name() + u' ' + r.param(QStringLiteral("pObs")); };
+    ScriptedPrompts p;
+    if (matricial)
+        p.expect(QStringLiteral("Deseja Imprimir Na Impressora Matricial ?"),
+                 *matricial ? ui::PromptAnswer::Yes : ui::PromptAnswer::No);
+    w.Confirmar->click();
+    if (!p.verify())
+        s.problemas = p.problems().join(QStringLiteral("; "));
+    if (!escolha.verify())
+        s.problemas += escolha.problems().join(QStringLiteral("; "));
+    for (const auto& chamada : escolha.chamadas())
+        if (chamada.titulo != w.windowTitle())
+            s.problemas += QStringLiteral(" dialog titled ") + chamada.titulo;
+    s.listagem = papel.bytes();
     return s;
 }
 

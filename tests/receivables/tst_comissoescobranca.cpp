@@ -4,15 +4,13 @@
 // the screen's refusals before any query.
 
 #include "receivables/ComissoesCobranca.h"
-#include "receivables/TelasRecebimento.h"
 #include "receivables/UFrmRelatorioComissoesCobranca.h"
 #include "tests/parties/ApoioRelatorios.h"
-#include "tests/shell/JanelaTeste.h"
+#include "tests/receivables/ApoioExtratos.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,13 +220,10 @@ private Q_SLOTS:
     }
 
     void itemDoMenu() {
-        RegistraTelasRecebimento();
         test::JanelaTeste j;
-        QAction* item = j.acao(S("RelatriodeComissesporCobranas1"));
-        QVERIFY(item);
-        QVERIFY(item->isEnabled());
-        item->trigger();
-        QVERIFY(FrmRelatorioComissoesCobranca);
+        const QString falha =
+            test::abrePeloMenu(j, S("RelatriodeComissesporCobranas1"), FrmRelatorioComissoesCobranca);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioComissoesCobranca->windowTitle(), S("Relatório"));
     }
 };

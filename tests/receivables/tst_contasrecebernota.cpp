@@ -5,15 +5,13 @@
 
 #include "parties/CampoCodigoNome.h"
 #include "receivables/ContasReceberNota.h"
-#include "receivables/TelasRecebimento.h"
 #include "receivables/uFrmRelatorioContasAReceberNota.h"
 #include "tests/parties/ApoioRelatorios.h"
-#include "tests/shell/JanelaTeste.h"
+#include "tests/receivables/ApoioExtratos.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -250,13 +248,10 @@ private Q_SLOTS:
     }
 
     void itemDoMenu() {
-        RegistraTelasRecebimento();
         test::JanelaTeste j;
-        QAction* item = j.acao(S("RelatrioContasaReceberNota1"));
-        QVERIFY(item);
-        QVERIFY(item->isEnabled());
-        item->trigger();
-        QVERIFY(FrmRelatorioContasAReceberNota);
+        const QString falha =
+            test::abrePeloMenu(j, S("RelatrioContasaReceberNota1"), FrmRelatorioContasAReceberNota);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioContasAReceberNota->windowTitle(), S("Relatório Contas A Receber Com/Sem Nota"));
     }
 };

@@ -39,33 +39,8 @@ class TstFrmRelatorioContasRecebidas : public QObject {
         return w;
     }
 
-    struct Saida {
-        QString relatorio;
-        QByteArray listagem;
-        QString problemas;
-    };
-    Saida confirma(TFrmRelatorioContasRecebidas& w, bool matricial) {
-        Saida s;
-        test::PaperFile papel(S("Matricial"));
-        test::TEscolhaImpressoraTexto escolha;
-        if (matricial)
-            escolha.responde(papel.printerName());
-        w.Executa = [&](report::Report& r) {
-            s.relatorio = r.name() + S(" ") + r.param(S("pCabecalho")) + S(" ") + r.param(S("pObs"));
-        };
-        ScriptedPrompts p;
-        p.expect(S("Deseja Imprimir Na Impressora Matricial ?"),
-                 matricial ? PromptAnswer::Yes : PromptAnswer::No);
-        w.Confirmar->click();
-        if (!p.verify())
-            s.problemas = p.problems().join(S("; "));
-        if (!escolha.verify())
-            s.problemas += escolha.problems().join(S("; "));
-        for (const auto& chamada : escolha.chamadas())
-            if (chamada.titulo != w.windowTitle())
-                s.problemas += S(" dialog titled ") + chamada.titulo;
-        s.listagem = papel.bytes();
-        return s;
+    static test::SaidaRelatorio confirma(TFrmRelatorioContasRecebidas& w, bool matricial) {
+        return test::confirmaRelatorio(w, matricial);
     }
 
 private Q_SLOTS:
@@ -130,7 +105,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("matricial");
         QTest::addColumn<QString>("relatorio");
         QTest::addColumn<QString>("naListagem");
-        const QString resto = S(" Relatório De Contas Recebidas Período De: 01/03/2026   Até: 31/03/2026");
+        const QString resto = S(" Período De: 01/03/2026   Até: 31/03/2026");
         QTest::newRow("data, matricial") << 0 << true << QString() << S("Data Recebimento: 05/03/2026");
         QTest::newRow("data, página") << 0 << false << S("RelatorioContasRecebidas_1") + resto << QString();
         QTest::newRow("código, matricial") << 1 << true << QString() << S("Codigo: 1");
@@ -145,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, naListagem);
         auto w = abre();
         w->ordenar_por->button(ordem)->setChecked(true);
-        const Saida s = confirma(*w, matricial);
+        const test::SaidaRelatorio s = confirma(*w, matricial);
         QVERIFY2(s.problemas.isEmpty(), qPrintable(s.problemas));
         QCOMPARE(s.relatorio, relatorio);
         if (matricial) {
@@ -167,9 +142,21 @@ private Q_SLOTS:
         w->campoCodigo->PropertiesEditValueChanged();
         w->campoVendedor->codigo->setText(S("1"));
         w->campoVendedor->PropertiesEditValueChanged();
-        const Saida s = confirma(*w, false);
+        const test::SaidaRelatorio s = confirma(*w, false);
         QVERIFY2(s.problemas.isEmpty(), qPrintable(s.problemas));
         QCOMPARE(test::nomesRecebidas(w->TabelaTemporaria), (QStringList{"500/B*", "500/A"}));
+    }
+
+    // The caption goes to the page report as its title.
+    void cabecalho() {
+        auto w = abre();
+        QString cabecalho;
+        w->Executa = [&](report::Report& r) { cabecalho = r.param(S("pCabecalho")); };
+        ScriptedPrompts p;
+        p.expect(S("Deseja Imprimir Na Impressora Matricial ?"), PromptAnswer::No);
+        w->Confirmar->click();
+        CONFERE(p);
+        QCOMPARE(cabecalho, S("Relatório De Contas Recebidas"));
     }
 
     void itemDoMenu() {
