@@ -147,6 +147,16 @@ private Q_SLOTS:
         QCOMPARE(test::nomesRecebidas(w->TabelaTemporaria), (QStringList{"500/B*", "500/A"}));
     }
 
+    // Cancel in the print dialog prints nothing and runs no page report.
+    void listagemCancelada() {
+        auto w = abre();
+        const test::SaidaRelatorio s = test::confirmaRelatorio(*w, true, true);
+        QVERIFY2(s.problemas.isEmpty(), qPrintable(s.problemas));
+        QVERIFY(s.listagem.isEmpty());
+        QVERIFY(s.relatorio.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w->de);
+    }
+
     // The caption goes to the page report as its title.
     void cabecalho() {
         auto w = abre();
