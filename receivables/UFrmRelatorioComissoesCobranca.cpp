@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "receivables/CentraTela.h"
 #include "receivables/ComissoesCobranca.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -46,6 +47,7 @@ TFrmRelatorioComissoesCobranca::~TFrmRelatorioComissoesCobranca() {
 
 void TFrmRelatorioComissoesCobranca::showEvent(QShowEvent* e) {
     TJanelaRelatorio::showEvent(e);
+    CentraNaAreaMDI(this);
     de->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "parties/CampoCodigoNome.h"
 #include "platform/ui/Guard.h"
+#include "receivables/CentraTela.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,6 +42,11 @@ TFrmRelatorioContasAReceberNota::TFrmRelatorioContasAReceberNota(QWidget* parent
 TFrmRelatorioContasAReceberNota::~TFrmRelatorioContasAReceberNota() {
     if (FrmRelatorioContasAReceberNota == this)
         FrmRelatorioContasAReceberNota = nullptr;
+}
+
+void TFrmRelatorioContasAReceberNota::showEvent(QShowEvent* e) {
+    TJanelaRelatorioReceber::showEvent(e);
+    CentraNaAreaMDI(this);
 }
 
 FiltroContasNota TFrmRelatorioContasAReceberNota::filtro() const {

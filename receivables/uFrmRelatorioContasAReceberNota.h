@@ -28,6 +28,9 @@ public:
     // The rows of the last run.
     tulvar::db::Result Clientes;
     tulvar::db::Result tabela;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 extern TFrmRelatorioContasAReceberNota* FrmRelatorioContasAReceberNota;

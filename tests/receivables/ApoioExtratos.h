@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,19 +106,46 @@ SaidaRelatorio confirmaRelatorio(Janela& w, std::optional<bool> matricial, bool 
     return s;
 }
 
-// The menu item, triggered in the main window, opened the screen (its global) inside it at the top
-// left; empty when it did, or what went wrong.
-template <class Janela> QString abrePeloMenu(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+namespace detalhe {
+// The menu item triggered; the screen's frame in the main window, or nothing and why.
+template <class Janela>
+QMdiSubWindow* abreItem(JanelaTeste& j, const QString& nomeItem, Janela* const& global, QString& falha) {
     RegistraTelasRecebimento();
     QAction* item = j.acao(nomeItem);
-    if (!item)
-        return QStringLiteral("no menu item ") + nomeItem;
+    if (!item) {
+        falha = QStringLiteral("no menu item ") + nomeItem;
+        return nullptr;
+    }
     item->trigger();
     auto* moldura = global ? qobject_cast<QMdiSubWindow*>(global->parentWidget()) : nullptr;
     if (!moldura)
-        return QStringLiteral("the screen is not open inside the main window");
+        falha = QStringLiteral("the screen is not open inside the main window");
+    return moldura;
+}
+} // namespace detalhe
+
+// The menu item, triggered in the main window, opened the screen (its global) inside it at the top
+// left; empty when it did, or what went wrong.
+template <class Janela> QString abrePeloMenu(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+    QString falha;
+    QMdiSubWindow* moldura = detalhe::abreItem(j, nomeItem, global, falha);
+    if (!moldura)
+        return falha;
     if (moldura->pos() != QPoint(0, 0))
         return QStringLiteral("the screen is not at the top left");
+    return {};
+}
+
+// The same, for a screen centred in the main window's client area.
+template <class Janela>
+QString abrePeloMenuCentrada(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+    QString falha;
+    QMdiSubWindow* moldura = detalhe::abreItem(j, nomeItem, global, falha);
+    if (!moldura)
+        return falha;
+    const QPoint meio = moldura->mdiArea()->viewport()->rect().center();
+    if ((moldura->geometry().center() - meio).manhattanLength() > 4)
+        return QStringLiteral("the screen is not in the middle of the client area");
     return {};
 }
 

@@ -219,10 +219,11 @@ private Q_SLOTS:
         QCOMPARE(w.tabela2.rows(), 5);
     }
 
+    // Opened inside the main window, in the middle of its client area.
     void itemDoMenu() {
         test::JanelaTeste j;
         const QString falha =
-            test::abrePeloMenu(j, S("RelatriodeComissesporCobranas1"), FrmRelatorioComissoesCobranca);
+            test::abrePeloMenuCentrada(j, S("RelatriodeComissesporCobranas1"), FrmRelatorioComissoesCobranca);
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioComissoesCobranca->windowTitle(), S("Relatório"));
     }

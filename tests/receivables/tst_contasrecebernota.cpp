@@ -247,10 +247,11 @@ private Q_SLOTS:
         QCOMPARE(w.tabela.rows(), 3);
     }
 
+    // Opened inside the main window, in the middle of its client area.
     void itemDoMenu() {
         test::JanelaTeste j;
         const QString falha =
-            test::abrePeloMenu(j, S("RelatrioContasaReceberNota1"), FrmRelatorioContasAReceberNota);
+            test::abrePeloMenuCentrada(j, S("RelatrioContasaReceberNota1"), FrmRelatorioContasAReceberNota);
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QCOMPARE(FrmRelatorioContasAReceberNota->windowTitle(), S("Relatório Contas A Receber Com/Sem Nota"));
     }
