@@ -2,9 +2,12 @@
 
 #include "receivables/UClienteSpcaXML.h"
 #include "receivables/UFrmRelatorioComissoesCobranca.h"
+#include "receivables/uFrmEtiquetasCobranca.h"
 #include "receivables/uFrmFicharioParcelas.h"
+#include "receivables/uFrmNegativacaoSPC.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
+#include "receivables/uFrmRelatorioContasAReceberCobranca.h"
 #include "receivables/uFrmRelatorioContasAReceberNota.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "receivables/uFrmRelatorioContasRecebidas.h"
@@ -45,4 +48,14 @@ void RegistraTelasRecebimento() {
         if (FrmMenu)
             AbreFrmConsultaSPC(*FrmMenu, pedido);
     };
+    RegistraTela(QStringLiteral("RelatrioDeContasAReceberCobrana1"), FrmRelatorioContasAReceberCobranca,
+                 [](TFrmMenu& m) {
+                     return new TFrmRelatorioContasAReceberCobranca(nullptr, &m.Conexao(),
+                                                                    NumeroEstacao(m.nParametrosEstacao));
+                 });
+    RegistraTela(QStringLiteral("NegativaoNoSPC1"), FrmNegativacaoSPC, [](TFrmMenu& m) {
+        return new TFrmNegativacaoSPC(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("EtiquetasParaCobrana1"), FrmEtiquetasCobranca,
+                 [](TFrmMenu& m) { return new TFrmEtiquetasCobranca(nullptr, &m.Conexao()); });
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/sheet/Show.h"
 #include "platform/ui/Guard.h"
+#include "receivables/ListaCidades.h"
 #include "receivables/ListagensContasReceber.h"
 #include "receivables/PlanilhaContasReceber.h"
 #include "receivables/RelatoriosContasReceber.h"
@@ -134,19 +135,8 @@ void TFrmRelatorioContasAReceber::vencidasClick() {
 }
 
 void TFrmRelatorioContasAReceber::estadoExit() {
-    cidade->clear();
-    if (estado->currentText().trimmed().isEmpty()) {
-        cidade->setEnabled(false);
-        return;
-    }
-    const db::Result r =
-        conexao().exec(QStringLiteral("select nome_cidade from cidades where sigla_estado = :pUF"),
-                       {{QStringLiteral("pUF"), estado->currentText().trimmed()}});
-    cidade->addItem(QString());
-    for (int i = 0; i < r.rows(); ++i)
-        cidade->addItem(r.text(i, 0));
-    cidade->setEnabled(true);
-    cidade->setFocus();
+    if (PreencheCidades(conexao(), estado->currentText(), cidade))
+        cidade->setFocus();
 }
 
 bool TFrmRelatorioContasAReceber::eventFilter(QObject* o, QEvent* e) {
