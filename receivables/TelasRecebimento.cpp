@@ -1,6 +1,7 @@
 #include "receivables/TelasRecebimento.h"
 
 #include "receivables/UClienteSpcaXML.h"
+#include "receivables/UFrmRelatorioComissoesCobranca.h"
 #include "receivables/uFrmEtiquetasCobranca.h"
 #include "receivables/uFrmFicharioParcelas.h"
 #include "receivables/uFrmImpressaoRecibo.h"
@@ -10,7 +11,9 @@
 #include "receivables/uFrmReciboAvulso.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
 #include "receivables/uFrmRelatorioContasAReceberCobranca.h"
+#include "receivables/uFrmRelatorioContasAReceberNota.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
+#include "receivables/uFrmRelatorioContasRecebidas.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
@@ -50,6 +53,12 @@ void RegistraTelasRecebimento() {
         return new TFrmManutencaoContasReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao),
                                                m.ConfigSistema);
     });
+    RegistraTela(QStringLiteral("RelatrioDeContasRecebidas1"), FrmRelatorioContasRecebidas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioContasRecebidas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeComissesporCobranas1"), FrmRelatorioComissoesCobranca,
+                 [](TFrmMenu& m) { return new TFrmRelatorioComissoesCobranca(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioContasaReceberNota1"), FrmRelatorioContasAReceberNota,
+                 [](TFrmMenu& m) { return new TFrmRelatorioContasAReceberNota(nullptr, &m.Conexao()); });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)
