@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Booking.h"
 #include "sales/EstoqueDevolucao.h"
+#include "sales/ServicoEntregue.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
 
@@ -39,13 +40,6 @@ struct TLinhaDevolver {
     bool operator==(const TLinhaDevolver&) const = default;
 };
 
-// One open installment, highest `lancamento` first.
-struct TParcelaAberta {
-    qint64 lancamento = 0;
-    Decimal valor, valor_t_parc;
-    bool operator==(const TParcelaAberta&) const = default;
-};
-
 // Everything the return relies on.
 struct TSituacaoDevolucao {
     bool existe = false;
@@ -55,7 +49,7 @@ struct TSituacaoDevolucao {
     TClienteCredito cliente;
     std::optional<Decimal> creditoCliente;
     QList<TLinhaDevolver> linhas;
-    QList<TParcelaAberta> abertas;
+    QList<TParcelaReceber> abertas; // highest `lancamento` first
     bool operator==(const TSituacaoDevolucao&) const = default;
 };
 
@@ -115,9 +109,13 @@ TSituacaoDevolucao LeSituacao(db::Connection& c, qint64 numero, bool travando) {
                  "AND recebido = 'N' ORDER BY lancamento DESC") +
                    (travando ? S(" FOR UPDATE") : QString()),
                p);
-    for (int i = 0; i < r.rows(); ++i)
-        s.abertas << TParcelaAberta{r.integerOr(i, S("lancamento"), 0), r.decimalOr(i, S("valor")),
-                                    r.decimalOr(i, S("valor_t_parc"))};
+    for (int i = 0; i < r.rows(); ++i) {
+        TParcelaReceber t;
+        t.lancamento = r.integerOr(i, S("lancamento"), 0);
+        t.valor = r.decimalOr(i, S("valor"));
+        t.valor_t_parc = r.decimalOr(i, S("valor_t_parc"));
+        s.abertas << t;
+    }
     return s;
 }
 
@@ -132,9 +130,7 @@ struct TAcertoLinha {
 struct TPlano {
     TClienteCredito cliente;
     QList<TAcertoLinha> acertos; // one per line, in line order
-    QList<QPair<qint64, Decimal>> novosValores;
-    QList<qint64> excluidas, fechadas;
-    Decimal variacaoTotal;
+    TBaixaParcelas baixa;
     Decimal creditoCartao;
     Decimal creditoTotal() const {
         Decimal d;
@@ -148,40 +144,6 @@ QString TextoCredito(const TClienteCredito& cli, const char* de, const Decimal& 
     return S("OPERAÇÃO.: GEROU CRÉDITO PARA O CLIENTE \"") +
            (cli.codigo ? QString::number(*cli.codigo) : QString()) + QLatin1Char('/') + cli.nome +
            QLatin1Char('"') + QLatin1String(de) + Valor2(valor) + kCrLf;
-}
-
-// The installments of a credit sale lowered by V, from the latest.
-void AcertaParcelas(const TSituacaoDevolucao& s, const QDate& hoje, TPlano& p, QList<TParcelaAberta>& abertas,
-                    Decimal& v, QString& texto) {
-    while (v > Decimal() && !abertas.isEmpty()) {
-        const TParcelaAberta r = abertas.takeFirst();
-        if (r.valor > v) {
-            texto += S("ARRUMA O VALOR DA PARCELA A RECEBER. Nº LANCAMENTO = ") +
-                     QString::number(r.lancamento) + S(" VALOR ANTIGO = ") + Valor2(r.valor) +
-                     S(" VALOR NOVO = ") + Valor2(r.valor - v) + kCrLf;
-            p.novosValores << qMakePair(r.lancamento, r.valor - v);
-            // What is left of it is open for the next line.
-            abertas.prepend(TParcelaAberta{r.lancamento, r.valor - v, r.valor_t_parc});
-            v = Decimal();
-            break;
-        }
-        v -= r.valor;
-        if (s.emissao == hoje)
-            p.variacaoTotal -= r.valor;
-        if (r.valor_t_parc <= Decimal()) {
-            texto += S("DELETA A PARCELA POIS ELA NÃO FOI RECEBIDA E O VALOR TOTAL É MENOR QUE A PARCELA. Nº "
-                       "LANCAMENTO = ") +
-                     QString::number(r.lancamento) + S(" VALOR = ") + Valor2(r.valor) + kCrLf;
-            p.excluidas << r.lancamento;
-        } else {
-            texto +=
-                S("ARRUMA O VALOR DA PARCELA COM UM RECEBIMENTO PARCIAL, JOGANDO O VALOR PARCIAL NO VALOR "
-                  "REAL E RECEBENDO ESSA PARCELA. Nº LANCAMENTO = ") +
-                QString::number(r.lancamento) + S(" VALOR ANTIGO = ") + Valor2(r.valor) +
-                S(" VALOR NOVO = ") + Valor2(r.valor_t_parc) + kCrLf;
-            p.fechadas << r.lancamento;
-        }
-    }
 }
 
 TCaimov1 MovimentoDevolucao(qint64 numero, const TLinhaDevolver& l, const TClienteCredito& cli,
@@ -206,7 +168,7 @@ TCaimov1 MovimentoDevolucao(qint64 numero, const TLinhaDevolver& l, const TClien
 bool Planeja(qint64 numero, const TSituacaoDevolucao& s, const TContextoDevolucao& k,
              const TPerguntasDevolucao& perguntas, TPlano& p) {
     p.cliente = s.cliente;
-    QList<TParcelaAberta> abertas = s.abertas;
+    QList<TParcelaReceber> abertas = s.abertas;
     const auto outro = [&] {
         if (!Pergunta(S("Deseja gerar Crédito de compra para outro cliente?")))
             return;
@@ -226,7 +188,7 @@ bool Planeja(qint64 numero, const TSituacaoDevolucao& s, const TContextoDevoluca
                 credito = Pergunta(S("Deseja Gerar Crédito com o VALOR TOTAL do produto?"));
             const bool primeiraResposta = credito;
             if (!credito && prazo)
-                AcertaParcelas(s, k.hoje, p, abertas, v, a.texto);
+                v = BaixaParcelasAbertas(abertas, v, s.emissao == k.hoje, p.baixa, a.texto);
             if (v > Decimal() && !primeiraResposta)
                 credito = Pergunta(S("Deseja gerar Crédito de Compra?"));
             if (credito && v > Decimal()) {
@@ -331,24 +293,16 @@ std::optional<qint64> Aplica(db::Connection& c, qint64 numero, const TSituacaoDe
     }
     DevolveEstoqueLinhas(c, pks, k);
 
-    for (const auto& [lanc, valor] : p.novosValores)
-        c.exec(S("UPDATE receber SET valor = :pValor WHERE lancamento = :pLanc"),
-               {{S("pValor"), V(valor)}, {S("pLanc"), lanc}});
-    for (qint64 lanc : p.excluidas)
-        c.exec(S("DELETE FROM receber WHERE lancamento = :pLanc"), {{S("pLanc"), lanc}});
-    for (qint64 lanc : p.fechadas)
-        c.exec(S("UPDATE receber SET valor = valor_t_parc, valor_recebido = valor_t_parc, recebido = 'S', "
-                 "data_recebimento = data_parc WHERE lancamento = :pLanc"),
-               {{S("pLanc"), lanc}});
+    GravaBaixaParcelas(c, p.baixa);
     const Decimal credito = p.creditoTotal();
     if (credito > Decimal() && p.cliente.codigo)
         c.exec(
             S("UPDATE clientes SET credito_compra = COALESCE(credito_compra, 0) + :pC WHERE codigo = :pCli"),
             {{S("pC"), V(credito)}, {S("pCli"), *p.cliente.codigo}});
-    if (!p.variacaoTotal.isZero() || p.creditoCartao > Decimal())
+    if (!p.baixa.variacaoTotal.isZero() || p.creditoCartao > Decimal())
         c.exec(S("UPDATE vendas1 SET total = COALESCE(total, 0) + :pT, credito_compra_gerado = "
                  "COALESCE(credito_compra_gerado, 0) + :pC WHERE numero = :pNum"),
-               {{S("pT"), V(p.variacaoTotal)}, {S("pC"), V(p.creditoCartao)}, {S("pNum"), numero}});
+               {{S("pT"), V(p.baixa.variacaoTotal)}, {S("pC"), V(p.creditoCartao)}, {S("pNum"), numero}});
     for (const TAcertoLinha& a : p.acertos)
         if (a.movimento) {
             TCaimov1 m = *a.movimento;

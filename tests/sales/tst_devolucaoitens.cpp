@@ -117,7 +117,8 @@ class TstDevolucaoItens : public QObject {
     }
     QString q(const char* sql, qint64 numero = 0) {
         const QString t = S(sql);
-        return test::LinhasComoTexto(c(), t, t.contains(S(":n")) ? db::Params{{S("n"), numero}} : db::Params{});
+        return test::LinhasComoTexto(c(), t,
+                                     t.contains(S(":n")) ? db::Params{{S("n"), numero}} : db::Params{});
     }
     double estoque(qint64 codigo) { return test::ColunaProduto(c(), codigo, S("estoque")).toDouble(); }
     QString credito(qint64 cliente) {
@@ -142,6 +143,27 @@ class TstDevolucaoItens : public QObject {
                  numero) +
                S(" # ") + q("select codigo, coalesce(credito_compra, 0) from clientes order by codigo") +
                S(" # ") + q("select coalesce(sum(total), 0) from caimov1 where estornado = 'N'");
+    }
+
+    // Every row written to the log fails while it is on.
+    void falhaNoLog(bool liga) {
+        if (liga) {
+            c().exec(
+                S("create function falha_log() returns trigger language plpgsql as $$ begin raise exception "
+                  "'falha'; end $$"));
+            c().exec(
+                S("create trigger falha_log before insert on log for each row execute function falha_log()"));
+        } else {
+            c().exec(S("drop trigger falha_log on log"));
+            c().exec(S("drop function falha_log()"));
+        }
+    }
+    // The questions of a cash sale's return whose value becomes credit for the sale's customer.
+    static void esperaCredito(test::ScriptedPrompts& p) {
+        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
+        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
+        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
+        p.expect(S(kSucesso));
     }
 
 private Q_SLOTS:
@@ -171,7 +193,8 @@ private Q_SLOTS:
     }
     void init() {
         vistos.clear();
-        c().exec(S("update clientes set credito_compra = case when codigo = :b then 5 else 0 end"), {{S("b"), beto}});
+        c().exec(S("update clientes set credito_compra = case when codigo = :b then 5 else 0 end"),
+                 {{S("b"), beto}});
     }
 
     void divisao_data() {
@@ -448,10 +471,7 @@ private Q_SLOTS:
                            {S("qtd_devolvida"), 1}});
         const QString grade = q("select qtd from produto_grade"), lote = q("select qtd from produto_lote");
         test::ScriptedPrompts p;
-        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
-        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
-        p.expect(S(kSucesso));
+        esperaCredito(p);
         QCOMPARE(sales::DevolveItens(c(), n, k(), perguntas()).resultado, TResultadoDevolucao::Efetuada);
         CONFERE(p);
         QCOMPARE(q("select qtd from produto_grade").toDouble(), grade.toDouble() + 1);
@@ -478,10 +498,7 @@ private Q_SLOTS:
         const qint64 n = venda("V", {item(101, "CANETA", "2", "10.00", "2")});
         const qint64 pk = pks(n)[0];
         test::ScriptedPrompts p;
-        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
-        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
-        p.expect(S(kSucesso));
+        esperaCredito(p);
         const auto f = sales::DevolveItens(c(), n, k(true), perguntas());
         QVERIFY(f.vale);
         QCOMPARE(
@@ -491,10 +508,7 @@ private Q_SLOTS:
         QCOMPARE(sales::EstornaDevolucao(c(), n, pk, k(true)), TResultadoEstornoDevolucao::Estornada);
         QCOMPARE(q("select estornado from credito_pdv where codigo = :n", *f.vale), S("t"));
         c().exec(S("update vendas2 set qtd_devolvida = 1 where pk = :n"), {{S("n"), pk}});
-        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
-        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
-        p.expect(S(kSucesso));
+        esperaCredito(p);
         const auto g = sales::DevolveItens(c(), n, k(true), perguntas());
         CONFERE(p);
         QCOMPARE(g.vale, f.vale);
@@ -508,10 +522,7 @@ private Q_SLOTS:
     void falhaInjetada() {
         const qint64 n = venda("V", {item(101, "CANETA", "3", "10.00", "1")});
         const QString antes = estado(n);
-        c().exec(S("create function falha_log() returns trigger language plpgsql as $$ begin raise exception "
-                   "'falha'; end $$"));
-        c().exec(
-            S("create trigger falha_log before insert on log for each row execute function falha_log()"));
+        falhaNoLog(true);
         test::ScriptedPrompts p;
         p.expect(S(kConfirma), ui::PromptAnswer::Yes);
         p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
@@ -522,8 +533,7 @@ private Q_SLOTS:
         QCOMPARE(q("select qtd, devolvido from vendas2 where numero = :n order by pk", n),
                  S("2.00|N;1.00|N"));
         QCOMPARE(q("select count(*) from credito_pdv where numero_venda = :n", n), S("0"));
-        c().exec(S("drop trigger falha_log on log"));
-        c().exec(S("drop function falha_log()"));
+        falhaNoLog(false);
     }
 
     // Two stations returning the same line: the second to commit finds it changed and applies
@@ -541,10 +551,7 @@ private Q_SLOTS:
         // The other station returns the line while this one stands at the customer lookup.
         primeira.outroCliente = [&] {
             test::ScriptedPrompts dentro;
-            dentro.expect(S(kConfirma), ui::PromptAnswer::Yes);
-            dentro.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-            dentro.expect(S(kOutroCliente), ui::PromptAnswer::No);
-            dentro.expect(S(kSucesso));
+            esperaCredito(dentro);
             sales::DevolveItens(*outra, n, k(), perguntas());
             return std::optional<sales::TClienteCredito>();
         };
@@ -610,10 +617,7 @@ private Q_SLOTS:
         const qint64 n = venda("V", {item(101, "CANETA", "2", "10.00", "2")});
         const qint64 pk = pks(n)[0];
         test::ScriptedPrompts p;
-        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
-        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
-        p.expect(S(kSucesso));
+        esperaCredito(p);
         sales::DevolveItens(c(), n, k(), perguntas());
         c().exec(S("update clientes set credito_compra = 12 where codigo = :a"), {{S("a"), ana}});
         const QString antes = estado(n);
@@ -722,7 +726,8 @@ private Q_SLOTS:
         QCOMPARE(q("select qtd from produto_lote"), lote);
         QCOMPARE(q("select qtd from produto_grade").toDouble(), grade.toDouble() + 1);
         QCOMPARE(estoque(104), e104 - 2);
-        QCOMPARE(q("select codigo_kit, motivo from produtos_estoque where codigo_produto = 104 order by lancamento "
+        QCOMPARE(q("select codigo_kit, motivo from produtos_estoque where codigo_produto = 104 order by "
+                   "lancamento "
                    "desc limit 1"),
                  S("200|DEVOLUÇÃO DE PRODUTO KIT, POR.: MARIA"));
         c().exec(S("update produto_grade set qtd = cast(:g as numeric)"), {{S("g"), grade}});
@@ -736,10 +741,7 @@ private Q_SLOTS:
         const QList<qint64> l = pks(n);
         const QString antes = estado(n);
         test::ScriptedPrompts p;
-        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
-        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
-        p.expect(S(kSucesso));
+        esperaCredito(p);
         const auto f = sales::DevolveItens(c(), n, k(true), perguntas());
         QCOMPARE(q("select valor_credito from credito_pdv where codigo = :n", *f.vale), S("15.00"));
         p.expect(S(kEstornar), ui::PromptAnswer::Yes);
@@ -758,23 +760,16 @@ private Q_SLOTS:
     void estornoFalhaInjetada() {
         const qint64 n = venda("V", {item(101, "CANETA", "1", "10.00", "1")});
         test::ScriptedPrompts p;
-        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
-        p.expect(S(kGeraCredito), ui::PromptAnswer::Yes);
-        p.expect(S(kOutroCliente), ui::PromptAnswer::No);
-        p.expect(S(kSucesso));
+        esperaCredito(p);
         sales::DevolveItens(c(), n, k(), perguntas());
         const QString antes = estado(n);
-        c().exec(S("create function falha_log() returns trigger language plpgsql as $$ begin raise exception "
-                   "'falha'; end $$"));
-        c().exec(
-            S("create trigger falha_log before insert on log for each row execute function falha_log()"));
+        falhaNoLog(true);
         p.expect(S(kEstornar), ui::PromptAnswer::Yes);
         QVERIFY_THROWS_EXCEPTION(std::exception, sales::EstornaDevolucao(c(), n, pks(n)[0], k()));
         CONFERE(p);
         QCOMPARE(estado(n), antes);
         QCOMPARE(q("select devolvido from vendas2 where numero = :n", n), S("S"));
-        c().exec(S("drop trigger falha_log on log"));
-        c().exec(S("drop function falha_log()"));
+        falhaNoLog(false);
         c().exec(S("update clientes set credito_compra = 0 where codigo = :a"), {{S("a"), ana}});
     }
 };
