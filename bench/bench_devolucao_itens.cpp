@@ -1,5 +1,6 @@
 // The return of 10 lines of a credit sale, all as purchase credit with a voucher, and its
-// reversal, on 500,000 sales (2,000,000 lines, 1,000,000 receivables) and 1,000,000 products;
+// reversal, on 500,000 sales (2,000,000 lines, 1,000,000 receivables and installments, 100,000
+// kit rows and refund movements) and 1,000,000 products;
 // each statement's plan that reads a sale's rows printed (target: each a few tens of
 // milliseconds, the reads by index).
 #include "platform/core/Clock.h"
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
             "insert into receber (documento, codigo_cliente, abc, valor, recebido, vencimento) select 1 + (j "
             "- 1) "
             "/ 2, 1, chr(65 + j % 2), 50, 'N', date '2027-01-17' from generate_series(1, 1000000) j;"
+            "insert into vendas3 (numero, valor, vencimento, receber) select 1 + (j - 1) / 2, 50, date "
+            "'2027-01-17', j from generate_series(1, 1000000) j;"
+            "insert into vendas2_kit (vendas2_pk, codigo_produto, qtd) select j * 20, 1 + j, 1 from "
+            "generate_series(1, 100000) j;"
+            "insert into caimov1 (numero, estacao, data, operacao, total, dinheiro, numero_venda, "
+            "numero_venda_produto) select 1, 1, date '2026-12-17' - (j % 365), 'D', 10, 10, j * 5 + 1, j * "
+            "20 "
+            "from generate_series(1, 100000) j;"
             "insert into vendas2 (numero, codigo_produto, nome_produto, un, valor_un, qtd, valor_total, "
             "desconto, "
             "devolvido, lote, grade, tipo) select 250000, 500000 + j, 'PRODUTO', 'UN', 10, 2, 20, 0, 'N', "

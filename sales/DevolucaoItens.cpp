@@ -148,18 +148,9 @@ QString TextoCredito(const TClienteCredito& cli, const char* de, const Decimal& 
 
 TCaimov1 MovimentoDevolucao(qint64 numero, const TLinhaDevolver& l, const TClienteCredito& cli,
                             const TContextoDevolucao& k, const Decimal& valor) {
-    TCaimov1 m;
-    m.estacao = k.estacao;
-    m.data = k.hoje;
-    m.operacao = OperacaoCaixa::Devolucao;
-    m.dinheiro = valor;
-    m.total = valor;
-    m.cheque_bom = Decimal();
-    m.cheque_pre = Decimal();
-    m.historico = S("REFERENTE A DEVOLUÇÃO DA VENDA: ") + QString::number(numero);
-    m.codigo_cliente = cli.codigo;
-    m.nome_cliente = cli.nome;
-    m.numero_venda = numero;
+    TCaimov1 m = MovimentoDevolucaoVenda(k.estacao, k.hoje, numero, valor,
+                                         S("REFERENTE A DEVOLUÇÃO DA VENDA: ") + QString::number(numero),
+                                         cli.codigo, cli.nome);
     m.numero_venda_produto = l.pk;
     return m;
 }

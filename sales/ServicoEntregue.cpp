@@ -156,19 +156,10 @@ TPlano Planeja(const TSituacaoServicoEntregue& s, const QDate& hoje) {
 
 TCaimov1 MovimentoDevolucao(const TSituacaoServicoEntregue& s, const TContextoServicoEntregue& k,
                             const Decimal& valor) {
-    TCaimov1 m;
-    m.estacao = k.estacao;
-    m.data = k.hoje;
-    m.operacao = OperacaoCaixa::Devolucao;
-    m.dinheiro = valor;
-    m.total = valor;
-    m.cheque_bom = Decimal();
-    m.cheque_pre = Decimal();
-    m.historico = QStringLiteral("REFERENTE AO TROCO DA VENDA: ") + QString::number(s.numero);
-    m.codigo_cliente = s.codigo_cliente;
-    m.nome_cliente = s.nome_cliente;
-    m.numero_venda = s.numero;
-    return m;
+    return MovimentoDevolucaoVenda(k.estacao, k.hoje, s.numero, valor,
+                                   QStringLiteral("REFERENTE AO TROCO DA VENDA: ") +
+                                       QString::number(s.numero),
+                                   s.codigo_cliente, s.nome_cliente);
 }
 
 // The refund's account, once the dialog confirmed it.
@@ -308,6 +299,24 @@ void Aplica(db::Connection& c, const TSituacaoServicoEntregue& s, const TContext
 }
 
 } // namespace
+
+TCaimov1 MovimentoDevolucaoVenda(int estacao, const QDate& hoje, qint64 numero, const Decimal& valor,
+                                 const QString& historico, const std::optional<qint64>& codigoCliente,
+                                 const QString& nomeCliente) {
+    TCaimov1 m;
+    m.estacao = estacao;
+    m.data = hoje;
+    m.operacao = OperacaoCaixa::Devolucao;
+    m.dinheiro = valor;
+    m.total = valor;
+    m.cheque_bom = Decimal();
+    m.cheque_pre = Decimal();
+    m.historico = historico;
+    m.codigo_cliente = codigoCliente;
+    m.nome_cliente = nomeCliente;
+    m.numero_venda = numero;
+    return m;
+}
 
 Decimal BaixaParcelasAbertas(QList<TParcelaReceber>& abertas, Decimal x, bool emitidaHoje, TBaixaParcelas& b,
                              QString& texto) {

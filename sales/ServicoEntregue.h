@@ -28,6 +28,11 @@ struct TParcelaReceber {
     bool operator==(const TParcelaReceber&) const = default;
 };
 
+// A refund to the sale's customer, in money, as the refund dialog starts it.
+TCaimov1 MovimentoDevolucaoVenda(int estacao, const QDate& hoje, qint64 numero, const Decimal& valor,
+                                 const QString& historico, const std::optional<qint64>& codigoCliente,
+                                 const QString& nomeCliente);
+
 // What lowering a sale's open installments does to its receivables.
 struct TBaixaParcelas {
     QList<QPair<qint64, Decimal>> novosValores; // receivable, its new value

@@ -145,6 +145,27 @@ class TstDevolucaoItens : public QObject {
                S(" # ") + q("select coalesce(sum(total), 0) from caimov1 where estornado = 'N'");
     }
 
+    // A size/colour row (colour 1, size 2) and a lot row (lot 7) of product 300 on lines of sale n.
+    void grade(qint64 n, qint64 linha, int qtd, int devolvida) {
+        test::InsereLinha(c(), S("vendas_grade"),
+                          {{S("numero"), n},
+                           {S("vendas2_pk"), linha},
+                           {S("codigo_produto"), 300},
+                           {S("codigo_cor"), 1},
+                           {S("codigo_tamanho"), 2},
+                           {S("qtd"), qtd},
+                           {S("qtd_devolvida"), devolvida}});
+    }
+    void lote(qint64 n, qint64 linha, int qtd, int devolvida) {
+        test::InsereLinha(c(), S("vendas_lote"),
+                          {{S("numero"), n},
+                           {S("vendas2_pk"), linha},
+                           {S("codigo_produto"), 300},
+                           {S("lote_pk"), 7},
+                           {S("lote"), S("L7")},
+                           {S("qtd"), qtd},
+                           {S("qtd_devolvida"), devolvida}});
+    }
     // Every row written to the log fails while it is on.
     void falhaNoLog(bool liga) {
         if (liga) {
@@ -453,22 +474,8 @@ private Q_SLOTS:
         const qint64 n = venda("V", {item(300, "CAMISA", "3", "10.00", "1", {{S("grade"), S("S")}}),
                                      item(300, "CAMISA", "2", "10.00", "1", {{S("lote"), S("S")}})});
         const QList<qint64> l = pks(n);
-        test::InsereLinha(c(), S("vendas_grade"),
-                          {{S("numero"), n},
-                           {S("vendas2_pk"), l[0]},
-                           {S("codigo_produto"), 300},
-                           {S("codigo_cor"), 1},
-                           {S("codigo_tamanho"), 2},
-                           {S("qtd"), 3},
-                           {S("qtd_devolvida"), 1}});
-        test::InsereLinha(c(), S("vendas_lote"),
-                          {{S("numero"), n},
-                           {S("vendas2_pk"), l[1]},
-                           {S("codigo_produto"), 300},
-                           {S("lote_pk"), 7},
-                           {S("lote"), S("L7")},
-                           {S("qtd"), 2},
-                           {S("qtd_devolvida"), 1}});
+        grade(n, l[0], 3, 1);
+        lote(n, l[1], 2, 1);
         const QString grade = q("select qtd from produto_grade"), lote = q("select qtd from produto_lote");
         test::ScriptedPrompts p;
         esperaCredito(p);
@@ -693,20 +700,8 @@ private Q_SLOTS:
             venda("V", {item(300, "CAMISA", "1", "0.00", "1", {{S("lote"), S("S")}, {S("grade"), S("S")}}),
                         item(200, "KIT ESCOLAR", "1", "0.00", "1")});
         const QList<qint64> l = pks(n);
-        test::InsereLinha(c(), S("vendas_grade"),
-                          {{S("numero"), n},
-                           {S("vendas2_pk"), l[0]},
-                           {S("codigo_produto"), 300},
-                           {S("codigo_cor"), 1},
-                           {S("codigo_tamanho"), 2},
-                           {S("qtd"), 1}});
-        test::InsereLinha(c(), S("vendas_lote"),
-                          {{S("numero"), n},
-                           {S("vendas2_pk"), l[0]},
-                           {S("codigo_produto"), 300},
-                           {S("lote_pk"), 7},
-                           {S("lote"), S("L7")},
-                           {S("qtd"), 1}});
+        grade(n, l[0], 1, 0);
+        lote(n, l[0], 1, 0);
         test::InsereLinha(c(), S("vendas2_kit"),
                           {{S("vendas2_pk"), l[1]}, {S("codigo_produto"), 104}, {S("qtd"), 2}});
         const QString grade = q("select qtd from produto_grade"), lote = q("select qtd from produto_lote");
