@@ -55,7 +55,8 @@ struct TSituacaoDevolucao {
 
 // Read for the plan, and again under the transaction's row locks: the sale, its marked lines, the
 // products they move, the customer, the open installments, in the order every booking takes them.
-TSituacaoDevolucao LeSituacao(db::Connection& c, qint64 numero, bool travando) {
+TSituacaoDevolucao LeSituacao(db::Connection& c, qint64 numero, bool travando,
+                              const std::optional<qint64>& outroCliente = std::nullopt) {
     TSituacaoDevolucao s;
     const db::Params p{{S("pNum"), numero}};
     const QString trava = travando ? S(" FOR NO KEY UPDATE") : QString();
@@ -93,13 +94,22 @@ TSituacaoDevolucao LeSituacao(db::Connection& c, qint64 numero, bool travando) {
         s.linhas << d;
     }
     if (travando) {
+        // The customers first, then the products, as the booking takes them.
+        QList<qint64> clientes;
+        for (const auto& cli : {s.cliente.codigo, outroCliente})
+            if (cli)
+                clientes << *cli;
+        c.exec(S("SELECT codigo FROM clientes WHERE codigo = ANY(CAST(:pClis AS integer[])) ORDER BY codigo "
+                 "FOR NO "
+                 "KEY UPDATE"),
+               {{S("pClis"), ListaChaves(clientes)}});
         QList<qint64> pks;
         for (const TLinhaDevolver& d : s.linhas)
             pks << d.pk;
         TravaProdutosLinhas(c, pks);
     }
     if (s.cliente.codigo) {
-        const db::Result r = c.exec(S("SELECT credito_compra FROM clientes WHERE codigo = :pCli") + trava,
+        const db::Result r = c.exec(S("SELECT credito_compra FROM clientes WHERE codigo = :pCli"),
                                     {{S("pCli"), *s.cliente.codigo}});
         if (!r.isEmpty())
             s.creditoCliente = r.decimal(0, 0).value_or(Decimal());
@@ -250,9 +260,6 @@ std::optional<qint64> Aplica(db::Connection& c, qint64 numero, const TSituacaoDe
         if (!caixa)
             throw TAlterada();
     }
-    if (p.cliente.codigo && p.cliente.codigo != s.cliente.codigo)
-        c.exec(S("SELECT 1 FROM clientes WHERE codigo = :pCli FOR NO KEY UPDATE"),
-               {{S("pCli"), *p.cliente.codigo}});
 
     QString texto;
     QList<qint64> pks;
@@ -365,7 +372,7 @@ TDevolucaoFeita DevolveItens(db::Connection& c, qint64 numero, const TContextoDe
     }
     try {
         db::runBooking(c, db::Isolation::Serializable, [&](db::Transaction&) {
-            if (!(LeSituacao(c, numero, true) == lida))
+            if (!(LeSituacao(c, numero, true, plano.cliente.codigo) == lida))
                 throw TAlterada();
             feita.vale = Aplica(c, numero, lida, k, plano);
         });

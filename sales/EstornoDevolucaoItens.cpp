@@ -170,10 +170,12 @@ void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevoluc
         if (l.credito > Decimal() && l.cliente_credito && !clientes.contains(*l.cliente_credito))
             clientes << *l.cliente_credito;
     }
+    // The customers first, then the products, as the booking takes them.
+    c.exec(S("SELECT codigo FROM clientes WHERE codigo = ANY(CAST(:pClis AS integer[])) ORDER BY codigo FOR "
+             "NO KEY "
+             "UPDATE"),
+           {{S("pClis"), ListaChaves(clientes)}});
     TravaProdutosLinhas(c, pks);
-    std::sort(clientes.begin(), clientes.end());
-    for (qint64 cli : clientes)
-        c.exec(S("SELECT 1 FROM clientes WHERE codigo = :pCli FOR NO KEY UPDATE"), {{S("pCli"), cli}});
     const auto vale = linhas.first().codigo_credito_pdv;
     if (k.controlarCreditoPdv && vale) {
         const db::Result v = c.exec(S("SELECT utilizado FROM credito_pdv WHERE codigo = :pCod FOR UPDATE"),
