@@ -210,36 +210,40 @@ void DevolveEstoqueLinhas(db::Connection& c, const QList<qint64>& pks, const TCo
     MovimentaKits(c, pks, k, -1, false);
 }
 
-void RetiraEstoqueLinha(db::Connection& c, qint64 pk, const TContextoDevolucao& k) {
-    const db::Params p{{S("pPk"), pk}};
-    const db::Result l = c.exec(S("SELECT lote, grade FROM vendas2 WHERE pk = :pPk"), p);
-    if (l.isEmpty())
-        return;
-    if (l.text(0, S("lote")).trimmed() == u"S") {
-        c.exec(S("UPDATE produto_lote pl SET qtd = COALESCE(pl.qtd, 0) - s.qtd FROM (SELECT vl.lote_pk, "
-                 "v.codigo_produto, SUM(COALESCE(vl.qtd, 0)) AS qtd FROM vendas_lote vl JOIN vendas2 v ON "
-                 "v.pk = "
-                 "vl.vendas2_pk WHERE vl.vendas2_pk = :pPk GROUP BY 1, 2) s WHERE pl.pk = s.lote_pk AND "
-                 "pl.codigo_produto = s.codigo_produto"),
-               p);
-        c.exec(S("UPDATE vendas_lote SET qtd_devolvida = 0 WHERE vendas2_pk = :pPk"), p);
-    } else if (l.text(0, S("grade")).trimmed() == u"S") {
-        c.exec(
-            S("UPDATE produto_grade pg SET qtd = COALESCE(pg.qtd, 0) - s.qtd FROM (SELECT v.codigo_produto, "
-              "vg.codigo_cor, vg.codigo_tamanho, SUM(COALESCE(vg.qtd, 0)) AS qtd FROM vendas_grade vg JOIN "
-              "vendas2 v ON v.pk = vg.vendas2_pk WHERE vg.vendas2_pk = :pPk GROUP BY 1, 2, 3) s WHERE "
-              "pg.codigo_produto = s.codigo_produto AND pg.codigo_cor = s.codigo_cor AND pg.codigo_tamanho = "
-              "s.codigo_tamanho"),
-            p);
-        c.exec(S("UPDATE vendas_grade SET qtd_devolvida = 0 WHERE vendas2_pk = :pPk"), p);
-    }
+void RetiraEstoqueLinhas(db::Connection& c, const QList<qint64>& pks, const TContextoDevolucao& k) {
+    const db::Params p{{S("pPks"), ListaChaves(pks)}};
+    // A line sold by lot gives back its lot rows only; a line sold by size and colour alone, those.
+    c.exec(S("UPDATE produto_lote pl SET qtd = COALESCE(pl.qtd, 0) - s.qtd FROM (SELECT vl.lote_pk, "
+             "v.codigo_produto, "
+             "SUM(COALESCE(vl.qtd, 0)) AS qtd FROM vendas_lote vl JOIN vendas2 v ON v.pk = vl.vendas2_pk "
+             "WHERE v.pk = "
+             "ANY(CAST(:pPks AS integer[])) AND v.lote = 'S' GROUP BY 1, 2) s WHERE pl.pk = s.lote_pk AND "
+             "pl.codigo_produto = s.codigo_produto"),
+           p);
+    c.exec(
+        S("UPDATE vendas_lote SET qtd_devolvida = 0 WHERE vendas2_pk IN (SELECT pk FROM vendas2 WHERE pk = "
+          "ANY(CAST(:pPks AS integer[])) AND lote = 'S')"),
+        p);
+    c.exec(
+        S("UPDATE produto_grade pg SET qtd = COALESCE(pg.qtd, 0) - s.qtd FROM (SELECT v.codigo_produto, "
+          "vg.codigo_cor, vg.codigo_tamanho, SUM(COALESCE(vg.qtd, 0)) AS qtd FROM vendas_grade vg JOIN "
+          "vendas2 v "
+          "ON v.pk = vg.vendas2_pk WHERE v.pk = ANY(CAST(:pPks AS integer[])) AND v.grade = 'S' AND "
+          "COALESCE(v.lote, 'N') <> 'S' GROUP BY 1, 2, 3) s WHERE pg.codigo_produto = s.codigo_produto AND "
+          "pg.codigo_cor = s.codigo_cor AND pg.codigo_tamanho = s.codigo_tamanho"),
+        p);
+    c.exec(
+        S("UPDATE vendas_grade SET qtd_devolvida = 0 WHERE vendas2_pk IN (SELECT pk FROM vendas2 WHERE pk = "
+          "ANY(CAST(:pPks AS integer[])) AND grade = 'S' AND COALESCE(lote, 'N') <> 'S')"),
+        p);
     pos::MovimentaEstoque(
         c,
         S("SELECT v.codigo_produto AS codigo, p.nome, p.un, COALESCE(v.qtd_devolvida, 0) AS qtd, "
-          "false AS fora, CAST(NULL AS bigint) AS marca, 1 AS ordem FROM vendas2 v JOIN produtos "
-          "p ON p.codigo = v.codigo_produto WHERE v.pk = :pPk"),
+          "false AS fora, CAST(NULL AS bigint) AS marca, row_number() OVER (ORDER BY v.pk) AS "
+          "ordem FROM vendas2 v JOIN produtos p ON p.codigo = v.codigo_produto WHERE v.pk = "
+          "ANY(CAST(:pPks AS integer[]))"),
         "codigo_kit", Movimento(k, "ESTORNO DE DEVOLUÇÃO, POR.: "), p);
-    MovimentaKits(c, {pk}, k, 1, true);
+    MovimentaKits(c, pks, k, 1, true);
 }
 
 } // namespace tulvar::sales

@@ -46,8 +46,9 @@ QString DevolveDecomposicao(db::Connection& c, qint64 numero, qint64 pk, qint64 
 // The returned quantity of the lines back into their products' stock and each kit line's
 // components back into theirs, with their history rows.
 void DevolveEstoqueLinhas(db::Connection& c, const QList<qint64>& pks, const TContextoDevolucao& k);
-// The reversal: the goods of a returned line out of stock again, its lot rows or else its
-// size/colour rows, the product and, when the product is a kit, its components.
-void RetiraEstoqueLinha(db::Connection& c, qint64 pk, const TContextoDevolucao& k);
+// The reversal: the goods of returned lines out of stock again, each line's lot rows or else its
+// size/colour rows, the products and, for a product that is a kit, its components; the lines
+// keep their returned quantities until the caller clears them.
+void RetiraEstoqueLinhas(db::Connection& c, const QList<qint64>& pks, const TContextoDevolucao& k);
 
 } // namespace tulvar::sales

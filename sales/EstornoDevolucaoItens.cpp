@@ -183,6 +183,8 @@ void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevoluc
         if (!v.isEmpty() && v.flag(0, 0).value_or(false))
             throw TRecusa(kCreditoUtilizado);
     }
+    // Every line of a reversal that goes on leaves stock again, whatever its value.
+    RetiraEstoqueLinhas(c, pks, k);
     const db::Result venda =
         c.exec(S("SELECT tipo, codigo_cliente, nome_cliente FROM vendas1 WHERE numero = :pNum"),
                {{S("pNum"), numero}});
@@ -228,7 +230,6 @@ void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevoluc
         }
         if (prazo)
             RestauraParcelas(c, numero, k, a, texto);
-        RetiraEstoqueLinha(c, l.pk, k);
         c.exec(S("UPDATE vendas2 SET data_estornado = :pHoje, estornado = 'S', qtd_devolvida = NULL, "
                  "data_devolucao = NULL, devolvido = 'N' WHERE pk = :pPk"),
                {{S("pHoje"), k.hoje}, {S("pPk"), l.pk}});
