@@ -4,6 +4,7 @@
 #include "pos/DocumentosFiscaisTela.h"
 #include "pos/GanchoImpressaoVenda.h"
 #include "pos/GanchoReimpressaoVenda.h"
+#include "sales/DevolucaoItensTela.h"
 #include "sales/OperacoesManutencaoVendas.h"
 #include "sales/ReimpressaoManutencaoVendas.h"
 #include "sales/VendaFiscalPosterior.h"
@@ -95,6 +96,7 @@ void InstalaOperacoesManutencaoVendas() {
 
 void RegistraTelasManutencaoVendas() {
     InstalaOperacoesManutencaoVendas();
+    InstalaDevolucaoItens();
     RegistraTela(QStringLiteral("LogsExcluesdeVendas1"), FrmLogExclusaoVendas,
                  [](TFrmMenu& m) { return new TFrmLogExclusaoVendas(m.Conexao()); });
     RegistraTela(QStringLiteral("RelatriodeAuditoriaPDV1"), FrmRelatorioPDVAuditoria,
