@@ -21,10 +21,11 @@ QString S(const char* t) {
 const char* const kMotivoVenda = "Venda De Produtos";
 const char* const kMotivoKit = "Venda De Produtos, baixa produto kit";
 
+// The booking's movements of stock, stamped with the sale's day, user and coupon.
 void BaixaProdutos(TContextoLancamento& k, const QString& movimentos, const char* colunaMarca,
-                   const char* motivo, db::Params p) {
-    BaixaEstoqueMovimentos(k.c, movimentos, colunaMarca, S(motivo),
-                           {k.hoje, k.venda.usuario, k.numero, k.hoje}, std::move(p));
+                   const char* motivo, const db::Params& p) {
+    MovimentaEstoque(k.c, movimentos, colunaMarca,
+                     TMovimentoEstoque{k.hoje, S(motivo), k.venda.usuario, k.numero, true}, p);
 }
 
 // The first open consignment line of the product lent to this customer, marked returned whole.
@@ -39,19 +40,14 @@ void DevolveCondicional(TContextoLancamento& k, qint64 codigo) {
 
 } // namespace
 
-// The stock of every product the movements `m` name taken at once, and a history row per movement.
-// `m` is a query with the columns codigo, nome, un, qtd, fora (already out of stock: only its
-// last sale dated), marca (the value of `colunaMarca`) and ordem (the order of the history rows).
-// Under the rows' locks the final stock is what this statement left; each row's new quantity is
-// that plus what the movements after it took (a negative quantity gives stock back), so a product on several
-// lines chains its rows without a gap, whatever other stations sold before.
-void BaixaEstoqueMovimentos(db::Connection& c, const QString& movimentos, const char* colunaMarca,
-                            const QString& motivo, const TBaixaEstoque& b, db::Params p) {
-    p.append({S("pData"), b.data});
-    p.append({S("pMotivo"), motivo});
-    p.append({S("pUsuario"), b.usuario});
-    p.append({S("pCupom"), b.cupom});
-    p.append({S("pSaida"), b.ultimaSaida.isValid() ? QVariant(b.ultimaSaida) : QVariant()});
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p) {
+    p.append({S("pData"), e.data});
+    p.append({S("pMotivo"), e.motivo});
+    p.append({S("pUsuario"), e.usuario});
+    p.append({S("pCupom"), e.cupom});
+    p.append({S("pSaida"), e.ultimaSaida});
+    p.append({S("pSaidaEm"), e.ultimaSaidaEm.isValid() ? e.ultimaSaidaEm : e.data});
     // A code without its product has no stock to keep and no history to hang from: the join
     // with the changed rows leaves it out.
     c.exec(
@@ -59,8 +55,9 @@ void BaixaEstoqueMovimentos(db::Connection& c, const QString& movimentos, const 
             S("), s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, "
               "bool_or(NOT fora) AS tira FROM m GROUP BY codigo), "
               "u AS (UPDATE produtos p SET estoque = CASE WHEN s.tira THEN COALESCE(p.estoque, 0) - s.qtd "
-              "ELSE p.estoque END, ultima_saida = COALESCE(CAST(:pSaida AS date), p.ultima_saida) FROM s "
-              "WHERE p.codigo = s.codigo "
+              "ELSE p.estoque END, ultima_saida = CASE WHEN :pSaida THEN CAST(:pSaidaEm AS date) ELSE "
+              "p.ultima_saida END "
+              "FROM s WHERE p.codigo = s.codigo "
               "RETURNING p.codigo, COALESCE(p.estoque, 0) AS estoque) "
               "INSERT INTO produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
               "motivo, nome_usuario, cupom, ") +

@@ -35,23 +35,26 @@ bool PerguntaCreditoTroco(const TVendaTela& v);
 // The header's store credit columns of the booked sale.
 void CreditoCabecalho(TContextoLancamento& k);
 
-// Who and when of the stock history rows a booking writes.
-struct TBaixaEstoque {
-    QDate data;
-    QString usuario;
-    qint64 cupom = 0;
-    QDate ultimaSaida; // invalid: the products keep their last sale's date
-};
-// The stock of every product the movements name taken at once, and one history row per movement
-// chained on the product's stock. `movimentos` is a query with the columns codigo, nome, un, qtd,
-// fora (already out of stock), marca (written into `colunaMarca`) and ordem; its parameters are
-// `p`. A negative quantity gives stock back. Runs inside the caller's transaction.
-void BaixaEstoqueMovimentos(db::Connection& c, const QString& movimentos, const char* colunaMarca,
-                            const QString& motivo, const TBaixaEstoque& b, db::Params p);
-
 // The customer's last purchase, salesperson and points, and the store credit; refused when the
 // credit the payment counted was spent by another sale meanwhile.
 void EfeitoClienteCredito(TContextoLancamento& k);
+// Stock moved for the products the movements name, all at once, with one history row per
+// movement (`produtos_estoque`). `movimentos` is a query with the columns codigo, nome, un, qtd
+// (taken out of stock; a negative quantity puts it back), fora (already out of stock: its
+// history row only), marca (the value of `colunaMarca`) and ordem (the order of the history
+// rows). The product rows must be locked already. Under those locks the final stock is what this
+// statement left; each row's new quantity is that plus what the movements after it took, so a
+// product on several movements chains its rows without a gap, whatever other stations did before.
+struct TMovimentoEstoque {
+    QDate data;
+    QString motivo, usuario;
+    QVariant cupom;           // null: none
+    bool ultimaSaida = true;  // the products' last sale becomes `data`
+    QDate ultimaSaidaEm = {}; // valid: the last sale's date instead of `data`
+};
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p = {});
+
 // Stock and its history for the lines, kit components, sizes and colours and lots; the
 // consignment line returned.
 void EfeitoEstoque(TContextoLancamento& k);

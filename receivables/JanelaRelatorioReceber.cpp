@@ -4,11 +4,14 @@
 #include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 
 using namespace tulvar;
@@ -42,6 +45,23 @@ void TJanelaRelatorioReceber::terminaTela(int linha) {
     ui::connectGuarded(campoCodigo, &TCampoCodigoNome::pesquisado, this, [this] { Confirmar->setFocus(); });
     instalaTeclas();
     move(0, 0);
+}
+
+QButtonGroup* TJanelaRelatorioReceber::opcoes(QGroupBox* caixa, const QStringList& itens, int colunas) {
+    auto* g = new QButtonGroup(this);
+    auto* l = new QGridLayout(caixa);
+    for (int i = 0; i < itens.size(); ++i) {
+        auto* b = new QRadioButton(itens[i], caixa);
+        g->addButton(b, i);
+        l->addWidget(b, i / colunas, i % colunas);
+    }
+    g->button(0)->setChecked(true);
+    return g;
+}
+
+QString TJanelaRelatorioReceber::textoPeriodo() const {
+    return QStringLiteral("Período De: ") + de->text().trimmed() + QStringLiteral("   Até: ") +
+           ate->text().trimmed();
 }
 
 std::optional<qint64> TJanelaRelatorioReceber::cliente() {

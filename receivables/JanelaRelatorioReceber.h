@@ -4,7 +4,9 @@
 
 #include <optional>
 
+class QButtonGroup;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -34,6 +36,10 @@ protected:
     void terminaTela(int linha);
     // A further code box that shows the search hint while it has the focus.
     void mostraDica(QLineEdit* codigo);
+    // Radio buttons of `itens` in `colunas` columns inside `caixa`, numbered from 0, the first chosen.
+    QButtonGroup* opcoes(QGroupBox* caixa, const QStringList& itens, int colunas);
+    // "Período De: " + `de` + three blanks + "Até: " + `ate`, the dates as typed.
+    QString textoPeriodo() const;
     // The customer's code, or "Codigo Não Informado !" and the focus back on it.
     std::optional<qint64> cliente();
 

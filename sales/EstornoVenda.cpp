@@ -101,22 +101,23 @@ void Reverte(db::Connection& c, const db::Result& v, qint64 numero, const TServi
     c.exec(S("DELETE FROM receber WHERE documento = :pNum"), num);
     // Stock back with its history: the lines not returned, their kits' components, sizes, colours
     // and lots of the lines' own rows.
-    const pos::TBaixaEstoque volta{hoje, s.usuario, numero, QDate()};
-    pos::BaixaEstoqueMovimentos(
+    const pos::TMovimentoEstoque volta{hoje, S(kMotivoEstorno), s.usuario, numero, false};
+    pos::MovimentaEstoque(
         c,
         S("SELECT v.codigo_produto AS codigo, p.nome, p.un, -COALESCE(v.qtd, 0) AS qtd, false AS fora, "
           "v.tipo AS "
           "marca, row_number() OVER (ORDER BY v.pk) AS ordem FROM vendas2 v JOIN produtos p ON p.codigo = "
           "v.codigo_produto WHERE v.numero = :pNum AND COALESCE(v.devolvido, 'N') <> 'S'"),
-        "tipo", S(kMotivoEstorno), volta, num);
-    const pos::TBaixaEstoque voltaKit{hoje, s.usuario, numero, v.date(0, S("emissao")).value_or(hoje)};
-    pos::BaixaEstoqueMovimentos(
+        "tipo", volta, num);
+    pos::TMovimentoEstoque voltaKit{hoje, S(kMotivoEstornoKit), s.usuario, numero, true};
+    voltaKit.ultimaSaidaEm = v.date(0, S("emissao")).value_or(hoje);
+    pos::MovimentaEstoque(
         c,
         S("SELECT kt.codigo_produto AS codigo, p.nome, p.un, -COALESCE(kt.qtd, 0) AS qtd, false AS fora, "
           "v.codigo_produto AS marca, row_number() OVER (ORDER BY v.pk, kt.pk) AS ordem FROM vendas2 v "
           "JOIN vendas2_kit kt ON kt.vendas2_pk = v.pk JOIN produtos p ON p.codigo = kt.codigo_produto "
           "WHERE v.numero = :pNum AND v.tipo = 'K' AND COALESCE(v.devolvido, 'N') <> 'S'"),
-        "codigo_kit", S(kMotivoEstornoKit), voltaKit, num);
+        "codigo_kit", voltaKit, num);
     MoveGradeLoteVenda(c, numero, +1, true);
     c.exec(S("UPDATE vendas6 SET entregue = 'N' WHERE numero = :pNum"), num);
     c.exec(S("UPDATE vendas1 SET lancado = 'N', xml_cancelado = :pXml WHERE numero = :pNum"),

@@ -298,21 +298,24 @@ void Lanca(db::Transaction& tr, db::Connection& c, qint64 numero, const pos::TEn
 
     // Stock and its history: the lines not returned, then the components of their kits, then sizes,
     // colours and lots, each line with its own rows.
-    const pos::TBaixaEstoque baixa{hoje, s.usuario, numero, v.date(0, S("emissao")).value_or(hoje)};
-    pos::BaixaEstoqueMovimentos(
+    pos::TMovimentoEstoque baixa{hoje, S(kMotivoLancamentoManutencao), s.usuario, numero, true};
+    baixa.ultimaSaidaEm = v.date(0, S("emissao")).value_or(hoje);
+    pos::MovimentaEstoque(
         c,
         S("SELECT codigo_produto AS codigo, nome_produto AS nome, un, COALESCE(qtd, 0) AS qtd, false AS "
           "fora, "
           "CAST(NULL AS text) AS marca, row_number() OVER (ORDER BY pk) AS ordem FROM vendas2 WHERE numero = "
           ":pNum AND codigo_produto IS NOT NULL AND COALESCE(devolvido, 'N') <> 'S'"),
-        "tipo", S(kMotivoLancamentoManutencao), baixa, num);
-    pos::BaixaEstoqueMovimentos(
+        "tipo", baixa, num);
+    pos::TMovimentoEstoque baixaKit = baixa;
+    baixaKit.motivo = S(kMotivoKitManutencao);
+    pos::MovimentaEstoque(
         c,
         S("SELECT kt.codigo_produto AS codigo, p.nome, p.un, COALESCE(kt.qtd, 0) AS qtd, false AS fora, "
           "v.codigo_produto AS marca, row_number() OVER (ORDER BY v.pk, kt.pk) AS ordem FROM vendas2 v "
           "JOIN vendas2_kit kt ON kt.vendas2_pk = v.pk JOIN produtos p ON p.codigo = kt.codigo_produto "
           "WHERE v.numero = :pNum AND v.tipo = 'K' AND COALESCE(v.devolvido, 'N') <> 'S'"),
-        "codigo_kit", S(kMotivoKitManutencao), baixa, num);
+        "codigo_kit", baixaKit, num);
     MoveGradeLoteVenda(c, numero, -1, false);
     Etapa(s, "estoque");
 

@@ -10,6 +10,7 @@
 #include "pos/GanchoReimpressaoVenda.h"
 #include "pos/NFCeVenda.h"
 #include "pos/uFrmManutencaoVendas3.h"
+#include "sales/DevolucaoItensTela.h"
 #include "sales/EstornoVenda.h"
 #include "sales/LancamentoManutencao.h"
 #include "sales/OperacoesManutencaoVendas.h"
@@ -78,11 +79,13 @@ void ImprimirLista(TFrmManutencaoVendas& f) {
     s.tipoNegocio = TipoNegocio(m);
     db::Connection& c = f.Conexao();
     s.ImprimirVenda = [&c](qint64 numero) { pos::ReimpressaoVenda().ImprimirVenda(c, numero); };
+    s.ImprimirNFCe = [&c](qint64 numero) { pos::ReimpressaoVenda().ImprimirNFCe(c, numero); };
+    s.ImprimirExtratoSat = [&c](qint64 numero, bool lancado) {
+        pos::ReimpressaoVenda().ImprimirExtratoSat(c, numero, lancado);
+    };
+    s.ImprimirBoletos = [&c](qint64 numero) { pos::ReimpressaoVenda().ImprimirBoletos(c, numero); };
     s.ImprimirVendaOtica = [&c](qint64 numero, int via) {
-        pos::TVendaImpressao v;
-        v.numero = numero;
-        if (!pos::ImpressaoVenda().ImprimirVendaOtica(c, v, via))
-            throw Failure(QStringLiteral("Recibo da ótica não impresso."));
+        pos::ReimpressaoVenda().ImprimirVendaOtica(c, numero, via);
     };
     sales::ImprimirVendaLista(c, f.VendaFocada(), s);
 }
@@ -229,12 +232,19 @@ void PagamentoLista(TFrmManutencaoVendas& f) {
     LimpaCredito(f);
 }
 
+// "Mostrar Preview": the focused sale's page report on screen; nothing without a sale.
+void MostrarPreviewLista(TFrmManutencaoVendas& f) {
+    if (const std::optional<qint64> numero = f.VendaFocada())
+        pos::ReimpressaoVenda().MostrarPreview(f.Conexao(), *numero);
+}
+
 } // namespace
 
 void InstalaOperacoesManutencaoVendas() {
     TOperacoesManutencaoVendas& o = OperacoesManutencaoVendas();
     o.GerarVendaFiscal = GerarVendaFiscalLista;
     o.Imprimir = ImprimirLista;
+    o.MostrarPreview = MostrarPreviewLista;
     o.Lancar = LancarLista;
     o.Estornar = EstornarLista;
     o.Pagamento = PagamentoLista;
@@ -242,6 +252,7 @@ void InstalaOperacoesManutencaoVendas() {
 
 void RegistraTelasManutencaoVendas() {
     InstalaOperacoesManutencaoVendas();
+    InstalaDevolucaoItens();
     RegistraTela(QStringLiteral("LogsExcluesdeVendas1"), FrmLogExclusaoVendas,
                  [](TFrmMenu& m) { return new TFrmLogExclusaoVendas(m.Conexao()); });
     RegistraTela(QStringLiteral("RelatriodeAuditoriaPDV1"), FrmRelatorioPDVAuditoria,

@@ -99,14 +99,20 @@ void GaranteIndicesVendas(db::Connection& c) {
                      {"vendas1_numero_cfe", "vendas1", "numero_cfe"},
                      {"vendas2_numero", "vendas2", "numero"},
                      {"vendas2_nome_produto", "vendas2", "nome_produto varchar_pattern_ops"},
-                     {"vendas6_numero", "vendas6", "numero"},
-                     // the later booking and the reversal read a sale's own rows and what settled it
-                     {"vendas3_numero", "vendas3", "numero"},
+                     {"vendas6_numero", "vendas6", "numero"}});
+    // The return of a sale's lines and its reversal: a sale's installment plan, the lines of a
+    // voucher, a line's refund movement and a line's kit, size/colour and lot rows.
+    criaFaltando(c, {{"vendas3_numero", "vendas3", "numero"},
+                     {"vendas2_codigo_credito_pdv", "vendas2", "codigo_credito_pdv"},
+                     {"caimov1_numero_venda", "caimov1", "numero_venda, numero_venda_produto"},
                      {"vendas2_kit_vendas2_pk", "vendas2_kit", "vendas2_pk"},
-                     {"vendas_grade_numero", "vendas_grade", "numero"},
+                     {"vendas_grade_vendas2_pk", "vendas_grade", "vendas2_pk"},
+                     {"vendas_lote_vendas2_pk", "vendas_lote", "vendas2_pk"}});
+    // The later booking and the reversal of a booked sale read a sale's size/colour and lot rows,
+    // its slips and the cash movements that settled it.
+    criaFaltando(c, {{"vendas_grade_numero", "vendas_grade", "numero"},
                      {"vendas_lote_numero", "vendas_lote", "numero"},
                      {"boletos_numero_venda", "boletos", "numero_venda"},
-                     {"caimov1_numero_venda", "caimov1", "numero_venda"},
                      {"caimov2_documento", "caimov2", "documento"},
                      {"caimov2_lanc_receber", "caimov2", "lanc_receber"}});
 }
