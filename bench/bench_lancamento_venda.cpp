@@ -209,6 +209,38 @@ qint64 Um(db::Connection& c, const QString& sql) {
     return c.exec(sql).integer(0, 0).value_or(-1);
 }
 
+// The statements one booking sends, read from the server's log (the throwaway cluster writes it
+// as server.log in its data folder; a superuser may read it): the booking runs with its session's
+// statements logged, and the log lines it added are counted. -1 where the log cannot be read.
+int ComandosDeUmaVenda(Estacao& e, db::Connection& c, qint64 conta, const QString& pastaBancos) {
+    const QString tamanho = S("SELECT (pg_stat_file('server.log')).size");
+    pos::TVendaTela tela;
+    PreencheVenda(e, conta, pastaBancos, tela);
+    try {
+        const qint64 antes = Um(c, tamanho);
+        e.conexao->exec(S("SET log_statement = 'all'"));
+        const pos::TResultadoLancamento r =
+            pos::LancarVenda(*e.conexao, *e.tabelas, tela, e.bancada->servicos);
+        e.conexao->exec(S("RESET log_statement"));
+        if (r.concluida)
+            e.numeros.push_back(r.numero);
+        else
+            ++e.falhas;
+        const QString log =
+            c.exec(S("SELECT pg_read_file('server.log', :pDe, (pg_stat_file('server.log')).size - :pDe)"),
+                   {{S("pDe"), antes}})
+                .text(0, 0);
+        // `bench_lancamento_venda comandos` shows them.
+        if (QCoreApplication::arguments().contains(S("comandos")))
+            std::printf("%s\n", qPrintable(log));
+        // The RESET is logged too, after the booking.
+        return int(log.count(QRegularExpression(S("LOG:  (statement|execute [^:]*):")))) - 1;
+    } catch (const std::exception&) {
+        e.conexao->exec(S("RESET log_statement"));
+        return -1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +261,7 @@ int main(int argc, char** argv) {
         // One station in a row.
         auto um = NovaEstacao(tdb, c, 1);
         Vende(*um, 10, conta, pastaBancos); // warms the caches; not counted
+        std::printf("statements sent by one booking: %d\n", ComandosDeUmaVenda(*um, c, conta, pastaBancos));
         um->tempos.clear();
         um->segundos = 0;
         Vende(*um, kVendasUmaEstacao, conta, pastaBancos);

@@ -390,9 +390,12 @@ void Connection::connect(const ConnectionSettings& s, int timeoutSeconds) {
     add("application_name", s.applicationName);
     add("client_encoding", QStringLiteral("LATIN1"));
     // Given at connect, these are the session's own defaults: every reconnect restores them and a
-    // caller's RESET returns to them.
-    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c lock_timeout=%1")
-                       .arg(qMax(0, s.lockTimeoutMs)));
+    // caller's RESET returns to them. No JIT: the program's statements are built per run and run
+    // once, and compiling a report's wide expressions took the server longer (seconds on a busy
+    // machine) than running them.
+    add("options",
+        QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c lock_timeout=%1 -c jit=off")
+            .arg(qMax(0, s.lockTimeoutMs)));
     add("connect_timeout", QString::number(timeoutSeconds));
     // A server behind a cut cable answers nothing: without these a statement would wait for the
     // system's TCP timeout (many minutes). Ignored on a local socket.
