@@ -96,17 +96,22 @@ QString passeProprio(const QString& interno) {
 
 // Adds one pass's rows (documento, codigo_cliente, lancamento, nome_cliente, data, valor, meios) to
 // the lines: a document's line is created by its first row that brings money and takes the date
-// of the last.
-void junta(db::Connection& c, const QString& tabela, const QString& linhas, const db::Params& params) {
-    c.exec(
-        QStringLiteral(
-            "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios) "
-            "SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), min(nome_cliente), "
-            "max(data), sum(valor), bit_or(meios) FROM (%2) x WHERE valor <> 0 GROUP BY 1, 2 ON CONFLICT "
-            "(documento, codigo_cliente) DO UPDATE SET total = t.total + excluded.total, meios = t.meios | "
-            "excluded.meios, data = excluded.data")
-            .arg(tabela, linhas),
-        params);
+// of the last. A pass whose rows are one per document (`umaPorDocumento`) is merged as it comes,
+// without grouping its rows first.
+void junta(db::Connection& c, const QString& tabela, const QString& linhas, const db::Params& params,
+           bool umaPorDocumento = false) {
+    const QString selecao =
+        umaPorDocumento
+            ? QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), lancamento, "
+                             "nome_cliente, data, valor, meios FROM (%1) x WHERE valor <> 0")
+            : QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), "
+                             "min(nome_cliente), max(data), sum(valor), bit_or(meios) FROM (%1) x WHERE "
+                             "valor <> 0 GROUP BY 1, 2");
+    c.exec(QStringLiteral("INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, "
+                          "total, meios) %2 ON CONFLICT (documento, codigo_cliente) DO UPDATE SET total = "
+                          "t.total + excluded.total, meios = t.meios | excluded.meios, data = excluded.data")
+               .arg(tabela, selecao.arg(linhas)),
+           params);
 }
 
 // Card installments (`vendas4`) or post-dated cheques (`vendas5`) of booked sales falling due in
@@ -181,7 +186,7 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
                 .arg(kRecebidas, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
                      vendas.sql, algumMeio(QStringLiteral("v")))),
-        janela + vendas.params);
+        janela + vendas.params, true);
     feito();
     junta(c, tabela, vencimentosVendas(QStringLiteral("vendas4"), QStringLiteral("cartao"), kBitCartao, true),
           params);
