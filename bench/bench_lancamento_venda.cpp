@@ -210,18 +210,20 @@ qint64 Um(db::Connection& c, const QString& sql) {
 }
 
 // The statements one booking sends, read from the server's log (the throwaway cluster writes it
-// as server.log in its data folder; a superuser may read it): the booking runs with its session's
-// statements logged, and the log lines it added are counted. -1 where the log cannot be read.
+// as server.log in its data folder; a superuser may read it): the booking runs with the duration of
+// each of its session's statements logged, and the statements it added are counted (each one's
+// parse, bind and execute are logged apart). -1 where the log cannot be read.
+// `bench_lancamento_venda comandos` shows them with their server times.
 int ComandosDeUmaVenda(Estacao& e, db::Connection& c, qint64 conta, const QString& pastaBancos) {
     const QString tamanho = S("SELECT (pg_stat_file('server.log')).size");
     pos::TVendaTela tela;
     PreencheVenda(e, conta, pastaBancos, tela);
     try {
         const qint64 antes = Um(c, tamanho);
-        e.conexao->exec(S("SET log_statement = 'all'"));
+        e.conexao->exec(S("SET log_min_duration_statement = 0"));
         const pos::TResultadoLancamento r =
             pos::LancarVenda(*e.conexao, *e.tabelas, tela, e.bancada->servicos);
-        e.conexao->exec(S("RESET log_statement"));
+        e.conexao->exec(S("RESET log_min_duration_statement"));
         if (r.concluida)
             e.numeros.push_back(r.numero);
         else
@@ -230,13 +232,14 @@ int ComandosDeUmaVenda(Estacao& e, db::Connection& c, qint64 conta, const QStrin
             c.exec(S("SELECT pg_read_file('server.log', :pDe, (pg_stat_file('server.log')).size - :pDe)"),
                    {{S("pDe"), antes}})
                 .text(0, 0);
-        // `bench_lancamento_venda comandos` shows them.
         if (QCoreApplication::arguments().contains(S("comandos")))
-            std::printf("%s\n", qPrintable(log));
+            for (const QString& l : log.split(u'\n'))
+                if (l.contains(S("duration:")))
+                    std::printf("%s\n", qPrintable(l.section(S("LOG:  "), 1).left(160)));
         // The RESET is logged too, after the booking.
-        return int(log.count(QRegularExpression(S("LOG:  (statement|execute [^:]*):")))) - 1;
+        return int(log.count(QRegularExpression(S("duration: [0-9.]+ ms  (statement|execute [^:]*):")))) - 1;
     } catch (const std::exception&) {
-        e.conexao->exec(S("RESET log_statement"));
+        e.conexao->exec(S("RESET log_min_duration_statement"));
         return -1;
     }
 }
