@@ -96,22 +96,29 @@ QString passeProprio(const QString& interno) {
 
 // Adds one pass's rows (documento, codigo_cliente, lancamento, nome_cliente, data, valor, meios) to
 // the lines: a document's line is created by its first row that brings money and takes the date
-// of the last. A pass whose rows are one per document (`umaPorDocumento`) is merged as it comes,
-// without grouping its rows first.
+// of the last. The first pass (`primeiro`), into the empty table with one row per document, is
+// written as it comes: nothing to group and nothing to merge with.
 void junta(db::Connection& c, const QString& tabela, const QString& linhas, const db::Params& params,
-           bool umaPorDocumento = false) {
-    const QString selecao =
-        umaPorDocumento
-            ? QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), lancamento, "
-                             "nome_cliente, data, valor, meios FROM (%1) x WHERE valor <> 0")
-            : QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), "
-                             "min(nome_cliente), max(data), sum(valor), bit_or(meios) FROM (%1) x WHERE "
-                             "valor <> 0 GROUP BY 1, 2");
-    c.exec(QStringLiteral("INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, "
-                          "total, meios) %2 ON CONFLICT (documento, codigo_cliente) DO UPDATE SET total = "
-                          "t.total + excluded.total, meios = t.meios | excluded.meios, data = excluded.data")
-               .arg(tabela, selecao.arg(linhas)),
-           params);
+           bool primeiro = false) {
+    const QString colunas = QStringLiteral(
+        "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios) ");
+    if (primeiro) {
+        c.exec(colunas.arg(tabela) +
+                   QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), lancamento, "
+                                  "nome_cliente, data, valor, meios FROM (%1) x WHERE valor <> 0")
+                       .arg(linhas),
+               params);
+        return;
+    }
+    c.exec(
+        colunas.arg(tabela) +
+            QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), "
+                           "min(nome_cliente), max(data), sum(valor), bit_or(meios) FROM (%1) x WHERE "
+                           "valor <> 0 GROUP BY 1, 2 ON CONFLICT (documento, codigo_cliente) DO UPDATE SET "
+                           "total = t.total + excluded.total, meios = t.meios | excluded.meios, data = "
+                           "excluded.data")
+                .arg(linhas),
+        params);
 }
 
 // Card installments (`vendas4`) or post-dated cheques (`vendas5`) of booked sales falling due in
