@@ -5,6 +5,7 @@
 #include <optional>
 
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -34,6 +35,12 @@ protected:
     void terminaTela(int linha);
     // A further code box that shows the search hint while it has the focus.
     void mostraDica(QLineEdit* codigo);
+    // The code box over another table than the customers' (an account: "contas", its name column,
+    // the lookup's title and captions), with the caption over the name and the empty name.
+    void usaTabelaCodigo(const QString& tabela, const QString& titulo, const QString& colunaNome,
+                         const QStringList& titulos, const QString& rotulo, const QString& nomeVazio);
+    // A screen that asks for no code: the code row is hidden.
+    void semCodigo();
     // The customer's code, or "Codigo Não Informado !" and the focus back on it.
     std::optional<qint64> cliente();
 
@@ -42,4 +49,6 @@ protected:
 
 private:
     QList<QLineEdit*> dicas_;
+    QLabel* rotuloCodigo_ = nullptr;
+    QLabel* rotuloNome_ = nullptr;
 };

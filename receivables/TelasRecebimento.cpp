@@ -1,13 +1,16 @@
 #include "receivables/TelasRecebimento.h"
 
 #include "receivables/UClienteSpcaXML.h"
+#include "receivables/uFrmBaixaCheque.h"
 #include "receivables/uFrmFicharioParcelas.h"
 #include "receivables/uFrmRecebimentoConta.h"
+#include "receivables/uFrmRelatorioCheque.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
 #include "receivables/uFrmRelatorioContasAReceberRecebidasPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
+#include "receivables/uFrmRelatorioVendasChequesPre.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 
@@ -31,6 +34,13 @@ void RegistraTelasRecebimento() {
     RegistraTela(QStringLiteral("RelatrioDeContasAReceber1"), FrmRelatorioContasAReceber, [](TFrmMenu& m) {
         return new TFrmRelatorioContasAReceber(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
     });
+    RegistraTela(QStringLiteral("BaixadeCheques1"), FrmBaixaCheque, [](TFrmMenu& m) {
+        return new TFrmBaixaCheque(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("RelatoriodeCheques1"), FrmRelatorioCheque,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCheque(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriosdeChequepr1"), FrmRelatorioPeriodoChequePre,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPeriodoChequePre(nullptr, &m.Conexao()); });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)
