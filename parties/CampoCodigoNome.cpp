@@ -84,7 +84,7 @@ void TCampoCodigoNome::PropertiesButtonClick() {
     p.TabelaPesquisa.Nome = tabela_;
     p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
     p.TabelaPesquisa.ColunaPesquisa = colunaNome_;
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, ") + tulvar::db::identifier(colunaNome_)};
+    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, ") + colunaNome_};
     if (!titulos_.isEmpty())
         p.GridPesquisa.DescricaoColunas = titulos_;
     if (!p.Execute())
