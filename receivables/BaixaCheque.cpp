@@ -1,5 +1,7 @@
 #include "receivables/BaixaCheque.h"
 
+#include "pos/ChequesVenda.h"
+
 #include <QStringList>
 
 namespace tulvar::receivables {
@@ -7,35 +9,12 @@ namespace tulvar::receivables {
 namespace {
 
 // The cheque, holder, customer and clearing columns, the same in the three sources and in the
-// work table.
-const char* const kColunasCheque[] = {"vencimento",
-                                      "valor",
-                                      "comp",
-                                      "numero_banco",
-                                      "agencia",
-                                      "nome_banco",
-                                      "c1",
-                                      "numero_conta",
-                                      "c2",
-                                      "numero_cheque",
-                                      "serie",
-                                      "c3",
-                                      "titular",
-                                      "nome_cliente",
-                                      "cpf_cnpj_titular",
-                                      "telefone_titular",
-                                      "data_baixa",
-                                      "cpf_cnpj_cliente",
-                                      "telefone_cliente",
-                                      "celular_cliente",
-                                      "celular_titular",
-                                      "obs",
-                                      "baixa"};
-
+// work table: the due date and value, the registration data and the clearing state.
 QString ListaColunas() {
-    QStringList l;
-    for (const char* k : kColunasCheque)
-        l << QLatin1String(k);
+    QStringList l{QStringLiteral("vencimento"), QStringLiteral("valor")};
+    for (int i = 0; i < pos::kNColunasRegistroCheque; ++i)
+        l << QLatin1String(pos::kColunasRegistroCheque[i]);
+    l << QStringLiteral("data_baixa") << QStringLiteral("baixa");
     return l.join(QStringLiteral(", "));
 }
 
