@@ -11,10 +11,12 @@
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/ConstrutoresCheques.h"
 #include "tests/support/ConstrutoresRelatorios.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -456,6 +458,49 @@ private Q_SLOTS:
         vaiPara(*w, S("111V"));
         QVERIFY(!w->alterar->isEnabled());
         QVERIFY(!w->excluir->isEnabled());
+    }
+
+    // The search window over the sales' cheques: the number chosen shows the rows of every origin
+    // gathered with it.
+    void pesquisa() {
+        auto w = abre();
+        periodo(*w, "01/03/2026", "10/03/2026");
+        QString titulo;
+        QVERIFY(test::NaPesquisa(
+            false, [&] { w->Pesquisar->click(); },
+            [&](TFrmPesquisaComum& j) {
+                titulo = j.windowTitle();
+                FrmPesquisaAvancada->CampoPesquisa->setCurrentIndex(0); // "Nº Cheque"
+                QTest::keyClicks(j.ChavePesquisa, S("111"));
+                FrmPesquisaAvancada->ChavePesquisaPropertiesButtonClick();
+                j.confirmar->click();
+            }));
+        QCOMPARE(titulo, S("Pesquisa De Cheque"));
+        const QStringList achados = linhas(*w);
+        QCOMPARE(QSet<QString>(achados.begin(), achados.end()), (QSet<QString>{S("111V"), S("111C")}));
+        QCOMPARE(achados.size(), 2);
+    }
+
+    // Registering and altering write the cheque and its work copy together: a failing copy
+    // leaves the register and the work table as they were.
+    void cadastroFalha() {
+        CriaTabelaCheques(c(), tabela);
+        CarregaPeriodoCheques(c(), tabela, QDate(2026, 3, 1), QDate(2026, 3, 10));
+        const QStringList antes = trabalho();
+        c().execBatch(
+            S("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado'; END "
+              "$$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE INSERT ON ") +
+            tabela + S(" FOR EACH ROW EXECUTE FUNCTION recusa();"));
+        const DadosCheque dados{
+            {S("vencimento"), QDate(2026, 3, 9)}, {S("valor"), test::dec("5.00")}, {S("numero_cheque"), 999}};
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 GravaChequeCadastrado(c(), tabela, dados, std::nullopt, std::nullopt));
+        QCOMPARE(c().exec(S("SELECT count(*) FROM cheque")).text(0, 0), S("2"));
+        const qint64 pk = pkTrabalho(S("O"), 300);
+        QVERIFY_THROWS_EXCEPTION(db::Error, GravaChequeCadastrado(c(), tabela, dados, 1, pk));
+        QCOMPARE(c().exec(S("SELECT numero_cheque FROM cheque WHERE pk = 1")).text(0, 0), S("300"));
+        QCOMPARE(trabalho(), antes);
+        QVERIFY(!c().inTransaction());
     }
 
     // Closing drops the work table; reopening gathers again from the sources, which hold the
