@@ -21,35 +21,11 @@ QString S(const char* t) {
 const char* const kMotivoVenda = "Venda De Produtos";
 const char* const kMotivoKit = "Venda De Produtos, baixa produto kit";
 
-// The stock of every product the movements `m` name taken at once, and a history row per movement.
-// `m` is a query with the columns codigo, nome, un, qtd, fora (already out of stock: only its
-// last sale dated), marca (the value of `colunaMarca`) and ordem (the order of the history rows).
-// Under the rows' locks the final stock is what this statement left; each row's new quantity is
-// that plus what the movements after it took, so a product on several lines chains its rows
-// without a gap, whatever other stations sold before.
+// The booking's movements of stock, stamped with the sale's day, user and coupon.
 void BaixaProdutos(TContextoLancamento& k, const QString& movimentos, const char* colunaMarca,
-                   const char* motivo, db::Params p) {
-    p.append({S("pData"), k.hoje});
-    p.append({S("pMotivo"), S(motivo)});
-    p.append({S("pUsuario"), k.venda.usuario});
-    p.append({S("pCupom"), k.numero});
-    // A code without its product has no stock to keep and no history to hang from: the join
-    // with the changed rows leaves it out.
-    k.c.exec(
-        S("WITH m AS (") + movimentos +
-            S("), s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, "
-              "bool_or(NOT fora) AS tira FROM m GROUP BY codigo), "
-              "u AS (UPDATE produtos p SET estoque = CASE WHEN s.tira THEN COALESCE(p.estoque, 0) - s.qtd "
-              "ELSE p.estoque END, ultima_saida = :pData FROM s WHERE p.codigo = s.codigo "
-              "RETURNING p.codigo, COALESCE(p.estoque, 0) AS estoque) "
-              "INSERT INTO produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
-              "motivo, nome_usuario, cupom, ") +
-            QLatin1String(colunaMarca) +
-            S(") SELECT codigo, nome, un, :pData, nova + qtd, nova, :pMotivo, :pUsuario, :pCupom, marca "
-              "FROM (SELECT m.*, u.estoque + COALESCE(SUM(CASE WHEN m.fora THEN 0 ELSE m.qtd END) OVER "
-              "(PARTITION BY m.codigo ORDER BY m.ordem ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), "
-              "0) AS nova FROM m JOIN u ON u.codigo = m.codigo) h ORDER BY ordem"),
-        p);
+                   const char* motivo, const db::Params& p) {
+    MovimentaEstoque(k.c, movimentos, colunaMarca,
+                     TMovimentoEstoque{k.hoje, S(motivo), k.venda.usuario, k.numero, true}, p);
 }
 
 // The first open consignment line of the product lent to this customer, marked returned whole.
@@ -63,6 +39,33 @@ void DevolveCondicional(TContextoLancamento& k, qint64 codigo) {
 }
 
 } // namespace
+
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p) {
+    p.append({S("pData"), e.data});
+    p.append({S("pMotivo"), e.motivo});
+    p.append({S("pUsuario"), e.usuario});
+    p.append({S("pCupom"), e.cupom});
+    p.append({S("pSaida"), e.ultimaSaida});
+    // A code without its product has no stock to keep and no history to hang from: the join
+    // with the changed rows leaves it out.
+    c.exec(
+        S("WITH m AS (") + movimentos +
+            S("), s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, "
+              "bool_or(NOT fora) AS tira FROM m GROUP BY codigo), "
+              "u AS (UPDATE produtos p SET estoque = CASE WHEN s.tira THEN COALESCE(p.estoque, 0) - s.qtd "
+              "ELSE p.estoque END, ultima_saida = CASE WHEN :pSaida THEN :pData ELSE p.ultima_saida END "
+              "FROM s WHERE p.codigo = s.codigo "
+              "RETURNING p.codigo, COALESCE(p.estoque, 0) AS estoque) "
+              "INSERT INTO produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
+              "motivo, nome_usuario, cupom, ") +
+            QLatin1String(colunaMarca) +
+            S(") SELECT codigo, nome, un, :pData, nova + qtd, nova, :pMotivo, :pUsuario, :pCupom, marca "
+              "FROM (SELECT m.*, u.estoque + COALESCE(SUM(CASE WHEN m.fora THEN 0 ELSE m.qtd END) OVER "
+              "(PARTITION BY m.codigo ORDER BY m.ordem ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), "
+              "0) AS nova FROM m JOIN u ON u.codigo = m.codigo) h ORDER BY ordem"),
+        p);
+}
 
 TCreditoVenda CreditoDaVenda(const TVendaTela& v) {
     TCreditoVenda r;

@@ -38,6 +38,22 @@ void CreditoCabecalho(TContextoLancamento& k);
 // The customer's last purchase, salesperson and points, and the store credit; refused when the
 // credit the payment counted was spent by another sale meanwhile.
 void EfeitoClienteCredito(TContextoLancamento& k);
+// Stock moved for the products the movements name, all at once, with one history row per
+// movement (`produtos_estoque`). `movimentos` is a query with the columns codigo, nome, un, qtd
+// (taken out of stock; a negative quantity puts it back), fora (already out of stock: its
+// history row only), marca (the value of `colunaMarca`) and ordem (the order of the history
+// rows). The product rows must be locked already. Under those locks the final stock is what this
+// statement left; each row's new quantity is that plus what the movements after it took, so a
+// product on several movements chains its rows without a gap, whatever other stations did before.
+struct TMovimentoEstoque {
+    QDate data;
+    QString motivo, usuario;
+    QVariant cupom;          // null: none
+    bool ultimaSaida = true; // the products' last sale becomes `data`
+};
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p = {});
+
 // Stock and its history for the lines, kit components, sizes and colours and lots; the
 // consignment line returned.
 void EfeitoEstoque(TContextoLancamento& k);

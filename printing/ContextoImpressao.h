@@ -37,6 +37,7 @@ struct TAmbienteImpressao {
     QString sat_mostrar_preview;
     bool SAT_IMPRIMIR_RESUMO = false;
     int CASAS_DECIMAIS = 2; // decimals of the unit prices on the fiscal coupon
+    QString nfce_gerados;   // folder of the NFC-e XML files
     // The pharmacy programme's voucher file.
     QString arquivoComprovanteFP;
     // The page reports' company block: the emitter columns of the station's `parametros_nota` row

@@ -1,7 +1,10 @@
 #include "printing/DespachoImpressao.h"
 
+#include "platform/report/Render.h"
 #include "platform/ui/Prompt.h"
 #include "pos/GanchoImpressaoVenda.h"
+#include "printing/ReimpressaoVenda.h"
+#include "printing/RelatorioVenda.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QHash>
@@ -308,9 +311,19 @@ void ConcluirImpressaoVenda(db::Connection& c, const TAmbienteImpressao& ambient
     d.LimpaCpfCnpj();
 }
 
-void ImprimirVendaOtica(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& servicos,
-                        qint64 numero, pos::TTelaImpressao* tela, int via) {
-    TDespacho d{TCopiaImpressao::TelaVenda, c, ambiente, servicos, tela};
+void MostrarPreviewVenda(db::Connection& c, const TAmbienteImpressao& ambiente, qint64 numero, QWidget* pai) {
+    TServicosImpressao nenhum;
+    TDespacho d{TCopiaImpressao::ManutencaoVendas, c, ambiente, nenhum, nullptr};
+    d.Abre(numero);
+    d.k.Clientes = LeClienteImpresso(c, d.venda.codigo_cliente);
+    report::Report r =
+        RelatorioVenda(d.k, d.venda.tipo == QLatin1String("V") ? TModeloVenda::Vista : TModeloVenda::Prazo);
+    report::preview(r, pai);
+}
+
+void ImprimirVendaOtica(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpressao& ambiente,
+                        TServicosImpressao& servicos, qint64 numero, pos::TTelaImpressao* tela, int via) {
+    TDespacho d{copia, c, ambiente, servicos, tela};
     d.Abre(numero);
     d.k.Clientes = LeClienteImpresso(c, d.venda.codigo_cliente);
     servicos.ImprimirVendaOtica(d.k, via);

@@ -39,8 +39,8 @@ void ConcluirImpressaoVenda(db::Connection& c, const TAmbienteImpressao& ambient
                             TServicosImpressao& servicos, qint64 numero, pos::TTelaImpressao* tela);
 
 // The optical shop's receipt of a booked order, copy `via`, with the same settings and working
-// values as the dispatch's. Errors reach the caller.
-void ImprimirVendaOtica(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& servicos,
-                        qint64 numero, pos::TTelaImpressao* tela, int via);
+// values as the dispatch's, for the screen that prints it. Errors reach the caller.
+void ImprimirVendaOtica(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpressao& ambiente,
+                        TServicosImpressao& servicos, qint64 numero, pos::TTelaImpressao* tela, int via);
 
 } // namespace tulvar::printing

@@ -3,6 +3,7 @@
 #include "platform/print/RawPrinter.h"
 #include "shell/funcoes_campos.h"
 #include "shell/funcoes_impressoras.h"
+#include "shell/funcoes_texto.h"
 
 namespace tulvar::printing {
 
@@ -22,8 +23,17 @@ QByteArray EscCorte() {
     return QByteArray("\x1B\x6D", 2);
 }
 
+QByteArray EscCorteTotal() {
+    return QByteArray("\x1B\x77", 2);
+}
+
 void ImprimeBruto(const QString& trocaPara, const QString& titulo, bool cortaAposErro,
                   const std::function<void(TPapelBruto&)>& linhas) {
+    ImprimeDocumentoBruto(trocaPara, titulo, EscCorte(), cortaAposErro, linhas);
+}
+
+void ImprimeDocumentoBruto(const QString& trocaPara, const QString& titulo, const QByteArray& fim,
+                           bool fimAposErro, const std::function<void(TPapelBruto&)>& linhas) {
     ImprimirNaImpressora(trocaPara, [&] {
         print::RawPrinter p; // the default printer when the job opens
         p.openDoc(titulo);
@@ -31,9 +41,10 @@ void ImprimeBruto(const QString& trocaPara, const QString& titulo, bool cortaApo
         try {
             linhas(papel);
         } catch (...) {
-            if (cortaAposErro) {
+            if (fimAposErro) {
                 try {
-                    papel.bytes(EscCorte());
+                    if (!fim.isEmpty())
+                        papel.bytes(fim);
                     p.closeDoc();
                 } catch (...) {
                     // The first error is the one to report.
@@ -41,7 +52,8 @@ void ImprimeBruto(const QString& trocaPara, const QString& titulo, bool cortaApo
             }
             throw;
         }
-        papel.bytes(EscCorte());
+        if (!fim.isEmpty())
+            papel.bytes(fim);
         p.closeDoc();
     });
 }
@@ -76,6 +88,35 @@ QStringList TextoPromissoria(const TConfigSistema& empresa, bool acentos) {
         QStringLiteral("valores acima mencionados, nos respectivos"),
         t("vencimentos em moeda corrente deste país sob", "vencimentos em moeda corrente deste pais sob"),
         t("as penas cabíveis pela lei vigente.", "as penas cabiveis pela lei vigente.")};
+}
+
+bool EnderecoNoRecibo(db::Connection& c, int estacao) {
+    const db::Result r =
+        c.exec(QStringLiteral("SELECT extrato_cliente FROM parametros_caixa WHERE estacao = :pEst"),
+               {{QStringLiteral("pEst"), estacao}});
+    return !r.isEmpty() && r.text(0, 0) == QLatin1String("I");
+}
+
+void CabecalhoEmpresa(TPapelBruto& p, const TConfigSistema& e, int largura, int regraInicial, bool brancos) {
+    p.linha(Replicate(QStringLiteral("-"), regraInicial));
+    if (brancos)
+        p.branco();
+    p.linha(TextoAoCentro(e.NomeEmpresa, largura));
+    p.linha(TextoAoCentro(e.DadosAdicionais.EndEmpresa, largura));
+    p.linha(TextoAoCentro(e.DadosAdicionais.TelefoneEmpresa, largura));
+    if (brancos)
+        p.branco();
+}
+
+void AssinaturaPromissoria(TPapelBruto& p, const TVendaImpressa& v, const QString& cpf, int largura,
+                           int brancos) {
+    p.linha(LinhaCampos({TCampoLinha::T(QStringLiteral("Total ----------------->  ")),
+                         TCampoLinha::R(Dinheiro(v.total), 14, true)}));
+    p.brancos(brancos);
+    p.linha(TextoAoCentro(Replicate(QStringLiteral("-"), 38), largura));
+    p.linha(Space(5) + QStringLiteral("ASSINATURA"));
+    p.linha(Space(5) + v.nome_cliente);
+    p.linha(Space(5) + QStringLiteral("CPF: ") + cpf);
 }
 
 } // namespace tulvar::printing

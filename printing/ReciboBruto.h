@@ -33,8 +33,9 @@ private:
     print::RawPrinter& p_;
 };
 
-QByteArray EscReset(); // ESC @
-QByteArray EscCorte(); // ESC m
+QByteArray EscReset();      // ESC @
+QByteArray EscCorte();      // ESC m
+QByteArray EscCorteTotal(); // ESC w
 
 // Runs a raw receipt: `trocaPara` (when not empty) is the program's default printer while it
 // prints, and the one before comes back on every path. The job is titled for the copy. The cut
@@ -42,6 +43,10 @@ QByteArray EscCorte(); // ESC m
 // ends the job. Errors reach the caller; a printer that cannot be opened is one.
 void ImprimeBruto(const QString& trocaPara, const QString& titulo, bool cortaAposErro,
                   const std::function<void(TPapelBruto&)>& linhas);
+// The same with `fim` in place of the cut (empty: nothing after the lines); on an error the job is
+// still ended, with `fim` when `fimAposErro`.
+void ImprimeDocumentoBruto(const QString& trocaPara, const QString& titulo, const QByteArray& fim,
+                           bool fimAposErro, const std::function<void(TPapelBruto&)>& linhas);
 
 // "Desconto.....: " and its amount: the caption and R14 of the amount.
 QString LinhaPagamento(const QString& rotulo, const Decimal& valor);
@@ -52,5 +57,15 @@ QString LinhaParcela(int k, const TParcelaImpressa& p, const QDate& hoje);
 // The six lines of the promissory note's text; with `acentos` in their accented Portuguese, for
 // the printers that print it.
 QStringList TextoPromissoria(const TConfigSistema& empresa, bool acentos = false);
+
+// The station's cash settings' switch of the customer's address block (`extrato_cliente` "I").
+bool EnderecoNoRecibo(db::Connection& c, int estacao);
+// The company block: `regraInicial` dashes, the name, address and telephone centred in `largura`,
+// with a blank before and after when `brancos`.
+void CabecalhoEmpresa(TPapelBruto& p, const TConfigSistema& e, int largura, int regraInicial, bool brancos);
+// The signature block of the promissory note, from its total on: the total, `brancos` blanks, the
+// line to sign on, the customer's name as stored and `cpf`.
+void AssinaturaPromissoria(TPapelBruto& p, const TVendaImpressa& v, const QString& cpf, int largura,
+                           int brancos);
 
 } // namespace tulvar::printing

@@ -22,27 +22,9 @@ QString D(int n) {
     return Replicate(QStringLiteral("-"), n);
 }
 
-// The station's cash settings' switch of the customer's address block.
-bool ImprimeEndereco(db::Connection& c, int estacao) {
-    const db::Result r = c.exec(S("SELECT extrato_cliente FROM parametros_caixa WHERE estacao = :pEst"),
-                                {{S("pEst"), estacao}});
-    return !r.isEmpty() && r.text(0, 0) == QLatin1String("I");
-}
-
 bool ProgramaPontosAtivo(db::Connection& c) {
     const db::Result r = c.exec(S("SELECT ativo FROM programa_pontos LIMIT 1"));
     return !r.isEmpty() && r.text(0, 0) == QLatin1String("S");
-}
-
-void Empresa(TPapelBruto& p, const TConfigSistema& e, int largura, int regraInicial, bool brancos) {
-    p.linha(D(regraInicial));
-    if (brancos)
-        p.branco();
-    p.linha(TextoAoCentro(e.NomeEmpresa, largura));
-    p.linha(TextoAoCentro(e.DadosAdicionais.EndEmpresa, largura));
-    p.linha(TextoAoCentro(e.DadosAdicionais.TelefoneEmpresa, largura));
-    if (brancos)
-        p.branco();
 }
 
 void Endereco(TPapelBruto& p, const TClienteImpresso& k, int largura) {
@@ -103,22 +85,11 @@ void Mensagens(TPapelBruto& p, const TParametros& param, int quantas) {
     }
 }
 
-// The signature block of the promissory note, from its total on.
-void Assinatura(TPapelBruto& p, const TContextoImpressao& k, const QString& cpf, int largura, int brancos) {
-    const TVendaImpressa& v = *k.venda;
-    p.linha(LinhaCampos({C::T(S("Total ----------------->  ")), C::R(Dinheiro(v.total), 14, true)}));
-    p.brancos(brancos);
-    p.linha(TextoAoCentro(D(38), largura));
-    p.linha(Space(5) + S("ASSINATURA"));
-    p.linha(Space(5) + v.nome_cliente);
-    p.linha(Space(5) + S("CPF: ") + cpf);
-}
-
 void ValeTroca(TPapelBruto& p, const TContextoImpressao& k, int largura, int regraInicial, int salto) {
     const TVendaImpressa& v = *k.venda;
     p.bytes(EscCorte());
     p.bytes(EscReset());
-    Empresa(p, k.ambiente->empresa, largura, regraInicial, true);
+    CabecalhoEmpresa(p, k.ambiente->empresa, largura, regraInicial, true);
     p.linha(TextoAoCentro(S("VALE TROCA"), largura));
     p.linha(LinhaCampos({C::L(S("Documento: ") + v.documento, 15, true), C::T(S(" - ")),
                          C::R(Data(v.emissao) + S(" ") + Hora(v.hora), 20)}));
@@ -194,7 +165,7 @@ void Blocos48(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
         p.bytes(QByteArray("\x1B\x21\x01", 3));
     else if (porta.startsWith(QLatin1String("03")))
         p.bytes(QByteArray("\x1B\x21\x09", 3));
-    Empresa(p, e, kLargura, 46, true);
+    CabecalhoEmpresa(p, e, kLargura, 46, true);
     const bool vista = v.tipo == QLatin1String("V");
     p.linha(TextoAoCentro(S("VENDA A ") + (vista ? S("VISTA") : S("PRAZO")), kLargura));
     p.branco();
@@ -254,7 +225,7 @@ void Blocos48(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
                                  : c.exec(S("SELECT cpf FROM clientes WHERE codigo = :pCod"),
                                           {{S("pCod"), v.codigo_cliente.toLongLong()}})
                                        .text(0, 0);
-        Assinatura(p, k, cpf, kLargura, tela ? 1 : 2);
+        AssinaturaPromissoria(p, v, cpf, kLargura, tela ? 1 : 2);
     }
     const int salto = int(param.integer(S("numero_linhas_pular")).value_or(0));
     if (!tela) {
@@ -298,7 +269,7 @@ void Blocos40(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
     const TConfigSistema& e = k.ambiente->empresa;
     db::Connection& c = *k.conexao;
     p.bytes(EscReset());
-    Empresa(p, e, L, L, false);
+    CabecalhoEmpresa(p, e, L, L, false);
     const bool vista = v.tipo == QLatin1String("V");
     p.linha(TextoAoCentro(S("VENDA A ") + (vista ? S("VISTA") : S("PRAZO")), L));
     p.linha(TextoAoCentro(S("Sem Valor Fiscal"), L));
@@ -358,7 +329,7 @@ void Blocos40(TPapelBruto& p, const TContextoImpressao& k, bool endereco) {
         p.linha(D(L));
         Parcelas(p, v);
         p.linha(D(L));
-        Assinatura(p, k, LeClienteImpresso(c, v.codigo_cliente).cpf, L, 2);
+        AssinaturaPromissoria(p, v, LeClienteImpresso(c, v.codigo_cliente).cpf, L, 2);
     }
     p.linha(D(L));
     p.branco();
@@ -375,13 +346,13 @@ void ImprimeReciboEscPos(const TContextoImpressao& k) {
     const QString troca = param.flag(S("seta_impressora_padrao")).value_or(false)
                               ? param.text(S("outra_impressora"))
                               : QString();
-    const bool endereco = ImprimeEndereco(*k.conexao, k.ambiente->estacao);
+    const bool endereco = EnderecoNoRecibo(*k.conexao, k.ambiente->estacao);
     ImprimeBruto(troca, TituloImpressao(k.copia), k.copia == TCopiaImpressao::TelaVenda,
                  [&](TPapelBruto& p) { Blocos48(p, k, endereco); });
 }
 
 void ImprimeRecibo40Colunas(const TContextoImpressao& k) {
-    const bool endereco = ImprimeEndereco(*k.conexao, k.ambiente->estacao);
+    const bool endereco = EnderecoNoRecibo(*k.conexao, k.ambiente->estacao);
     ImprimeBruto(k.Param->text(S("outra_impressora")), TituloImpressao(k.copia), true,
                  [&](TPapelBruto& p) { Blocos40(p, k, endereco); });
 }

@@ -415,7 +415,10 @@ report::Report ModeloRelatorioVenda(TModeloVenda m, TCopiaImpressao copia) {
 }
 
 report::Report RelatorioVenda(const TContextoImpressao& k) {
-    const TModeloVenda m = ModeloVenda(k);
+    return RelatorioVenda(k, ModeloVenda(k));
+}
+
+report::Report RelatorioVenda(const TContextoImpressao& k, TModeloVenda m) {
     const bool tela = k.copia == TCopiaImpressao::TelaVenda;
     const bool prazo = VendaAPrazo(k);
     const TVendaImpressa& v = *k.venda;

@@ -33,6 +33,8 @@ report::Report ModeloRelatorioVenda(TModeloVenda modelo, TCopiaImpressao copia);
 // the hidden elements of a cash sale on the sale screen. It reads the installments and the payment
 // view of a credit sale on `k.conexao`; the customer is `k.Clientes`.
 report::Report RelatorioVenda(const TContextoImpressao& k);
+// The same on the template given (the sales list's preview never takes the half page).
+report::Report RelatorioVenda(const TContextoImpressao& k, TModeloVenda modelo);
 
 // One copy of printer codes "01"/"03": asks "Deseja Imprimir Na Jato de Tinta/Laser ?"; Yes runs
 // the page report through the output dialog, No prints the 48-column text receipt.

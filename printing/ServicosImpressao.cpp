@@ -2,8 +2,11 @@
 
 #include "platform/core/Failure.h"
 #include "printing/CupomFiscal.h"
+#include "printing/EtiquetaEntrega.h"
+#include "printing/ExtrasPedido.h"
 #include "printing/ReciboEscPos.h"
 #include "printing/ReciboMatricial.h"
+#include "printing/ReciboOtica.h"
 #include "printing/ReciboTexto.h"
 #include "printing/RelatorioVenda.h"
 
@@ -21,6 +24,10 @@ void TExtratoSat::ImprimirExtrato(const QByteArray&) {
 
 void TExtratoSat::ImprimirExtratoResumido(const QByteArray&) {
     ImpressaoIndisponivel(QStringLiteral("O extrato resumido do SAT"));
+}
+
+void TExtratoSat::ImprimirExtratoCancelamento(const QByteArray&, const QByteArray&) {
+    ImpressaoIndisponivel(QStringLiteral("O extrato de cancelamento do SAT"));
 }
 
 TServicosImpressao::~TServicosImpressao() = default;
@@ -44,24 +51,24 @@ TCupomFiscal TServicosImpressao::ImprimirCupomFiscal(const TContextoImpressao& k
     return ImprimeCupomFiscal(k);
 }
 
-void TServicosImpressao::ImprimirVendaOtica(const TContextoImpressao&, int) {
-    ImpressaoIndisponivel(QStringLiteral("O recibo da ótica"));
+void TServicosImpressao::ImprimirVendaOtica(const TContextoImpressao& k, int via) {
+    ImprimeVendaOtica(k, via);
 }
 
-void TServicosImpressao::ImprimirComprovanteFarmacia(const TContextoImpressao&) {
-    ImpressaoIndisponivel(QStringLiteral("O comprovante da farmácia popular"));
+void TServicosImpressao::ImprimirComprovanteFarmacia(const TContextoImpressao& k) {
+    ImprimeComprovanteFarmacia(k);
 }
 
-void TServicosImpressao::ImprimirChamada(const TContextoImpressao&) {
-    ImpressaoIndisponivel(QStringLiteral("A senha de chamada"));
+void TServicosImpressao::ImprimirChamada(const TContextoImpressao& k) {
+    ImprimeChamada(k);
 }
 
-void TServicosImpressao::ImprimirRomaneio(const TContextoImpressao&) {
-    ImpressaoIndisponivel(QStringLiteral("O romaneio"));
+void TServicosImpressao::ImprimirRomaneio(const TContextoImpressao& k) {
+    ImprimeRomaneio(k);
 }
 
-void TServicosImpressao::ImprimirEtiqueta(const TContextoImpressao&) {
-    ImpressaoIndisponivel(QStringLiteral("A etiqueta de entrega"));
+void TServicosImpressao::ImprimirEtiqueta(const TContextoImpressao& k) {
+    ImprimeEtiqueta(k);
 }
 
 TExtratoSat& TServicosImpressao::ExtratoSat() {
@@ -70,11 +77,19 @@ TExtratoSat& TServicosImpressao::ExtratoSat() {
     return *extrato_;
 }
 
-void TServicosImpressao::ImprimirFPNaoFiscal(const TContextoImpressao&) {
-    ImpressaoIndisponivel(QStringLiteral("O comprovante não fiscal da farmácia popular"));
+void TServicosImpressao::ImprimirFPNaoFiscal(const TContextoImpressao& k) {
+    ImprimeFPNaoFiscal(k);
 }
 
 void TServicosImpressao::ImprimirBoletos(const TContextoImpressao&) {
+    ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
+}
+
+void TServicosImpressao::ImprimirDanfeNFCe(const QByteArray&) {
+    ImpressaoIndisponivel(QStringLiteral("O DANFE da NFC-e"));
+}
+
+void TServicosImpressao::ImprimirBoletosReceber(const db::Result&) {
     ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
 }
 

@@ -36,6 +36,8 @@ public:
     // The CF-e stored with the sale.
     virtual void ImprimirExtrato(const QByteArray& cfe);
     virtual void ImprimirExtratoResumido(const QByteArray& cfe);
+    // The extract of the cancellation `cancelamento` of the CF-e `cfe`.
+    virtual void ImprimirExtratoCancelamento(const QByteArray& cfe, const QByteArray& cancelamento);
 };
 
 class TServicosImpressao {
@@ -60,6 +62,10 @@ public:
     virtual TExtratoSat& ExtratoSat();
     virtual void ImprimirFPNaoFiscal(const TContextoImpressao& k);
     virtual void ImprimirBoletos(const TContextoImpressao& k);
+    // The DANFE of the one NFC-e whose authorised XML is `xml`, taken as stored.
+    virtual void ImprimirDanfeNFCe(const QByteArray& xml);
+    // The boletos of these receivables (`receber` rows with their `numero_parcela`), all at once.
+    virtual void ImprimirBoletosReceber(const db::Result& receber);
 
 private:
     std::optional<TExtratoSat> extrato_;

@@ -3,6 +3,7 @@
 #include "pos/GanchoImpressaoVenda.h"
 #include "pos/GanchoReimpressaoVenda.h"
 #include "printing/DespachoImpressao.h"
+#include "printing/ReimpressaoVenda.h"
 #include "shell/ComprovanteFarmaciaPopular.h"
 #include "shell/uFrmMenu.h"
 
@@ -25,8 +26,8 @@ public:
         printing::ConcluirImpressaoVenda(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela);
     }
     bool ImprimirVendaOtica(db::Connection& c, const pos::TVendaImpressao& venda, int via) override {
-        // The optical receipt's own work prints it; until then it fails, and the booking says so.
-        printing::ImprimirVendaOtica(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela, via);
+        printing::ImprimirVendaOtica(TCopiaImpressao::TelaVenda, c, AmbienteAtual(), ServicosImpressao(),
+                                     venda.numero, venda.tela, via);
         return true;
     }
 };
@@ -36,6 +37,22 @@ public:
     void ImprimirVenda(db::Connection& c, qint64 numero) override {
         printing::ImprimirVenda(TCopiaImpressao::ManutencaoVendas, c, AmbienteAtual(), ServicosImpressao(),
                                 numero);
+    }
+    void ImprimirVendaOtica(db::Connection& c, qint64 numero, int via) override {
+        printing::ImprimirVendaOtica(TCopiaImpressao::ManutencaoVendas, c, AmbienteAtual(),
+                                     ServicosImpressao(), numero, nullptr, via);
+    }
+    void ImprimirNFCe(db::Connection& c, qint64 numero) override {
+        ImprimirNFCeVenda(c, AmbienteAtual(), ServicosImpressao(), numero);
+    }
+    void ImprimirExtratoSat(db::Connection& c, qint64 numero, bool lancado) override {
+        ImprimirExtratoSatVenda(c, AmbienteAtual(), ServicosImpressao(), numero, lancado);
+    }
+    void ImprimirBoletos(db::Connection& c, qint64 numero) override {
+        ImprimirBoletosVenda(c, ServicosImpressao(), numero);
+    }
+    void MostrarPreview(db::Connection& c, qint64 numero) override {
+        MostrarPreviewVenda(c, AmbienteAtual(), numero);
     }
 };
 
@@ -60,6 +77,7 @@ TAmbienteImpressao AmbienteAtual() {
     a.empresa = FrmMenu->ConfigSistema;
     const TParametros& nfe = FrmMenu->ParametrosNFE;
     a.sat_impressora_padrao = nfe.text(QStringLiteral("sat_impressora_padrao"));
+    a.nfce_gerados = nfe.text(QStringLiteral("nfce_gerados"));
     a.sat_mostrar_preview = nfe.text(QStringLiteral("sat_mostrar_preview"));
     a.SAT_IMPRIMIR_RESUMO = nfe.flag(QStringLiteral("sat_imprimir_resumo")).value_or(false);
     a.CASAS_DECIMAIS = int(nfe.integer(QStringLiteral("casas_decimais")).value_or(2));

@@ -60,6 +60,9 @@ TVendaImpressa LeVendaImpressa(db::Connection& c, qint64 numero) {
     v.nome_vendedor = t("nome_vendedor");
     v.codigo_cliente = t("codigo_cliente");
     v.nome_cliente = t("nome_cliente");
+    if (!h.isNull(0, S("cpf_cnpj_cliente")))
+        v.cpf_cnpj_cliente = t("cpf_cnpj_cliente");
+    v.numero_protocolo = h.integer(0, S("numero_protocolo"));
     v.codigo_mecanico = t("codigo_mecanico");
     v.nome_mecanico = t("nome_mecanico");
     v.emissao = h.date(0, S("emissao")).value_or(QDate());

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 // A booked sale as its receipts print it: the rows the booking wrote (`vendas1` to `vendas6`) by the
 // sale's number. For a fiscal coupon they are read inside the booking's still-open transaction,
 // on the booking's connection.
@@ -35,6 +37,8 @@ struct TVendaImpressa {
     QString np, tipo, boleto, descricao_outros, tipo_cartao_credito, xml_transmitido;
     QString documento; // as the integer column reads
     QString codigo_vendedor, nome_vendedor, codigo_cliente, nome_cliente;
+    std::optional<QString> cpf_cnpj_cliente; // typed at the sale; none when null
+    std::optional<qint64> numero_protocolo;
     QString codigo_mecanico, nome_mecanico; // empty or 0 without a mechanic
     QDate emissao;
     QTime hora;

@@ -38,6 +38,18 @@ db::Params ParametrosValorAtual(const parties::ParametrosJuros& j, const QDate& 
             {QStringLiteral("pRound"), CasasValorAtual(j)}};
 }
 
+QString CondicaoEstadoCidade(const QString& estado, const QString& cidade, db::Params& p) {
+    if (estado.trimmed().isEmpty())
+        return {};
+    QString sql = QStringLiteral(" AND c.nome_estado = :pUf");
+    p.append({QStringLiteral("pUf"), estado.trimmed()});
+    if (!cidade.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND c.nome_cidade = :pCidade");
+        p.append({QStringLiteral("pCidade"), cidade.trimmed()});
+    }
+    return sql;
+}
+
 QString OrdemDasContas(OrdemContas ordem) {
     switch (ordem) {
     case OrdemContas::Vencimento:
@@ -91,14 +103,7 @@ db::Result ConsultaContasReceber(db::Connection& c, const FiltroContasReceber& f
         else if (f.selecao == SelecaoReceitas::Desativas)
             sql += QStringLiteral(" AND rf.ativo = 'N'");
     }
-    if (!f.estado.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND c.nome_estado = :pUf");
-        p.append({QStringLiteral("pUf"), f.estado.trimmed()});
-        if (!f.cidade.trimmed().isEmpty()) {
-            sql += QStringLiteral(" AND c.nome_cidade = :pCidade");
-            p.append({QStringLiteral("pCidade"), f.cidade.trimmed()});
-        }
-    }
+    sql += CondicaoEstadoCidade(f.estado, f.cidade, p);
     sql += OrdemDasContas(f.ordem);
     return c.exec(sql, p);
 }

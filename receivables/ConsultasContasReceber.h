@@ -49,6 +49,10 @@ QString ExpressaoValorAtual();
 // The parameters of that expression.
 db::Params ParametrosValorAtual(const parties::ParametrosJuros& j, const QDate& hoje);
 
+// " AND c.nome_estado = :pUf" and then, with a city, " AND c.nome_cidade = :pCidade", for the
+// customers `c`; nothing without a state (the city counts only with it).
+QString CondicaoEstadoCidade(const QString& estado, const QString& cidade, db::Params& p);
+
 // The ORDER BY of an ordering.
 QString OrdemDasContas(OrdemContas ordem);
 

@@ -4,11 +4,14 @@
 #include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 
 using namespace tulvar;
@@ -20,10 +23,28 @@ TJanelaRelatorioReceber::TJanelaRelatorioReceber(const QString& caption, QWidget
     campoCodigo = new TCampoCodigoNome(QStringLiteral("codigo"), QStringLiteral("nome"), this);
     campoCodigo->setConexao(&this->conexao());
     campoCodigo->setTabela(QStringLiteral("clientes"), QStringLiteral("Pesquisa De Clientes"));
-    grade->addWidget(new QLabel(QStringLiteral("Código"), this), 0, 0);
-    grade->addWidget(new QLabel(QStringLiteral("Cliente"), this), 0, 1);
+    rotuloCodigo_ = new QLabel(QStringLiteral("Código"), this);
+    rotuloNome_ = new QLabel(QStringLiteral("Cliente"), this);
+    grade->addWidget(rotuloCodigo_, 0, 0);
+    grade->addWidget(rotuloNome_, 0, 1);
     grade->addWidget(campoCodigo, 1, 0, 1, 4);
     mostraDica(campoCodigo->codigo);
+}
+
+void TJanelaRelatorioReceber::usaTabelaCodigo(const QString& tabela, const QString& titulo,
+                                              const QString& colunaNome, const QStringList& titulos,
+                                              const QString& rotulo, const QString& nomeVazio) {
+    campoCodigo->setTabela(tabela, titulo);
+    campoCodigo->setColunaNome(colunaNome, titulos);
+    campoCodigo->setNomeVazio(nomeVazio);
+    rotuloNome_->setText(rotulo);
+}
+
+void TJanelaRelatorioReceber::semCodigo() {
+    for (QWidget* w : {static_cast<QWidget*>(rotuloCodigo_), static_cast<QWidget*>(rotuloNome_),
+                       static_cast<QWidget*>(campoCodigo)})
+        w->hide();
+    dicas_.removeAll(campoCodigo->codigo);
 }
 
 void TJanelaRelatorioReceber::mostraDica(QLineEdit* codigo) {
@@ -44,6 +65,23 @@ void TJanelaRelatorioReceber::terminaTela(int linha) {
     move(0, 0);
 }
 
+QButtonGroup* TJanelaRelatorioReceber::opcoes(QGroupBox* caixa, const QStringList& itens, int colunas) {
+    auto* g = new QButtonGroup(this);
+    auto* l = new QGridLayout(caixa);
+    for (int i = 0; i < itens.size(); ++i) {
+        auto* b = new QRadioButton(itens[i], caixa);
+        g->addButton(b, i);
+        l->addWidget(b, i / colunas, i % colunas);
+    }
+    g->button(0)->setChecked(true);
+    return g;
+}
+
+QString TJanelaRelatorioReceber::textoPeriodo() const {
+    return QStringLiteral("Período De: ") + de->text().trimmed() + QStringLiteral("   Até: ") +
+           ate->text().trimmed();
+}
+
 std::optional<qint64> TJanelaRelatorioReceber::cliente() {
     if (campoCodigo->vazio()) {
         Alerta(QStringLiteral("Codigo Não Informado !"));
@@ -55,7 +93,8 @@ std::optional<qint64> TJanelaRelatorioReceber::cliente() {
 
 void TJanelaRelatorioReceber::showEvent(QShowEvent* e) {
     TJanelaRelatorio::showEvent(e);
-    campoCodigo->codigo->setFocus();
+    if (campoCodigo->isVisibleTo(this))
+        campoCodigo->codigo->setFocus();
 }
 
 bool TJanelaRelatorioReceber::eventFilter(QObject* o, QEvent* e) {

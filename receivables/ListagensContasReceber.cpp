@@ -150,16 +150,33 @@ Layout LayoutDe(ListagemContas tipo) {
 
 } // namespace
 
-bool ImprimirListagemContas(TextPrinter& printer, ListagemContas tipo, const CabecalhoContas& cab,
-                            const db::Result& tabela) {
-    const Layout l = LayoutDe(tipo);
+parties::CabecalhoListagem BannerContas(const CabecalhoContas& cab, int ultimaLinha) {
     parties::CabecalhoListagem banner;
     banner.NomeEmpresa = cab.NomeEmpresa;
     banner.Titulo = cab.Titulo;
     banner.Subtitulos = {cab.TextoPeriodo};
     banner.Larga = true;
-    banner.UltimaLinhaDaPagina = kUltimaLinhaContas;
-    parties::TListagemMatricial listagem(printer, banner);
+    banner.UltimaLinhaDaPagina = ultimaLinha;
+    return banner;
+}
+
+bool AntesDaLinhaContas(parties::TListagemMatricial& listagem, bool grupoNovo, int ultimaLinha) {
+    TextPrinter& printer = listagem.Impressora();
+    // A new page brings the banner, whose closing blank line stands before the group header
+    // that every page repeats.
+    const bool topo = printer.currentLine() > ultimaLinha || printer.currentLine() == 1;
+    listagem.ImprimirCabecalhoRelatorio();
+    if (topo)
+        return true;
+    if (grupoNovo)
+        printer.newLine();
+    return grupoNovo;
+}
+
+bool ImprimirListagemContas(TextPrinter& printer, ListagemContas tipo, const CabecalhoContas& cab,
+                            const db::Result& tabela) {
+    const Layout l = LayoutDe(tipo);
+    parties::TListagemMatricial listagem(printer, BannerContas(cab, kUltimaLinhaContas));
     const QString campo = QLatin1String(l.campoGrupo);
 
     if (!listagem.BeginDoc())
@@ -167,14 +184,7 @@ bool ImprimirListagemContas(TextPrinter& printer, ListagemContas tipo, const Cab
     bool cabecalhoGrupo = true;
     Decimal subtotal, total;
     for (int i = 0; i < tabela.rows(); ++i) {
-        // A new page brings the banner, whose closing blank line stands before the group header
-        // that every page repeats.
-        const bool topo = printer.currentLine() > kUltimaLinhaContas || printer.currentLine() == 1;
-        listagem.ImprimirCabecalhoRelatorio();
-        if (topo)
-            cabecalhoGrupo = true;
-        else if (cabecalhoGrupo)
-            printer.newLine();
+        cabecalhoGrupo = AntesDaLinhaContas(listagem, cabecalhoGrupo, kUltimaLinhaContas);
         if (cabecalhoGrupo) {
             l.cabecalhoGrupo(printer, tabela, i);
             cabecalhoGrupo = false;

@@ -4,6 +4,7 @@
 // with the district. They walk the report's rows in their order and print the installment's own
 // value, with a subtotal per group, the total and the listing frame's signature line.
 
+#include "parties/ListagemMatricial.h"
 #include "platform/db/Connection.h"
 #include "platform/print/TextPrinter.h"
 
@@ -22,6 +23,15 @@ struct CabecalhoContas {
 
 // The page is fed before a row once the current line passes this one.
 inline constexpr int kUltimaLinhaContas = 56;
+
+// The banner of the receivables listings: company and caption, the period, in normal size and
+// bold, the lines under it condensed; the page fed before a row past `ultimaLinha`.
+parties::CabecalhoListagem BannerContas(const CabecalhoContas& cab, int ultimaLinha);
+
+// Before each row: the page fed and the banner at the top of a page. True when the group's
+// heading is due: at the top of every page (after the banner's blank line), or when `grupoNovo`
+// (after a blank line of its own).
+bool AntesDaLinhaContas(parties::TListagemMatricial& listagem, bool grupoNovo, int ultimaLinha);
 
 // The whole listing as one job on `printer`, which the caller has set up and named. `tabela`
 // holds the rows of the report's main query. False when the user gave up in the print dialog:

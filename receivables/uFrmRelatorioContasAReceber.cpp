@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/sheet/Show.h"
 #include "platform/ui/Guard.h"
+#include "receivables/ListaCidades.h"
 #include "receivables/ListagensContasReceber.h"
 #include "receivables/PlanilhaContasReceber.h"
 #include "receivables/RelatoriosContasReceber.h"
@@ -24,29 +25,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStatusBar>
 
 using namespace tulvar;
 using namespace tulvar::receivables;
 
 TFrmRelatorioContasAReceber* FrmRelatorioContasAReceber = nullptr;
-
-namespace {
-
-QButtonGroup* Opcoes(QWidget* dono, QGroupBox* caixa, const QStringList& itens, int colunas) {
-    auto* g = new QButtonGroup(dono);
-    auto* l = new QGridLayout(caixa);
-    for (int i = 0; i < itens.size(); ++i) {
-        auto* b = new QRadioButton(itens[i], caixa);
-        g->addButton(b, i);
-        l->addWidget(b, i / colunas, i % colunas);
-    }
-    g->button(0)->setChecked(true);
-    return g;
-}
-
-} // namespace
 
 TFrmRelatorioContasAReceber::TFrmRelatorioContasAReceber(QWidget* parent, db::Connection* conexao,
                                                          int estacao)
@@ -74,7 +58,7 @@ TFrmRelatorioContasAReceber::TFrmRelatorioContasAReceber(QWidget* parent, db::Co
 
     auto* caixaOrdem = new QGroupBox(QStringLiteral("Ordenar Por ?"), this);
     caixaOrdem->setObjectName(QStringLiteral("ordenar_por"));
-    ordenar_por = Opcoes(this, caixaOrdem,
+    ordenar_por = opcoes(caixaOrdem,
                          {QStringLiteral("Vencimento"), QStringLiteral("Cliente"), QStringLiteral("Bairro"),
                           QStringLiteral("Vendedor")},
                          2);
@@ -88,7 +72,7 @@ TFrmRelatorioContasAReceber::TFrmRelatorioContasAReceber(QWidget* parent, db::Co
     auto* lr = new QGridLayout(grupoReceitas);
     auto* caixaSelecao = new QGroupBox(QStringLiteral("Selecionar.."), grupoReceitas);
     caixaSelecao->setObjectName(QStringLiteral("selecionar"));
-    selecionar = Opcoes(this, caixaSelecao,
+    selecionar = opcoes(caixaSelecao,
                         {QStringLiteral("Todas"), QStringLiteral("Ativas"), QStringLiteral("Desativas")}, 3);
     lr->addWidget(caixaSelecao, 0, 0, 1, 2);
     lr->addWidget(new QLabel(QStringLiteral("Departamento"), grupoReceitas), 1, 0);
@@ -151,19 +135,8 @@ void TFrmRelatorioContasAReceber::vencidasClick() {
 }
 
 void TFrmRelatorioContasAReceber::estadoExit() {
-    cidade->clear();
-    if (estado->currentText().trimmed().isEmpty()) {
-        cidade->setEnabled(false);
-        return;
-    }
-    const db::Result r =
-        conexao().exec(QStringLiteral("select nome_cidade from cidades where sigla_estado = :pUF"),
-                       {{QStringLiteral("pUF"), estado->currentText().trimmed()}});
-    cidade->addItem(QString());
-    for (int i = 0; i < r.rows(); ++i)
-        cidade->addItem(r.text(i, 0));
-    cidade->setEnabled(true);
-    cidade->setFocus();
+    if (PreencheCidades(conexao(), estado->currentText(), cidade))
+        cidade->setFocus();
 }
 
 bool TFrmRelatorioContasAReceber::eventFilter(QObject* o, QEvent* e) {
@@ -185,11 +158,6 @@ FiltroContasReceber TFrmRelatorioContasAReceber::filtro() const {
     f.cidade = cidade->isEnabled() ? cidade->currentText() : QString();
     f.ordem = OrdemContas(ordenar_por->checkedId());
     return f;
-}
-
-QString TFrmRelatorioContasAReceber::textoPeriodo() const {
-    return QStringLiteral("Período De: ") + de->text().trimmed() + QStringLiteral("   Até: ") +
-           ate->text().trimmed();
 }
 
 void TFrmRelatorioContasAReceber::confirmarClick() {

@@ -54,7 +54,6 @@ protected:
 
 private:
     void vencidasClick();
-    QString textoPeriodo() const;
     int estacao_;
 };
 

@@ -45,7 +45,7 @@ struct TPlano {
     std::optional<TNovaParcela> novaParcela;
     QList<QPair<qint64, Decimal>> novosValores; // receivable, its new value
     QList<qint64> excluidas;
-    QList<TParcelaReceber> fechadas; // closed at what was partly paid
+    QList<qint64> fechadas; // closed at what was partly paid
     Decimal credito;
     Decimal variacaoTotal;
 };
@@ -131,35 +131,13 @@ TPlano Planeja(const TSituacaoServicoEntregue& s, const QDate& hoje) {
     }
     Decimal x = pago - novo;
     p.texto += kOperacao;
-    for (const TParcelaReceber& r : abertas) {
-        if (x <= Decimal())
-            break;
-        if (r.valor > x) {
-            p.texto += QStringLiteral("ARRUMA O VALOR DA PARCELA A RECEBER. Nº LANCAMENTO = ") +
-                       QString::number(r.lancamento) + QStringLiteral(" VALOR ANTIGO = ") + Valor(r.valor) +
-                       QStringLiteral(" VALOR NOVO = ") + Valor(r.valor - x) + kCrLf;
-            p.novosValores << qMakePair(r.lancamento, r.valor - x);
-            x = Decimal();
-            continue;
-        }
-        x -= r.valor;
-        if (s.emissao == hoje)
-            p.variacaoTotal -= r.valor;
-        if (r.valor_t_parc <= Decimal()) {
-            p.texto +=
-                QString::fromUtf8("DELETA A PARCELA POIS ELA NÃO FOI RECEBIDA E O VALOR TOTAL É MENOR QUE A "
-                                  "PARCELA. Nº LANCAMENTO = ") +
-                QString::number(r.lancamento) + QStringLiteral(" VALOR = ") + Valor(r.valor) + kCrLf;
-            p.excluidas << r.lancamento;
-        } else {
-            p.texto +=
-                QString::fromUtf8("ARRUMA O VALOR DA PARCELA COM UM RECEBIMENTO PARCIAL, JOGANDO O VALOR "
-                                  "PARCIAL NO VALOR REAL E RECEBENDO ESSA PARCELA. Nº LANCAMENTO = ") +
-                QString::number(r.lancamento) + QStringLiteral(" VALOR ANTIGO = ") + Valor(r.valor) +
-                QStringLiteral(" VALOR NOVO = ") + Valor(r.valor_t_parc) + kCrLf;
-            p.fechadas << r;
-        }
-    }
+    QList<TParcelaReceber> restantes = abertas;
+    TBaixaParcelas b;
+    x = BaixaParcelasAbertas(restantes, x, s.emissao == hoje, b, p.texto);
+    p.novosValores << b.novosValores;
+    p.excluidas << b.excluidas;
+    p.fechadas << b.fechadas;
+    p.variacaoTotal += b.variacaoTotal;
     const Decimal cartao = s.cartaoRecebimentos;
     if (x > Decimal() && x <= cartao) {
         p.credito = x;
@@ -178,19 +156,10 @@ TPlano Planeja(const TSituacaoServicoEntregue& s, const QDate& hoje) {
 
 TCaimov1 MovimentoDevolucao(const TSituacaoServicoEntregue& s, const TContextoServicoEntregue& k,
                             const Decimal& valor) {
-    TCaimov1 m;
-    m.estacao = k.estacao;
-    m.data = k.hoje;
-    m.operacao = OperacaoCaixa::Devolucao;
-    m.dinheiro = valor;
-    m.total = valor;
-    m.cheque_bom = Decimal();
-    m.cheque_pre = Decimal();
-    m.historico = QStringLiteral("REFERENTE AO TROCO DA VENDA: ") + QString::number(s.numero);
-    m.codigo_cliente = s.codigo_cliente;
-    m.nome_cliente = s.nome_cliente;
-    m.numero_venda = s.numero;
-    return m;
+    return MovimentoDevolucaoVenda(k.estacao, k.hoje, s.numero, valor,
+                                   QStringLiteral("REFERENTE AO TROCO DA VENDA: ") +
+                                       QString::number(s.numero),
+                                   s.codigo_cliente, s.nome_cliente);
 }
 
 // The refund's account, once the dialog confirmed it.
@@ -280,17 +249,7 @@ void Aplica(db::Connection& c, const TSituacaoServicoEntregue& s, const TContext
                      {QStringLiteral("pVenc"), n.vencimento},
                      {QStringLiteral("pLanc"), lanc}});
     }
-    for (const auto& [lanc, valor] : p.novosValores)
-        Executa(c, QStringLiteral("update receber set valor = :pValor where lancamento = :pLanc"),
-                {{QStringLiteral("pValor"), V(valor)}, {QStringLiteral("pLanc"), lanc}});
-    for (qint64 lanc : p.excluidas)
-        Executa(c, QStringLiteral("delete from receber where lancamento = :pLanc"),
-                {{QStringLiteral("pLanc"), lanc}});
-    for (const TParcelaReceber& r : p.fechadas)
-        Executa(c,
-                QStringLiteral("update receber set valor = valor_t_parc, valor_recebido = valor_t_parc, "
-                               "recebido = 'S', data_recebimento = data_parc where lancamento = :pLanc"),
-                {{QStringLiteral("pLanc"), r.lancamento}});
+    GravaBaixaParcelas(c, TBaixaParcelas{p.novosValores, p.excluidas, p.fechadas, Decimal()});
     if (p.credito > Decimal()) {
         if (s.codigo_cliente)
             Executa(c,
@@ -340,6 +299,72 @@ void Aplica(db::Connection& c, const TSituacaoServicoEntregue& s, const TContext
 }
 
 } // namespace
+
+TCaimov1 MovimentoDevolucaoVenda(int estacao, const QDate& hoje, qint64 numero, const Decimal& valor,
+                                 const QString& historico, const std::optional<qint64>& codigoCliente,
+                                 const QString& nomeCliente) {
+    TCaimov1 m;
+    m.estacao = estacao;
+    m.data = hoje;
+    m.operacao = OperacaoCaixa::Devolucao;
+    m.dinheiro = valor;
+    m.total = valor;
+    m.cheque_bom = Decimal();
+    m.cheque_pre = Decimal();
+    m.historico = historico;
+    m.codigo_cliente = codigoCliente;
+    m.nome_cliente = nomeCliente;
+    m.numero_venda = numero;
+    return m;
+}
+
+Decimal BaixaParcelasAbertas(QList<TParcelaReceber>& abertas, Decimal x, bool emitidaHoje, TBaixaParcelas& b,
+                             QString& texto) {
+    while (x > Decimal() && !abertas.isEmpty()) {
+        TParcelaReceber r = abertas.takeFirst();
+        if (r.valor > x) {
+            texto += QStringLiteral("ARRUMA O VALOR DA PARCELA A RECEBER. Nº LANCAMENTO = ") +
+                     QString::number(r.lancamento) + QStringLiteral(" VALOR ANTIGO = ") + Valor(r.valor) +
+                     QStringLiteral(" VALOR NOVO = ") + Valor(r.valor - x) + kCrLf;
+            b.novosValores << qMakePair(r.lancamento, r.valor - x);
+            r.valor -= x;
+            abertas.prepend(r);
+            return Decimal();
+        }
+        x -= r.valor;
+        if (emitidaHoje)
+            b.variacaoTotal -= r.valor;
+        if (r.valor_t_parc <= Decimal()) {
+            texto +=
+                QString::fromUtf8("DELETA A PARCELA POIS ELA NÃO FOI RECEBIDA E O VALOR TOTAL É MENOR QUE A "
+                                  "PARCELA. Nº LANCAMENTO = ") +
+                QString::number(r.lancamento) + QStringLiteral(" VALOR = ") + Valor(r.valor) + kCrLf;
+            b.excluidas << r.lancamento;
+        } else {
+            texto +=
+                QString::fromUtf8("ARRUMA O VALOR DA PARCELA COM UM RECEBIMENTO PARCIAL, JOGANDO O VALOR "
+                                  "PARCIAL NO VALOR REAL E RECEBENDO ESSA PARCELA. Nº LANCAMENTO = ") +
+                QString::number(r.lancamento) + QStringLiteral(" VALOR ANTIGO = ") + Valor(r.valor) +
+                QStringLiteral(" VALOR NOVO = ") + Valor(r.valor_t_parc) + kCrLf;
+            b.fechadas << r.lancamento;
+        }
+    }
+    return x;
+}
+
+void GravaBaixaParcelas(db::Connection& c, const TBaixaParcelas& b) {
+    for (const auto& [lanc, valor] : b.novosValores)
+        Executa(c, QStringLiteral("update receber set valor = :pValor where lancamento = :pLanc"),
+                {{QStringLiteral("pValor"), V(valor)}, {QStringLiteral("pLanc"), lanc}});
+    for (qint64 lanc : b.excluidas)
+        Executa(c, QStringLiteral("delete from receber where lancamento = :pLanc"),
+                {{QStringLiteral("pLanc"), lanc}});
+    for (qint64 lanc : b.fechadas)
+        Executa(c,
+                QStringLiteral("update receber set valor = valor_t_parc, valor_recebido = valor_t_parc, "
+                               "recebido = 'S', data_recebimento = data_parc where lancamento = :pLanc"),
+                {{QStringLiteral("pLanc"), lanc}});
+}
 
 Decimal TSituacaoServicoEntregue::aberto() const {
     Decimal d;

@@ -28,6 +28,26 @@ struct TParcelaReceber {
     bool operator==(const TParcelaReceber&) const = default;
 };
 
+// A refund to the sale's customer, in money, as the refund dialog starts it.
+TCaimov1 MovimentoDevolucaoVenda(int estacao, const QDate& hoje, qint64 numero, const Decimal& valor,
+                                 const QString& historico, const std::optional<qint64>& codigoCliente,
+                                 const QString& nomeCliente);
+
+// What lowering a sale's open installments does to its receivables.
+struct TBaixaParcelas {
+    QList<QPair<qint64, Decimal>> novosValores; // receivable, its new value
+    QList<qint64> excluidas;
+    QList<qint64> fechadas; // closed at what was partly paid
+    Decimal variacaoTotal;  // of the sale's total, when it was issued today
+};
+// Lowers the open installments `abertas`, latest first, by `x` while it lasts, appending each
+// step's account to `texto`; answers what is left of `x`. An installment lowered only in part
+// stays first in `abertas` with its new value; those used up leave it.
+Decimal BaixaParcelasAbertas(QList<TParcelaReceber>& abertas, Decimal x, bool emitidaHoje, TBaixaParcelas& b,
+                             QString& texto);
+// Stores them, inside the caller's transaction.
+void GravaBaixaParcelas(db::Connection& c, const TBaixaParcelas& b);
+
 // Everything the settlement relies on, read for one sale.
 struct TSituacaoServicoEntregue {
     qint64 numero = 0;

@@ -4,6 +4,7 @@
 #include "pos/DocumentosFiscaisTela.h"
 #include "pos/GanchoImpressaoVenda.h"
 #include "pos/GanchoReimpressaoVenda.h"
+#include "sales/DevolucaoItensTela.h"
 #include "sales/OperacoesManutencaoVendas.h"
 #include "sales/ReimpressaoManutencaoVendas.h"
 #include "sales/VendaFiscalPosterior.h"
@@ -67,13 +68,21 @@ void ImprimirLista(TFrmManutencaoVendas& f) {
     s.tipoNegocio = TipoNegocio(m);
     db::Connection& c = f.Conexao();
     s.ImprimirVenda = [&c](qint64 numero) { pos::ReimpressaoVenda().ImprimirVenda(c, numero); };
+    s.ImprimirNFCe = [&c](qint64 numero) { pos::ReimpressaoVenda().ImprimirNFCe(c, numero); };
+    s.ImprimirExtratoSat = [&c](qint64 numero, bool lancado) {
+        pos::ReimpressaoVenda().ImprimirExtratoSat(c, numero, lancado);
+    };
+    s.ImprimirBoletos = [&c](qint64 numero) { pos::ReimpressaoVenda().ImprimirBoletos(c, numero); };
     s.ImprimirVendaOtica = [&c](qint64 numero, int via) {
-        pos::TVendaImpressao v;
-        v.numero = numero;
-        if (!pos::ImpressaoVenda().ImprimirVendaOtica(c, v, via))
-            throw Failure(QStringLiteral("Recibo da ótica não impresso."));
+        pos::ReimpressaoVenda().ImprimirVendaOtica(c, numero, via);
     };
     sales::ImprimirVendaLista(c, f.VendaFocada(), s);
+}
+
+// "Mostrar Preview": the focused sale's page report on screen; nothing without a sale.
+void MostrarPreviewLista(TFrmManutencaoVendas& f) {
+    if (const std::optional<qint64> numero = f.VendaFocada())
+        pos::ReimpressaoVenda().MostrarPreview(f.Conexao(), *numero);
 }
 
 } // namespace
@@ -82,10 +91,12 @@ void InstalaOperacoesManutencaoVendas() {
     TOperacoesManutencaoVendas& o = OperacoesManutencaoVendas();
     o.GerarVendaFiscal = GerarVendaFiscalLista;
     o.Imprimir = ImprimirLista;
+    o.MostrarPreview = MostrarPreviewLista;
 }
 
 void RegistraTelasManutencaoVendas() {
     InstalaOperacoesManutencaoVendas();
+    InstalaDevolucaoItens();
     RegistraTela(QStringLiteral("LogsExcluesdeVendas1"), FrmLogExclusaoVendas,
                  [](TFrmMenu& m) { return new TFrmLogExclusaoVendas(m.Conexao()); });
     RegistraTela(QStringLiteral("RelatriodeAuditoriaPDV1"), FrmRelatorioPDVAuditoria,

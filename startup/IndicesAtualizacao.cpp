@@ -104,6 +104,14 @@ void GaranteIndicesVendas(db::Connection& c) {
                      {"vendas2_numero", "vendas2", "numero"},
                      {"vendas2_nome_produto", "vendas2", "nome_produto varchar_pattern_ops"},
                      {"vendas6_numero", "vendas6", "numero"}});
+    // The return of a sale's lines and its reversal: a sale's installment plan, the lines of a
+    // voucher, a line's refund movement and a line's kit, size/colour and lot rows.
+    criaFaltando(c, {{"vendas3_numero", "vendas3", "numero"},
+                     {"vendas2_codigo_credito_pdv", "vendas2", "codigo_credito_pdv"},
+                     {"caimov1_numero_venda", "caimov1", "numero_venda, numero_venda_produto"},
+                     {"vendas2_kit_vendas2_pk", "vendas2_kit", "vendas2_pk"},
+                     {"vendas_grade_vendas2_pk", "vendas_grade", "vendas2_pk"},
+                     {"vendas_lote_vendas2_pk", "vendas_lote", "vendas2_pk"}});
 }
 
 } // namespace tulvar::startup

@@ -1,11 +1,13 @@
 #include "platform/report/Render.h"
 
+#include "platform/print/PrinterRegistry.h"
 #include "platform/report/OutputDialog.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/TextMeasure.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +15,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace tulvar::report {
@@ -106,6 +109,10 @@ OutputChooser& chooser() {
 }
 PreviewHandler& previewHandler() {
     static PreviewHandler h;
+    return h;
+}
+DirectPrintHandler& directPrintHandler() {
+    static DirectPrintHandler h;
     return h;
 }
 
@@ -262,11 +269,42 @@ void output(const PageDump& pages, const OutputChoice& choice, const QString& ti
 }
 
 void printDirect(Report& report) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw ReportError(QStringLiteral("Nenhuma impressora padrão instalada"));
-    QPrinter printer(info, QPrinter::HighResolution);
-    print(report, printer);
+    printDirect(report, QString());
+}
+
+void printDirect(Report& report, const QString& printerName) {
+    const QString nome = printerName.trimmed();
+    QPrinterInfo info = nome.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nome);
+    const std::optional<print::Printer> programa =
+        nome.isEmpty() ? std::nullopt : print::PrinterRegistry::instance().printer(nome);
+    if (directPrintHandler()) {
+        const QString destino = programa ? programa->name : (info.isNull() ? nome : info.printerName());
+        directPrintHandler()(report.dump(), destino);
+        return;
+    }
+    if (programa && programa->kind == print::SinkKind::CupsQueue)
+        info = QPrinterInfo::printerInfo(programa->target);
+    if (!info.isNull()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        print(report, printer);
+        return;
+    }
+    if (!programa)
+        throw ReportError(nome.isEmpty() ? QStringLiteral("Nenhuma impressora padrão instalada")
+                                         : QStringLiteral("Impressora não encontrada: ") + nome);
+    // A printer of the program that takes bytes: the pages as one PDF document.
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw ReportError(QStringLiteral("Não foi possível preparar a impressão"));
+    const QString arquivo = pasta.filePath(QStringLiteral("impressao.pdf"));
+    writePdf(report, arquivo);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("Não foi possível preparar a impressão"));
+    std::unique_ptr<print::PrintJob> job =
+        print::PrinterRegistry::instance().openJob(programa->name, report.name());
+    job->write(f.readAll());
+    job->finish();
 }
 
 void preview(Report& report, QWidget* parent) {
@@ -299,6 +337,10 @@ OutputChooser setOutputChooser(OutputChooser c) {
 
 PreviewHandler setPreviewHandler(PreviewHandler h) {
     return std::exchange(previewHandler(), std::move(h));
+}
+
+DirectPrintHandler setDirectPrintHandler(DirectPrintHandler h) {
+    return std::exchange(directPrintHandler(), std::move(h));
 }
 
 void output(Report& report, const OutputChoice& choice, QWidget* parent) {

@@ -39,6 +39,11 @@ void writePdf(Report& report, const QString& path);
 void print(Report& report, QPrinter& printer);
 // Straight to the current printer, with no dialog. Throws ReportError when there is none.
 void printDirect(Report& report);
+// Straight to the named printer, with no dialog and no status window: a printer of the system, or
+// one of the program's printers (a queue's pages go to its queue, a file, folder or device gets
+// the pages as a PDF document). Empty: the system's default printer. Throws ReportError when
+// there is no such printer.
+void printDirect(Report& report, const QString& printerName);
 // The preview window "Visualização Da Impressão", maximised; returns when it is closed.
 void preview(Report& report, QWidget* parent = nullptr);
 
@@ -66,6 +71,10 @@ OutputChooser setOutputChooser(OutputChooser chooser);
 // The preview, replaceable the same way (tests look at the pages instead of a window).
 using PreviewHandler = std::function<void(Report&, QWidget*)>;
 PreviewHandler setPreviewHandler(PreviewHandler handler);
+// Printing straight to a printer, replaceable the same way: tests take the laid-out pages and the
+// name of the printer they were meant for.
+using DirectPrintHandler = std::function<void(const PageDump& pages, const QString& printerName)>;
+DirectPrintHandler setDirectPrintHandler(DirectPrintHandler handler);
 
 // Runs the report the way the report screens do: the dialog "Opções De Impressão", then the
 // preview, the printer or the PDF file chosen there. Returns false when the user cancelled.

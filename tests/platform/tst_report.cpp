@@ -2,6 +2,7 @@
 // poppler's tools.
 
 #include "platform/core/Clock.h"
+#include "platform/print/PrinterRegistry.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/OutputDialog.h"
 #include "platform/report/Page.h"
@@ -11,6 +12,7 @@
 #include "tests/support/PdfTools.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -537,7 +539,7 @@ private Q_SLOTS:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
-        print(r, printer);
+        report::print(r, printer);
         const QStringList pages = test::pdfPages(dir.filePath(QStringLiteral("p.pdf")));
         const PageDump d = r.dump();
         QCOMPARE(pages.size(), d.pageCount());
@@ -572,6 +574,36 @@ private Q_SLOTS:
         setOutputChooser([](const Report&, QWidget*) { return std::optional<OutputChoice>(OutputChoice{}); });
         QVERIFY(execute(r));
         QCOMPARE(previews, 1);
+    }
+
+    // Straight to a named printer: through the seam the pages and the printer's name as the
+    // program knows it; without it a printer of the program that takes bytes gets one PDF of the
+    // pages; an unknown name is refused.
+    void printDirectToNamedPrinter() {
+        Sample s;
+        Report r = sampleReport(s);
+        QTemporaryDir dir;
+        const QString papel = dir.filePath(QStringLiteral("etiqueta.prn"));
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("Etiquetas"), print::SinkKind::File, papel});
+        QString nome;
+        int paginas = 0;
+        setDirectPrintHandler([&](const PageDump& d, const QString& impressora) {
+            nome = impressora;
+            paginas = d.pageCount();
+        });
+        printDirect(r, QStringLiteral(" etiquetas "));
+        QCOMPARE(nome, QStringLiteral("Etiquetas"));
+        QCOMPARE(paginas, r.dump().pageCount());
+        setDirectPrintHandler({});
+        printDirect(r, QStringLiteral("Etiquetas"));
+        QFile f(papel);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("%PDF"));
+        const QStringList pages = test::pdfPages(papel);
+        QCOMPARE(pages.size(), r.dump().pageCount());
+        QVERIFY_THROWS_EXCEPTION(ReportError, printDirect(r, QStringLiteral("Nao Existe")));
+        print::PrinterRegistry::instance().removePrinter(QStringLiteral("Etiquetas"));
     }
 
     void outputDialog() {

@@ -144,6 +144,26 @@ inline QVariantMap ParcelaTeste(const QDate& vencimento, const char* valor) {
             {QStringLiteral("valor"), QString::fromLatin1(valor)}};
 }
 
+// One printing's context as the dispatch prepares it, for the layouts and extras called alone.
+struct ContextoTeste {
+    TParametros Param{QStringLiteral("Param")};
+    printing::TVendaImpressa venda;
+    printing::TContextoImpressao k;
+    ContextoTeste(ApoioImpressao& f, qint64 numero,
+                  printing::TCopiaImpressao copia = printing::TCopiaImpressao::TelaVenda) {
+        Param.setSQL(QStringLiteral("SELECT * FROM parametros_venda WHERE estacao = :pEst"),
+                     {{QStringLiteral("pEst"), f.ambiente.estacao}});
+        Param.open(f.c);
+        venda = printing::LeVendaImpressa(f.c, numero);
+        k.copia = copia;
+        k.ambiente = &f.ambiente;
+        k.conexao = &f.c;
+        k.venda = &venda;
+        k.Param = &Param;
+        k.Clientes = printing::LeClienteImpresso(f.c, venda.codigo_cliente);
+    }
+};
+
 using RespostasImpressao = QList<QPair<QString, ui::PromptAnswer>>;
 
 // The fixture with its printers: "Padrao", the program's default printer, and a second printer

@@ -27,6 +27,9 @@ public:
         void ImprimirExtratoResumido(const QByteArray& cfe) override {
             g_.grava(QStringLiteral("resumido"), cfe);
         }
+        void ImprimirExtratoCancelamento(const QByteArray& cfe, const QByteArray& cancelamento) override {
+            g_.grava(QStringLiteral("cancelamento"), cfe + " " + cancelamento);
+        }
 
     private:
         ImpressaoGravada& g_;
@@ -65,6 +68,19 @@ public:
         registra(QStringLiteral("boletos"));
     }
     bool boletosEmTransacao = false; // the boletos were printed inside a transaction
+    // "danfe <xml>".
+    void ImprimirDanfeNFCe(const QByteArray& xml) override {
+        registra(QStringLiteral("danfe ") + QString::fromUtf8(xml));
+    }
+    // "boletos receber <lancamento>/<numero_parcela> ...".
+    void ImprimirBoletosReceber(const db::Result& receber) override {
+        QStringList l;
+        for (int i = 0; i < receber.rows(); ++i)
+            l << receber.text(i, QStringLiteral("lancamento")) + QStringLiteral("/") +
+                     receber.text(i, QStringLiteral("numero_parcela"));
+        registra(
+            (QStringList{QStringLiteral("boletos"), QStringLiteral("receber")} + l).join(QLatin1Char(' ')));
+    }
 
     // "extrato [impressora] preview|direto <cfe>".
     void grava(const QString& nome, const QByteArray& cfe) {

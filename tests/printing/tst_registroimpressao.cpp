@@ -50,9 +50,13 @@ private Q_SLOTS:
             CONFERE(prompts);
         }
         QVERIFY(papel.bytes().contains("CANETA AZUL"));
-        // The optical receipt is not there yet: the booking is told it did not print.
-        QVERIFY_THROWS_EXCEPTION(Failure, pos::ImpressaoVenda().ImprimirVendaOtica(
-                                              f.c, {nullptr, n, QStringLiteral("P"), true}, 1));
+        // The optical receipt of both screens, each with its own job title.
+        papel.clear();
+        QVERIFY(pos::ImpressaoVenda().ImprimirVendaOtica(f.c, {nullptr, n, QStringLiteral("P"), true}, 1));
+        QVERIFY(papel.bytes().contains("OS N\xBA: "));
+        papel.clear();
+        pos::ReimpressaoVenda().ImprimirVendaOtica(f.c, n, 1);
+        QVERIFY(papel.bytes().contains("OS N\xBA: "));
         pos::InstalaImpressaoVenda(nullptr);
         pos::InstalaReimpressaoVenda(nullptr);
     }

@@ -9,17 +9,20 @@
 #include "receivables/TelasRecebimento.h"
 #include "tests/parties/ApoioRelatorios.h"
 #include "tests/shell/JanelaTeste.h"
+#include "tests/support/EscolhaImpressoraTexto.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace tulvar::test {
 
@@ -68,19 +71,81 @@ inline SaidaExtrato confirmaExtrato(TJanelaExtratoCliente& w, bool matricial) {
     return s;
 }
 
-// The menu item, triggered in the main window, opened the screen (its global) inside it at the top
-// left; empty when it did, or what went wrong.
-template <class Janela> QString abrePeloMenu(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+// What one run of a report screen did: the page report run (its name and `pObs`) or the
+// listing's bytes, and what went wrong with the prompts and the print dialog.
+struct SaidaRelatorio {
+    QString relatorio;
+    QByteArray listagem;
+    QString problemas;
+};
+
+// "&Confirmar" clicked with the matrix question answered (none expected when `matricial` is
+// empty) and a listing's print dialog, which must carry the screen's caption, answered with the
+// paper's printer or Cancel.
+template <class Janela>
+SaidaRelatorio confirmaRelatorio(Janela& w, std::optional<bool> matricial, bool cancela = false) {
+    SaidaRelatorio s;
+    PaperFile papel(QStringLiteral("Matricial"));
+    TEscolhaImpressoraTexto escolha;
+    if (matricial && *matricial)
+        escolha.responde(cancela ? std::nullopt : std::optional<QString>(papel.printerName()));
+    w.Executa = [&](report::Report& r) { s.relatorio = r.name() + u' ' + r.param(QStringLiteral("pObs")); };
+    ScriptedPrompts p;
+    if (matricial)
+        p.expect(QStringLiteral("Deseja Imprimir Na Impressora Matricial ?"),
+                 *matricial ? ui::PromptAnswer::Yes : ui::PromptAnswer::No);
+    w.Confirmar->click();
+    if (!p.verify())
+        s.problemas = p.problems().join(QStringLiteral("; "));
+    if (!escolha.verify())
+        s.problemas += escolha.problems().join(QStringLiteral("; "));
+    for (const auto& chamada : escolha.chamadas())
+        if (chamada.titulo != w.windowTitle())
+            s.problemas += QStringLiteral(" dialog titled ") + chamada.titulo;
+    s.listagem = papel.bytes();
+    return s;
+}
+
+namespace detalhe {
+// The menu item triggered; the screen's frame in the main window, or nothing and why.
+template <class Janela>
+QMdiSubWindow* abreItem(JanelaTeste& j, const QString& nomeItem, Janela* const& global, QString& falha) {
     RegistraTelasRecebimento();
     QAction* item = j.acao(nomeItem);
-    if (!item)
-        return QStringLiteral("no menu item ") + nomeItem;
+    if (!item) {
+        falha = QStringLiteral("no menu item ") + nomeItem;
+        return nullptr;
+    }
     item->trigger();
     auto* moldura = global ? qobject_cast<QMdiSubWindow*>(global->parentWidget()) : nullptr;
     if (!moldura)
-        return QStringLiteral("the screen is not open inside the main window");
+        falha = QStringLiteral("the screen is not open inside the main window");
+    return moldura;
+}
+} // namespace detalhe
+
+// The menu item, triggered in the main window, opened the screen (its global) inside it at the top
+// left; empty when it did, or what went wrong.
+template <class Janela> QString abrePeloMenu(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+    QString falha;
+    QMdiSubWindow* moldura = detalhe::abreItem(j, nomeItem, global, falha);
+    if (!moldura)
+        return falha;
     if (moldura->pos() != QPoint(0, 0))
         return QStringLiteral("the screen is not at the top left");
+    return {};
+}
+
+// The same, for a screen centred in the main window's client area.
+template <class Janela>
+QString abrePeloMenuCentrada(JanelaTeste& j, const QString& nomeItem, Janela* const& global) {
+    QString falha;
+    QMdiSubWindow* moldura = detalhe::abreItem(j, nomeItem, global, falha);
+    if (!moldura)
+        return falha;
+    const QPoint meio = moldura->mdiArea()->viewport()->rect().center();
+    if ((moldura->geometry().center() - meio).manhattanLength() > 4)
+        return QStringLiteral("the screen is not in the middle of the client area");
     return {};
 }
 

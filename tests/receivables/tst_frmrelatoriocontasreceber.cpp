@@ -28,13 +28,11 @@
 using namespace tulvar;
 using namespace tulvar::receivables;
 using test::ScriptedPrompts;
-using ui::PromptAnswer;
 
 namespace {
 QString S(const char* s) {
     return QString::fromUtf8(s);
 }
-const QString kMatricial = S("Deseja Imprimir Na Impressora Matricial ?");
 } // namespace
 
 class TstFrmRelatorioContasReceber : public QObject {
@@ -46,33 +44,10 @@ class TstFrmRelatorioContasReceber : public QObject {
         return test::abreExtrato<TFrmRelatorioContasAReceber>(c(), QString());
     }
 
-    // What one run did: the report run (its name) or the listing's bytes.
-    struct Saida {
-        QString relatorio;
-        QByteArray listagem;
-        QString problemas;
-    };
-    // A listing's print dialog is answered with the paper's printer, or Cancel.
-    Saida confirma(TFrmRelatorioContasAReceber& w, std::optional<bool> matricial, bool cancela = false) {
-        Saida s;
-        test::PaperFile papel(S("Matricial"));
-        test::TEscolhaImpressoraTexto escolha;
-        if (matricial && *matricial)
-            escolha.responde(cancela ? std::nullopt : std::optional<QString>(papel.printerName()));
-        w.Executa = [&](report::Report& r) { s.relatorio = r.name() + S(" ") + r.param(S("pObs")); };
-        ScriptedPrompts p;
-        if (matricial)
-            p.expect(kMatricial, *matricial ? PromptAnswer::Yes : PromptAnswer::No);
-        w.Confirmar->click();
-        if (!p.verify())
-            s.problemas = p.problems().join(S("; "));
-        if (!escolha.verify())
-            s.problemas += escolha.problems().join(S("; "));
-        for (const auto& chamada : escolha.chamadas())
-            if (chamada.titulo != w.windowTitle())
-                s.problemas += S(" dialog titled ") + chamada.titulo;
-        s.listagem = papel.bytes();
-        return s;
+    using Saida = test::SaidaRelatorio;
+    static Saida confirma(TFrmRelatorioContasAReceber& w, std::optional<bool> matricial,
+                          bool cancela = false) {
+        return test::confirmaRelatorio(w, matricial, cancela);
     }
 
 private Q_SLOTS:

@@ -4,7 +4,10 @@
 #include "receivables/ModeloReceber.h"
 #include "receivables/PainelClienteRecebimento.h"
 #include "receivables/TelasRecebimento.h"
+#include "receivables/uFrmImpressaoRecibo.h"
+#include "receivables/uFrmManutencaoContasReceber.h"
 #include "receivables/uFrmRecebimentoConta.h"
+#include "receivables/uFrmReciboAvulso.h"
 #include "shell/RegistroTelas.h"
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/CaixaTeste.h"
@@ -28,6 +31,51 @@ using namespace tulvar::test;
 class TstTelasRecebimento : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The maintenance grid and the two receipts open from their items, one instance each; the
+    // stand-alone receipt writes no user-log line.
+    void telasDeRecibosEManutencao_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("linhasLog");
+        QTest::newRow("reimpressão") << QStringLiteral("ImpressoDeRecibo1")
+                                     << QStringLiteral("Impressão De Recibo") << 1;
+        QTest::newRow("avulso") << QStringLiteral("ImpressodeReciboAvulso1")
+                                << QStringLiteral("Impressão de Recibo Avulso") << 0;
+        QTest::newRow("manutenção") << QStringLiteral("ManutenoDeContasAReceber1")
+                                    << QStringLiteral("Manutenção De Contas A Receber") << 1;
+    }
+    void telasDeRecibosEManutencao() {
+        QFETCH(QString, item);
+        QFETCH(QString, titulo);
+        QFETCH(int, linhasLog);
+        RegistraTelasRecebimento();
+        JanelaTeste j;
+        TFrmMenu& m = j.f();
+        QAction* acao = j.acao(item);
+        QVERIFY(acao);
+        QVERIFY(acao->isEnabled());
+        acao->trigger();
+        acao->trigger();
+        const QList<QMdiSubWindow*> janelas = m.AreaMDI()->subWindowList();
+        QCOMPARE(janelas.size(), 1);
+        QCOMPARE(janelas[0]->widget()->windowTitle(), titulo);
+        // the grid fills the client area, the reprint stands at its corner, the stand-alone
+        // receipt in its middle
+        const QSize area = m.AreaMDI()->viewport()->size();
+        if (item == u"ManutenoDeContasAReceber1")
+            QCOMPARE(janelas[0]->geometry(), QRect(QPoint(0, 0), area));
+        else if (item == u"ImpressoDeRecibo1")
+            QCOMPARE(janelas[0]->pos(), QPoint(0, 0));
+        else
+            QVERIFY(qAbs(janelas[0]->geometry().center().x() - area.width() / 2) <= 1);
+        QVERIFY(FrmImpressaoRecibo || FrmReciboAvulso || FrmManutencaoContasReceber);
+        int linhas = 0;
+        for (const QString& l : j.log())
+            linhas += l.contains(QStringLiteral("Recibo")) || l.contains(QStringLiteral("Manuten")) ? 1 : 0;
+        QCOMPARE(linhas, linhasLog);
+        janelas[0]->close();
+    }
+
     void itemDoMenu() {
         RegistraTelasRecebimento();
         JanelaTeste j;

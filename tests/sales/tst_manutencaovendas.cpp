@@ -242,9 +242,9 @@ private Q_SLOTS:
         QVERIFY(!f->Estornar->isEnabled());
         QVERIFY(!f->Imprimir->isEnabled());
         QVERIFY(!f->Pagtos->isEnabled());
-        // The fiscal document and the reprint are installed; the preview's report is not here yet.
+        // The fiscal document, the reprint and its preview are installed.
         QVERIFY(f->GerarVendaFiscal1->isEnabled());
-        QVERIFY(!f->MostrarPreview1->isEnabled());
+        QVERIFY(f->MostrarPreview1->isEnabled());
         CONFERE(p);
     }
 

@@ -158,9 +158,10 @@ private Q_SLOTS:
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
         // The quote lines' two, the six the product searches use, the customer searches' four, the
         // cash totals' eight, the cash reports' five owner lookups and the received installments by
-        // sale, the sale protocol's one, the settlement's search by document and by protocol and the
-        // sales list's five (made by the upgrade, not by the screens when they first open).
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 5);
+        // sale, the sale protocol's one, the settlement's search by document and by protocol, the
+        // sales list's five and the six rows a return and its reversal read (made by the upgrade,
+        // not by the screens when they first open).
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 5 + 6);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.
