@@ -466,7 +466,8 @@ private Q_SLOTS:
             somenteLeitura = !d->grade->isEnabled();
             d->reject();
         });
-        t->ProdutosClick();
+        // F9, as its button says
+        QTest::keyClick(t->grade, Qt::Key_F9);
         QCOMPARE(titulo, QStringLiteral("Contas A Receber - Produtos - Cliente: MARIA SOUZA"));
         QCOMPARE(linhas, 1);
         QVERIFY(somenteLeitura);
