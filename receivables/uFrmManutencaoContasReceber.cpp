@@ -379,9 +379,6 @@ bool TFrmManutencaoContasReceber::eventFilter(QObject* o, QEvent* e) {
     case Qt::Key_F6:
         ui::guarded([this] { PesquisarClick(); });
         return true;
-    case Qt::Key_F9:
-        ui::guarded([this] { ProdutosClick(); });
-        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (o == grade) {

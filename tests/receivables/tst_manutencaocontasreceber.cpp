@@ -466,8 +466,7 @@ private Q_SLOTS:
             somenteLeitura = !d->grade->isEnabled();
             d->reject();
         });
-        // F9, as its button says
-        QTest::keyClick(t->grade, Qt::Key_F9);
+        t->ProdutosClick();
         QCOMPARE(titulo, QStringLiteral("Contas A Receber - Produtos - Cliente: MARIA SOUZA"));
         QCOMPARE(linhas, 1);
         QVERIFY(somenteLeitura);
