@@ -209,6 +209,41 @@ qint64 Um(db::Connection& c, const QString& sql) {
     return c.exec(sql).integer(0, 0).value_or(-1);
 }
 
+// The statements one booking sends, read from the server's log (the throwaway cluster writes it
+// as server.log in its data folder; a superuser may read it): the booking runs with the duration of
+// each of its session's statements logged, and the statements it added are counted (each one's
+// parse, bind and execute are logged apart). -1 where the log cannot be read.
+// `bench_lancamento_venda comandos` shows them with their server times.
+int ComandosDeUmaVenda(Estacao& e, db::Connection& c, qint64 conta, const QString& pastaBancos) {
+    const QString tamanho = S("SELECT (pg_stat_file('server.log')).size");
+    pos::TVendaTela tela;
+    PreencheVenda(e, conta, pastaBancos, tela);
+    try {
+        const qint64 antes = Um(c, tamanho);
+        e.conexao->exec(S("SET log_min_duration_statement = 0"));
+        const pos::TResultadoLancamento r =
+            pos::LancarVenda(*e.conexao, *e.tabelas, tela, e.bancada->servicos);
+        e.conexao->exec(S("RESET log_min_duration_statement"));
+        if (r.concluida)
+            e.numeros.push_back(r.numero);
+        else
+            ++e.falhas;
+        const QString log =
+            c.exec(S("SELECT pg_read_file('server.log', :pDe, (pg_stat_file('server.log')).size - :pDe)"),
+                   {{S("pDe"), antes}})
+                .text(0, 0);
+        if (QCoreApplication::arguments().contains(S("comandos")))
+            for (const QString& l : log.split(u'\n'))
+                if (l.contains(S("duration:")))
+                    std::printf("%s\n", qPrintable(l.section(S("LOG:  "), 1).left(160)));
+        // The RESET is logged too, after the booking.
+        return int(log.count(QRegularExpression(S("duration: [0-9.]+ ms  (statement|execute [^:]*):")))) - 1;
+    } catch (const std::exception&) {
+        e.conexao->exec(S("RESET log_min_duration_statement"));
+        return -1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +264,7 @@ int main(int argc, char** argv) {
         // One station in a row.
         auto um = NovaEstacao(tdb, c, 1);
         Vende(*um, 10, conta, pastaBancos); // warms the caches; not counted
+        std::printf("statements sent by one booking: %d\n", ComandosDeUmaVenda(*um, c, conta, pastaBancos));
         um->tempos.clear();
         um->segundos = 0;
         Vende(*um, kVendasUmaEstacao, conta, pastaBancos);

@@ -1,20 +1,26 @@
 #include "cash/EntradaCaixaVenda.h"
 
 #include "cash/MovimentoCaixa.h"
-#include "shell/ParametrosEstacao.h"
 
 using namespace tulvar;
 
 std::optional<int> TEntradaCaixaVendaCaixa::SessaoAberta(db::Connection& c, const pos::TSessaoCaixaVenda& s,
                                                          bool travando) {
-    const QDate data = DataConferenciaCaixa(c, QString::number(s.estacao), s.reabriu, s.hoje);
-    const auto r =
-        c.exec(QStringLiteral("SELECT numero FROM caixa WHERE data = :pData AND fechado = 'N' "
-                              "AND estacao = :pEst AND turno = :pTurno ORDER BY numero DESC LIMIT 1") +
-                   (travando ? QStringLiteral(" FOR SHARE") : QString()),
-               {{QStringLiteral("pData"), data},
-                {QStringLiteral("pEst"), s.estacao},
-                {QStringLiteral("pTurno"), s.turno}});
+    // The day of the session (DataConferenciaCaixa: the station's last session when it is of
+    // yesterday or today and not ahead of today, else today) and the session itself in one round
+    // trip: a booking asks twice.
+    const auto r = c.exec(
+        QStringLiteral(
+            "SELECT numero FROM caixa WHERE data = CASE WHEN CAST(:pReabriu AS boolean) THEN CAST(:pHoje AS "
+            "date) ELSE COALESCE((SELECT least(x.data, CAST(:pHoje AS date)) FROM caixa x WHERE x.numero = "
+            "(SELECT max(numero) FROM caixa WHERE estacao = :pEst) AND x.data >= current_date - 1), "
+            "CAST(:pHoje AS date)) END AND fechado = 'N' AND estacao = :pEst AND turno = :pTurno ORDER BY "
+            "numero DESC LIMIT 1") +
+            (travando ? QStringLiteral(" FOR SHARE") : QString()),
+        {{QStringLiteral("pReabriu"), s.reabriu},
+         {QStringLiteral("pHoje"), s.hoje},
+         {QStringLiteral("pEst"), s.estacao},
+         {QStringLiteral("pTurno"), s.turno}});
     if (r.isEmpty())
         return std::nullopt;
     return int(r.integerOr(0, QStringLiteral("numero"), 0));

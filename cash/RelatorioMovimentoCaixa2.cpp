@@ -34,7 +34,7 @@ constexpr int kBitCartao = 32;
 const QString kColunas = QStringLiteral(
     "id SERIAL, lancamento INTEGER, codigo_cliente INTEGER NOT NULL, documento INTEGER NOT NULL, "
     "nome_cliente "
-    "VARCHAR(100), descricao VARCHAR(80), data DATE, total NUMERIC(14,2), meios INTEGER NOT NULL, "
+    "VARCHAR(100), data DATE, total NUMERIC(14,2), meios INTEGER NOT NULL, "
     "UNIQUE (documento, codigo_cliente)");
 
 // The cash means of a sale (`v`, by `emissao`) or a receipt (`m`, by `data`) dated in the period,
@@ -96,16 +96,28 @@ QString passeProprio(const QString& interno) {
 
 // Adds one pass's rows (documento, codigo_cliente, lancamento, nome_cliente, data, valor, meios) to
 // the lines: a document's line is created by its first row that brings money and takes the date
-// of the last.
-void junta(db::Connection& c, const QString& tabela, const QString& linhas, const db::Params& params) {
+// of the last. The first pass (`primeiro`), into the empty table with one row per document, is
+// written as it comes: nothing to group and nothing to merge with.
+void junta(db::Connection& c, const QString& tabela, const QString& linhas, const db::Params& params,
+           bool primeiro = false) {
+    const QString colunas = QStringLiteral(
+        "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios) ");
+    if (primeiro) {
+        c.exec(colunas.arg(tabela) +
+                   QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), lancamento, "
+                                  "nome_cliente, data, valor, meios FROM (%1) x WHERE valor <> 0")
+                       .arg(linhas),
+               params);
+        return;
+    }
     c.exec(
-        QStringLiteral(
-            "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios) "
-            "SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), min(nome_cliente), "
-            "max(data), sum(valor), bit_or(meios) FROM (%2) x WHERE valor <> 0 GROUP BY 1, 2 ON CONFLICT "
-            "(documento, codigo_cliente) DO UPDATE SET total = t.total + excluded.total, meios = t.meios | "
-            "excluded.meios, data = excluded.data")
-            .arg(tabela, linhas),
+        colunas.arg(tabela) +
+            QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), "
+                           "min(nome_cliente), max(data), sum(valor), bit_or(meios) FROM (%1) x WHERE "
+                           "valor <> 0 GROUP BY 1, 2 ON CONFLICT (documento, codigo_cliente) DO UPDATE SET "
+                           "total = t.total + excluded.total, meios = t.meios | excluded.meios, data = "
+                           "excluded.data")
+                .arg(linhas),
         params);
 }
 
@@ -181,7 +193,7 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
                 .arg(kRecebidas, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
                      vendas.sql, algumMeio(QStringLiteral("v")))),
-        janela + vendas.params);
+        janela + vendas.params, true);
     feito();
     junta(c, tabela, vencimentosVendas(QStringLiteral("vendas4"), QStringLiteral("cartao"), kBitCartao, true),
           params);
@@ -216,13 +228,23 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
     feito();
 
     c.exec(QStringLiteral("DELETE FROM %1 WHERE total <= 0").arg(tabela));
+}
+
+namespace {
+
+// The description of a line's means ("DINHEIRO, CARTÃO"), from the bits of the column `meios`:
+// worked out as the lines are read, instead of a second write of every line of the table.
+QString DescricaoMeios(const QString& meios) {
     QStringList nomes;
     for (const auto& [bit, nome] : kMeiosDescricao)
-        nomes << QStringLiteral("CASE WHEN meios & %1 <> 0 THEN '%2' END")
+        nomes << QStringLiteral("CASE WHEN %1 & %2 <> 0 THEN '%3' END")
+                     .arg(meios)
                      .arg(bit)
                      .arg(QString::fromUtf8(nome));
-    c.exec(QStringLiteral("UPDATE %1 SET descricao = concat_ws(', ', %2)").arg(tabela, nomes.join(u',')));
+    return QStringLiteral("concat_ws(', ', %1)").arg(nomes.join(u','));
 }
+
+} // namespace
 
 ACairMovimento ConsultaACairMovimento(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte) {
     const db::Params params = parametros(p, estacaoDe, estacaoAte);
@@ -298,9 +320,9 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                 "SELECT id, lancamento, codigo_cliente, nome_cliente, total FROM %1 ORDER BY lancamento, id")
                 .arg(tmp.nome()));
         m.linhas =
-            c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, descricao, data, total "
-                                  "FROM %1 ORDER BY lancamento, id")
-                       .arg(tmp.nome()));
+            c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, %2 AS descricao, data, "
+                                  "total FROM %1 ORDER BY lancamento, id")
+                       .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
     }
     const db::Params params = parametros(p, estacaoDe, estacaoAte);
     const auto movimentos = [&](const QString& operacao, const QString& colunas) {

@@ -50,11 +50,12 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                       int estacaoAte, int estacaoTrabalho,
                                                       const std::function<void(int)>& aCadaPasse = {});
 
-// The lines of the sales and receipts merged into the scratch table `tabela` (a quoted name), pass
+// The lines of the sales and receipts merged into the empty scratch table `tabela` (a quoted name), pass
 // by pass: each document's cash means once, on the sale or receipt itself, when dated in the
 // period; its card money as expected credits from the look-back window `dias` unless it has card
 // installments not anticipated, which count each on its due date; its post-dated cheques on their
-// due dates. A line with nothing in the period is left out.
+// due dates. A line with nothing in the period is left out. Each line keeps the bits of the means
+// it names in `meios`, which the lines' query reads as their description.
 void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe, int estacaoAte,
                  int dias, const std::function<void(int)>& aCadaPasse = {});
 

@@ -7,8 +7,10 @@ using namespace tulvar;
 TabelaTrabalhoCaixa::TabelaTrabalhoCaixa(db::Connection& conexao, const QString& prefixo, int estacao,
                                          const QString& colunas)
     : conexao_(conexao), nome_(db::stationTable(prefixo, QString::number(estacao))) {
-    // The column list is the report's own text, never a user's.
-    conexao_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(nome_, colunas));
+    // The column list is the report's own text, never a user's. What the table holds lives for one
+    // run: unlogged, its rows cost no write-ahead log (a year of a busy shop is hundreds of
+    // thousands of them).
+    conexao_.exec(QStringLiteral("CREATE UNLOGGED TABLE IF NOT EXISTS %1 (%2)").arg(nome_, colunas));
     conexao_.exec(QStringLiteral("DELETE FROM %1").arg(nome_));
 }
 

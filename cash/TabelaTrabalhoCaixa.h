@@ -5,7 +5,8 @@
 #include <QString>
 
 // A cash report's per-station scratch table "<prefixo>_<estacao>": created from its column list
-// when missing, emptied when a run left it behind, and dropped when the run ends, however it ends.
+// when missing (unlogged), emptied when a run left it behind, and dropped when the run ends,
+// however it ends.
 // Two stations running the same report each work in a table of their own.
 class TabelaTrabalhoCaixa {
 public:

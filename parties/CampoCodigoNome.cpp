@@ -53,6 +53,11 @@ void TCampoCodigoNome::setNomeVazio(const QString& texto) {
     nomeVazio_ = texto;
 }
 
+void TCampoCodigoNome::setColunaNome(const QString& coluna, const QStringList& titulos) {
+    colunaNome_ = coluna;
+    titulos_ = titulos;
+}
+
 bool TCampoCodigoNome::vazio() const {
     return codigo->text().trimmed().isEmpty();
 }
@@ -78,13 +83,15 @@ void TCampoCodigoNome::PropertiesButtonClick() {
     p.TituloPesquisa = titulo_;
     p.TabelaPesquisa.Nome = tabela_;
     p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome")};
+    p.TabelaPesquisa.ColunaPesquisa = colunaNome_;
+    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, ") + colunaNome_};
+    if (!titulos_.isEmpty())
+        p.GridPesquisa.DescricaoColunas = titulos_;
     if (!p.Execute())
         return;
     const QSignalBlocker b(codigo);
     codigo->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
-    nome->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("nome")));
+    nome->setText(p.ResultadoPesquisa().FieldText(colunaNome_));
     Q_EMIT pesquisado();
 }
 
@@ -95,8 +102,8 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
         return;
     }
     const tulvar::db::Result r =
-        conexao_->exec(QStringLiteral("select codigo, nome from %1 where codigo = :nCod")
-                           .arg(tulvar::db::identifier(tabela_)),
+        conexao_->exec(QStringLiteral("select codigo, %1 from %2 where codigo = :nCod")
+                           .arg(tulvar::db::identifier(colunaNome_), tulvar::db::identifier(tabela_)),
                        {{QStringLiteral("nCod"), c.toLongLong()}});
     if (r.isEmpty()) {
         {
@@ -108,7 +115,7 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
         codigo->setFocus();
         return;
     }
-    nome->setText(r.text(0, QStringLiteral("nome")));
+    nome->setText(r.text(0, 1));
 }
 
 bool TCampoCodigoNome::eventFilter(QObject* o, QEvent* e) {

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -29,6 +30,8 @@ public:
     void setTabela(const QString& tabela, const QString& tituloPesquisa);
     // What the name box reads while no code is chosen ("TODOS" unless set).
     void setNomeVazio(const QString& texto);
+    // The name column when it is not `nome` (an account's `nome_conta`), and the lookup's captions.
+    void setColunaNome(const QString& coluna, const QStringList& titulos = {});
     const QString& tabela() const { return tabela_; }
 
     // The chosen code; nothing while the box is empty or the name reads "TODOS".
@@ -53,4 +56,6 @@ private:
     QString tabela_;
     QString titulo_;
     QString nomeVazio_ = QStringLiteral("TODOS");
+    QString colunaNome_ = QStringLiteral("nome");
+    QStringList titulos_;
 };

@@ -23,14 +23,6 @@ Decimal Percentual(const Decimal& valor, const Decimal& taxa) {
     return boleto::ValorComponente((valor * taxa).divided(kCem, 4, Rounding::HalfEven));
 }
 
-bool HeaderComBoleto(db::Connection& c, const QString& tabela) {
-    return c.exec(S("SELECT 1 FROM ") + tabela + S(" WHERE boleto = 'S' LIMIT 1")).rows() > 0;
-}
-
-const char* const kConfiguracaoConta =
-    "SELECT ct.nome_banco, b.layout FROM (SELECT codigo_conta, layout FROM %1 ORDER BY lancamento LIMIT 1) b "
-    "JOIN contas ct ON ct.codigo = b.codigo_conta";
-
 } // namespace
 
 qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qint64 inicial, int quantidade) {
@@ -113,11 +105,18 @@ boleto::Titulo TituloParcela(const TBoletoVenda& b, const TParcelaBoleto& p, qin
 
 TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v) {
     TConferenciaBoleto r;
-    if (!HeaderComBoleto(c, t.sql(TabelaVenda::Vendas1)))
+    // Whether the sale asks for boletos, and their account's bank and layout, in one round trip.
+    const auto conta = c.exec(
+        S("SELECT c.existe, c.nome_banco, c.layout FROM (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
+        S(" WHERE boleto = 'S' LIMIT 1) h LEFT JOIN (SELECT true AS existe, ct.nome_banco, "
+          "b.layout FROM (SELECT codigo_conta, layout FROM ") +
+        t.sql(TabelaVenda::Boleto) +
+        S(" ORDER BY lancamento LIMIT 1) b JOIN contas ct ON ct.codigo = b.codigo_conta) c "
+          "ON true"));
+    if (conta.rows() == 0)
         return r;
     r.comBoleto = true;
-    const auto conta = c.exec(QString::fromLatin1(kConfiguracaoConta).arg(t.sql(TabelaVenda::Boleto)));
-    if (conta.rows() == 0) {
+    if (conta.isNull(0, S("existe"))) {
         r.recusa = S(kBoletoSemConfiguracao);
         return r;
     }
@@ -288,19 +287,18 @@ void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TP
 }
 
 void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {
-    const auto cab =
-        k.c.exec(S("SELECT boleto, tipo FROM vendas1 WHERE numero = :pNum"), {{S("pNum"), k.numero}});
+    // The header's flags and its installments' count in one round trip.
+    const QString w3 = k.tabelas.sql(TabelaVenda::Vendas3);
+    const auto cab = k.c.exec(S("SELECT v.boleto, v.tipo, p.n, p.hoje FROM vendas1 v CROSS JOIN (SELECT "
+                                "count(*) AS n, COALESCE(bool_or(pk = (SELECT min(pk) FROM ") +
+                                  w3 + S(") AND vencimento = :pHoje), false) AS hoje FROM ") + w3 +
+                                  S(") p WHERE v.numero = :pNum"),
+                              {{S("pNum"), k.numero}, {S("pHoje"), k.hoje}});
     if (cab.rows() == 0 || cab.text(0, S("boleto")).trimmed() != u"S")
         return;
     int fim = 0;
-    if (cab.text(0, S("tipo")).trimmed() == u"P") {
-        const auto p = k.c.exec(S("SELECT count(*) AS n, COALESCE(bool_or(pk = (SELECT min(pk) FROM ") +
-                                    k.tabelas.sql(TabelaVenda::Vendas3) +
-                                    S(") AND vencimento = :pHoje), false) AS hoje FROM ") +
-                                    k.tabelas.sql(TabelaVenda::Vendas3),
-                                {{S("pHoje"), k.hoje}});
-        fim = int(p.integerOr(0, S("n"), 0)) - (p.flag(0, S("hoje")).value_or(false) ? 1 : 0);
-    }
+    if (cab.text(0, S("tipo")).trimmed() == u"P")
+        fim = int(cab.integerOr(0, S("n"), 0)) - (cab.flag(0, S("hoje")).value_or(false) ? 1 : 0);
     auto b = std::make_shared<TBoletosLancamento>();
     b->linha = GravaBoleto(k.c, k.tabelas.sql(TabelaVenda::Boleto), k.numero, k.codigoCliente, fim,
                            k.venda.empresaBoleto);

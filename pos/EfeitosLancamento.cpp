@@ -112,9 +112,13 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
                     {S("pCodVen"), QVariant()},
                     {S("pNomeVen"), QVariant()},
                     {S("pCod"), k.codigoCliente}};
-    const auto cab = k.c.exec(S("SELECT codigo_vendedor, nome_vendedor, emissao, COALESCE(total, 0) AS total "
-                                "FROM vendas1 WHERE numero = :pNum"),
-                              {{S("pNum"), k.numero}});
+    // The points rule comes with the header: one round trip.
+    const auto cab =
+        k.c.exec(S("SELECT v.codigo_vendedor, v.nome_vendedor, v.emissao, COALESCE(v.total, 0) AS "
+                   "total, pp.regra, pp.ativo, pp.pontos FROM vendas1 v LEFT JOIN (SELECT true AS "
+                   "regra, ativo, pontos FROM programa_pontos LIMIT 1) pp ON true WHERE v.numero = "
+                   ":pNum"),
+                 {{S("pNum"), k.numero}});
     if (cab.rows() == 0)
         return;
     p[0].second = cab.date(0, S("emissao")).value_or(k.hoje);
@@ -124,9 +128,8 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
         p[2].second = cab.text(0, S("nome_vendedor"));
     QString sql = S("UPDATE clientes SET ultima_compra = :pData, codigo_vendedor = :pCodVen, "
                     "nome_vendedor = :pNomeVen");
-    const auto regra = k.c.exec(S("select * from programa_pontos limit 1"));
-    if (regra.rows() > 0 && regra.text(0, S("ativo")).trimmed() == u"S") {
-        const Decimal divisor = regra.decimalOr(0, S("pontos"));
+    if (!cab.isNull(0, S("regra")) && cab.text(0, S("ativo")).trimmed() == u"S") {
+        const Decimal divisor = cab.decimalOr(0, S("pontos"));
         // A rule without a positive divisor gives nothing rather than failing the sale.
         if (divisor > Decimal()) {
             const qint64 pontos =
@@ -152,21 +155,27 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
 
 void EfeitoEstoque(TContextoLancamento& k) {
     const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
-    const auto orc = k.c.exec(S("select retirar_estoque from parametros_orcamento where estacao = :pEst"),
-                              {{S("pEst"), k.tabelas.estacao().toInt()}});
-    const bool retirar = orc.rows() > 0 && orc.flag(0, 0).value_or(false);
     const db::Params num = {{S("pNum"), k.numero}};
 
     // Every product row this sale changes is locked first, in code order, so that two stations
     // selling the same products wait on each other instead of deadlocking. The lock is the one the
     // stock update takes (no key changes): the sale lines written earlier hold a key-share lock on
     // their products, which a full row lock would have to wait for, in a circle with another
-    // station that sells the same products.
-    k.c.exec(S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") + w2 +
-                 S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
-                   "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO "
-                   "KEY UPDATE"),
-             num);
+    // station that sells the same products. The same round trip reads the station's quote setting
+    // and the products of the lines that came from a consignment.
+    const auto lock = k.c.exec(
+        S("WITH l AS MATERIALIZED (SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto "
+          "FROM ") +
+            w2 +
+            S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
+              "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO "
+              "KEY UPDATE) SELECT (SELECT count(*) FROM l) AS travados, (SELECT retirar_estoque "
+              "FROM parametros_orcamento WHERE estacao = :pEst LIMIT 1) AS retirar, (SELECT "
+              "CAST(array_agg(codigo_produto ORDER BY codigo_produto, pk) AS text) FROM ") +
+            w2 +
+            S(" WHERE codigo_produto IS NOT NULL AND COALESCE(numero_condicional, 0) > 0) AS condicionais"),
+        {num[0], {S("pEst"), k.tabelas.estacao().toInt()}});
+    const bool retirar = lock.flag(0, S("retirar")).value_or(false);
 
     const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
     BaixaProdutos(k,
@@ -176,12 +185,10 @@ void EfeitoEstoque(TContextoLancamento& k) {
                       w2 + S(" WHERE codigo_produto IS NOT NULL"),
                   "tipo", kMotivoVenda, {retirada[0]});
     // Each line that came from a consignment returns one open consignment line of its product.
-    const auto condicionais =
-        k.c.exec(S("SELECT codigo_produto FROM ") + w2 +
-                 S(" WHERE codigo_produto IS NOT NULL AND COALESCE(numero_condicional, 0) > 0 "
-                   "ORDER BY codigo_produto, pk"));
-    for (int i = 0; i < condicionais.rows(); ++i)
-        DevolveCondicional(k, condicionais.integerOr(i, S("codigo_produto"), 0));
+    QString condicionais = lock.text(0, S("condicionais"));
+    condicionais.remove(u'{').remove(u'}');
+    for (const QString& codigo : condicionais.split(u',', Qt::SkipEmptyParts))
+        DevolveCondicional(k, codigo.toLongLong());
 
     // The components of each kit line as its kit rows hold them; the booked lines follow the work
     // lines in key order. Only a quote that took stock counts here: a consignment lends the kit.
@@ -202,13 +209,13 @@ void EfeitoEstoque(TContextoLancamento& k) {
 
     // Size/colour and lot stock, once per product as the booking wrote their rows, whether or not
     // the item was already out.
-    k.c.exec(S("UPDATE produto_grade g SET qtd = COALESCE(g.qtd, 0) - s.qtd FROM (SELECT codigo_produto, "
-               "codigo_tamanho, codigo_cor, SUM(COALESCE(qtd, 0)) AS qtd FROM vendas_grade WHERE numero = "
-               ":pNum GROUP BY 1, 2, 3) s WHERE g.codigo_produto = s.codigo_produto AND g.codigo_tamanho = "
-               "s.codigo_tamanho AND g.codigo_cor = s.codigo_cor"),
-             num);
+    // Two tables, one round trip.
     k.c.exec(
-        S("UPDATE produto_lote l SET qtd = COALESCE(l.qtd, 0) - s.qtd FROM (SELECT codigo_produto, lote_pk, "
+        S("WITH g AS (UPDATE produto_grade g SET qtd = COALESCE(g.qtd, 0) - s.qtd FROM (SELECT "
+          "codigo_produto, codigo_tamanho, codigo_cor, SUM(COALESCE(qtd, 0)) AS qtd FROM vendas_grade WHERE "
+          "numero = :pNum GROUP BY 1, 2, 3) s WHERE g.codigo_produto = s.codigo_produto AND g.codigo_tamanho "
+          "= s.codigo_tamanho AND g.codigo_cor = s.codigo_cor) "
+          "UPDATE produto_lote l SET qtd = COALESCE(l.qtd, 0) - s.qtd FROM (SELECT codigo_produto, lote_pk, "
           "SUM(COALESCE(qtd, 0)) AS qtd FROM vendas_lote WHERE numero = :pNum GROUP BY 1, 2) s "
           "WHERE l.codigo_produto = s.codigo_produto AND l.pk = s.lote_pk"),
         num);
@@ -216,35 +223,17 @@ void EfeitoEstoque(TContextoLancamento& k) {
 
 namespace {
 
-// The columns a work table and its base table share after the work table's key, in its order.
-QString ColunasComuns(db::Connection& c, const QString& trabalho, const QString& base) {
-    const auto r = c.exec(S("SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
-                            "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' "
-                            "AND t.relname = :w AND a.attnum > 1 AND NOT a.attisdropped AND a.attname IN "
-                            "(SELECT b.attname FROM pg_attribute b JOIN pg_class u ON u.oid = b.attrelid "
-                            "JOIN pg_namespace m ON m.oid = u.relnamespace WHERE m.nspname = 'public' "
-                            "AND u.relname = :b AND b.attnum > 0 AND NOT b.attisdropped) ORDER BY a.attnum"),
-                          {{S("w"), trabalho}, {S("b"), base}});
-    QStringList l;
-    for (int i = 0; i < r.rows(); ++i)
-        l << db::identifier(r.text(i, 0));
-    return l.join(S(", "));
-}
-
 // Every row of the work table into the sale's rows of `base`, with the sale's number.
 void CopiaParaVenda(TContextoLancamento& k, TabelaVenda trabalho, const QString& base) {
-    const QString colunas = ColunasComuns(k.c, k.tabelas.nome(trabalho), base);
+    QStringList l;
+    for (const QString& n : trabalho == TabelaVenda::Vendas4 ? k.colunas.parcelasCartao : k.colunas.cheques)
+        l << db::identifier(n);
+    const QString colunas = l.join(S(", "));
     if (colunas.isEmpty())
         return;
     k.c.exec(S("INSERT INTO ") + db::identifier(base) + S(" (numero, ") + colunas + S(") SELECT :pNum, ") +
                  colunas + S(" FROM ") + k.tabelas.sql(trabalho) + S(" ORDER BY pk"),
              {{S("pNum"), k.numero}});
-}
-
-int TurnoDaVenda(TContextoLancamento& k) {
-    return int(k.c.exec(S("SELECT COALESCE(turno, 1) AS turno FROM vendas1 WHERE numero = :pNum"),
-                        {{S("pNum"), k.numero}})
-                   .integerOr(0, S("turno"), 1));
 }
 
 TSessaoCaixaVenda Sessao(const TTabelasVenda& t, const TVendaTela& v, int turno, const QDate& hoje) {
@@ -286,17 +275,19 @@ qint64 InsereReceber(TContextoLancamento& k, const QString& abc, const QVariant&
 // it took cleared from the header.
 void EntradaCaixa(TContextoLancamento& k, qint64 receber, const QString& abc, const Decimal& valor) {
     TCaixaVenda* caixa = CaixaVenda();
-    const TSessaoCaixaVenda sessao = Sessao(k.tabelas, k.venda, TurnoDaVenda(k), k.hoje);
+    // The booked header's shift and columns and the work header's card columns in one round trip.
+    const auto cab = k.c.exec(
+        S("SELECT COALESCE(v.turno, 1) AS turno, v.codigo_cliente, v.nome_cliente, v.codigo_vendedor, "
+          "v.nome_vendedor, v.vale_compra, v.credito_compra_gerado, v.descricao_outros, w.existe, "
+          "w.tipo_cartao, w.bandeira, w.tipo_cartao_credito, w.descricao_cartao FROM (SELECT 1) u LEFT JOIN "
+          "vendas1 v ON v.numero = :pNum LEFT JOIN (SELECT true AS existe, tipo_cartao, bandeira, "
+          "tipo_cartao_credito, descricao_cartao FROM ") +
+            k.tabelas.sql(TabelaVenda::Vendas1) + S(" LIMIT 1) w ON true"),
+        {{S("pNum"), k.numero}});
+    const TSessaoCaixaVenda sessao = Sessao(k.tabelas, k.venda, int(cab.integerOr(0, S("turno"), 1)), k.hoje);
     const std::optional<int> numero = caixa ? caixa->SessaoAberta(k.c, sessao, true) : std::nullopt;
     if (!numero)
         throw TRecusaLancamento(kCaixaNaoAberto);
-    const auto cab = k.c.exec(S("SELECT codigo_cliente, nome_cliente, codigo_vendedor, nome_vendedor, "
-                                "vale_compra, credito_compra_gerado, descricao_outros FROM vendas1 "
-                                "WHERE numero = :pNum"),
-                              {{S("pNum"), k.numero}});
-    const auto trab =
-        k.c.exec(S("SELECT tipo_cartao, bandeira, tipo_cartao_credito, descricao_cartao FROM ") +
-                 k.tabelas.sql(TabelaVenda::Vendas1) + S(" LIMIT 1"));
     const TEntradaLancamento& en = k.venda.entrada;
     TEntradaCaixaVenda e;
     e.sessao = sessao;
@@ -315,24 +306,23 @@ void EntradaCaixa(TContextoLancamento& k, qint64 receber, const QString& abc, co
     e.credito_compra = cab.decimal(0, S("vale_compra"));
     e.credito_compra_gerado = cab.decimal(0, S("credito_compra_gerado"));
     e.descricao_outros = Texto(cab, "descricao_outros");
-    if (trab.rows() > 0) {
-        e.tipo_cartao = Texto(trab, "tipo_cartao");
-        e.bandeira = Texto(trab, "bandeira");
-        e.tipo_cartao_credito = Texto(trab, "tipo_cartao_credito");
-        e.descricao_cartao = Texto(trab, "descricao_cartao");
+    if (!cab.isNull(0, S("existe"))) {
+        e.tipo_cartao = Texto(cab, "tipo_cartao");
+        e.bandeira = Texto(cab, "bandeira");
+        e.tipo_cartao_credito = Texto(cab, "tipo_cartao_credito");
+        e.descricao_cartao = Texto(cab, "descricao_cartao");
     }
     e.documento = k.numero;
     e.abc = abc;
     e.lanc_receber = receber;
     e.tabelaParcelasCartao = k.tabelas.nome(TabelaVenda::Vendas4).section(u'_', 0, -2);
     caixa->LancaEntrada(k.c, *numero, e);
-    k.c.exec(
-        S("UPDATE vendas1 SET vale_compra = 0, credito_compra_gerado = 0, troco = 0, descricao_outros = '' "
-          "WHERE numero = :pNum"),
-        {{S("pNum"), k.numero}});
-    k.c.exec(
-        S("UPDATE ") + k.tabelas.sql(TabelaVenda::Vendas1) +
-        S(" SET tipo_cartao = NULL, bandeira = NULL, tipo_cartao_credito = NULL, descricao_cartao = NULL"));
+    k.c.exec(S("WITH v AS (UPDATE vendas1 SET vale_compra = 0, credito_compra_gerado = 0, troco = 0, "
+               "descricao_outros = '' WHERE numero = :pNum) UPDATE ") +
+                 k.tabelas.sql(TabelaVenda::Vendas1) +
+                 S(" SET tipo_cartao = NULL, bandeira = NULL, tipo_cartao_credito = NULL, descricao_cartao = "
+                   "NULL"),
+             {{S("pNum"), k.numero}});
 }
 
 } // namespace
@@ -346,12 +336,16 @@ bool EntradaExigeCaixa(db::Connection& c, const TTabelasVenda& t, const QDate& h
 }
 
 bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
-    if (!EntradaExigeCaixa(c, t, hoje))
+    // Whether a down payment is due today, and the shift it would go to, in one round trip.
+    const auto r = c.exec(S("SELECT COALESCE(h.turno, 1) AS turno FROM ") + t.sql(TabelaVenda::Vendas1) +
+                              S(" h WHERE EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
+                              S(" x WHERE x.tipo = 'P' AND EXISTS (SELECT 1 FROM ") +
+                              t.sql(TabelaVenda::Vendas3) + S(" p WHERE p.vencimento = :pHoje)) LIMIT 1"),
+                          {{S("pHoje"), hoje}});
+    if (r.rows() == 0)
         return true;
     TCaixaVenda* caixa = CaixaVenda();
-    const auto turno =
-        c.exec(S("SELECT COALESCE(turno, 1) AS turno FROM ") + t.sql(TabelaVenda::Vendas1) + S(" LIMIT 1"));
-    return caixa && caixa->SessaoAberta(c, Sessao(t, v, int(turno.integerOr(0, S("turno"), 1)), hoje), false);
+    return caixa && caixa->SessaoAberta(c, Sessao(t, v, int(r.integerOr(0, S("turno"), 1)), hoje), false);
 }
 
 void EfeitoReceberCaixa(TContextoLancamento& k) {
@@ -368,26 +362,43 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
     }
     if (k.tipo != u"P")
         return;
-    const auto parcelas =
-        k.c.exec(S("SELECT pk, vencimento, COALESCE(valor, 0) AS valor, numero_parcela FROM ") +
-                 k.tabelas.sql(TabelaVenda::Vendas3) + S(" ORDER BY pk"));
-    const int n = parcelas.rows();
-    for (int i = 0; i < n; ++i) {
-        const QString abc = QString::number(i + 1) + u'/' + QString::number(n);
+    // Every installment's receivable and its row in vendas3 in one statement: the receivables'
+    // keys are drawn in the installments' order, then the down payment goes to the cash session
+    // and the later installments to their boletos.
+    const QString w3 = k.tabelas.sql(TabelaVenda::Vendas3);
+    const auto parcelas = k.c.exec(
+        S("WITH p AS MATERIALIZED (SELECT s.*, row_number() OVER (ORDER BY s.pk) AS i, count(*) OVER () AS "
+          "n, "
+          "nextval(pg_get_serial_sequence('receber', 'lancamento')) AS receber, (s.vencimento = "
+          "CAST(:pHoje AS date)) IS TRUE AS hoje FROM (SELECT pk, vencimento, COALESCE(valor, 0) AS valor, "
+          "numero_parcela FROM ") +
+            w3 +
+            S(" ORDER BY pk) s), r AS (INSERT INTO receber (lancamento, estacao, codigo_cliente, "
+              "nome_cliente, "
+              "emissao, vencimento, documento, documento_vendas, abc, valor, recebido, data_recebimento, "
+              "valor_recebido, historico, numero_protocolo, possui_nota) SELECT p.receber, :pEst, "
+              "v.codigo_cliente, v.nome_cliente, v.emissao, COALESCE(p.vencimento, v.emissao), v.numero, "
+              "v.documento, p.i || '/' || p.n, p.valor, CASE WHEN p.hoje THEN 'S' ELSE 'N' END, CASE WHEN "
+              "p.hoje THEN v.emissao END, CASE WHEN p.hoje THEN p.valor END, 'VENDA A PRAZO' || CASE WHEN "
+              "v.boleto = 'S' THEN ' \"BOLETO\"' ELSE '' END, v.numero_protocolo, v.possui_nota FROM p JOIN "
+              "vendas1 v ON v.numero = :pNum ORDER BY p.i), t AS (INSERT INTO vendas3 (numero, vencimento, "
+              "valor, numero_parcela, receber) SELECT :pNum, w.vencimento, w.valor, w.numero_parcela, "
+              "p.receber FROM ") +
+            w3 +
+            S(" w JOIN p ON p.pk = w.pk ORDER BY p.i) SELECT i, n, receber, hoje, vencimento, valor, "
+              "numero_parcela FROM p ORDER BY i"),
+        {num[0], {S("pHoje"), k.hoje}, {S("pEst"), k.tabelas.estacao().toInt()}});
+    for (int i = 0; i < parcelas.rows(); ++i) {
+        const QString abc = parcelas.text(i, S("i")) + u'/' + parcelas.text(i, S("n"));
         const auto vencimento = parcelas.date(i, S("vencimento"));
         const Decimal valor = parcelas.decimalOr(i, S("valor"));
-        const bool hoje = vencimento && *vencimento == k.hoje;
-        const qint64 receber = InsereReceber(k, abc, vencimento ? QVariant(*vencimento) : QVariant(),
-                                             QVariant::fromValue(valor), hoje, false);
-        if (hoje)
+        const qint64 receber = parcelas.integerOr(i, S("receber"), 0);
+        k.receber.push_back(receber);
+        if (parcelas.flag(i, S("hoje")).value_or(false))
             EntradaCaixa(k, receber, abc, valor);
         else if (vencimento)
             AnotaParcelaBoleto(
                 k, {receber, int(parcelas.integerOr(i, S("numero_parcela"), i + 1)), *vencimento, valor});
-        k.c.exec(S("INSERT INTO vendas3 (numero, vencimento, valor, numero_parcela, receber) SELECT :pNum, "
-                   "vencimento, valor, numero_parcela, :pRec FROM ") +
-                     k.tabelas.sql(TabelaVenda::Vendas3) + S(" WHERE pk = :pPk"),
-                 {num[0], {S("pRec"), receber}, {S("pPk"), parcelas.integerOr(i, S("pk"), 0)}});
     }
     // The down payment's cheques are kept with the sale, where the cheque lists find them.
     CopiaParaVenda(k, TabelaVenda::Vendas5, S("vendas5"));

@@ -2,6 +2,7 @@
 
 #include "platform/boleto/Boleto.h"
 #include "platform/core/Clock.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/fiscal/Sat.h"
 #include "pos/BoletosLancamento.h"
 #include "pos/DocumentoLancamento.h"
@@ -69,6 +70,9 @@ public:
     }
 
     TResultadoLancamento Executa() {
+        // A station books the same statements sale after sale: the server parses and plans them
+        // once per session.
+        const db::ReusedStatements reuso(c_);
         if (!Verificacoes())
             return {};
         TAndamento a;

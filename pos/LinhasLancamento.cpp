@@ -37,13 +37,15 @@ struct TMapaLinhas {
 
 TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& t) {
     const QString w1 = t.nome(TabelaVenda::Vendas1), w2 = t.nome(TabelaVenda::Vendas2),
-                  w6 = t.nome(TabelaVenda::Vendas6);
-    const auto r =
-        c.exec(S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
-                 "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
-                 "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6') "
-                 "ORDER BY t.relname, a.attnum"),
-               {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}});
+                  w6 = t.nome(TabelaVenda::Vendas6), w4 = t.nome(TabelaVenda::Vendas4),
+                  w5 = t.nome(TabelaVenda::Vendas5);
+    // Every table the booking copies from, in one look at the catalogue.
+    const auto r = c.exec(
+        S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+          "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
+          "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6', :w4, "
+          "'vendas4', :w5, 'vendas5') ORDER BY t.relname, a.attnum"),
+        {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}, {S("w4"), w4}, {S("w5"), w5}});
     QHash<QString, QStringList> por;
     for (int i = 0; i < r.rows(); ++i)
         por[r.text(i, 0)] << r.text(i, 1);
@@ -53,6 +55,8 @@ TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& t) 
                       {S("pk"), S("numero"), S("codigo_produto"), S("numero_condicional"),
                        S("rateio_desconto"), S("puxou_orcamento")});
     k.servicos = Comuns(por.value(w6), por.value(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
+    k.parcelasCartao = Comuns(por.value(w4).mid(1), por.value(S("vendas4")), {});
+    k.cheques = Comuns(por.value(w5).mid(1), por.value(S("vendas5")), {});
     if (k.cabecalho.isEmpty())
         throw Failure(S("As tabelas da venda desta estação não foram encontradas."));
     return k;
@@ -146,15 +150,16 @@ void GravaLinhasVenda(TContextoLancamento& k) {
     const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
     // The booked keys are drawn first, so that the kit, size/colour and lot rows find their line
     // without a statement per line.
+    // The header's discount comes with them: one round trip.
     const auto linhas =
         k.c.exec(S("SELECT s.pk, s.rateia, s.valor_total, nextval(pg_get_serial_sequence('vendas2', 'pk')) "
-                   "AS novo FROM (SELECT pk, rateio_desconto IS TRUE AS rateia, COALESCE(valor_total, 0) AS "
+                   "AS novo, (SELECT COALESCE(desconto, 0) FROM vendas1 WHERE numero = :pNum) AS desconto "
+                   "FROM (SELECT pk, rateio_desconto IS TRUE AS rateia, COALESCE(valor_total, 0) AS "
                    "valor_total FROM ") +
-                 w2 + S(" WHERE codigo_produto IS NOT NULL ORDER BY pk) s"));
+                     w2 + S(" WHERE codigo_produto IS NOT NULL ORDER BY pk) s"),
+                 {{S("pNum"), k.numero}});
     if (linhas.rows() == 0)
         return;
-    const auto cab = k.c.exec(S("SELECT COALESCE(desconto, 0) AS desconto FROM vendas1 WHERE numero = :pNum"),
-                              {{S("pNum"), k.numero}});
     std::vector<TLinhaRateio> rateio;
     std::vector<QString> chaves, novas, partes;
     for (int i = 0; i < linhas.rows(); ++i) {
@@ -163,7 +168,7 @@ void GravaLinhasVenda(TContextoLancamento& k) {
         chaves.push_back(linhas.text(i, S("pk")));
         novas.push_back(linhas.text(i, S("novo")));
     }
-    for (const auto& p : RateiaDescontoCabecalho(cab.decimalOr(0, S("desconto")), rateio))
+    for (const auto& p : RateiaDescontoCabecalho(linhas.decimalOr(0, S("desconto")), rateio))
         partes.push_back(p ? p->toString() : S("NULL"));
     const db::Params mapa = {{S("pW"), ArrayTexto(chaves)}, {S("pN"), ArrayTexto(novas)}};
     const QString juncao = S(" JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[])) AS m(w, novo) "
@@ -183,39 +188,35 @@ void GravaLinhasVenda(TContextoLancamento& k) {
         else
             expressoes << S("t.") + identifier(col);
     }
-    k.c.exec(S("INSERT INTO vendas2 (") + nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
-                 S(" FROM ") + w2 +
-                 S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[]), CAST(:pD AS numeric[])) "
-                   "AS m(w, novo, parte) ON m.w = t.pk ORDER BY t.pk"),
-             {mapa[0], mapa[1], {S("pD"), ArrayTexto(partes)}, {S("pNum"), k.numero}});
-
-    k.c.exec(S("INSERT INTO vendas2_kit (vendas2_pk, codigo_produto, qtd, custo, custo_total) "
-               "SELECT m.novo, pkit.codigo_produto_kit, pkit.qtd * t.qtd, pkit.custo, pkit.custo * (pkit.qtd "
-               "* t.qtd) FROM ") +
-                 w2 + S(" t") + juncao +
-                 S(" JOIN produtos_kit pkit ON pkit.codigo_produto = t.codigo_produto WHERE t.tipo = 'K' "
-                   "ORDER BY t.pk, pkit.pk"),
-             mapa);
-
+    // The lines, their kit rows and their breakdowns in one statement: each part inserts into its
+    // own table, in the order of its rows, and finds its booked line through the key drawn above.
     // The breakdowns are kept by product: each goes once, under the product's first line that has it.
     auto primeira = [&](const char* marca) -> QString {
         return S("(SELECT DISTINCT ON (t.codigo_produto) t.codigo_produto, m.novo FROM ") + w2 + S(" t") +
                juncao + S(" WHERE t.") + QLatin1String(marca) +
                S(" = 'S' ORDER BY t.codigo_produto, t.pk) f");
     };
-    db::Params comNumero = mapa;
-    comNumero.append({S("pNum"), k.numero});
     k.c.exec(
-        S("INSERT INTO vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd, vendas2_pk) "
-          "SELECT :pNum, g.codigo_produto, g.codigo_cor, g.codigo_tamanho, g.qtd, f.novo FROM ") +
+        S("WITH l AS (INSERT INTO vendas2 (") + nomes.join(S(", ")) + S(") SELECT ") +
+            expressoes.join(S(", ")) + S(" FROM ") + w2 +
+            S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[]), CAST(:pD AS numeric[])) "
+              "AS m(w, novo, parte) ON m.w = t.pk ORDER BY t.pk), "
+              "k AS (INSERT INTO vendas2_kit (vendas2_pk, codigo_produto, qtd, custo, custo_total) "
+              "SELECT m.novo, pkit.codigo_produto_kit, pkit.qtd * t.qtd, pkit.custo, pkit.custo * (pkit.qtd "
+              "* t.qtd) FROM ") +
+            w2 + S(" t") + juncao +
+            S(" JOIN produtos_kit pkit ON pkit.codigo_produto = t.codigo_produto WHERE t.tipo = 'K' "
+              "ORDER BY t.pk, pkit.pk), "
+              "g AS (INSERT INTO vendas_grade (numero, codigo_produto, codigo_cor, codigo_tamanho, qtd, "
+              "vendas2_pk) SELECT :pNum, g.codigo_produto, g.codigo_cor, g.codigo_tamanho, g.qtd, f.novo "
+              "FROM ") +
             k.tabelas.sql(TabelaVenda::Grade) + S(" g JOIN ") + primeira("grade") +
-            S(" ON f.codigo_produto = g.codigo_produto ORDER BY g.pk"),
-        comNumero);
-    k.c.exec(S("INSERT INTO vendas_lote (numero, codigo_produto, lote_pk, lote, qtd, vendas2_pk) "
-               "SELECT :pNum, l.codigo_produto, l.lote_pk, l.lote, l.qtd, f.novo FROM ") +
-                 k.tabelas.sql(TabelaVenda::Lote) + S(" l JOIN ") + primeira("lote") +
-                 S(" ON f.codigo_produto = l.codigo_produto ORDER BY l.pk"),
-             comNumero);
+            S(" ON f.codigo_produto = g.codigo_produto ORDER BY g.pk) "
+              "INSERT INTO vendas_lote (numero, codigo_produto, lote_pk, lote, qtd, vendas2_pk) "
+              "SELECT :pNum, l.codigo_produto, l.lote_pk, l.lote, l.qtd, f.novo FROM ") +
+            k.tabelas.sql(TabelaVenda::Lote) + S(" l JOIN ") + primeira("lote") +
+            S(" ON f.codigo_produto = l.codigo_produto ORDER BY l.pk"),
+        {mapa[0], mapa[1], {S("pD"), ArrayTexto(partes)}, {S("pNum"), k.numero}});
 }
 
 void SomaDescontoCabecalho(TContextoLancamento& k) {
@@ -303,15 +304,13 @@ void GravaProtocolo(TContextoLancamento& k) {
     if (contador > 9999)
         throw TRecusaLancamento(kLimiteProtocolo);
     k.protocolo = MontaProtocolo(k.hoje, contador);
-    k.c.exec(S("UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum"),
-             {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}});
     std::vector<QString> receber;
     for (qint64 r : k.receber)
         receber.push_back(QString::number(r));
-    if (!receber.empty())
-        k.c.exec(S("UPDATE receber SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS "
-                   "integer[]))"),
-                 {{S("pProt"), k.protocolo}, {S("pRec"), ArrayTexto(receber)}});
+    // The header and its receivables in one round trip.
+    k.c.exec(S("WITH v AS (UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum) UPDATE receber "
+               "SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS integer[]))"),
+             {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}, {S("pRec"), ArrayTexto(receber)}});
 }
 
 } // namespace tulvar::pos

@@ -31,6 +31,9 @@ public:
 // The columns a work table and its base table share, in the work table's order.
 struct TColunasLancamento {
     QStringList cabecalho, linhas, servicos;
+    // The card installments' and cheques' columns their work tables share with vendas4 and vendas5
+    // after the work table's key.
+    QStringList parcelasCartao, cheques;
 };
 
 // What a booking carries from step to step.

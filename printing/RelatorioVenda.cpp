@@ -82,7 +82,7 @@ Band Topo(const QString& cabecalho, bool meiaFolha, double w) {
       << Texto(Emitente("emitente_complemento"), x, 21.6, cw, 8, true);
 
     const Expr emissao = lit(S("Emissão: ")) + De(cabecalho, "emissao", Format::shortDate()) +
-                         lit(S(" Hora: ")) + De(cabecalho, "hora");
+                         lit(S(" Hora: ")) + De(cabecalho, "hora", Format::longTime());
     const Expr impresso = lit(S("Impresso em: ")) + var(Variable::DateLong);
     const Expr documento = lit(S("Documento:")) + param(S("pObs"));
     double y = 0;
@@ -295,7 +295,7 @@ DataBand Promissorias(double w) {
     Band nota(66, S("Promissoria"));
     nota << line(0, 2, w, 2, 0.3).pen(0.3, Qt::DashDotLine) << box(0, 5, w, 59, 0.3)
          << Texto(lit(S("Nota Promissória - Emissão ")) + De(kPagamento, "emissao", Format::shortDate()) +
-                      lit(S(" Hora ")) + De(kPagamento, "hora"),
+                      lit(S(" Hora ")) + De(kPagamento, "hora", Format::longTime()),
                   0, 7, w, 15, true)
                 .center()
          << Texto(lit(S("Pagarei por esta única via de NOTA PROMISSÓRIA a: ")) +

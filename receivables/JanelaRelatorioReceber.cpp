@@ -23,10 +23,28 @@ TJanelaRelatorioReceber::TJanelaRelatorioReceber(const QString& caption, QWidget
     campoCodigo = new TCampoCodigoNome(QStringLiteral("codigo"), QStringLiteral("nome"), this);
     campoCodigo->setConexao(&this->conexao());
     campoCodigo->setTabela(QStringLiteral("clientes"), QStringLiteral("Pesquisa De Clientes"));
-    grade->addWidget(new QLabel(QStringLiteral("Código"), this), 0, 0);
-    grade->addWidget(new QLabel(QStringLiteral("Cliente"), this), 0, 1);
+    rotuloCodigo_ = new QLabel(QStringLiteral("Código"), this);
+    rotuloNome_ = new QLabel(QStringLiteral("Cliente"), this);
+    grade->addWidget(rotuloCodigo_, 0, 0);
+    grade->addWidget(rotuloNome_, 0, 1);
     grade->addWidget(campoCodigo, 1, 0, 1, 4);
     mostraDica(campoCodigo->codigo);
+}
+
+void TJanelaRelatorioReceber::usaTabelaCodigo(const QString& tabela, const QString& titulo,
+                                              const QString& colunaNome, const QStringList& titulos,
+                                              const QString& rotulo, const QString& nomeVazio) {
+    campoCodigo->setTabela(tabela, titulo);
+    campoCodigo->setColunaNome(colunaNome, titulos);
+    campoCodigo->setNomeVazio(nomeVazio);
+    rotuloNome_->setText(rotulo);
+}
+
+void TJanelaRelatorioReceber::semCodigo() {
+    for (QWidget* w : {static_cast<QWidget*>(rotuloCodigo_), static_cast<QWidget*>(rotuloNome_),
+                       static_cast<QWidget*>(campoCodigo)})
+        w->hide();
+    dicas_.removeAll(campoCodigo->codigo);
 }
 
 void TJanelaRelatorioReceber::mostraDica(QLineEdit* codigo) {
@@ -75,7 +93,8 @@ std::optional<qint64> TJanelaRelatorioReceber::cliente() {
 
 void TJanelaRelatorioReceber::showEvent(QShowEvent* e) {
     TJanelaRelatorio::showEvent(e);
-    campoCodigo->codigo->setFocus();
+    if (campoCodigo->isVisibleTo(this))
+        campoCodigo->codigo->setFocus();
 }
 
 bool TJanelaRelatorioReceber::eventFilter(QObject* o, QEvent* e) {

@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -40,6 +41,12 @@ protected:
     QButtonGroup* opcoes(QGroupBox* caixa, const QStringList& itens, int colunas);
     // "Período De: " + `de` + three blanks + "Até: " + `ate`, the dates as typed.
     QString textoPeriodo() const;
+    // The code box over another table than the customers' (an account: "contas", its name column,
+    // the lookup's title and captions), with the caption over the name and the empty name.
+    void usaTabelaCodigo(const QString& tabela, const QString& titulo, const QString& colunaNome,
+                         const QStringList& titulos, const QString& rotulo, const QString& nomeVazio);
+    // A screen that asks for no code: the code row is hidden.
+    void semCodigo();
     // The customer's code, or "Codigo Não Informado !" and the focus back on it.
     std::optional<qint64> cliente();
 
@@ -48,4 +55,6 @@ protected:
 
 private:
     QList<QLineEdit*> dicas_;
+    QLabel* rotuloCodigo_ = nullptr;
+    QLabel* rotuloNome_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "receivables/UClienteSpcaXML.h"
 #include "receivables/UFrmRelatorioComissoesCobranca.h"
+#include "receivables/uFrmBaixaCheque.h"
 #include "receivables/uFrmEtiquetasCobranca.h"
 #include "receivables/uFrmFicharioParcelas.h"
 #include "receivables/uFrmImpressaoRecibo.h"
@@ -9,6 +10,7 @@
 #include "receivables/uFrmNegativacaoSPC.h"
 #include "receivables/uFrmRecebimentoConta.h"
 #include "receivables/uFrmReciboAvulso.h"
+#include "receivables/uFrmRelatorioCheque.h"
 #include "receivables/uFrmRelatorioContasAReceber.h"
 #include "receivables/uFrmRelatorioContasAReceberCobranca.h"
 #include "receivables/uFrmRelatorioContasAReceberNota.h"
@@ -17,6 +19,7 @@
 #include "receivables/uFrmRelatorioExtratoContasAReceberPorCliente.h"
 #include "receivables/uFrmRelatorioExtratoSimplificado.h"
 #include "receivables/uFrmRelatorioSituacaoCrediario.h"
+#include "receivables/uFrmRelatorioVendasChequesPre.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 
@@ -59,6 +62,13 @@ void RegistraTelasRecebimento() {
                  [](TFrmMenu& m) { return new TFrmRelatorioComissoesCobranca(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioContasaReceberNota1"), FrmRelatorioContasAReceberNota,
                  [](TFrmMenu& m) { return new TFrmRelatorioContasAReceberNota(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("BaixadeCheques1"), FrmBaixaCheque, [](TFrmMenu& m) {
+        return new TFrmBaixaCheque(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("RelatoriodeCheques1"), FrmRelatorioCheque,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCheque(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriosdeChequepr1"), FrmRelatorioPeriodoChequePre,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPeriodoChequePre(nullptr, &m.Conexao()); });
     // The credit-bureau query of the customer register and the sale screen.
     AbreConsultaSPC() = [](const PedidoConsultaSPC& pedido, QWidget*) {
         if (FrmMenu)

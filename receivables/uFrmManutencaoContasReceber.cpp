@@ -352,7 +352,9 @@ void TFrmManutencaoContasReceber::teclaEsc() {
 }
 
 bool TFrmManutencaoContasReceber::enterAvanca(QWidget* w) const {
-    return w != grade && TJanelaCatalogo::enterAvanca(w);
+    // Enter in a cell's editor reaches the grid through its viewport: it moves to the next cell,
+    // never out of the grid
+    return w != grade && !grade->isAncestorOf(w) && TJanelaCatalogo::enterAvanca(w);
 }
 
 bool TFrmManutencaoContasReceber::eventFilter(QObject* o, QEvent* e) {
@@ -454,6 +456,8 @@ void TFrmManutencaoContasReceber::codigoPropertiesButtonClick() {
     preparaPesquisa(p, QStringLiteral("clientes"), QStringLiteral("nome"));
     p.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo")};
     p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QStringLiteral("Código")};
+    // a whole name in view, not cut after a few letters
+    p.GridPesquisa.TamanhoColunas = {QStringLiteral("450")};
     p.TituloPesquisa = QStringLiteral("Pesquisa De Clientes");
     if (!p.Execute())
         return;

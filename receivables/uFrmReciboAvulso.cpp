@@ -71,6 +71,8 @@ TFrmReciboAvulso::TFrmReciboAvulso(QWidget* parent, db::Connection* conexao, TCo
     gc->addWidget(new QLabel(QStringLiteral("Codigo"), cliente), 0, 0);
     gc->addWidget(new QLabel(QStringLiteral("Cliente"), cliente), 0, 1);
     gc->addLayout(comBotao(codigo_cliente, botaoCliente), 1, 0);
+    // the search button is for the mouse (F6 has no part here): Enter goes from the code to the name
+    botaoCliente->setFocusPolicy(Qt::NoFocus);
     gc->addWidget(nome_cliente, 1, 1);
     nome_cliente->setMinimumWidth(300);
 
@@ -142,6 +144,8 @@ void TFrmReciboAvulso::codigo_clientePropertiesButtonClick() {
                                        QStringLiteral("Código"), QStringLiteral("Credito"),
                                        QStringLiteral("SPC")};
     p.GridPesquisa.NumeroColunas = 5;
+    // a whole name in view, not cut after a few letters
+    p.GridPesquisa.TamanhoColunas = {QStringLiteral("320"), QStringLiteral("160")};
     p.TituloPesquisa = QStringLiteral("Pesquisa De Clientes");
     if (!p.Execute())
         return;

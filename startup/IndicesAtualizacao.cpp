@@ -89,6 +89,10 @@ void GaranteIndicesCaixa(db::Connection& c) {
                      {"vendas5_numero", "vendas5", "numero"},
                      {"caimov4_lancamento", "caimov4", "lancamento"},
                      {"caimov5_lancamento", "caimov5", "lancamento"}});
+    // A sale's first received installment, read from the index alone: the full movement report asks
+    // it of every sale of the period.
+    criaFaltando(c,
+                 {{"receber_documento_recebida", "receber", "documento, lancamento) WHERE (recebido = 'S'"}});
 }
 
 void GaranteIndicesVendas(db::Connection& c) {

@@ -1,6 +1,9 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ReusedStatements.h"
+
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
@@ -370,8 +373,40 @@ constexpr int kReconnectTimeoutSeconds = 2;
 
 Connection::Connection() = default;
 
+namespace {
+
+// The statements a connection keeps prepared while a ReusedStatements scope of its owner lives,
+// by their text and parameter types, for the session they were prepared in. Kept beside the
+// connections rather than in them, so that the class's layout stays as its users know it.
+struct Preparadas {
+    int escopos = 0;
+    quint64 sessao = 0;
+    QHash<QByteArray, QByteArray> nomes;
+    int criadas = 0;
+};
+// A session keeps no more than this many; any further statement goes unnamed as before.
+constexpr int kMaxPreparadas = 200;
+QMutex preparadasMutex;
+QHash<const Connection*, Preparadas> preparadas;
+
+} // namespace
+
+ReusedStatements::ReusedStatements(Connection& c) : c_(c) {
+    QMutexLocker l(&preparadasMutex);
+    ++preparadas[&c_].escopos;
+}
+
+ReusedStatements::~ReusedStatements() {
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(&c_);
+    if (it != preparadas.end())
+        --it->escopos;
+}
+
 Connection::~Connection() {
     close();
+    QMutexLocker l(&preparadasMutex);
+    preparadas.remove(this);
 }
 
 void Connection::connect(const ConnectionSettings& s, int timeoutSeconds) {
@@ -390,9 +425,12 @@ void Connection::connect(const ConnectionSettings& s, int timeoutSeconds) {
     add("application_name", s.applicationName);
     add("client_encoding", QStringLiteral("LATIN1"));
     // Given at connect, these are the session's own defaults: every reconnect restores them and a
-    // caller's RESET returns to them.
-    add("options", QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c lock_timeout=%1")
-                       .arg(qMax(0, s.lockTimeoutMs)));
+    // caller's RESET returns to them. No JIT: the program's statements are built per run and run
+    // once, and compiling a report's wide expressions took the server longer (seconds on a busy
+    // machine) than running them.
+    add("options",
+        QStringLiteral("-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c lock_timeout=%1 -c jit=off")
+            .arg(qMax(0, s.lockTimeoutMs)));
     add("connect_timeout", QString::number(timeoutSeconds));
     // A server behind a cut cable answers nothing: without these a statement would wait for the
     // system's TCP timeout (many minutes). Ignored on a local socket.
@@ -731,13 +769,64 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     }
     ending = ending || endsBlock(sql, batch);
 
+    // Inside a ReusedStatements scope the statement is prepared once per session and run by name
+    // afterwards: the server parses and plans it once instead of at every run.
+    QByteArray nome;
+    quint64 sessaoNome = 0;
+    const auto preparada = [&] {
+        if (batch || ending)
+            return;
+        QByteArray chave = text;
+        chave.append('\0').append(reinterpret_cast<const char*>(types.data()),
+                                  qsizetype(types.size() * sizeof(unsigned int)));
+        {
+            QMutexLocker l(&preparadasMutex);
+            auto it = preparadas.find(this);
+            if (it == preparadas.end() || it->escopos <= 0)
+                return;
+            if (it->sessao != generation_) {
+                it->sessao = generation_;
+                it->nomes.clear();
+            }
+            nome = it->nomes.value(chave);
+            if (!nome.isEmpty() || it->nomes.size() >= kMaxPreparadas) {
+                sessaoNome = generation_;
+                return;
+            }
+            nome = "tulvar_r" + QByteArray::number(++it->criadas);
+        }
+        pg_result* r = PQprepare(conn_, nome.constData(), text.constData(), int(bound.size()), types.data());
+        if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
+            PQclear(r);
+            QMutexLocker l(&preparadasMutex);
+            preparadas[this].nomes.insert(chave, nome);
+            sessaoNome = generation_;
+            return;
+        }
+        nome.clear();
+        if (r && PQstatus(conn_) == CONNECTION_OK) {
+            // The statement itself was refused (its text, a table it names): the same failure the
+            // unnamed statement would have met.
+            sessionInBlock_ = inTransaction();
+            Error e = errorFrom(r, conn_);
+            PQclear(r);
+            throw e;
+        }
+        if (r)
+            PQclear(r);
+        // The session went away: the statement goes unnamed, and meets the loss as it always did.
+    };
     auto send = [&] {
         if (batch)
             return PQsendQuery(conn_, text.constData()) == 1;
+        if (!nome.isEmpty() && sessaoNome == generation_)
+            return PQsendQueryPrepared(conn_, nome.constData(), int(bound.size()), values.data(),
+                                       lengths.data(), formats.data(), 0) == 1;
         return PQsendQueryParams(conn_, text.constData(), int(bound.size()), types.data(), values.data(),
                                  lengths.data(), formats.data(), 0) == 1;
     };
     ensureSession();
+    preparada();
     if (!send()) {
         if (PQstatus(conn_) == CONNECTION_OK)
             throw errorFrom(nullptr, conn_);

@@ -26,6 +26,7 @@ enum : unsigned int {
     kFloat8 = 701,
     kMoney = 790,
     kDate = 1082,
+    kTime = 1083,
     kTimestamp = 1114,
     kTimestampTz = 1184,
     kNumeric = 1700
@@ -400,6 +401,9 @@ QString ResultModel::displayText(int row, int field) const {
         return QStringLiteral("(BLOB)");
     case kDate:
         return formatDate(*r.date(i, field));
+    case kTime:
+        // to the second, as a timestamp's time is shown: "20:05:01", not "20:05:01.993424"
+        return r.text(i, field).left(8);
     case kTimestamp:
     case kTimestampTz: {
         const QString t = r.text(i, field);

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ReusedStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
@@ -296,6 +297,50 @@ private Q_SLOTS:
 
     void sessionDefaults() {
         QCOMPARE(tdb->conn().exec(QStringLiteral("show lock_timeout")).text(0, 0), QStringLiteral("10s"));
+        QCOMPARE(tdb->conn().exec(QStringLiteral("show jit")).text(0, 0), QStringLiteral("off"));
+    }
+
+    // Inside the scope a statement is prepared once per session and run by name; outside it, and
+    // in a new session, statements go unnamed again; a refused statement reports its own failure.
+    void reusedStatements() {
+        db::Connection& c = tdb->conn();
+        c.exec(QStringLiteral("create table t (n integer)"));
+        const QString insere = QStringLiteral("insert into t values (:pN)");
+        const auto preparadas = [&] {
+            return c.exec(QStringLiteral("select count(*) from pg_prepared_statements"))
+                .integerOr(0, "count", -1);
+        };
+        c.exec(insere, {{QStringLiteral("pN"), 1}});
+        const auto recusada = [&] {
+            c.exec(QStringLiteral("select * from nao_existe where n = :pN"), {{QStringLiteral("pN"), 1}});
+        };
+        const QString semNome = failureOf(recusada);
+        QCOMPARE(preparadas(), 0);
+        {
+            const db::ReusedStatements reuso(c);
+            for (int n = 2; n <= 4; ++n)
+                c.exec(insere, {{QStringLiteral("pN"), n}});
+            {
+                const db::ReusedStatements dentro(c);
+                c.exec(insere, {{QStringLiteral("pN"), 5}});
+            }
+            // The insert once, and the count itself.
+            QCOMPARE(preparadas(), 2);
+            QCOMPARE(c.exec(QStringLiteral("select count(*) from pg_prepared_statements where statement like "
+                                           "'insert into t%'"))
+                         .integerOr(0, "count", -1),
+                     1);
+            QCOMPARE(failureOf(recusada), semNome);
+            QVERIFY(semNome.contains(QStringLiteral("nao_existe")));
+            test::terminateBackend(test::backendPid(c));
+            c.exec(insere, {{QStringLiteral("pN"), 6}});
+            c.exec(insere, {{QStringLiteral("pN"), 7}});
+            QCOMPARE(preparadas(), 2);
+        }
+        c.exec(QStringLiteral("select 1 where 1 = :pN"), {{QStringLiteral("pN"), 1}});
+        QCOMPARE(preparadas(), 2);
+        QCOMPARE(c.exec(QStringLiteral("select string_agg(n::text, ',' order by n) from t")).text(0, 0),
+                 QStringLiteral("1,2,3,4,5,6,7"));
     }
 
     // Lost inside a transaction, a guard's or a BEGIN of the caller's: the transaction fails,

@@ -36,6 +36,16 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { tdb.reset(); }
 
+    // A time of day is shown to the second, its fraction left out, as a timestamp's is.
+    void horaAoSegundo() {
+        ui::ResultModel m;
+        m.setResult(c().exec(QStringLiteral("select time '20:05:01.993424' as h, time '07:30:00' as i, "
+                                            "timestamp '2026-12-17 20:05:01.5' as t")));
+        QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("20:05:01"));
+        QCOMPARE(m.index(0, 1).data().toString(), QStringLiteral("07:30:00"));
+        QCOMPARE(m.index(0, 2).data().toString(), QStringLiteral("17/12/2026 20:05:01"));
+    }
+
     // The first and the last page and one in the middle, each read once.
     void paginasLidas() {
         ui::ResultModel m;

@@ -64,7 +64,9 @@ class TestRelatorioVenda : public QObject {
     }
 
     VendaLancada Vista(const QVariantMap& cabecalho = {}) {
+        // booked at a time with a fraction of a second, as the database's clock gives it
         VendaLancada v = f->Venda(Junta({{QStringLiteral("numero"), kNumero},
+                                         {QStringLiteral("hora"), QStringLiteral("09:28:00.25")},
                                          {QStringLiteral("sub_total"), QStringLiteral("36.50")},
                                          {QStringLiteral("desconto"), QStringLiteral("1.50")},
                                          {QStringLiteral("vale_compra"), QStringLiteral("0")},
@@ -203,6 +205,8 @@ private Q_SLOTS:
                             S("VOLTE SEMPRE"),
                             S("1/1")}),
                  QStringList());
+        // the time to the second, without its fraction
+        QVERIFY(!t.contains(S("09:28:00.")));
         QVERIFY(!t.contains(S("Serviços")));
         QVERIFY(!t.contains(S("LOCALIZAÇÃO")));
         QVERIFY(!t.contains(S("Mecânico")));
@@ -244,6 +248,7 @@ private Q_SLOTS:
                        S("ou a sua ordem o valor de 15,00, no respectivo vencimento (10/04/2026)"),
                        S("(10/05/2026)"), S("ASSINATURA"), S("123.456.789-09")}),
             QStringList());
+        QVERIFY(!t.contains(S("09:28:00.")));
         QCOMPARE(t.count(S("Nota Promissória")), 2);
         QVERIFY(!t.contains(S("vencimento (10/03/2026)")));
         QCOMPARE(t.count(S("ENTRADA PAGA")), 1);

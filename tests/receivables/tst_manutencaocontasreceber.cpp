@@ -232,6 +232,26 @@ private Q_SLOTS:
         QCOMPARE(t->grade->currentIndex(), t->Receber->index(1, M::Lancamento));
     }
 
+    // Enter in an open editor keeps what was typed and moves to the next cell; the grid keeps
+    // the focus.
+    void enterNoEditorAvanca() {
+        const auto t = tela();
+        const int l = linha(*t, a);
+        t->grade->setFocus();
+        t->grade->setCurrentIndex(t->Receber->index(l, M::Abc));
+        t->grade->edit(t->grade->currentIndex());
+        QLineEdit* e = editor(*t);
+        QVERIFY(e);
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("9/9"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(t->grade->currentIndex(), t->Receber->index(l, M::Nota));
+        QVERIFY(t->grade->hasFocus());
+        t->Receber->posta();
+        QCOMPARE(coluna(a, "abc"), QStringLiteral("9/9"));
+    }
+
     void modeloConsistente() {
         const auto t = tela();
         QAbstractItemModelTester tester(t->Receber, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -197,6 +197,18 @@ private Q_SLOTS:
         QTest::keyClicks(t->cidade, QStringLiteral("lages"));
         QCOMPARE(t->cidade->text(), QStringLiteral("LAGES"));
     }
+
+    // Enter walks the fields in the order they are read, the search button left out.
+    void ordemDoEnter() {
+        const auto t = tela();
+        QApplication::setActiveWindow(t.get());
+        t->codigo_cliente->setFocus();
+        QWidget* const ordem[] = {t->nome_cliente, t->data_recibo, t->valor_recibo, t->cidade, t->referente};
+        for (QWidget* proximo : ordem) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), proximo);
+        }
+    }
 };
 
 QTEST_MAIN(TstReciboAvulso)

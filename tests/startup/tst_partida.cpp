@@ -157,11 +157,13 @@ private Q_SLOTS:
             QVERIFY(t.contains(b.toLower()));
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
         // The quote lines' two, the six the product searches use, the customer searches' four, the
-        // cash totals' eight, the cash reports' five owner lookups, the sale protocol's one, the
-        // settlement's search by document and by protocol, the sales list's five, the six rows a
-        // return and its reversal read and the five a later booking and a sale's reversal read
-        // (made by the upgrade, not by the screens when they first open).
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2 + 6 + 4 + 8 + 5 + 1 + 2 + 5 + 6 + 5);
+        // cash totals' eight, the cash reports' five owner lookups and the received installments by
+        // sale, the sale protocol's one, the settlement's search by document and by protocol, the
+        // sales list's five, the six rows a return and its reversal read and the five a later
+        // booking and a sale's reversal read (made by the upgrade, not by the screens when they
+        // first open).
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 5 + 6 + 5);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.
