@@ -1,4 +1,5 @@
 #include "platform/print/PrinterRegistry.h"
+#include "platform/ui/Guard.h"
 #include "sales/ComprovanteDevolucao.h"
 #include "shell/funcoes_impressoras.h"
 #include "tests/support/Golden.h"
@@ -12,9 +13,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace tulvar;
 
 namespace {
+
+// While it lives, a file may grow to `limite` bytes only; the first write past it fails (the
+// paper ran out in the middle of the job) and lifts the limit (the paper is back), so what the
+// job sends after the failure goes out.
+rlimit limiteOriginal;
+void LiberaLimite(int) {
+    setrlimit(RLIMIT_FSIZE, &limiteOriginal);
+}
+class PapelAcabaNoMeio {
+public:
+    explicit PapelAcabaNoMeio(rlim_t limite) {
+        getrlimit(RLIMIT_FSIZE, &limiteOriginal);
+        struct sigaction a {};
+        a.sa_handler = LiberaLimite;
+        sigemptyset(&a.sa_mask);
+        sigaction(SIGXFSZ, &a, &anterior_);
+        rlimit r = limiteOriginal;
+        r.rlim_cur = limite;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~PapelAcabaNoMeio() {
+        setrlimit(RLIMIT_FSIZE, &limiteOriginal);
+        sigaction(SIGXFSZ, &anterior_, nullptr);
+    }
+    PapelAcabaNoMeio(const PapelAcabaNoMeio&) = delete;
+    PapelAcabaNoMeio& operator=(const PapelAcabaNoMeio&) = delete;
+
+private:
+    struct sigaction anterior_ {};
+};
 
 TConfigSistema Empresa() {
     TConfigSistema e;
@@ -110,6 +144,30 @@ private Q_SLOTS:
         QVERIFY(b.endsWith("\x1b\x6d"));
         QVERIFY(le("padrao.prn").isEmpty());
         TULVAR_COMPARE_GOLDEN(b, nome);
+    }
+
+    // A port that fails in the middle of the voucher: the cut still goes out after what was
+    // printed, the job is ended and the operator reads the failure.
+    void corteAposFalha() {
+        const QString porta = arquivo("porta");
+        print::PrinterRegistry::instance().addPrinter({S("Porta"), print::SinkKind::Device, porta});
+        QFile f(porta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        sales::TImpressaoCreditoPdv p{true, S("Porta"), S("02"), 0};
+        test::ScriptedPrompts prompts;
+        prompts.expectContaining(S("Falha ao enviar dados para a impressora \"Porta\""));
+        bool impresso = true;
+        {
+            PapelAcabaNoMeio papel(16);
+            impresso = ui::guarded([&] { sales::ImprimeCreditoPdv(Vale(), p, Empresa(), S("T")); });
+        }
+        CONFERE(prompts);
+        QVERIFY(!impresso);
+        QFile lido(porta);
+        QVERIFY(lido.open(QIODevice::ReadOnly));
+        QCOMPARE(lido.readAll(),
+                 sales::TextoCreditoPdv(Vale(), p, Empresa()).toLatin1().left(16) + QByteArray("\x1b\x6d"));
     }
 
     // The reprint: a reversed or spent voucher is refused with its message, a line without one
