@@ -68,11 +68,12 @@ const QString kRecebidas = QStringLiteral(
     "JOIN LATERAL (SELECT min(r.lancamento) AS lancamento FROM receber r WHERE r.documento = v.numero AND "
     "r.recebido = 'S') rv ON rv.lancamento IS NOT NULL");
 // The same for the pass over every sale of the period: the first received entry of each document,
-// grouped once in one read of the received receivables' index and joined, instead of one lookup
-// per sale (a year of a busy shop is hundreds of thousands of them).
+// grouped once over the period's sales and joined, instead of one lookup per sale (a year of a
+// busy shop is hundreds of thousands of them).
 const QString kPrimeirasRecebidas = QStringLiteral(
-    "JOIN (SELECT r.documento, min(r.lancamento) AS lancamento FROM receber r WHERE r.recebido = 'S' "
-    "GROUP BY r.documento) rv ON rv.documento = v.numero");
+    "JOIN (SELECT r.documento, min(r.lancamento) AS lancamento FROM receber r WHERE r.recebido = 'S' AND "
+    "r.documento IN (SELECT s.numero FROM vendas1 s WHERE s.emissao BETWEEN :pJan AND :pPerAte AND s.estacao "
+    "BETWEEN :pEstDe AND :pEstAte) GROUP BY r.documento) rv ON rv.documento = v.numero");
 // The document a receipt's line is merged under: the first it settled (a receipt of several
 // installments counts once); whether one of them was received, and whether one was a booked sale's
 // or a fixed revenue's.
