@@ -67,6 +67,13 @@ QString algumMeio(const QString& a) {
 const QString kRecebidas = QStringLiteral(
     "JOIN LATERAL (SELECT min(r.lancamento) AS lancamento FROM receber r WHERE r.documento = v.numero AND "
     "r.recebido = 'S') rv ON rv.lancamento IS NOT NULL");
+// The same for the pass over every sale of the period: the first received entry of each document,
+// grouped once over the period's sales and joined, instead of one lookup per sale (a year of a
+// busy shop is hundreds of thousands of them).
+const QString kPrimeirasRecebidas = QStringLiteral(
+    "JOIN (SELECT r.documento, min(r.lancamento) AS lancamento FROM receber r WHERE r.recebido = 'S' AND "
+    "r.documento IN (SELECT s.numero FROM vendas1 s WHERE s.emissao BETWEEN :pJan AND :pPerAte AND s.estacao "
+    "BETWEEN :pEstDe AND :pEstAte) GROUP BY r.documento) rv ON rv.documento = v.numero");
 // The document a receipt's line is merged under: the first it settled (a receipt of several
 // installments counts once); whether one of them was received, and whether one was a booked sale's
 // or a fixed revenue's.
@@ -190,7 +197,7 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
                 "AND "
                 "v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte AND v.estacao BETWEEN :pEstDe AND "
                 ":pEstAte AND %5")
-                .arg(kRecebidas, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
+                .arg(kPrimeirasRecebidas, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
                      vendas.sql, algumMeio(QStringLiteral("v")))),
         janela + vendas.params, true);
@@ -315,13 +322,10 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                 kColunas);
         preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, DiasJanelaCartao(c, estacaoDe, estacaoAte),
                     aCadaPasse);
-        m.lancamentos = c.exec(
-            QStringLiteral(
-                "SELECT id, lancamento, codigo_cliente, nome_cliente, total FROM %1 ORDER BY lancamento, id")
-                .arg(tmp.nome()));
+        // One read serves both lists: each line is its own entry, in the same order.
         m.linhas =
-            c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, %2 AS descricao, data, "
-                                  "total FROM %1 ORDER BY lancamento, id")
+            c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
+                                  "descricao, data, total FROM %1 ORDER BY lancamento, id")
                        .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
     }
     const db::Params params = parametros(p, estacaoDe, estacaoAte);
@@ -443,8 +447,8 @@ Report RelatorioMovimentoCaixaCompleto() {
 Report RelatorioMovimentoCaixaCompleto(MovimentoCaixaCompleto&& dados) {
     Report r = RelatorioMovimentoCaixaCompleto();
     ParametrosTotalizadores(r, {dados.cartaoTotal, dados.chequePre, dados.cartao, dados.cheque, dados.total});
-    r.bind(QStringLiteral("Lancamentos"), std::move(dados.lancamentos));
     r.bind(QStringLiteral("Tabela"), std::move(dados.linhas));
+    r.bind(QStringLiteral("Lancamentos"), r.view(QStringLiteral("Tabela")));
     r.bind(QStringLiteral("SANGRIAS"), std::move(dados.sangrias));
     r.bind(QStringLiteral("SUPRIMENTO"), std::move(dados.suprimentos));
     r.bind(QStringLiteral("Tabela2"), std::move(dados.totais));

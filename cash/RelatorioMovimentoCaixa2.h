@@ -34,8 +34,9 @@ TotalizadoresMovimento CalculaTotalizadores(const db::Result& totais, const ACai
 void ParametrosTotalizadores(report::Report& r, const TotalizadoresMovimento& t);
 
 struct MovimentoCaixaCompleto {
-    db::Result lancamentos;         // "Lancamentos": lancamento, codigo_cliente, nome_cliente, total
-    db::Result linhas;              // "Tabela": lancamento, documento, descricao, data, total of each line
+    // "Lancamentos" and "Tabela", one row per line: lancamento, documento, codigo_cliente,
+    // nome_cliente, descricao, data, total
+    db::Result linhas;
     db::Result sangrias;            // "SANGRIAS"
     db::Result suprimentos;         // "SUPRIMENTO"
     db::Result totais;              // "Tabela2": the movement sums of the period

@@ -190,7 +190,6 @@ private Q_SLOTS:
                               linha(l.mista, "DINHEIRO, CHEQUE BOM, CARTÃO", "79.00"),
                               linha(l.chequePre, "CHEQUE PRE", "40.00"), linha(l.prazo, "DINHEIRO", "25.00"),
                               linha(l.prazo2, "DINHEIRO", "60.00")}));
-        QCOMPARE(m.lancamentos.rows(), 7);
         QVERIFY(!tabelaExiste(c(), 1));
 
         // Cash: sales 70 + receipts 85 + the supply 30, less change 10 and the withdrawal 15.
@@ -214,6 +213,7 @@ private Q_SLOTS:
         QCOMPARE(todas.linhas.rows(), 8);
 
         report::Report r = RelatorioMovimentoCaixaCompleto(std::move(m));
+        QCOMPARE(r.view(QStringLiteral("Lancamentos"))->rows(), 7);
         r.setParam(QStringLiteral("pEmpresa"), QStringLiteral("LOJA DO BAIRRO LTDA"));
         r.setParam(QStringLiteral("pCabecalho"), S("Relatório De Movimento De Caixa"));
         r.setParam(QStringLiteral("pObs"), ObsPeriodo(kTresDias));
