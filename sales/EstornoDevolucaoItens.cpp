@@ -106,16 +106,20 @@ void RestauraParcelas(db::Connection& c, qint64 numero, const TContextoDevolucao
                  "FROM vendas1 WHERE numero = :pNum"),
                {{S("pNum"), numero}});
     const db::Result r = c.exec(S("SELECT v.pk, v.valor AS plano, v.vencimento, r.lancamento, r.abc, "
-                                  "r.valor, r.recebido FROM vendas3 v "
+                                  "r.valor, r.recebido, r.valor_t_parc FROM vendas3 v "
                                   "LEFT JOIN receber r ON r.lancamento = v.receber WHERE v.numero = :pNum "
                                   "ORDER BY v.pk FOR UPDATE OF v"),
                                 {{S("pNum"), numero}});
+    // A return on the sale's issue day took the installments it deleted or closed off the sale's
+    // total; putting them back puts their value back on the total too.
+    Decimal volta;
     for (int i = 0; i < r.rows(); ++i) {
         const Decimal plano = r.decimalOr(i, S("plano"));
         if (r.isNull(i, S("lancamento"))) {
             const QString letra = QString(QChar(u'A' + i));
             const Decimal valor = std::max(Decimal(), std::min(plano, a));
             a -= valor;
+            volta += valor;
             const qint64 lanc =
                 c.exec(S("INSERT INTO receber (estacao, codigo_cliente, nome_cliente, emissao, vencimento, "
                          "documento, documento_vendas, abc, valor, recebido, historico, numero_protocolo) "
@@ -148,6 +152,8 @@ void RestauraParcelas(db::Connection& c, qint64 numero, const TContextoDevolucao
         texto += S("ARRUMA PARCELA ") + r.text(i, S("abc")) + S(", LANCAMENTO ") + QString::number(lanc) +
                  S(" NO VALOR DE R$ ") + Valor2(valor) + S(" PARA R$ ") + Valor2(plano) + kCrLf;
         a -= plano - valor;
+        if (r.text(i, S("recebido")) == S("S") && valor == r.decimalOr(i, S("valor_t_parc")))
+            volta += plano;
         c.exec(S("UPDATE receber SET valor = :pValor, recebido = CASE WHEN recebido = 'S' AND valor = "
                  "valor_t_parc "
                  "THEN 'N' ELSE recebido END, valor_recebido = CASE WHEN recebido = 'S' AND valor = "
@@ -156,6 +162,9 @@ void RestauraParcelas(db::Connection& c, qint64 numero, const TContextoDevolucao
                  "valor_t_parc THEN NULL ELSE data_recebimento END WHERE lancamento = :pLanc"),
                {{S("pValor"), V(plano)}, {S("pLanc"), lanc}});
     }
+    if (volta > Decimal() && cab.date(0, S("emissao")) == k.hoje)
+        c.exec(S("UPDATE vendas1 SET total = COALESCE(total, 0) + :pT WHERE numero = :pNum"),
+               {{S("pT"), V(volta)}, {S("pNum"), numero}});
 }
 
 void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevolucao& k, bool& feito) {

@@ -213,12 +213,10 @@ private Q_SLOTS:
         QVERIFY(sales::EstornarClick(l.c(), n, l.servicos(), sales::TFiscalEstorno{}));
         QCOMPARE(l.avisos, QStringList{S(sales::kVendaEstornada)});
         // The return lowered the sale's total by the installment it deleted, on the day the sale
-        // was issued; its reversal re-creates the installment but leaves the total lowered.
-        QEXPECT_FAIL("", "the reversal of a return does not raise the sale's total again", Continue);
+        // was issued; its reversal re-creates the installment and raises the total again.
         QCOMPARE(test::ColunaVenda(l.c(), n, S("total")), S("30.00"));
         Retrato estornada = TodasAsTabelas(l.c(), mantidas);
         QCOMPARE(estornada[S("vendas1")].size(), 1);
-        estornada[S("vendas1")][0].replace(S("\"total\": 20.00"), S("\"total\": 30.00"));
         // The histories only grow; they are checked below.
         for (const char* t : {"log", "produtos_estoque"}) {
             QVERIFY(gravada.value(S(t)).isEmpty());
