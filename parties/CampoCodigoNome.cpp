@@ -36,6 +36,9 @@ TCampoCodigoNome::TCampoCodigoNome(const QString& nomeCodigo, const QString& nom
     tulvar::ui::connectGuarded(botao, &QToolButton::clicked, this, [this] { PropertiesButtonClick(); });
     tulvar::ui::connectGuarded(codigo, &QLineEdit::editingFinished, this,
                                [this] { PropertiesEditValueChanged(); });
+    // A name longer than its box reads from its start: setText leaves the cursor at the end,
+    // which would scroll the box to show the surname alone.
+    connect(nome, &QLineEdit::textChanged, nome, [this] { nome->setCursorPosition(0); });
     tulvar::ui::connectGuarded(codigo, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             nome->setText(nomeVazio_);

@@ -105,6 +105,8 @@ private Q_SLOTS:
         w->campoCodigo->codigo->setText(S("3"));
         w->campoCodigo->PropertiesEditValueChanged();
         QCOMPARE(w->campoCodigo->nome->text(), S("CARLA DIAS"));
+        // A long name shows from its start.
+        QCOMPARE(w->campoCodigo->nome->cursorPosition(), 0);
         ScriptedPrompts p;
         p.expect(S("Código Não Encontrado !"));
         w->campoCodigo->codigo->setText(S("77"));
