@@ -34,8 +34,7 @@ constexpr int kBitCartao = 32;
 const QString kColunas = QStringLiteral(
     "id SERIAL, lancamento INTEGER, codigo_cliente INTEGER NOT NULL, documento INTEGER NOT NULL, "
     "nome_cliente "
-    "VARCHAR(100), data DATE, total NUMERIC(14,2), meios INTEGER NOT NULL, "
-    "UNIQUE (documento, codigo_cliente)");
+    "VARCHAR(100), data DATE, total NUMERIC(14,2), meios INTEGER NOT NULL");
 
 // The cash means of a sale (`v`, by `emissao`) or a receipt (`m`, by `data`) dated in the period,
 // change taken off, and the bits of the means it names.
@@ -201,6 +200,9 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
                      vendas.sql, algumMeio(QStringLiteral("v")))),
         janela + vendas.params, true);
+    // The key the later passes merge on, built once over the first pass's rows (one per sale)
+    // rather than kept up while each of them goes in.
+    c.exec(QStringLiteral("CREATE UNIQUE INDEX ON %1 (documento, codigo_cliente)").arg(tabela));
     feito();
     junta(c, tabela, vencimentosVendas(QStringLiteral("vendas4"), QStringLiteral("cartao"), kBitCartao, true),
           params);

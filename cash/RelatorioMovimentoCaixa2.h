@@ -51,7 +51,8 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                       int estacaoAte, int estacaoTrabalho,
                                                       const std::function<void(int)>& aCadaPasse = {});
 
-// The lines of the sales and receipts merged into the empty scratch table `tabela` (a quoted name), pass
+// The lines of the sales and receipts merged into the empty scratch table `tabela` (a quoted name,
+// without a key: the unique index on documento and codigo_cliente is built here after the first pass), pass
 // by pass: each document's cash means once, on the sale or receipt itself, when dated in the
 // period; its card money as expected credits from the look-back window `dias` unless it has card
 // installments not anticipated, which count each on its due date; its post-dated cheques on their
