@@ -33,7 +33,8 @@ void CentraNaArea(QWidget* tela) {
     QRect area;
     QWidget* j = Janela(tela, area);
     if (area.isValid())
-        j->move(area.center() - QPoint(j->width() / 2, j->height() / 2));
+        j->move(qMax(area.left(), area.center().x() - j->width() / 2),
+                qMax(area.top(), area.center().y() - j->height() / 2));
 }
 
 void NoCantoDaArea(QWidget* tela) {

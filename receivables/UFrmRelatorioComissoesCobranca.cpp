@@ -2,14 +2,15 @@
 
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
-#include "receivables/CentraTela.h"
 #include "receivables/ComissoesCobranca.h"
+#include "receivables/PosicaoTela.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 using namespace tulvar;
 using namespace tulvar::receivables;
@@ -47,7 +48,8 @@ TFrmRelatorioComissoesCobranca::~TFrmRelatorioComissoesCobranca() {
 
 void TFrmRelatorioComissoesCobranca::showEvent(QShowEvent* e) {
     TJanelaRelatorio::showEvent(e);
-    CentraNaAreaMDI(this);
+    if (!e->spontaneous())
+        tulvar::receivables::CentraNaArea(this);
     de->setFocus();
 }
 

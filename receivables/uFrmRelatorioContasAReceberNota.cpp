@@ -2,7 +2,7 @@
 
 #include "parties/CampoCodigoNome.h"
 #include "platform/ui/Guard.h"
-#include "receivables/CentraTela.h"
+#include "receivables/PosicaoTela.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 using namespace tulvar;
 using namespace tulvar::receivables;
@@ -46,7 +47,8 @@ TFrmRelatorioContasAReceberNota::~TFrmRelatorioContasAReceberNota() {
 
 void TFrmRelatorioContasAReceberNota::showEvent(QShowEvent* e) {
     TJanelaRelatorioReceber::showEvent(e);
-    CentraNaAreaMDI(this);
+    if (!e->spontaneous())
+        tulvar::receivables::CentraNaArea(this);
 }
 
 FiltroContasNota TFrmRelatorioContasAReceberNota::filtro() const {
