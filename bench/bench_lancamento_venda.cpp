@@ -5,6 +5,8 @@
 // connections of their own, and PostgreSQL's own pgbench runs its TPC-B-like transaction at one
 // and at eight clients on the same cluster for comparison. Filling the work tables is not timed.
 // After the run the database must hold every booking exactly once and nothing of a failed one.
+// Besides the client's latency, the server's own time on a booking (read from its log) shows how much
+// of it any client, even one server call, would still spend.
 #include "cash/EntradaCaixaVenda.h"
 #include "platform/core/Clock.h"
 #include "pos/LancamentoVenda.h"
@@ -209,12 +211,19 @@ qint64 Um(db::Connection& c, const QString& sql) {
     return c.exec(sql).integer(0, 0).value_or(-1);
 }
 
-// The statements one booking sends, read from the server's log (the throwaway cluster writes it
-// as server.log in its data folder; a superuser may read it): the booking runs with the duration of
-// each of its session's statements logged, and the statements it added are counted (each one's
-// parse, bind and execute are logged apart). -1 where the log cannot be read.
-// `bench_lancamento_venda comandos` shows them with their server times.
-int ComandosDeUmaVenda(Estacao& e, db::Connection& c, qint64 conta, const QString& pastaBancos) {
+// One booking as the server saw it, read from its log (the throwaway cluster writes it as
+// server.log in its data folder; a superuser may read it): the booking runs with the duration of
+// each of its session's statements logged; the statements it added are counted (each one's parse,
+// bind and execute are logged apart) and the durations of every step, the commit's included, added
+// up: the time the server itself spent on the booking, whoever sent it. -1 where the log cannot be
+// read. `bench_lancamento_venda comandos` shows the statements with their server times.
+struct VendaNoServidor {
+    int comandos = -1;
+    double milissegundos = -1;
+};
+
+VendaNoServidor UmaVendaNoServidor(Estacao& e, db::Connection& c, qint64 conta, const QString& pastaBancos,
+                                   bool mostrar) {
     const QString tamanho = S("SELECT (pg_stat_file('server.log')).size");
     pos::TVendaTela tela;
     PreencheVenda(e, conta, pastaBancos, tela);
@@ -232,21 +241,32 @@ int ComandosDeUmaVenda(Estacao& e, db::Connection& c, qint64 conta, const QStrin
             c.exec(S("SELECT pg_read_file('server.log', :pDe, (pg_stat_file('server.log')).size - :pDe)"),
                    {{S("pDe"), antes}})
                 .text(0, 0);
-        if (QCoreApplication::arguments().contains(S("comandos")))
-            for (const QString& l : log.split(u'\n'))
-                if (l.contains(S("duration:")))
-                    std::printf("%s\n", qPrintable(l.section(S("LOG:  "), 1).left(160)));
+        VendaNoServidor v;
+        v.milissegundos = 0;
+        const QRegularExpression duracao(S("duration: ([0-9.]+) ms  (\\S+)"));
+        for (const QString& l : log.split(u'\n')) {
+            const auto m = duracao.match(l);
+            if (!m.hasMatch() || l.contains(S("log_min_duration_statement")))
+                continue;
+            v.milissegundos += m.captured(1).toDouble();
+            if (mostrar)
+                std::printf("%s\n", qPrintable(l.section(S("LOG:  "), 1).left(160)));
+        }
         // The RESET is logged too, after the booking.
-        return int(log.count(QRegularExpression(S("duration: [0-9.]+ ms  (statement|execute [^:]*):")))) - 1;
+        v.comandos =
+            int(log.count(QRegularExpression(S("duration: [0-9.]+ ms  (statement|execute [^:]*):")))) - 1;
+        return v;
     } catch (const std::exception&) {
         e.conexao->exec(S("RESET log_min_duration_statement"));
-        return -1;
+        return {};
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Each figure as soon as it is measured.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     try {
         QProcess uptime;
@@ -264,7 +284,22 @@ int main(int argc, char** argv) {
         // One station in a row.
         auto um = NovaEstacao(tdb, c, 1);
         Vende(*um, 10, conta, pastaBancos); // warms the caches; not counted
-        std::printf("statements sent by one booking: %d\n", ComandosDeUmaVenda(*um, c, conta, pastaBancos));
+        // The server's own share, over a few bookings of their own (the logging slows the client).
+        std::vector<double> noServidor;
+        int comandos = -1;
+        for (int i = 0; i < 21; ++i) {
+            const VendaNoServidor v = UmaVendaNoServidor(
+                *um, c, conta, pastaBancos, i == 0 && QCoreApplication::arguments().contains(S("comandos")));
+            comandos = std::max(comandos, v.comandos);
+            if (v.milissegundos >= 0)
+                noServidor.push_back(v.milissegundos);
+        }
+        std::sort(noServidor.begin(), noServidor.end());
+        const double servidor = noServidor.empty() ? -1 : noServidor[noServidor.size() / 2];
+        std::printf(
+            "statements sent by one booking: %d; the server's own time for one booking (its statements "
+            "and commit, median of %d): %.1f ms\n",
+            comandos, int(noServidor.size()), servidor);
         um->tempos.clear();
         um->segundos = 0;
         Vende(*um, kVendasUmaEstacao, conta, pastaBancos);
@@ -347,6 +382,12 @@ int main(int argc, char** argv) {
         const double razao = double(mediana) / 1000.0 / lat1;
         std::printf("target: booking median <= 3 x pgbench latency at 1 client: %.1f x (%s)\n", razao,
                     razao <= 3 ? "met" : "missed");
+        // How much of the gap no client could close: the server's own work on one booking.
+        if (servidor >= 0)
+            std::printf(
+                "  the server's own time alone is %.1f x pgbench's latency; the client's share (booking "
+                "median less the server's time) %.1f ms\n",
+                servidor / lat1, double(mediana) / 1000.0 - servidor);
         std::printf("target: eight stations >= 2 x one station: %.2f x (%s); never below one station: %s\n",
                     porSegundoOito / porSegundoUm, porSegundoOito >= 2 * porSegundoUm ? "met" : "missed",
                     porSegundoOito >= porSegundoUm ? "met" : "missed");

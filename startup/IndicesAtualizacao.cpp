@@ -119,6 +119,11 @@ void GaranteIndicesVendas(db::Connection& c) {
                      {"boletos_numero_venda", "boletos", "numero_venda"},
                      {"caimov2_documento", "caimov2", "documento"},
                      {"caimov2_lanc_receber", "caimov2", "lanc_receber"}});
+    // Every booking reads the components of its kit lines and the size/colour rows of its lines by
+    // product: without these each booking reads the whole kit and size/colour tables.
+    criaFaltando(c,
+                 {{"produtos_kit_codigo_produto", "produtos_kit", "codigo_produto"},
+                  {"produto_grade_produto", "produto_grade", "codigo_produto, codigo_tamanho, codigo_cor"}});
 }
 
 } // namespace tulvar::startup

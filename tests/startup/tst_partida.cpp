@@ -160,10 +160,10 @@ private Q_SLOTS:
         // cash totals' eight, the cash reports' five owner lookups and the received installments by
         // sale, the sale protocol's one, the settlement's search by document and by protocol, the
         // sales list's five, the six rows a return and its reversal read and the five a later
-        // booking and a sale's reversal read (made by the upgrade, not by the screens when they
-        // first open).
+        // booking and a sale's reversal read, and the kit and size/colour rows every booking reads
+        // by product (made by the upgrade, not by the screens when they first open).
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 5 + 6 + 5);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 5 + 6 + 5 + 2);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.
