@@ -66,13 +66,11 @@ QString algumMeio(const QString& a) {
 const QString kRecebidas = QStringLiteral(
     "JOIN LATERAL (SELECT min(r.lancamento) AS lancamento FROM receber r WHERE r.documento = v.numero AND "
     "r.recebido = 'S') rv ON rv.lancamento IS NOT NULL");
-// The same for the pass over every sale of the period: the first received entry of each document,
-// grouped once over the period's sales and joined, instead of one lookup per sale (a year of a
-// busy shop is hundreds of thousands of them).
-const QString kPrimeirasRecebidas = QStringLiteral(
-    "JOIN (SELECT r.documento, min(r.lancamento) AS lancamento FROM receber r WHERE r.recebido = 'S' AND "
-    "r.documento IN (SELECT s.numero FROM vendas1 s WHERE s.emissao BETWEEN :pJan AND :pPerAte AND s.estacao "
-    "BETWEEN :pEstDe AND :pEstAte) GROUP BY r.documento) rv ON rv.documento = v.numero");
+// The same for the passes over the sales and receipts themselves, which are hundreds of thousands
+// over a year of a busy shop: joined and grouped by the sale or receipt, so that the database
+// picks one lookup per row for a short period and one grouped join for a long one.
+const QString kRecebidasDaVenda =
+    QStringLiteral("JOIN receber r ON r.documento = v.numero AND r.recebido = 'S'");
 // The document a receipt's line is merged under: the first it settled (a receipt of several
 // installments counts once); whether one of them was received, and whether one was a booked sale's
 // or a fixed revenue's.
@@ -81,6 +79,13 @@ const QString kDocumentosRecebimento = QStringLiteral(
     "bool_or(r.id_receitafixa > 0 OR EXISTS (SELECT 1 FROM vendas1 s WHERE s.numero = r.documento AND "
     "s.lancado = 'S')) AS de_venda FROM caimov2 c2 JOIN receber r ON r.lancamento = c2.lanc_receber WHERE "
     "c2.lancamento = m.lancamento) dr ON dr.documento IS NOT NULL");
+// The same joined and grouped by the receipt, for the pass over the receipts themselves: the first
+// document is min(r.documento), and HAVING keeps the receipts of a booked sale or a fixed revenue.
+const QString kReceberDoRecebimento = QStringLiteral(
+    "JOIN caimov2 c2 ON c2.lancamento = m.lancamento JOIN receber r ON r.lancamento = c2.lanc_receber LEFT "
+    "JOIN vendas1 s ON s.numero = r.documento AND s.lancado = 'S'");
+const QString kRecebimentoDeVenda = QStringLiteral(
+    "HAVING min(r.documento) IS NOT NULL AND bool_or(r.id_receitafixa > 0 OR s.numero IS NOT NULL)");
 
 // The period's card money of the sale or receipt itself, when it has no card installments of its own
 // to count instead: its expected credit.
@@ -91,11 +96,13 @@ QString cartaoProprio(const QString& a, const QString& chave, const QString& par
         .arg(a, chave, parcelas);
 }
 
-// A pass over the sales or receipts themselves, ready for the merge.
+// A pass over the sales or receipts themselves, ready for the merge. OFFSET 0 keeps the merge's
+// test of the value out of the pass's own grouping, where the means and card expressions would
+// otherwise be worked out a second time for every sale or receipt.
 QString passeProprio(const QString& interno) {
     return QStringLiteral(
                "SELECT documento, codigo_cliente, lancamento, nome_cliente, data, caixa + cartao AS "
-               "valor, meios | CASE WHEN cartao > 0 THEN %2 ELSE 0 END AS meios FROM (%1) o")
+               "valor, meios | CASE WHEN cartao > 0 THEN %2 ELSE 0 END AS meios FROM (%1 OFFSET 0) o")
         .arg(interno)
         .arg(kBitCartao);
 }
@@ -191,12 +198,11 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
         c, tabela,
         passeProprio(
             QStringLiteral(
-                "SELECT v.numero AS documento, v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS "
-                "data, %2, %3 FROM vendas1 v %1 LEFT JOIN (%4) k ON k.chave = v.numero WHERE v.tipo = 'V' "
-                "AND "
-                "v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte AND v.estacao BETWEEN :pEstDe AND "
-                ":pEstAte AND %5")
-                .arg(kPrimeirasRecebidas, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
+                "SELECT v.numero AS documento, v.codigo_cliente, min(r.lancamento) AS lancamento, "
+                "v.nome_cliente, v.emissao AS data, %2, %3 FROM vendas1 v %1 LEFT JOIN (%4) k ON k.chave = "
+                "v.numero WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte "
+                "AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %5 GROUP BY v.numero, k.valor")
+                .arg(kRecebidasDaVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
                      vendas.sql, algumMeio(QStringLiteral("v")))),
         janela + vendas.params, true);
@@ -213,18 +219,19 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
     feito();
     // Receipts of a booked sale's installments or of a fixed revenue's.
     const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
-    junta(c, tabela,
-          passeProprio(
-              QStringLiteral(
-                  "SELECT dr.documento, m.codigo_cliente, m.lancamento, m.nome_cliente, m.data, %2, %3 FROM "
-                  "caimov1 m %1 LEFT JOIN (%4) k ON k.chave = m.lancamento WHERE m.operacao = 'R' AND "
-                  "m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao BETWEEN :pEstDe AND "
-                  ":pEstAte AND %5 AND dr.de_venda")
-                  .arg(kDocumentosRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
-                       cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
-                                     QStringLiteral("caimov4")),
-                       recebimentos.sql, algumMeio(QStringLiteral("m")))),
-          janela + recebimentos.params);
+    junta(
+        c, tabela,
+        passeProprio(
+            QStringLiteral(
+                "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, m.nome_cliente, "
+                "m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = m.lancamento WHERE "
+                "m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao "
+                "BETWEEN :pEstDe AND :pEstAte AND %5 GROUP BY m.lancamento, k.valor %6")
+                .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
+                     cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
+                                   QStringLiteral("caimov4")),
+                     recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda)),
+        janela + recebimentos.params);
     feito();
     junta(c, tabela,
           vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao, true),
