@@ -68,9 +68,10 @@ QString algumMeio(const QString& a) {
 const QString kRecebidas = QStringLiteral(
     "JOIN LATERAL (SELECT min(r.lancamento) AS lancamento FROM receber r WHERE r.documento = v.numero AND "
     "r.recebido = 'S') rv ON rv.lancamento IS NOT NULL");
-// The same for the passes over the sales and receipts themselves, which are hundreds of thousands
-// over a year of a busy shop: joined and grouped by the sale or receipt, so that the database
-// picks one lookup per row for a short period and one grouped join for a long one.
+// The same for the pass over the sales themselves, hundreds of thousands over a year of a busy
+// shop: joined and grouped by the sale's primary key (its other columns follow from it), so that
+// the database looks each sale's entries up over a short period and reads both in order over a
+// long one.
 const QString kRecebidasDaVenda =
     QStringLiteral("JOIN receber r ON r.documento = v.numero AND r.recebido = 'S'");
 // The document a receipt's line is merged under: the first it settled (a receipt of several
@@ -81,8 +82,9 @@ const QString kDocumentosRecebimento = QStringLiteral(
     "bool_or(r.id_receitafixa > 0 OR EXISTS (SELECT 1 FROM vendas1 s WHERE s.numero = r.documento AND "
     "s.lancado = 'S')) AS de_venda FROM caimov2 c2 JOIN receber r ON r.lancamento = c2.lanc_receber WHERE "
     "c2.lancamento = m.lancamento) dr ON dr.documento IS NOT NULL");
-// The same joined and grouped by the receipt, for the pass over the receipts themselves: the first
-// document is min(r.documento), and HAVING keeps the receipts of a booked sale or a fixed revenue.
+// The same joined and grouped by the receipt's primary key, for the pass over the receipts
+// themselves instead of one lookup per receipt: the first document is min(r.documento), and the
+// HAVING keeps the receipts of a booked sale or a fixed revenue.
 const QString kReceberDoRecebimento = QStringLiteral(
     "JOIN caimov2 c2 ON c2.lancamento = m.lancamento JOIN receber r ON r.lancamento = c2.lanc_receber LEFT "
     "JOIN vendas1 s ON s.numero = r.documento AND s.lancado = 'S'");
