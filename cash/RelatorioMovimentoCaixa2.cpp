@@ -139,20 +139,19 @@ void junta(db::Connection& c, const QString& tabela, const QString& linhas, cons
 }
 
 // Card installments (`vendas4`) or post-dated cheques (`vendas5`) of booked sales falling due in
-// the period: of cash sales paid so, or of sales whose receivable a receipt paid so.
+// the period: of cash sales paid so, or of sales whose receivable a receipt paid so. Each one due
+// looks its sale up by number: OFFSET 0 keeps the database from testing every sale of the table
+// first (a month's installments are a few thousand; the sales, hundreds of thousands).
 QString vencimentosVendas(const QString& tabela, const QString& meio, int bit, bool naoAntecipada) {
     return QStringLiteral(
                "SELECT v.numero AS documento, v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS "
-               "data, t.valor, %3 AS meios FROM %1 t JOIN vendas1 v ON v.numero = t.numero %4 WHERE "
-               "t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0 AND v.lancado = 'S'%5 AND ((v.tipo "
-               "= "
-               "'V' AND v.%2 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte) OR v.numero IN (SELECT "
-               "r.documento "
-               "FROM receber r JOIN caimov2 c2 ON c2.lanc_receber = r.lancamento JOIN caimov1 m ON "
-               "m.lancamento "
-               "= c2.lancamento WHERE r.recebido = 'S' AND m.operacao = 'R' AND m.estornado = 'N' AND m.%2 > "
-               "0 "
-               "AND m.estacao BETWEEN :pEstDe AND :pEstAte))")
+               "data, t.valor, %3 AS meios FROM %1 t JOIN LATERAL (SELECT v.numero, v.codigo_cliente, "
+               "v.nome_cliente, v.emissao FROM vendas1 v WHERE v.numero = t.numero AND v.lancado = 'S'%5 AND "
+               "((v.tipo = 'V' AND v.%2 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte) OR v.numero IN "
+               "(SELECT r.documento FROM receber r JOIN caimov2 c2 ON c2.lanc_receber = r.lancamento JOIN "
+               "caimov1 m ON m.lancamento = c2.lancamento WHERE r.recebido = 'S' AND m.operacao = 'R' AND "
+               "m.estornado = 'N' AND m.%2 > 0 AND m.estacao BETWEEN :pEstDe AND :pEstAte)) OFFSET 0) v ON "
+               "true %4 WHERE t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0")
         .arg(tabela, meio)
         .arg(bit)
         .arg(kRecebidas, naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString());
