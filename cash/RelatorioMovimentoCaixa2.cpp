@@ -279,29 +279,33 @@ ACairMovimento ConsultaACairMovimento(db::Connection& c, const Periodo& p, int e
         s.estacaoAte = estacaoAte;
         a.cartao += CalculaCartao(c, VariantesCartao::MovimentoCompleto, periodoCartao, s).valor;
     }
-    // Each installment or cheque once per document and value.
-    const auto vencendo = [&](const QString& tabela, const QString& dono, const QString& condicao) {
-        return c
-            .exec(
-                QStringLiteral("SELECT coalesce(sum(valor), 0) FROM (SELECT DISTINCT t.%2, t.valor FROM %1 t "
-                               "JOIN %3 d ON d.%2 = t.%2 WHERE d.estacao BETWEEN :pEstDe AND :pEstAte AND %4 "
-                               "AND t.vencimento BETWEEN :pPerDe AND :pPerAte) x")
-                    .arg(tabela, dono,
-                         dono == QLatin1String("numero") ? QStringLiteral("vendas1")
-                                                         : QStringLiteral("caimov1"),
-                         condicao),
-                params)
-            .decimal(0, 0)
-            .value_or(Decimal());
+    // Each installment or cheque once per document and value. A document's card installments and
+    // its post-dated cheques are looked up in one statement: over a long period the database reads
+    // all the sales (or receipts) to find their owners, once for both kinds instead of once for each.
+    const auto vencendo = [&](const QString& cartoes, const QString& cheques, const QString& dono,
+                              const QString& condicao) {
+        const db::Result r = c.exec(
+            QStringLiteral(
+                "SELECT coalesce(sum(valor) FILTER (WHERE cartao), 0) AS cartao, coalesce(sum(valor) FILTER "
+                "(WHERE NOT cartao), 0) AS cheque FROM (SELECT DISTINCT t.cartao, t.%3, t.valor FROM (SELECT "
+                "true AS cartao, %3, valor, vencimento FROM %1 UNION ALL SELECT false, %3, valor, vencimento "
+                "FROM %2) t JOIN %4 d ON d.%3 = t.%3 WHERE d.estacao BETWEEN :pEstDe AND :pEstAte AND %5 AND "
+                "(NOT t.cartao OR d.antecipacao = 'N') AND t.vencimento BETWEEN :pPerDe AND :pPerAte) x")
+                .arg(cartoes, cheques, dono,
+                     dono == QLatin1String("numero") ? QStringLiteral("vendas1") : QStringLiteral("caimov1"),
+                     condicao),
+            params);
+        return std::pair{decimal(r, QStringLiteral("cartao")), decimal(r, QStringLiteral("cheque"))};
     };
-    const QString venda = QStringLiteral("d.lancado = 'S'");
-    const QString recebimento = QStringLiteral("d.operacao = 'R' AND d.estornado = 'N'");
-    const QString naoAntecipado = QStringLiteral(" AND d.antecipacao = 'N'");
-    a.cartao +=
-        vencendo(QStringLiteral("vendas4"), QStringLiteral("numero"), venda + naoAntecipado) +
-        vencendo(QStringLiteral("caimov4"), QStringLiteral("lancamento"), recebimento + naoAntecipado);
-    a.cheque = vencendo(QStringLiteral("vendas5"), QStringLiteral("numero"), venda) +
-               vencendo(QStringLiteral("caimov5"), QStringLiteral("lancamento"), recebimento);
+    // Anticipated card installments count nothing; cheques count whatever the anticipation.
+    const auto [cartaoVendas, chequeVendas] =
+        vencendo(QStringLiteral("vendas4"), QStringLiteral("vendas5"), QStringLiteral("numero"),
+                 QStringLiteral("d.lancado = 'S'"));
+    const auto [cartaoRecebimentos, chequeRecebimentos] =
+        vencendo(QStringLiteral("caimov4"), QStringLiteral("caimov5"), QStringLiteral("lancamento"),
+                 QStringLiteral("d.operacao = 'R' AND d.estornado = 'N'"));
+    a.cartao += cartaoVendas + cartaoRecebimentos;
+    a.cheque = chequeVendas + chequeRecebimentos;
     return a;
 }
 

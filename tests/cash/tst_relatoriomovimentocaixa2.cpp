@@ -228,6 +228,50 @@ private Q_SLOTS:
             QVERIFY2(t.contains(x), qPrintable(x + u'\n' + t));
     }
 
+    void vencimentosDeCadaDocumento() {
+        test::InsereParametrosCartao(c(), 1, {});
+        const auto venda = [&](const char* lancado, const char* antecipacao, int estacao = 1) {
+            return InsereVendaCaixa(c(), estacao, dia(1),
+                                    {{QStringLiteral("lancado"), QString::fromLatin1(lancado)},
+                                     {QStringLiteral("antecipacao"), QString::fromLatin1(antecipacao)}});
+        };
+        const auto movimento = [&](const char* estornado, const char* antecipacao) {
+            return InsereMovimentoCaixa(c(), 1, dia(1), QStringLiteral("R"),
+                                        {{QStringLiteral("estornado"), QString::fromLatin1(estornado)},
+                                         {QStringLiteral("antecipacao"), QString::fromLatin1(antecipacao)}});
+        };
+        // A card installment and a cheque of the same value both count; the same installment
+        // listed twice counts once.
+        const qint64 v = venda("S", "N");
+        InsereVencimento(c(), QStringLiteral("vendas4"), v, dia(11), V("25"));
+        InsereVencimento(c(), QStringLiteral("vendas4"), v, dia(12), V("25"));
+        InsereVencimento(c(), QStringLiteral("vendas5"), v, dia(11), V("25"));
+        // Anticipated: its card installments were credited already, its cheques still fall due.
+        const qint64 antecipada = venda("S", "S");
+        InsereVencimento(c(), QStringLiteral("vendas4"), antecipada, dia(11), V("10"));
+        InsereVencimento(c(), QStringLiteral("vendas5"), antecipada, dia(11), V("7"));
+        // Neither an unbooked sale, another station's sale nor anything due after the period.
+        for (const qint64 fora : {venda("N", "N"), venda("S", "N", 2)}) {
+            InsereVencimento(c(), QStringLiteral("vendas4"), fora, dia(11), V("1000"));
+            InsereVencimento(c(), QStringLiteral("vendas5"), fora, dia(11), V("1000"));
+        }
+        InsereVencimento(c(), QStringLiteral("vendas5"), v, dia(13), V("1000"));
+        // The same for receipts: a live one, an anticipated one and a reversed one.
+        const qint64 m = movimento("N", "N");
+        InsereVencimento(c(), QStringLiteral("caimov4"), m, dia(10), V("12"));
+        InsereVencimento(c(), QStringLiteral("caimov5"), m, dia(10), V("12"));
+        const qint64 mAntecipado = movimento("N", "S");
+        InsereVencimento(c(), QStringLiteral("caimov4"), mAntecipado, dia(10), V("5"));
+        InsereVencimento(c(), QStringLiteral("caimov5"), mAntecipado, dia(10), V("3"));
+        const qint64 estornado = movimento("S", "N");
+        InsereVencimento(c(), QStringLiteral("caimov4"), estornado, dia(10), V("1000"));
+        InsereVencimento(c(), QStringLiteral("caimov5"), estornado, dia(10), V("1000"));
+
+        const ACairMovimento a = ConsultaACairMovimento(c(), kTresDias, 1, 1);
+        QCOMPARE(a.cartao, D("37"));
+        QCOMPARE(a.cheque, D("47"));
+    }
+
     void periodoVazio() {
         loja(c());
         const Periodo vazio{QDate(2025, 1, 1), QDate(2025, 1, 31)};
