@@ -1,3 +1,48 @@
+# The build's footprint, decided once for every target: the linker, the job pools and the debug
+# information.
+
+# The fastest linker installed (mold, else lld, else the compiler's default). Links of the test
+# programs are most of a warm build's time.
+function(tulvar_choose_linker)
+  if(NOT TULVAR_FAST_LINKER OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  foreach(l mold lld)
+    find_program(TULVAR_LINKER_${l} NAMES ld.${l} ${l})
+    if(TULVAR_LINKER_${l})
+      check_linker_flag(CXX "-fuse-ld=${l}" TULVAR_HAS_LINKER_${l})
+      if(TULVAR_HAS_LINKER_${l})
+        add_link_options("-fuse-ld=${l}")
+        message(STATUS "Linker: ${l}")
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Ninja pools sized from the machine's memory, whatever -j says: about 0.6 GB per compile of this
+# code and up to 2 GB for a link, so a build on a loaded or small machine is slowed instead of
+# killed. Never more of either than there are cores.
+function(tulvar_job_pools)
+  cmake_host_system_information(RESULT mem_mb QUERY TOTAL_PHYSICAL_MEMORY)
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  math(EXPR links "${mem_mb} / 2048")
+  math(EXPR compiles "${mem_mb} / 640")
+  foreach(v links compiles)
+    if(${v} GREATER cores)
+      set(${v} ${cores})
+    endif()
+    if(${v} LESS 1)
+      set(${v} 1)
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY JOB_POOLS tulvar_link=${links} tulvar_compile=${compiles})
+  set(CMAKE_JOB_POOL_LINK tulvar_link PARENT_SCOPE)
+  set(CMAKE_JOB_POOL_COMPILE tulvar_compile PARENT_SCOPE)
+  message(STATUS "Job pools: ${compiles} compiles, ${links} links at once (${mem_mb} MB, ${cores} cores)")
+endfunction()
+
 # One place for the language standard, warnings and Qt definitions of every target.
 function(tulvar_apply_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -20,11 +65,19 @@ function(tulvar_apply_defaults target)
 endfunction()
 
 # tulvar_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A static library per folder; the folder's parent is the include root, so
-# sources include "platform/db/Connection.h" style paths.
+# A library per folder; the folder's parent is the include root, so sources include
+# "platform/db/Connection.h" style paths. Static for the program a store runs; shared in the
+# test and sanitized builds (TULVAR_SHARED_LIBS), so that each of the two hundred test programs
+# holds only its own code instead of a copy of the whole program. A shared library must name
+# every library it uses: a symbol left undefined fails its own link, not a test's start.
 function(tulvar_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(TULVAR_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   tulvar_apply_defaults(${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})

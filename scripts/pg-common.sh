@@ -4,7 +4,9 @@
 pg_bindir() {
   local d
   for d in /usr/lib/postgresql/*/bin; do :; done
-  if [ -x "$d/initdb" ]; then echo "$d"; return; fi
+  # An explicit status: called from an exit trap, a bare return would give back the status of the
+  # command that failed before the trap, and errexit would end the clean-up there.
+  if [ -x "$d/initdb" ]; then echo "$d"; return 0; fi
   dirname "$(command -v initdb)"
 }
 
@@ -79,7 +81,10 @@ throwaway_cluster() {
   data="$work/data"
   sock="$work/sock"
   port=$(free_port 40000 random)
+  # Runs whatever made the script exit: no step of it may end it early, or a failed run would
+  # leave its server running and its folder behind.
   cleanup() {
+    set +e
     pg_stop "$data"
     rm -rf "$work"
   }
