@@ -40,6 +40,20 @@ inline qint64 InsereVendaCaixa(db::Connection& c, int estacao, const QDate& emis
                        QStringLiteral("numero"));
 }
 
+// A booked cash sale of the station on that date paid wholly by Visa credit card in `parcelas`
+// installments (the text `descricao_cartao` holds), not anticipated; its `numero`.
+inline qint64 InsereVendaCartaoParcelado(db::Connection& c, int estacao, const QDate& emissao,
+                                         const QString& valor, const QString& parcelas) {
+    return InsereVendaCaixa(c, estacao, emissao,
+                            {{QStringLiteral("cartao"), valor},
+                             {QStringLiteral("total"), valor},
+                             {QStringLiteral("tipo_cartao"), QStringLiteral("C")},
+                             {QStringLiteral("tipo_cartao_credito"), QStringLiteral("P")},
+                             {QStringLiteral("descricao_cartao"), parcelas},
+                             {QStringLiteral("bandeira"), QStringLiteral("V")},
+                             {QStringLiteral("antecipacao"), QStringLiteral("N")}});
+}
+
 // A live cash movement of the station on that date, shift 1; its `lancamento`.
 inline qint64 InsereMovimentoCaixa(db::Connection& c, int estacao, const QDate& data, const QString& operacao,
                                    const QVariantMap& outras = {}) {
