@@ -353,30 +353,14 @@ private Q_SLOTS:
         QVERIFY(f.Confirmar->isEnabled());
     }
 
-    // Card sales in installments whose count lies in no range of the settings (7 with ranges 2-6
-    // and 8-12) count nothing, and the gap is told once for the whole run, however many they are.
+    // Card sales in installments whose count lies in no range of the settings count nothing, and
+    // the gap is told once for the whole run, however many they are.
     void faixaDeParcelasAusenteAvisadaUmaVez() {
         InsereLinha(c(), QStringLiteral("parametros_nota"), {{QStringLiteral("estacao"), 1}});
         test::insereCaixa(c(), 1, dia(12), 1, false);
-        test::InsereParametrosCartao(c(), 1,
-                                     {{QStringLiteral("visa_credito_parcela1_de"), 2},
-                                      {QStringLiteral("visa_credito_parcela1_ate"), 6},
-                                      {QStringLiteral("visa_credito_juro_parcela1"), V("3")},
-                                      {QStringLiteral("visa_credito_parcela2_de"), 8},
-                                      {QStringLiteral("visa_credito_parcela2_ate"), 12},
-                                      {QStringLiteral("visa_credito_juro_parcela2"), V("4")}});
-        for (const char* parcelas : {"7", "7", "3"})
-            test::InsereVendaCartaoParcelado(c(), 1, dia(12), QStringLiteral("100.00"),
-                                             QString::fromLatin1(parcelas));
+        test::InsereVendasForaDasFaixas(c(), 1, dia(12));
         TFrmRelatorioMovimentoCaixa2 f(nullptr, &c(), 3);
-        int execucoes = 0;
-        f.Executa = [&execucoes](report::Report&) { ++execucoes; };
-        f.show();
-        test::ScriptedPrompts prompts;
-        prompts.expect(S("Ocorreu um erro inesperado, Contate o seu programador!"));
-        f.Confirmar->click();
-        CONFERE(prompts);
-        QCOMPARE(execucoes, 1);
+        test::ConfereFaixaAusenteAvisadaUmaVez(f);
     }
 };
 
