@@ -278,6 +278,13 @@ ACairMovimento ConsultaACairMovimento(db::Connection& c, const Periodo& p, int e
         s.estacaoDe = estacaoDe;
         s.estacaoAte = estacaoAte;
         a.cartao += CalculaCartao(c, VariantesCartao::MovimentoCompleto, periodoCartao, s).valor;
+        // The report's lines price the sales in installments by the ranges of the settings: those
+        // whose count lies in none are counted for the alert.
+        if (origem == OrigemCartao::Venda) {
+            s.somenteAVista = false;
+            a.cartaoSemFaixa =
+                CalculaCartao(c, VariantesCartao::MovimentoCompleto, periodoCartao, s).semFaixa;
+        }
     }
     // Each installment or cheque once per document and value. A document's card installments and
     // its post-dated cheques are looked up in one statement: over a long period the database reads
@@ -360,8 +367,9 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                                 "codigo_despesa, nome_despesa"));
     m.suprimentos = movimentos(QStringLiteral("U"), QStringLiteral("codigo_receita, nome_receita"));
     m.totais = ConsultaTotaisMovimento(c, p, estacaoDe, estacaoAte);
-    const TotalizadoresMovimento t =
-        CalculaTotalizadores(m.totais, ConsultaACairMovimento(c, p, estacaoDe, estacaoAte));
+    const ACairMovimento aCair = ConsultaACairMovimento(c, p, estacaoDe, estacaoAte);
+    const TotalizadoresMovimento t = CalculaTotalizadores(m.totais, aCair);
+    m.cartaoSemFaixa = aCair.cartaoSemFaixa;
     m.cartaoTotal = t.cartaoCai;
     m.chequePre = t.chequeCai;
     m.cartao = t.cartao;

@@ -19,6 +19,7 @@ namespace tulvar::cash {
 struct ACairMovimento {
     Decimal cartao;
     Decimal cheque;
+    int cartaoSemFaixa = 0; // card sales in installments whose count lies in no range of the settings
 };
 ACairMovimento ConsultaACairMovimento(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte);
 
@@ -42,6 +43,7 @@ struct MovimentoCaixaCompleto {
     db::Result totais;              // "Tabela2": the movement sums of the period
     Decimal cartaoTotal, chequePre; // what falls due (ConsultaACairMovimento)
     Decimal cartao, cheque, total;  // "Total Cartão", "Total Cheque Pre", "TOTAL"
+    int cartaoSemFaixa = 0;         // ACairMovimento's
 };
 
 // The scratch table of the lines is the workstation's own ("TMP_RELATORIOMOVIMENTACAOCAIXA_" and

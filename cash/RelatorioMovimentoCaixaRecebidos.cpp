@@ -38,8 +38,9 @@ MovimentoCaixaRecebidos ConsultaMovimentoCaixaRecebidos(db::Connection& c, const
     // The period's sums are those of the station's movement summary.
     m.totais = ConsultaMovimentoSimplificado(c, p, estacao).tabela;
 
-    const TotalizadoresMovimento t =
-        CalculaTotalizadores(m.totais, ConsultaACairMovimento(c, p, estacao, estacao));
+    const ACairMovimento aCair = ConsultaACairMovimento(c, p, estacao, estacao);
+    const TotalizadoresMovimento t = CalculaTotalizadores(m.totais, aCair);
+    m.cartaoSemFaixa = aCair.cartaoSemFaixa;
     m.cartaoTotal = t.cartaoCai;
     m.chequePre = t.chequeCai;
     m.cartao = t.cartao;

@@ -15,6 +15,7 @@ struct MovimentoCaixaRecebidos {
     Decimal cartaoTotal;           // expected card credits and card installments falling due in the period
     Decimal chequePre;             // post-dated cheques falling due in the period
     Decimal cartao, cheque, total; // "Total Cartão", "Total Cheque Pre", "TOTAL"
+    int cartaoSemFaixa = 0;        // card sales in installments no range prices (ACairMovimento)
 };
 
 MovimentoCaixaRecebidos ConsultaMovimentoCaixaRecebidos(db::Connection& c, const Periodo& p, int estacao);

@@ -1,5 +1,6 @@
 #include "cash/uFrmRelatorioMovimentoCaixa2.h"
 
+#include "cash/CartaoCaixa.h"
 #include "cash/RelatorioMovimentoCaixa2.h"
 #include "shell/BotaoOcupado.h"
 
@@ -49,8 +50,11 @@ void TFrmRelatorioMovimentoCaixa2::confirmarClick() {
     executaRelatorio([this](const Periodo& p) {
         const std::optional<int> estacao = escolhido(caixa);
         const auto [de, ate] = estacao ? std::pair{*estacao, *estacao} : FaixaEstacoesCaixa(conexao());
-        report::Report r = RelatorioMovimentoCaixaCompleto(ConsultaMovimentoCaixaCompleto(
-            conexao(), p, de, ate, estacao_, [](int) { QCoreApplication::processEvents(); }));
+        MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(
+            conexao(), p, de, ate, estacao_, [](int) { QCoreApplication::processEvents(); });
+        // A gap in the card settings is told once for the whole run.
+        AlertaFalhaCartao(CreditoCartao{Decimal(), m.cartaoSemFaixa});
+        report::Report r = RelatorioMovimentoCaixaCompleto(std::move(m));
         parametros(r, ObsPeriodo(p));
         Executa(r);
     });

@@ -1,5 +1,6 @@
 #include "cash/uFrmRelatorioMovimentoCaixaRecebidos.h"
 
+#include "cash/CartaoCaixa.h"
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
 
 using namespace tulvar;
@@ -25,8 +26,10 @@ TFrmRelatorioMovimentoCaixaRecebidos::~TFrmRelatorioMovimentoCaixaRecebidos() {
 
 void TFrmRelatorioMovimentoCaixaRecebidos::confirmarClick() {
     executaRelatorio([this](const Periodo& p) {
-        report::Report r =
-            RelatorioMovimentoCaixaRecebidos(ConsultaMovimentoCaixaRecebidos(conexao(), p, estacao_));
+        MovimentoCaixaRecebidos m = ConsultaMovimentoCaixaRecebidos(conexao(), p, estacao_);
+        // A gap in the card settings is told once for the whole run.
+        AlertaFalhaCartao(CreditoCartao{Decimal(), m.cartaoSemFaixa});
+        report::Report r = RelatorioMovimentoCaixaRecebidos(std::move(m));
         parametros(r, ObsPeriodo(p));
         Executa(r);
     });

@@ -195,8 +195,8 @@ fiscal::DocumentoXml MontaDadosVendaCFe(const TVendaFiscal& v, const TOpcoesCFe&
         Meio(pgto, "05", v.vale_compra);
 
     QString infCpl = InformacoesVenda(v, o.tipoNegocio, trib);
-    infCpl += S("SAT Emitido pelo Tulvar (Tulvar Gestão Comercial)") +
-              S("Conheça o Tulvar - https://tulvar.com.br");
+    infCpl +=
+        S("SAT Emitido pelo Tulvar(Tulvar Gestão Comercial)") + S("Conheça o Tulvar - https://tulvar.com.br");
     Filho(Filho(inf, "infAdic"), "infCpl", infCpl);
     return doc;
 }

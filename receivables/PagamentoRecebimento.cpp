@@ -2,6 +2,8 @@
 
 #include "shell/funcoes_validacao.h"
 
+#include <algorithm>
+
 namespace tulvar::receivables {
 
 const char* const kDebitoRecebimento = "Impossível Deixar Débito No Recebimento !";
@@ -33,11 +35,16 @@ Decimal TotalRecebimento(const TValoresRecebimento& v) {
     return v.sub_total + v.juros + v.valor_adicional - v.desconto;
 }
 
+Decimal CreditoUtilizado(const Decimal& credito, const Decimal& pago, const Decimal& total) {
+    return std::max(kZero, std::min(credito, total - pago));
+}
+
 Decimal TrocoRecebimento(const TValoresRecebimento& v) {
     Decimal pago = v.dinheiro + v.cheque_bom + v.cheque_pre + v.cartao + v.ticket + v.outros;
+    const Decimal total = TotalRecebimento(v);
     if (v.usar_credito_compra)
-        pago += v.credito_compra;
-    return pago - TotalRecebimento(v);
+        pago += CreditoUtilizado(v.credito_compra, pago, total);
+    return pago - total;
 }
 
 bool DeixaDebito(const Decimal& troco) {

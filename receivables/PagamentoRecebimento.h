@@ -40,8 +40,11 @@ bool DescontoPedeGerente(const Decimal& desconto, const Decimal& subTotal,
 
 // sub_total + juros + valor_adicional − desconto.
 Decimal TotalRecebimento(const TValoresRecebimento& v);
-// What was paid (the store credit only while its box is ticked) less the total; negative is what is
-// still missing (`TmpTroco`).
+// The store credit a settlement uses of the customer's `credito`: never more than what the other
+// means `pago` leave of the `total`. The dialog and the booking count it alike.
+Decimal CreditoUtilizado(const Decimal& credito, const Decimal& pago, const Decimal& total);
+// What was paid (the store credit only while its box is ticked, and only what it settles) less the
+// total; negative is what is still missing (`TmpTroco`).
 Decimal TrocoRecebimento(const TValoresRecebimento& v);
 // The change rounded to centavos is below 0: the settlement would leave a debit.
 bool DeixaDebito(const Decimal& troco);

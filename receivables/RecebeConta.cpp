@@ -1,6 +1,7 @@
 #include "receivables/RecebeConta.h"
 
 #include "cash/MovimentoCaixa.h"
+#include "receivables/PagamentoRecebimento.h"
 
 #include <algorithm>
 #include <vector>
@@ -335,8 +336,7 @@ TCreditoConta CreditoConta(const TPagamentoConta& p, const Decimal& saldo, bool 
     TCreditoConta r{kZero, kZero, kZero};
     const Decimal pago = Pago(p);
     if (p.usar_credito_compra && p.credito_compra.sign() > 0) {
-        const Decimal falta = std::max(kZero, p.total - pago);
-        r.usado = std::min({p.credito_compra, std::max(kZero, saldo), falta});
+        r.usado = CreditoUtilizado(std::min(p.credito_compra, std::max(kZero, saldo)), pago, p.total);
         r.troco = pago + r.usado - p.total;
         if (gerar && r.troco.sign() > 0) {
             r.gerado = r.troco;

@@ -134,6 +134,7 @@ struct TAcertoLinha {
     Decimal credito; // purchase credit, from the value or the card part
     QString texto;
     std::optional<TCaimov1> movimento;
+    QList<TRetiradaParcela> retiradas; // what it took from the installments
 };
 
 // What the return will write, worked out and asked for before the transaction.
@@ -188,8 +189,15 @@ bool Planeja(qint64 numero, const TSituacaoDevolucao& s, const TContextoDevoluca
             if (primeira && prazo)
                 credito = Pergunta(S("Deseja Gerar Crédito com o VALOR TOTAL do produto?"));
             const bool primeiraResposta = credito;
-            if (!credito && prazo)
-                v = BaixaParcelasAbertas(abertas, v, s.emissao == k.hoje, p.baixa, a.texto);
+            if (!credito && prazo) {
+                TBaixaParcelas b;
+                v = BaixaParcelasAbertas(abertas, v, s.emissao == k.hoje, b, a.texto);
+                a.retiradas = b.retiradas;
+                p.baixa.novosValores << b.novosValores;
+                p.baixa.excluidas << b.excluidas;
+                p.baixa.fechadas << b.fechadas;
+                p.baixa.variacaoTotal += b.variacaoTotal;
+            }
             if (v > Decimal() && !primeiraResposta)
                 credito = Pergunta(S("Deseja gerar Crédito de Compra?"));
             if (credito && v > Decimal()) {
@@ -291,6 +299,20 @@ std::optional<qint64> Aplica(db::Connection& c, qint64 numero, const TSituacaoDe
     }
     DevolveEstoqueLinhas(c, pks, k);
 
+    // What each line took from the installments is kept, read before a deleted one goes, so that
+    // reversing that line gives back exactly that.
+    for (int i = 0; i < s.linhas.size(); ++i)
+        for (const TRetiradaParcela& r : p.acertos.at(i).retiradas)
+            c.exec(
+                S("INSERT INTO devolucao_parcelas (vendas2_pk, lancamento, abc, vencimento, valor, excluida, "
+                  "fechada, total_venda) SELECT :pPk, lancamento, abc, vencimento, :pValor, :pExc, :pFec, "
+                  ":pTot FROM receber WHERE lancamento = :pLanc"),
+                {{S("pPk"), s.linhas.at(i).pk},
+                 {S("pValor"), V(r.valor)},
+                 {S("pExc"), r.excluida},
+                 {S("pFec"), r.fechada},
+                 {S("pTot"), V(r.total)},
+                 {S("pLanc"), r.lancamento}});
     GravaBaixaParcelas(c, p.baixa);
     const Decimal credito = p.creditoTotal();
     if (credito > Decimal() && p.cliente.codigo)

@@ -69,6 +69,25 @@ void DivideDecomposicao(db::Connection& c, const QString& tabela, qint64 pk, qin
     }
 }
 
+// The kit rows of a split line: each component's quantity is shared as the line's quantity is, the
+// returned part taking its share to the column's centavos and the kept part the rest, so that the
+// return puts back the components of what it takes back and no more.
+void DivideKit(db::Connection& c, qint64 pk, qint64 nova, const Decimal& qtd, const Decimal& devolvida) {
+    const db::Result r =
+        c.exec(S("SELECT pk, qtd FROM vendas2_kit WHERE vendas2_pk = :pPk ORDER BY pk"), {{S("pPk"), pk}});
+    const QString custo = S(", custo_total = round(custo * CAST(:pQtd AS numeric), 2) WHERE pk = :pPk");
+    for (int i = 0; i < r.rows(); ++i) {
+        const qint64 linha = r.integerOr(i, S("pk"), 0);
+        const Decimal total = r.decimalOr(i, S("qtd"));
+        const Decimal parte = (total * devolvida).divided(qtd, 2, Rounding::HalfEven);
+        const qint64 copia = CopiaLinha(c, QStringLiteral("vendas2_kit"), linha, {});
+        c.exec(S("UPDATE vendas2_kit SET vendas2_pk = :pNova, qtd = CAST(:pQtd AS numeric)") + custo,
+               {{S("pNova"), nova}, {S("pQtd"), V(parte)}, {S("pPk"), copia}});
+        c.exec(S("UPDATE vendas2_kit SET qtd = CAST(:pQtd AS numeric)") + custo,
+               {{S("pQtd"), V(total - parte)}, {S("pPk"), linha}});
+    }
+}
+
 pos::TMovimentoEstoque Movimento(const TContextoDevolucao& k, const char* motivo) {
     return pos::TMovimentoEstoque{k.hoje, S(motivo) + k.usuario, k.carimbo, QVariant(), false};
 }
@@ -136,6 +155,7 @@ qint64 DivideLinha(db::Connection& c, qint64 pk, const TDivisaoLinha& d, int est
             {S("pPk"), pk}});
     DivideDecomposicao(c, QStringLiteral("vendas_grade"), pk, nova);
     DivideDecomposicao(c, QStringLiteral("vendas_lote"), pk, nova);
+    DivideKit(c, pk, nova, d.mantida.qtd + d.devolvida.qtd, d.devolvida.qtd);
     return nova;
 }
 

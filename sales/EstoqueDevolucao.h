@@ -32,8 +32,9 @@ struct TDivisaoLinha {
 TDivisaoLinha DivisaoLinha(const Decimal& qtd, const Decimal& devolvida, const Decimal& valorUn,
                            const Decimal& desconto);
 // Stores the split of line `pk`: the line keeps its part, a new line of the sale holds the
-// returned part, and the size/colour and lot rows follow the returned quantities to it. Inside the
-// caller's transaction; answers the new line's key.
+// returned part, the size/colour and lot rows follow the returned quantities to it and a kit's
+// component rows are shared between the two parts. Inside the caller's transaction; answers the
+// new line's key.
 qint64 DivideLinha(db::Connection& c, qint64 pk, const TDivisaoLinha& d, int estacao, const QDate& hoje);
 
 // Locks the products of the lines and of their kit rows, in code order, as the booking does.

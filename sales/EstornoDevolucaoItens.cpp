@@ -7,8 +7,6 @@
 
 #include <QList>
 
-#include <algorithm>
-
 using namespace tulvar;
 
 namespace tulvar::sales {
@@ -96,75 +94,78 @@ QList<TLinhaEstorno> LinhasEstorno(db::Connection& c, qint64 numero, qint64 pk, 
     return linhas;
 }
 
-// The sale's installment plan put back: installments the return deleted are made again with what
-// is left to restore, installments it lowered are raised to their plan value and, when the return
-// closed them at their partial payment, open again.
-void RestauraParcelas(db::Connection& c, qint64 numero, const TContextoDevolucao& k, Decimal& a,
+// What the return of line `pk` took from the sale's installments given back, no more: a lowered
+// one raised by what it lost (opened again when the return closed it at its partial payment), a
+// deleted one made again with the value it had, the plan and the other lines' records then
+// pointing at the new one; the sale's total gets back what the return took off it.
+void RestauraParcelas(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevolucao& k,
                       QString& texto) {
+    const db::Result r =
+        c.exec(S("SELECT d.lancamento, d.abc, d.vencimento, d.valor, d.fechada, d.total_venda, "
+                 "r.lancamento AS existe, r.abc AS abc_atual, r.valor AS atual FROM devolucao_parcelas d "
+                 "LEFT JOIN receber r ON r.lancamento = d.lancamento WHERE d.vendas2_pk = :pPk ORDER BY "
+                 "d.lancamento, d.pk FOR UPDATE OF d"),
+               {{S("pPk"), pk}});
+    if (r.isEmpty())
+        return;
     const db::Result cab =
         c.exec(S("SELECT codigo_cliente, nome_cliente, emissao, documento, numero_protocolo "
                  "FROM vendas1 WHERE numero = :pNum"),
                {{S("pNum"), numero}});
-    const db::Result r = c.exec(S("SELECT v.pk, v.valor AS plano, v.vencimento, r.lancamento, r.abc, "
-                                  "r.valor, r.recebido, r.valor_t_parc FROM vendas3 v "
-                                  "LEFT JOIN receber r ON r.lancamento = v.receber WHERE v.numero = :pNum "
-                                  "ORDER BY v.pk FOR UPDATE OF v"),
-                                {{S("pNum"), numero}});
-    // A return on the sale's issue day took the installments it deleted or closed off the sale's
-    // total; putting them back puts their value back on the total too.
     Decimal volta;
     for (int i = 0; i < r.rows(); ++i) {
-        const Decimal plano = r.decimalOr(i, S("plano"));
-        if (r.isNull(i, S("lancamento"))) {
-            const QString letra = QString(QChar(u'A' + i));
-            const Decimal valor = std::max(Decimal(), std::min(plano, a));
-            a -= valor;
-            volta += valor;
-            const qint64 lanc =
-                c.exec(S("INSERT INTO receber (estacao, codigo_cliente, nome_cliente, emissao, vencimento, "
-                         "documento, documento_vendas, abc, valor, recebido, historico, numero_protocolo) "
-                         "VALUES "
-                         "(:pEst, :pCli, :pNome, :pEmi, :pVenc, :pNum, :pDoc, :pAbc, :pValor, 'N', :pHist, "
-                         ":pProt) RETURNING lancamento"),
-                       {{S("pEst"), k.estacao},
-                        {S("pCli"), Inteiro(cab, 0, "codigo_cliente")},
-                        {S("pNome"), Texto(cab, 0, "nome_cliente")},
-                        {S("pEmi"), Data(cab, 0, "emissao")},
-                        {S("pVenc"), Data(r, i, "vencimento")},
-                        {S("pNum"), numero},
-                        {S("pDoc"), Inteiro(cab, 0, "documento")},
-                        {S("pAbc"), letra},
-                        {S("pValor"), V(valor)},
-                        {S("pHist"), S("VENDA - VENDA A PRAZO *ESTORNO DEVOLUÇÃO*")},
-                        {S("pProt"), Texto(cab, 0, "numero_protocolo")}})
-                    .integer(0, 0)
-                    .value_or(0);
-            texto += S("INSERE PARCELA ") + letra + S(", LANCAMENTO ") + QString::number(lanc) +
-                     S(" NO VALOR DE R$ ") + Valor2(valor) + kCrLf;
-            c.exec(S("UPDATE vendas3 SET receber = :pLanc WHERE pk = :pPk"),
-                   {{S("pLanc"), lanc}, {S("pPk"), r.integerOr(i, S("pk"), 0)}});
+        const Decimal valor = r.decimalOr(i, S("valor"));
+        const qint64 lanc = r.integerOr(i, S("lancamento"), 0);
+        volta += r.decimalOr(i, S("total_venda"));
+        if (valor <= Decimal())
+            continue;
+        if (!r.isNull(i, S("existe"))) {
+            const Decimal atual = r.decimalOr(i, S("atual"));
+            texto += S("ARRUMA PARCELA ") + r.text(i, S("abc_atual")) + S(", LANCAMENTO ") +
+                     QString::number(lanc) + S(" NO VALOR DE R$ ") + Valor2(atual) + S(" PARA R$ ") +
+                     Valor2(atual + valor) + kCrLf;
+            c.exec(S("UPDATE receber SET valor = valor + :pValor, recebido = CASE WHEN :pFec AND recebido = "
+                     "'S' AND valor = valor_t_parc THEN 'N' ELSE recebido END, valor_recebido = CASE WHEN "
+                     ":pFec AND recebido = 'S' AND valor = valor_t_parc THEN NULL ELSE valor_recebido END, "
+                     "data_recebimento = CASE WHEN :pFec AND recebido = 'S' AND valor = valor_t_parc THEN "
+                     "NULL ELSE data_recebimento END WHERE lancamento = :pLanc"),
+                   {{S("pValor"), V(valor)},
+                    {S("pFec"), r.flag(i, S("fechada")).value_or(false)},
+                    {S("pLanc"), lanc}});
             continue;
         }
-        const Decimal valor = r.decimalOr(i, S("valor"));
-        if (valor >= plano)
-            continue;
-        const qint64 lanc = r.integerOr(i, S("lancamento"), 0);
-        texto += S("ARRUMA PARCELA ") + r.text(i, S("abc")) + S(", LANCAMENTO ") + QString::number(lanc) +
-                 S(" NO VALOR DE R$ ") + Valor2(valor) + S(" PARA R$ ") + Valor2(plano) + kCrLf;
-        a -= plano - valor;
-        if (r.text(i, S("recebido")) == S("S") && valor == r.decimalOr(i, S("valor_t_parc")))
-            volta += plano;
-        c.exec(S("UPDATE receber SET valor = :pValor, recebido = CASE WHEN recebido = 'S' AND valor = "
-                 "valor_t_parc "
-                 "THEN 'N' ELSE recebido END, valor_recebido = CASE WHEN recebido = 'S' AND valor = "
-                 "valor_t_parc "
-                 "THEN NULL ELSE valor_recebido END, data_recebimento = CASE WHEN recebido = 'S' AND valor = "
-                 "valor_t_parc THEN NULL ELSE data_recebimento END WHERE lancamento = :pLanc"),
-               {{S("pValor"), V(plano)}, {S("pLanc"), lanc}});
+        const QString letra = r.text(i, S("abc")).trimmed();
+        const qint64 nova =
+            c.exec(S("INSERT INTO receber (estacao, codigo_cliente, nome_cliente, emissao, vencimento, "
+                     "documento, documento_vendas, abc, valor, recebido, historico, numero_protocolo) "
+                     "VALUES "
+                     "(:pEst, :pCli, :pNome, :pEmi, :pVenc, :pNum, :pDoc, :pAbc, :pValor, 'N', :pHist, "
+                     ":pProt) RETURNING lancamento"),
+                   {{S("pEst"), k.estacao},
+                    {S("pCli"), Inteiro(cab, 0, "codigo_cliente")},
+                    {S("pNome"), Texto(cab, 0, "nome_cliente")},
+                    {S("pEmi"), Data(cab, 0, "emissao")},
+                    {S("pVenc"), Data(r, i, "vencimento")},
+                    {S("pNum"), numero},
+                    {S("pDoc"), Inteiro(cab, 0, "documento")},
+                    {S("pAbc"), letra},
+                    {S("pValor"), V(valor)},
+                    {S("pHist"), S("VENDA - VENDA A PRAZO *ESTORNO DEVOLUÇÃO*")},
+                    {S("pProt"), Texto(cab, 0, "numero_protocolo")}})
+                .integer(0, 0)
+                .value_or(0);
+        texto += S("INSERE PARCELA ") + letra + S(", LANCAMENTO ") + QString::number(nova) +
+                 S(" NO VALOR DE R$ ") + Valor2(valor) + kCrLf;
+        const db::Params troca{{S("pNova"), nova}, {S("pLanc"), lanc}, {S("pNum"), numero}};
+        c.exec(S("UPDATE vendas3 SET receber = :pNova WHERE numero = :pNum AND receber = :pLanc"), troca);
+        c.exec(S("UPDATE devolucao_parcelas SET lancamento = :pNova WHERE lancamento = :pLanc AND "
+                 "vendas2_pk IN (SELECT pk FROM vendas2 WHERE numero = :pNum)"),
+               troca);
     }
-    if (volta > Decimal() && cab.date(0, S("emissao")) == k.hoje)
+    if (volta > Decimal())
         c.exec(S("UPDATE vendas1 SET total = COALESCE(total, 0) + :pT WHERE numero = :pNum"),
                {{S("pT"), V(volta)}, {S("pNum"), numero}});
+    c.exec(S("DELETE FROM devolucao_parcelas WHERE vendas2_pk = :pPk"), {{S("pPk"), pk}});
 }
 
 void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevolucao& k, bool& feito) {
@@ -198,10 +199,6 @@ void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevoluc
         c.exec(S("SELECT tipo, codigo_cliente, nome_cliente FROM vendas1 WHERE numero = :pNum"),
                {{S("pNum"), numero}});
     const bool prazo = venda.text(0, S("tipo")).trimmed() == u"P";
-    // What the return settled for these lines.
-    Decimal a;
-    for (const TLinhaEstorno& l : linhas)
-        a += l.valor_total;
     const TLinhaEstorno& p = linhas.first();
     QString texto =
         S("-ESTORNO DEVOLUÇÃO DE PRODUTO-") + kCrLf +
@@ -221,7 +218,6 @@ void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevoluc
             c.exec(S("UPDATE clientes SET credito_compra = COALESCE(credito_compra, 0) - :pC WHERE codigo = "
                      ":pCli"),
                    {{S("pC"), V(l.credito)}, {S("pCli"), *l.cliente_credito}});
-            a -= l.credito;
             texto += S("RETIRA O CRÉDITO GERADO NO VALOR DE R$ ") + Valor2(l.credito) + kCrLf;
         }
         const db::Result m = c.exec(
@@ -234,11 +230,10 @@ void Estorna(db::Connection& c, qint64 numero, qint64 pk, const TContextoDevoluc
             c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE lancamento = :pLanc"),
                    {{S("pLanc"), m.integerOr(0, S("lancamento"), 0)}});
             const Decimal total = m.decimalOr(0, S("total"));
-            a -= total;
             texto += S("ESTORNA A DEVOLUÇÃO NO VALOR DE R$ ") + Valor2(total) + kCrLf;
         }
         if (prazo)
-            RestauraParcelas(c, numero, k, a, texto);
+            RestauraParcelas(c, numero, l.pk, k, texto);
         c.exec(S("UPDATE vendas2 SET data_estornado = :pHoje, estornado = 'S', qtd_devolvida = NULL, "
                  "data_devolucao = NULL, devolvido = 'N' WHERE pk = :pPk"),
                {{S("pHoje"), k.hoje}, {S("pPk"), l.pk}});

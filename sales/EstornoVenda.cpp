@@ -12,6 +12,8 @@ const char* const kPerguntaEstornar = "Tem Certeza que deseja estornar o Registr
 const char* const kVendaEstornada = "Venda Estornada Com Sucesso !";
 const char* const kContasRecebidas =
     "Existe Contas Ou Parte Da Conta Recebida, Impossivel Executar Operação !";
+const char* const kVendaComDevolucao = "Esta venda possui itens devolvidos: estorne as devoluções antes de "
+                                       "estornar a venda.";
 const char* const kSatDesabilitado =
     "Impossível estornar venda, o SAT não está habilitado neste computador. ";
 const char* const kSatUltimoCupom =
@@ -95,7 +97,11 @@ void Reverte(db::Connection& c, const db::Result& v, qint64 numero, const TServi
     c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE lancamento IN (SELECT lancamento FROM caimov2 WHERE "
              "documento = :pNum)"),
            num);
-    c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE numero_venda = :pNum"), num);
+    // A return's refund ("D") stays: it is undone only by the reversal of its return, which a sale
+    // with returned lines waits for.
+    c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE numero_venda = :pNum AND operacao IS DISTINCT FROM "
+             "'D'"),
+           num);
     c.exec(S("DELETE FROM caimov2 WHERE documento = :pNum"), num);
     c.exec(S("UPDATE boletos SET excluido = TRUE WHERE numero_venda = :pNum"), num);
     c.exec(S("DELETE FROM receber WHERE documento = :pNum"), num);
@@ -174,6 +180,14 @@ bool ContasRecebidas(db::Connection& c, qint64 numero) {
                .rows() > 0;
 }
 
+// A line of the sale is returned: its refund, credit or lowered installments stand until the
+// return itself is reversed.
+bool TemItensDevolvidos(db::Connection& c, qint64 numero) {
+    return c.exec(S("SELECT 1 FROM vendas2 WHERE numero = :pNum AND devolvido = 'S' LIMIT 1"),
+                  {{S("pNum"), numero}})
+               .rows() > 0;
+}
+
 } // namespace
 
 TRetornoEventoNFCe EnviaCancelamentoNFCe(const fiscal::ConfiguracaoNFe& rede,
@@ -201,6 +215,10 @@ bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& 
     const auto v = c.exec(S(kVenda), num);
     if (v.rows() == 0 || v.text(0, S("lancado")).trimmed() != u"S") {
         s.aviso(S(kVendaNaoLancada));
+        return false;
+    }
+    if (TemItensDevolvidos(c, numero)) {
+        s.aviso(S(kVendaComDevolucao));
         return false;
     }
     if (!CaixaAbertoManutencao(c, s))
@@ -231,6 +249,9 @@ bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& 
             const auto atual = c.exec(S(kVenda) + S(" FOR UPDATE"), num);
             if (atual.rows() == 0 || atual.text(0, S("lancado")).trimmed() != u"S")
                 throw TRecusaManutencao(S(kVendaNaoLancada));
+            // A line returned by another station since the check.
+            if (TemItensDevolvidos(c, numero))
+                throw TRecusaManutencao(S(kVendaComDevolucao));
             Reverte(c, atual, numero, s, xmlCancelado);
             if (cancelar) {
                 enviado = true;

@@ -27,6 +27,7 @@ namespace tulvar::sales {
 extern const char* const kPerguntaEstornar;
 extern const char* const kVendaEstornada;
 extern const char* const kContasRecebidas;
+extern const char* const kVendaComDevolucao;
 extern const char* const kSatDesabilitado;
 extern const char* const kSatUltimoCupom;
 extern const char* const kNFCeDesabilitada;

@@ -226,11 +226,12 @@ void Aplica(db::Connection& c, const TSituacaoServicoEntregue& s, const TContext
         const TNovaParcela& n = *p.novaParcela;
         const qint64 lanc =
             c.exec(
-                 QStringLiteral("insert into receber (codigo_cliente, nome_cliente, emissao, vencimento, "
-                                "documento, documento_vendas, abc, valor, recebido, historico) values "
-                                "(:pCli, :pNome, :pHoje, :pVenc, :pNum, :pDoc, :pAbc, :pValor, 'N', :pHist) "
-                                "returning lancamento"),
-                 {{QStringLiteral("pCli"), s.codigo_cliente ? QVariant(*s.codigo_cliente) : QVariant()},
+                 QStringLiteral("insert into receber (estacao, codigo_cliente, nome_cliente, emissao, "
+                                "vencimento, documento, documento_vendas, abc, valor, recebido, historico) "
+                                "values (:pEst, :pCli, :pNome, :pHoje, :pVenc, :pNum, :pDoc, :pAbc, :pValor, "
+                                "'N', :pHist) returning lancamento"),
+                 {{QStringLiteral("pEst"), k.estacao},
+                  {QStringLiteral("pCli"), s.codigo_cliente ? QVariant(*s.codigo_cliente) : QVariant()},
                   {QStringLiteral("pNome"), s.nome_cliente},
                   {QStringLiteral("pHoje"), k.hoje},
                   {QStringLiteral("pVenc"), n.vencimento},
@@ -249,7 +250,7 @@ void Aplica(db::Connection& c, const TSituacaoServicoEntregue& s, const TContext
                      {QStringLiteral("pVenc"), n.vencimento},
                      {QStringLiteral("pLanc"), lanc}});
     }
-    GravaBaixaParcelas(c, TBaixaParcelas{p.novosValores, p.excluidas, p.fechadas, Decimal()});
+    GravaBaixaParcelas(c, TBaixaParcelas{p.novosValores, p.excluidas, p.fechadas, Decimal(), {}});
     if (p.credito > Decimal()) {
         if (s.codigo_cliente)
             Executa(c,
@@ -327,19 +328,21 @@ Decimal BaixaParcelasAbertas(QList<TParcelaReceber>& abertas, Decimal x, bool em
                      QString::number(r.lancamento) + QStringLiteral(" VALOR ANTIGO = ") + Valor(r.valor) +
                      QStringLiteral(" VALOR NOVO = ") + Valor(r.valor - x) + kCrLf;
             b.novosValores << qMakePair(r.lancamento, r.valor - x);
+            b.retiradas << TRetiradaParcela{r.lancamento, x, Decimal(), false, false};
             r.valor -= x;
             abertas.prepend(r);
             return Decimal();
         }
         x -= r.valor;
-        if (emitidaHoje)
-            b.variacaoTotal -= r.valor;
+        const Decimal doTotal = emitidaHoje ? r.valor : Decimal();
+        b.variacaoTotal -= doTotal;
         if (r.valor_t_parc <= Decimal()) {
             texto +=
                 QString::fromUtf8("DELETA A PARCELA POIS ELA NÃO FOI RECEBIDA E O VALOR TOTAL É MENOR QUE A "
                                   "PARCELA. Nº LANCAMENTO = ") +
                 QString::number(r.lancamento) + QStringLiteral(" VALOR = ") + Valor(r.valor) + kCrLf;
             b.excluidas << r.lancamento;
+            b.retiradas << TRetiradaParcela{r.lancamento, r.valor, doTotal, true, false};
         } else {
             texto +=
                 QString::fromUtf8("ARRUMA O VALOR DA PARCELA COM UM RECEBIMENTO PARCIAL, JOGANDO O VALOR "
@@ -347,6 +350,7 @@ Decimal BaixaParcelasAbertas(QList<TParcelaReceber>& abertas, Decimal x, bool em
                 QString::number(r.lancamento) + QStringLiteral(" VALOR ANTIGO = ") + Valor(r.valor) +
                 QStringLiteral(" VALOR NOVO = ") + Valor(r.valor_t_parc) + kCrLf;
             b.fechadas << r.lancamento;
+            b.retiradas << TRetiradaParcela{r.lancamento, r.valor - r.valor_t_parc, doTotal, false, true};
         }
     }
     return x;

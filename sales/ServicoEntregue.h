@@ -33,12 +33,22 @@ TCaimov1 MovimentoDevolucaoVenda(int estacao, const QDate& hoje, qint64 numero, 
                                  const QString& historico, const std::optional<qint64>& codigoCliente,
                                  const QString& nomeCliente);
 
+// What lowering took from one installment: what the customer owes on it less (`valor`), the sale's
+// total less (`total`, when it was issued today), and whether it was deleted or closed at what was
+// partly paid. A return keeps it for its reversal, which gives back exactly that.
+struct TRetiradaParcela {
+    qint64 lancamento = 0;
+    Decimal valor, total;
+    bool excluida = false;
+    bool fechada = false;
+};
 // What lowering a sale's open installments does to its receivables.
 struct TBaixaParcelas {
     QList<QPair<qint64, Decimal>> novosValores; // receivable, its new value
     QList<qint64> excluidas;
     QList<qint64> fechadas; // closed at what was partly paid
     Decimal variacaoTotal;  // of the sale's total, when it was issued today
+    QList<TRetiradaParcela> retiradas;
 };
 // Lowers the open installments `abertas`, latest first, by `x` while it lasts, appending each
 // step's account to `texto`; answers what is left of `x`. An installment lowered only in part

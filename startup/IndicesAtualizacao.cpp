@@ -96,17 +96,20 @@ void GaranteIndicesCaixa(db::Connection& c) {
 }
 
 void GaranteIndicesVendas(db::Connection& c) {
-    // The sales list: by period, the last CF-e, the lines of a sale and the product search by the
-    // start of its name.
+    // The sales list: by period, by customer, the last CF-e, the lines of a sale and the product
+    // search by the start of its name.
     criaFaltando(c, {{"vendas1_protocolo", "vendas1", "numero_protocolo"},
                      {"vendas1_emissao", "vendas1", "emissao"},
+                     {"vendas1_codigo_cliente", "vendas1", "codigo_cliente"},
                      {"vendas1_numero_cfe", "vendas1", "numero_cfe"},
                      {"vendas2_numero", "vendas2", "numero"},
                      {"vendas2_nome_produto", "vendas2", "nome_produto varchar_pattern_ops"},
                      {"vendas6_numero", "vendas6", "numero"}});
     // The return of a sale's lines and its reversal: a sale's installment plan, the lines of a
-    // voucher, a line's refund movement and a line's kit, size/colour and lot rows.
+    // voucher, a line's refund movement, a line's kit, size/colour and lot rows and what it took
+    // from the installments.
     criaFaltando(c, {{"vendas3_numero", "vendas3", "numero"},
+                     {"devolucao_parcelas_vendas2_pk", "devolucao_parcelas", "vendas2_pk"},
                      {"vendas2_codigo_credito_pdv", "vendas2", "codigo_credito_pdv"},
                      {"caimov1_numero_venda", "caimov1", "numero_venda, numero_venda_produto"},
                      {"vendas2_kit_vendas2_pk", "vendas2_kit", "vendas2_pk"},

@@ -1166,6 +1166,16 @@ const Linha kTabelas[] = {
      "codigo_vendedor integer, nome_vendedor character varying(100), data_chamada date, "
      "hora_chamada time without time zone, ultima_compra date, lancado character(1) DEFAULT 'S'",
      {}},
+    // What a returned line took from each installment of its sale (lowered by `valor`, deleted or
+    // closed at its partial payment, the sale's total lowered by `total_venda`), the row as it was
+    // when deleted: the reversal of that line gives back exactly that.
+    {162,
+     "DEVOLUCAO_PARCELAS",
+     false,
+     "PK SERIAL PRIMARY KEY, VENDAS2_PK INTEGER NOT NULL REFERENCES VENDAS2(PK) ON UPDATE CASCADE ON DELETE "
+     "CASCADE, LANCAMENTO INTEGER, ABC VARCHAR(6), VENCIMENTO DATE, VALOR NUMERIC(14,2), "
+     "EXCLUIDA BOOLEAN DEFAULT FALSE, FECHADA BOOLEAN DEFAULT FALSE, TOTAL_VENDA NUMERIC(14,2) DEFAULT 0",
+     {}},
 };
 
 } // namespace

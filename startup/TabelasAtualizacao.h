@@ -23,7 +23,7 @@ struct TabelaAtualizacao {
     QString comando(const QString& nomeSql) const;
 };
 
-// The 161 tables, in the order of creation: every table a statement references comes earlier or
+// The 162 tables, in the order of creation: every table a statement references comes earlier or
 // is a base table of the installed database.
 const std::vector<TabelaAtualizacao>& TabelasAtualizacao();
 

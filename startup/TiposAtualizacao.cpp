@@ -154,7 +154,9 @@ const EntradaTipo kTipos[] = {
     {Tipo::Numero, "produto_grade", "QTD", 10, 4, false},
     {Tipo::Numero, "tmpgrade_<station>", "QTD", 10, 4, false},
     {Tipo::Numero, "ENTRAD_GRADE", "QTD", 10, 4, false},
-    {Tipo::Texto, "nosso_numero", "numero_conta", 10, 1, false},
+    // The slip counters are kept per account: the account number is as long as the register's
+    // (`contas.n_conta`), or a slip booking for a longer one fails.
+    {Tipo::Texto, "nosso_numero", "numero_conta", 15, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_nome_cidade", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_complemento", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "cedente_complemento", 100, 1, false},
@@ -173,6 +175,9 @@ const EntradaTipo kTipos[] = {
     // The credit-limit calculator's texts are longer than the 15 characters first given.
     {Tipo::Texto, "CLIENTES", "SITUACAO", 60, 1, false},
     {Tipo::Texto, "CLIENTES", "INFORMACAO", 60, 1, false},
+    // A sale's service lines take the names of the service orders and apartments they are pulled
+    // from whole.
+    {Tipo::Texto, "TMPVENDAS6_<station>", "SERVICO", 100, 1, true},
 };
 
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "tests/parties/ApoioRelatorios.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -13,6 +17,20 @@ inline QVariantMap Colunas(std::initializer_list<std::pair<const char*, QVariant
     for (const auto& [k, v] : valores)
         r.insert(QString::fromLatin1(k), v);
     return r;
+}
+
+// A cash report window run once with "Confirmar" over sales that no installment range of the card
+// settings prices (InsereVendasForaDasFaixas): the gap is told once for the whole run and the
+// report is still made.
+template <class Janela> void ConfereFaixaAusenteAvisadaUmaVez(Janela& f) {
+    int execucoes = 0;
+    f.Executa = [&execucoes](report::Report&) { ++execucoes; };
+    f.show();
+    ScriptedPrompts prompts;
+    prompts.expect(QStringLiteral("Ocorreu um erro inesperado, Contate o seu programador!"));
+    f.Confirmar->click();
+    CONFERE(prompts);
+    QCOMPARE(execucoes, 1);
 }
 
 // The pages as pdftotext reads them, blanks folded (it keeps no runs of blanks).

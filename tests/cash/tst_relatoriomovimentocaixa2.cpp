@@ -352,6 +352,16 @@ private Q_SLOTS:
         QVERIFY(!tabelaExiste(c(), 3));
         QVERIFY(f.Confirmar->isEnabled());
     }
+
+    // Card sales in installments whose count lies in no range of the settings count nothing, and
+    // the gap is told once for the whole run, however many they are.
+    void faixaDeParcelasAusenteAvisadaUmaVez() {
+        InsereLinha(c(), QStringLiteral("parametros_nota"), {{QStringLiteral("estacao"), 1}});
+        test::insereCaixa(c(), 1, dia(12), 1, false);
+        test::InsereVendasForaDasFaixas(c(), 1, dia(12));
+        TFrmRelatorioMovimentoCaixa2 f(nullptr, &c(), 3);
+        test::ConfereFaixaAusenteAvisadaUmaVez(f);
+    }
 };
 
 QTEST_MAIN(TstRelatorioMovimentoCaixa2)

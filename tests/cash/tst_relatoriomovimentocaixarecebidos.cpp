@@ -139,6 +139,15 @@ private Q_SLOTS:
         CONFERE(prompts);
         QCOMPARE(execucoes.size(), 1);
     }
+
+    // Card sales in installments whose count lies in no range of the settings count nothing, and
+    // the gap is told once for the whole run, however many they are.
+    void faixaDeParcelasAusenteAvisadaUmaVez() {
+        test::TestDatabase tdb;
+        test::InsereVendasForaDasFaixas(tdb.conn(), 1, dia(12));
+        TFrmRelatorioMovimentoCaixaRecebidos f(nullptr, &tdb.conn(), 1);
+        test::ConfereFaixaAusenteAvisadaUmaVez(f);
+    }
 };
 
 QTEST_MAIN(TstRelatorioMovimentoCaixaRecebidos)

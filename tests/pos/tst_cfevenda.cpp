@@ -107,7 +107,7 @@ private Q_SLOTS:
                  S("Linha um") + cr + S("Linha tres") + cr + cr + S("Vendedor:7-ANA") + cr +
                      S("Valor Aprox. dos Tributos por Esfera") + cr +
                      S("Federal: 6,00 Estadual: 10,80 Municipal: 1,20") + cr + S("Fonte: IBPT") + cr +
-                     S("SAT Emitido pelo Tulvar (Tulvar Gestão Comercial)Conheça o Tulvar - "
+                     S("SAT Emitido pelo Tulvar(Tulvar Gestão Comercial)Conheça o Tulvar - "
                        "https://tulvar.com.br"));
         // The carriage returns survive the XML as character references.
         QVERIFY(test::ColunaCabecalhoVenda(c(), S("xml_gerado")).contains(S("Linha um&#13;Linha tres")));

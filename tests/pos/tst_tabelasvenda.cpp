@@ -88,6 +88,9 @@ private Q_SLOTS:
                  QStringLiteral("numeric(10,4)"));
         for (const char* col : {"entregue", "custo", "qtd", "valor_total", "aliquota"})
             QVERIFY2(!tipoColuna(c, QStringLiteral("tmpvendas6_7"), QLatin1String(col)).isEmpty(), col);
+        // A service name pulled from a service order or an apartment fits whole.
+        QCOMPARE(tipoColuna(c, QStringLiteral("tmpvendas6_7"), QStringLiteral("servico")),
+                 QStringLiteral("character varying(100)"));
         const auto r = c.exec(QStringLiteral("select qtd, valor_total from tmpvendas2_7"));
         QCOMPARE(r.rows(), 1);
         QCOMPARE(r.text(0, 0), QStringLiteral("2.5000"));

@@ -217,9 +217,17 @@ private Q_SLOTS:
         abre("100.00");
         QCOMPARE(d->DebitoTroco->text(), QStringLiteral("Débito"));
         QCOMPARE(d->troco->text(), QStringLiteral("100,00"));
+        // 150,00 of credit on 100,00: the credit settles the 100,00 and leaves no change.
         d->usar_credito_compra->click();
-        QCOMPARE(d->troco->text(), QStringLiteral("50,00"));
+        QCOMPARE(d->troco->text(), QStringLiteral("0,00"));
         QCOMPARE(d->DebitoTroco->text(), QStringLiteral(" Troco"));
+        // Money typed counts first: the credit settles only what it leaves, and money beyond the
+        // total comes back whole as change.
+        digita(d->dinheiro, QStringLiteral("120,00"));
+        QCOMPARE(d->troco->text(), QStringLiteral("20,00"));
+        digita(d->dinheiro, QStringLiteral("40,00"));
+        QCOMPARE(d->troco->text(), QStringLiteral("0,00"));
+        digita(d->dinheiro, QStringLiteral("0,00"));
         QVERIFY(d->Tela.Usar_credito_compra);
         QCOMPARE(d->usar_credito_compra->toolTip(),
                  QStringLiteral("Desmarque para não utilizar o Vale Compra!"));

@@ -109,13 +109,53 @@ private Q_SLOTS:
         QVERIFY(!DeixaDebito(TrocoRecebimento(v)));
     }
 
-    void creditoDeCompraSoMarcado() {
+    // The store credit counts only while its box is ticked, and only for what the other means
+    // leave of the total: the change shown is the change the booking records.
+    void creditoDeCompra_data() {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("credito");
+        QTest::addColumn<QString>("dinheiro");
+        QTest::addColumn<QString>("semCredito");
+        QTest::addColumn<QString>("comCredito");
+        QTest::newRow("credito cobre tudo") << "100.00"
+                                            << "150.00"
+                                            << "0.00"
+                                            << "-100.00"
+                                            << "0.00";
+        QTest::newRow("30,00 de credito numa conta de 25,00") << "25.00"
+                                                              << "30.00"
+                                                              << "0.00"
+                                                              << "-25.00"
+                                                              << "0.00";
+        QTest::newRow("dinheiro e credito") << "25.00"
+                                            << "30.00"
+                                            << "10.00"
+                                            << "-15.00"
+                                            << "0.00";
+        QTest::newRow("dinheiro que sobra") << "25.00"
+                                            << "30.00"
+                                            << "30.00"
+                                            << "5.00"
+                                            << "5.00";
+        QTest::newRow("credito que falta") << "25.00"
+                                           << "10.00"
+                                           << "5.00"
+                                           << "-20.00"
+                                           << "-10.00";
+    }
+    void creditoDeCompra() {
+        QFETCH(QString, total);
+        QFETCH(QString, credito);
+        QFETCH(QString, dinheiro);
+        QFETCH(QString, semCredito);
+        QFETCH(QString, comCredito);
         TValoresRecebimento v;
-        v.sub_total = D("100.00");
-        v.credito_compra = D("150.00");
-        QCOMPARE(TrocoRecebimento(v), D("-100.00"));
+        v.sub_total = Decimal::fromString(total);
+        v.credito_compra = Decimal::fromString(credito);
+        v.dinheiro = Decimal::fromString(dinheiro);
+        QCOMPARE(TrocoRecebimento(v), Decimal::fromString(semCredito));
         v.usar_credito_compra = true;
-        QCOMPARE(TrocoRecebimento(v), D("50.00"));
+        QCOMPARE(TrocoRecebimento(v), Decimal::fromString(comCredito));
     }
 
     void liquidoDoCartao() {

@@ -674,6 +674,108 @@ private Q_SLOTS:
                  S("%1;%2;%3").arg(a).arg(b).arg(nova));
     }
 
+    // Two lines of a credit sale returned one after the other (installments A 20.00 and B 30.00):
+    // the first lowers B to 20.00, the second deletes B and lowers A to 10.00. Reversing the first
+    // gives back only its 10.00 (B made again with 10.00, A untouched, no installment of 0.00)
+    // while the second stays returned; reversing the second then gives back the rest, the sale's
+    // total included when the returns lowered it on the day of issue.
+    void estornoDevolveSoOQueALinhaTirou_data() {
+        QTest::addColumn<int>("dias");
+        QTest::newRow("emitida hoje") << 0;
+        QTest::newRow("emitida antes") << -3;
+    }
+    void estornoDevolveSoOQueALinhaTirou() {
+        QFETCH(int, dias);
+        const qint64 n =
+            venda("P", {item(101, "CANETA", "1", "10.00", "1"), item(102, "CADERNO", "3", "10.00", "0")},
+                  {{S("emissao"), hoje.addDays(dias)}, {S("total"), 40}});
+        const qint64 a = receber(n, "A", "20.00"), b = receber(n, "B", "30.00");
+        for (const auto& [lanc, valor] : QList<QPair<qint64, int>>{{a, 20}, {b, 30}})
+            test::InsereLinha(c(), S("vendas3"),
+                              {{S("numero"), n},
+                               {S("valor"), valor},
+                               {S("receber"), lanc},
+                               {S("vencimento"), hoje.addDays(30)}});
+        const QList<qint64> l = pks(n);
+        const QString antes = estado(n);
+        test::ScriptedPrompts p;
+        for (int vez = 0; vez < 2; ++vez) {
+            p.expect(S(kConfirma), ui::PromptAnswer::Yes);
+            p.expect(S(kCreditoTotal), ui::PromptAnswer::No);
+            p.expect(S(kSucesso));
+            QCOMPARE(sales::DevolveItens(c(), n, k(), perguntas()).resultado, TResultadoDevolucao::Efetuada);
+            c().exec(S("update vendas2 set qtd_devolvida = qtd where pk = :n"), {{S("n"), l[1]}});
+        }
+        QCOMPARE(q("select abc, valor from receber where documento = :n order by abc", n), S("A|10.00"));
+        QCOMPARE(q("select total from vendas1 where numero = :n", n), dias == 0 ? S("20.00") : S("40.00"));
+
+        p.expect(S(kEstornar), ui::PromptAnswer::Yes);
+        QCOMPARE(sales::EstornaDevolucao(c(), n, l[0], k()), TResultadoEstornoDevolucao::Estornada);
+        QCOMPARE(q("select abc, valor from receber where documento = :n order by abc", n),
+                 S("A|10.00;B|10.00"));
+        const qint64 nova =
+            q("select lancamento from receber where documento = :n and abc = 'B'", n).toLongLong();
+        QCOMPARE(log(n).section(QLatin1Char('#'), 2),
+                 S("-ESTORNO DEVOLUÇÃO DE PRODUTO-") + kCrLf +
+                     S("PK/CÓDIGO/PRODUTO/QTD/QTD DEVOLVIDA/DATA DEVOLUÇÃO") + kCrLf +
+                     S("%1/101/CANETA/1,00/1,00/%2").arg(l[0]).arg(hoje.toString(S("dd/MM/yyyy"))) + kCrLf +
+                     S("INSERE PARCELA B, LANCAMENTO %1 NO VALOR DE R$ 10,00").arg(nova) + kCrLf);
+        QCOMPARE(q("select receber from vendas3 where numero = :n order by pk", n),
+                 S("%1;%2").arg(a).arg(nova));
+        // Lowering B took nothing off the total.
+        QCOMPARE(q("select total from vendas1 where numero = :n", n), dias == 0 ? S("20.00") : S("40.00"));
+
+        p.expect(S(kEstornar), ui::PromptAnswer::Yes);
+        QCOMPARE(sales::EstornaDevolucao(c(), n, l[1], k()), TResultadoEstornoDevolucao::Estornada);
+        CONFERE(p);
+        QCOMPARE(estado(n), antes);
+        QCOMPARE(q("select total from vendas1 where numero = :n", n), S("40.00"));
+        QVERIFY(
+            log(n)
+                .section(QLatin1Char('#'), 3)
+                .endsWith(S("ARRUMA PARCELA A, LANCAMENTO %1 NO VALOR DE R$ 10,00 PARA R$ 20,00").arg(a) +
+                          kCrLf +
+                          S("ARRUMA PARCELA B, LANCAMENTO %1 NO VALOR DE R$ 10,00 PARA R$ 30,00").arg(nova) +
+                          kCrLf));
+        QCOMPARE(q("select count(*) from devolucao_parcelas d join vendas2 v on v.pk = d.vendas2_pk where "
+                   "v.numero = :n",
+                   n),
+                 S("0"));
+    }
+
+    // A kit line returned in part: the returned part takes its share of the component rows, and
+    // the return puts those components back with their history; its reversal takes them out again.
+    void kitDevolvidoEmParte() {
+        const qint64 n = venda("V", {item(200, "KIT ESCOLAR", "3", "0.00", "1", {{S("tipo"), S("K")}})});
+        test::InsereLinha(c(), S("vendas2_kit"),
+                          {{S("vendas2_pk"), pks(n)[0]},
+                           {S("codigo_produto"), 104},
+                           {S("qtd"), 6},
+                           {S("custo"), V("1.50")},
+                           {S("custo_total"), V("9.00")}});
+        const double e104 = estoque(104), e200 = estoque(200);
+        test::ScriptedPrompts p;
+        p.expect(S(kConfirma), ui::PromptAnswer::Yes);
+        p.expect(S(kSucesso));
+        QCOMPARE(sales::DevolveItens(c(), n, k(), perguntas()).resultado, TResultadoDevolucao::Efetuada);
+        QCOMPARE(
+            q("select v.qtd, v.devolvido, k.qtd, k.custo_total from vendas2_kit k join vendas2 v on v.pk = "
+              "k.vendas2_pk where v.numero = :n order by v.pk",
+              n),
+            S("2.00|N|4.00|6.00;1.00|S|2.00|3.00"));
+        QCOMPARE(estoque(200), e200 + 1);
+        QCOMPARE(estoque(104), e104 + 2);
+        QCOMPARE(
+            q("select codigo_kit, qtd_nova - qtd_antiga, motivo from produtos_estoque where codigo_produto = "
+              "104 order by lancamento desc limit 1"),
+            S("200|2.00|DEVOLUÇÃO DE PRODUTO KIT, POR.: MARIA"));
+        p.expect(S(kEstornar), ui::PromptAnswer::Yes);
+        QCOMPARE(sales::EstornaDevolucao(c(), n, pks(n)[1], k()), TResultadoEstornoDevolucao::Estornada);
+        CONFERE(p);
+        QCOMPARE(estoque(200), e200);
+        QCOMPARE(estoque(104), e104);
+    }
+
     // A partly paid installment that the return settled opens again when it is raised back.
     void estornoParcelaParcial() {
         const qint64 n = venda("P", {item(102, "CADERNO", "5", "10.00", "5")});

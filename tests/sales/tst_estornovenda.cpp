@@ -2,14 +2,18 @@
 // software SAT or of its NFC-e at the fake authority: what it gives back, what it refuses, and
 // that a cancellation and the database reversal go together.
 
+#include "cash/TotaisCaixa.h"
 #include "platform/fiscal/CFe.h"
 #include "platform/fiscal/Emissao.h"
+#include "sales/DevolucaoItens.h"
+#include "sales/EstornoDevolucaoItens.h"
 #include "sales/EstornoVenda.h"
 #include "tests/sales/ManutencaoTeste.h"
 #include "tests/support/CertificadosTeste.h"
 #include "tests/support/FakeSefaz.h"
 #include "tests/support/NFeTeste.h"
 #include "tests/support/SatTeste.h"
+#include "tests/support/ScriptedPrompts.h"
 
 #include <QtTest>
 
@@ -227,14 +231,19 @@ private Q_SLOTS:
         QCOMPARE(retrato(), antes);
     }
 
-    void linha_devolvida_nao_volta() {
+    // A sale with a returned line is not reversed: its return is reversed first. Nothing changes,
+    // the fiscal document is not cancelled.
+    void linha_devolvida_recusa_o_estorno() {
         test::VendaGravada v = base("V");
         v.linhas[1].outras = {{S("devolvido"), S("S")}};
         const qint64 n = lancada(v);
-        c().exec(S("UPDATE produtos SET estoque = 5 WHERE codigo = 2"));
-        QVERIFY(estorna(n));
-        QCOMPARE(linhas(S("SELECT codigo, estoque FROM produtos WHERE codigo IN (1, 2) ORDER BY 1")),
-                 (QStringList{S("1|10.000"), S("2|5.000")}));
+        comoSAT(n);
+        const QString antes = retrato();
+        QVERIFY(!estorna(n));
+        QCOMPARE(avisos, QStringList{S(sales::kVendaComDevolucao)});
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(lancado(n), S("S"));
+        QCOMPARE(satContado_->cancelamentos, 0);
     }
 
     void recusas_data() {
@@ -470,6 +479,69 @@ private Q_SLOTS:
                  {{S("l"), mov.integerOr(0, S("lancamento"), 0)}, {S("d"), kHoje}});
         QVERIFY(!estorna(n));
         QCOMPARE(avisos, QStringList{S(sales::kContasRecebidas)});
+    }
+
+    // A day at the till: a cash sale, one of its items returned with its value refunded in money,
+    // the sale's reversal refused, the return reversed, the sale reversed. After each step the
+    // closing, totalled from the stored movements and sales, expects in the drawer the money that
+    // is there.
+    void dia_de_caixa_com_devolucao() {
+        test::VendaGravada v = base("V");
+        v.cabecalho.insert(S("dinheiro"), S("30.00"));
+        v.linhas[0].outras = {{S("valor_total"), S("20.00")}};
+        v.linhas[1].outras = {{S("valor_total"), S("10.00")}};
+        const qint64 n = lancada(v);
+        const qint64 linha =
+            linhas(S("SELECT pk FROM vendas2 WHERE codigo_produto = 2")).value(0).toLongLong();
+        const auto fechamento = [&] {
+            TotalizarCaixa(c(), 1, 1, kHoje, kHoje);
+            return linhas(S("SELECT dinheiro FROM caixa WHERE estacao = 1 AND fechado = 'N'")).value(0);
+        };
+        Decimal gaveta =
+            Decimal::fromString(linhas(S("SELECT COALESCE(abertura_dinheiro, 0) FROM caixa")).value(0)) +
+            Decimal::fromString(S("30.00"));
+        const auto confere = [&](const char* passo) {
+            const QString f = fechamento();
+            QVERIFY2(Decimal::fromString(f) == gaveta,
+                     qPrintable(QString::fromUtf8(passo) + S(": ") + f + S(" / ") + gaveta.toString()));
+        };
+        confere("venda");
+
+        sales::TContextoDevolucao k;
+        k.estacao = 1;
+        k.hoje = kHoje;
+        k.usuario = S("MARIA");
+        k.carimbo = CarimboUsuario(test::kPainelUsuario);
+        sales::TPerguntasDevolucao reembolso;
+        reembolso.caixaAberto = [] { return true; };
+        reembolso.devolucao = [](TCaimov1&) { return true; };
+        c().exec(S("UPDATE vendas2 SET qtd_devolvida = qtd WHERE pk = :p"), {{S("p"), linha}});
+        test::ScriptedPrompts p;
+        p.expect(S("Deseja realmente efetuar a devolução desse produto ?"), ui::PromptAnswer::Yes);
+        p.expect(S("Deseja gerar Crédito de Compra?"), ui::PromptAnswer::No);
+        p.expect(S("Devolução efetuada com sucesso!"));
+        QCOMPARE(sales::DevolveItens(c(), n, k, reembolso).resultado, sales::TResultadoDevolucao::Efetuada);
+        gaveta -= Decimal::fromString(S("10.00"));
+        confere("devolucao");
+
+        avisos.clear();
+        QVERIFY(!estorna(n));
+        QCOMPARE(avisos, QStringList{S(sales::kVendaComDevolucao)});
+        confere("estorno recusado");
+
+        p.expect(S("Deseja estornar esta devolução?"), ui::PromptAnswer::Yes);
+        QCOMPARE(sales::EstornaDevolucao(c(), n, linha, k), sales::TResultadoEstornoDevolucao::Estornada);
+        CONFERE(p);
+        gaveta += Decimal::fromString(S("10.00"));
+        confere("estorno da devolucao");
+
+        avisos.clear();
+        QVERIFY(estorna(n));
+        QCOMPARE(avisos, QStringList{S(sales::kVendaEstornada)});
+        gaveta -= Decimal::fromString(S("30.00"));
+        confere("estorno da venda");
+        // The refund and its reversal stay as the return's reversal left them.
+        QCOMPARE(linhas(S("SELECT operacao, total, estornado FROM caimov1")), QStringList{S("D|10.00|S")});
     }
 };
 

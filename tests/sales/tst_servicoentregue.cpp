@@ -245,13 +245,15 @@ private Q_SLOTS:
         const qint64 m =
             venda({{S("lancado"), S("S")}, {S("tipo"), S("P")}, {S("total"), 90}}, "60", "40", linhas);
         receber(m, "90", kOutroDia.addDays(30), true);
-        QCOMPARE(sales::Calcula_Servico_Entregue(c(), m, contexto(), confirma()),
+        // Settled at station 4: the new installment is that station's, as every receivable is.
+        sales::TContextoServicoEntregue k4 = contexto();
+        k4.estacao = 4;
+        QCOMPARE(sales::Calcula_Servico_Entregue(c(), m, k4, confirma()),
                  sales::TResultadoServicoEntregue::Liquidada);
-        QCOMPARE(
-            linha("select valor, vencimento, abc, historico from receber where documento = :n and recebido = "
-                  "'N'",
-                  m),
-            S("10.00|2026-05-31|D|VENDA A PRAZO - VALOR ATUALIZADO"));
+        QCOMPARE(linha("select valor, vencimento, abc, historico, estacao from receber where documento = :n "
+                       "and recebido = 'N'",
+                       m),
+                 S("10.00|2026-05-31|D|VENDA A PRAZO - VALOR ATUALIZADO|4"));
         QCOMPARE(
             linha("select v.valor, v.vencimento from vendas3 v join receber r on r.lancamento = v.receber "
                   "where v.numero = :n",

@@ -171,6 +171,29 @@ private Q_SLOTS:
         QCOMPARE(startup::AlterarTipoColunas(a), 0);
     }
 
+    // Columns narrower than what is written into them: a slip counter for an account number as
+    // long as the register's, and a sale's service line for a service order's whole service name.
+    void narrowColumnsAreWidened() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral(
+            "alter table nosso_numero alter column numero_conta type varchar(10); "
+            "drop table if exists tmpvendas6_1; "
+            "create table tmpvendas6_1 (pk serial primary key, codigo_servico integer, servico varchar(60), "
+            "valor numeric(14,2))"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 2);
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("nosso_numero"), QStringLiteral("numero_conta")),
+                 QStringLiteral("character varying(15)"));
+        QCOMPARE(test::tipoColuna(c, QStringLiteral("tmpvendas6_1"), QStringLiteral("servico")),
+                 QStringLiteral("character varying(100)"));
+        c.exec(QStringLiteral("insert into nosso_numero (numero_conta) values (:c)"),
+               {{QStringLiteral("c"), QStringLiteral("123456789012345")}});
+        c.exec(QStringLiteral("insert into tmpvendas6_1 (servico) values (:s)"),
+               {{QStringLiteral("s"), QString(100, u'S')}});
+        QCOMPARE(startup::AlterarTipoColunas(a), 0);
+    }
+
     void refusedTypeChangeLeavesNothingAndKeepsTheView() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();

@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(p.reinicios.empty());
     }
 
-    // An empty LATIN1 database: base tables, the 161 tables with their indexes, the eight steps
+    // An empty LATIN1 database: base tables, the 162 tables with their indexes, the eight steps
     // in order, one restart with the original arguments; the next start probes and changes nothing.
     void bancoVazio() {
         test::TestDatabase db(false);
@@ -155,15 +155,16 @@ private Q_SLOTS:
             QVERIFY2(t.contains(e.nomePara(QStringLiteral("1")).toLower()), qPrintable(e.nome));
         for (const QString& b : TabelasBaseReferenciadas())
             QVERIFY(t.contains(b.toLower()));
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 162 + apoio::tabelasBase());
         // The quote lines' two, the six the product searches use, the customer searches' four, the
         // cash totals' eight, the cash reports' five owner lookups and the received installments by
         // sale, the sale protocol's one, the settlement's search by document and by protocol, the
-        // sales list's five, the six rows a return and its reversal read and the five a later
-        // booking and a sale's reversal read, and the kit and size/colour rows every booking reads
-        // by product (made by the upgrade, not by the screens when they first open).
+        // sales list's six (its customer filter among them), the seven rows a return and its
+        // reversal read and the five a later booking and a sale's reversal read, and the kit and
+        // size/colour rows every booking reads by product (made by the upgrade, not by the screens
+        // when they first open).
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 5 + 6 + 5 + 2);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.
@@ -374,10 +375,10 @@ private Q_SLOTS:
         QCOMPARE(int(r1.atualizou) + int(r2.atualizou), 1);
         const ResultadoVerificacao& primeira = r1.atualizou ? r1 : r2;
         const ResultadoVerificacao& segunda = r1.atualizou ? r2 : r1;
-        QCOMPARE(primeira.tabelasCriadas, 161);
+        QCOMPARE(primeira.tabelasCriadas, 162);
         QCOMPARE(primeira.sondagemAposAtualizacao, 0);
         QCOMPARE(segunda.sondagem, 0);
-        QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")), 161 + apoio::tabelasBase());
+        QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")), 162 + apoio::tabelasBase());
         QCOMPARE(passos.ordem().size(), size_t(8));
     }
 

@@ -30,7 +30,7 @@ class TstTabelasAtualizacao : public QObject {
 private Q_SLOTS:
     void catalogo() {
         const auto& t = TabelasAtualizacao();
-        QCOMPARE(int(t.size()), 161);
+        QCOMPARE(int(t.size()), 162);
         QSet<QString> nomes;
         for (int i = 0; i < int(t.size()); ++i) {
             QCOMPARE(t[i].numero, i + 1);
@@ -68,7 +68,7 @@ private Q_SLOTS:
             c.exec(QStringLiteral("select max(oid::text::bigint) from pg_class")).integer(0, 0).value_or(0);
         ProgressoGravado p;
         AtualizacaoBD a(c, QStringLiteral("1"), &p);
-        QCOMPARE(a.CriandoTabelas(), 161);
+        QCOMPARE(a.CriandoTabelas(), 162);
         QCOMPARE(a.posicaoAtual(), 91);
         QCOMPARE(p.posicoes.back(), 91);
         QCOMPARE(p.legendas.value(0), QStringLiteral("Verificando Tabelas...") + QString(40, u' '));
@@ -83,7 +83,7 @@ private Q_SLOTS:
         for (int i = 0; i < r.rows(); ++i)
             criadas << r.text(i, 0);
         QCOMPARE(criadas, nomesEsperados(QStringLiteral("1")));
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 161);
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 162);
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")), 2);
         const auto idx = c.exec(
             QStringLiteral("select indexname from pg_indexes where indexname like 'orcamentos_\\_numero' "

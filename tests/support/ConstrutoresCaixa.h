@@ -40,6 +40,35 @@ inline qint64 InsereVendaCaixa(db::Connection& c, int estacao, const QDate& emis
                        QStringLiteral("numero"));
 }
 
+// A booked cash sale of the station on that date paid wholly by Visa credit card in `parcelas`
+// installments (the text `descricao_cartao` holds), not anticipated; its `numero`.
+inline qint64 InsereVendaCartaoParcelado(db::Connection& c, int estacao, const QDate& emissao,
+                                         const QString& valor, const QString& parcelas) {
+    return InsereVendaCaixa(c, estacao, emissao,
+                            {{QStringLiteral("cartao"), valor},
+                             {QStringLiteral("total"), valor},
+                             {QStringLiteral("tipo_cartao"), QStringLiteral("C")},
+                             {QStringLiteral("tipo_cartao_credito"), QStringLiteral("P")},
+                             {QStringLiteral("descricao_cartao"), parcelas},
+                             {QStringLiteral("bandeira"), QStringLiteral("V")},
+                             {QStringLiteral("antecipacao"), QStringLiteral("N")}});
+}
+
+// The station's card settings with a gap in the Visa installment ranges (2 to 6 at 3 %, 8 to 12 at
+// 4 %) and three card sales of that date in installments: two of 7, which lie in no range, and one
+// of 3.
+inline void InsereVendasForaDasFaixas(db::Connection& c, int estacao, const QDate& data) {
+    InsereParametrosCartao(c, estacao,
+                           {{QStringLiteral("visa_credito_parcela1_de"), 2},
+                            {QStringLiteral("visa_credito_parcela1_ate"), 6},
+                            {QStringLiteral("visa_credito_juro_parcela1"), QStringLiteral("3")},
+                            {QStringLiteral("visa_credito_parcela2_de"), 8},
+                            {QStringLiteral("visa_credito_parcela2_ate"), 12},
+                            {QStringLiteral("visa_credito_juro_parcela2"), QStringLiteral("4")}});
+    for (const char* parcelas : {"7", "7", "3"})
+        InsereVendaCartaoParcelado(c, estacao, data, QStringLiteral("100.00"), QString::fromLatin1(parcelas));
+}
+
 // A live cash movement of the station on that date, shift 1; its `lancamento`.
 inline qint64 InsereMovimentoCaixa(db::Connection& c, int estacao, const QDate& data, const QString& operacao,
                                    const QVariantMap& outras = {}) {
