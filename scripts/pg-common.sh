@@ -111,6 +111,23 @@ throwaway_cluster() {
   export TULVAR_TEST_TEMPLATE=tulvar_template
 }
 
+# The folder of the main job's own cluster: pgdata, its socket, port and password files.
+private_base() {
+  if [ "$(id -u)" -eq 0 ]; then
+    echo /var/lib/tulvar
+  else
+    echo "${XDG_DATA_HOME:-$HOME/.local/share}/tulvar"
+  fi
+}
+
+# names_private_cluster HOST PORT: whether a connection names the main job's own cluster, which
+# then is started again when it is not running (after the machine restarted, say).
+names_private_cluster() {
+  local portfile
+  portfile="$(private_base)/port"
+  [ "$1" = 127.0.0.1 ] && [ -f "$portfile" ] && [ "$2" = "$(cat "$portfile")" ]
+}
+
 # private_database INIFILE: the main job's own cluster under the user's data folder (/var/lib/tulvar
 # as root, the cluster then owned by the postgres user): created when missing, started when not
 # running, with the database tulvar, and its connection written into INIFILE (BD.ini), which only
@@ -119,11 +136,7 @@ throwaway_cluster() {
 # an older run, which trusted every local user, gets a password and the same rule in place.
 private_database() {
   local ini=$1 base data sock portfile pwfile port pw tmp
-  if [ "$(id -u)" -eq 0 ]; then
-    base=/var/lib/tulvar
-  else
-    base="${XDG_DATA_HOME:-$HOME/.local/share}/tulvar"
-  fi
+  base=$(private_base)
   data="$base/pgdata"
   sock="$base/sock"
   portfile="$base/port"
