@@ -255,6 +255,42 @@ private Q_SLOTS:
         w->abandonarClick();
     }
 
+    // Saving says so beside the buttons with the new code, and the count of customers on the record
+    // page follows every save and deletion; starting an alteration clears the notice.
+    void gravacaoAvisadaETotal() {
+        test::InsereCliente(*c, {{S("nome"), S("ANA")}});
+        auto w = abre();
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        QCOMPARE(w->totalClientes->text(), S("1"));
+        // The name is the clerk's next field after the CPF that Incluir focuses.
+        QTest::mouseClick(w->editor(S("nome")), Qt::LeftButton);
+        QVERIFY(test::cadastro::digita(*w, S("maria da silva")));
+        {
+            test::ScriptedPrompts p;
+            test::cadastro::tecla(*w, Qt::Key_F7);
+            CONFERE(p);
+        }
+        QVERIFY(test::cadastro::navegando(*w));
+        const QString codigo = texto(S("select codigo from clientes where nome = 'MARIA DA SILVA'"));
+        QVERIFY(!codigo.isEmpty());
+        QCOMPARE(w->editor(S("codigo"))->text(), codigo);
+        QCOMPARE(w->AvisoGravacao->text(), S("Registro Gravado Com Sucesso ! Código: ") + codigo);
+        QVERIFY(w->AvisoGravacao->isVisible());
+        QCOMPARE(w->totalClientes->text(), S("2"));
+
+        test::cadastro::tecla(*w, Qt::Key_F4);
+        QVERIFY(test::cadastro::editando(*w));
+        QCOMPARE(w->AvisoGravacao->text(), QString());
+        test::cadastro::tecla(*w, Qt::Key_F7);
+        QCOMPARE(w->AvisoGravacao->text(), S("Registro Gravado Com Sucesso ! Código: ") + codigo);
+
+        test::ScriptedPrompts p;
+        p.expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
+        test::cadastro::tecla(*w, Qt::Key_F3);
+        CONFERE(p);
+        QCOMPARE(w->totalClientes->text(), S("1"));
+    }
+
     // Wrong check digits clear the field at once; right ones stay.
     void digitosVerificadores() {
         auto w = abre();
