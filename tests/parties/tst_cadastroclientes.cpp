@@ -60,6 +60,25 @@ private Q_SLOTS:
         tdb.reset();
     }
 
+    // At 1366 by 768 the main window leaves a register about 620 pixels of height: every page of
+    // the record fits there, and each radio button of the record shows its caption whole.
+    void cabeNaTelaDe768() {
+        auto w = abre();
+        QVERIFY2(w->minimumSizeHint().height() <= 620,
+                 qPrintable(QString::number(w->minimumSizeHint().height())));
+        w->resize(1366, 620);
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        for (int pagina = 0; pagina < w->Paginas2->count(); ++pagina) {
+            w->Paginas2->setCurrentIndex(pagina);
+            QApplication::processEvents();
+            for (QRadioButton* b : w->Paginas2->currentWidget()->findChildren<QRadioButton*>()) {
+                const QRect dentro = b->parentWidget()->contentsRect();
+                QVERIFY2(b->height() >= b->sizeHint().height() && dentro.contains(b->geometry()),
+                         qPrintable(b->objectName()));
+            }
+        }
+        w->abandonarClick();
+    }
     void gravacao_data() {
         QTest::addColumn<QStringList>("ajustes");
         QTest::addColumn<QStringList>("campos"); // "control=value", in order
