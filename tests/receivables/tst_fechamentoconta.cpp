@@ -169,9 +169,9 @@ private Q_SLOTS:
             d.jurosPropertiesEditValueChanged();
             QTest::keyClick(&d, Qt::Key_Escape);
         });
-        // Esc with the account open closes it; the receipt is asked for after the booking
+        // Esc with the account open closes it; a station set not to print receipts ("00") is not
+        // asked whether to print one
         ScriptedPrompts p;
-        p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), ui::PromptAnswer::No);
         QTest::keyClick(w->GridReceber, Qt::Key_Escape);
         CONFERE(p);
         vazia();
