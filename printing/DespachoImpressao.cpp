@@ -95,9 +95,11 @@ struct TDespacho {
 
     // The SAT extract and its second copy; true when the second copy is the non-fiscal order.
     bool ExtratoSat() {
-        // What the device authorised is printed, or nothing with the reason.
+        // What the device authorised is printed, or nothing with the reason. A sale the device
+        // gave no XML for reaches the extract printer, which says it has no CF-e to print.
         try {
-            ConfereXmlAutorizado(venda.numero, venda.xml_transmitido.toUtf8());
+            if (!venda.xml_transmitido.trimmed().isEmpty())
+                ConfereXmlAutorizado(venda.numero, venda.xml_transmitido.toUtf8());
         } catch (const Failure& f) {
             Alerta(f.message());
             return false;

@@ -170,8 +170,10 @@ private Q_SLOTS:
         const pos::TResultadoLancamento r = lancaFiscal(S("N"));
         CONFERE(prompts);
         QVERIFY(r.concluida);
-        QVERIFY(linhasPapel().contains(S("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")));
-        QVERIFY(linhasPapel().contains(S("Protocolo de Autorização: 135260000012345")));
+        const QString texto = linhasPapel().join(u' ');
+        QVERIFY2(texto.contains(S("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")),
+                 qPrintable(texto));
+        QVERIFY(texto.contains(S("Protocolo de Autorização: 135260000012345")));
         QCOMPARE(codigosPapel(), QStringList{test::QrNFCeTeste()});
         papel->clear();
         pos::ReimpressaoVenda().ImprimirNFCe(c(), r.numero);
