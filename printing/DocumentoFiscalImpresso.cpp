@@ -42,6 +42,12 @@ DocumentoXml Le(const QByteArray& xml) {
     }
 }
 
+// "2026-12-15T10:30:00-03:00" as the moment it was written there: "15/12/2026 10:30:00".
+QString DataHora(const QString& texto) {
+    const QDateTime d = QDateTime::fromString(texto.left(19), S("yyyy-MM-ddTHH:mm:ss"));
+    return d.isValid() ? d.toString(S("dd/MM/yyyy HH:mm:ss")) : texto;
+}
+
 QString Chave(const QString& id) {
     QString c = id.trimmed();
     while (!c.isEmpty() && !c.front().isDigit())
@@ -170,9 +176,7 @@ TNFCeImpressa LeNFCe(const QByteArray& xml) {
     n.chave = Chave(ValorAtributo(inf, "Id"));
     n.nNF = TextoDe(ide, "nNF");
     n.serie = TextoDe(ide, "serie");
-    const QString dh = TextoDe(ide, "dhEmi");
-    const QDateTime emissao = QDateTime::fromString(dh.left(19), S("yyyy-MM-ddTHH:mm:ss"));
-    n.dhEmi = emissao.isValid() ? emissao.toString(S("dd/MM/yyyy HH:mm:ss")) : dh;
+    n.dhEmi = DataHora(TextoDe(ide, "dhEmi"));
     n.tpAmb = TextoDe(ide, "tpAmb") == u"2" ? 2 : 1;
     n.tpEmis = TextoDe(ide, "tpEmis").toInt();
     n.emit = Emitente(Primeiro(inf, "emit"), "enderEmit");
@@ -200,9 +204,7 @@ TNFCeImpressa LeNFCe(const QByteArray& xml) {
     n.urlChave = TextoDe(supl, "urlChave").trimmed();
     xmlNodePtr prot = Descendente(d.raiz(), "infProt");
     n.protocolo = TextoDe(prot, "nProt");
-    const QString rec = TextoDe(prot, "dhRecbto");
-    const QDateTime recebido = QDateTime::fromString(rec.left(19), S("yyyy-MM-ddTHH:mm:ss"));
-    n.dhRecbto = recebido.isValid() ? recebido.toString(S("dd/MM/yyyy HH:mm:ss")) : rec;
+    n.dhRecbto = DataHora(TextoDe(prot, "dhRecbto"));
     return n;
 }
 
