@@ -197,6 +197,62 @@ private Q_SLOTS:
         QCOMPARE(direto.size(), 2);
     }
 
+    // What a document's state adds to its receipt: the test environment of the SAT, the
+    // contingency of an NFC-e still waiting for its authorisation, production without the
+    // homologation warning, a consumer not identified.
+    void variantes_data() {
+        QTest::addColumn<bool>("nfce");
+        QTest::addColumn<QByteArrayList>("trocas"); // what is replaced in the fixture, by what, in pairs
+        QTest::addColumn<QStringList>("tem");
+        QTest::addColumn<QStringList>("naoTem");
+        const QByteArray nfce = Dados(S("nfce.xml"));
+        const QByteArray prot =
+            nfce.mid(nfce.indexOf("<protNFe"), nfce.indexOf("</nfeProc>") - nfce.indexOf("<protNFe"));
+        const QByteArray contingencia[] = {"<tpEmis>1</tpEmis>", "<tpEmis>9</tpEmis>"};
+        QTest::newRow("sat em teste") << false << QByteArrayList{"<tpAmb>1</tpAmb>", "<tpAmb>2</tpAmb>"}
+                                      << QStringList{S("= T E S T E =")} << QStringList{};
+        QTest::newRow("sat sem consumidor")
+            << false
+            << QByteArrayList{"<dest><CPF>12345678909</CPF><xNome>Ana Souza</xNome></dest>", "<dest/>"}
+            << QStringList{S("TOTAL R$")} << QStringList{S("CPF/CNPJ do Consumidor:")};
+        // A contingency authorised later prints its protocol; one still pending says so.
+        QTest::newRow("nfce em contingencia")
+            << true << QByteArrayList{contingencia[0], contingencia[1]}
+            << QStringList{S("EMITIDA EM CONTINGÊNCIA"), S("Protocolo de Autorização:")}
+            << QStringList{S("Pendente de autorização")};
+        QTest::newRow("nfce pendente")
+            << true << QByteArrayList{contingencia[0], contingencia[1], prot, ""}
+            << QStringList{S("EMITIDA EM CONTINGÊNCIA"), S("Pendente de autorização")}
+            << QStringList{S("Protocolo de Autorização:")};
+        QTest::newRow("nfce em producao")
+            << true << QByteArrayList{"<tpAmb>2</tpAmb><finNFe>", "<tpAmb>1</tpAmb><finNFe>"}
+            << QStringList{S("Valor a Pagar R$")} << QStringList{S("HOMOLOGAÇÃO"), S("CONTINGÊNCIA")};
+        QTest::newRow("nfce sem consumidor")
+            << true
+            << QByteArrayList{"<dest><CPF>12345678909</CPF><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - "
+                              "SEM "
+                              "VALOR FISCAL</xNome><indIEDest>9</indIEDest></dest>",
+                              ""}
+            << QStringList{S("CONSUMIDOR NÃO IDENTIFICADO")} << QStringList{S("CPF 123")};
+    }
+    void variantes() {
+        QFETCH(bool, nfce);
+        QFETCH(QByteArrayList, trocas);
+        QFETCH(QStringList, tem);
+        QFETCH(QStringList, naoTem);
+        QByteArray xml = Dados(nfce ? S("nfce.xml") : S("cfe.xml"));
+        for (qsizetype i = 0; i + 1 < trocas.size(); i += 2) {
+            QVERIFY2(xml.contains(trocas[i]), trocas[i].constData());
+            xml.replace(trocas[i], trocas[i + 1]);
+        }
+        const TPapelFiscal p = nfce ? DanfeNFCe(LeNFCe(xml), 48) : ExtratoCFe(LeCFe(xml), 48, false);
+        const QString texto = LinhasEscPos(BytesEscPos(p)).join(u' ').simplified();
+        for (const QString& t : tem)
+            QVERIFY2(texto.contains(t), qPrintable(t));
+        for (const QString& t : naoTem)
+            QVERIFY2(!texto.contains(t), qPrintable(t));
+    }
+
     // An XML that cannot be read prints nothing and says why, naming the sale.
     void xmlIlegivel_data() {
         QTest::addColumn<QByteArray>("xml");
