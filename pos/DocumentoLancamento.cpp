@@ -195,6 +195,16 @@ bool AposConfirmar(TContextoLancamento& k, const TServicosEmUso& s, const TAndam
             // The CF-e is booked and kept by the device; its receipt is printed again from the
             // sales maintenance.
         }
+    } else if (k.venda.np == u"N") {
+        // Printed once the authorised NFC-e is committed: a printer that fails never undoes it.
+        try {
+            s.impressao->ImprimirDanfe(k.c, ParaImprimir(k, false));
+        } catch (const Failure& e) {
+            avisa(T::Alerta, e.message());
+        } catch (const std::exception&) {
+            avisa(T::Alerta, S("Não Foi Possível Efetuar A Impressão !\r\nVá em manutenção vendas e imprima "
+                               "novamente!"));
+        }
     }
     return true;
 }

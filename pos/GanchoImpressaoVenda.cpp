@@ -17,6 +17,8 @@ bool TImpressaoVenda::ImprimirVenda(db::Connection&, const TVendaImpressao&) {
 
 void TImpressaoVenda::ConcluirVenda(db::Connection&, const TVendaImpressao&) {}
 
+void TImpressaoVenda::ImprimirDanfe(db::Connection&, const TVendaImpressao&) {}
+
 bool TImpressaoVenda::ImprimirVendaOtica(db::Connection&, const TVendaImpressao&, int) {
     return false;
 }

@@ -54,6 +54,8 @@ public:
     // After the commit of a coupon sale, before the booking says it is booked: what the printing
     // asks and prints once no lock is held (the boletos), and the CPF/CNPJ cleared.
     virtual void ConcluirVenda(db::Connection& c, const TVendaImpressao& venda);
+    // The NFC-e's DANFE, once the sale is committed; an error says why it was not printed.
+    virtual void ImprimirDanfe(db::Connection& c, const TVendaImpressao& venda);
     // The optical shop's receipt, copy `via` (1 or 2); true when it was printed.
     virtual bool ImprimirVendaOtica(db::Connection& c, const TVendaImpressao& venda, int via);
 };

@@ -38,6 +38,9 @@ struct TAmbienteImpressao {
     bool SAT_IMPRIMIR_RESUMO = false;
     int CASAS_DECIMAIS = 2; // decimals of the unit prices on the fiscal coupon
     QString nfce_gerados;   // folder of the NFC-e XML files
+    // The NFC-e DANFE's printer (empty: the default) and its preview ("S").
+    QString nfce_impressora_padrao;
+    QString nfce_mostrar_preview;
     // The pharmacy programme's voucher file.
     QString arquivoComprovanteFP;
     // The page reports' company block: the emitter columns of the station's `parametros_nota` row

@@ -3,6 +3,7 @@
 #include "platform/report/Render.h"
 #include "platform/ui/Prompt.h"
 #include "pos/GanchoImpressaoVenda.h"
+#include "printing/DocumentoFiscalImpresso.h"
 #include "printing/ReimpressaoVenda.h"
 #include "printing/RelatorioVenda.h"
 #include "shell/funcoes_mensagens.h"
@@ -103,6 +104,15 @@ struct TDespacho {
 
     // The SAT extract and its second copy; true when the second copy is the non-fiscal order.
     bool ExtratoSat() {
+        // What the device authorised is printed, or nothing with the reason. A sale the device
+        // gave no XML for reaches the extract printer, which says it has no CF-e to print.
+        try {
+            if (!venda.xml_transmitido.trimmed().isEmpty())
+                ConfereXmlAutorizado(venda.numero, venda.xml_transmitido.toUtf8());
+        } catch (const Failure& f) {
+            Alerta(f.message());
+            return false;
+        }
         TExtratoSat& x = s.ExtratoSat();
         if (!amb.sat_impressora_padrao.isEmpty())
             x.Impressora = amb.sat_impressora_padrao;

@@ -1,6 +1,7 @@
 #include "printing/ReimpressaoVenda.h"
 
 #include "platform/core/Failure.h"
+#include "printing/DocumentoFiscalImpresso.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +39,11 @@ void ImprimirNFCeVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TS
                        qint64 numero) {
     const db::Result v = Cabecalho(c, numero);
     const QString xml = v.text(0, S("xml_transmitido"));
+    const QString impressora = ambiente.nfce_impressora_padrao;
+    const bool preview = ambiente.nfce_mostrar_preview == QLatin1String("S");
     if (!xml.trimmed().isEmpty()) {
-        s.ImprimirDanfeNFCe(xml.toUtf8());
+        ConfereXmlAutorizado(numero, xml.toUtf8());
+        s.ImprimirDanfeNFCe(xml.toUtf8(), impressora, preview);
         return;
     }
     const QString arquivo = ArquivoNFCe(ambiente.nfce_gerados, v.date(0, S("emissao")).value_or(QDate()),
@@ -47,7 +51,9 @@ void ImprimirNFCeVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TS
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw Failure(S("Arquivo da NFC-e não encontrado: ") + QDir::toNativeSeparators(arquivo));
-    s.ImprimirDanfeNFCe(f.readAll());
+    const QByteArray lido = f.readAll();
+    ConfereXmlAutorizado(numero, lido);
+    s.ImprimirDanfeNFCe(lido, impressora, preview);
 }
 
 void ImprimirExtratoSatVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& s,
@@ -58,9 +64,12 @@ void ImprimirExtratoSatVenda(db::Connection& c, const TAmbienteImpressao& ambien
         x.Impressora = ambiente.sat_impressora_padrao;
     x.MostraPreview = ambiente.sat_mostrar_preview == QLatin1String("S");
     const QByteArray cfe = v.text(0, S("xml_transmitido")).toUtf8();
-    if (!lancado)
-        x.ImprimirExtratoCancelamento(cfe, v.text(0, S("xml_cancelado")).toUtf8());
-    else if (ambiente.SAT_IMPRIMIR_RESUMO)
+    ConfereXmlAutorizado(numero, cfe);
+    if (!lancado) {
+        const QByteArray cancelamento = v.text(0, S("xml_cancelado")).toUtf8();
+        ConfereXmlAutorizado(numero, cancelamento);
+        x.ImprimirExtratoCancelamento(cfe, cancelamento);
+    } else if (ambiente.SAT_IMPRIMIR_RESUMO)
         x.ImprimirExtratoResumido(cfe);
     else
         x.ImprimirExtrato(cfe);

@@ -2,8 +2,10 @@
 
 #include "platform/core/Failure.h"
 #include "printing/CupomFiscal.h"
+#include "printing/DanfeNFCe.h"
 #include "printing/EtiquetaEntrega.h"
 #include "printing/ExtrasPedido.h"
+#include "printing/ExtratoSat.h"
 #include "printing/ReciboEscPos.h"
 #include "printing/ReciboMatricial.h"
 #include "printing/ReciboOtica.h"
@@ -18,16 +20,23 @@ void ImpressaoIndisponivel(const QString& oque) {
 
 TExtratoSat::~TExtratoSat() = default;
 
-void TExtratoSat::ImprimirExtrato(const QByteArray&) {
-    ImpressaoIndisponivel(QStringLiteral("O extrato do SAT"));
+void TExtratoSat::ImprimirExtrato(const QByteArray& cfe) {
+    const TCFeImpresso c = LeCFe(cfe);
+    ImprimePapelFiscal(QStringLiteral("Extrato do CF-e-SAT"), Impressora, MostraPreview,
+                       [&](int colunas) { return ExtratoCFe(c, colunas, false); });
 }
 
-void TExtratoSat::ImprimirExtratoResumido(const QByteArray&) {
-    ImpressaoIndisponivel(QStringLiteral("O extrato resumido do SAT"));
+void TExtratoSat::ImprimirExtratoResumido(const QByteArray& cfe) {
+    const TCFeImpresso c = LeCFe(cfe);
+    ImprimePapelFiscal(QStringLiteral("Extrato resumido do CF-e-SAT"), Impressora, MostraPreview,
+                       [&](int colunas) { return ExtratoCFe(c, colunas, true); });
 }
 
-void TExtratoSat::ImprimirExtratoCancelamento(const QByteArray&, const QByteArray&) {
-    ImpressaoIndisponivel(QStringLiteral("O extrato de cancelamento do SAT"));
+void TExtratoSat::ImprimirExtratoCancelamento(const QByteArray& cfe, const QByteArray& cancelamento) {
+    const TCFeImpresso c = LeCFe(cfe);
+    const TCFeImpresso k = LeCFe(cancelamento);
+    ImprimePapelFiscal(QStringLiteral("Extrato do cancelamento do CF-e-SAT"), Impressora, MostraPreview,
+                       [&](int colunas) { return ExtratoCancelamentoCFe(c, k, colunas); });
 }
 
 TServicosImpressao::~TServicosImpressao() = default;
@@ -85,8 +94,10 @@ void TServicosImpressao::ImprimirBoletos(const TContextoImpressao&) {
     ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
 }
 
-void TServicosImpressao::ImprimirDanfeNFCe(const QByteArray&) {
-    ImpressaoIndisponivel(QStringLiteral("O DANFE da NFC-e"));
+void TServicosImpressao::ImprimirDanfeNFCe(const QByteArray& xml, const QString& impressora, bool preview) {
+    const TNFCeImpressa n = LeNFCe(xml);
+    ImprimePapelFiscal(QStringLiteral("DANFE NFC-e"), impressora, preview,
+                       [&](int colunas) { return DanfeNFCe(n, colunas); });
 }
 
 void TServicosImpressao::ImprimirBoletosReceber(const db::Result&) {

@@ -27,7 +27,9 @@ struct TCupomFiscal {
 };
 
 // The SAT extract printer of the main window, as the sale printing drives it. It keeps the printer
-// and preview chosen for the last extract until the next one sets them again.
+// and preview chosen for the last extract until the next one sets them again. Each extract is
+// drawn from the CF-e as stored and goes where `ImprimePapelFiscal` sends it; a CF-e that cannot
+// be read raises TXmlIlegivel and prints nothing.
 class TExtratoSat {
 public:
     virtual ~TExtratoSat();
@@ -62,8 +64,9 @@ public:
     virtual TExtratoSat& ExtratoSat();
     virtual void ImprimirFPNaoFiscal(const TContextoImpressao& k);
     virtual void ImprimirBoletos(const TContextoImpressao& k);
-    // The DANFE of the one NFC-e whose authorised XML is `xml`, taken as stored.
-    virtual void ImprimirDanfeNFCe(const QByteArray& xml);
+    // The DANFE of the one NFC-e whose authorised XML is `xml`, taken as stored, on the NFC-e's
+    // printer (empty: the default), shown first when `preview`.
+    virtual void ImprimirDanfeNFCe(const QByteArray& xml, const QString& impressora, bool preview);
     // The boletos of these receivables (`receber` rows with their `numero_parcela`), all at once.
     virtual void ImprimirBoletosReceber(const db::Result& receber);
 

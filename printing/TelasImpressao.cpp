@@ -25,6 +25,9 @@ public:
     void ConcluirVenda(db::Connection& c, const pos::TVendaImpressao& venda) override {
         printing::ConcluirImpressaoVenda(c, AmbienteAtual(), ServicosImpressao(), venda.numero, venda.tela);
     }
+    void ImprimirDanfe(db::Connection& c, const pos::TVendaImpressao& venda) override {
+        ImprimirNFCeVenda(c, AmbienteAtual(), ServicosImpressao(), venda.numero);
+    }
     bool ImprimirVendaOtica(db::Connection& c, const pos::TVendaImpressao& venda, int via) override {
         printing::ImprimirVendaOtica(TCopiaImpressao::TelaVenda, c, AmbienteAtual(), ServicosImpressao(),
                                      venda.numero, venda.tela, via);
@@ -78,6 +81,8 @@ TAmbienteImpressao AmbienteAtual() {
     const TParametros& nfe = FrmMenu->ParametrosNFE;
     a.sat_impressora_padrao = nfe.text(QStringLiteral("sat_impressora_padrao"));
     a.nfce_gerados = nfe.text(QStringLiteral("nfce_gerados"));
+    a.nfce_impressora_padrao = nfe.text(QStringLiteral("nfce_impressora_padrao")).trimmed();
+    a.nfce_mostrar_preview = nfe.text(QStringLiteral("nfce_mostrar_preview")).trimmed();
     a.sat_mostrar_preview = nfe.text(QStringLiteral("sat_mostrar_preview"));
     a.SAT_IMPRIMIR_RESUMO = nfe.flag(QStringLiteral("sat_imprimir_resumo")).value_or(false);
     a.CASAS_DECIMAIS = int(nfe.integer(QStringLiteral("casas_decimais")).value_or(2));

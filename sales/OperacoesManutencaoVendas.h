@@ -22,10 +22,6 @@ struct TOperacoesManutencaoVendas {
     // "[Ctrl + L] - Lançar" and "[Ctrl + E] - Estornar" on the focused sale.
     std::function<void(TFrmManutencaoVendas&)> Lancar;
     std::function<void(TFrmManutencaoVendas&)> Estornar;
-    // The extract of a SAT cancellation on the SAT extract printer (empty: the station's default
-    // printer), shown first when `preview`; installed by the sale printing.
-    std::function<void(const QByteArray& cfeCanc, const QString& impressora, bool preview)>
-        ImprimirExtratoCancelamentoSat;
 };
 
 // The installed operations (all empty until their subsystems install them).

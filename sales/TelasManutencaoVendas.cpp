@@ -177,13 +177,9 @@ void EstornarLista(TFrmManutencaoVendas& f) {
         return CancelamentoNFCeEstacao(m, f, e);
     };
     fi.cnpjEmpresa = m.ParametrosNFE.text(QStringLiteral("EMITENTE_CNPJ"));
-    fi.imprimirExtratoCancelamento = [&m](const QByteArray& xml) {
-        const auto& imprime = OperacoesManutencaoVendas().ImprimirExtratoCancelamentoSat;
-        if (!imprime)
-            throw Failure(
-                QStringLiteral("O extrato de cancelamento do SAT não está disponível nesta estação."));
-        imprime(xml, m.ParametrosNFE.text(QStringLiteral("sat_impressora_padrao")).trimmed(),
-                m.ParametrosNFE.text(QStringLiteral("sat_mostrar_preview")).trimmed() == u"S");
+    // Printed from the stored sale, now reversed: its CF-e and the cancellation just stored.
+    fi.imprimirExtratoCancelamento = [&f, n = *numero](const QByteArray&) {
+        pos::ReimpressaoVenda().ImprimirExtratoSat(f.Conexao(), n, false);
     };
     fiscal::CancelamentosEmPasta guardados(
         QDir(m.PastaExecutavel()).filePath(QStringLiteral("SAT/PENDENTES")));

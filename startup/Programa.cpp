@@ -7,6 +7,7 @@
 #include "parties/TelasClientes.h"
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
+#include "platform/print/PrinterRegistry.h"
 #include "pos/TelasVenda.h"
 #include "printing/TelasImpressao.h"
 #include "receivables/TelasRecebimento.h"
@@ -15,6 +16,7 @@
 #include "shell/DispositivosEstacao.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
+#include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 #include "startup/uFrmSplash.h"
 
@@ -36,6 +38,14 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasRecebimento();
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();
+
+    // The station's own printers (its receipt printer, files, folders) from the printer file; the
+    // system's queues join them when a list of printers is first shown.
+    try {
+        tulvar::print::PrinterRegistry::instance().load();
+    } catch (const tulvar::Failure& f) {
+        Alerta(f.message());
+    }
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);

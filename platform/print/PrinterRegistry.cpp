@@ -151,6 +151,15 @@ std::optional<SinkKind> kindFromText(const QString& text) {
     return std::nullopt;
 }
 
+PrinterModel modelFromText(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == u"texto")
+        return PrinterModel::Text;
+    if (t == u"pagina" || t == u"página")
+        return PrinterModel::Page;
+    return PrinterModel::Receipt;
+}
+
 } // namespace
 
 PrinterRegistry& PrinterRegistry::instance() {
@@ -182,7 +191,12 @@ void PrinterRegistry::load(const QString& path) {
         const auto kind = kindFromText(ini.value(section, QStringLiteral("Tipo")));
         if (!kind)
             continue;
-        found.push_back(Printer{section.trimmed(), *kind, ini.value(section, QStringLiteral("Destino"))});
+        Printer p{section.trimmed(), *kind, ini.value(section, QStringLiteral("Destino"))};
+        p.model = modelFromText(ini.value(section, QStringLiteral("Modelo")));
+        const int colunas = ini.value(section, QStringLiteral("Colunas")).trimmed().toInt();
+        if (colunas >= 20 && colunas <= 80)
+            p.columns = colunas;
+        found.push_back(p);
     }
     printers_ = std::move(found);
     default_.clear();

@@ -28,10 +28,16 @@ enum class SinkKind {
     Folder,    // a folder that receives each job as a file of its own
 };
 
+// What a printer makes of a receipt with pictures: a receipt printer takes ESC/POS with raster
+// pictures, a text printer (dot-matrix, 40 columns) only text, a page printer page reports.
+enum class PrinterModel { Receipt, Text, Page };
+
 struct Printer {
     QString name;
     SinkKind kind = SinkKind::File;
     QString target; // the queue name, the device path, the file or the folder
+    PrinterModel model = PrinterModel::Receipt;
+    int columns = 48; // characters across its paper: 48 on 80 mm, 32 on 58 mm
 };
 
 // One print job on one printer. Device and file jobs write as the bytes come; a queue or a
@@ -52,6 +58,8 @@ public:
 //   [Balcao]
 //   Tipo=cups            ; cups | dispositivo | arquivo | pasta
 //   Destino=epson_lx300
+//   Modelo=texto         ; bobina (the default) | texto | pagina
+//   Colunas=48           ; 48 (the default) or 32 on 58 mm paper
 //
 // and from `addPrinter`. Switching the default printer changes only this program: no other
 // program's printing moves with it.

@@ -174,7 +174,7 @@ FontSpec arial(double size, bool bold = false);
 FontSpec courier(double size, bool bold = false);
 
 enum class Align { Left, Center, Right };
-enum class Symbology { Interleaved2of5, Code128 };
+enum class Symbology { Interleaved2of5, Code128, QrCode };
 
 struct Element {
     enum class Kind { Text, Line, Box, Image, Barcode };

@@ -56,6 +56,29 @@ private Q_SLOTS:
         QVERIFY(!reg.hasPrinter(QStringLiteral("Estranha")));
     }
 
+    // What each printer makes of a receipt with pictures, and its paper's columns.
+    void modelAndColumns() {
+        const QString ini = dir.filePath(QStringLiteral("modelos.ini"));
+        writeFile(ini, "[Bobina]\nTipo=arquivo\nDestino=/tmp/b.prn\n"
+                       "[Estreita]\nTipo=arquivo\nDestino=/tmp/e.prn\nModelo=Bobina\nColunas=32\n"
+                       "[Matricial]\nTipo=cups\nDestino=lx\nModelo=texto\nColunas=40\n"
+                       "[Laser]\nTipo=pasta\nDestino=/tmp\nModelo=pagina\nColunas=abc\n"
+                       "[Larga]\nTipo=pasta\nDestino=/tmp\nColunas=500\n");
+        reg.load(ini);
+        const QList<QPair<QString, QPair<PrinterModel, int>>> esperado = {
+            {QStringLiteral("Bobina"), {PrinterModel::Receipt, 48}},
+            {QStringLiteral("Estreita"), {PrinterModel::Receipt, 32}},
+            {QStringLiteral("Matricial"), {PrinterModel::Text, 40}},
+            {QStringLiteral("Laser"), {PrinterModel::Page, 48}},
+            {QStringLiteral("Larga"), {PrinterModel::Receipt, 48}}};
+        for (const auto& e : esperado) {
+            const auto p = reg.printer(e.first);
+            QVERIFY2(p, qPrintable(e.first));
+            QCOMPARE(int(p->model), int(e.second.first));
+            QCOMPARE(p->columns, e.second.second);
+        }
+    }
+
     void defaultPrinterIsProgramLocal() {
         QCOMPARE(reg.defaultPrinter(), QString());
         reg.addPrinter({QStringLiteral("A"), SinkKind::File, dir.filePath(QStringLiteral("a.prn"))});

@@ -69,7 +69,7 @@ public:
     }
     bool boletosEmTransacao = false; // the boletos were printed inside a transaction
     // "danfe <xml>".
-    void ImprimirDanfeNFCe(const QByteArray& xml) override {
+    void ImprimirDanfeNFCe(const QByteArray& xml, const QString&, bool) override {
         registra(QStringLiteral("danfe ") + QString::fromUtf8(xml));
     }
     // "boletos receber <lancamento>/<numero_parcela> ...".

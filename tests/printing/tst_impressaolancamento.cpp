@@ -1,10 +1,13 @@
 #include "platform/print/PrinterRegistry.h"
 #include "pos/GanchoImpressaoVenda.h"
+#include "pos/GanchoReimpressaoVenda.h"
 #include "printing/DespachoImpressao.h"
 #include "printing/TelasImpressao.h"
 #include "shell/funcoes_impressoras.h"
 #include "tests/pos/LancamentoTeste.h"
 #include "tests/printing/ApoioImpressao.h"
+#include "tests/printing/DocumentosFiscaisTeste.h"
+#include "tests/support/CodigosImpressos.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VendaTrabalho.h"
@@ -12,7 +15,10 @@
 #include <QTest>
 
 // A booked order printed by the printing the program registers: the receipt on paper from the
-// booked rows, and a printer that cannot be opened told once while the sale stays booked.
+// booked rows, and a printer that cannot be opened told once while the sale stays booked. A SAT
+// sale prints its extract and an NFC-e sale its DANFE once committed, from the document the device
+// or the authority gave back; the sales list prints both again, and the reversed SAT sale the
+// extract of its cancellation.
 
 using namespace tulvar;
 using test::D;
@@ -33,6 +39,31 @@ class TstImpressaoLancamento : public test::BaseLancamento {
         tela.impressao.tipo = S("V");
         tela.impressao.vr_cpf_cnpj = S("123.456.789-09");
         return pos::LancarVenda(c(), *t, tela, b->servicos);
+    }
+    // A fiscal sale of one item booked through the fakes of the device and the authority.
+    pos::TResultadoLancamento lancaFiscal(const QString& np) {
+        test::CabecalhoTrabalho cab;
+        cab.np = np;
+        cab.tipo = S("V");
+        test::EscreveVendaTrabalho(c(), *t, cab, {{1, D("2"), D("10.00")}});
+        tela.np = np;
+        tela.bSAT = np == u"S";
+        tela.bNFCe = np == u"N";
+        tela.impressao.tipo = S("V");
+        return pos::LancarVenda(c(), *t, tela, b->servicos);
+    }
+    // The text lines and the codes read from the pictures of what the paper received.
+    QStringList linhasPapel() {
+        QStringList l;
+        for (const QString& x : test::LinhasEscPos(papel->bytes()))
+            l << x.trimmed();
+        return l;
+    }
+    QStringList codigosPapel() {
+        QStringList l;
+        for (const QImage& f : test::RasterEscPos(papel->bytes()))
+            l << test::LeCodigos(f);
+        return l;
     }
     QString lancado(qint64 numero) {
         return c().exec(S("select lancado from vendas1 where numero = :n"), {{S("n"), numero}}).text(0, 0);
@@ -93,6 +124,60 @@ private Q_SLOTS:
         QCOMPARE(lancado(r.numero), S("S"));
         QVERIFY(!b->avisos.textos().contains(QString::fromUtf8(printing::kFalhaImpressao)));
         print::PrinterRegistry::instance().clear();
+    }
+
+    void satImprimeOExtratoDoCFeAutorizado() {
+        b->sat.cfe = test::DocumentoFiscalTeste(S("cfe.xml"));
+        b->sat.chave = S("CFe") + test::kChaveCFeTeste;
+        test::ScriptedPrompts prompts;
+        const pos::TResultadoLancamento r = lancaFiscal(S("S"));
+        CONFERE(prompts);
+        QVERIFY(r.concluida);
+        // What the device gave back, not the sale's rows (whose item is another).
+        QVERIFY(linhasPapel().contains(S("Extrato No. 000123")));
+        QVERIFY(linhasPapel().contains(S("001 7891234567895 Café torrado 500g")));
+        QCOMPARE(codigosPapel(), (QStringList{test::kChaveCFeTeste, test::QrCFeTeste()}));
+
+        // The sales list prints it again; once reversed, the extract of its cancellation.
+        papel->clear();
+        pos::ReimpressaoVenda().ImprimirExtratoSat(c(), r.numero, true);
+        QCOMPARE(codigosPapel(), (QStringList{test::kChaveCFeTeste, test::QrCFeTeste()}));
+        c().exec(S("UPDATE vendas1 SET lancado = 'N', xml_cancelado = :x WHERE numero = :n"),
+                 {{S("x"), QString::fromUtf8(test::DocumentoFiscalTeste(S("cfe_cancelamento.xml")))},
+                  {S("n"), r.numero}});
+        papel->clear();
+        pos::ReimpressaoVenda().ImprimirExtratoSat(c(), r.numero, false);
+        QVERIFY(linhasPapel().contains(S("CANCELAMENTO")));
+        QCOMPARE(codigosPapel(), (QStringList{test::kChaveCFeTeste, test::QrCFeTeste(), test::kChaveCancTeste,
+                                              test::QrCancTeste()}));
+    }
+
+    // A CF-e that cannot be read prints nothing and says why; the sale stays booked.
+    void satIlegivelDizPorQue() {
+        b->sat.cfe = QByteArray("<CFe><infCFe");
+        test::ScriptedPrompts prompts;
+        prompts.expectContaining(S("Não foi possível ler o XML autorizado da venda "));
+        const pos::TResultadoLancamento r = lancaFiscal(S("S"));
+        CONFERE(prompts);
+        QVERIFY(r.concluida);
+        QCOMPARE(lancado(r.numero), S("S"));
+        QVERIFY(papel->bytes().isEmpty());
+    }
+
+    void nfceImprimeODanfeDepoisDoCommit() {
+        b->nfce.resposta.xmlOriginal = test::DocumentoFiscalTeste(S("nfce.xml"));
+        test::ScriptedPrompts prompts;
+        const pos::TResultadoLancamento r = lancaFiscal(S("N"));
+        CONFERE(prompts);
+        QVERIFY(r.concluida);
+        const QString texto = linhasPapel().join(u' ');
+        QVERIFY2(texto.contains(S("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")),
+                 qPrintable(texto));
+        QVERIFY(texto.contains(S("Protocolo de Autorização: 135260000012345")));
+        QCOMPARE(codigosPapel(), QStringList{test::QrNFCeTeste()});
+        papel->clear();
+        pos::ReimpressaoVenda().ImprimirNFCe(c(), r.numero);
+        QCOMPARE(codigosPapel(), QStringList{test::QrNFCeTeste()});
     }
 };
 
