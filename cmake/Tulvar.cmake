@@ -90,6 +90,11 @@ function(tulvar_test name)
   cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tulvar_apply_defaults(${name})
+  # A test's own code unoptimised: it runs once per test run, and compiling two hundred test
+  # programs at -O2 took a third longer. The code under test keeps its build's optimisation.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE tulvar_test_support Qt6::Test ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
