@@ -309,8 +309,19 @@ private Q_SLOTS:
         }
         QVERIFY(d->Vista->cartao->hasFocus());
         digita(d->Vista->cartao, QStringLiteral("0"));
-        // No amount is negative: the sign is not taken.
-        digita(d->Vista->dinheiro, QStringLiteral("-120"));
+        // No amount is negative: the sign is refused once the entry is settled (the field left),
+        // and the field keeps the value it held.
+        {
+            ScriptedPrompts p;
+            p.expectContaining(QStringLiteral("não aceita valor negativo"));
+            digita(d->Vista->dinheiro, QStringLiteral("-120"));
+            QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("-120"));
+            d->Vista->cartao->setFocus();
+            QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("80,00"));
+            QCOMPARE(coluna("dinheiro"), QStringLiteral("80.00"));
+            CONFERE(p);
+        }
+        digita(d->Vista->dinheiro, QStringLiteral("120"));
         QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("120"));
         QCOMPARE(d->Vista->DebitoTroco->text(), QStringLiteral("Troco"));
         ScriptedPrompts p;
@@ -455,6 +466,9 @@ private Q_SLOTS:
         QCOMPARE(pedidosGerente, 0);
         QCOMPARE(coluna("total"), QStringLiteral("180.00"));
         QTest::keyClicks(d->Cabecalho->desconto, QStringLiteral(",01"));
+        // Asked once the amount is complete: the field left.
+        QCOMPARE(pedidosGerente, 0);
+        QTest::keyClick(d->Cabecalho->desconto, Qt::Key_Tab);
         QCOMPARE(pedidosGerente, 1);
         QCOMPARE(coluna("desconto"), desconto);
         QCOMPARE(coluna("total"), total);
