@@ -5,6 +5,7 @@
 #include "shell/funcoes_mensagens.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 using tulvar::Decimal;
 using tulvar::Rounding;
@@ -141,16 +142,30 @@ void TEditorValor::Mostra(const Decimal& valor) {
     setText(tulvar::formatDecimal(valor, 2, Rounding::HalfEven));
 }
 
-bool TEditorValor::Conclui() {
+std::optional<QString> TEditorValor::Reverte() {
     const TLeituraValor l = LeValor(text(), limites_);
     if (l.estado == Estado::Valido || l.estado == Estado::Vazio)
-        return true;
+        return std::nullopt;
     const QString motivo = l.estado == Estado::Invalido ? l.motivo : Formato(text());
     valor_ = entrada_;
     setText(tulvar::formatDecimal(valor_, 2, Rounding::HalfEven));
+    return motivo;
+}
+
+bool TEditorValor::Conclui() {
+    const std::optional<QString> recusa = Reverte();
+    if (!recusa)
+        return true;
     Q_EMIT Digitado(valor_);
-    Alerta(motivo);
+    Alerta(*recusa);
     return false;
+}
+
+void TEditorValor::keyPressEvent(QKeyEvent* e) {
+    // Return settles the entry before the box says its editing finished.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        tulvar::ui::guarded([this] { Conclui(); });
+    QLineEdit::keyPressEvent(e);
 }
 
 void TEditorValor::focusInEvent(QFocusEvent* e) {
@@ -163,15 +178,20 @@ void TEditorValor::focusInEvent(QFocusEvent* e) {
 }
 
 void TEditorValor::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
     // A box or another window taking the focus for a while is not leaving the editor.
     const bool saiu = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-    tulvar::ui::guarded([this, saiu] {
-        const TLeituraValor l = LeValor(text(), limites_);
-        if (l.estado == Estado::Valido || l.estado == Estado::Vazio)
+    // Settled before the box says its editing finished, so that whoever reads it then reads the
+    // value it shows.
+    const std::optional<QString> recusa = saiu ? Reverte() : std::nullopt;
+    QLineEdit::focusOutEvent(e);
+    tulvar::ui::guarded([this, saiu, &recusa] {
+        if (recusa) {
+            Q_EMIT Digitado(valor_);
+            Alerta(*recusa);
+        } else if (const TLeituraValor l = LeValor(text(), limites_);
+                   l.estado == Estado::Valido || l.estado == Estado::Vazio) {
             setText(tulvar::formatDecimal(Valor(), 2, Rounding::HalfEven));
-        else if (saiu)
-            Conclui();
+        }
         if (saiu)
             Q_EMIT Saiu();
     });

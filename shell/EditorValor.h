@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <optional>
+
 // The one amount editor of the program's money fields. Typed and pasted text are read alike, in
 // the program's form only: digits, "." between thousands, "," before the centavos, and a sign
 // only where the field takes one. The box shows every character as it came (none is dropped to
@@ -59,11 +61,15 @@ Q_SIGNALS:
     void Saiu();
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void Editado(const QString& texto);
+    // A text that is no amount within the limits: the value the entry began with shown again,
+    // and the message why; nothing for an amount.
+    std::optional<QString> Reverte();
 
     TLimitesValor limites_;
     // The last amount given, and the one the entry began with.

@@ -2,6 +2,7 @@
 #include "pos/PaginasPagamento.h"
 #include "pos/uFrmInclusaoVendas2.h"
 #include "tests/pos/ApoioVenda.h"
+#include "tests/pos/PagamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VendaTrabalho.h"
@@ -46,17 +47,10 @@ class TstFrmInclusaoVendas2 : public QObject {
     }
     // The payment dialog over the sale screen, shown and active.
     TFrmInclusaoVendas2* pagamento(TFrmInclusaoVendas& f) {
-        auto* p = new TFrmInclusaoVendas2(f);
-        p->AutorizacaoGerente = [this] {
+        return test::AbrePagamento(f, [this] {
             ++pedidosGerente;
             return gerenteAutoriza;
-        };
-        p->AplicaRamo(1);
-        p->show();
-        p->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(p)); }();
-        QApplication::processEvents();
-        return p;
+        });
     }
     static void digita(QLineEdit* e, const QString& texto) {
         e->setFocus();

@@ -3,6 +3,7 @@
 #include "pos/PaginasPagamento.h"
 #include "pos/uFrmInclusaoVendas2.h"
 #include "tests/pos/ApoioVenda.h"
+#include "tests/pos/PagamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
@@ -49,18 +50,11 @@ class TstValoresPagamento : public QObject {
         f.Cabecalho->codigo_cliente->setText(QString::number(test::InsereCliente(c(), S("ANA"))));
         f.Cabecalho->codigo_vendedor->setText(QString::number(test::InsereVendedor(c(), S("BIA"))));
         f.Cabecalho->nome_cliente->setText(S("ANA"));
-        auto* p = new TFrmInclusaoVendas2(f);
-        p->AutorizacaoGerente = [this, p] {
+        return test::AbrePagamento(f, [this] {
             ++pedidosGerente;
-            pedidos << p->Editores.PedidoGerente();
+            pedidos << FrmInclusaoVendas2->Editores.PedidoGerente();
             return gerenteAutoriza;
-        };
-        p->AplicaRamo(1);
-        p->show();
-        p->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(p)); }();
-        QApplication::processEvents();
-        return p;
+        });
     }
 
 private Q_SLOTS:

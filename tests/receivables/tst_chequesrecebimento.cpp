@@ -156,8 +156,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("no holder") << "titular"
                                    << "   " << S("Nome Do Titular Não Foi Informado !");
-        QTest::newRow("0,004 rounds to nothing") << "valor"
-                                                 << "0,004" << S("Valor Inválido !");
+        QTest::newRow("0,004 has a third decimal")
+            << "valor"
+            << "0,004" << S("Valor inválido: \"0,004\". Use no máximo 2 casas decimais.");
         QTest::newRow("no value") << "valor"
                                   << "" << S("Valor Inválido !");
         QTest::newRow("no date") << "data_pre"

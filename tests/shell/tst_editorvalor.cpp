@@ -32,7 +32,7 @@ class TstEditorValor : public QObject {
     Q_OBJECT
 
     // The inputs that once were booked as nobody meant, and their neighbours. `valor` is the amount
-    // a valid text gives; an invalid one names a piece of its message.
+    // a valid text gives; an invalid one names words of its message.
     static void entradas() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<TLeituraValor::Estado>("estado");
