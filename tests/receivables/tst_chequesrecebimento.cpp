@@ -183,6 +183,24 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), editor);
     }
 
+    // F2 from inside an amount still being typed settles it first: refused, the value back,
+    // nothing included.
+    void f2ComValorInvalido() {
+        auto e = entrada();
+        preenche(*e);
+        e->valor->setFocus();
+        e->valor->selectAll();
+        QTest::keyClicks(e->valor, QStringLiteral("25,5x"));
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Valor inválido: \"25,5x\". Digite somente algarismos, com \".\" entre os "
+                                "milhares e \",\" antes dos centavos (1.234,56)."));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        CONFERE(p);
+        QCOMPARE(linhasTemp(), 0);
+        QCOMPARE(e->valor->text(), QStringLiteral("100,00"));
+        QCOMPARE(QApplication::focusWidget(), e->valor);
+    }
+
     void repeteOTitular() {
         auto e = entrada(true);
         preenche(*e);

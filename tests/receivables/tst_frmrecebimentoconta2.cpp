@@ -233,8 +233,7 @@ private Q_SLOTS:
         abre("100.00");
         ScriptedPrompts p;
         p.expect(QStringLiteral("Valor inválido: \"-5,00\". Este campo não aceita valor negativo."));
-        d->juros->setText(QStringLiteral("-5,00"));
-        QVERIFY(!d->juros->Conclui());
+        digita(d->juros, QStringLiteral("-5,00"));
         CONFERE(p);
         QCOMPARE(d->juros->text(), QStringLiteral("0,00"));
         QCOMPARE(d->total->text(), QStringLiteral("100,00"));
