@@ -90,54 +90,6 @@ void Linhas::valores(std::initializer_list<std::tuple<TEditorValor**, const char
     }
 }
 
-TEditorValor::TEditorValor(const char* nome, QWidget* parent) : QLineEdit(parent) {
-    setObjectName(QLatin1String(nome));
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setMaxLength(15); // up to "999.999.999,99"
-    setText(formatDecimal(Decimal(0, 2), 2, Rounding::HalfEven));
-    InstalaFiltroDecimal(this);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t.trimmed().isEmpty()) {
-            Q_EMIT Digitado(Decimal(0, 2));
-            return;
-        }
-        if (const std::optional<Decimal> v = parseScreenDecimal(t))
-            Q_EMIT Digitado(*v);
-    });
-}
-
-Decimal TEditorValor::Valor() const {
-    return parseScreenDecimal(text()).value_or(Decimal(0, 2));
-}
-
-void TEditorValor::Mostra(const Decimal& valor) {
-    if (hasFocus() && !text().trimmed().isEmpty() && parseScreenDecimal(text()) == valor)
-        return;
-    if (hasFocus() && text().trimmed().isEmpty() && valor.isZero())
-        return;
-    setText(formatDecimal(valor, 2, Rounding::HalfEven));
-}
-
-void TEditorValor::keyPressEvent(QKeyEvent* e) {
-    if (e->text() == u"-")
-        return;
-    QLineEdit::keyPressEvent(e);
-}
-
-void TEditorValor::focusInEvent(QFocusEvent* e) {
-    QLineEdit::focusInEvent(e);
-    // What is typed replaces the amount shown, as in every amount editor of the program.
-    selectAll();
-}
-
-void TEditorValor::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
-    setText(formatDecimal(Valor(), 2, Rounding::HalfEven));
-    // A box or another window taking the focus for a while is not leaving the editor.
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        Q_EMIT Saiu();
-}
-
 TListaTrabalho::TListaTrabalho(const char* nome, const QList<QPair<QString, QString>>& colunas,
                                QWidget* parent)
     : QWidget(parent) {

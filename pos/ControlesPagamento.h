@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "shell/EditorValor.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -27,28 +28,6 @@ class ResultModel;
 // and the small builders of captions, radio groups and fixed lists.
 
 namespace tulvar::pos {
-
-// An amount editor: typed with the decimal comma, shown as "#,##0.00"; an empty entry reads as 0.
-class TEditorValor : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TEditorValor(const char* nome, QWidget* parent = nullptr);
-    // The value as typed; 0 for an empty or unreadable entry.
-    Decimal Valor() const;
-    // Shows a value, unless the operator is typing exactly that value.
-    void Mostra(const Decimal& valor);
-
-Q_SIGNALS:
-    void Digitado(const tulvar::Decimal& valor);
-    // The operator left the editor (not for a box or another window).
-    void Saiu();
-
-protected:
-    // No payment amount is negative.
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-};
 
 // A read-only list of a work table's rows.
 class TListaTrabalho : public QWidget {

@@ -4,6 +4,7 @@
 #include "platform/fiscal/Sat.h"
 #include "platform/fiscal/TransmissaoNFCe.h"
 #include "pos/BoletosLancamento.h"
+#include "pos/CarimboVenda.h"
 #include "pos/EfeitosLancamento.h"
 #include "pos/GanchoImpressaoVenda.h"
 
@@ -142,6 +143,8 @@ TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TSer
         d = NFCe(k, s, a);
     if (d != TDesfecho::Confirmada)
         return d;
+    // The work tables end with the sale: the commit that books it marks them booked.
+    CarimbaVendaLancada(k.c, k.tabelas, k.numero);
     s.etapa(TEtapaLancamento::Confirmacao);
     tr.commit();
     return d;

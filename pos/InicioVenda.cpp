@@ -1,6 +1,7 @@
 #include "pos/InicioVenda.h"
 
 #include "platform/core/Clock.h"
+#include "pos/CarimboVenda.h"
 
 namespace tulvar::pos {
 
@@ -90,7 +91,13 @@ void GravaNovaVenda(db::Connection& c, const TTabelasVenda& tabelas, const TNova
 }
 
 bool RecuperarVenda(db::Connection& c, const TTabelasVenda& tabelas, bool AtivarAviso,
-                    const std::function<bool(const QString&)>& pergunta) {
+                    const std::function<bool(const QString&)>& pergunta,
+                    const std::function<void(const QString&)>& avisar) {
+    if (const std::optional<qint64> lancada = DescartaVendaLancada(c, tabelas)) {
+        if (AtivarAviso && avisar)
+            avisar(TextoVendaJaLancada(*lancada));
+        return false;
+    }
     bool recuperada = RestamLinhasVenda(c, tabelas);
     if (recuperada && (!AtivarAviso || !pergunta(QString::fromUtf8(kPerguntaRecuperar)))) {
         recuperada = false;
@@ -100,9 +107,10 @@ bool RecuperarVenda(db::Connection& c, const TTabelasVenda& tabelas, bool Ativar
 }
 
 TResultadoInicio IniciaVenda(db::Connection& c, const TTabelasVenda& tabelas, const TParametros& pv,
-                             const TContextoInicio& k, const std::function<bool(const QString&)>& pergunta) {
+                             const TContextoInicio& k, const std::function<bool(const QString&)>& pergunta,
+                             const std::function<void(const QString&)>& avisar) {
     TResultadoInicio r;
-    r.VENDA_RECUPERADA = RecuperarVenda(c, tabelas, k.AtivarAviso, pergunta);
+    r.VENDA_RECUPERADA = RecuperarVenda(c, tabelas, k.AtivarAviso, pergunta, avisar);
     const auto cab = c.exec(QStringLiteral("SELECT 1 FROM ") + tabelas.sql(TabelaVenda::Vendas1) +
                             QStringLiteral(" LIMIT 1"));
     TNovaVenda v = DadosNovaVenda(pv, k.modo, k.usuario, tabelas.estacao().toInt(), k.turno, Clock::today());

@@ -67,17 +67,21 @@ struct TResultadoInicio {
     bool linhaIncluida = false; // the new sale opened with an empty product line
 };
 
-// `RecuperarVenda`: the product lines without a code are deleted; when lines remain the sale is
-// offered again (`pergunta`, true: recover) unless questions are off, and a sale not taken over is
-// emptied. True when the sale is resumed.
+// `RecuperarVenda`: work tables stamped by a booking hold a sale booked already: they are emptied
+// and the operator told (`avisar`, unless questions are off), "A venda N já foi lançada; os itens
+// não foram recuperados.". Otherwise the product lines without a code are deleted; when lines
+// remain the sale is offered again (`pergunta`, true: recover) unless questions are off, and a
+// sale not taken over is emptied. True when the sale is resumed.
 bool RecuperarVenda(db::Connection& c, const TTabelasVenda& tabelas, bool AtivarAviso,
-                    const std::function<bool(const QString&)>& pergunta);
+                    const std::function<bool(const QString&)>& pergunta,
+                    const std::function<void(const QString&)>& avisar = {});
 
 // `RecuperarVenda` and the new sale: `pergunta` asks the recovery question (true: recover).
 // Does not total the sale; the caller does after it.
 TResultadoInicio IniciaVenda(db::Connection& c, const TTabelasVenda& tabelas,
                              const TParametros& parametrosVenda, const TContextoInicio& contexto,
-                             const std::function<bool(const QString&)>& pergunta);
+                             const std::function<bool(const QString&)>& pergunta,
+                             const std::function<void(const QString&)>& avisar = {});
 
 extern const char* const kPerguntaRecuperar;
 

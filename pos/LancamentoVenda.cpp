@@ -5,6 +5,8 @@
 #include "platform/db/ReusedStatements.h"
 #include "platform/fiscal/Sat.h"
 #include "pos/BoletosLancamento.h"
+#include "pos/CarimboVenda.h"
+#include "pos/ConferenciaValoresVenda.h"
 #include "pos/DocumentoLancamento.h"
 #include "pos/EfeitosLancamento.h"
 #include "pos/GanchoImpressaoVenda.h"
@@ -127,6 +129,16 @@ private:
             return false;
         }
         venda_.np = np;
+        // The work tables of a sale booked already never book again; the amounts are checked as
+        // the booking will copy them.
+        if (const std::optional<qint64> lancada = VendaLancadaNoTrabalho(c_, tabelas_)) {
+            avisa(TAvisoLancamento::Tipo::Alerta, S("A venda %1 já foi lançada.").arg(*lancada));
+            return false;
+        }
+        if (const std::optional<QString> recusa = ConfereValoresVenda(c_, tabelas_, venda_)) {
+            avisa(TAvisoLancamento::Tipo::Alerta, *recusa);
+            return false;
+        }
         if (ContadorProtocoloDia(c_, Clock::today(), false) >= 9999) {
             avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kLimiteProtocolo));
             return false;

@@ -1,6 +1,7 @@
 #include "pos/PagamentoVenda.h"
 
 #include "catalogue/PrecosProduto.h"
+#include "platform/core/Format.h"
 #include "pos/ParcelasVenda.h"
 
 namespace tulvar::pos {
@@ -68,6 +69,7 @@ void TEditoresPagamento::Carrega(Campo c, const Decimal& valor) {
 
 void TEditoresPagamento::Digita(Campo c, const Decimal& valor) {
     Focado = c;
+    recusado_ = false;
     Define(c, valor);
 }
 
@@ -160,16 +162,11 @@ void TEditoresPagamento::DepoisDoTotal() {
 
 void TEditoresPagamento::descontoMudou() {
     const Decimal d = Valor(Desconto);
-    const Decimal limite =
-        Percentual(Valor(SubTotal) + DescontosItensProdutos + Valor(Juros), DescontoPermitido);
     Define(DescontoPorc, PercentualDe(d, Valor(SubTotal)));
-    if (limite < d + DescontosItensProdutos && d > kZero) {
-        if (!(Gerente && Gerente())) {
-            Define(Desconto, kZero);
-            Foca(Foco::Desconto);
+    if (DescontoAcimaDoLimite()) {
+        const bool digitando = AutorizaAoConcluir && Focado == Desconto;
+        if (!digitando && !AutorizaDesconto())
             return;
-        }
-        Foca(PaginaVista ? Foco::Dinheiro : Foco::ListaParcelas);
     }
     Define(Total, TotalCom(d));
     Define(FarmaciaPopular, Valor(SubtotalDatasus));
@@ -181,18 +178,64 @@ void TEditoresPagamento::descontoPorcMudou() {
     // A cleared percentage clears the amount too: an amount left behind would be booked as a
     // discount the total no longer gives.
     Define(Desconto, p > kZero ? DescontoItensPermitidos(ItensComRateio, p) : kZero);
-    if (DescontoPermitido < p) {
-        if (!(Gerente && Gerente())) {
-            Define(Desconto, kZero);
-            Define(DescontoPorc, kZero);
-            Foca(Foco::DescontoPorc);
+    if (DescontoAcimaDoLimite()) {
+        const bool digitando = AutorizaAoConcluir && Focado == DescontoPorc;
+        if (!digitando && !AutorizaDesconto())
             return;
-        }
-        Foca(PaginaVista ? Foco::Dinheiro : Foco::ListaParcelas);
     }
     Define(Total, TotalCom(Percentual(Valor(SubTotal), p)));
     Define(FarmaciaPopular, Valor(SubtotalDatasus));
     DepoisDoTotal();
+}
+
+bool TEditoresPagamento::DescontoAcimaDoLimite() const {
+    if (DescontoPorProduto)
+        return false;
+    if (!DescontoVisivel)
+        return DescontoPermitido < Valor(DescontoPorc);
+    const Decimal d = Valor(Desconto);
+    const Decimal limite =
+        Percentual(Valor(SubTotal) + DescontosItensProdutos + Valor(Juros), DescontoPermitido);
+    return limite < d + DescontosItensProdutos && d > kZero;
+}
+
+bool TEditoresPagamento::AutorizaDesconto() {
+    const bool porc = !DescontoVisivel;
+    const std::pair<bool, Decimal> pedido{porc, Valor(porc ? DescontoPorc : Desconto)};
+    if (autorizado_ == pedido)
+        return true;
+    if (!(Gerente && Gerente())) {
+        recusado_ = true;
+        autorizado_.reset();
+        Define(Desconto, kZero);
+        if (porc)
+            Define(DescontoPorc, kZero);
+        Foca(porc ? Foco::DescontoPorc : Foco::Desconto);
+        return false;
+    }
+    autorizado_ = pedido;
+    Foca(PaginaVista ? Foco::Dinheiro : Foco::ListaParcelas);
+    return true;
+}
+
+bool TEditoresPagamento::ConcluiDesconto() {
+    // Only the last conclusion's refusal stops a confirmation.
+    recusado_ = false;
+    return !DescontoAcimaDoLimite() || AutorizaDesconto();
+}
+
+bool TEditoresPagamento::ConsomeRecusaGerente() {
+    return std::exchange(recusado_, false);
+}
+
+QString TEditoresPagamento::PedidoGerente() const {
+    const Decimal& sub = Valor(SubTotal);
+    const bool porc = !DescontoVisivel;
+    const Decimal valor = porc ? Percentual(sub, Valor(DescontoPorc)) : Valor(Desconto);
+    const Decimal percentual = porc ? Valor(DescontoPorc) : PercentualDe(Valor(Desconto), sub);
+    return QStringLiteral("Desconto de R$ %1 (%2%) acima do permitido (%3%).")
+        .arg(formatDecimal(valor, 2, Rounding::HalfEven), formatDecimal(percentual, 2, Rounding::HalfEven),
+             formatDecimal(DescontoPermitido, 2, Rounding::HalfEven));
 }
 
 void TEditoresPagamento::SaiDescontoPorc() {

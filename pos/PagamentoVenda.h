@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The payment of a sale as the payment dialog works it out: the adjustments that turn the
 // items' sub-total into the amount due (discount, surcharge, freight or service charge, the
@@ -73,6 +74,10 @@ public:
 
     // A manager's authorization for a discount above the limit.
     std::function<bool()> Gerente;
+    // The dialog the operator types in asks for it once the discount is complete (its field left,
+    // or the sale confirmed), not at every digit: a discount being typed above the limit waits for
+    // `ConcluiDesconto`. A discount a rule sets is complete at once.
+    bool AutorizaAoConcluir = false;
     // The change of one editor, to show it.
     std::function<void(Campo)> AoMudar;
     // A rule moved the cursor.
@@ -112,6 +117,13 @@ public:
     void AplicaDescontoGrupo(const Decimal& percentual);
     // The show's run of the surcharge rule (with neither surcharge field focused).
     void RecalculaJuros();
+    // The discount is complete: above the limit and not yet authorised at this amount, the manager
+    // is asked. False when refused (the discount went back to 0 and the focus to its field).
+    bool ConcluiDesconto();
+    // What the manager is asked to authorise: the discount's amount and percentage, and the limit.
+    QString PedidoGerente() const;
+    // A refusal of the manager since the last edit, taken once: the confirmation stops on it.
+    bool ConsomeRecusaGerente();
 
 private:
     void Mudou(Campo c);
@@ -123,8 +135,14 @@ private:
     Decimal TotalCom(const Decimal& desconto) const;
     void DepoisDoTotal();
     void Foca(Foco f);
+    bool DescontoAcimaDoLimite() const;
+    // The manager asked now: refused, the discount fields go back to 0.
+    bool AutorizaDesconto();
 
     std::array<Decimal, NCampos> valores_{};
+    // The discount the manager authorised (the shown field and its value).
+    std::optional<std::pair<bool, Decimal>> autorizado_;
+    bool recusado_ = false;
     int profundidade_ = 0;
 };
 

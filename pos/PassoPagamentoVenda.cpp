@@ -4,6 +4,7 @@
 #include "platform/core/Failure.h"
 #include "platform/ui/Guard.h"
 #include "pos/BarraAcoesVenda.h"
+#include "pos/CarimboVenda.h"
 #include "pos/ControlesPagamento.h"
 #include "pos/DadosPagamento.h"
 #include "pos/GanchosPagamentoVenda.h"
@@ -43,6 +44,15 @@ const char* const kNaoAutorizadoFP = "Existe um Produto Que não foi autorizado 
 const char* const kSemLinhas = "Venda Sem Produtos ou Serviços!";
 const char* const kSemValor = "Venda Sem Valor !";
 const char* const kFalhaFP = "Não foi possivel concluir a Venda problemas no Farmacia Popular";
+const char* const kVendaIncerta =
+    "Não foi possível saber se a venda foi lançada: ela continua na tela e será "
+    "conferida antes do próximo pagamento.";
+
+// The connection dropped while the statement was on its way: the commit may have gone through.
+bool ConexaoPerdida(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::Error*>(&e);
+    return d && d->isConnectionFailure();
+}
 
 int ContaLinhas(db::Connection& c, const TTabelasVenda& t, TabelaVenda tabela) {
     const auto r = c.exec(S("SELECT count(*) FROM ") + t.sql(tabela));
@@ -113,9 +123,43 @@ TPassoPagamentoVenda::TPassoPagamentoVenda(TFrmInclusaoVendas& tela) : QObject(&
 
 void TPassoPagamentoVenda::PagtosClick() {
     TBotaoPagando botao(tela_.Barra->Pagtos);
+    // A booking whose answer never arrived (the connection dropped at its commit) is settled
+    // before anything else: booked, its lines are not paid a second time.
+    if (NovaVendaSeLancada())
+        return;
     if (!Verifica() || !Paga())
         return;
     Lanca();
+}
+
+bool TPassoPagamentoVenda::NovaVendaSeLancada() {
+    const std::optional<qint64> numero = DescartaVendaLancada(tela_.Conexao(), tela_.Tabelas());
+    if (!numero)
+        return false;
+    Aviso(S("A venda %1 já foi lançada.").arg(*numero));
+    tela_.LimparTabelasTemporarias();
+    tela_.IniciarVenda();
+    FocoFinal();
+    return true;
+}
+
+void TPassoPagamentoVenda::ResolveConexaoPerdida() {
+    std::optional<qint64> numero;
+    try {
+        numero = VendaLancadaNoTrabalho(tela_.Conexao(), tela_.Tabelas());
+    } catch (const std::exception&) {
+        // The server is still away: the next press of the button settles it first.
+        Alerta(S(kVendaIncerta));
+        return;
+    }
+    if (!numero) {
+        Aviso(S("A venda não foi lançada e continua na tela."));
+        return;
+    }
+    tela_.LimparTabelasTemporarias();
+    Aviso(S("A venda %1 foi lançada.").arg(*numero));
+    tela_.IniciarVenda();
+    FocoFinal();
 }
 
 // The checks in their order; false ends the step. A sale without lines or without value only
@@ -235,7 +279,11 @@ void TPassoPagamentoVenda::Lanca() {
                     AvisoLancamentoPadrao(a);
             };
         });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (ConexaoPerdida(e)) {
+            ResolveConexaoPerdida();
+            return;
+        }
         if (informada)
             return;
         throw;

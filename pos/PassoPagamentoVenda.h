@@ -48,6 +48,11 @@ public:
     bool algum_Produto_FP = false;
 
 private:
+    // The work tables hold a sale booked already: they are emptied and a new sale started.
+    bool NovaVendaSeLancada();
+    // After a connection lost in the booking: the stamp of the work tables says whether it was
+    // booked; booked, the next sale starts; else the sale stays on the screen.
+    void ResolveConexaoPerdida();
     bool Verifica();
     bool Paga();
     void Lanca();

@@ -21,6 +21,7 @@
 #include "pos/TeclasVenda.h"
 #include "shell/Aparencia.h"
 #include "shell/RegistroTelas.h"
+#include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
 #include <QButtonGroup>
@@ -329,8 +330,9 @@ void TFrmInclusaoVendas::IniciarVenda() {
     k.usuario = menu_.UserControl().NomeUsuarioAtual();
     k.turno = menu_.turno;
     k.AtivarAviso = AtivarAviso;
-    const TResultadoInicio r = IniciaVenda(Conexao(), tabelas_, ParametrosVenda, k,
-                                           [this](const QString& p) { return perguntaSim(p); });
+    const TResultadoInicio r = IniciaVenda(
+        Conexao(), tabelas_, ParametrosVenda, k, [this](const QString& p) { return perguntaSim(p); },
+        [](const QString& m) { Aviso(m); });
     VENDA_RECUPERADA = r.VENDA_RECUPERADA;
     if (!VENDA_RECUPERADA) {
         Cabecalho->lblCaixa->setText(QStringLiteral("CAIXA ") + tabelas_.estacao());
@@ -348,8 +350,9 @@ void TFrmInclusaoVendas::IniciarVenda() {
 }
 
 void TFrmInclusaoVendas::RecuperarVenda() {
-    VENDA_RECUPERADA = pos::RecuperarVenda(Conexao(), tabelas_, AtivarAviso,
-                                           [this](const QString& p) { return perguntaSim(p); });
+    VENDA_RECUPERADA = pos::RecuperarVenda(
+        Conexao(), tabelas_, AtivarAviso, [this](const QString& p) { return perguntaSim(p); },
+        [](const QString& m) { Aviso(m); });
 }
 
 void TFrmInclusaoVendas::LimparTabelasTemporarias() {

@@ -97,7 +97,9 @@ TFrmInclusaoVendas2::TFrmInclusaoVendas2(TFrmInclusaoVendas& venda)
     auto* v = new QVBoxLayout(this);
     v->addWidget(Cabecalho);
     v->addWidget(Paginas, 1);
-    AutorizacaoGerente = [this] { return venda_.Menu().VerficaUsuarioGerente(); };
+    // The manager sees what is being authorised.
+    AutorizacaoGerente = [this] { return venda_.Menu().VerficaUsuarioGerente(Editores.PedidoGerente()); };
+    Editores.AutorizaAoConcluir = true;
     LigaEditores();
     Parcelamento = new TParcelamentoPagamento(venda_, *this);
     FormCreate();
@@ -190,7 +192,22 @@ void TFrmInclusaoVendas2::Mostra(C c) {
     if (carregando_)
         return;
     if (const char* coluna = Coluna(c))
-        Grava(QLatin1String(coluna), QVariant::fromValue(Editores.ValorGravado(c)));
+        try {
+            Grava(QLatin1String(coluna), QVariant::fromValue(Editores.ValorGravado(c)));
+        } catch (const std::exception&) {
+            // The row keeps what it held: the editor shows that again, then the message comes.
+            const std::exception_ptr falha = std::current_exception();
+            try {
+                const Decimal naLinha =
+                    TCabecalhoPagamento::Le(venda_.Conexao(), venda_.Tabelas()).valor(coluna);
+                carregando_ = true;
+                Editores.Carrega(c, naLinha);
+                carregando_ = false;
+            } catch (const std::exception&) {
+                carregando_ = false;
+            }
+            std::rethrow_exception(falha);
+        }
 }
 
 void TFrmInclusaoVendas2::FocaNome(const QString& nome) {
@@ -460,10 +477,19 @@ void TFrmInclusaoVendas2::ConfirmarClick() {
     } restaura{Cabecalho};
     db::Connection& c = venda_.Conexao();
     const TTabelasVenda& t = venda_.Tabelas();
+    // An amount still being typed is settled as leaving its field would (Esc confirms from inside
+    // it): refused, the dialog stays on it.
+    if (auto* e = qobject_cast<TEditorValor*>(QApplication::focusWidget());
+        e && isAncestorOf(e) && !e->Conclui())
+        return;
     // A percentage still being typed is settled as leaving its field would, so that the discount
     // stored is the one the total gives.
     if (!Editores.DescontoVisivel && Cabecalho->desconto_porc->hasFocus())
         Editores.SaiDescontoPorc();
+    // The discount is complete now: the manager's authorisation, once; a refusal on the way here
+    // (leaving the field for this button) stops the confirmation too.
+    if (Editores.ConsomeRecusaGerente() || !Editores.ConcluiDesconto())
+        return;
     const TCabecalhoPagamento h = TCabecalhoPagamento::Le(c, t);
     TDadosConfirmacao d;
     d.codigoCliente = venda_.Cabecalho->codigo_cliente->text();
@@ -612,6 +638,8 @@ void TFrmInclusaoVendas2::DepoisDeSair(QWidget* w) {
     QWidget* proximo = nullptr;
     if (w == Cabecalho->desconto_porc)
         Editores.SaiDescontoPorc();
+    if (w == Cabecalho->desconto || w == Cabecalho->desconto_porc)
+        Editores.ConcluiDesconto();
     else if (w == Cabecalho->comissao || w == Cabecalho->juros || w == Cabecalho->frete)
         proximo = vista ? static_cast<QWidget*>(Vista->dinheiro) : Prazo->ListaParcelas;
     else if (w == Vista->outros)

@@ -12,9 +12,9 @@
 class QTabWidget;
 class TFrmInclusaoVendas;
 
+class TEditorValor;
 namespace tulvar::pos {
 class TCabecalhoPagamentoVenda;
-class TEditorValor;
 class TParcelamentoPagamento;
 class TPaginaPrazoPagamento;
 class TPaginaVistaPagamento;
@@ -89,7 +89,7 @@ private:
     tulvar::Decimal Credito() const;
 
     TFrmInclusaoVendas& venda_;
-    QHash<int, tulvar::pos::TEditorValor*> editores_;
+    QHash<int, TEditorValor*> editores_;
     bool mostrado_ = false;
     bool carregando_ = false;
     // A close asked by one of the two buttons; any other close is refused.

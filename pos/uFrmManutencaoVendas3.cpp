@@ -95,7 +95,11 @@ TFrmManutencaoVendas3::TFrmManutencaoVendas3(db::Connection& conexao, TLinhaPara
              Vista->farmacia_popular})
         if (w)
             w->hide();
-    AutorizacaoGerente = [] { return FrmMenu && FrmMenu->VerficaUsuarioGerente(); };
+    // The manager sees what is being authorised, once the discount is complete.
+    AutorizacaoGerente = [this] {
+        return FrmMenu && FrmMenu->VerficaUsuarioGerente(Editores.PedidoGerente());
+    };
+    Editores.AutorizaAoConcluir = true;
     CadastroCheque = [this](qint64 pk) {
         TFrmManutencaoVendas6 d(conexao_, pk, this);
         d.exec();
@@ -156,6 +160,8 @@ void TFrmManutencaoVendas3::LigaEditores() {
         ui::connectGuarded(e, &TEditorValor::Digitado, this,
                            [this, c](const Decimal& valor) { Editores.Digita(c, valor); });
     }
+    ui::connectGuarded(Cabecalho->desconto, &TEditorValor::Saiu, this,
+                       [this] { Editores.ConcluiDesconto(); });
     Editores.AoMudar = [this](C c) { Mostra(c); };
     Editores.AoFocar = [this](TEditoresPagamento::Foco f) {
         QWidget* w = f == TEditoresPagamento::Foco::Dinheiro ? static_cast<QWidget*>(Vista->dinheiro)

@@ -14,9 +14,9 @@
 
 class QTabWidget;
 
+class TEditorValor;
 namespace tulvar::pos {
 class TCabecalhoPagamentoVenda;
-class TEditorValor;
 class TListaTrabalho;
 class TPaginaCartaoPagamento;
 class TPaginaPrazoPagamento;
@@ -108,7 +108,7 @@ private:
     TPagamentoManutencao& manutencao_;
     TParametros parametrosCartao_{QStringLiteral("parametros_cartao")};
     tulvar::pos::TTaxasCartao taxas_;
-    QHash<int, tulvar::pos::TEditorValor*> editores_;
+    QHash<int, TEditorValor*> editores_;
     int numero_ = 0;
     bool lancada_ = false;
     bool mostrado_ = false;

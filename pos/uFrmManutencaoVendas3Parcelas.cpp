@@ -304,6 +304,13 @@ void TFrmManutencaoVendas3::MostraRecusa(const TRecusa& r) {
 void TFrmManutencaoVendas3::ConfirmarClick() {
     if (lancada_)
         return;
+    // An amount still being typed is settled, and the discount is complete now: the manager's
+    // authorisation, once; a refusal on the way here stops the confirmation too.
+    if (auto* e = qobject_cast<TEditorValor*>(QApplication::focusWidget());
+        e && isAncestorOf(e) && !e->Conclui())
+        return;
+    if (Editores.ConsomeRecusaGerente() || !Editores.ConcluiDesconto())
+        return;
     const bool prazo = Paginas->currentWidget() == Prazo;
     const TPaginaCartaoPagamento* entrada = Prazo->PagCartao2;
     TDadosConfirmacao d;

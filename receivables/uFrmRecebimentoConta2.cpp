@@ -15,6 +15,7 @@
 #include "receivables/uFrmRecebimentoConta5.h"
 #include "shell/funcoes_mensagens.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -518,6 +519,11 @@ void TFrmRecebimentoConta2::DataPrePropertiesEditValueChanged() {
 // ---- leaving ----------------------------------------------------------------------------------
 
 void TFrmRecebimentoConta2::confirmarClick() {
+    // An amount still being typed is settled as leaving its field would (F-keys confirm from
+    // inside it): refused, the dialog stays on it.
+    if (auto* e = qobject_cast<TEditorValor*>(QApplication::focusWidget());
+        e && isAncestorOf(e) && !e->Conclui())
+        return;
     // "Redeclarar" runs the confirmation again from its start.
     while (!Confirmacao()) {
     }

@@ -15,8 +15,8 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace tulvar::pos {
 class TEditorValor;
+namespace tulvar::pos {
 class TPaginaCartaoPagamento;
 } // namespace tulvar::pos
 namespace tulvar::receivables {
@@ -57,24 +57,24 @@ class TFrmRecebimentoConta2 : public QDialog {
 public:
     explicit TFrmRecebimentoConta2(TContextoPagamentoRecebimento contexto, QWidget* parent = nullptr);
 
-    tulvar::pos::TEditorValor* sub_total = nullptr;
-    tulvar::pos::TEditorValor* juros = nullptr;
-    tulvar::pos::TEditorValor* desconto = nullptr;
-    tulvar::pos::TEditorValor* total = nullptr;
-    tulvar::pos::TEditorValor* dinheiro = nullptr;
-    tulvar::pos::TEditorValor* cheque_bom = nullptr;
-    tulvar::pos::TEditorValor* cheque_pre = nullptr;
-    tulvar::pos::TEditorValor* Valor_adicional = nullptr;
-    tulvar::pos::TEditorValor* cartao = nullptr;
-    tulvar::pos::TEditorValor* ticket = nullptr;
+    TEditorValor* sub_total = nullptr;
+    TEditorValor* juros = nullptr;
+    TEditorValor* desconto = nullptr;
+    TEditorValor* total = nullptr;
+    TEditorValor* dinheiro = nullptr;
+    TEditorValor* cheque_bom = nullptr;
+    TEditorValor* cheque_pre = nullptr;
+    TEditorValor* Valor_adicional = nullptr;
+    TEditorValor* cartao = nullptr;
+    TEditorValor* ticket = nullptr;
     QLineEdit* descricao_outros = nullptr;
-    tulvar::pos::TEditorValor* outros = nullptr;
+    TEditorValor* outros = nullptr;
     QCheckBox* usar_credito_compra = nullptr;
-    tulvar::pos::TEditorValor* credito_compra = nullptr;
+    TEditorValor* credito_compra = nullptr;
     QLabel* DebitoTroco = nullptr;
-    tulvar::pos::TEditorValor* troco = nullptr;
+    TEditorValor* troco = nullptr;
     QLabel* maquina_cartao = nullptr;
-    tulvar::pos::TEditorValor* Total_Recebe_cartao = nullptr;
+    TEditorValor* Total_Recebe_cartao = nullptr;
     QLabel* lblDataPre = nullptr;
     QLineEdit* DataPre = nullptr; // dd/mm/yyyy, may be empty
     QTabWidget* paginas = nullptr;
@@ -93,7 +93,7 @@ public:
     TParametros parametros_cartao{QStringLiteral("parametros_cartao")};
 
     // The values as they stand, for the booking.
-    tulvar::Decimal Valor(const tulvar::pos::TEditorValor* e) const;
+    tulvar::Decimal Valor(const TEditorValor* e) const;
     // "Outros" when left empty.
     QString DescricaoOutros() const;
     // The two station work tables, by their SQL names.
@@ -128,7 +128,7 @@ private:
     bool Controla() const;
     bool Sim(const char* coluna) const;
     tulvar::Decimal Parametro(const char* coluna) const;
-    void MostraValor(tulvar::pos::TEditorValor* e, const tulvar::Decimal& v);
+    void MostraValor(TEditorValor* e, const tulvar::Decimal& v);
     void AcompanhaCartao();
     void AcompanhaCheque();
     void LimpaCartao();

@@ -154,6 +154,12 @@ void TFrmRecebimentoConta3::incluirClick() {
     };
     if (titular->text().trimmed().isEmpty())
         return recusa("Nome Do Titular Não Foi Informado !", titular);
+    // An amount still being typed is settled as leaving its field would (F2 includes from inside
+    // it): refused, the entry stays on it.
+    if (!valor->Conclui()) {
+        valor->setFocus();
+        return;
+    }
     const Decimal v = valor->Valor().rounded(2, Rounding::HalfEven);
     if (v.sign() <= 0)
         return recusa(tulvar::receivables::kValorInvalido, valor);

@@ -8,8 +8,8 @@
 class QLineEdit;
 class QPushButton;
 
-namespace tulvar::pos {
 class TEditorValor;
+namespace tulvar::pos {
 class TListaTrabalho;
 } // namespace tulvar::pos
 
@@ -33,7 +33,7 @@ public:
     QLineEdit* agencia = nullptr;
     QLineEdit* conta = nullptr;
     QLineEdit* cheque = nullptr;
-    tulvar::pos::TEditorValor* valor = nullptr;
+    TEditorValor* valor = nullptr;
     QLineEdit* data_pre = nullptr; // dd/mm/yyyy
     tulvar::pos::TListaTrabalho* Cheques = nullptr;
     QPushButton* incluir = nullptr;

@@ -53,6 +53,12 @@ TFrmSenha::TFrmSenha(tulvar::users::UserControl& uc, tulvar::db::Connection& con
     f.setBold(true);
     topo->setFont(f);
     layout->addWidget(topo);
+    motivo_ = new QLabel(this);
+    motivo_->setObjectName(S("lblMotivo"));
+    motivo_->setAlignment(Qt::AlignCenter);
+    motivo_->setWordWrap(true);
+    motivo_->hide();
+    layout->addWidget(motivo_);
 
     auto* grade = new QGridLayout;
     auto* imagem = new QLabel(this);
@@ -137,14 +143,21 @@ void TFrmSenha::OKClick() {
     close();
 }
 
+void TFrmSenha::MostraMotivo(const QString& motivo) {
+    motivo_->setText(motivo);
+    motivo_->setVisible(!motivo.isEmpty());
+    setFixedSize(400, motivo.isEmpty() ? 239 : 279);
+}
+
 void TFrmSenha::cxButton1Click() {
     confirma_ = false;
     close();
 }
 
 bool VerficaUsuarioGerente(tulvar::users::UserControl& uc, tulvar::db::Connection& conexao, bool& CONFIRMA,
-                           QWidget* parent) {
+                           QWidget* parent, const QString& motivo) {
     tulvar::ui::Modal<TFrmSenha> janela(uc, conexao, CONFIRMA, parent);
+    janela->MostraMotivo(motivo);
     janela.exec();
     return CONFIRMA;
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -38,6 +39,9 @@ public:
 
     void OKClick();
     void cxButton1Click();
+    // What the manager is asked to authorise, above the fields (nothing: the line is hidden).
+    void MostraMotivo(const QString& motivo);
+    QLabel* lblMotivo() const { return motivo_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -51,11 +55,13 @@ private:
     QLineEdit* senha_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancelar_ = nullptr;
+    QLabel* motivo_ = nullptr;
 };
 
 // The open prompt, while it is open.
 extern QPointer<TFrmSenha> FrmSenha;
 
-// Creates the prompt (CONFIRMA false), shows it modally and returns CONFIRMA once it closed.
+// Creates the prompt (CONFIRMA false), shows it modally and returns CONFIRMA once it closed;
+// `motivo` says what the manager authorises.
 bool VerficaUsuarioGerente(tulvar::users::UserControl& uc, tulvar::db::Connection& conexao, bool& CONFIRMA,
-                           QWidget* parent = nullptr);
+                           QWidget* parent = nullptr, const QString& motivo = QString());

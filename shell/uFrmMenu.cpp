@@ -510,8 +510,8 @@ tulvar::users::UserControl& TFrmMenu::UserControl() {
     return *userControl_;
 }
 
-bool TFrmMenu::VerficaUsuarioGerente() {
-    return ::VerficaUsuarioGerente(UserControl(), conexao_, CONFIRMA, this);
+bool TFrmMenu::VerficaUsuarioGerente(const QString& motivo) {
+    return ::VerficaUsuarioGerente(UserControl(), conexao_, CONFIRMA, this, motivo);
 }
 
 void TFrmMenu::UserControlLoginSucess(const QString& Usuario) {

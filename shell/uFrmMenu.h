@@ -181,7 +181,8 @@ public:
     // The login and permission component, on the main connection (made on first use).
     tulvar::users::UserControl& UserControl();
     // A manager's consent through the "SENHA GERENTE" prompt; the answer also stays in CONFIRMA.
-    bool VerficaUsuarioGerente();
+    // `motivo`: what the manager authorises, shown in the prompt.
+    bool VerficaUsuarioGerente(const QString& motivo = QString());
 
     // Status bar.
     void UserControlLoginSucess(const QString& Usuario);

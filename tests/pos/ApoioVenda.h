@@ -4,6 +4,7 @@
 // fiscal mode and the business type chosen by the test; the screen opened offscreen.
 
 #include "pos/BarraAcoesVenda.h"
+#include "pos/CarimboVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
 #include "pos/TabelasVenda.h"
@@ -52,6 +53,8 @@ public:
             "permite_alterar_data = false"));
         nota(QStringLiteral("casas_decimais_qtd = 2, casas_decimais = 2"));
         c().exec(QStringLiteral("delete from tmpvendas2_1"));
+        // A sale the previous test booked leaves its stamp in the work tables.
+        pos::DescartaVendaLancada(c(), pos::TTabelasVenda(QStringLiteral("1")));
     }
     void nota(const QString& atribuicoes) {
         c().exec(QStringLiteral("update parametros_nota set ") + atribuicoes +

@@ -35,6 +35,19 @@ inline void PreparaPagamento(ApoioVenda& a) {
         "tmpvendas5_1"));
 }
 
+// The payment dialog over the sale screen, shown and active, worked directly by the test (not
+// through the payment step); `gerente` answers the manager's authorisation.
+inline TFrmInclusaoVendas2* AbrePagamento(TFrmInclusaoVendas& f, std::function<bool()> gerente) {
+    auto* p = new TFrmInclusaoVendas2(f);
+    p->AutorizacaoGerente = std::move(gerente);
+    p->AplicaRamo(1);
+    p->show();
+    p->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(p)); }();
+    QApplication::processEvents();
+    return p;
+}
+
 class OperadorPagamento {
 public:
     // `age` runs on the dialog once it shows. A dialog still open afterwards is sent back to the

@@ -2,6 +2,7 @@
 #include "pos/PaginasPagamento.h"
 #include "pos/uFrmInclusaoVendas2.h"
 #include "tests/pos/ApoioVenda.h"
+#include "tests/pos/PagamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VendaTrabalho.h"
@@ -46,17 +47,10 @@ class TstFrmInclusaoVendas2 : public QObject {
     }
     // The payment dialog over the sale screen, shown and active.
     TFrmInclusaoVendas2* pagamento(TFrmInclusaoVendas& f) {
-        auto* p = new TFrmInclusaoVendas2(f);
-        p->AutorizacaoGerente = [this] {
+        return test::AbrePagamento(f, [this] {
             ++pedidosGerente;
             return gerenteAutoriza;
-        };
-        p->AplicaRamo(1);
-        p->show();
-        p->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(p)); }();
-        QApplication::processEvents();
-        return p;
+        });
     }
     static void digita(QLineEdit* e, const QString& texto) {
         e->setFocus();
@@ -309,8 +303,19 @@ private Q_SLOTS:
         }
         QVERIFY(d->Vista->cartao->hasFocus());
         digita(d->Vista->cartao, QStringLiteral("0"));
-        // No amount is negative: the sign is not taken.
-        digita(d->Vista->dinheiro, QStringLiteral("-120"));
+        // No amount is negative: the sign is refused once the entry is settled (the field left),
+        // and the field keeps the value it held.
+        {
+            ScriptedPrompts p;
+            p.expectContaining(QStringLiteral("não aceita valor negativo"));
+            digita(d->Vista->dinheiro, QStringLiteral("-120"));
+            QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("-120"));
+            d->Vista->cartao->setFocus();
+            QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("80,00"));
+            QCOMPARE(coluna("dinheiro"), QStringLiteral("80.00"));
+            CONFERE(p);
+        }
+        digita(d->Vista->dinheiro, QStringLiteral("120"));
         QCOMPARE(d->Vista->dinheiro->text(), QStringLiteral("120"));
         QCOMPARE(d->Vista->DebitoTroco->text(), QStringLiteral("Troco"));
         ScriptedPrompts p;
@@ -455,6 +460,9 @@ private Q_SLOTS:
         QCOMPARE(pedidosGerente, 0);
         QCOMPARE(coluna("total"), QStringLiteral("180.00"));
         QTest::keyClicks(d->Cabecalho->desconto, QStringLiteral(",01"));
+        // Asked once the amount is complete: the field left.
+        QCOMPARE(pedidosGerente, 0);
+        QTest::keyClick(d->Cabecalho->desconto, Qt::Key_Tab);
         QCOMPARE(pedidosGerente, 1);
         QCOMPARE(coluna("desconto"), desconto);
         QCOMPARE(coluna("total"), total);

@@ -287,6 +287,9 @@ private Q_SLOTS:
         CabecalhoTrabalho cab;
         cab.codigo_cliente = cli;
         cab.outras = {{S("vale_compra"), S("30.00")}, {S("troco"), troco}};
+        // Without the credit the change comes out of cash.
+        if (!usar)
+            cab.outras.insert(S("dinheiro"), S("30.00"));
         tela.Usar_vale_compra = usar;
         tela.Credito_compra = D("30.00");
         tela.entrada.troco = Decimal::fromString(troco);

@@ -330,12 +330,16 @@ private Q_SLOTS:
             pedido = true;
             return false;
         };
+        // Typed, the discount waits for the field to be left (or the sale confirmed).
         w->Editores.Digita(C::Desconto, D("10.01"));
+        QVERIFY(!pedido);
+        QVERIFY(!w->Editores.ConcluiDesconto());
         QVERIFY(pedido);
         QCOMPARE(w->Editores.Valor(C::Desconto).toString(), S("0.00"));
         QCOMPARE(cabecalho->texto(S("desconto")), S("0.00"));
         w->AutorizacaoGerente = [] { return true; };
         w->Editores.Digita(C::Desconto, D("15.00"));
+        QVERIFY(w->Editores.ConcluiDesconto());
         QCOMPARE(cabecalho->texto(S("total")), S("85.00"));
     }
 

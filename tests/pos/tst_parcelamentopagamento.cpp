@@ -8,6 +8,7 @@
 #include "pos/uFrmInclusaoVendas2.h"
 #include "pos/uFrmInclusaoVendas3.h"
 #include "tests/pos/ApoioVenda.h"
+#include "tests/pos/PagamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VendaTrabalho.h"
@@ -58,14 +59,7 @@ class TstParcelamentoPagamento : public QObject {
         return f;
     }
     TFrmInclusaoVendas2* pagamento(TFrmInclusaoVendas& f) {
-        auto* p = new TFrmInclusaoVendas2(f);
-        p->AutorizacaoGerente = [] { return false; };
-        p->AplicaRamo(1);
-        p->show();
-        p->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(p)); }();
-        QApplication::processEvents();
-        return p;
+        return test::AbrePagamento(f, [] { return false; });
     }
     qint64 cliente(const QVariantMap& outras = {}) {
         return test::InsereCliente(c(), QStringLiteral("ANA"), outras);

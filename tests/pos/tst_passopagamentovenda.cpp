@@ -1,4 +1,5 @@
 #include "platform/core/Failure.h"
+#include "pos/CarimboVenda.h"
 #include "pos/GanchosPagamentoVenda.h"
 #include "pos/LancamentoVenda.h"
 #include "pos/PagamentoVenda.h"
@@ -420,6 +421,37 @@ private Q_SLOTS:
     void ganchosPadrao() {
         TFrmInclusaoVendas& f = venda({});
         QVERIFY_THROWS_EXCEPTION(Failure, SolicitacaoFarmaciaPopular(f, 2));
+    }
+
+    // Work tables stamped by a booking that committed (the station died after it, or its
+    // connection dropped before the answer came): the button pays nothing again and starts the
+    // next sale; a screen opened over them discards them with a word.
+    void vendaJaLancada() {
+        TFrmInclusaoVendas& f = venda({{10, D("2"), D("20.00")}});
+        CarimbaVendaLancada(c(), f.Tabelas(), 4242);
+        {
+            OperadorPagamento operador(nullptr);
+            ScriptedPrompts p;
+            p.expect(S("A venda 4242 já foi lançada."));
+            paga(f);
+            QCOMPARE(operador.aberturas, 0);
+            QCOMPARE(conta("tmpvendas2_1"), 0);
+            QCOMPARE(conta("tmpvendas1_1"), 1); // the next sale's header
+            QCOMPARE(VendaLancadaNoTrabalho(c(), f.Tabelas()), std::nullopt);
+            QCOMPARE(gavetas, 0);
+            confereBotao(f);
+            CONFERE(p);
+        }
+        venda({{10, D("1"), D("10.00")}});
+        CarimbaVendaLancada(c(), a->tela()->Tabelas(), 4243);
+        ScriptedPrompts p;
+        p.expect(S("A venda 4243 já foi lançada; os itens não foram recuperados."));
+        TFrmInclusaoVendas& g = a->abre();
+        QVERIFY(!g.VENDA_RECUPERADA);
+        QCOMPARE(conta("tmpvendas2_1"), 0);
+        QCOMPARE(g.Produtos->Modelo()->rowCount(), 0);
+        QCOMPARE(c().exec(S("SELECT count(*) FROM vendas1")).integerOr(0, S("count"), -1), Q_INT64_C(0));
+        CONFERE(p);
     }
 };
 

@@ -156,8 +156,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("no holder") << "titular"
                                    << "   " << S("Nome Do Titular Não Foi Informado !");
-        QTest::newRow("0,004 rounds to nothing") << "valor"
-                                                 << "0,004" << S("Valor Inválido !");
+        QTest::newRow("0,004 has a third decimal")
+            << "valor"
+            << "0,004" << S("Valor inválido: \"0,004\". Use no máximo 2 casas decimais.");
         QTest::newRow("no value") << "valor"
                                   << "" << S("Valor Inválido !");
         QTest::newRow("no date") << "data_pre"
@@ -180,6 +181,24 @@ private Q_SLOTS:
         CONFERE(p);
         QCOMPARE(linhasTemp(), 0);
         QCOMPARE(QApplication::focusWidget(), editor);
+    }
+
+    // F2 from inside an amount still being typed settles it first: refused, the value back,
+    // nothing included.
+    void f2ComValorInvalido() {
+        auto e = entrada();
+        preenche(*e);
+        e->valor->setFocus();
+        e->valor->selectAll();
+        QTest::keyClicks(e->valor, QStringLiteral("25,5x"));
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Valor inválido: \"25,5x\". Digite somente algarismos, com \".\" entre os "
+                                "milhares e \",\" antes dos centavos (1.234,56)."));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        CONFERE(p);
+        QCOMPARE(linhasTemp(), 0);
+        QCOMPARE(e->valor->text(), QStringLiteral("100,00"));
+        QCOMPARE(QApplication::focusWidget(), e->valor);
     }
 
     void repeteOTitular() {

@@ -236,12 +236,12 @@ private Q_SLOTS:
         QVERIFY(!d->Tela.Usar_credito_compra);
     }
 
+    // The interest editors take no sign: a reduction is a discount, under its limit.
     void juroNegativoRecusado() {
         abre("100.00");
         ScriptedPrompts p;
-        p.expect(QString::fromUtf8(kValorInvalido));
-        d->juros->setText(QStringLiteral("-5,00"));
-        d->jurosPropertiesEditValueChanged();
+        p.expect(QStringLiteral("Valor inválido: \"-5,00\". Este campo não aceita valor negativo."));
+        digita(d->juros, QStringLiteral("-5,00"));
         CONFERE(p);
         QCOMPARE(d->juros->text(), QStringLiteral("0,00"));
         QCOMPARE(d->total->text(), QStringLiteral("100,00"));
@@ -533,6 +533,23 @@ private Q_SLOTS:
         QVERIFY(!d->isVisible());
         QVERIFY(!d->Confirma);
         QCOMPARE(d->DescricaoOutros(), QStringLiteral("Outros"));
+    }
+
+    // Esc from inside an amount still being typed settles it first: refused, nothing confirmed.
+    void escComValorInvalido() {
+        abre("100.00");
+        d->dinheiro->setFocus();
+        d->dinheiro->selectAll();
+        QTest::keyClicks(d->dinheiro, QStringLiteral("100x"));
+        ScriptedPrompts p;
+        p.expect(QStringLiteral("Valor inválido: \"100x\". Digite somente algarismos, com \".\" entre os "
+                                "milhares e \",\" antes dos centavos (1.234,56)."));
+        QTest::keyClick(d->dinheiro, Qt::Key_Escape);
+        CONFERE(p);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->Confirma);
+        QCOMPARE(d->dinheiro->text(), QStringLiteral("0,00"));
+        QCOMPARE(QApplication::focusWidget(), d->dinheiro);
     }
 };
 

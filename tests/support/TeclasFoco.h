@@ -1,0 +1,30 @@
+#pragma once
+
+// Typing and pasting as the operator does: into whatever widget has the focus, one key per
+// character. Characters outside ASCII (a non-breaking space, Arabic digits) go as the key's text,
+// as a keyboard layout that has them sends them.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QString>
+#include <QTest>
+
+namespace tulvar::test {
+
+inline void DigitaNoFoco(const QString& texto) {
+    for (QChar c : texto) {
+        QWidget* w = QApplication::focusWidget();
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Ctrl+V with `texto` on the clipboard.
+inline void ColaNoFoco(const QString& texto) {
+    QApplication::clipboard()->setText(texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace tulvar::test
