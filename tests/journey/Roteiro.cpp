@@ -41,11 +41,14 @@ QWidget* foco() {
 }
 
 namespace {
-// Where the keyboard's keys go: an open menu takes them, else the widget with the focus.
+// Where the keyboard's keys go: an open menu takes them, else the widget with the focus, else the
+// active window itself.
 QWidget* destinoTeclas() {
     if (QWidget* menu = QApplication::activePopupWidget())
         return menu;
-    return foco();
+    if (QWidget* f = foco())
+        return f;
+    return janelaAtiva();
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 // only, while this test reads what the program stored.
 
 #include "platform/core/Clock.h"
+#include "platform/db/Connection.h"
 #include "startup/Aplicacao.h"
 #include "startup/Programa.h"
 #include "tests/journey/Roteiro.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,11 +52,40 @@ QWidget* menuAberto() {
     return QApplication::activePopupWidget();
 }
 
+QMainWindow* principal() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+// When a closed message or screen left no window active (the offscreen platform has no window
+// manager to give it back), the clerk clicks on the main window, which then becomes active.
+void reativaPrincipal() {
+    QMainWindow* m = principal();
+    if (!m || QApplication::activeWindow() || QApplication::activeModalWidget() || menuAberto())
+        return;
+    // A corner of the client area: the screens open in its middle.
+    QWidget* alvo = m;
+    if (auto* area = m->findChild<QMdiArea*>())
+        alvo = area->viewport();
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(4, 4));
+    m->activateWindow();
+}
+
+// The main window with no screen open in it.
+bool principalSemTela() {
+    reativaPrincipal();
+    QMainWindow* m = principal();
+    return m && QApplication::activeWindow() == m && telaAtiva().isEmpty() && !caixa() && !menuAberto();
+}
+
 bool janela(const QString& titulo) {
     return tituloAtivo() == titulo;
 }
 
 bool tela(const QString& titulo) {
+    reativaPrincipal();
     return telaAtiva() == titulo && !caixa();
 }
 
@@ -122,11 +153,90 @@ void montaDia(Roteiro& r, const QString& papel) {
             digita(QStringLiteral("01310100"));
             confereIgual(qobject_cast<QLineEdit*>(foco())->displayText(), QStringLiteral("01310-100"),
                          QStringLiteral("o CEP digitado"));
+            // The page's first field, the limit, takes the focus with its "0,00" selected.
             clica(QStringLiteral("Outros"));
-            clicaCampo(QStringLiteral("Limite Compra"));
             digita(QStringLiteral("500,00"));
+            confereIgual(foco()->objectName() + u'=' + qobject_cast<QLineEdit*>(foco())->text(),
+                         QStringLiteral("limite=500,00"), QStringLiteral("o limite digitado"));
             tecla(Qt::Key_F7);
         });
+    // After a click on a tab the window's keys still work: F2 starts the next customer.
+    r.passo(
+        QStringLiteral("F2 depois de clicar numa aba"),
+        [] { return tela(QStringLiteral("Cadastro De Clientes")); },
+        [] {
+            clica(QStringLiteral("Referências"));
+            tecla(Qt::Key_F2);
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("cpf"),
+                         QStringLiteral("o foco depois de F2"));
+            tecla(Qt::Key_F8);
+        });
+    r.passo(
+        QStringLiteral("fecha o cadastro"), [] { return tela(QStringLiteral("Cadastro De Clientes")); },
+        [] { tecla(Qt::Key_Escape); });
+
+    // An installment plan of 30, 60 and 90 days: each day box shows 0 and typing replaces it.
+    r.passo(
+        QStringLiteral("menu das parcelas"), [] { return principalSemTela(); }, [] { alt('C'); });
+    r.passo(
+        QStringLiteral("parcelas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("a")); });
+    r.passo(
+        QStringLiteral("fichário de parcelas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("f")); });
+    r.passo(
+        QStringLiteral("F2 no fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
+        [] { tecla(Qt::Key_F2); });
+    r.passo(
+        QStringLiteral("os dias"), [] { return focoEm("QLineEdit"); },
+        [] {
+            // The first box has the focus; the second is clicked at its left, where its "0" is not.
+            digita(QStringLiteral("30"));
+            QWidget* segundo = foco()->nextInFocusChain();
+            clicaEm(segundo, QPoint(3, segundo->height() / 2));
+            digita(QStringLiteral("60"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("90"));
+            tecla(Qt::Key_Tab);
+            tecla(Qt::Key_F7);
+        });
+    r.passo(
+        QStringLiteral("fecha o fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
+        [] { tecla(Qt::Key_Escape); });
+
+    // The cash opening: 200,00 in the drawer, confirmed with its Alt+C, which the main menu's
+    // "&Cadastro" does not take.
+    r.passo(
+        QStringLiteral("menu do caixa"), [] { return principalSemTela(); }, [] { alt('X'); });
+    r.passo(
+        QStringLiteral("abertura de caixa"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("a")); });
+    r.passo(
+        QStringLiteral("valores da abertura"), [] { return tela(QStringLiteral("Abertura De Caixa")); },
+        [] {
+            digita(QStringLiteral("200,00"));
+            alt('C');
+        });
+    r.responde(QStringLiteral("Caixa Aberto !"));
+
+    // The sale screen: Alt+P is its payment step, not the main menu's "Contas A &Pagar".
+    r.passo(
+        QStringLiteral("menu de vendas"), [] { return principalSemTela(); }, [] { alt('M'); });
+    r.passo(
+        QStringLiteral("vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("v")); });
+    r.passo(
+        QStringLiteral("inclusão de vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("i")); });
+    r.passo(
+        QStringLiteral("Alt+P na venda"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
+        [] { alt('P'); });
+    // With no customer yet the payment step says so itself.
+    r.responde(QStringLiteral("CLiente não informado! Favor informe o cliente"));
+    r.passo(
+        QStringLiteral("fecha a venda vazia"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
 }
 
 int instancia(int argc, char** argv) {
@@ -254,6 +364,27 @@ private Q_SLOTS:
 
         const Execucao dia = executa(QStringLiteral("dia"), args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(dia.bem(), qPrintable(dia.descricao()));
+        qInfo("%s", qPrintable(dia.descricao()));
+
+        // What the day stored: the customer as typed, the plan, the open cash.
+        db::Connection& c = db.conn();
+        const db::Result cliente =
+            c.exec(QStringLiteral("select nome, cpf, telefone, cep, limite::text from clientes"));
+        QCOMPARE(cliente.rows(), 1);
+        QCOMPARE(cliente.text(0, 0), QStringLiteral("MARIA DA SILVA"));
+        QCOMPARE(cliente.text(0, 1), QStringLiteral("529.982.247-25"));
+        QCOMPARE(cliente.text(0, 2), QStringLiteral("(11)3234-5678"));
+        QCOMPARE(cliente.text(0, 3), QStringLiteral("01310-100"));
+        QCOMPARE(cliente.text(0, 4), QStringLiteral("500.00"));
+        const db::Result plano = c.exec(QStringLiteral("select parc1, parc2, parc3, parc4 from parcelas"));
+        QCOMPARE(plano.rows(), 1);
+        QCOMPARE((QStringList{plano.text(0, 0), plano.text(0, 1), plano.text(0, 2), plano.text(0, 3)}),
+                 (QStringList{QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
+                              QStringLiteral("0")}));
+        const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
+        QCOMPARE(caixa.rows(), 1);
+        QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
+        QVERIFY(caixa.text(0, 1) != QLatin1String("S"));
     }
 };
 
