@@ -228,7 +228,9 @@ db::Result ConsultaTotaisMovimento(db::Connection& c, const Periodo& p, int esta
     db::Params params = periodo(p);
     params.append({QStringLiteral("pEstDe"), estacaoDe});
     params.append({QStringLiteral("pEstAte"), estacaoAte});
-    // A sale counts once however many of its installments were received.
+    // A sale counts once however many of its installments were received. The means of a refund
+    // ("D") leave the drawer as a withdrawal's do: the closing takes both away, and so do these
+    // sums, so that the report's cash agrees with the closing's drawer for the same days.
     return c.exec(
         QStringLiteral(
             "WITH v AS (SELECT coalesce(sum(dinheiro), 0) AS dinheiro, coalesce(sum(cheque_bom), 0) AS "
@@ -238,14 +240,14 @@ db::Result ConsultaTotaisMovimento(db::Connection& c, const Periodo& p, int esta
             "AND :pAte AND "
             "EXISTS (SELECT 1 FROM receber r WHERE r.documento = v1.numero AND r.recebido = 'S')), "
             "m AS (SELECT "
-            "coalesce(sum(dinheiro) FILTER (WHERE operacao <> 'G'), 0) AS dinheiro, "
-            "coalesce(sum(dinheiro) FILTER (WHERE operacao = 'G'), 0) AS dinheiro_g, "
-            "coalesce(sum(cheque_bom) FILTER (WHERE operacao <> 'G'), 0) AS cheque_bom, "
-            "coalesce(sum(cheque_bom) FILTER (WHERE operacao = 'G'), 0) AS cheque_bom_g, "
-            "coalesce(sum(ticket) FILTER (WHERE operacao <> 'G'), 0) AS ticket, "
-            "coalesce(sum(ticket) FILTER (WHERE operacao = 'G'), 0) AS ticket_g, "
-            "coalesce(sum(outros) FILTER (WHERE operacao <> 'G'), 0) AS outros, "
-            "coalesce(sum(outros) FILTER (WHERE operacao = 'G'), 0) AS outros_g, "
+            "coalesce(sum(dinheiro) FILTER (WHERE operacao NOT IN ('G', 'D')), 0) AS dinheiro, "
+            "coalesce(sum(dinheiro) FILTER (WHERE operacao IN ('G', 'D')), 0) AS dinheiro_saida, "
+            "coalesce(sum(cheque_bom) FILTER (WHERE operacao NOT IN ('G', 'D')), 0) AS cheque_bom, "
+            "coalesce(sum(cheque_bom) FILTER (WHERE operacao IN ('G', 'D')), 0) AS cheque_bom_saida, "
+            "coalesce(sum(ticket) FILTER (WHERE operacao NOT IN ('G', 'D')), 0) AS ticket, "
+            "coalesce(sum(ticket) FILTER (WHERE operacao IN ('G', 'D')), 0) AS ticket_saida, "
+            "coalesce(sum(outros) FILTER (WHERE operacao NOT IN ('G', 'D')), 0) AS outros, "
+            "coalesce(sum(outros) FILTER (WHERE operacao IN ('G', 'D')), 0) AS outros_saida, "
             "coalesce(sum(cartao) FILTER (WHERE operacao = 'U'), 0) AS cartao, "
             "coalesce(sum(cheque_pre) FILTER (WHERE operacao = 'U'), 0) AS cheque_pre, "
             "coalesce(sum(cartao) FILTER (WHERE operacao = 'G'), 0) AS cartao_g, "
@@ -265,10 +267,11 @@ db::Result ConsultaTotaisMovimento(db::Connection& c, const Periodo& p, int esta
             "AS outros, coalesce(sum(abertura_total), 0) AS total FROM caixa WHERE estacao BETWEEN :pEstDe "
             "AND :pEstAte AND "
             "data BETWEEN :pDe AND :pAte) "
-            "SELECT v.dinheiro + m.dinheiro + x.dinheiro - (v.troco + m.troco + m.dinheiro_g) AS dinheiro, "
-            "v.cheque_bom + m.cheque_bom + x.cheque_bom - m.cheque_bom_g AS cheque_bom, "
-            "v.ticket + m.ticket + x.ticket - m.ticket_g AS ticket, "
-            "v.outros + m.outros + x.outros - m.outros_g AS outros, m.cartao, m.cheque_pre, "
+            "SELECT v.dinheiro + m.dinheiro + x.dinheiro - (v.troco + m.troco + m.dinheiro_saida) AS "
+            "dinheiro, "
+            "v.cheque_bom + m.cheque_bom + x.cheque_bom - m.cheque_bom_saida AS cheque_bom, "
+            "v.ticket + m.ticket + x.ticket - m.ticket_saida AS ticket, "
+            "v.outros + m.outros + x.outros - m.outros_saida AS outros, m.cartao, m.cheque_pre, "
             "v.troco + m.troco AS troco, v.desconto + m.desconto AS desconto, m.juros, m.suprimento, "
             "m.sangria, m.total + m.suprimento + x.total - m.sangria AS total, m.cartao_g, m.cheque_pre_g "
             "FROM v, m, x"),

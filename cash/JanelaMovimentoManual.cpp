@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 #include "platform/ui/Guard.h"
+#include "platform/users/UserControl.h"
 #include "shell/funcoes_entrada.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -59,6 +60,8 @@ TMovimentoManual TFrmMovimentoManualCaixa::Movimento() const {
     m.historico = historico->text().trimmed().toUpper();
     m.codigo = Classificacao->Codigo();
     m.nome = m.codigo ? Classificacao->Nome() : QString();
+    if (const auto& u = Menu().UserControl().UsuarioAtual())
+        m.usuario = {u->id, u->nome};
     return m;
 }
 

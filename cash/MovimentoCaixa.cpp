@@ -19,6 +19,13 @@ bool OperacaoCaixa::Valida(const QString& codigo) {
     return false;
 }
 
+void AssinaMovimento(TCaimov1& m, const TUsuarioCaixa& u) {
+    if (u.codigo)
+        m.codigo_usuario = u.codigo;
+    if (!u.nome.isEmpty())
+        m.nome_usuario = u.nome;
+}
+
 namespace {
 
 // A column of one of the tables and the field of its row type that holds it.

@@ -80,6 +80,15 @@ struct TCaimov1 {
     std::optional<qint64> numero_venda, numero_venda_produto, lancamento_pagamento, lanc_pagar;
 };
 
+// The logged-in user who makes a movement. Every writer names its user on the row, a withdrawal
+// or a refund as a receipt does, so that the drawer's movements say who took money out.
+struct TUsuarioCaixa {
+    std::optional<qint64> codigo;
+    QString nome;
+};
+// `codigo_usuario` and `nome_usuario` of the movement from `u` (nothing when no one is logged in).
+void AssinaMovimento(TCaimov1& m, const TUsuarioCaixa& u);
+
 // One installment settled by a receipt (`caimov2`).
 struct TCaimov2 {
     qint64 pk = 0;         // given by the database

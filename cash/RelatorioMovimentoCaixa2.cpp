@@ -393,6 +393,9 @@ DataBand lista(const QString& vista, const char* titulo,
         if (direita) {
             h.right();
             d.right();
+        } else {
+            // A long name or history goes on in its own column, the line growing for it.
+            d.wrap();
         }
         cab << h;
         det << d;
@@ -416,22 +419,26 @@ Report RelatorioMovimentoCaixaCompleto() {
         return field(QString::fromLatin1(codigo)) + lit(QStringLiteral(" - ")) +
                field(QString::fromLatin1(nome));
     };
-    // Lançamento, Codigo/Cliente, Total, then the line's Descrição, Data and Documento/Os.
-    const double resto = w - 18 - 62 - 24;
-    const double descricao = resto - 22 - 22;
-    DataBand lancamentos = lista(QStringLiteral("Lancamentos"), "VENDAS / RECEBIMENTOS",
-                                 {{"Lançamento", f("lancamento"), 18, false},
-                                  {"Codigo/Cliente", codigoNome("codigo_cliente", "nome_cliente"), 62, false},
-                                  {"Total", f("total", dinheiro), 24, true},
-                                  {"Descrição", lit(QString()), descricao, false},
-                                  {"Data", lit(QString()), 22, false},
-                                  {"Documento/Os", lit(QString()), 22, false}},
-                                 w);
+    // Lançamento, Codigo/Cliente, Total, then the line's Descrição, Data and Documento/Os; each
+    // column as wide as its bold heading needs, the description taking the rest.
+    const double lanc = 21, codigo = 52, total = 24, data = 18.5, documento = 24.5;
+    const double resto = w - lanc - codigo - total;
+    const double descricao = resto - data - documento;
+    DataBand lancamentos =
+        lista(QStringLiteral("Lancamentos"), "VENDAS / RECEBIMENTOS",
+              {{"Lançamento", f("lancamento"), lanc, false},
+               {"Codigo/Cliente", codigoNome("codigo_cliente", "nome_cliente"), codigo, false},
+               {"Total", f("total", dinheiro), total, true},
+               {"Descrição", lit(QString()), descricao, false},
+               {"Data", lit(QString()), data, false},
+               {"Documento/Os", lit(QString()), documento, false}},
+              w);
     Band linha(5);
-    const double x = 18 + 62 + 24;
-    linha << campo(f("descricao"), x, 0.3, descricao - 1)
-          << campo(f("data", Format::shortDate()), x + descricao, 0.3, 21)
-          << campo(f("documento"), x + descricao + 22, 0.3, 21);
+    const double x = lanc + codigo + total;
+    // "DINHEIRO, CHEQUE BOM, CARTÃO" and longer lists of means go on over a second line.
+    linha << campo(f("descricao"), x, 0.3, descricao - 1).wrap()
+          << campo(f("data", Format::shortDate()), x + descricao, 0.3, data - 1)
+          << campo(f("documento"), x + descricao + data, 0.3, documento - 1);
     // Entries of sales and of receipts come from two numberings: a line is its own master.
     DataBand linhas(QStringLiteral("Tabela"));
     linhas.withDetail(linha).linkedTo(QStringLiteral("Lancamentos"), QStringLiteral("id"),
@@ -443,18 +450,18 @@ Report RelatorioMovimentoCaixaCompleto() {
                field(QString::fromLatin1(hist));
     };
     p.add(lista(QStringLiteral("SANGRIAS"), "SANGRIAS",
-                {{"Lançamento", f("lancamento"), 18, false},
-                 {"Codigo/Despesa", codigoNome("codigo_despesa", "nome_despesa"), 62, false},
-                 {"Total", f("total", dinheiro), 24, true},
-                 {"Histórico", historico("nome_cliente", "historico"), resto - 22, false},
-                 {"Data", f("data", Format::shortDate()), 22, false}},
+                {{"Lançamento", f("lancamento"), lanc, false},
+                 {"Codigo/Despesa", codigoNome("codigo_despesa", "nome_despesa"), codigo, false},
+                 {"Total", f("total", dinheiro), total, true},
+                 {"Histórico", historico("nome_cliente", "historico"), resto - data, false},
+                 {"Data", f("data", Format::shortDate()), data, false}},
                 w));
     p.add(lista(QStringLiteral("SUPRIMENTO"), "SUPRIMENTOS",
-                {{"Lançamento", f("lancamento"), 18, false},
-                 {"Codigo/Receita", codigoNome("codigo_receita", "nome_receita"), 62, false},
-                 {"Total", f("total", dinheiro), 24, true},
-                 {"Histórico", f("nome_cliente"), resto - 22, false},
-                 {"Data", f("data", Format::shortDate()), 22, false}},
+                {{"Lançamento", f("lancamento"), lanc, false},
+                 {"Codigo/Receita", codigoNome("codigo_receita", "nome_receita"), codigo, false},
+                 {"Total", f("total", dinheiro), total, true},
+                 {"Histórico", f("nome_cliente"), resto - data, false},
+                 {"Data", f("data", Format::shortDate()), data, false}},
                 w));
     p.add(BandaTotalizadoresMovimento(QStringLiteral("Tabela2"), w, "Total Juros..................."));
     return r;

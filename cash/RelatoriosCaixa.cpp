@@ -304,10 +304,19 @@ Report RelatorioTotalCaixa() {
         .across(4, cw);
     p.add(cartoes);
 
-    const double larguraData = 17, larguraNumero = 11, larguraCaixa = 10;
-    const double lv = (w - larguraData - larguraNumero - larguraCaixa) / std::size(kColunasDetalhe);
+    // The date, session and station take what their texts need; the money columns share the rest,
+    // "Movimentação", the longest title, a quarter more than the others.
+    const double larguraData = 15.5, larguraNumero = 9, larguraCaixa = 9;
+    const auto peso = [](const Linha& l) {
+        return QLatin1String(l.campo) == "total_movimentacao" ? 1.25 : 1.0;
+    };
+    double pesos = 0;
+    for (const Linha& l : kColunasDetalhe)
+        pesos += peso(l);
+    const double unidade = (w - larguraData - larguraNumero - larguraCaixa) / pesos;
     Band cols(16);
-    cols << titulo("C a i x a s   D e t a l h a d o s", w) << rotuloPt(QStringLiteral("Data"), 0.5, 9, 16, 7)
+    cols << titulo("C a i x a s   D e t a l h a d o s", w)
+         << rotuloPt(QStringLiteral("Data"), 0.5, 9, larguraData - 1, 7)
          << rotuloPt(QStringLiteral("Nº"), larguraData, 9, larguraNumero, 7)
          << rotuloPt(QStringLiteral("Caixa"), larguraData + larguraNumero, 9, larguraCaixa, 7);
     Band linha(5.5);
@@ -316,7 +325,8 @@ Report RelatorioTotalCaixa() {
                                                                          : QColor(Qt::red);
     };
     linha << box(0, 0, w, 5.5, 0.3).colourIf(cor)
-          << text(field(QStringLiteral("data"), Format::shortDate()), 0.5, 0.5, 16, 5).font(arial(7))
+          << text(field(QStringLiteral("data"), Format::shortDate()), 0.5, 0.5, larguraData - 1, 5)
+                 .font(arial(7))
           << text(field(QStringLiteral("numero")), larguraData, 0.5, larguraNumero - 1, 5).font(arial(7))
           << text(field(QStringLiteral("estacao")), larguraData + larguraNumero, 0.5, larguraCaixa - 1, 5)
                  .font(arial(7));
@@ -324,6 +334,7 @@ Report RelatorioTotalCaixa() {
     for (double xr : {larguraData, larguraData + larguraNumero})
         linha << vline(xr, 0, 5.5).colourIf(cor);
     for (const Linha& l : kColunasDetalhe) {
+        const double lv = unidade * peso(l);
         // Seventeen columns share a landscape page: at 6.5 points the longer titles ran into their
         // neighbours.
         cols << text(lit(QString::fromUtf8(l.rotulo)), x, 9, lv - 0.5, 5).font(arial(5.5, true)).right();
@@ -335,8 +346,9 @@ Report RelatorioTotalCaixa() {
     p.add(DataBand(QStringLiteral("Tabela2")).withHeader(cols).withDetail(linha));
 
     Band geral(8 + kLinhaCartao * std::size(kLinhasCartao) + 6);
+    // Wide enough for its heading with the period's text.
     Band card = cartaoTotal(lit(QStringLiteral("Total Geral Caixas Do ")) + param(QStringLiteral("pObs")),
-                            QStringLiteral("Tabela"), cw * 1.5);
+                            QStringLiteral("Tabela"), cw * 2);
     geral << hline(0, 1, w);
     for (Element e : card.elements) {
         e.rect.translate(0, 3);

@@ -71,6 +71,7 @@ qint64 GravaMovimentoManual(Connection& conexao, const TTipoMovimentoManual& tip
     c.total = m.meios.total();
     if (!m.historico.isEmpty())
         c.historico = m.historico;
+    AssinaMovimento(c, m.usuario);
     const bool despesa = tipo.operacao == OperacaoCaixa::Retirada;
     if (m.codigo) {
         (despesa ? c.codigo_despesa : c.codigo_receita) = *m.codigo;

@@ -38,6 +38,7 @@ struct TMovimentoManual {
     QString historico;
     std::optional<qint64> codigo; // the expense or revenue
     QString nome;
+    TUsuarioCaixa usuario; // who makes it
 };
 
 // A blank entry of the station: its shift, the program's date and the session number the

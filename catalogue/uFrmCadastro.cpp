@@ -308,6 +308,12 @@ void TFrmCadastro::montaTela() {
     tulvar::ui::connectGuarded(alterar, &QPushButton::clicked, this, &TFrmCadastro::alterarClick);
     tulvar::ui::connectGuarded(salvar, &QPushButton::clicked, this, &TFrmCadastro::salvarClick);
     tulvar::ui::connectGuarded(abandonar, &QPushButton::clicked, this, &TFrmCadastro::abandonarClick);
+    // Beside the buttons, what the last save did: a clerk sees the row was stored without a
+    // message box to answer.
+    AvisoGravacao = new QLabel;
+    AvisoGravacao->setObjectName(QStringLiteral("AvisoGravacao"));
+    AvisoGravacao->setStyleSheet(QStringLiteral("color: #006400; font-weight: bold;"));
+    painelBotoes->addWidget(AvisoGravacao, 1);
     lc->addLayout(painelBotoes);
 
     auto* campos = new QGridLayout;
@@ -474,6 +480,7 @@ void TFrmCadastro::ColocaMascaraCampos() {
 }
 
 void TFrmCadastro::HabilitaBotoes(int /*aOpcao*/) {
+    AvisoGravacao->clear();
     ColocaMascaraCampos();
     for (QPushButton* b : {incluir, excluir, alterar, salvar, abandonar})
         b->setEnabled(!b->isEnabled());
@@ -530,6 +537,7 @@ void TFrmCadastro::mostraValores(const Valores& v) {
 
 void TFrmCadastro::mostraLinha(int linha) {
     atual_.clear();
+    AvisoGravacao->clear();
     if (linha >= 0 && linha < GridTable->rowCount()) {
         for (int f = 0; f < GridTable->fieldCount(); ++f)
             if (!GridTable->isNull(linha, f))
@@ -675,6 +683,7 @@ void TFrmCadastro::ConcluiGravacao(const Valores& gravado) {
     posicionaChave(chave);
     atual_ = gravado;
     mostraValores(atual_);
+    AvisoGravacao->setText(QStringLiteral("Registro Gravado Com Sucesso ! Código: ") + chave.toString());
 }
 
 void TFrmCadastro::posicionaChave(const QVariant& chave) {

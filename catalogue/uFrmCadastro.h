@@ -126,6 +126,8 @@ public:
     QPushButton* alterar = nullptr;
     QPushButton* salvar = nullptr;
     QPushButton* abandonar = nullptr;
+    // "Registro Gravado Com Sucesso ! Código: …" after a save, empty otherwise.
+    QLabel* AvisoGravacao = nullptr;
     bool nFlagAlterar = false;
 
     // The record control of a column (text or currency), or nullptr.

@@ -37,6 +37,13 @@ void GrupoOpcoes::nomeia(const QString& nome) {
         grupo_->button(i)->setObjectName(nome + QString::number(i));
 }
 
+void GrupoOpcoes::semMoldura() {
+    setTitle(QString());
+    setFlat(true);
+    setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    layout()->setContentsMargins(0, 0, 0, 0);
+}
+
 QString GrupoOpcoes::valor() const {
     const int i = grupo_->checkedId();
     return i >= 0 ? opcoes_[i].second : QString();

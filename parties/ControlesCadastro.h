@@ -34,6 +34,9 @@ public:
     QList<QPair<QString, QString>> opcoes() const { return opcoes_; }
     // The group's name, and its buttons' (the name and the option's index: "pessoa0").
     void nomeia(const QString& nome);
+    // The buttons alone, without frame, title or margins, for a screen that captions the group
+    // with a label of its own.
+    void semMoldura();
 
 Q_SIGNALS:
     void valorMudou(const QString& valor);

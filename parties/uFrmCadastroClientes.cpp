@@ -375,6 +375,7 @@ void TFrmCadastroClientes::excluirClick() {
         return;
     }
     RecarregaAposExclusao();
+    MostraTotalClientes();
 }
 
 GravacaoCliente TFrmCadastroClientes::dadosGravacao() const {
@@ -417,6 +418,9 @@ void TFrmCadastroClientes::salvarClick() {
         !parseScreenDate(textoDe(QStringLiteral("renova_contrato"))))
         poeTexto(QStringLiteral("renova_contrato"), formatDate(Clock::today()));
     TFrmCadastro::salvarClick();
+    // The count on the record page follows the customer just stored.
+    if (!editando())
+        MostraTotalClientes();
 }
 
 QString TFrmCadastroClientes::ChecaGravacao(Valores& v) {
@@ -539,15 +543,19 @@ void TFrmCadastroClientes::PesquisarClick() {
 
 void TFrmCadastroClientes::PaginasChange() {
     if (Paginas->currentWidget() == PaginaCadastro) {
-        const db::Result r =
-            conexao().exec(QStringLiteral("select count(codigo) as totalClientesCadastrados from clientes"));
-        totalClientes->setText(r.text(0, 0));
+        MostraTotalClientes();
         Paginas2->setCurrentIndex(0);
     } else if (Paginas->currentWidget() == Financeiro) {
         Financeiro->Entra(codigoAtual());
     } else if (Paginas->currentWidget() == PaginaPesquisa) {
         PaginaPesquisaShow();
     }
+}
+
+void TFrmCadastroClientes::MostraTotalClientes() {
+    const db::Result r =
+        conexao().exec(QStringLiteral("select count(codigo) as totalClientesCadastrados from clientes"));
+    totalClientes->setText(r.text(0, 0));
 }
 
 void TFrmCadastroClientes::Paginas2Change() {

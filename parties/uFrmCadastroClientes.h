@@ -114,6 +114,8 @@ private:
     void abreListas();
     void carregaCidades(const QString& uf);
     void PaginasChange();
+    // `totalClientes`: the customers stored now.
+    void MostraTotalClientes();
     void Paginas2Change();
     void PaginaPesquisaShow();
     void pessoaMudou(const QString& pessoa);

@@ -244,12 +244,18 @@ void TFrmCadastroClientes::montaPaginas() {
     QWidget* outros = pagina("PaginaOutros", "Outros");
     QWidget* dependentes = pagina("PaginaDependentes", "Dependentes");
 
-    const auto escolhaNova = [&](const char* coluna, const char* titulo,
+    // A radio group laid out as the text fields are: its caption in the label row, its buttons
+    // in the field row, as tall as a text box, so that the page's rows fit a 768-pixel screen
+    // and no button's caption is cut.
+    const auto escolhaNova = [&](Arranjo& a, const char* coluna, const char* titulo,
                                  const QList<QPair<QString, QString>>& itens) {
         auto* e = new GrupoOpcoes(QString::fromUtf8(titulo), itens);
         e->nomeia(QString::fromLatin1(coluna));
+        e->semMoldura();
         escolhas_.insert(QString::fromLatin1(coluna).toLower(), e);
-        return e;
+        auto* rotulo = new QLabel(QString::fromUtf8(titulo));
+        rotulo->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(coluna));
+        a.poe(rotulo, e);
     };
     const auto rotuloDe = [&](const char* coluna) {
         return PaginaCadastro->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(coluna));
@@ -290,19 +296,19 @@ void TFrmCadastroClientes::montaPaginas() {
             move(ad, c);
         }
         if (QLatin1String(c) == QLatin1String("codigo")) {
-            ad.poe(nullptr, escolhaNova("pessoa", "Pessoa",
-                                        {{QStringLiteral("Física"), QStringLiteral("F")},
-                                         {QStringLiteral("Jurídica"), QStringLiteral("J")}}));
+            escolhaNova(ad, "pessoa", "Pessoa",
+                        {{QStringLiteral("Física"), QStringLiteral("F")},
+                         {QStringLiteral("Jurídica"), QStringLiteral("J")}});
         } else if (QLatin1String(c) == QLatin1String("nascimento")) {
-            ad.poe(nullptr, escolhaNova("sexo", "Sexo",
-                                        {{QStringLiteral("Masculino"), QStringLiteral("M")},
-                                         {QStringLiteral("Feminino"), QStringLiteral("F")}}));
+            escolhaNova(ad, "sexo", "Sexo",
+                        {{QStringLiteral("Masculino"), QStringLiteral("M")},
+                         {QStringLiteral("Feminino"), QStringLiteral("F")}});
         }
     }
-    ad.poe(nullptr, escolhaNova("CONTRIBUINTE_ICMS", "Indicador da Ie do Destinatário",
-                                {{QStringLiteral("1-Contribuinte"), QStringLiteral("1")},
-                                 {QStringLiteral("2-Isento"), QStringLiteral("2")},
-                                 {QStringLiteral("9-Não Contribuinte"), QStringLiteral("9")}}));
+    escolhaNova(ad, "CONTRIBUINTE_ICMS", "Indicador da Ie do Destinatário",
+                {{QStringLiteral("1-Contribuinte"), QStringLiteral("1")},
+                 {QStringLiteral("2-Isento"), QStringLiteral("2")},
+                 {QStringLiteral("9-Não Contribuinte"), QStringLiteral("9")}});
     totalClientes = new QLabel;
     totalClientes->setObjectName(QStringLiteral("totalClientes"));
     auto* lt = new QLabel(QStringLiteral("Total de Clientes Cadastrados"));
@@ -354,18 +360,15 @@ void TFrmCadastroClientes::montaPaginas() {
     Arranjo ao(PainelCampos(), outros, 4);
     for (const char* c : kOutros)
         move(ao, c);
-    ao.poe(nullptr, escolhaNova("credito", "Crédito",
-                                {{QStringLiteral("Positivo"), QStringLiteral("P")},
-                                 {QStringLiteral("Negativo"), QStringLiteral("N")}}));
-    ao.poe(nullptr, escolhaNova("spc", "SPC",
-                                {{QStringLiteral("Não"), QStringLiteral("N")},
-                                 {QStringLiteral("Sim"), QStringLiteral("S")}}));
-    ao.poe(nullptr, escolhaNova("permitir_venda_prazo", "Permitir Venda a Prazo?",
-                                {{QStringLiteral("Não"), QStringLiteral("N")},
-                                 {QStringLiteral("Sim"), QStringLiteral("S")}}));
-    ao.poe(nullptr, escolhaNova("aceitar_cheque", "Aceitar Cheque",
-                                {{QStringLiteral("Não"), QStringLiteral("f")},
-                                 {QStringLiteral("Sim"), QStringLiteral("t")}}));
+    escolhaNova(ao, "credito", "Crédito",
+                {{QStringLiteral("Positivo"), QStringLiteral("P")},
+                 {QStringLiteral("Negativo"), QStringLiteral("N")}});
+    escolhaNova(ao, "spc", "SPC",
+                {{QStringLiteral("Não"), QStringLiteral("N")}, {QStringLiteral("Sim"), QStringLiteral("S")}});
+    escolhaNova(ao, "permitir_venda_prazo", "Permitir Venda a Prazo?",
+                {{QStringLiteral("Não"), QStringLiteral("N")}, {QStringLiteral("Sim"), QStringLiteral("S")}});
+    escolhaNova(ao, "aceitar_cheque", "Aceitar Cheque",
+                {{QStringLiteral("Não"), QStringLiteral("f")}, {QStringLiteral("Sim"), QStringLiteral("t")}});
     Button1 = new QPushButton(QStringLiteral("Renovar"));
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFocusPolicy(Qt::NoFocus);
@@ -413,9 +416,9 @@ void TFrmCadastroClientes::montaPaginas() {
         const QString col = QString::fromLatin1(c);
         if (col.startsWith(QLatin1String("nascimento_dependente"))) {
             const QByteArray sexo = "sexo_dependente" + col.right(1).toLatin1();
-            ap.poe(nullptr, escolhaNova(sexo.constData(), "Sexo",
-                                        {{QStringLiteral("M"), QStringLiteral("M")},
-                                         {QStringLiteral("F"), QStringLiteral("F")}}));
+            escolhaNova(
+                ap, sexo.constData(), "Sexo",
+                {{QStringLiteral("M"), QStringLiteral("M")}, {QStringLiteral("F"), QStringLiteral("F")}});
         } else if (col == QLatin1String("nascimento_conjuge")) {
             ap.poeLayout(new QVBoxLayout);
         }

@@ -182,7 +182,7 @@ TPaginaPrazoPagamento::TPaginaPrazoPagamento(QWidget* parent) : QWidget(parent) 
     auto* editor = new QHBoxLayout;
     vencimento_parcela = new QLineEdit(this);
     vencimento_parcela->setObjectName(QStringLiteral("vencimento_parcela"));
-    vencimento_parcela->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    vencimento_parcela->setInputMask(QStringLiteral("00/00/0000; "));
     valor_parcela = new TEditorValor("valor_parcela", this);
     cxButton2 = new QPushButton(QStringLiteral(">>"), this);
     cxButton2->setObjectName(QStringLiteral("cxButton2"));

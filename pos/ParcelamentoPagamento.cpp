@@ -42,6 +42,10 @@ QString Selecao(TabelaVenda tabela, const TTabelasVenda& t) {
     return QStringLiteral("SELECT * FROM ") + t.sql(tabela) + QStringLiteral(" ORDER BY pk");
 }
 
+const char* const kSemPlanosParcelamento =
+    "Nenhum parcelamento cadastrado: Cadastro › Parcelas › Fichário De Parcelas";
+const char* const kEscolhaParcelamento = "Escolha o Parcelamento antes de alterar uma parcela !";
+
 int Contagem(const QComboBox* lista) {
     return lista->currentText().trimmed().toInt();
 }
@@ -172,8 +176,13 @@ void TParcelamentoPagamento::GridTmpVendas3DBTableView1CellClick() {
 void TParcelamentoPagamento::recalcular_parcelasClick() {
     TPaginaPrazoPagamento* p = dialogo_.Prazo;
     const std::optional<qint64> pk = ParcelaAtual();
-    if (!pk)
+    if (!pk) {
+        // No installment to change: the clerk is told what is missing instead of nothing at all.
+        Aviso(QString::fromUtf8(p->ListaParcelas->count() == 0 ? kSemPlanosParcelamento
+                                                               : kEscolhaParcelamento));
+        p->ListaParcelas->setFocus();
         return;
+    }
     const QString texto = p->vencimento_parcela->text().trimmed();
     const QDate data = QDate::fromString(texto, kFormatoData);
     const std::optional<QDate> vencimento = data.isValid() ? std::optional<QDate>(data) : std::nullopt;

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -222,8 +223,13 @@ void TFrmInclusaoVendas2::Foca(TEditoresPagamento::Foco f) {
 
 void TFrmInclusaoVendas2::FormCreate() {
     db::Connection& c = venda_.Conexao();
-    Prazo->ListaParcelas->addItems(PlanosParcelamento(c));
-    Prazo->ListaParcelas->setCurrentIndex(-1);
+    {
+        // Filling the list selects its first plan for a moment: no installments are built for it
+        // (the total is not known yet) before the operator or the default plan chooses one.
+        const QSignalBlocker semPlano(Prazo->ListaParcelas);
+        Prazo->ListaParcelas->addItems(PlanosParcelamento(c));
+        Prazo->ListaParcelas->setCurrentIndex(-1);
+    }
     Prazo->GridTmpVendas3->Recarrega(c, QStringLiteral("SELECT * FROM ") +
                                             venda_.Tabelas().sql(TabelaVenda::Vendas3));
     DeixaFechar = false;

@@ -15,6 +15,8 @@ namespace tulvar::printing {
 const char* const kFalhaImpressao =
     "Não Foi Possível Efetuar A Impressão !\r\nVá em manutenção vendas e imprima "
     "novamente!";
+const char* const kSemImpressoraRecibos =
+    "Nenhuma impressora de recibos configurada: Configurações › Parâmetros Movimentação › Venda";
 
 namespace {
 
@@ -49,6 +51,13 @@ bool Ligado(const TParametros& p, const char* coluna) {
 }
 
 // The printer codes that have a layout.
+// A code the settings editor never offers (a new installation's empty one): no receipt printer
+// was chosen at all, which the operator is told after asking for the receipt.
+bool SemImpressoraDeRecibos(const QString& codigo) {
+    static const QStringList codigos = {S("00"), S("01"), S("02"), S("03"), S("04"), S("05"), S("06")};
+    return !codigos.contains(codigo);
+}
+
 bool CodigoComLayout(const QString& codigo, TCopiaImpressao copia) {
     static const QStringList tela = {S("01"), S("02"), S("03"), S("04"), S("05"), S("06")};
     return copia == TCopiaImpressao::TelaVenda ? tela.contains(codigo)
@@ -197,6 +206,10 @@ struct TDespacho {
         k.Clientes = LeClienteImpresso(c, venda.codigo_cliente);
         if (!imprime)
             return;
+        if (SemImpressoraDeRecibos(codigo)) {
+            Alerta(QString::fromUtf8(kSemImpressoraRecibos));
+            vias = 0;
+        }
         const bool pergunta = Ligado(Param, "pergunta_imprimir_segunda_via");
         while (vias > 0) {
             if (CodigoComLayout(codigo, copia))
@@ -238,6 +251,8 @@ struct TDespacho {
                 k.Clientes = LeClienteImpresso(c, venda.codigo_cliente);
             s.ImprimirRecibo(codigo, k);
         }
+        if (SemImpressoraDeRecibos(codigo))
+            Alerta(QString::fromUtf8(kSemImpressoraRecibos));
         Etiqueta();
     }
 };

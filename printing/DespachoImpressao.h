@@ -28,6 +28,8 @@ struct TTelaImpressao;
 namespace tulvar::printing {
 
 extern const char* const kFalhaImpressao;
+// The receipt was asked for on a station whose settings name no receipt printer.
+extern const char* const kSemImpressoraRecibos;
 
 bool ImprimirVenda(TCopiaImpressao copia, db::Connection& c, const TAmbienteImpressao& ambiente,
                    TServicosImpressao& servicos, qint64 numero, const QString& np = QString(),

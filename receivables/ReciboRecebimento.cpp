@@ -14,6 +14,8 @@ namespace tulvar::receivables {
 const char* const kFalhaRecibo =
     "Não Foi Possível Imprimir a Venda! Caso Deseje Imprimir, acesse o módulo Imprimir Recibo!";
 const char* const kPerguntaJatoTinta = "Deseja Imprimir Na Jato de Tinta/Laser ?";
+const char* const kSemImpressoraRecibo =
+    "Nenhuma impressora de recibos configurada: Configurações › Parâmetros Caixa";
 
 namespace {
 
@@ -306,12 +308,19 @@ void ImprimeRecibo(db::Connection& c, int estacao, const TDadosRecibo& dados, co
                    const QList<TParcelaReceber>& abertas) {
     try {
         const TOpcoesRecibo o = LeOpcoesRecibo(c, estacao);
-        if (o.pergunta && !Pergunta(QStringLiteral("Deseja Imprimir o Recibo?")))
-            return;
         const TImpressoraCaixa impressora = LeImpressoraCaixa(c, estacao);
         const TSaidaComprovante saida = SaidaComprovante(impressora.impressora);
-        if (saida == TSaidaComprovante::Nenhuma)
+        // A station set not to print receipts is not asked for one.
+        if (impressora.impressora.left(2) == QLatin1String("00"))
             return;
+        if (o.pergunta && !Pergunta(QStringLiteral("Deseja Imprimir o Recibo?")))
+            return;
+        if (saida == TSaidaComprovante::Nenhuma) {
+            // Asked for and nothing to print it on: the operator is told where the printer is set.
+            if (o.pergunta)
+                Alerta(QString::fromUtf8(kSemImpressoraRecibo));
+            return;
+        }
         const auto imprime = [&](bool segunda) {
             EnviaComprovante(impressora, ComprovanteRecibo(saida, dados, recibo, abertas, o,
                                                            impressora.numero_linhas_pular, segunda));

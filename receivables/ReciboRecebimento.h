@@ -60,6 +60,8 @@ report::Report PreparaRelatorioRecibo(db::Connection& c, int estacao, qint64 lan
 
 extern const char* const kFalhaRecibo;
 extern const char* const kPerguntaJatoTinta;
+// The receipt was asked for on a station whose cash settings name no receipt printer.
+extern const char* const kSemImpressoraRecibo;
 
 // Prints the receipt by the station's printer code, asking as its settings say; on the two page
 // printer codes the first copy may be the page report. A failure only warns: the settlement stays

@@ -162,6 +162,7 @@ TCaimov1 MovimentoDevolucao(qint64 numero, const TLinhaDevolver& l, const TClien
                                          S("REFERENTE A DEVOLUÇÃO DA VENDA: ") + QString::number(numero),
                                          cli.codigo, cli.nome);
     m.numero_venda_produto = l.pk;
+    AssinaMovimento(m, {k.codigoUsuario, k.usuario});
     return m;
 }
 

@@ -26,7 +26,8 @@ extern const char* const kErroInesperadoDevolucao;
 struct TContextoDevolucao {
     int estacao = 1;
     QDate hoje;
-    QString usuario; // the logged-in user, named in the stock history's reason
+    QString usuario; // the logged-in user, named in the stock history's reason and on the refund
+    std::optional<qint64> codigoUsuario;
     QString carimbo; // the stock history's `nome_usuario` (CarimboUsuario of the user panel)
     bool controlarCreditoPdv = false;
     bool reabriu = false; // the manager reopened an earlier cash day

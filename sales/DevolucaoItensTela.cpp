@@ -31,6 +31,8 @@ sales::TContextoDevolucao Contexto(TFrmManutencaoVendas2& f) {
     k.controlarCreditoPdv = f.ParametrosAtuais().controlar_credito_pdv;
     if (FrmMenu) {
         k.usuario = FrmMenu->UserControl().NomeUsuarioAtual();
+        if (const auto& u = FrmMenu->UserControl().UsuarioAtual())
+            k.codigoUsuario = u->id;
         k.carimbo = CarimboUsuario(FrmMenu->Painel(1)->text());
         k.reabriu = FrmMenu->Reabriu;
     }

@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ResultModel.h"
+#include "platform/users/UserControl.h"
 #include "sales/ServicoEntregue.h"
 #include "sales/UFrmManutencaoVendas4.h"
 #include "sales/uFrmManutencaoVendas.h"
@@ -89,6 +90,9 @@ void ServicosClick(TFrmManutencaoVendas& lista) {
     k.estacao = lista.Estacao();
     k.hoje = Clock::today();
     k.reabriu = FrmMenu && FrmMenu->Reabriu;
+    if (FrmMenu)
+        if (const auto& u = FrmMenu->UserControl().UsuarioAtual())
+            k.usuario = {u->id, u->nome};
     {
         ui::Modal<TFrmManutencaoVendas4> janela(c, v, lista.Estacao(), &lista);
         janela->setWindowTitle(janela->windowTitle() + QStringLiteral(" - Cliente: ") + v.nome_cliente);

@@ -156,10 +156,12 @@ TPlano Planeja(const TSituacaoServicoEntregue& s, const QDate& hoje) {
 
 TCaimov1 MovimentoDevolucao(const TSituacaoServicoEntregue& s, const TContextoServicoEntregue& k,
                             const Decimal& valor) {
-    return MovimentoDevolucaoVenda(k.estacao, k.hoje, s.numero, valor,
-                                   QStringLiteral("REFERENTE AO TROCO DA VENDA: ") +
-                                       QString::number(s.numero),
-                                   s.codigo_cliente, s.nome_cliente);
+    TCaimov1 m =
+        MovimentoDevolucaoVenda(k.estacao, k.hoje, s.numero, valor,
+                                QStringLiteral("REFERENTE AO TROCO DA VENDA: ") + QString::number(s.numero),
+                                s.codigo_cliente, s.nome_cliente);
+    AssinaMovimento(m, k.usuario);
+    return m;
 }
 
 // The refund's account, once the dialog confirmed it.

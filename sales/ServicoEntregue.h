@@ -79,6 +79,7 @@ struct TContextoServicoEntregue {
     bool reabriu = false; // the manager reopened an earlier cash day
     std::optional<qint64> codigoVendedor;
     QString nomeVendedor;
+    TUsuarioCaixa usuario; // who pays the refund
 };
 
 // The outcome of the settlement: settled and committed, or nothing changed.

@@ -21,4 +21,16 @@ inline QString TextoPdf(report::Report& r) {
     return paginasPdf(r, dir).join(u'\f').simplified();
 }
 
+// What a reader of the report's PDF finds wrong in its layout: words printed over one another
+// and words outside the first page layout's body (the rules of the header span it).
+inline QStringList DefeitosPdf(report::Report& r) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(r.name() + QStringLiteral(".pdf"));
+    report::writePdf(r, arquivo);
+    const QList<PdfWord> palavras = pdfWords(arquivo);
+    const report::PageLayout& p = r.pages().first();
+    return overlappingWords(palavras) +
+           wordsOutside(palavras, p.margins.left, p.margins.left + p.bodyWidth());
+}
+
 } // namespace tulvar::test

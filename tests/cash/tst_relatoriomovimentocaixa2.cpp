@@ -4,6 +4,7 @@
 // failure mid-run and two workstations running it at once, and the screen.
 
 #include "cash/RelatorioMovimentoCaixa2.h"
+#include "cash/TotaisCaixa.h"
 #include "cash/uFrmRelatorioMovimentoCaixa2.h"
 #include "platform/core/Clock.h"
 #include "shell/funcoes_sql.h"
@@ -226,6 +227,49 @@ private Q_SLOTS:
               S("Total Cartão Cai............ 177,00"), S("Total Cheque Pre Cai.... 40,00"),
               S("TOTAL.............. 387,00")})
             QVERIFY2(t.contains(x), qPrintable(x + u'\n' + t));
+        // Every heading in its column and inside the rules: "Lançamento" clear of "Codigo/Cliente",
+        // "Documento/Os" before the right rule.
+        const QStringList defeitos = test::DefeitosPdf(r);
+        QVERIFY2(defeitos.isEmpty(), qPrintable(defeitos.join(QStringLiteral(", "))));
+    }
+
+    // A store's first day: opened with 200,00; a cash sale of 30,00 paid with 50,00 (change
+    // 20,00); a withdrawal of 100,00; an installment of 24,00 received; the sale's item returned
+    // with 30,00 refunded in cash. The refund leaves the drawer as the withdrawal does: the report's
+    // cash and its total agree with what the closing finds in the drawer, 124,00.
+    void diaComDevolucaoConfereComFechamento() {
+        const int numero = test::insereCaixa(c(), 1, dia(12), 1, false);
+        c().exec(S("update caixa set abertura_dinheiro = 200, abertura_total = 200 where numero = :n"),
+                 {{S("n"), numero}});
+        const qint64 venda = vendaRecebida(
+            c(), 1, dia(12), test::Colunas({{"dinheiro", V("50")}, {"troco", V("20")}, {"total", V("30")}}));
+        const auto meio = [](const char* valor) {
+            return test::Colunas({{"dinheiro", V(valor)}, {"total", V(valor)}});
+        };
+        InsereMovimentoCaixa(c(), 1, dia(12), S("G"), meio("100"));
+        recebimento(c(), dia(12), "24", {vendaPrazo(c())});
+        QVariantMap devolucao = meio("30");
+        devolucao.insert(S("numero_venda"), venda);
+        InsereMovimentoCaixa(c(), 1, dia(12), S("D"), devolucao);
+        const Periodo dia12{dia(12), dia(12)};
+
+        TotalizarCaixa(c(), 1, 1, dia(12), dia(12));
+        const db::Result gaveta =
+            c().exec(S("select dinheiro, fechamento from caixa where numero = :n"), {{S("n"), numero}});
+        QCOMPARE(gaveta.decimal(0, S("fechamento")), D("124"));
+
+        MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(c(), dia12, 1, 1, 1);
+        QCOMPARE(m.totais.decimal(0, S("dinheiro")), gaveta.decimal(0, S("dinheiro")));
+        QCOMPARE(m.totais.decimal(0, S("dinheiro")), D("124"));
+        QCOMPARE(m.totais.decimal(0, S("sangria")), D("100"));
+        QCOMPARE(m.total, D("124"));
+        report::Report r = RelatorioMovimentoCaixaCompleto(std::move(m));
+        r.setParam(S("pCabecalho"), S("Relatório De Movimento De Caixa"));
+        const QString t = TextoPdf(r);
+        for (const QString& x : {S("Total Dinheiro............. 124,00"), S("TOTAL.............. 124,00")})
+            QVERIFY2(t.contains(x), qPrintable(x + u'\n' + t));
+        // The simplified report sums the same way.
+        QCOMPARE(ConsultaMovimentoSimplificado(c(), dia12, 1).tabela.decimal(0, S("dinheiro")), D("124"));
     }
 
     void vencimentosDeCadaDocumento() {

@@ -6,6 +6,7 @@
 #include "cash/TabelaTrabalhoCaixa.h"
 #include "platform/core/Clock.h"
 #include "platform/report/Page.h"
+#include "tests/cash/ApoioRelatoriosCaixa.h"
 #include "tests/parties/ApoioRelatorios.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/ConstrutoresCaixa.h"
@@ -318,6 +319,9 @@ private Q_SLOTS:
                                  S("Total Geral Caixas Do Período De: 10/03/2026   Até: 11/03/2026"),
                                  S("Cheque Pré Cai"), S("Crédito Gerado"), S("33,00"), S("4,25"), S("5,00")})
             QVERIFY2(t.contains(x.simplified()), qPrintable(x + u'\n' + t));
+        // Seventeen column heads side by side, each clear of the next ("Juros", "Movimentação").
+        const QStringList defeitos = test::DefeitosPdf(r);
+        QVERIFY2(defeitos.isEmpty(), qPrintable(defeitos.join(QStringLiteral(", "))));
         // The spaced titles, as laid out (a reader of the PDF takes their letters for words).
         const QStringList linhas = r.dump().lines();
         for (const QString& x :

@@ -3,6 +3,7 @@
 #include "cash/SangriaSuprimento.h"
 #include "cash/uFrmSangriaCaixa.h"
 #include "cash/uFrmSuprimentoCaixa.h"
+#include "platform/users/UserControl.h"
 #include "tests/cash/ApoioTelasCaixa.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/Golden.h"
@@ -91,6 +92,10 @@ private Q_SLOTS:
         sangria = ehSangria;
         a->f().turno = 1;
         Clock::setFixed(QDateTime(hoje, QTime(14, 25, 36)));
+        users::UsuarioUC joana;
+        joana.id = 4;
+        joana.nome = S("JOANA");
+        a->f().UserControl().RegistraLogin(joana);
         TFrmMovimentoManualCaixa* w = abre();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), tipo().caption);
@@ -110,6 +115,8 @@ private Q_SLOTS:
                      tipo().operacao + S("|100.00|0.00|20.50|0.00|0.00|0.00|120.50|TROCO DO DIA|N"));
         QCOMPARE(ultimo(S("codigo_despesa, nome_despesa, codigo_receita, nome_receita")),
                  sangria ? S("7|Combustível") : S("7|TROCO DO BANCO"));
+        // The user who took the money out (or put it in) is named, as on a receipt.
+        QCOMPARE(ultimo(S("codigo_usuario, nome_usuario")), S("4|JOANA"));
         test::ApoioTelasCaixa::libera();
         QCOMPARE(aberta(), w);
         confereEmBranco(w);

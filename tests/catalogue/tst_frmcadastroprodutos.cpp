@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,9 +190,12 @@ private Q_SLOTS:
         digita(*w, "estoque", S("5"));
         digita(*w, "preco_vista", S("3,50"));
         sai(*w);
-        w->salvarClick();
+        // Refused saves say nothing beside the buttons; F7 stores it and says so there.
+        QCOMPARE(w->AvisoGravacao->text(), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
         CONFERE(prompts);
         QVERIFY(!w->salvar->isEnabled());
+        QCOMPARE(w->AvisoGravacao->text(), S("Registro Gravado Com Sucesso ! Código: 3"));
         QCOMPARE(linha(S("select codigo, nome, un, custo, preco_vista, estoque, classifica_origem from "
                          "produtos where codigo = 3")),
                  S("3|CANETA AZUL|UN|2.000|3.500|5.000|0 - Nacional"));

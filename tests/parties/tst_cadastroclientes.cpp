@@ -60,6 +60,25 @@ private Q_SLOTS:
         tdb.reset();
     }
 
+    // At 1366 by 768 the main window leaves a register about 620 pixels of height: every page of
+    // the record fits there, and each radio button of the record shows its caption whole.
+    void cabeNaTelaDe768() {
+        auto w = abre();
+        QVERIFY2(w->minimumSizeHint().height() <= 620,
+                 qPrintable(QString::number(w->minimumSizeHint().height())));
+        w->resize(1366, 620);
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        for (int pagina = 0; pagina < w->Paginas2->count(); ++pagina) {
+            w->Paginas2->setCurrentIndex(pagina);
+            QApplication::processEvents();
+            for (QRadioButton* b : w->Paginas2->currentWidget()->findChildren<QRadioButton*>()) {
+                const QRect dentro = b->parentWidget()->contentsRect();
+                QVERIFY2(b->height() >= b->sizeHint().height() && dentro.contains(b->geometry()),
+                         qPrintable(b->objectName()));
+            }
+        }
+        w->abandonarClick();
+    }
     void gravacao_data() {
         QTest::addColumn<QStringList>("ajustes");
         QTest::addColumn<QStringList>("campos"); // "control=value", in order
@@ -253,6 +272,42 @@ private Q_SLOTS:
         QTest::keyClick(parcelas, Qt::Key_Delete);
         QCOMPARE(parcelas->currentText(), QString());
         w->abandonarClick();
+    }
+
+    // Saving says so beside the buttons with the new code, and the count of customers on the record
+    // page follows every save and deletion; starting an alteration clears the notice.
+    void gravacaoAvisadaETotal() {
+        test::InsereCliente(*c, {{S("nome"), S("ANA")}});
+        auto w = abre();
+        test::cadastro::tecla(*w, Qt::Key_F2);
+        QCOMPARE(w->totalClientes->text(), S("1"));
+        // The name is the clerk's next field after the CPF that Incluir focuses.
+        QTest::mouseClick(w->editor(S("nome")), Qt::LeftButton);
+        QVERIFY(test::cadastro::digita(*w, S("maria da silva")));
+        {
+            test::ScriptedPrompts p;
+            test::cadastro::tecla(*w, Qt::Key_F7);
+            CONFERE(p);
+        }
+        QVERIFY(test::cadastro::navegando(*w));
+        const QString codigo = texto(S("select codigo from clientes where nome = 'MARIA DA SILVA'"));
+        QVERIFY(!codigo.isEmpty());
+        QCOMPARE(w->editor(S("codigo"))->text(), codigo);
+        QCOMPARE(w->AvisoGravacao->text(), S("Registro Gravado Com Sucesso ! Código: ") + codigo);
+        QVERIFY(w->AvisoGravacao->isVisible());
+        QCOMPARE(w->totalClientes->text(), S("2"));
+
+        test::cadastro::tecla(*w, Qt::Key_F4);
+        QVERIFY(test::cadastro::editando(*w));
+        QCOMPARE(w->AvisoGravacao->text(), QString());
+        test::cadastro::tecla(*w, Qt::Key_F7);
+        QCOMPARE(w->AvisoGravacao->text(), S("Registro Gravado Com Sucesso ! Código: ") + codigo);
+
+        test::ScriptedPrompts p;
+        p.expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
+        test::cadastro::tecla(*w, Qt::Key_F3);
+        CONFERE(p);
+        QCOMPARE(w->totalClientes->text(), S("1"));
     }
 
     // Wrong check digits clear the field at once; right ones stay.

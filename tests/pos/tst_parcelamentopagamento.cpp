@@ -250,6 +250,39 @@ private Q_SLOTS:
         CONFERE(p);
     }
 
+    // ">>" with no installment to change says why, typed as a clerk types: with no plan registered
+    // it names where plans are made, with plans but none chosen it asks for one. The due date is
+    // typed into its mask, digits only.
+    void editorSemParcelas_data() {
+        QTest::addColumn<bool>("comPlano");
+        QTest::newRow("nenhum plano cadastrado") << false;
+        QTest::newRow("plano nao escolhido") << true;
+    }
+    void editorSemParcelas() {
+        QFETCH(bool, comPlano);
+        c().exec(QStringLiteral("delete from parcelas"));
+        if (comPlano)
+            plano(QStringLiteral("30/60/90"), {30, 60, 90});
+        QPointer<TFrmInclusaoVendas2> d = pagamento(venda("100", "P", cliente()));
+        TPaginaPrazoPagamento* pz = d->Prazo;
+        // Before a plan is chosen there is no installment at all (not one of 0,00 per offset of the
+        // first plan in the list).
+        QCOMPARE(pz->GridTmpVendas3->Linhas(), 0);
+        QTest::mouseClick(pz->vencimento_parcela, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15122026"));
+        QCOMPARE(pz->vencimento_parcela->text(), QStringLiteral("15/12/2026"));
+        digita(pz->valor_parcela, QStringLiteral("40"));
+        ScriptedPrompts p;
+        p.expect(comPlano ? QStringLiteral("Escolha o Parcelamento antes de alterar uma parcela !")
+                          : QString::fromUtf8("Nenhum parcelamento cadastrado: Cadastro › Parcelas › "
+                                              "Fichário De Parcelas"));
+        QTest::mouseClick(pz->cxButton2, Qt::LeftButton);
+        CONFERE(p);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pz->ListaParcelas));
+        QCOMPARE(linhas("tmpvendas3_1"), QList<Linha>());
+    }
+
     void entradaEDuasParcelasHoje() {
         ScriptedPrompts p;
         plano(QStringLiteral("ENT/30"), {0, 30});

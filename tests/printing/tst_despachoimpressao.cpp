@@ -21,6 +21,7 @@ const QString kRomaneio = QStringLiteral("Deseja imprimir o Romaneio?");
 const QString kEtiqueta = QStringLiteral("Deseja Imprimir A Etiqueta?");
 const QString kBoletos = QStringLiteral("Deseja imprimir o(s) Boleto(s) ?");
 const QString kFalha = QString::fromUtf8(printing::kFalhaImpressao);
+const QString kSemImpressora = QString::fromUtf8(printing::kSemImpressoraRecibos);
 
 } // namespace
 
@@ -54,28 +55,32 @@ private Q_SLOTS:
         f.reset();
     }
 
-    // Each code goes to its layout; "00" asks nothing and prints nothing, an unknown code asks
-    // and prints nothing.
+    // Each code goes to its layout; "00" asks nothing and prints nothing; an unknown code (a new
+    // installation's empty one) asks, and its Yes says which setting names the printer.
     void codigosDeImpressora_data() {
         QTest::addColumn<QString>("impressora");
         QTest::addColumn<bool>("pergunta");
         QTest::addColumn<QStringList>("esperado");
-        QTest::newRow("00") << QStringLiteral("00 - Não Imprimir Recibo") << false << QStringList();
+        QTest::addColumn<bool>("semImpressora");
+        QTest::newRow("00") << QStringLiteral("00 - Não Imprimir Recibo") << false << QStringList() << false;
         for (const char* c : {"01", "02", "03", "04", "05", "06"})
             QTest::newRow(c) << QString::fromLatin1(c) + QStringLiteral(" - x") << true
-                             << QStringList{QStringLiteral("recibo ") + QString::fromLatin1(c)};
-        QTest::newRow("desconhecido") << QStringLiteral("07 - Outra") << true << QStringList();
-        QTest::newRow("vazio") << QString() << true << QStringList();
+                             << QStringList{QStringLiteral("recibo ") + QString::fromLatin1(c)} << false;
+        QTest::newRow("desconhecido") << QStringLiteral("07 - Outra") << true << QStringList() << true;
+        QTest::newRow("vazio") << QString() << true << QStringList() << true;
     }
     void codigosDeImpressora() {
         QFETCH(QString, impressora);
         QFETCH(bool, pergunta);
         QFETCH(QStringList, esperado);
+        QFETCH(bool, semImpressora);
         f->Parametros({{QStringLiteral("impressora"), impressora}});
         const qint64 n = LancaVendaTeste(f->c, f->Venda());
         ScriptedPrompts prompts;
         if (pergunta)
             prompts.expect(kImprimir, PromptAnswer::Yes);
+        if (semImpressora)
+            prompts.expect(kSemImpressora);
         QVERIFY(Imprime(n));
         CONFERE(prompts);
         QCOMPARE(s->chamadas, esperado);
@@ -167,7 +172,8 @@ private Q_SLOTS:
         QTest::newRow("Nao apos a primeira") << 3 << true << "04" << QList<int>{0} << 1;
         QTest::newRow("3 sem pergunta") << 3 << false << "04" << QList<int>{} << 3;
         QTest::newRow("0 vias") << 0 << true << "04" << QList<int>{} << 0;
-        QTest::newRow("codigo desconhecido pergunta") << 2 << true << "99" << QList<int>{1} << 0;
+        // Nothing can print: after the message no further copy is offered.
+        QTest::newRow("codigo desconhecido") << 2 << true << "99" << QList<int>{} << 0;
     }
     void copias() {
         QFETCH(int, vias);
@@ -182,6 +188,8 @@ private Q_SLOTS:
         const qint64 n = LancaVendaTeste(f->c, f->Venda());
         ScriptedPrompts prompts;
         prompts.expect(kImprimir, PromptAnswer::Yes);
+        if (impressora == u"99")
+            prompts.expect(kSemImpressora);
         for (int r : respostas)
             prompts.expect(kOutraVia, r ? PromptAnswer::Yes : PromptAnswer::No);
         QVERIFY(Imprime(n));
@@ -478,6 +486,7 @@ private Q_SLOTS:
         QTest::newRow("05") << "05" << QStringList{"recibo 05", "etiqueta"};
         QTest::newRow("06") << "06" << QStringList{"etiqueta"};
         QTest::newRow("00") << "00" << QStringList{"etiqueta"};
+        QTest::newRow("vazio") << "" << QStringList{"etiqueta"};
     }
     void copiaDaManutencao() {
         QFETCH(QString, impressora);
@@ -490,6 +499,9 @@ private Q_SLOTS:
         f->c.exec(QStringLiteral("update produtos set retirar_estoque = 'S'"));
         const qint64 n = LancaVendaTeste(f->c, f->Venda({{QStringLiteral("boleto"), QStringLiteral("S")}}));
         ScriptedPrompts prompts;
+        // The order question was answered Yes: a station without a receipt printer says so.
+        if (impressora.isEmpty())
+            prompts.expect(kSemImpressora);
         prompts.expect(kEtiqueta, PromptAnswer::Yes);
         Reimprime(n);
         CONFERE(prompts);

@@ -292,12 +292,32 @@ private Q_SLOTS:
                  QStringLiteral("S"));
     }
 
+    // Nothing to print the receipt on: without the question nothing is said; asked for and answered
+    // Yes, the operator is told which setting names the printer; "00" (no receipts) is not asked.
+    void codigoSemImpressora_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("pergunta");
+        QTest::addColumn<bool>("perguntado");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("05 sem pergunta") << S("05 - Nenhuma") << S("N") << false << false;
+        QTest::newRow("05 com pergunta") << S("05 - Nenhuma") << S("S") << true << true;
+        QTest::newRow("vazio com pergunta") << QString() << S("S") << true << true;
+        QTest::newRow("00 com pergunta") << S("00 - Não Imprimir Recibo") << S("S") << false << false;
+    }
     void codigoSemImpressora() {
-        impressora(QStringLiteral("05 - Nenhuma"));
+        QFETCH(QString, item);
+        QFETCH(QString, pergunta);
+        QFETCH(bool, perguntado);
+        QFETCH(bool, aviso);
+        impressora(item, {{QStringLiteral("pergunta_imprime_recibo"), pergunta}});
         const TRecebimentoFeito f = recebe();
-        ScriptedPrompts nenhuma;
+        ScriptedPrompts p;
+        if (perguntado)
+            p.expect(QStringLiteral("Deseja Imprimir o Recibo?"), PromptAnswer::Yes);
+        if (aviso)
+            p.expect(S("Nenhuma impressora de recibos configurada: Configurações › Parâmetros Caixa"));
         ImprimeRecibo(c(), 1, dados(), f.recibo, {});
-        CONFERE(nenhuma);
+        CONFERE(p);
         QVERIFY(impresso(QStringLiteral("01")).isEmpty());
         QVERIFY(impresso(QStringLiteral("02")).isEmpty());
     }

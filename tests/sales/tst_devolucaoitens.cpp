@@ -50,6 +50,7 @@ class TstDevolucaoItens : public QObject {
         x.estacao = 1;
         x.hoje = hoje;
         x.usuario = S("MARIA");
+        x.codigoUsuario = 3;
         x.carimbo = S("MARIA");
         x.controlarCreditoPdv = vales;
         return x;
@@ -308,9 +309,10 @@ private Q_SLOTS:
                    n),
                  S("2.00|S|t|1|N|0|%1;1.00|S|t|1|N|15.00|%1").arg(ana));
         QCOMPARE(q("select numero, operacao, dinheiro, total, historico, codigo_cliente, numero_venda, "
-                   "numero_venda_produto, estornado from caimov1 where numero_venda = :n",
+                   "numero_venda_produto, estornado, codigo_usuario, nome_usuario from caimov1 where "
+                   "numero_venda = :n",
                    n),
-                 S("%1|D|20.00|20.00|REFERENTE A DEVOLUÇÃO DA VENDA: %2|%3|%2|%4|N")
+                 S("%1|D|20.00|20.00|REFERENTE A DEVOLUÇÃO DA VENDA: %2|%3|%2|%4|N|3|MARIA")
                      .arg(caixa)
                      .arg(n)
                      .arg(ana)

@@ -122,6 +122,7 @@ class TstServicoEntregue : public QObject {
         k.hoje = kHoje;
         k.codigoVendedor = test::InsereVendedor(c(), S("PEDRO"));
         k.nomeVendedor = S("PEDRO");
+        k.usuario = {5, S("CARLA")};
         return k;
     }
     // The refund dialog's answers: confirmed as prepared, and what it was shown.
@@ -333,9 +334,9 @@ private Q_SLOTS:
                  sales::TResultadoServicoEntregue::Liquidada);
         QCOMPARE(mostrados.size(), 1);
         QCOMPARE(linha("select numero, estacao, data, operacao, dinheiro, total, historico, codigo_cliente, "
-                       "nome_cliente from caimov1 where numero_venda = :n",
+                       "nome_cliente, codigo_usuario, nome_usuario from caimov1 where numero_venda = :n",
                        m),
-                 S("%1|1|2026-03-05|D|20.00|20.00|REFERENTE AO TROCO DA VENDA: %2|%3|JOAO DA SILVA")
+                 S("%1|1|2026-03-05|D|20.00|20.00|REFERENTE AO TROCO DA VENDA: %2|%3|JOAO DA SILVA|5|CARLA")
                      .arg(caixa)
                      .arg(m)
                      .arg(cliente));

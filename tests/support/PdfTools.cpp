@@ -106,6 +106,19 @@ QStringList overlappingWords(const QList<PdfWord>& words) {
     return out;
 }
 
+QStringList wordsOutside(const QList<PdfWord>& words, double leftMm, double rightMm) {
+    QStringList out;
+    // A glyph's box may stand a little beyond the pen position it was drawn at.
+    constexpr double folga = 0.3;
+    for (const PdfWord& w : words) {
+        if (w.boxMm.right() > rightMm + folga)
+            out << w.text + QStringLiteral(" >");
+        if (w.boxMm.left() < leftMm - folga)
+            out << QStringLiteral("< ") + w.text;
+    }
+    return out;
+}
+
 bool containsAsWords(const QString& text, const QString& phrase) {
     const QRegularExpression re(QStringLiteral("(?<!\\S)") + QRegularExpression::escape(phrase) +
                                 QStringLiteral("(?!\\S)"));

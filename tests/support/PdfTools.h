@@ -28,6 +28,9 @@ QList<PdfWord> pdfWords(const QString& path);
 // The pairs of words printed over or right against one another on the same page, "word1 | word2"
 // each: a caption or a value wider than its column runs into the next one.
 QStringList overlappingWords(const QList<PdfWord>& words);
+// The words printed left of `leftMm` or right of `rightMm` ("word >" or "< word"): a caption
+// wider than the last column passes the page's right rule.
+QStringList wordsOutside(const QList<PdfWord>& words, double leftMm, double rightMm);
 // Whether `phrase` stands in `text` as whole words: "Lançamento" is not in "LançamentoEmissão",
 // two captions printed against each other.
 bool containsAsWords(const QString& text, const QString& phrase);
