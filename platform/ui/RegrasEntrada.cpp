@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +22,16 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include <memory>
+
 namespace tulvar::ui {
 
 namespace {
 
 // Set on a window once the placement rule has placed it: later shows keep where the user left it.
 constexpr char kPosta[] = "tulvarJanelaPosta";
+// On a screen's frame: the place the screen moved itself to before it was framed.
+constexpr char kPosicaoPedida[] = "tulvarPosicaoPedida";
 
 // --- masks and numbers -------------------------------------------------------------------------
 
@@ -160,6 +165,12 @@ void PoeNaArea(QMdiSubWindow* sub) {
     QMdiArea* area = sub->mdiArea();
     if (!area || sub->isMaximized() || sub->isMinimized())
         return;
+    // Where the screen's code put itself before it was framed (the top-left corner of its Part).
+    const QVariant pedida = sub->property(kPosicaoPedida);
+    if (pedida.isValid()) {
+        sub->move(pedida.toPoint());
+        return;
+    }
     const QRect livre = area->viewport()->rect();
     QSize tamanho = sub->size().boundedTo(livre.size()).expandedTo(sub->minimumSize());
     sub->resize(tamanho);
@@ -214,6 +225,7 @@ protected:
         case QEvent::Show:
         case QEvent::Polish:
         case QEvent::MouseButtonRelease:
+        case QEvent::ParentChange:
             break;
         default:
             return false;
@@ -243,6 +255,13 @@ private:
             return false;
         case QEvent::Show:
             mostra(w);
+            return false;
+        case QEvent::ParentChange:
+            // A screen that placed itself while it was still a window of its own keeps that place
+            // in the client area.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                sub && w->testAttribute(Qt::WA_Moved) && !sub->property(kPosicaoPedida).isValid())
+                sub->setProperty(kPosicaoPedida, w->pos());
             return false;
         case QEvent::MouseButtonRelease:
             // The click that gave an edit the focus is done: the rule's place for the cursor.
@@ -297,16 +316,37 @@ private:
         return true;
     }
 
-    // Return on a focused button presses it, as Space does; a default button of a dialog keeps
-    // Qt's own handling, which does the same.
+    // Return on a focused button presses it, as Space does. The window's own handling goes first:
+    // a screen whose Enter moves to the next control keeps doing so, and a dialog's button that
+    // Qt presses itself is not pressed twice. So the button is pressed once the key is done with,
+    // when it still has the focus and nothing pressed it meanwhile.
     static bool pressionaBotao(QWidget* w, QKeyEvent* k) {
         auto* b = qobject_cast<QAbstractButton*>(w);
         if (!b || !b->isEnabled() || k->isAutoRepeat())
             return false;
-        if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b))
+        auto* pb = qobject_cast<QPushButton*>(b);
+        if (!pb && !qobject_cast<QToolButton*>(b))
             return false;
-        b->click();
-        return true;
+        if (auto* d = qobject_cast<QDialog*>(b->window())) {
+            if (pb && pb->autoDefault())
+                return false; // Qt presses it
+            // Qt would press the dialog's default button instead of the one with the focus.
+            for (auto* outro : d->findChildren<QPushButton*>())
+                if (outro != b && outro->isDefault() && outro->isVisible()) {
+                    b->click();
+                    return true;
+                }
+        }
+        auto pressionado = std::make_shared<bool>(false);
+        auto conexao = std::make_shared<QMetaObject::Connection>(
+            connect(b, &QAbstractButton::pressed, b, [pressionado] { *pressionado = true; }));
+        QTimer::singleShot(0, b, [p = QPointer<QAbstractButton>(b), pressionado, conexao] {
+            QObject::disconnect(*conexao);
+            if (!p || *pressionado || QApplication::focusWidget() != p || !p->isVisible() || !p->isEnabled())
+                return;
+            guarded([&] { p->click(); });
+        });
+        return false;
     }
 
     static void foco(QWidget* w) {
@@ -332,11 +372,17 @@ private:
     static void mostra(QWidget* w) {
         if (w->property(kPosta).toBool())
             return;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-            w->setProperty(kPosta, true);
-            PoeNaArea(sub);
+        // A screen of the client area is placed when the screen itself is shown, which comes before
+        // its frame's own show: a screen that places itself in its show handler has the last word.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w) {
+            if (!sub->property(kPosta).toBool()) {
+                sub->setProperty(kPosta, true);
+                PoeNaArea(sub);
+            }
             return;
         }
+        if (qobject_cast<QMdiSubWindow*>(w))
+            return;
         if (JanelaComum(w) && !qobject_cast<QMainWindow*>(w)) {
             w->setProperty(kPosta, true);
             PoeNaTela(w);

@@ -253,9 +253,11 @@ private Q_SLOTS:
         mostra(*w);
         gravar->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(gravou.count(), 1);
+        QTRY_COMPARE(gravou.count(), 1);
         QCOMPARE(ok.count(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(gravou.count(), 2);
+        QTest::qWait(20);
         QCOMPARE(gravou.count(), 2);
     }
 
