@@ -191,7 +191,10 @@ void PoeNaTela(QWidget* w) {
     if (w->width() > interior.width() || w->height() > interior.height())
         w->resize(w->size().boundedTo(interior.size()).expandedTo(w->minimumSize()));
     QWidget* dono = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    const QRect sobre = dono && dono->isVisible() && !dono->isMinimized() ? dono->geometry() : interior;
+    // Over its parent when the parent is on the screen (a main window still being made is not).
+    const bool donoNaTela =
+        dono && dono->isVisible() && dono->testAttribute(Qt::WA_Mapped) && !dono->isMinimized();
+    const QRect sobre = donoNaTela ? dono->geometry() : interior;
     QRect r(QPoint(), w->size());
     r.moveCenter(sobre.center());
     // Inside the screen whatever the parent's place.
