@@ -10,6 +10,7 @@
 #include "startup/Aplicacao.h"
 #include "startup/Programa.h"
 #include "tests/journey/Roteiro.h"
+#include "tests/support/InstanciaPrograma.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -17,14 +18,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <cstdio>
-
-#include <unistd.h>
 
 using namespace tulvar;
 using namespace journey;
@@ -35,12 +31,7 @@ namespace {
 const char* const kPapel = "TULVAR_TESTE_JORNADA";
 
 void relata(const QString& tipo, const QString& texto = QString()) {
-    QString t = texto;
-    t.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'\r', QStringLiteral("\\r"))
-        .replace(u'\n', QStringLiteral("\\n"));
-    std::printf("%s\t%s\n", tipo.toUtf8().constData(), t.toUtf8().constData());
-    std::fflush(stdout);
+    test::RelataInstancia(tipo, texto);
 }
 
 bool focoEm(const char* classe) {
@@ -267,82 +258,10 @@ int instancia(int argc, char** argv) {
     return bem ? codigo : 3;
 }
 
-struct Execucao {
-    bool terminou = false;
-    int codigo = -1;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    QList<QPair<QString, QString>> relatos;
-    QString erros;
-
-    QString texto(const QString& tipo) const {
-        for (const auto& [t, x] : relatos)
-            if (t == tipo)
-                return x;
-        return QString();
-    }
-    QString descricao() const {
-        QString d = QStringLiteral("exit %1\n").arg(codigo);
-        for (const auto& [t, x] : relatos)
-            d += t + u' ' + x + u'\n';
-        return d + erros;
-    }
-    bool bem() const { return terminou && status == QProcess::NormalExit && codigo == 0; }
-};
-
-bool preparaPasta(const QTemporaryDir& pasta) {
-    const QByteArray origem = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QString destino = pasta.filePath(QStringLiteral("tulvar"));
-    if (::link(origem.constData(), QFile::encodeName(destino).constData()) == 0)
-        return true;
-    return QFile::copy(QCoreApplication::applicationFilePath(), destino) &&
-           QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
+using Execucao = test::ExecucaoInstancia;
 
 Execucao executa(const QString& papel, const QStringList& argumentos, const QTemporaryDir& pasta) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kPapel), papel);
-    env.insert(QStringLiteral("ESTACAO"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TULVAR_ENV_FILE"), pasta.filePath(QStringLiteral("environment")));
-    env.insert(QStringLiteral("TULVAR_KEY_FILE"), pasta.filePath(QStringLiteral("chave")));
-    env.insert(QStringLiteral("HOME"), pasta.path());
-    p.setProcessEnvironment(env);
-    p.start(pasta.filePath(QStringLiteral("tulvar")), argumentos.mid(1));
-    Execucao e;
-    if (!p.waitForStarted(30000))
-        return e;
-    e.terminou = p.waitForFinished(480000);
-    if (!e.terminou) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    e.codigo = p.exitCode();
-    e.status = p.exitStatus();
-    e.erros = QString::fromLocal8Bit(p.readAllStandardError());
-    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-        QString texto = l.section(u'\t', 1);
-        texto.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-            .replace(QStringLiteral("\\r"), QStringLiteral("\r"))
-            .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-        e.relatos.append({l.section(u'\t', 0, 0), texto});
-    }
-    if (!e.bem())
-        std::fprintf(stderr, "%s\n", e.descricao().toLocal8Bit().constData());
-    return e;
-}
-
-QStringList argumentosBanco(const test::TestDatabase& db) {
-    const auto s = db.settings();
-    return {QStringLiteral("tulvar"),
-            QStringLiteral("-ip"),
-            s.host,
-            QStringLiteral("-bd"),
-            s.database,
-            QStringLiteral("-pt"),
-            QString::number(s.port),
-            QStringLiteral("-ub"),
-            s.user};
+    return test::ExecutaInstancia(kPapel, papel, argumentos, pasta);
 }
 
 } // namespace
@@ -354,8 +273,8 @@ private Q_SLOTS:
         test::TestDatabase db(false);
         QTemporaryDir pasta(QCoreApplication::applicationDirPath() + QStringLiteral("/primeirodia-XXXXXX"));
         QVERIFY(pasta.isValid());
-        QVERIFY(preparaPasta(pasta));
-        const QStringList args = argumentosBanco(db);
+        QVERIFY(test::PreparaPastaPrograma(pasta));
+        const QStringList args = test::ArgumentosBanco(db);
 
         const Execucao atualiza = executa(QStringLiteral("atualiza"), args, pasta);
         QVERIFY2(atualiza.bem(), qPrintable(atualiza.descricao()));
@@ -364,7 +283,6 @@ private Q_SLOTS:
 
         const Execucao dia = executa(QStringLiteral("dia"), args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(dia.bem(), qPrintable(dia.descricao()));
-        qInfo("%s", qPrintable(dia.descricao()));
 
         // What the day stored: the customer as typed, the plan, the open cash.
         db::Connection& c = db.conn();
