@@ -80,10 +80,40 @@ bool tela(const QString& titulo) {
     return telaAtiva() == titulo && !caixa();
 }
 
+// The next start: the new password lets the clerk in, and the cash opened in the day is still open
+// (the sale screen opens past its cash gate).
+void montaReinicio(Roteiro& r) {
+    r.passo(
+        QStringLiteral("login com a senha nova"),
+        [] { return janela(QStringLiteral("Login")) && focoEm("QLineEdit"); },
+        [] {
+            digita(QStringLiteral("admin"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("abc123"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("menu de vendas"), [] { return principalSemTela(); }, [] { alt('M'); });
+    r.passo(
+        QStringLiteral("vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("v")); });
+    r.passo(
+        QStringLiteral("inclusão de vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("i")); });
+    r.passo(
+        QStringLiteral("a venda com o caixa aberto"),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")); }, [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+}
+
 // The clerk's day, as far as the instance `papel` goes.
 void montaDia(Roteiro& r, const QString& papel) {
     if (papel == QLatin1String("atualiza"))
         return; // the first start only upgrades and restarts
+    if (papel == QLatin1String("reinicio")) {
+        montaReinicio(r);
+        return;
+    }
     r.responde(QStringLiteral(
         "ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este usuário."));
     // The login, and the forced change of the initial password.
@@ -283,6 +313,8 @@ private Q_SLOTS:
 
         const Execucao dia = executa(QStringLiteral("dia"), args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(dia.bem(), qPrintable(dia.descricao()));
+        const Execucao outroDia = executa(QStringLiteral("reinicio"), args.mid(0, 1) + reinicio, pasta);
+        QVERIFY2(outroDia.bem(), qPrintable(outroDia.descricao()));
 
         // What the day stored: the customer as typed, the plan, the open cash.
         db::Connection& c = db.conn();
