@@ -3,6 +3,7 @@
 #include "catalogue/GravacaoCadastro.h"
 
 #include "platform/ui/Guard.h"
+#include "platform/ui/RegrasEntrada.h"
 
 #include "platform/core/Format.h"
 #include "shell/Aparencia.h"
@@ -339,8 +340,11 @@ void TFrmCadastro::montaTela() {
                     e->setText(t.toUpper());
                     e->setCursorPosition(pos);
                 });
-            if (c.tipo == CampoCadastro::Tipo::Moeda)
+            if (c.tipo == CampoCadastro::Tipo::Moeda) {
                 e->setAlignment(Qt::AlignRight);
+                // An amount shows "0,00" before anything is typed: typing replaces it.
+                e->setProperty(tulvar::ui::kPropriedadeNumerico, true);
+            }
             if (c.coluna.compare(decl_.chave, Qt::CaseInsensitive) == 0 &&
                 c.coluna.compare(QLatin1String("codigo"), Qt::CaseInsensitive) == 0)
                 e->setEnabled(false); // the database numbers the row

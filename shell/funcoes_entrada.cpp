@@ -1,6 +1,7 @@
 #include "shell/funcoes_entrada.h"
 
 #include "platform/ui/Guard.h"
+#include "platform/ui/RegrasEntrada.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -136,10 +137,12 @@ bool FiltroCoresFoco::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InstalaFiltroDecimal(QWidget* caixa) {
+    caixa->setProperty(tulvar::ui::kPropriedadeNumerico, true);
     caixa->installEventFilter(new FiltroDecimal(caixa));
 }
 
 void InstalaSomenteNumeros(QWidget* caixa) {
+    caixa->setProperty(tulvar::ui::kPropriedadeNumerico, true);
     caixa->installEventFilter(new FiltroSomenteNumeros(caixa));
 }
 

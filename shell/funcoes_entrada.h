@@ -53,7 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Install one filter on a box; the filter lives as long as the box.
+// Install one filter on a box; the filter lives as long as the box. Both mark the box numeric
+// (platform/ui/RegrasEntrada.h): it selects its text on focus, so typing replaces it.
 void InstalaFiltroDecimal(QWidget* caixa);
 void InstalaSomenteNumeros(QWidget* caixa);
 // The box turns what is typed into capitals, keeping the cursor where it was.

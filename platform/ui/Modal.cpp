@@ -1,16 +1,31 @@
 #include "platform/ui/Modal.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace tulvar::ui {
 
 namespace {
+// Where a file dialog starts: where the caller says when that is a full path; with nothing or a
+// bare file name, in the user's documents folder, never in whatever folder the program was
+// started from.
+QString startingPlace(const QString& where) {
+    if (!where.isEmpty() && !QFileInfo(where).isRelative())
+        return where;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists())
+        documents = QDir::homePath();
+    return where.isEmpty() ? documents : QDir(documents).filePath(where);
+}
+
 QString choose(QWidget* parent, const QString& caption, const QString& where, const QString& filter,
                QFileDialog::FileMode mode, QFileDialog::AcceptMode accept) {
-    Modal<QFileDialog> d(parent, caption, where, filter);
+    Modal<QFileDialog> d(parent, caption, startingPlace(where), filter);
     d->setFileMode(mode);
     d->setAcceptMode(accept);
     if (mode == QFileDialog::Directory)

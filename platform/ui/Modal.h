@@ -39,6 +39,7 @@ private:
 
 // The file and folder choices, as QFileDialog's static functions make them, whose dialog is an
 // object on the stack with the given parent. Empty when the user gives up or the parent went.
+// With no folder, or only a file name, they start in the user's documents folder.
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter);
 QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder);

@@ -16,6 +16,38 @@ namespace {
 // LC_ALL outranks the other variables, so it alone decides what Qt reads.
 constexpr char kAll[] = "LC_ALL";
 constexpr char kPortuguese[] = "pt_BR.UTF-8";
+
+// Strings of Qt's own windows that Qt's Portuguese catalogue, as Debian installs it, leaves in
+// English: the program carries them itself. Searched before Qt's catalogue, for these only.
+struct Traducao {
+    const char* contexto;
+    const char* origem;
+    const char* texto;
+};
+constexpr Traducao kProprias[] = {
+    {"QAbstractFileIconProvider", "Folder", "Pasta"},
+    {"QAbstractFileIconProvider", "File", "Arquivo"},
+    {"QAbstractFileIconProvider", "%1 File", "Arquivo %1"},
+    {"QAbstractFileIconProvider", "Drive", "Unidade"},
+    {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+    {"QAbstractFileIconProvider", "File Folder", "Pasta de arquivos"},
+    {"QAbstractFileIconProvider", "Alias", "Nome de exibição"},
+    {"QAbstractFileIconProvider", "Unknown", "Desconhecido"},
+};
+
+class CatalogoProprio : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexto, const char* origem, const char* /*desambiguacao*/,
+                      int /*n*/) const override {
+        for (const Traducao& t : kProprias)
+            if (qstrcmp(t.contexto, contexto) == 0 && qstrcmp(t.origem, origem) == 0)
+                return QString::fromUtf8(t.texto);
+        return QString();
+    }
+};
+
 } // namespace
 
 namespace detail {
@@ -59,6 +91,8 @@ bool installPortuguese() {
         return false;
     }
     QCoreApplication::installTranslator(t);
+    // Installed after Qt's, so asked first.
+    QCoreApplication::installTranslator(new CatalogoProprio(t));
     qt = t;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "startup/AtualizacaoBD.h"
 #include "startup/BaseSchema.h"
 #include "startup/Partida.h"
+#include "tests/support/InstanciaPrograma.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSet>
@@ -135,17 +136,7 @@ inline QStringList retratoCatalogo(Connection& c) {
 
 // The program's command line for a test database, with an argument the restart must keep.
 inline QStringList argumentos(const tulvar::test::TestDatabase& db) {
-    const auto s = db.settings();
-    return {QStringLiteral("tulvar"),
-            QStringLiteral("-ip"),
-            s.host,
-            QStringLiteral("-bd"),
-            s.database,
-            QStringLiteral("-pt"),
-            QString::number(s.port),
-            QStringLiteral("-ub"),
-            s.user,
-            QStringLiteral("ECF")};
+    return tulvar::test::ArgumentosBanco(db) << QStringLiteral("ECF");
 }
 
 // Options of a start on a test database that record the restarts and main windows instead.

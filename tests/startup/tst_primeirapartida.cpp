@@ -24,10 +24,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
-
-#include <unistd.h>
-
 using namespace tulvar;
 
 namespace {
@@ -37,14 +33,8 @@ const char* const kPapel = "TULVAR_TESTE_PROGRAMA";
 // How long the restarted program must stay at its login window.
 constexpr int kPermanenciaMs = 3000;
 
-// One line of the instance's report: a kind, a tab and the text with its line breaks escaped.
 void relata(const char* tipo, const QString& texto = QString()) {
-    QString t = texto;
-    t.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'\r', QStringLiteral("\\r"))
-        .replace(u'\n', QStringLiteral("\\n"));
-    std::printf("%s\t%s\n", tipo, t.toUtf8().constData());
-    std::fflush(stdout);
+    test::RelataInstancia(QString::fromLatin1(tipo), texto);
 }
 
 // Inside the instance: answers every box with its default button, and once the login window has
@@ -123,79 +113,10 @@ int instancia(int argc, char** argv) {
     return codigo;
 }
 
-struct Execucao {
-    bool terminou = false;
-    int codigo = -1;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    QList<QPair<QString, QString>> relatos; // kind, text
-    QString erros;
-
-    QStringList tipos() const {
-        QStringList r;
-        for (const auto& [t, x] : relatos)
-            r << t;
-        return r;
-    }
-    QString texto(const QString& tipo) const {
-        for (const auto& [t, x] : relatos)
-            if (t == tipo)
-                return x;
-        return QString();
-    }
-    QString descricao() const {
-        QString d =
-            QStringLiteral("exit %1 (%2)\n")
-                .arg(codigo)
-                .arg(status == QProcess::NormalExit ? QStringLiteral("normal") : QStringLiteral("crash"));
-        for (const auto& [t, x] : relatos)
-            d += t + u' ' + x + u'\n';
-        return d + erros;
-    }
-};
-
-// The program's folder: this executable under the program's name (its main window ends the
-// process only when it bears that name), beside it on the same disk so that a link will do.
-bool preparaPasta(const QTemporaryDir& pasta) {
-    const QByteArray origem = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QString destino = pasta.filePath(QStringLiteral("tulvar"));
-    if (::link(origem.constData(), QFile::encodeName(destino).constData()) == 0)
-        return true;
-    return QFile::copy(QCoreApplication::applicationFilePath(), destino) &&
-           QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
+using Execucao = test::ExecucaoInstancia;
 
 Execucao executa(const QStringList& argumentos, const QTemporaryDir& pasta) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kPapel), QStringLiteral("1"));
-    env.insert(QStringLiteral("ESTACAO"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TULVAR_ENV_FILE"), pasta.filePath(QStringLiteral("environment")));
-    env.insert(QStringLiteral("TULVAR_KEY_FILE"), pasta.filePath(QStringLiteral("chave")));
-    p.setProcessEnvironment(env);
-    p.start(pasta.filePath(QStringLiteral("tulvar")), argumentos.mid(1));
-    Execucao e;
-    if (!p.waitForStarted(30000))
-        return e;
-    e.terminou = p.waitForFinished(480000);
-    if (!e.terminou) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    e.codigo = p.exitCode();
-    e.status = p.exitStatus();
-    e.erros = QString::fromLocal8Bit(p.readAllStandardError());
-    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-        QString texto = l.section(u'\t', 1);
-        texto.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-            .replace(QStringLiteral("\\r"), QStringLiteral("\r"));
-        texto.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-        e.relatos.append({l.section(u'\t', 0, 0), texto});
-    }
-    // All the instance wrote, in full, when it did not end well: a failed check's message is cut short.
-    if (!e.terminou || e.status != QProcess::NormalExit || e.codigo != 0)
-        std::fprintf(stderr, "%s\n", e.descricao().toLocal8Bit().constData());
-    return e;
+    return test::ExecutaInstancia(kPapel, QStringLiteral("1"), argumentos, pasta);
 }
 
 // What a sanitizer writes when it finds something; a report also ends the instance.
@@ -214,7 +135,7 @@ private Q_SLOTS:
         QTemporaryDir pasta(QCoreApplication::applicationDirPath() +
                             QStringLiteral("/primeirapartida-XXXXXX"));
         QVERIFY(pasta.isValid());
-        QVERIFY(preparaPasta(pasta));
+        QVERIFY(test::PreparaPastaPrograma(pasta));
         const QStringList args = apoio::argumentos(db);
 
         // The first start upgrades the empty database, asks nothing and restarts with its arguments.

@@ -1,0 +1,351 @@
+// A store's first day at the counter, typed. The real program starts on an empty database,
+// offscreen, the way its entry runs it: the first start upgrades and restarts, the restarted one
+// is where the clerk works, and a last start after the closing shows the day again. Each start
+// is a process of its own (this executable in the program's role, under the program's name, in
+// a folder of its own); inside it a clerk works through the day with the keyboard and the mouse
+// only, while this test reads what the program stored.
+
+#include "platform/core/Clock.h"
+#include "platform/db/Connection.h"
+#include "startup/Aplicacao.h"
+#include "startup/Programa.h"
+#include "tests/journey/Roteiro.h"
+#include "tests/support/InstanciaPrograma.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tulvar;
+using namespace journey;
+
+namespace {
+
+// Set in the environment of the instances, with the part of the day the instance plays.
+const char* const kPapel = "TULVAR_TESTE_JORNADA";
+
+void relata(const QString& tipo, const QString& texto = QString()) {
+    test::RelataInstancia(tipo, texto);
+}
+
+bool focoEm(const char* classe) {
+    QWidget* f = foco();
+    return f && f->inherits(classe);
+}
+
+QWidget* menuAberto() {
+    return QApplication::activePopupWidget();
+}
+
+QMainWindow* principal() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+// When a closed message or screen left no window active (the offscreen platform has no window
+// manager to give it back), the clerk clicks on the main window, which then becomes active.
+void reativaPrincipal() {
+    QMainWindow* m = principal();
+    if (!m || QApplication::activeWindow() || QApplication::activeModalWidget() || menuAberto())
+        return;
+    // A corner of the client area: the screens open in its middle.
+    QWidget* alvo = m;
+    if (auto* area = m->findChild<QMdiArea*>())
+        alvo = area->viewport();
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(4, 4));
+    m->activateWindow();
+}
+
+// The main window with no screen open in it.
+bool principalSemTela() {
+    reativaPrincipal();
+    QMainWindow* m = principal();
+    return m && QApplication::activeWindow() == m && telaAtiva().isEmpty() && !caixa() && !menuAberto();
+}
+
+bool janela(const QString& titulo) {
+    return tituloAtivo() == titulo;
+}
+
+bool tela(const QString& titulo) {
+    reativaPrincipal();
+    return telaAtiva() == titulo && !caixa();
+}
+
+// The next start: the new password lets the clerk in, and the cash opened in the day is still open
+// (the sale screen opens past its cash gate).
+void montaReinicio(Roteiro& r) {
+    r.passo(
+        QStringLiteral("login com a senha nova"),
+        [] { return janela(QStringLiteral("Login")) && focoEm("QLineEdit"); },
+        [] {
+            digita(QStringLiteral("admin"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("abc123"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("menu de vendas"), [] { return principalSemTela(); }, [] { alt('M'); });
+    r.passo(
+        QStringLiteral("vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("v")); });
+    r.passo(
+        QStringLiteral("inclusão de vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("i")); });
+    r.passo(
+        QStringLiteral("a venda com o caixa aberto"),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")); }, [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+}
+
+// The clerk's day, as far as the instance `papel` goes.
+void montaDia(Roteiro& r, const QString& papel) {
+    if (papel == QLatin1String("atualiza"))
+        return; // the first start only upgrades and restarts
+    if (papel == QLatin1String("reinicio")) {
+        montaReinicio(r);
+        return;
+    }
+    r.responde(QStringLiteral(
+        "ATENÇÃO Login Inicial:\r\n\r\nUsuário : admin\r\n\r\nDefina as permissões para este usuário."));
+    // The login, and the forced change of the initial password.
+    r.passo(
+        QStringLiteral("login"), [] { return janela(QStringLiteral("Login")) && focoEm("QLineEdit"); },
+        [] {
+            digita(QStringLiteral("admin"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("123"));
+            tecla(Qt::Key_Return);
+        });
+    r.responde(QStringLiteral("Atenção, sua senha expirou, favor troca-la"));
+    r.passo(
+        QStringLiteral("troca de senha"),
+        [] { return janela(QStringLiteral("Troca De Senha")) && focoEm("QLineEdit"); },
+        [] {
+            // The current password comes filled in from the login.
+            confereIgual(foco()->objectName(), QStringLiteral("edtSenhaAtual"), QStringLiteral("o foco"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("abc123"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("abc123"));
+            // To the "Gravar" button, and Return on it.
+            tecla(Qt::Key_Tab);
+            confere(foco() && foco()->objectName() == QLatin1String("btnGravar"),
+                    QStringLiteral("o foco em \"Gravar\""));
+            tecla(Qt::Key_Return);
+        });
+    r.responde(QStringLiteral("Senha alterada com sucesso!"));
+    r.espera(QStringLiteral("a janela principal"), [] { return qobject_cast<QMainWindow*>(janelaAtiva()); });
+
+    // A customer: CPF, phone and CEP typed into their masks, the credit limit on its page.
+    r.passo(
+        QStringLiteral("menu do cadastro de clientes"), [] { return menuAberto() == nullptr; },
+        [] { alt('C'); });
+    r.passo(
+        QStringLiteral("clientes"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("c")); });
+    r.passo(
+        QStringLiteral("cadastro de clientes"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("c")); });
+    r.passo(
+        QStringLiteral("F2 no cadastro"), [] { return tela(QStringLiteral("Cadastro De Clientes")); },
+        [] { tecla(Qt::Key_F2); });
+    r.passo(
+        QStringLiteral("CPF"), [] { return focoEm("QLineEdit"); },
+        [] {
+            digita(QStringLiteral("52998224725"));
+            confereIgual(qobject_cast<QLineEdit*>(foco())->displayText(), QStringLiteral("529.982.247-25"),
+                         QStringLiteral("o CPF digitado"));
+            clicaCampo(QStringLiteral("Nome"));
+            digita(QStringLiteral("MARIA DA SILVA"));
+            clicaCampo(QStringLiteral("Telefone Fixo"));
+            digita(QStringLiteral("1132345678"));
+            confereIgual(qobject_cast<QLineEdit*>(foco())->displayText(), QStringLiteral("(11)3234-5678"),
+                         QStringLiteral("o telefone digitado"));
+            clicaCampo(QStringLiteral("CEP"));
+            digita(QStringLiteral("01310100"));
+            confereIgual(qobject_cast<QLineEdit*>(foco())->displayText(), QStringLiteral("01310-100"),
+                         QStringLiteral("o CEP digitado"));
+            // The page's first field, the limit, takes the focus with its "0,00" selected.
+            clica(QStringLiteral("Outros"));
+            digita(QStringLiteral("500,00"));
+            confereIgual(foco()->objectName() + u'=' + qobject_cast<QLineEdit*>(foco())->text(),
+                         QStringLiteral("limite=500,00"), QStringLiteral("o limite digitado"));
+            tecla(Qt::Key_F7);
+        });
+    // After a click on a tab the window's keys still work: F2 starts the next customer.
+    r.passo(
+        QStringLiteral("F2 depois de clicar numa aba"),
+        [] { return tela(QStringLiteral("Cadastro De Clientes")); },
+        [] {
+            clica(QStringLiteral("Referências"));
+            tecla(Qt::Key_F2);
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("cpf"),
+                         QStringLiteral("o foco depois de F2"));
+            tecla(Qt::Key_F8);
+        });
+    r.passo(
+        QStringLiteral("fecha o cadastro"), [] { return tela(QStringLiteral("Cadastro De Clientes")); },
+        [] { tecla(Qt::Key_Escape); });
+
+    // An installment plan of 30, 60 and 90 days: each day box shows 0 and typing replaces it.
+    r.passo(
+        QStringLiteral("menu das parcelas"), [] { return principalSemTela(); }, [] { alt('C'); });
+    r.passo(
+        QStringLiteral("parcelas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("a")); });
+    r.passo(
+        QStringLiteral("fichário de parcelas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("f")); });
+    r.passo(
+        QStringLiteral("F2 no fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
+        [] { tecla(Qt::Key_F2); });
+    r.passo(
+        QStringLiteral("os dias"), [] { return focoEm("QLineEdit"); },
+        [] {
+            // The first box has the focus; the second is clicked at its left, where its "0" is not.
+            digita(QStringLiteral("30"));
+            QWidget* segundo = foco()->nextInFocusChain();
+            clicaEm(segundo, QPoint(3, segundo->height() / 2));
+            digita(QStringLiteral("60"));
+            tecla(Qt::Key_Tab);
+            digita(QStringLiteral("90"));
+            tecla(Qt::Key_Tab);
+            tecla(Qt::Key_F7);
+        });
+    r.passo(
+        QStringLiteral("fecha o fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
+        [] { tecla(Qt::Key_Escape); });
+
+    // The cash opening: 200,00 in the drawer, confirmed with its Alt+C, which the main menu's
+    // "&Cadastro" does not take.
+    r.passo(
+        QStringLiteral("menu do caixa"), [] { return principalSemTela(); }, [] { alt('X'); });
+    r.passo(
+        QStringLiteral("abertura de caixa"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("a")); });
+    r.passo(
+        QStringLiteral("valores da abertura"), [] { return tela(QStringLiteral("Abertura De Caixa")); },
+        [] {
+            digita(QStringLiteral("200,00"));
+            alt('C');
+        });
+    r.responde(QStringLiteral("Caixa Aberto !"));
+
+    // The sale screen: Alt+P is its payment step, not the main menu's "Contas A &Pagar".
+    r.passo(
+        QStringLiteral("menu de vendas"), [] { return principalSemTela(); }, [] { alt('M'); });
+    r.passo(
+        QStringLiteral("vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("v")); });
+    r.passo(
+        QStringLiteral("inclusão de vendas"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("i")); });
+    r.passo(
+        QStringLiteral("Alt+P na venda"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
+        [] { alt('P'); });
+    // With no customer yet the payment step says so itself.
+    r.responde(QStringLiteral("CLiente não informado! Favor informe o cliente"));
+    r.passo(
+        QStringLiteral("fecha a venda vazia"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+}
+
+int instancia(int argc, char** argv) {
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    const auto app = startup::CriaAplicacao(argc, argv, QStringLiteral(TULVAR_VERSAO));
+    // A Thursday: the main window looks for no update of the system, which would ask a question.
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
+    const QString papel = qEnvironmentVariable(kPapel);
+    bool bem = true;
+    Roteiro roteiro(relata, [&bem](bool ok) {
+        bem = ok;
+        relata(QStringLiteral("fim-roteiro"), ok ? QStringLiteral("ok") : QStringLiteral("falha"));
+        if (!ok) {
+            // Whatever window is up stays up: the process ends here, with the failure told.
+            std::fflush(stdout);
+            ::_exit(3);
+        }
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    });
+    montaDia(roteiro, papel);
+    roteiro.inicia();
+    const int codigo = ExecutaPrograma(argumentos, [](startup::OpcoesPartida& o) {
+        o.reinicia = [](const QStringList& a) { relata(QStringLiteral("reinicio"), a.join(u'\x1f')); };
+    });
+    relata(QStringLiteral("fim"), QString::number(codigo));
+    return bem ? codigo : 3;
+}
+
+using Execucao = test::ExecucaoInstancia;
+
+Execucao executa(const QString& papel, const QStringList& argumentos, const QTemporaryDir& pasta) {
+    return test::ExecutaInstancia(kPapel, papel, argumentos, pasta);
+}
+
+} // namespace
+
+class TstPrimeiroDia : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void primeiroDiaDigitado() {
+        test::TestDatabase db(false);
+        QTemporaryDir pasta(QCoreApplication::applicationDirPath() + QStringLiteral("/primeirodia-XXXXXX"));
+        QVERIFY(pasta.isValid());
+        QVERIFY(test::PreparaPastaPrograma(pasta));
+        const QStringList args = test::ArgumentosBanco(db);
+
+        const Execucao atualiza = executa(QStringLiteral("atualiza"), args, pasta);
+        QVERIFY2(atualiza.bem(), qPrintable(atualiza.descricao()));
+        const QStringList reinicio = atualiza.texto(QStringLiteral("reinicio")).split(u'\x1f');
+        QVERIFY2(!reinicio.isEmpty(), qPrintable(atualiza.descricao()));
+
+        const Execucao dia = executa(QStringLiteral("dia"), args.mid(0, 1) + reinicio, pasta);
+        QVERIFY2(dia.bem(), qPrintable(dia.descricao()));
+        const Execucao outroDia = executa(QStringLiteral("reinicio"), args.mid(0, 1) + reinicio, pasta);
+        QVERIFY2(outroDia.bem(), qPrintable(outroDia.descricao()));
+
+        // What the day stored: the customer as typed, the plan, the open cash.
+        db::Connection& c = db.conn();
+        const db::Result cliente =
+            c.exec(QStringLiteral("select nome, cpf, telefone, cep, limite::text from clientes"));
+        QCOMPARE(cliente.rows(), 1);
+        QCOMPARE(cliente.text(0, 0), QStringLiteral("MARIA DA SILVA"));
+        QCOMPARE(cliente.text(0, 1), QStringLiteral("529.982.247-25"));
+        QCOMPARE(cliente.text(0, 2), QStringLiteral("(11)3234-5678"));
+        QCOMPARE(cliente.text(0, 3), QStringLiteral("01310-100"));
+        QCOMPARE(cliente.text(0, 4), QStringLiteral("500.00"));
+        const db::Result plano = c.exec(QStringLiteral("select parc1, parc2, parc3, parc4 from parcelas"));
+        QCOMPARE(plano.rows(), 1);
+        QCOMPARE((QStringList{plano.text(0, 0), plano.text(0, 1), plano.text(0, 2), plano.text(0, 3)}),
+                 (QStringList{QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
+                              QStringLiteral("0")}));
+        const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
+        QCOMPARE(caixa.rows(), 1);
+        QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
+        QVERIFY(caixa.text(0, 1) != QLatin1String("S"));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kPapel))
+        return instancia(argc, argv);
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "590000");
+    QCoreApplication app(argc, argv);
+    TstPrimeiroDia t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_primeirodia.moc"
