@@ -194,7 +194,10 @@ void PoeNaTela(QWidget* w) {
     // Over its parent when the parent is on the screen (a main window still being made is not).
     const bool donoNaTela =
         dono && dono->isVisible() && dono->testAttribute(Qt::WA_Mapped) && !dono->isMinimized();
-    const QRect sobre = donoNaTela ? dono->geometry() : interior;
+    // A maximised parent covers the screen, and its geometry may still be the one before it was
+    // maximised (the login is shown while the main window is being maximised).
+    const bool donoCobreTela = donoNaTela && (dono->isMaximized() || dono->isFullScreen());
+    const QRect sobre = donoNaTela && !donoCobreTela ? dono->geometry() : interior;
     QRect r(QPoint(), w->size());
     r.moveCenter(sobre.center());
     // Inside the screen whatever the parent's place.
