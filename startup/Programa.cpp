@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
 #include "parties/TelasEtiquetasComissoes.h"
@@ -13,8 +14,10 @@
 #include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/DispositivosEstacao.h"
+#include "shell/InstalacaoFiscal.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
+#include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 #include "startup/uFrmSplash.h"
 
@@ -36,11 +39,21 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasRecebimento();
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();
+    RegistraTelasNFe();
 
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
     // The station's SAT and NFC-e set-up; its files beside the executable.
-    InstalaDispositivosFiscais(std::make_unique<TDispositivosEstacao>(QApplication::applicationDirPath()));
+    // The production SAT signs with the software house of the installation's Fiscal.ini.
+    TIdentidadeSat identidade;
+    try {
+        identidade.cnpjSoftwareHouse =
+            LeInstalacaoFiscal(QApplication::applicationDirPath()).CnpjSoftwareHouse;
+    } catch (const tulvar::Failure& f) {
+        Erro(f.message());
+    }
+    InstalaDispositivosFiscais(
+        std::make_unique<TDispositivosEstacao>(QApplication::applicationDirPath(), identidade));
     InstalaSemeadura(&InserindoDadosNasTabelas);
     OpcoesPartida opcoes = OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath());
     if (ajusta)
