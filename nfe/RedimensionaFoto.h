@@ -14,13 +14,9 @@ inline constexpr QSize kCaixaLogoPdv{519, 245};
 // to even.
 QSize TamanhoLogoPdv(QSize original);
 
-// How much smaller than full size the picture is decoded: 1, 2, 4 or 8, by the whole part of the
-// smaller of the two side ratios (under 2: 1; 2-3: 2; 4-7: 4; 8 and above: 8).
-int DivisorDecodificacao(QSize original, QSize resultado);
-
-// Reads the JPEG file `aArquivo`, decodes it at the reduced size, draws it stretched over the
-// result and gives the result encoded as JPEG. Throws Failure when the file is no readable
-// picture.
+// `RedimensionaFoto` of the point-of-sale logo: the JPEG file `aArquivo` decoded at the reduced
+// size, drawn stretched over the box's result and encoded again as JPEG, the catalogue's picture
+// reduction with the logo's box. Throws Failure when the file is no readable JPEG.
 QByteArray RedimensionaFoto(const QString& aArquivo);
 
 } // namespace tulvar::nfe

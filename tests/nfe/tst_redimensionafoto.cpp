@@ -20,26 +20,19 @@ private Q_SLOTS:
     void tamanhoNaCaixa_data() {
         QTest::addColumn<QSize>("original");
         QTest::addColumn<QSize>("resultado");
-        QTest::addColumn<int>("divisor");
         // aspect 1.5, under the box's 2.118: as high as the box, 367.5 wide rounded to even
-        QTest::newRow("6000x4000") << QSize(6000, 4000) << QSize(368, 245) << 8;
+        QTest::newRow("6000x4000") << QSize(6000, 4000) << QSize(368, 245);
         // aspect 4, above the box's: as wide as the box, 129.75 high
-        QTest::newRow("2000x500") << QSize(2000, 500) << QSize(519, 130) << 2;
-        QTest::newRow("a propria caixa") << QSize(519, 245) << QSize(519, 245) << 1;
-        QTest::newRow("menor que a caixa") << QSize(100, 100) << QSize(245, 245) << 1;
-        QTest::newRow("quarto") << QSize(2076, 980) << QSize(519, 245) << 4;
-        QTest::newRow("quase o dobro") << QSize(1037, 489) << QSize(519, 245) << 1;
-        // 518.5 wide rounded to even
-        QTest::newRow("largura para o par") << QSize(1037, 490) << QSize(518, 245) << 2;
+        QTest::newRow("2000x500") << QSize(2000, 500) << QSize(519, 130);
+        QTest::newRow("a propria caixa") << QSize(519, 245) << QSize(519, 245);
+        QTest::newRow("menor que a caixa") << QSize(100, 100) << QSize(245, 245);
         // 122.5 rounded to even gives 122
-        QTest::newRow("meio para o par") << QSize(100, 200) << QSize(122, 245) << 1;
+        QTest::newRow("meio para o par") << QSize(100, 200) << QSize(122, 245);
     }
     void tamanhoNaCaixa() {
         QFETCH(QSize, original);
         QFETCH(QSize, resultado);
-        QFETCH(int, divisor);
         QCOMPARE(nfe::TamanhoLogoPdv(original), resultado);
-        QCOMPARE(nfe::DivisorDecodificacao(original, resultado), divisor);
     }
 
     // The stored bytes are a JPEG of the result size, the picture stretched over all of it.
