@@ -68,15 +68,15 @@ QString LinhaSenhaParceiro(const QString& senha) {
     return QStringLiteral("Senha=") + tulvar::users::HashSenha(senha);
 }
 
-bool ExecutaSenhaParceiro(const QStringList& argumentos) {
+std::optional<int> ExecutaSenhaParceiro(const QStringList& argumentos) {
     if (!argumentos.contains(QStringLiteral("--senha-parceiro")))
-        return false;
+        return std::nullopt;
     QTextStream entrada(stdin), saida(stdout);
     const QString senha = entrada.readLine();
     if (senha.isEmpty()) {
         QTextStream(stderr) << "Digite a senha do parceiro na entrada padrão.\n";
-        return true;
+        return 1;
     }
     saida << "[Parceiro]\n" << LinhaSenhaParceiro(senha) << '\n';
-    return true;
+    return 0;
 }

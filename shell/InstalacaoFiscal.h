@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The fiscal settings of the installation that belong to no station and no store: the file
 // "Fiscal.ini" beside the program, read with the project's IniFile.
@@ -38,5 +41,6 @@ bool ParceiroConfere(const TInstalacaoFiscal& instalacao, const QString& codigo,
 QString LinhaSenhaParceiro(const QString& senha);
 
 // The program's switch: when `argumentos` holds "--senha-parceiro", reads one line from the
-// standard input, prints its line and returns true (the program then ends).
-bool ExecutaSenhaParceiro(const QStringList& argumentos);
+// standard input, prints its line and gives the program's exit code (1 when nothing was typed);
+// nothing when the switch is absent.
+std::optional<int> ExecutaSenhaParceiro(const QStringList& argumentos);

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
     // The line of Fiscal.ini for a partner password, printed without opening the program.
-    if (ExecutaSenhaParceiro(argumentos))
-        return 0;
+    if (const auto saida = ExecutaSenhaParceiro(argumentos))
+        return *saida;
 
     const auto app = tulvar::startup::CriaAplicacao(argc, argv, QStringLiteral(TULVAR_VERSAO));
     return ExecutaPrograma(argumentos);
