@@ -1,9 +1,12 @@
 #include "shell/ConfigSistema.h"
 
+#include "platform/core/Failure.h"
+#include "platform/core/Segredo.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QDir>
 
+using tulvar::Failure;
 using tulvar::db::Connection;
 using tulvar::db::identifier;
 using tulvar::db::Params;
@@ -82,7 +85,9 @@ void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, cons
         }
     }
     for (const char* sub : {"Transmitidas", "Canceladas", "Inutilizados", "CartaCorrecao", "Dpec", "PDF"})
-        QDir().mkpath(Pasta(pathNFe, QLatin1String(sub)));
+        if (!QDir().mkpath(Pasta(pathNFe, QLatin1String(sub))))
+            throw Failure(
+                QStringLiteral("A pasta %1 não pôde ser criada.").arg(Pasta(pathNFe, QLatin1String(sub))));
     if (gravou)
         ParametrosNFE.reopen();
 
@@ -92,25 +97,32 @@ void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, cons
     nfe.Ambiente = r.integer(QStringLiteral("webservice_ambiente")).value_or(0) != 0
                        ? TAmbienteFiscal::Homologacao
                        : TAmbienteFiscal::Producao;
-    const QString versao = t("webservice_versao").trimmed();
-    nfe.VersaoLayout = (versao == QLatin1String("2.00") || versao == QLatin1String("3.00") ||
-                        versao == QLatin1String("3.10"))
-                           ? versao
-                           : QStringLiteral("4.00");
-    nfe.Tls12 = nfe.VersaoLayout == QLatin1String("4.00");
-    nfe.SalvarArquivos = r.flag(QStringLiteral("geral_salvar")).value_or(false);
-    nfe.PathSalvar = pathSalvar;
-    nfe.PathNFe = pathNFe;
-    nfe.PathSchemas = pathSchema;
+    // Every stored version, the retired ones included, is built on 4.00.
+    nfe.VersaoLayout = QStringLiteral("4.00");
+    nfe.Tls12 = true;
+    nfe.SalvarArquivos = r.integer(QStringLiteral("geral_salvar")) == std::optional<qint64>(0);
+    nfe.PathLogs = pathSalvar.trimmed();
+    nfe.PathSalvar = QString(pathNFe + QStringLiteral("/Gerados")).trimmed();
+    nfe.PathSchemas = pathSchema.trimmed();
+    nfe.ArquivosSalvar = true;
+    nfe.EmissaoPathNFe = true;
+    nfe.SepararPorMes = true;
+    nfe.AdicionarLiteral = false;
+    nfe.PathNFe = Pasta(pathNFe, QStringLiteral("Transmitidas"));
+    nfe.PathEvento = Pasta(pathNFe, QStringLiteral("Canceladas"));
+    nfe.PathInu = Pasta(pathNFe, QStringLiteral("Inutilizados"));
+    nfe.PathPDF = Pasta(pathNFe, QStringLiteral("PDF"));
 
     auto& cte = componentes.ACBrCTe1;
     cte.PathSchemas = Pasta(pastaExecutavel, QStringLiteral("CTe/SchemasCTe"));
-    QDir().mkpath(cte.PathSchemas);
+    if (!QDir().mkpath(cte.PathSchemas))
+        throw Failure(QStringLiteral("A pasta %1 não pôde ser criada.").arg(cte.PathSchemas));
     cte.Ambiente = r.integer(QStringLiteral("cte_ambiente")).value_or(0) != 0 ? TAmbienteFiscal::Homologacao
                                                                               : TAmbienteFiscal::Producao;
 
     auto& danfe = componentes.ACBrNFeDANFeRL1;
-    danfe.TamanhoFonte = t("danfe_tamanho_fonte");
+    danfe.TamanhoFonteRazaoSocial = t("danfe_tamanho_fonte");
+    danfe.TamanhoFonteDemaisCampos = t("danfe_tamanho_fonte");
     danfe.MostrarPreview = t("danfe_mostrar_preview") == QLatin1String("S");
     danfe.Impressora = t("danfe_impressora_padrao");
 
@@ -119,10 +131,13 @@ void CarregaParametrosNota(Connection& conexao, TParametros& ParametrosNFE, cons
     mail.Port = t("email_port");
     mail.Username = t("email_user");
     mail.From = t("email_user");
-    mail.Password = t("email_pass");
+    // The column keeps the protected form; the mailer needs the password itself.
+    mail.Password = tulvar::RevelaSegredo(t("email_pass")).value_or(QString());
     mail.FromName = t("emitente_nomefantasia");
     const bool seguro = r.hasColumn(QStringLiteral("email_ssl")) && !r.isNull(QStringLiteral("email_ssl")) &&
                         t("email_ssl").trimmed() == QLatin1String("0");
     mail.SetSSL = seguro;
     mail.SetTLS = seguro;
+    mail.ReadingConfirmation = false;
+    mail.UseThread = false;
 }

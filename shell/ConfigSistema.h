@@ -29,12 +29,25 @@ enum class TAmbienteFiscal { Producao, Homologacao };
 struct TConfigNFe {
     QString UF; // empty: the component's own default
     TAmbienteFiscal Ambiente = TAmbienteFiscal::Producao;
-    QString VersaoLayout = QStringLiteral("4.00"); // "2.00", "3.00", "3.10" or "4.00"
-    bool Tls12 = true;                             // layout 4.00 only
+    // Documents are built on layout 4.00 only: the older layouts are retired by the authorities,
+    // and a row that still names one is read as 4.00.
+    QString VersaoLayout = QStringLiteral("4.00");
+    bool Tls12 = true;
+    // The request and answer of every web-service exchange kept in `PathLogs` (`geral_salvar`
+    // "0", the box "Salvar Arquivos de Envio e Resposta" ticked).
     bool SalvarArquivos = false;
-    QString PathSalvar;
-    QString PathNFe;
+    QString PathLogs;   // `geral_pathsalvar`
+    QString PathSalvar; // the generated documents: `geral_pathnfe` + "/Gerados"
     QString PathSchemas;
+    // The files of the documents: filed by emission date, one folder per month, no literal.
+    bool ArquivosSalvar = true;
+    bool EmissaoPathNFe = true;
+    bool SepararPorMes = true;
+    bool AdicionarLiteral = false;
+    QString PathNFe;    // the transmitted documents
+    QString PathEvento; // the cancellations
+    QString PathInu;    // the voided numbers
+    QString PathPDF;    // the DANFE in PDF
     // Fixed: attempts, their interval and the wait before asking for the result.
     int Tentativas = 10;
     int IntervaloTentativasMs = 15000;
@@ -56,7 +69,8 @@ struct TConfigDanfe {
     struct {
         int vUnCom = 2;
     } CasasDecimais;
-    QString TamanhoFonte;
+    QString TamanhoFonteRazaoSocial;
+    QString TamanhoFonteDemaisCampos;
     bool MostrarPreview = false;
     QString Impressora;
 };
@@ -98,7 +112,8 @@ void GravaColuna(tulvar::db::Connection& conexao, const TParametros& row, const 
 // Loads the store's fiscal settings from the current row of `ParametrosNFE`: a station without
 // a row gets one (and the warning), the company identity is filled, the default folders are
 // written into the row's empty folder columns and created, and the component settings follow
-// the row. Database errors reach the caller.
+// the row; the mail password is the plain one behind the protected column (empty when it does
+// not open with this installation's key). Database and folder errors reach the caller.
 void CarregaParametrosNota(tulvar::db::Connection& conexao, TParametros& ParametrosNFE,
                            const QString& estacao, const QString& pastaExecutavel, TConfigSistema& identidade,
                            TComponentesFiscais& componentes);

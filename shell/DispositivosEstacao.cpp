@@ -97,18 +97,25 @@ void TDispositivosEstacao::AjustarNFCe(TFrmMenu& menu) {
 }
 
 tulvar::fiscal::ConfiguracaoSat TDispositivosEstacao::ConfiguracaoSAT(TFrmMenu& menu) const {
-    return LeConfiguracaoSat(menu.ParametrosNFE, pasta_, menu.nParametrosEstacao.trimmed().toInt(),
-                             identidade_);
+    return ConfiguracaoSAT(menu.ParametrosNFE, menu.nParametrosEstacao.trimmed().toInt());
+}
+
+tulvar::fiscal::ConfiguracaoSat TDispositivosEstacao::ConfiguracaoSAT(const TParametros& p,
+                                                                      int estacao) const {
+    return LeConfiguracaoSat(p, pasta_, estacao, identidade_);
 }
 
 void TDispositivosEstacao::AjustarSAT(TFrmMenu& menu) {
-    const TParametros& p = menu.ParametrosNFE;
+    AjustarSAT(menu.ParametrosNFE, menu.nParametrosEstacao.trimmed().toInt());
+}
+
+void TDispositivosEstacao::AjustarSAT(const TParametros& p, int estacao) {
     for (const char* sub : {"SAT", "SAT/TRANSMITIDAS", "SAT/CANCELADAS"})
         QDir().mkpath(Pasta(pasta_, QLatin1String(sub)));
     bibliotecaSat_ = p.text(QStringLiteral("SAT_DLL")).trimmed();
     if (bibliotecaSat_.isEmpty())
         bibliotecaSat_ = QStringLiteral("c:\\SAT\\SAT.dll");
-    auto cfg = LeConfiguracaoSat(p, pasta_, menu.nParametrosEstacao.trimmed().toInt(), identidade_);
+    auto cfg = LeConfiguracaoSat(p, pasta_, estacao, identidade_);
     auto sat = std::make_unique<tulvar::fiscal::SatSoftware>(cfg);
     // The software device is activated with the station's own code on its first set-up.
     if (!sat->ativado()) {

@@ -51,6 +51,11 @@ public:
 
     void AjustarNFCe(TFrmMenu& menu) override;
     void AjustarSAT(TFrmMenu& menu) override;
+    // The same from a saved settings row `p` of station `estacao`: the device is set up afresh
+    // (a running one is replaced) and activated with the row's code on its first set-up.
+    void AjustarSAT(const TParametros& p, int estacao);
+    // The SAT settings `AjustarSAT` reads from the saved row `p` of station `estacao`.
+    tulvar::fiscal::ConfiguracaoSat ConfiguracaoSAT(const TParametros& p, int estacao) const;
     StatusSAT ConsultarSAT(TFrmMenu& menu) override;
     bool AbrirPortaECF(TFrmMenu& menu) override;
     std::optional<QDateTime> DataHoraECF(TFrmMenu& menu) override;

@@ -1085,7 +1085,7 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"sat_codigo_ativacao", "VARCHAR(32)"},
              {"sat_assinaturasw", "VARCHAR(10485760)"},
              {"utilizar_sat", "CHAR(1) DEFAULT 'N'"},
-             {"webservice_versao", "CHAR(4) DEFAULT '3.10'"},
+             {"webservice_versao", "CHAR(4) DEFAULT '4.00'"},
              {"emitente_pessoa", "CHAR(1) DEFAULT 'J'"},
              {"LOJA", "INTEGER DEFAULT 1"},
              {"utilizar_NFCe", "CHAR(1) DEFAULT 'N'"},

@@ -22,6 +22,28 @@ const ValorPadrao kValoresPadrao[] = {
     {"produtos", "UN", " SET DEFAULT 'UN' ;"},
 };
 
+// Defaults that replace an older one: the layout an older upgrade gave new rows is retired by
+// the authorities, so a new settings row starts on 4.00.
+const ValorPadrao kPadroesSubstituidos[] = {
+    {"PARAMETROS_NOTA", "webservice_versao", " SET DEFAULT '4.00' ;"},
+};
+
+// True when the column exists and its default is not the text the clause sets.
+bool PadraoDiferente(db::Connection& c, const ValorPadrao& v) {
+    const auto r = c.exec(
+        QStringLiteral("SELECT pg_get_expr(d.adbin, d.adrelid) AS padrao FROM pg_class c "
+                       "INNER JOIN pg_attribute a ON (c.oid = a.attrelid) "
+                       "LEFT JOIN pg_attrdef d ON (c.oid = d.adrelid AND d.adnum = a.attnum) "
+                       "WHERE c.relname = lower(:pTab) and a.attname = lower(:pCol) and not a.attisdropped"),
+        {{QStringLiteral("pTab"), QString::fromLatin1(v.tabela)},
+         {QStringLiteral("pCol"), QString::fromLatin1(v.coluna)}});
+    if (r.rows() == 0)
+        return false;
+    const QString clausula = QString::fromLatin1(v.clausula);
+    const qsizetype i = clausula.indexOf(u'\''), f = clausula.lastIndexOf(u'\'');
+    return !r.text(0, QStringLiteral("padrao")).startsWith(clausula.mid(i, f - i + 1));
+}
+
 } // namespace
 
 void AtualizarDadosNasTabelas(AtualizacaoBD& a) {
@@ -52,6 +74,14 @@ int AdicionaValorDefault(AtualizacaoBD& a) {
         if (a.verificadefault(a.NomeTabela, a.NomeColuna)) {
             a.SQL += QStringLiteral("ALTER TABLE ") + a.NomeTabela + QStringLiteral(" ALTER COLUMN ") +
                      a.NomeColuna + QString::fromLatin1(v.clausula);
+            ++n;
+        }
+    }
+    for (const ValorPadrao& v : kPadroesSubstituidos) {
+        if (PadraoDiferente(a.conexao(), v)) {
+            a.SQL += QStringLiteral("ALTER TABLE ") + QString::fromLatin1(v.tabela) +
+                     QStringLiteral(" ALTER COLUMN ") + QString::fromLatin1(v.coluna) +
+                     QString::fromLatin1(v.clausula);
             ++n;
         }
     }

@@ -9,7 +9,8 @@ class AtualizacaoBD;
 void AtualizarDadosNasTabelas(AtualizacaoBD& atualizacao);
 
 // Step 8 of the upgrade: gives five columns their default when they have none, in one batch
-// (sent only when some column lacks its default). A column with any default is left alone.
+// (sent only when some column lacks its default). A column with any default is left alone, but
+// for the layout version's, whose older default is replaced by '4.00'.
 // Returns how many defaults the batch set.
 int AdicionaValorDefault(AtualizacaoBD& atualizacao);
 

@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
 #include "parties/TelasEtiquetasComissoes.h"
@@ -14,6 +15,7 @@
 #include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
 #include "shell/DispositivosEstacao.h"
+#include "shell/InstalacaoFiscal.h"
 #include "shell/TelasAgendaEmail.h"
 #include "shell/TelasShell.h"
 #include "shell/funcoes_mensagens.h"
@@ -38,6 +40,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasRecebimento();
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();
+    RegistraTelasNFe();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.
@@ -50,7 +53,16 @@ int ExecutaPrograma(const QStringList& argumentos,
     using namespace tulvar::startup;
     DefineJanelaPrincipal(&ExecutaJanelaPrincipal);
     // The station's SAT and NFC-e set-up; its files beside the executable.
-    InstalaDispositivosFiscais(std::make_unique<TDispositivosEstacao>(QApplication::applicationDirPath()));
+    // The production SAT signs with the software house of the installation's Fiscal.ini.
+    TIdentidadeSat identidade;
+    try {
+        identidade.cnpjSoftwareHouse =
+            LeInstalacaoFiscal(QApplication::applicationDirPath()).CnpjSoftwareHouse;
+    } catch (const tulvar::Failure& f) {
+        Erro(f.message());
+    }
+    InstalaDispositivosFiscais(
+        std::make_unique<TDispositivosEstacao>(QApplication::applicationDirPath(), identidade));
     InstalaSemeadura(&InserindoDadosNasTabelas);
     OpcoesPartida opcoes = OpcoesPartida::padrao(argumentos, QApplication::applicationDirPath());
     if (ajusta)

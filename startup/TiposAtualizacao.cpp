@@ -172,6 +172,12 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "PARAMETROS_NOTA", "CERTIFICADO_SENHA", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_NOTA", "SAT_CODIGO_ATIVACAO", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_SAT_PDV", "SAT_CODIGO_ATIVACAO", 250, 1, false},
+    // The other passwords of the fiscal settings, which an older installation kept shorter.
+    {Tipo::Texto, "PARAMETROS_NOTA", "NFSE_SENHA_CERTIFICADO", 250, 1, false},
+    {Tipo::Texto, "PARAMETROS_NOTA", "FARMACIAPOPULAR_SENHA", 250, 1, false},
+    {Tipo::Texto, "PARAMETROS_NOTA", "SENHA_TRANSMISSAO", 250, 1, false},
+    {Tipo::Texto, "PARAMETROS_NOTA", "SENHA_INVENTARIO", 250, 1, false},
+    {Tipo::Texto, "PARAMETROS_NOTA", "BACKUP_SENHA", 250, 1, false},
     // The credit-limit calculator's texts are longer than the 15 characters first given.
     {Tipo::Texto, "CLIENTES", "SITUACAO", 60, 1, false},
     {Tipo::Texto, "CLIENTES", "INFORMACAO", 60, 1, false},

@@ -1,3 +1,4 @@
+#include "shell/InstalacaoFiscal.h"
 #include "startup/Aplicacao.h"
 #include "startup/Programa.h"
 
@@ -7,6 +8,9 @@ int main(int argc, char** argv) {
     QStringList argumentos;
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
+    // The line of Fiscal.ini for a partner password, printed without opening the program.
+    if (const auto saida = ExecutaSenhaParceiro(argumentos))
+        return *saida;
 
     const auto app = tulvar::startup::CriaAplicacao(argc, argv, QStringLiteral(TULVAR_VERSAO));
     return ExecutaPrograma(argumentos);

@@ -43,6 +43,10 @@ public:
     // Cancellation of the last sale, by its key, with the cancellation data.
     virtual RespostaSat CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento);
     virtual StatusOperacionalSat ConsultarStatusOperacional();
+    // Binds the device to the software house and the taxpayer: `cnpjValue` is the software
+    // house's CNPJ followed by the taxpayer's (28 digits), `assinaturaCNPJs` the software house's
+    // signature of that pair. 13000 when registered.
+    virtual RespostaSat AssociarAssinatura(const QString& cnpjValue, const QString& assinaturaCNPJs);
 };
 
 } // namespace tulvar::fiscal

@@ -29,6 +29,13 @@ RespostaSat DispositivoSAT::CancelarUltimaVenda(const QString& /*chave*/, const 
     return r;
 }
 
+RespostaSat DispositivoSAT::AssociarAssinatura(const QString& /*cnpjValue*/, const QString& /*assinatura*/) {
+    RespostaSat r;
+    r.codigo = 13099;
+    r.mensagem = QStringLiteral("Associação de assinatura não disponível neste equipamento SAT.");
+    return r;
+}
+
 StatusOperacionalSat DispositivoSAT::ConsultarStatusOperacional() {
     StatusOperacionalSat s;
     s.codigo = 10099;
@@ -102,6 +109,8 @@ SatSoftware::Estado SatSoftware::le() const {
     e.proximoCFe = s.value(QStringLiteral("proximo_cfe"), 1).toInt();
     e.ultimaTransmissao = s.value(QStringLiteral("ultima_transmissao")).toDateTime();
     e.ultimoCFe = s.value(QStringLiteral("ultimo_cfe")).toString();
+    e.cnpjsAssociados = s.value(QStringLiteral("cnpjs_associados")).toString();
+    e.assinaturaAssociada = s.value(QStringLiteral("assinatura_associada")).toString();
     return e;
 }
 
@@ -115,6 +124,8 @@ void SatSoftware::grava(const Estado& e) const {
     s.setValue(QStringLiteral("proximo_cfe"), e.proximoCFe);
     s.setValue(QStringLiteral("ultima_transmissao"), e.ultimaTransmissao);
     s.setValue(QStringLiteral("ultimo_cfe"), e.ultimoCFe);
+    s.setValue(QStringLiteral("cnpjs_associados"), e.cnpjsAssociados);
+    s.setValue(QStringLiteral("assinatura_associada"), e.assinaturaAssociada);
     s.sync();
     if (s.status() != QSettings::NoError)
         throw Failure(
@@ -176,6 +187,28 @@ RespostaSat SatSoftware::AtivarSAT(const QString& codigoAtivacao, const QString&
         throw Failure(QStringLiteral("A chave do equipamento SAT não pôde ser gravada."));
     grava(e);
     return resposta(4000, QStringLiteral("Ativado corretamente"));
+}
+
+RespostaSat SatSoftware::AssociarAssinatura(const QString& cnpjValue, const QString& assinaturaCNPJs) {
+    if (auto f = falhaConfigurada())
+        return *f;
+    Estado e = le();
+    if (!e.ativado)
+        return resposta(13004, QStringLiteral("SAT ainda não ativado"));
+    if (cnpjValue.size() != 28 || SoDigitos(cnpjValue) != cnpjValue || assinaturaCNPJs.trimmed().isEmpty())
+        return resposta(13002, QStringLiteral("Assinatura fora do padrão informado"));
+    e.cnpjsAssociados = cnpjValue;
+    e.assinaturaAssociada = assinaturaCNPJs;
+    grava(e);
+    return resposta(13000, QStringLiteral("Assinatura do AC Registrada"));
+}
+
+QString SatSoftware::cnpjsAssociados() const {
+    return le().cnpjsAssociados;
+}
+
+QString SatSoftware::assinaturaAssociada() const {
+    return le().assinaturaAssociada;
 }
 
 RespostaSat SatSoftware::ConsultarSAT() {

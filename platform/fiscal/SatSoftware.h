@@ -45,6 +45,12 @@ public:
     RespostaSat ConsultarSAT() override;
     RespostaSat EnviarDadosVenda(const QByteArray& dadosVenda) override;
     StatusOperacionalSat ConsultarStatusOperacional() override;
+    // Keeps the CNPJ pair and the signature in the device's state: 13000 registered, 13002 a
+    // signature that is empty or a pair that is not 28 digits, 13004 a device not activated yet.
+    RespostaSat AssociarAssinatura(const QString& cnpjValue, const QString& assinaturaCNPJs) override;
+    // The pair and the signature the device was last associated with (empty: none).
+    QString cnpjsAssociados() const;
+    QString assinaturaAssociada() const;
     // Cancels the last CF-e the device issued (7000, the cancellation CF-e kept in the
     // cancellations' folder); a CF-e it cancelled already answers 7007 with that cancellation;
     // any other CF-e is refused (7004).
@@ -62,6 +68,8 @@ private:
         int proximoCFe = 1;
         QDateTime ultimaTransmissao;
         QString ultimoCFe;
+        QString cnpjsAssociados;
+        QString assinaturaAssociada;
     };
     Estado le() const;
     void grava(const Estado& e) const;

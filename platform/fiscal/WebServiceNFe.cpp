@@ -6,7 +6,9 @@
 #include "platform/fiscal/Xml.h"
 #include "platform/net/Https.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace tulvar::fiscal {
@@ -42,6 +44,14 @@ void LeProtocolo(xmlNodePtr prot, RetornoNFe& r) {
     r.dhRecbto = QDateTime::fromString(TextoDe(inf, "dhRecbto"), Qt::ISODate);
 }
 
+// Keeps one exchanged message; false when the folder or the file cannot be written.
+bool GuardaTroca(const QString& arquivo, const QByteArray& conteudo) {
+    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
+        return false;
+    QSaveFile f(arquivo);
+    return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size() && f.commit();
+}
+
 } // namespace
 
 QByteArray MontaNfeProc(const QByteArray& nfe, const QByteArray& protNFe) {
@@ -71,7 +81,20 @@ QByteArray ClienteNFe::chama(ServicoNFe servico, const QString& uf, const QByteA
     q.certificadoCliente = {cert_.certificadoPem(), cert_.chavePem()};
     q.tempoConexaoMs = cfg_.tempoConexaoMs;
     q.tempoTotalMs = cfg_.tempoTotalMs;
+    const QString troca =
+        cfg_.pastaArquivosTroca.isEmpty()
+            ? QString()
+            : QDir(cfg_.pastaArquivosTroca)
+                  .filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
+                            NomeServico(servico));
+    // A request that cannot be kept is not sent; once sent, the answer counts more than its
+    // copy, so a copy that cannot be written does not stop it.
+    if (!troca.isEmpty() && !GuardaTroca(troca + QStringLiteral("-env.xml"), q.corpo))
+        throw Failure(QStringLiteral("A pasta dos arquivos de envio e resposta (%1) não pode ser gravada.")
+                          .arg(cfg_.pastaArquivosTroca));
     const net::RespostaHttps r = net::ExecutaHttps(q);
+    if (!troca.isEmpty())
+        (void)GuardaTroca(troca + QStringLiteral("-ret.xml"), r.corpo);
     if (r.status != 200) {
         QString motivo;
         try {

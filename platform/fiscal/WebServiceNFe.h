@@ -23,6 +23,10 @@ struct ConfiguracaoNFe {
     int tempoConexaoMs = 10000;
     int tempoTotalMs = 30000;
     QString pastaTransmitidas; // the nfeProc files, one folder per month (yyyyMM)
+    // When set, the request and the answer of every exchange are kept there, as sent and as
+    // received ("<time>-<service>-env.xml", "-ret.xml"). They carry no password: the
+    // certificate's key goes into the TLS layer only.
+    QString pastaArquivosTroca;
 };
 
 // The answer of the authority: the document's status code and reason (the batch's own beside

@@ -56,6 +56,35 @@ private Q_SLOTS:
         QCOMPARE(SatSoftware(outra).EnviarDadosVenda(DadosVenda()).codigo, 6001);
     }
 
+    // The association keeps the CNPJ pair and the signature in the device's state, once it is
+    // activated.
+    void associacaoDeAssinatura_data() {
+        QTest::addColumn<bool>("ativar");
+        QTest::addColumn<QString>("cnpjs");
+        QTest::addColumn<QString>("assinatura");
+        QTest::addColumn<int>("codigo");
+        const QString par = QStringLiteral("1671611400017214200166000166");
+        QTest::newRow("registrada") << true << par << QStringLiteral("SGR-SAT ASSINATURA") << 13000;
+        QTest::newRow("nao ativado") << false << par << QStringLiteral("SGR-SAT ASSINATURA") << 13004;
+        QTest::newRow("par curto") << true << par.left(27) << QStringLiteral("SGR-SAT ASSINATURA") << 13002;
+        QTest::newRow("par pontuado") << true << QStringLiteral("16.716.114/0001-7214200166000166")
+                                      << QStringLiteral("SGR-SAT ASSINATURA") << 13002;
+        QTest::newRow("sem assinatura") << true << par << QStringLiteral("  ") << 13002;
+    }
+    void associacaoDeAssinatura() {
+        QFETCH(bool, ativar);
+        QFETCH(QString, cnpjs);
+        QFETCH(QString, assinatura);
+        QFETCH(int, codigo);
+        SatSoftware sat(Cfg());
+        if (ativar)
+            QCOMPARE(sat.AtivarSAT(kAtivacao, QStringLiteral("14200166000166")).codigo, 4000);
+        QCOMPARE(sat.AssociarAssinatura(cnpjs, assinatura).codigo, codigo);
+        const bool registrada = codigo == 13000;
+        QCOMPARE(SatSoftware(Cfg()).cnpjsAssociados(), registrada ? cnpjs : QString());
+        QCOMPARE(SatSoftware(Cfg()).assinaturaAssociada(), registrada ? assinatura : QString());
+    }
+
     void vendaCompletadaEAssinada() {
         SatSoftware sat(Cfg());
         sat.AtivarSAT(kAtivacao, QStringLiteral("14200166000166"));

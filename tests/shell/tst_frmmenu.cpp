@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(QDir(pasta->filePath(QStringLiteral("Arquivos/Transmitidas"))).exists());
         QCOMPARE(g->ParametrosNFE.text(QStringLiteral("geral_pathsalvar")),
                  pasta->filePath(QStringLiteral("arquivos/logs")));
-        QCOMPARE(g->Componentes.ACBrNFe1.PathNFe, pasta->filePath(QStringLiteral("Arquivos")));
+        QCOMPARE(g->Componentes.ACBrNFe1.PathNFe, pasta->filePath(QStringLiteral("Arquivos/Transmitidas")));
     }
 
     void variasLojasMostramOSeletorETrocamALoja() {

@@ -194,6 +194,30 @@ private Q_SLOTS:
         QCOMPARE(startup::AlterarTipoColunas(a), 0);
     }
 
+    // An older installation's fiscal passwords are too short for their protected form; the
+    // upgrade widens each so that a protected value fits.
+    void narrowFiscalPasswordsAreWidened() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        const char* colunas[] = {"nfse_senha_certificado", "farmaciapopular_senha", "senha_transmissao",
+                                 "senha_inventario", "backup_senha"};
+        for (const char* coluna : colunas)
+            c.exec(QStringLiteral("alter table parametros_nota alter column %1 type varchar(20)")
+                       .arg(QLatin1String(coluna)));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 5);
+        const QString protegido = QStringLiteral("tvs1:") + QString(200, u'A');
+        int estacao = 0;
+        for (const char* coluna : colunas) {
+            QCOMPARE(test::tipoColuna(c, QStringLiteral("parametros_nota"), QLatin1String(coluna)),
+                     QStringLiteral("character varying(250)"));
+            c.exec(QStringLiteral("insert into parametros_nota (estacao, %1) values (:e, :v)")
+                       .arg(QLatin1String(coluna)),
+                   {{QStringLiteral("e"), ++estacao}, {QStringLiteral("v"), protegido}});
+        }
+        QCOMPARE(startup::AlterarTipoColunas(a), 0);
+    }
+
     void refusedTypeChangeLeavesNothingAndKeepsTheView() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();

@@ -256,6 +256,24 @@ private Q_SLOTS:
         QVERIFY(!TabelaExiste(QStringLiteral("nota_volume"), c));
     }
 
+    // The layout version an older upgrade gave new settings rows is replaced by 4.00, once.
+    void versaoLayoutPadrao() {
+        test::TestDatabase db;
+        auto& c = db.conn();
+        AtualizacaoBD a(c, kEstacao);
+        AdicionaValorDefault(a);
+        c.exec(
+            QStringLiteral("ALTER TABLE parametros_nota ALTER COLUMN webservice_versao SET DEFAULT '3.10'"));
+        QCOMPARE(AdicionaValorDefault(a), 1);
+        QCOMPARE(a.SQL, QStringLiteral("ALTER TABLE PARAMETROS_NOTA ALTER COLUMN webservice_versao SET "
+                                       "DEFAULT '4.00' ;"));
+        c.exec(QStringLiteral("insert into parametros_nota (estacao) values (7)"));
+        QCOMPARE(c.exec(QStringLiteral("select webservice_versao from parametros_nota where estacao = 7"))
+                     .text(0, 0),
+                 QStringLiteral("4.00"));
+        QCOMPARE(AdicionaValorDefault(a), 0);
+    }
+
     // The defaults batch is one command: a column it cannot reach sets none of the defaults and
     // the error reaches the driver; with every default in place nothing is sent.
     void padroesEmLote() {

@@ -1,0 +1,5 @@
+#include "nfe/TelasNFe.h"
+
+#include "shell/RegistroTelas.h"
+
+void RegistraTelasNFe() {}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The fiscal settings of the installation that belong to no station and no store: the file
+// "Fiscal.ini" beside the program, read with the project's IniFile.
+//
+//   [SoftwareHouse]  CNPJ=      the software house's CNPJ, fourteen digits (the SAT's sign-off)
+//   [Parceiro]       Codigo=    the partner's access code, compared exactly
+//                    Senha=     the salted hash of the partner's password (see LinhaSenhaParceiro)
+//   [NCM]            Endereco=  the base address the NCM table is downloaded from
+//   [IBPT]           Chave=     the six-character key of the IBPT table edition printed on the NF-e
+//
+// A missing file or key reads as empty: the SAT runs without a software house, the partner tab
+// never unlocks, the NCM download and the IBPT key are not offered.
+struct TInstalacaoFiscal {
+    QString CnpjSoftwareHouse;
+    QString CodigoParceiro;
+    QString HashSenhaParceiro;
+    QString EnderecoTabelaNcm;
+    QString ChaveIbpt;
+};
+
+// The path of the file in the program's folder.
+QString ArquivoInstalacaoFiscal(const QString& pastaPrograma);
+
+// Reads the file. Throws Failure, naming the file and the key, for a CNPJ that is not fourteen
+// digits, an IBPT key that is not six characters or a partner password that is not a hash.
+TInstalacaoFiscal LeInstalacaoFiscal(const QString& pastaPrograma);
+
+// True only when the file holds a partner entry, `codigo` equals its code exactly (a trailing
+// blank does not match) and `senha` matches its hash.
+bool ParceiroConfere(const TInstalacaoFiscal& instalacao, const QString& codigo, const QString& senha);
+
+// The line to store under [Parceiro] for the partner password `senha`: "Senha=" and its salted
+// hash. The program prints it when started with --senha-parceiro (the password read from the
+// standard input, so that it shows in no process list).
+QString LinhaSenhaParceiro(const QString& senha);
+
+// The program's switch: when `argumentos` holds "--senha-parceiro", reads one line from the
+// standard input, prints its line and gives the program's exit code (1 when nothing was typed);
+// nothing when the switch is absent.
+std::optional<int> ExecutaSenhaParceiro(const QStringList& argumentos);
