@@ -41,6 +41,9 @@ public:
     void atrasaProxima(int ms);
     // The next request of any service is read and never answered.
     void silenciaProxima();
+    // The next request of any service is answered (HTTP 200) with exactly these bytes: a hostile
+    // authority's answer.
+    void respondeProximaCom(const QByteArray& corpo);
 
     // The event reception: the next cancellation event is answered with this rejection, or
     // registered out of time (155) when `foraDePrazo`.
@@ -73,6 +76,7 @@ private:
     QStringList canceladas_;
     int atraso_ = 0;
     bool silencio_ = false;
+    std::optional<QByteArray> corpoForcado_;
     QStringList servicos_;
     QList<QByteArray> corpos_;
     QList<QByteArray> tipos_;
