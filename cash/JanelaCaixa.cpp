@@ -13,6 +13,10 @@
 
 using tulvar::ui::connectGuarded;
 
+TJanelaCaixa::~TJanelaCaixa() {
+    tulvar::ui::markClosing(this);
+}
+
 TJanelaCaixa::TJanelaCaixa(TFrmMenu& menu, const QString& nome, const QString& caption, QWidget* parent)
     : QWidget(parent), menu_(menu) {
     setObjectName(nome);

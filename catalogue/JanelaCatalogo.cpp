@@ -14,6 +14,10 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+TJanelaCatalogo::~TJanelaCatalogo() {
+    tulvar::ui::markClosing(this);
+}
+
 TJanelaCatalogo::TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao)
     : QWidget(parent), conexao_(conexao ? conexao : &BancoDados->Conexao) {
     setWindowTitle(caption);

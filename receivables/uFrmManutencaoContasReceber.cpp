@@ -203,6 +203,7 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
 }
 
 TFrmManutencaoContasReceber::~TFrmManutencaoContasReceber() {
+    tulvar::ui::markClosing(this);
     if (FrmManutencaoContasReceber == this)
         FrmManutencaoContasReceber = nullptr;
 }
@@ -358,6 +359,8 @@ bool TFrmManutencaoContasReceber::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmManutencaoContasReceber::eventFilter(QObject* o, QEvent* e) {
+    if (tulvar::ui::closing(this))
+        return false;
     if (e->type() != QEvent::KeyPress)
         return TJanelaCatalogo::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);

@@ -131,6 +131,7 @@ TFrmPesquisaComum::TFrmPesquisaComum(QWidget* parent, int largura, int altura) :
 }
 
 TFrmPesquisaComum::~TFrmPesquisaComum() {
+    tulvar::ui::markClosing(this);
     if (cxPropertiesStore1->Active)
         cxPropertiesStore1->StoreTo(Grid->horizontalHeader());
 }
