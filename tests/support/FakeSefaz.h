@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fiscal/WebServiceNFe.h"
 #include "tests/support/CertificadosTeste.h"
 
 #include <QByteArray>
@@ -91,5 +92,20 @@ private:
     struct Tls;
     std::unique_ptr<Tls> tls_;
 };
+
+// A station of SP in homologation (NFC-e) whose addresses point at `sefaz`, trusting the test
+// authority's roots.
+inline fiscal::ConfiguracaoNFe ConfiguracaoNFeTeste(const FakeSefaz& sefaz, const CertificadosTeste& ca,
+                                                    int tempoTotalMs = 10000) {
+    fiscal::ConfiguracaoNFe c;
+    c.uf = QStringLiteral("SP");
+    c.modelo = 65;
+    c.tpAmb = 2;
+    c.enderecos.defineBase(QStringLiteral("SP"), 2, sefaz.base());
+    c.arquivoRaizesConfiaveis = ca.ca;
+    c.tempoConexaoMs = 3000;
+    c.tempoTotalMs = tempoTotalMs;
+    return c;
+}
 
 } // namespace tulvar::test
