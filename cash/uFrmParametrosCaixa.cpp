@@ -75,6 +75,7 @@ TFrmParametrosCaixa::TFrmParametrosCaixa(Connection& conexao, int estacao, QWidg
 }
 
 TFrmParametrosCaixa::~TFrmParametrosCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosCaixa == this)
         FrmParametrosCaixa = nullptr;
     Param.Fecha();

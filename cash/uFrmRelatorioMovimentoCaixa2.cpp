@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioMovimentoCaixa2.h"
 
 #include "cash/RelatorioMovimentoCaixa2.h"
+#include "platform/ui/Guard.h"
 #include "shell/BotaoOcupado.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ TFrmRelatorioMovimentoCaixa2::TFrmRelatorioMovimentoCaixa2(QWidget* parent, db::
 }
 
 TFrmRelatorioMovimentoCaixa2::~TFrmRelatorioMovimentoCaixa2() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMovimentoCaixa2 == this)
         FrmRelatorioMovimentoCaixa2 = nullptr;
 }

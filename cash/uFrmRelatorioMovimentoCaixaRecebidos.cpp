@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioMovimentoCaixaRecebidos.h"
 
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -19,6 +20,7 @@ TFrmRelatorioMovimentoCaixaRecebidos::TFrmRelatorioMovimentoCaixaRecebidos(QWidg
 }
 
 TFrmRelatorioMovimentoCaixaRecebidos::~TFrmRelatorioMovimentoCaixaRecebidos() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMovimentoCaixaRecebidos == this)
         FrmRelatorioMovimentoCaixaRecebidos = nullptr;
 }

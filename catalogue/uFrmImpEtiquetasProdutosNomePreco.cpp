@@ -1,12 +1,11 @@
 #include "catalogue/uFrmImpEtiquetasProdutosNomePreco.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -166,6 +165,7 @@ TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* pa
 }
 
 TFrmImpEtiquetasProdutosNomePreco::~TFrmImpEtiquetasProdutosNomePreco() {
+    tulvar::ui::markClosing(this);
     if (FrmImpEtiquetasProdutosNomePreco == this)
         FrmImpEtiquetasProdutosNomePreco = nullptr;
 }

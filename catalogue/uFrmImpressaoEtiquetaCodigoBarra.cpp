@@ -1,10 +1,9 @@
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/EtiquetaCodigoBarra.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_impressoras.h"
 #include "shell/funcoes_mensagens.h"
@@ -74,6 +73,7 @@ TFrmImpressaoEtiquetaCodigoBarra::TFrmImpressaoEtiquetaCodigoBarra(QWidget* pare
 }
 
 TFrmImpressaoEtiquetaCodigoBarra::~TFrmImpressaoEtiquetaCodigoBarra() {
+    tulvar::ui::markClosing(this);
     if (FrmImpressaoEtiquetaCodigoBarra == this)
         FrmImpressaoEtiquetaCodigoBarra = nullptr;
 }

@@ -1,11 +1,10 @@
 #include "catalogue/uFrmRelatorioEmissaoEtiquetaProduto.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "platform/core/Format.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -101,6 +100,7 @@ TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget
 }
 
 TFrmRelatorioEmissaoEtiquetaProduto::~TFrmRelatorioEmissaoEtiquetaProduto() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioEmissaoEtiquetaProduto == this)
         FrmRelatorioEmissaoEtiquetaProduto = nullptr;
 }

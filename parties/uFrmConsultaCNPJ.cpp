@@ -131,6 +131,10 @@ TFrmConsultaCNPJ::TFrmConsultaCNPJ(const QString& cnpj, net::ConfigConsultaCnpj 
         w->installEventFilter(this);
 }
 
+TFrmConsultaCNPJ::~TFrmConsultaCNPJ() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmConsultaCNPJ::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     ui::centerOnScreen(this);

@@ -45,6 +45,7 @@ TFrmParametrosClientes::TFrmParametrosClientes(Connection& conexao, int estacao,
 }
 
 TFrmParametrosClientes::~TFrmParametrosClientes() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosClientes == this)
         FrmParametrosClientes = nullptr;
     Param.Fecha();

@@ -63,6 +63,7 @@ TFrmProgramaPontos::TFrmProgramaPontos(db::Connection& conexao, QWidget* parent)
 }
 
 TFrmProgramaPontos::~TFrmProgramaPontos() {
+    tulvar::ui::markClosing(this);
     if (FrmProgramaPontos == this)
         FrmProgramaPontos = nullptr;
 }

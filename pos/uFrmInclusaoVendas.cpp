@@ -82,6 +82,7 @@ TFrmInclusaoVendas::TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmInclusaoVendas::~TFrmInclusaoVendas() {
+    tulvar::ui::markClosing(this);
     // The focus leaving a field while the window goes runs (and writes) nothing more.
     tulvar::ui::markClosing(this);
     carregando_ = true;

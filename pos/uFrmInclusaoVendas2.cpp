@@ -104,6 +104,7 @@ TFrmInclusaoVendas2::TFrmInclusaoVendas2(TFrmInclusaoVendas& venda)
 }
 
 TFrmInclusaoVendas2::~TFrmInclusaoVendas2() {
+    tulvar::ui::markClosing(this);
     // The widgets going with the window (their focus, their last edit) reach none of the rules: the
     // sale screen may be going as well.
     qApp->removeEventFilter(this);

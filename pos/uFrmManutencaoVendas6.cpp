@@ -98,6 +98,10 @@ TFrmManutencaoVendas6::TFrmManutencaoVendas6(db::Connection& conexao, qint64 pkV
         e->installEventFilter(this);
 }
 
+TFrmManutencaoVendas6::~TFrmManutencaoVendas6() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmManutencaoVendas6::ConfirmarClick() {
     QMap<QString, QVariant> v;
     for (const CampoCheque& c : kCampos) {

@@ -146,6 +146,7 @@ TFrmParametrosPDV::TFrmParametrosPDV(Connection& conexao, QWidget* parent)
 }
 
 TFrmParametrosPDV::~TFrmParametrosPDV() {
+    tulvar::ui::markClosing(this);
     qApp->removeEventFilter(this);
     if (FrmParametrosPDV == this)
         FrmParametrosPDV = nullptr;

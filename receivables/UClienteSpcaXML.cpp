@@ -66,6 +66,7 @@ TFrmConsultaSPC::TFrmConsultaSPC(db::Connection& conexao, int estacao, ConfigGat
 }
 
 TFrmConsultaSPC::~TFrmConsultaSPC() {
+    tulvar::ui::markClosing(this);
     if (FrmConsultaSPC == this)
         FrmConsultaSPC = nullptr;
 }

@@ -55,6 +55,7 @@ TFrmRecebimentoConta::TFrmRecebimentoConta(db::Connection& conexao, int estacao,
 }
 
 TFrmRecebimentoConta::~TFrmRecebimentoConta() {
+    tulvar::ui::markClosing(this);
     if (FrmRecebimentoConta == this)
         FrmRecebimentoConta = nullptr;
 }

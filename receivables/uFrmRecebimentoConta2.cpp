@@ -591,6 +591,7 @@ void TFrmRecebimentoConta2::keyPressEvent(QKeyEvent* e) {
 }
 
 TFrmRecebimentoConta2::~TFrmRecebimentoConta2() {
+    tulvar::ui::markClosing(this);
     // An amount's editor losing the focus as the window goes recomputes (and writes) nothing.
     tulvar::ui::markClosing(this);
 }

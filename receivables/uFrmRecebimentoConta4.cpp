@@ -58,7 +58,9 @@ TFrmRecebimentoConta4::TFrmRecebimentoConta4(db::Connection& conexao, const std:
     resize(760, 480);
 }
 
-TFrmRecebimentoConta4::~TFrmRecebimentoConta4() = default;
+TFrmRecebimentoConta4::~TFrmRecebimentoConta4() {
+    tulvar::ui::markClosing(this);
+}
 
 void TFrmRecebimentoConta4::Monta() {
     auto* v = new QVBoxLayout(this);

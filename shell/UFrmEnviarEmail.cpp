@@ -39,6 +39,10 @@ TFrmEnviarEmail::TFrmEnviarEmail(QWidget* parent) : QDialog(parent) {
     setFixedSize(520, 360);
 }
 
+TFrmEnviarEmail::~TFrmEnviarEmail() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmEnviarEmail::showEvent(QShowEvent* e) {
     tulvar::ui::guarded([&] {
         QDialog::showEvent(e);

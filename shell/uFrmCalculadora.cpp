@@ -1,7 +1,6 @@
 #include "shell/uFrmCalculadora.h"
 
 #include "platform/ui/Guard.h"
-
 #include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -153,6 +152,7 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
 }
 
 TFrmCalculadora::~TFrmCalculadora() {
+    tulvar::ui::markClosing(this);
     if (FrmCalculadora == this)
         FrmCalculadora = nullptr;
 }

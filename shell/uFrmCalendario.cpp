@@ -1,8 +1,7 @@
 #include "shell/uFrmCalendario.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@ TFrmCalendario::TFrmCalendario(QWidget* parent) : QWidget(parent) {
 }
 
 TFrmCalendario::~TFrmCalendario() {
+    tulvar::ui::markClosing(this);
     if (FrmCalendario == this)
         FrmCalendario = nullptr;
 }

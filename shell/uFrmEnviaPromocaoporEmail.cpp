@@ -1,8 +1,7 @@
 #include "shell/uFrmEnviaPromocaoporEmail.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/db/Connection.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TelasAgendaEmail.h"
@@ -120,6 +119,7 @@ TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmEnviaPromocaoEmail::~TFrmEnviaPromocaoEmail() {
+    tulvar::ui::markClosing(this);
     if (FrmEnviaPromocaoEmail == this)
         FrmEnviaPromocaoEmail = nullptr;
 }

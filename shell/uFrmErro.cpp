@@ -1,7 +1,6 @@
 #include "shell/uFrmErro.h"
 
 #include "platform/ui/Guard.h"
-
 #include "platform/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -67,6 +66,7 @@ TFrmErro::TFrmErro(QWidget* parent)
 }
 
 TFrmErro::~TFrmErro() {
+    tulvar::ui::markClosing(this);
     if (FrmErro == this)
         FrmErro = nullptr;
 }

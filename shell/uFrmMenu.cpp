@@ -1,9 +1,8 @@
 #include "shell/uFrmMenu.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
 #include "shell/BarraFerramentas.h"
@@ -156,6 +155,7 @@ TFrmMenu::TFrmMenu(Connection& conexao, Opcoes opcoes)
 }
 
 TFrmMenu::~TFrmMenu() {
+    tulvar::ui::markClosing(this);
     FechaDatasets();
     if (FrmMenu == this)
         FrmMenu = nullptr;

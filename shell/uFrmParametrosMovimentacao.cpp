@@ -249,6 +249,7 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
 }
 
 TFrmParametrosMovimentacao::~TFrmParametrosMovimentacao() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosMovimentacao == this)
         FrmParametrosMovimentacao = nullptr;
     for (TLinhaParametros* l : Linhas())

@@ -1,7 +1,6 @@
 #include "shell/uFrmPesquisaAvancada.h"
 
 #include "platform/ui/Guard.h"
-
 #include "shell/FuncoesPesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -56,6 +55,7 @@ TFrmPesquisaAvancada::TFrmPesquisaAvancada(QWidget* parent) : TFrmPesquisaComum(
 }
 
 TFrmPesquisaAvancada::~TFrmPesquisaAvancada() {
+    tulvar::ui::markClosing(this);
     if (FrmPesquisaAvancada == this)
         FrmPesquisaAvancada = nullptr;
 }

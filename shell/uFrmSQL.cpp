@@ -1,7 +1,6 @@
 #include "shell/uFrmSQL.h"
 
 #include "platform/ui/Guard.h"
-
 #include "startup/uBancoDados.h"
 
 #include <QKeyEvent>
@@ -84,6 +83,7 @@ TFrmSQL::TFrmSQL(QWidget* parent, db::Connection* conexao)
 }
 
 TFrmSQL::~TFrmSQL() {
+    tulvar::ui::markClosing(this);
     if (FrmSQL == this)
         FrmSQL = nullptr;
 }
