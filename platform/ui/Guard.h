@@ -94,6 +94,15 @@ template <typename F> Guarded<std::decay_t<F>> guard(F&& work, const QObject* co
     return Guarded<std::decay_t<F>>(std::forward<F>(work), context);
 }
 
+// The context a guarded connection checks for closing: none for `destroyed`, whose slots are the
+// clean-up that runs as the object goes (they are handed a QObject and clear what pointed at it).
+template <typename Signal> const QObject* closingContext(Signal signal, const QObject* context) {
+    if constexpr (std::is_same_v<Signal, void (QObject::*)(QObject*)>)
+        if (signal == static_cast<void (QObject::*)(QObject*)>(&QObject::destroyed))
+            return nullptr;
+    return context;
+}
+
 // QObject::connect with the slot or lambda run through the guard. For a member function the
 // receiver is the context, so the connection ends with it as a plain connect's would.
 template <typename Sender, typename Signal, typename Receiver, typename Slot>
@@ -104,9 +113,11 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Rece
             auto&&... args) -> void requires std::invocable<Slot, Receiver*, decltype(args)...> {
             std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
         };
-        return QObject::connect(sender, signal, receiver, guard(std::move(call), receiver), type);
+        return QObject::connect(sender, signal, receiver,
+                                guard(std::move(call), closingContext(signal, receiver)), type);
     } else {
-        return QObject::connect(sender, signal, receiver, guard(std::move(slot), receiver), type);
+        return QObject::connect(sender, signal, receiver,
+                                guard(std::move(slot), closingContext(signal, receiver)), type);
     }
 }
 
@@ -114,7 +125,7 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Rece
 template <typename Sender, typename Signal, typename Slot>
 requires(!std::is_member_function_pointer_v<Slot>) QMetaObject::Connection
     connectGuarded(const Sender* sender, Signal signal, Slot slot) {
-    return QObject::connect(sender, signal, sender, guard(std::move(slot), sender));
+    return QObject::connect(sender, signal, sender, guard(std::move(slot), closingContext(signal, sender)));
 }
 
 // For an event handler or filter that answers whether it took the event: the answer of the work,

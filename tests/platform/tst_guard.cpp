@@ -221,6 +221,9 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         Chamadas c;
         auto* j = new JanelaQueFecha(c, marca);
+        // What clears a pointer to the window as it goes still runs.
+        bool limpou = false;
+        ui::connectGuarded(j, &QObject::destroyed, [&limpou] { limpou = true; });
         j->show();
         j->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(j));
@@ -229,6 +232,7 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
         QCOMPARE(c.slots, 0);
         delete j;
+        QVERIFY(limpou);
         if (marca) {
             QCOMPARE(c.slots, 0);
             QCOMPARE(c.filtro, 0);
