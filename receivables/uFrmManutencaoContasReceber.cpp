@@ -187,7 +187,11 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
         if (!editor)
             return;
         editor->installEventFilter(this);
-        connect(editor, &QObject::destroyed, this, [this, editor] {
+        const QObject* janela = this;
+        connect(editor, &QObject::destroyed, this, [this, janela, editor] {
+            // An editor taken apart with the window finds nothing of it left to clear.
+            if (tulvar::ui::closing(janela))
+                return;
             if (editor_ == editor)
                 editor_ = nullptr;
             if (editorCodigo_ == editor)
