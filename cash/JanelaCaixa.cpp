@@ -77,7 +77,7 @@ void TJanelaCaixa::showEvent(QShowEvent* e) {
 }
 
 bool TJanelaCaixa::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() != QEvent::KeyPress)
             return QWidget::eventFilter(o, e);
         const int k = static_cast<QKeyEvent*>(e)->key();

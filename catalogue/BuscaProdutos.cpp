@@ -135,7 +135,7 @@ void TBuscaProdutos::pesquisa() {
 }
 
 bool TBuscaProdutos::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == pesquisar_por && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if ((k == Qt::Key_Return || k == Qt::Key_Enter) && modo() == ModoBuscaProduto::Codigo) {

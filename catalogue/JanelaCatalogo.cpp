@@ -44,7 +44,7 @@ void TJanelaCatalogo::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TJanelaCatalogo::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             auto* w = qobject_cast<QWidget*>(o);

@@ -836,7 +836,7 @@ void TFrmCadastro::GridTableCellDblClick() {
 }
 
 bool TFrmCadastro::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);

@@ -189,7 +189,7 @@ void TFrmImpEtiquetasProdutosNomePreco::showEvent(QShowEvent* e) {
 }
 
 bool TFrmImpEtiquetasProdutosNomePreco::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == codigo && e->type() == QEvent::FocusIn)
             MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
         if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {

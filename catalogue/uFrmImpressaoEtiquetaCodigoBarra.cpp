@@ -79,7 +79,7 @@ TFrmImpressaoEtiquetaCodigoBarra::~TFrmImpressaoEtiquetaCodigoBarra() {
 }
 
 bool TFrmImpressaoEtiquetaCodigoBarra::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == codigo && e->type() == QEvent::FocusIn)
             MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
         else if (o == codigo && e->type() == QEvent::FocusOut)

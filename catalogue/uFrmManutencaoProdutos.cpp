@@ -248,7 +248,7 @@ bool TFrmManutencaoProdutos::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmManutencaoProdutos::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress && !editando()) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_F3) {

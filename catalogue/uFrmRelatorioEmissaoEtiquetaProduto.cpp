@@ -125,7 +125,7 @@ bool TFrmRelatorioEmissaoEtiquetaProduto::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmRelatorioEmissaoEtiquetaProduto::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_F2) {

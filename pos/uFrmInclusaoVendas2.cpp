@@ -653,5 +653,5 @@ bool TFrmInclusaoVendas2::eventFilter(QObject* o, QEvent* e) {
     auto* alvo = qobject_cast<QWidget*>(o);
     if (!alvo || alvo->window() != this)
         return false;
-    return ui::guardedOr(false, [&] { return FormKeyDown(static_cast<QKeyEvent*>(e)); });
+    return ui::guardedOr(this, false, [&] { return FormKeyDown(static_cast<QKeyEvent*>(e)); });
 }

@@ -142,7 +142,7 @@ void TFrmManutencaoVendas6::ConfirmarClick() {
 }
 
 bool TFrmManutencaoVendas6::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false,
+    return ui::guardedOr(this, false,
                          [&] {
                              if (e->type() != QEvent::KeyPress)
                                  return false;

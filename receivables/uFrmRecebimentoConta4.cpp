@@ -136,5 +136,6 @@ void TFrmRecebimentoConta4::Mostra() {
 }
 
 bool TFrmRecebimentoConta4::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false, [&] { return EnterProximoControle(this, e) || QDialog::eventFilter(o, e); });
+    return ui::guardedOr(this, false,
+                         [&] { return EnterProximoControle(this, e) || QDialog::eventFilter(o, e); });
 }

@@ -211,7 +211,7 @@ void TFrmSkin::CancelarClick() {
 }
 
 bool TFrmSkin::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (EnterProximoControle(this, e))
             return true;
         if (e->type() == QEvent::KeyPress) {

@@ -316,7 +316,7 @@ void TFrmAgenda::Remarcado1Click() {
 }
 
 bool TFrmAgenda::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == grid && e->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent*>(e)->key();
             if (tecla == Qt::Key_F6 && grid->currentColumn() == ColCodigo) {

@@ -174,7 +174,7 @@ void TFrmEnviaPromocaoEmail::BtnEnviarClick() {
 }
 
 bool TFrmEnviaPromocaoEmail::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {

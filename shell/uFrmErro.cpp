@@ -89,7 +89,7 @@ void TFrmErro::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFrmErro::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (watched == msgErro && event->type() == QEvent::KeyPress &&
             isEnter(static_cast<QKeyEvent*>(event))) {
             focusNextChild();

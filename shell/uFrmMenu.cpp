@@ -581,7 +581,7 @@ void TFrmMenu::cxLabel1MouseLeave(QLabel* label) {
 }
 
 bool TFrmMenu::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == mdi_->viewport() && e->type() == QEvent::Resize) {
             planoFundo_->setGeometry(mdi_->viewport()->rect());
             planoFundo_->lower();

@@ -225,7 +225,7 @@ bool TFrmPesquisaComum::TeclaChavePesquisa(QKeyEvent* event) {
 }
 
 bool TFrmPesquisaComum::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (event->type() != QEvent::KeyPress)
             return QDialog::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
