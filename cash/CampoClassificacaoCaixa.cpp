@@ -103,7 +103,7 @@ void TCampoClassificacaoCaixa::CodigoExit() {
 }
 
 bool TCampoClassificacaoCaixa::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == codigo) {
             if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
                 BotaoClick();

@@ -13,6 +13,10 @@
 
 using tulvar::ui::connectGuarded;
 
+TJanelaCaixa::~TJanelaCaixa() {
+    tulvar::ui::markClosing(this);
+}
+
 TJanelaCaixa::TJanelaCaixa(TFrmMenu& menu, const QString& nome, const QString& caption, QWidget* parent)
     : QWidget(parent), menu_(menu) {
     setObjectName(nome);
@@ -73,7 +77,7 @@ void TJanelaCaixa::showEvent(QShowEvent* e) {
 }
 
 bool TJanelaCaixa::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() != QEvent::KeyPress)
             return QWidget::eventFilter(o, e);
         const int k = static_cast<QKeyEvent*>(e)->key();

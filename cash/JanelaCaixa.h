@@ -19,6 +19,8 @@ class TJanelaCaixa : public QWidget {
     Q_OBJECT
 public:
     TJanelaCaixa(TFrmMenu& menu, const QString& nome, const QString& caption, QWidget* parent = nullptr);
+    // Marks the window closing (platform/ui), for every cash window built on this one.
+    ~TJanelaCaixa() override;
 
     QPushButton* Confirmar = nullptr;
     QPushButton* Cancelar = nullptr;

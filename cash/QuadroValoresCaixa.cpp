@@ -72,7 +72,7 @@ void TQuadroValoresCaixa::mostraTotal() {
 }
 
 bool TQuadroValoresCaixa::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&] {
+    return tulvar::ui::guardedOr(this, false, [&] {
         // Entering a box selects its amount, so typing replaces it.
         if (e->type() == QEvent::FocusIn)
             if (auto* l = qobject_cast<QLineEdit*>(o))

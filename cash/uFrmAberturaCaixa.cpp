@@ -5,6 +5,7 @@
 #include "cash/QuadroValoresCaixa.h"
 #include "platform/core/Clock.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
+#include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
@@ -58,6 +59,7 @@ TFrmAberturaCaixa::TFrmAberturaCaixa(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmAberturaCaixa::~TFrmAberturaCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmAberturaCaixa == this)
         FrmAberturaCaixa = nullptr;
 }

@@ -94,6 +94,7 @@ TFrmEstornoLancamento::TFrmEstornoLancamento(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmEstornoLancamento::~TFrmEstornoLancamento() {
+    tulvar::ui::markClosing(this);
     if (FrmEstornoLancamento == this)
         FrmEstornoLancamento = nullptr;
 }

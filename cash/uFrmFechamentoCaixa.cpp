@@ -167,6 +167,7 @@ TFrmFechamentoCaixa::TFrmFechamentoCaixa(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmFechamentoCaixa::~TFrmFechamentoCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmFechamentoCaixa == this)
         FrmFechamentoCaixa = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "cash/QuadroFechamentoCaixa.h"
 #include "cash/TotaisCaixa.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -66,6 +67,7 @@ TFrmFechamentoCaixaSimples::TFrmFechamentoCaixaSimples(TFrmMenu& menu, QWidget* 
 }
 
 TFrmFechamentoCaixaSimples::~TFrmFechamentoCaixaSimples() {
+    tulvar::ui::markClosing(this);
     if (FrmFechamentoCaixaSimples == this)
         FrmFechamentoCaixaSimples = nullptr;
 }

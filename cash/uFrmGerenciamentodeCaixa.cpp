@@ -3,6 +3,7 @@
 #include "cash/GerenciamentoCaixa.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "platform/users/UserControl.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -49,6 +50,7 @@ TFrmGerenciamentodeCaixa::TFrmGerenciamentodeCaixa(TFrmMenu& menu, QWidget* pare
 }
 
 TFrmGerenciamentodeCaixa::~TFrmGerenciamentodeCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmGerenciamentodeCaixa == this)
         FrmGerenciamentodeCaixa = nullptr;
 }

@@ -75,6 +75,7 @@ TFrmParametrosCaixa::TFrmParametrosCaixa(Connection& conexao, int estacao, QWidg
 }
 
 TFrmParametrosCaixa::~TFrmParametrosCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosCaixa == this)
         FrmParametrosCaixa = nullptr;
     Param.Fecha();
@@ -236,7 +237,7 @@ void TFrmParametrosCaixa::closeEvent(QCloseEvent* e) {
 }
 
 bool TFrmParametrosCaixa::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         return TeclasTelaParametros(this, e, [this] { ConfirmarClick(); }) || QWidget::eventFilter(o, e);
     });
 }

@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioCaixa.h"
 
 #include "cash/RelatoriosCaixa.h"
+#include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QButtonGroup>
@@ -37,6 +38,7 @@ TFrmRelatorioCaixa::TFrmRelatorioCaixa(QWidget* parent, db::Connection* conexao)
 }
 
 TFrmRelatorioCaixa::~TFrmRelatorioCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioCaixa == this)
         FrmRelatorioCaixa = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioFechamentoCaixa.h"
 
 #include "cash/RelatoriosCaixa.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -15,6 +16,7 @@ TFrmRelatorioFechamentoCaixa::TFrmRelatorioFechamentoCaixa(QWidget* parent, db::
 }
 
 TFrmRelatorioFechamentoCaixa::~TFrmRelatorioFechamentoCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioFechamentoCaixa == this)
         FrmRelatorioFechamentoCaixa = nullptr;
 }

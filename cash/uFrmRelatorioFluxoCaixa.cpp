@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioFluxoCaixa.h"
 
 #include "cash/RelatorioFluxoCaixa.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -15,6 +16,7 @@ TFrmRelatorioFluxoCaixa::TFrmRelatorioFluxoCaixa(QWidget* parent, db::Connection
 }
 
 TFrmRelatorioFluxoCaixa::~TFrmRelatorioFluxoCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioFluxoCaixa == this)
         FrmRelatorioFluxoCaixa = nullptr;
 }

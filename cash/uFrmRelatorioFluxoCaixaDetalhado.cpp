@@ -3,6 +3,7 @@
 #include "cash/RelatorioFluxoCaixaDetalhado.h"
 #include "cash/uFrmRelatorioFluxoCaixa.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -45,6 +46,7 @@ TFrmRelatorioFluxoCaixaDetalhado::TFrmRelatorioFluxoCaixaDetalhado(QWidget* pare
 }
 
 TFrmRelatorioFluxoCaixaDetalhado::~TFrmRelatorioFluxoCaixaDetalhado() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioFluxoCaixaDetalhado == this)
         FrmRelatorioFluxoCaixaDetalhado = nullptr;
 }

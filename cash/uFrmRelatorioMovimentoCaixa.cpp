@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioMovimentoCaixa.h"
 
 #include "cash/RelatoriosCaixa.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -18,6 +19,7 @@ TFrmRelatorioMovimentoCaixa::TFrmRelatorioMovimentoCaixa(QWidget* parent, db::Co
 }
 
 TFrmRelatorioMovimentoCaixa::~TFrmRelatorioMovimentoCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMovimentoCaixa == this)
         FrmRelatorioMovimentoCaixa = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "cash/CartaoCaixa.h"
 #include "cash/RelatorioMovimentoCaixa2.h"
+#include "platform/ui/Guard.h"
 #include "shell/BotaoOcupado.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ TFrmRelatorioMovimentoCaixa2::TFrmRelatorioMovimentoCaixa2(QWidget* parent, db::
 }
 
 TFrmRelatorioMovimentoCaixa2::~TFrmRelatorioMovimentoCaixa2() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMovimentoCaixa2 == this)
         FrmRelatorioMovimentoCaixa2 = nullptr;
 }

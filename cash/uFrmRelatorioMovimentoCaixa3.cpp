@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioMovimentoCaixa3.h"
 
 #include "cash/RelatorioMovimentoCaixa3.h"
+#include "platform/ui/Guard.h"
 
 #include <QComboBox>
 
@@ -34,6 +35,7 @@ TFrmRelatorioMovimentoCaixa3::TFrmRelatorioMovimentoCaixa3(QWidget* parent, db::
 }
 
 TFrmRelatorioMovimentoCaixa3::~TFrmRelatorioMovimentoCaixa3() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMovimentoCaixa3 == this)
         FrmRelatorioMovimentoCaixa3 = nullptr;
 }

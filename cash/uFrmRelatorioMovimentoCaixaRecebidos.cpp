@@ -2,6 +2,7 @@
 
 #include "cash/CartaoCaixa.h"
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -20,6 +21,7 @@ TFrmRelatorioMovimentoCaixaRecebidos::TFrmRelatorioMovimentoCaixaRecebidos(QWidg
 }
 
 TFrmRelatorioMovimentoCaixaRecebidos::~TFrmRelatorioMovimentoCaixaRecebidos() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMovimentoCaixaRecebidos == this)
         FrmRelatorioMovimentoCaixaRecebidos = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "cash/RelatoriosCaixa.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -17,6 +18,7 @@ TFrmRelatorioTotalCaixa::TFrmRelatorioTotalCaixa(QWidget* parent, db::Connection
 }
 
 TFrmRelatorioTotalCaixa::~TFrmRelatorioTotalCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioTotalCaixa == this)
         FrmRelatorioTotalCaixa = nullptr;
 }

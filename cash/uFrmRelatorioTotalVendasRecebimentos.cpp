@@ -1,6 +1,7 @@
 #include "cash/uFrmRelatorioTotalVendasRecebimentos.h"
 
 #include "cash/RelatoriosCaixa.h"
+#include "platform/ui/Guard.h"
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -16,6 +17,7 @@ TFrmRelatorioTotalVendasRecebimentos::TFrmRelatorioTotalVendasRecebimentos(QWidg
 }
 
 TFrmRelatorioTotalVendasRecebimentos::~TFrmRelatorioTotalVendasRecebimentos() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioTotalVendasRecebimentos == this)
         FrmRelatorioTotalVendasRecebimentos = nullptr;
 }

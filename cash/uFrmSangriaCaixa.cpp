@@ -1,5 +1,7 @@
 #include "cash/uFrmSangriaCaixa.h"
 
+#include "platform/ui/Guard.h"
+
 TFrmSangriaCaixa* FrmSangriaCaixa = nullptr;
 
 TFrmSangriaCaixa::TFrmSangriaCaixa(TFrmMenu& menu, QWidget* parent)
@@ -7,6 +9,7 @@ TFrmSangriaCaixa::TFrmSangriaCaixa(TFrmMenu& menu, QWidget* parent)
                                QStringLiteral("despesa"), parent) {}
 
 TFrmSangriaCaixa::~TFrmSangriaCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmSangriaCaixa == this)
         FrmSangriaCaixa = nullptr;
 }

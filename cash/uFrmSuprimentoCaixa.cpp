@@ -1,5 +1,7 @@
 #include "cash/uFrmSuprimentoCaixa.h"
 
+#include "platform/ui/Guard.h"
+
 TFrmSuprimentoCaixa* FrmSuprimentoCaixa = nullptr;
 
 TFrmSuprimentoCaixa::TFrmSuprimentoCaixa(TFrmMenu& menu, QWidget* parent)
@@ -7,6 +9,7 @@ TFrmSuprimentoCaixa::TFrmSuprimentoCaixa(TFrmMenu& menu, QWidget* parent)
                                QStringLiteral("receita"), parent) {}
 
 TFrmSuprimentoCaixa::~TFrmSuprimentoCaixa() {
+    tulvar::ui::markClosing(this);
     if (FrmSuprimentoCaixa == this)
         FrmSuprimentoCaixa = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "catalogue/BuscaProdutos.h"
 
+#include "platform/db/Pesquisa.h"
+
 #include "platform/ui/Guard.h"
 
 #include "catalogue/JanelaCatalogo.h"
@@ -36,10 +38,11 @@ std::optional<SqlBuscaProduto> SqlBuscaProdutos(UsoBuscaProduto uso, ModoBuscaPr
                                    QStringLiteral(" WHERE codigo = :pCod"),
                                {{QStringLiteral("pCod"), codigo}}};
     }
+    const QString like = QStringLiteral(" WHERE nome LIKE :pNome") + QLatin1String(tulvar::db::kLikeEscape);
     return SqlBuscaProduto{
-        preco ? kColunasPreco + QStringLiteral(" WHERE nome LIKE :pNome and ativo = true ORDER BY nome")
-              : QStringLiteral("SELECT * FROM produtos WHERE nome LIKE :pNome ORDER BY nome"),
-        {{QStringLiteral("pNome"), QString(texto + u'%')}}};
+        preco ? kColunasPreco + like + QStringLiteral(" and ativo = true ORDER BY nome")
+              : QStringLiteral("SELECT * FROM produtos") + like + QStringLiteral(" ORDER BY nome"),
+        {{QStringLiteral("pNome"), tulvar::db::likePattern(texto, tulvar::db::Like::Prefixo)}}};
 }
 
 int TamanhoBuscaProduto(ModoBuscaProduto modo) {
@@ -132,7 +135,7 @@ void TBuscaProdutos::pesquisa() {
 }
 
 bool TBuscaProdutos::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == pesquisar_por && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if ((k == Qt::Key_Return || k == Qt::Key_Enter) && modo() == ModoBuscaProduto::Codigo) {

@@ -14,6 +14,10 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+TJanelaCatalogo::~TJanelaCatalogo() {
+    tulvar::ui::markClosing(this);
+}
+
 TJanelaCatalogo::TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao)
     : QWidget(parent), conexao_(conexao ? conexao : &BancoDados->Conexao) {
     setWindowTitle(caption);
@@ -40,7 +44,7 @@ void TJanelaCatalogo::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TJanelaCatalogo::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             auto* w = qobject_cast<QWidget*>(o);

@@ -22,6 +22,9 @@ class TJanelaCatalogo : public QWidget {
     Q_OBJECT
 public:
     TJanelaCatalogo(const QString& caption, QWidget* parent, tulvar::db::Connection* conexao);
+    // Marks the window closing (platform/ui): the windows built on this one run nothing more once
+    // their fields are taken apart; one that has work of its own to undo marks itself first.
+    ~TJanelaCatalogo() override;
 
     tulvar::db::Connection& conexao() const { return *conexao_; }
 

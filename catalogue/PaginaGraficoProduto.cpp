@@ -40,8 +40,11 @@ QChartView* novoGrafico(const char* nome) {
 void mostraGrafico(QChartView* v, const TGraficoProduto& g) {
     QChart* chart = v->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
+    // The chart lets go of an axis it removes: it is deleted here, or it would outlive the chart.
+    for (QAbstractAxis* a : chart->axes()) {
         chart->removeAxis(a);
+        delete a;
+    }
     auto* serie = new QBarSeries;
     serie->setObjectName(QStringLiteral("Barras"));
     double menor = 0, maior = 0;

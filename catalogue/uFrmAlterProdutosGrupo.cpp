@@ -1,12 +1,11 @@
 #include "catalogue/uFrmAlterProdutosGrupo.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/PrecosAlteracaoLote.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -249,6 +248,7 @@ TFrmAlterProdutosGrupo::TFrmAlterProdutosGrupo(QWidget* parent, tulvar::db::Conn
 }
 
 TFrmAlterProdutosGrupo::~TFrmAlterProdutosGrupo() {
+    tulvar::ui::markClosing(this);
     if (FrmAlterProdutosGrupo == this)
         FrmAlterProdutosGrupo = nullptr;
 }

@@ -1,9 +1,8 @@
 #include "catalogue/uFrmAtualizaPrecos.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QButtonGroup>
@@ -62,6 +61,7 @@ TFrmAtualizaPrecos::TFrmAtualizaPrecos(QWidget* parent, tulvar::db::Connection* 
 }
 
 TFrmAtualizaPrecos::~TFrmAtualizaPrecos() {
+    tulvar::ui::markClosing(this);
     if (FrmAtualizaPrecos == this)
         FrmAtualizaPrecos = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "catalogue/uFrmCadastro.h"
 
+#include "platform/db/Pesquisa.h"
+
 #include "catalogue/GravacaoCadastro.h"
 
 #include "platform/ui/Guard.h"
@@ -153,8 +155,8 @@ SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QSt
         p.sql = base + col + QStringLiteral(" = :nValor ");
         p.params = {{QStringLiteral("nValor"), parseScreenDate(valor.trimmed()).value_or(QDate())}};
     } else {
-        p.sql = base + col + QStringLiteral(" like :nValor ");
-        p.params = {{QStringLiteral("nValor"), QString(valor + QStringLiteral("%"))}};
+        p.sql = base + col + QStringLiteral(" like :nValor") + QLatin1String(tulvar::db::kLikeEscape) + u' ';
+        p.params = {{QStringLiteral("nValor"), tulvar::db::likePattern(valor, tulvar::db::Like::Prefixo)}};
     }
     return p;
 }
@@ -169,6 +171,7 @@ TFrmCadastro::TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent, db::C
 }
 
 TFrmCadastro::~TFrmCadastro() {
+    tulvar::ui::markClosing(this);
     qApp->removeEventFilter(this);
 }
 
@@ -846,7 +849,7 @@ void TFrmCadastro::GridTableCellDblClick() {
 }
 
 bool TFrmCadastro::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);

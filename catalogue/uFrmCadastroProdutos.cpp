@@ -159,6 +159,7 @@ TFrmCadastroProdutos::TFrmCadastroProdutos(QWidget* parent, db::Connection* cone
 }
 
 TFrmCadastroProdutos::~TFrmCadastroProdutos() {
+    tulvar::ui::markClosing(this);
     qDeleteAll(ligacoes_);
     if (FrmCadastroProdutos == this)
         FrmCadastroProdutos = nullptr;

@@ -265,7 +265,7 @@ bool TFrmCadastroProdutos::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFrmCadastroProdutos::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !isAncestorOf(w))
             return TFrmCadastro::eventFilter(watched, event);

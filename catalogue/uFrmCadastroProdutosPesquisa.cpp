@@ -2,6 +2,8 @@
 // record page's lookups and dependent controls.
 #include "catalogue/uFrmCadastroProdutos.h"
 
+#include "platform/db/Pesquisa.h"
+
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Guard.h"
 
@@ -105,10 +107,10 @@ void TFrmCadastroProdutos::ChavePesquisaPropertiesButtonClick() {
     ultimaPesquisa_ = item + QLatin1Char('\n') + chave;
     if (referencias.contains(item)) {
         AbrePesquisa(
-            QStringLiteral(
-                "SELECT * FROM PRODUTOS WHERE REFERENCIA1 LIKE :nValor OR REFERENCIA2 LIKE :nValor OR "
-                "REFERENCIA3 LIKE :nValor OR REFERENCIA4 LIKE :nValor"),
-            {{QStringLiteral("nValor"), QString(chave + QStringLiteral("%"))}});
+            QStringLiteral("SELECT * FROM PRODUTOS WHERE REFERENCIA1 LIKE :nValor ESCAPE '!' OR "
+                           "REFERENCIA2 LIKE :nValor ESCAPE '!' OR REFERENCIA3 LIKE :nValor ESCAPE '!' "
+                           "OR REFERENCIA4 LIKE :nValor ESCAPE '!'"),
+            {{QStringLiteral("nValor"), tulvar::db::likePattern(chave, tulvar::db::Like::Prefixo)}});
         return;
     }
     const SqlPesquisa p =

@@ -1,9 +1,8 @@
 #include "catalogue/uFrmConsultaPrecoProdutos.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmTabelaPrecos.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 
 #include <QLineEdit>
@@ -28,6 +27,7 @@ TFrmConsultaPrecoProdutos::TFrmConsultaPrecoProdutos(QWidget* parent, tulvar::db
 }
 
 TFrmConsultaPrecoProdutos::~TFrmConsultaPrecoProdutos() {
+    tulvar::ui::markClosing(this);
     if (FrmConsultaPrecoProdutos == this)
         FrmConsultaPrecoProdutos = nullptr;
 }

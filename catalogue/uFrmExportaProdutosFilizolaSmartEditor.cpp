@@ -2,6 +2,7 @@
 
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ TFrmExportaProdutosFilizolaSmartEditor::TFrmExportaProdutosFilizolaSmartEditor(
 }
 
 TFrmExportaProdutosFilizolaSmartEditor::~TFrmExportaProdutosFilizolaSmartEditor() {
+    tulvar::ui::markClosing(this);
     if (FrmExportaProdutosFilizolaSmartEditor == this)
         FrmExportaProdutosFilizolaSmartEditor = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@ TFrmExportaToledo::TFrmExportaToledo(QWidget* parent, tulvar::db::Connection* co
 }
 
 TFrmExportaToledo::~TFrmExportaToledo() {
+    tulvar::ui::markClosing(this);
     if (FrmExportaToledo == this)
         FrmExportaToledo = nullptr;
 }

@@ -1,12 +1,11 @@
 #include "catalogue/uFrmImpEtiquetasProdutosNomePreco.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -166,6 +165,7 @@ TFrmImpEtiquetasProdutosNomePreco::TFrmImpEtiquetasProdutosNomePreco(QWidget* pa
 }
 
 TFrmImpEtiquetasProdutosNomePreco::~TFrmImpEtiquetasProdutosNomePreco() {
+    tulvar::ui::markClosing(this);
     if (FrmImpEtiquetasProdutosNomePreco == this)
         FrmImpEtiquetasProdutosNomePreco = nullptr;
 }
@@ -189,7 +189,7 @@ void TFrmImpEtiquetasProdutosNomePreco::showEvent(QShowEvent* e) {
 }
 
 bool TFrmImpEtiquetasProdutosNomePreco::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == codigo && e->type() == QEvent::FocusIn)
             MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
         if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {

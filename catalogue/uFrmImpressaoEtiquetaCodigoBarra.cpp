@@ -1,10 +1,9 @@
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/EtiquetaCodigoBarra.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_impressoras.h"
 #include "shell/funcoes_mensagens.h"
@@ -74,12 +73,13 @@ TFrmImpressaoEtiquetaCodigoBarra::TFrmImpressaoEtiquetaCodigoBarra(QWidget* pare
 }
 
 TFrmImpressaoEtiquetaCodigoBarra::~TFrmImpressaoEtiquetaCodigoBarra() {
+    tulvar::ui::markClosing(this);
     if (FrmImpressaoEtiquetaCodigoBarra == this)
         FrmImpressaoEtiquetaCodigoBarra = nullptr;
 }
 
 bool TFrmImpressaoEtiquetaCodigoBarra::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == codigo && e->type() == QEvent::FocusIn)
             MensagemStatus(QStringLiteral("Tecle [F6] Para Pesquisar"));
         else if (o == codigo && e->type() == QEvent::FocusOut)

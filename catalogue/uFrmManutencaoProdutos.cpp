@@ -1,10 +1,9 @@
 #include "catalogue/uFrmManutencaoProdutos.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "catalogue/uFrmPesquisaProdutos.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -96,6 +95,7 @@ TFrmManutencaoProdutos::TFrmManutencaoProdutos(QWidget* parent, tulvar::db::Conn
 }
 
 TFrmManutencaoProdutos::~TFrmManutencaoProdutos() {
+    tulvar::ui::markClosing(this);
     if (FrmManutencaoProdutos == this)
         FrmManutencaoProdutos = nullptr;
 }
@@ -248,7 +248,7 @@ bool TFrmManutencaoProdutos::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmManutencaoProdutos::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress && !editando()) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_F3) {

@@ -1,8 +1,7 @@
 #include "catalogue/uFrmParametrosProdutos.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
+#include "platform/ui/Guard.h"
 #include "shell/uFrmMenu.h"
 
 #include <QCheckBox>
@@ -62,6 +61,7 @@ TFrmParametrosProdutos::TFrmParametrosProdutos(QWidget* parent, tulvar::db::Conn
 }
 
 TFrmParametrosProdutos::~TFrmParametrosProdutos() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosProdutos == this)
         FrmParametrosProdutos = nullptr;
 }

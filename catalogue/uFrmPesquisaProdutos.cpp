@@ -32,6 +32,10 @@ TFrmPesquisaProdutos::TFrmPesquisaProdutos(QWidget* parent, tulvar::db::Connecti
     tulvar::ui::connectGuarded(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TFrmPesquisaProdutos::~TFrmPesquisaProdutos() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmPesquisaProdutos::confirmarClick() {
     Confirma = true;
     accept();

@@ -12,6 +12,7 @@ class TFrmPesquisaProdutos : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmPesquisaProdutos(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
+    ~TFrmPesquisaProdutos() override;
 
     TBuscaProdutos* Busca = nullptr;
     QPushButton* confirmar = nullptr;

@@ -1,11 +1,10 @@
 #include "catalogue/uFrmRelatorioAlteracaoPrecoProdutos.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/RelatorioAlteracaoPreco.h"
 #include "catalogue/uFrmCadastro.h"
 #include "platform/core/Clock.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -66,6 +65,7 @@ TFrmRelatorioAlteracaoPrecoProdutos::TFrmRelatorioAlteracaoPrecoProdutos(QWidget
 }
 
 TFrmRelatorioAlteracaoPrecoProdutos::~TFrmRelatorioAlteracaoPrecoProdutos() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioAlteracaoPrecoProdutos == this)
         FrmRelatorioAlteracaoPrecoProdutos = nullptr;
 }

@@ -1,11 +1,10 @@
 #include "catalogue/uFrmRelatorioEmissaoEtiquetaProduto.h"
 
-#include "platform/ui/Guard.h"
-
 #include "catalogue/uFrmCadastro.h"
 #include "catalogue/uFrmImpressaoEtiquetaCodigoBarra.h"
 #include "platform/core/Format.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
@@ -101,6 +100,7 @@ TFrmRelatorioEmissaoEtiquetaProduto::TFrmRelatorioEmissaoEtiquetaProduto(QWidget
 }
 
 TFrmRelatorioEmissaoEtiquetaProduto::~TFrmRelatorioEmissaoEtiquetaProduto() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioEmissaoEtiquetaProduto == this)
         FrmRelatorioEmissaoEtiquetaProduto = nullptr;
 }
@@ -125,7 +125,7 @@ bool TFrmRelatorioEmissaoEtiquetaProduto::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmRelatorioEmissaoEtiquetaProduto::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_F2) {

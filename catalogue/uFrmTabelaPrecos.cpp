@@ -93,6 +93,7 @@ TFrmTabelaPrecos::TFrmTabelaPrecos(QWidget* parent)
 }
 
 TFrmTabelaPrecos::~TFrmTabelaPrecos() {
+    tulvar::ui::markClosing(this);
     if (FrmTabelaPrecos == this)
         FrmTabelaPrecos = nullptr;
 }

@@ -1,7 +1,6 @@
 #include "catalogue/uFrmWebCam.h"
 
 #include "platform/ui/Guard.h"
-
 #include "shell/funcoes_mensagens.h"
 
 #include <QCamera>
@@ -95,6 +94,7 @@ TFrmWebCam::TFrmWebCam(QWidget* parent) : QDialog(parent) {
 }
 
 TFrmWebCam::~TFrmWebCam() {
+    tulvar::ui::markClosing(this);
     if (camera_)
         camera_->Para();
     if (FrmWebCam == this)

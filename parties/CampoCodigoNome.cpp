@@ -122,7 +122,7 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
 }
 
 bool TCampoCodigoNome::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == codigo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
             PropertiesButtonClick();
             return true;

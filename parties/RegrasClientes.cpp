@@ -1,5 +1,7 @@
 #include "parties/RegrasClientes.h"
 
+#include "platform/db/Pesquisa.h"
+
 #include "shell/funcoes_validacao.h"
 
 using namespace tulvar;
@@ -112,8 +114,9 @@ QString CompletaEndereco(db::Connection& c, const QString& coluna, const QString
         coluna == QLatin1String("bairro") ? QStringLiteral("bairro") : QStringLiteral("endereco");
     const db::Result r =
         c.exec(QStringLiteral("select ") + col + QStringLiteral(" from enderecos where ") + col +
-                   QStringLiteral(" like :pTexto order by ") + col + QStringLiteral(" limit 1"),
-               {{QStringLiteral("pTexto"), QString(digitado + QStringLiteral("%"))}});
+                   QStringLiteral(" like :pTexto") + QLatin1String(tulvar::db::kLikeEscape) +
+                   QStringLiteral(" order by ") + col + QStringLiteral(" limit 1"),
+               {{QStringLiteral("pTexto"), tulvar::db::likePattern(digitado, tulvar::db::Like::Prefixo)}});
     return r.rows() > 0 && !r.isNull(0, 0) ? r.text(0, 0) : QString();
 }
 

@@ -44,6 +44,10 @@ TFrmAnaliseCredito::TFrmAnaliseCredito(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(360);
 }
 
+TFrmAnaliseCredito::~TFrmAnaliseCredito() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmAnaliseCredito::keyPressEvent(QKeyEvent* event) {
     tulvar::ui::guarded([&] {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -12,6 +12,7 @@ class TFrmAnaliseCredito : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmAnaliseCredito(QWidget* parent = nullptr);
+    ~TFrmAnaliseCredito() override;
 
     QLabel* Limite_Compra = nullptr;
     QLabel* Situacao = nullptr;

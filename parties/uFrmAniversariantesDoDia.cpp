@@ -38,6 +38,7 @@ TFrmAniversariantesDoDia::TFrmAniversariantesDoDia(QWidget* parent) : QWidget(pa
 }
 
 TFrmAniversariantesDoDia::~TFrmAniversariantesDoDia() {
+    tulvar::ui::markClosing(this);
     if (FrmAniversariantesDoDia == this)
         FrmAniversariantesDoDia = nullptr;
 }

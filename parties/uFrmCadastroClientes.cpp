@@ -121,6 +121,7 @@ TFrmCadastroClientes::TFrmCadastroClientes(QWidget* parent, db::Connection* cone
 }
 
 TFrmCadastroClientes::~TFrmCadastroClientes() {
+    tulvar::ui::markClosing(this);
     if (FrmCadastroClientes == this)
         FrmCadastroClientes = nullptr;
 }

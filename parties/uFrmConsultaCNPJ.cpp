@@ -131,6 +131,10 @@ TFrmConsultaCNPJ::TFrmConsultaCNPJ(const QString& cnpj, net::ConfigConsultaCnpj 
         w->installEventFilter(this);
 }
 
+TFrmConsultaCNPJ::~TFrmConsultaCNPJ() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmConsultaCNPJ::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     ui::centerOnScreen(this);
@@ -138,7 +142,7 @@ void TFrmConsultaCNPJ::showEvent(QShowEvent* e) {
 }
 
 bool TFrmConsultaCNPJ::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false, [&]() -> bool {
+    return ui::guardedOr(this, false, [&]() -> bool {
         // Enter in the captcha runs the query; elsewhere it moves on.
         if (o == EditCaptcha && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();

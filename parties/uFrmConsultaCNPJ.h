@@ -19,6 +19,7 @@ class TFrmConsultaCNPJ : public QDialog {
     Q_OBJECT
 public:
     TFrmConsultaCNPJ(const QString& cnpj, tulvar::net::ConfigConsultaCnpj config, QWidget* parent = nullptr);
+    ~TFrmConsultaCNPJ() override;
 
     bool podeAtualizarDados = false;
 

@@ -88,6 +88,7 @@ TFrmEtiquetasAniversariantes::TFrmEtiquetasAniversariantes(QWidget* parent, db::
 }
 
 TFrmEtiquetasAniversariantes::~TFrmEtiquetasAniversariantes() {
+    tulvar::ui::markClosing(this);
     if (FrmEtiquetasAniversariantes == this)
         FrmEtiquetasAniversariantes = nullptr;
 }
@@ -107,6 +108,7 @@ TFrmEtiquetasFilhosAniversariantes::TFrmEtiquetasFilhosAniversariantes(QWidget* 
 }
 
 TFrmEtiquetasFilhosAniversariantes::~TFrmEtiquetasFilhosAniversariantes() {
+    tulvar::ui::markClosing(this);
     if (FrmEtiquetasFilhosAniversariantes == this)
         FrmEtiquetasFilhosAniversariantes = nullptr;
 }

@@ -48,6 +48,7 @@ TFrmEtiquetasClientes::TFrmEtiquetasClientes(QWidget* parent, db::Connection* co
 }
 
 TFrmEtiquetasClientes::~TFrmEtiquetasClientes() {
+    tulvar::ui::markClosing(this);
     if (FrmEtiquetasClientes == this)
         FrmEtiquetasClientes = nullptr;
 }

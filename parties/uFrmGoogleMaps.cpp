@@ -64,6 +64,7 @@ TfrmGoogleMaps::TfrmGoogleMaps(Endereco endereco, QWidget* parent)
 }
 
 TfrmGoogleMaps::~TfrmGoogleMaps() {
+    tulvar::ui::markClosing(this);
     if (frmGoogleMaps == this)
         frmGoogleMaps = nullptr;
 }

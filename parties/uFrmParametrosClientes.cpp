@@ -45,6 +45,7 @@ TFrmParametrosClientes::TFrmParametrosClientes(Connection& conexao, int estacao,
 }
 
 TFrmParametrosClientes::~TFrmParametrosClientes() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosClientes == this)
         FrmParametrosClientes = nullptr;
     Param.Fecha();
@@ -75,7 +76,7 @@ void TFrmParametrosClientes::closeEvent(QCloseEvent* e) {
 }
 
 bool TFrmParametrosClientes::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         return TeclasTelaParametros(this, e, [this] { ConfirmarClick(); }) || QWidget::eventFilter(o, e);
     });
 }

@@ -63,6 +63,7 @@ TFrmProgramaPontos::TFrmProgramaPontos(db::Connection& conexao, QWidget* parent)
 }
 
 TFrmProgramaPontos::~TFrmProgramaPontos() {
+    tulvar::ui::markClosing(this);
     if (FrmProgramaPontos == this)
         FrmProgramaPontos = nullptr;
 }
@@ -101,7 +102,7 @@ void TFrmProgramaPontos::cxButton2Click() {
 }
 
 bool TFrmProgramaPontos::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (EnterProximoControle(this, e))
             return true;
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {

@@ -151,6 +151,7 @@ TFrmRelatorioClientes::TFrmRelatorioClientes(QWidget* parent, db::Connection* co
 }
 
 TFrmRelatorioClientes::~TFrmRelatorioClientes() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioClientes == this)
         FrmRelatorioClientes = nullptr;
 }

@@ -55,6 +55,7 @@ TFrmRelatorioComissoesDescriminado::TFrmRelatorioComissoesDescriminado(QWidget* 
 }
 
 TFrmRelatorioComissoesDescriminado::~TFrmRelatorioComissoesDescriminado() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioComissoesDescriminado == this)
         FrmRelatorioComissoesDescriminado = nullptr;
 }

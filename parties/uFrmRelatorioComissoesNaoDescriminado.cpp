@@ -36,6 +36,7 @@ TFrmRelatorioComissoesNaoDescriminado::TFrmRelatorioComissoesNaoDescriminado(QWi
 }
 
 TFrmRelatorioComissoesNaoDescriminado::~TFrmRelatorioComissoesNaoDescriminado() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioComissoesNaoDescriminado == this)
         FrmRelatorioComissoesNaoDescriminado = nullptr;
 }

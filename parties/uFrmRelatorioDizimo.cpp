@@ -52,6 +52,7 @@ TFrmRelatorioDizimoPeriodo::TFrmRelatorioDizimoPeriodo(QWidget* parent, db::Conn
 }
 
 TFrmRelatorioDizimoPeriodo::~TFrmRelatorioDizimoPeriodo() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioDizimoPeriodo == this)
         FrmRelatorioDizimoPeriodo = nullptr;
 }

@@ -152,6 +152,7 @@ TFrmRelatorioEmissaoEtiquetaClientes::TFrmRelatorioEmissaoEtiquetaClientes(QWidg
 }
 
 TFrmRelatorioEmissaoEtiquetaClientes::~TFrmRelatorioEmissaoEtiquetaClientes() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioEmissaoEtiquetaClientes == this)
         FrmRelatorioEmissaoEtiquetaClientes = nullptr;
 }

@@ -60,6 +60,7 @@ TFrmRelatorioMediaVendedores::TFrmRelatorioMediaVendedores(QWidget* parent, db::
 }
 
 TFrmRelatorioMediaVendedores::~TFrmRelatorioMediaVendedores() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioMediaVendedores == this)
         FrmRelatorioMediaVendedores = nullptr;
 }

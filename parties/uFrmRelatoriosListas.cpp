@@ -23,6 +23,7 @@ TFrmRelatorioTransportadoras::TFrmRelatorioTransportadoras(QWidget* parent, db::
 }
 
 TFrmRelatorioTransportadoras::~TFrmRelatorioTransportadoras() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioTransportadoras == this)
         FrmRelatorioTransportadoras = nullptr;
 }
@@ -48,6 +49,7 @@ TFrmRelatorioFornecedores::TFrmRelatorioFornecedores(QWidget* parent, db::Connec
 }
 
 TFrmRelatorioFornecedores::~TFrmRelatorioFornecedores() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioFornecedores == this)
         FrmRelatorioFornecedores = nullptr;
 }
@@ -80,6 +82,7 @@ TFrmRelatorioServicos::TFrmRelatorioServicos(QWidget* parent, db::Connection* co
 }
 
 TFrmRelatorioServicos::~TFrmRelatorioServicos() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioServicos == this)
         FrmRelatorioServicos = nullptr;
 }

@@ -45,6 +45,9 @@ class TFocoMecanico : public QObject {
 public:
     TFocoMecanico(TFrmInclusaoVendas& tela) : QObject(&tela), tela_(tela) {}
     bool eventFilter(QObject* o, QEvent* e) override {
+        // The filter belongs to the sale window: once that is going, it looks at nothing.
+        if (tulvar::ui::closing(this))
+            return false;
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6 &&
             static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
             ui::guarded([this] { tela_.codigo_mecanicoPropertiesButtonClick(); });

@@ -37,6 +37,10 @@ TJanelaCadastroCheque::TJanelaCadastroCheque(db::Connection& c, const QString& t
     ui::connectGuarded(cancelar, &QPushButton::clicked, this, &TJanelaCadastroCheque::cancelarClick);
 }
 
+TJanelaCadastroCheque::~TJanelaCadastroCheque() {
+    tulvar::ui::markClosing(this);
+}
+
 QLineEdit* TJanelaCadastroCheque::Campo(const QString& coluna) const {
     return campos_->Campo(coluna);
 }

@@ -33,6 +33,7 @@ public:
 protected:
     TJanelaCadastroCheque(db::Connection& c, const QString& tabela, qint64 cheque, qint64 cliente,
                           const QList<TCampoCheque>& campos, QWidget* parent);
+    ~TJanelaCadastroCheque() override;
 
     // The customer offered for the holder or the giver still empty.
     virtual void OfereceCliente(const TClienteCheque& k) = 0;

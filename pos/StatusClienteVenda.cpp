@@ -104,17 +104,19 @@ TStatusClienteVenda::TStatusClienteVenda(TFrmInclusaoVendas& tela) : QObject(&te
 }
 
 bool TStatusClienteVenda::eventFilter(QObject* o, QEvent* e) {
-    const bool cliente = o == tela_.Cabecalho->codigo_cliente;
-    if (e->type() == QEvent::FocusIn) {
-        tela_.StatusBar->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
-        if (cliente)
-            saidaCliente_.reset();
-    } else if (e->type() == QEvent::FocusOut) {
-        tela_.StatusBar->clearMessage();
-        if (cliente)
-            saidaCliente_ = static_cast<QFocusEvent*>(e)->reason();
-    }
-    return false;
+    return tulvar::ui::guardedOr(this, false, [&] {
+        const bool cliente = o == tela_.Cabecalho->codigo_cliente;
+        if (e->type() == QEvent::FocusIn) {
+            tela_.StatusBar->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
+            if (cliente)
+                saidaCliente_.reset();
+        } else if (e->type() == QEvent::FocusOut) {
+            tela_.StatusBar->clearMessage();
+            if (cliente)
+                saidaCliente_ = static_cast<QFocusEvent*>(e)->reason();
+        }
+        return false;
+    });
 }
 
 bool TStatusClienteVenda::Fechando() const {

@@ -80,6 +80,10 @@ TFrmInclusaoVendasObs::TFrmInclusaoVendasObs(db::Connection& c, const pos::TTabe
     });
 }
 
+TFrmInclusaoVendasObs::~TFrmInclusaoVendasObs() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmInclusaoVendasObs::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     ui::centerOnScreen(this);

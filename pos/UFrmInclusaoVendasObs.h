@@ -33,6 +33,7 @@ class TFrmInclusaoVendasObs : public QDialog {
 public:
     TFrmInclusaoVendasObs(tulvar::db::Connection& c, const tulvar::pos::TTabelasVenda& t,
                           QWidget* parent = nullptr);
+    ~TFrmInclusaoVendasObs() override;
 
     std::array<QLineEdit*, tulvar::pos::kLinhasObservacao> obs{};
     QPushButton* Confirmar = nullptr;

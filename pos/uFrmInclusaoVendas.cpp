@@ -83,7 +83,9 @@ TFrmInclusaoVendas::TFrmInclusaoVendas(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmInclusaoVendas::~TFrmInclusaoVendas() {
-    // The focus leaving a field while the window goes writes nothing more.
+    tulvar::ui::markClosing(this);
+    // The focus leaving a field while the window goes runs (and writes) nothing more.
+    tulvar::ui::markClosing(this);
     carregando_ = true;
     // The tables keep the unfinished sale; only the station is let go.
     trava_.reset();

@@ -107,6 +107,7 @@ TFrmInclusaoVendas2::TFrmInclusaoVendas2(TFrmInclusaoVendas& venda)
 }
 
 TFrmInclusaoVendas2::~TFrmInclusaoVendas2() {
+    tulvar::ui::markClosing(this);
     // The widgets going with the window (their focus, their last edit) reach none of the rules: the
     // sale screen may be going as well.
     qApp->removeEventFilter(this);
@@ -686,5 +687,5 @@ bool TFrmInclusaoVendas2::eventFilter(QObject* o, QEvent* e) {
     auto* alvo = qobject_cast<QWidget*>(o);
     if (!alvo || alvo->window() != this)
         return false;
-    return ui::guardedOr(false, [&] { return FormKeyDown(static_cast<QKeyEvent*>(e)); });
+    return ui::guardedOr(this, false, [&] { return FormKeyDown(static_cast<QKeyEvent*>(e)); });
 }

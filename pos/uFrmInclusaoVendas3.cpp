@@ -1,5 +1,6 @@
 #include "pos/uFrmInclusaoVendas3.h"
 
+#include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QLineEdit>
@@ -47,6 +48,7 @@ TFrmInclusaoVendas3::TFrmInclusaoVendas3(db::Connection& c, const TTabelasVenda&
 }
 
 TFrmInclusaoVendas3::~TFrmInclusaoVendas3() {
+    tulvar::ui::markClosing(this);
     if (FrmInclusaoVendas3 == this)
         FrmInclusaoVendas3 = nullptr;
 }

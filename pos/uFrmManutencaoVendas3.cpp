@@ -114,6 +114,7 @@ TFrmManutencaoVendas3::TFrmManutencaoVendas3(db::Connection& conexao, TLinhaPara
 }
 
 TFrmManutencaoVendas3::~TFrmManutencaoVendas3() {
+    tulvar::ui::markClosing(this);
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     for (QWidget* w : findChildren<QWidget*>())

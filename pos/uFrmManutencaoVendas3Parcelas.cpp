@@ -411,7 +411,7 @@ bool TFrmManutencaoVendas3::PermitiFechar() {
 }
 
 void TFrmManutencaoVendas3::closeEvent(QCloseEvent* e) {
-    const bool pode = ui::guardedOr(false, [&] { return PermitiFechar(); });
+    const bool pode = ui::guardedOr(this, false, [&] { return PermitiFechar(); });
     if (!pode) {
         DeixaFechar = false;
         e->ignore();
@@ -427,7 +427,7 @@ void TFrmManutencaoVendas3::reject() {
 }
 
 bool TFrmManutencaoVendas3::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false,
+    return ui::guardedOr(this, false,
                          [&] {
                              if (e->type() != QEvent::KeyPress)
                                  return false;

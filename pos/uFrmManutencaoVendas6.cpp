@@ -98,6 +98,10 @@ TFrmManutencaoVendas6::TFrmManutencaoVendas6(db::Connection& conexao, qint64 pkV
         e->installEventFilter(this);
 }
 
+TFrmManutencaoVendas6::~TFrmManutencaoVendas6() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmManutencaoVendas6::ConfirmarClick() {
     QMap<QString, QVariant> v;
     for (const CampoCheque& c : kCampos) {
@@ -138,7 +142,7 @@ void TFrmManutencaoVendas6::ConfirmarClick() {
 }
 
 bool TFrmManutencaoVendas6::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false,
+    return ui::guardedOr(this, false,
                          [&] {
                              if (e->type() != QEvent::KeyPress)
                                  return false;

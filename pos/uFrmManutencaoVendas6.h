@@ -16,6 +16,7 @@ class TFrmManutencaoVendas6 : public QDialog {
 public:
     // `pkVendas5`: the sale's cheque, whose due date and value come filled in.
     TFrmManutencaoVendas6(tulvar::db::Connection& conexao, qint64 pkVendas5, QWidget* parent = nullptr);
+    ~TFrmManutencaoVendas6() override;
 
     // The field of a column of `cheque`.
     QLineEdit* campo(const QString& coluna) const { return campos_.value(coluna); }

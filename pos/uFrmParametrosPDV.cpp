@@ -146,6 +146,7 @@ TFrmParametrosPDV::TFrmParametrosPDV(Connection& conexao, QWidget* parent)
 }
 
 TFrmParametrosPDV::~TFrmParametrosPDV() {
+    tulvar::ui::markClosing(this);
     qApp->removeEventFilter(this);
     if (FrmParametrosPDV == this)
         FrmParametrosPDV = nullptr;
@@ -476,7 +477,7 @@ void TFrmParametrosPDV::PlanoFundoClick() {
 }
 
 bool TFrmParametrosPDV::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (event->type() != QEvent::KeyPress)
             return false;
         // Seen once, by the control of this window that has the focus, before it acts (a list

@@ -73,6 +73,7 @@ TfrmPesquisaOrcamentosVEnda::TfrmPesquisaOrcamentosVEnda(int& numeroorcamento, Q
 }
 
 TfrmPesquisaOrcamentosVEnda::~TfrmPesquisaOrcamentosVEnda() {
+    tulvar::ui::markClosing(this);
     if (frmPesquisaOrcamentosVEnda == this)
         frmPesquisaOrcamentosVEnda = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "receivables/ConsultasCobranca.h"
 
+#include "platform/db/Pesquisa.h"
+
 #include "platform/core/Format.h"
 #include "receivables/ConsultasContasReceber.h"
 
@@ -66,8 +68,8 @@ PesquisaCobranca PesquisaClientesCobranca(int estacao, const QString& texto) {
         p.sql += QStringLiteral(" WHERE codigo_cliente = cast(:pCodigo as numeric)");
         p.params.append({QStringLiteral("pCodigo"), QVariant::fromValue(*n)});
     } else {
-        p.sql += QStringLiteral(" WHERE nome LIKE '%' || :pNome || '%'");
-        p.params.append({QStringLiteral("pNome"), t});
+        p.sql += QStringLiteral(" WHERE nome LIKE :pNome") + QLatin1String(tulvar::db::kLikeEscape);
+        p.params.append({QStringLiteral("pNome"), tulvar::db::likePattern(t, tulvar::db::Like::Contem)});
     }
     return p;
 }

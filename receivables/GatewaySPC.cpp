@@ -97,6 +97,7 @@ QByteArray ConsultaGatewaySPC(const ConfigGatewaySPC& config, const LoginSPC& lo
     q.arquivoRaizesConfiaveis = config.arquivoRaizesConfiaveis;
     q.tempoConexaoMs = config.tempoConexaoMs;
     q.tempoTotalMs = config.tempoTotalMs;
+    q.limiteCorpo = kTamanhoMaximoRespostaSPC;
     net::RespostaHttps r;
     try {
         r = net::ExecutaHttps(q);

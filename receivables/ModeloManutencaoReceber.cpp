@@ -332,7 +332,9 @@ Qt::ItemFlags TModeloManutencaoReceber::flags(const QModelIndex& index) const {
 bool TModeloManutencaoReceber::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !valido(index) || !kColunas[index.column()].editavel)
         return false;
-    return ui::guardedOr(false, [&] {
+    // The window's callbacks are not asked once it is going (an editor committing as it is
+    // taken apart with the window).
+    return ui::guardedOr(this, false, [&] {
         const int linha = index.row(), coluna = index.column();
         const std::optional<QVariant> v = Le(kColunas[coluna], value.toString());
         if (!v)

@@ -1,54 +1,46 @@
 #include "receivables/RespostaSPC.h"
 
 #include "platform/core/Format.h"
+#include "platform/fiscal/Xml.h"
 
 #include <QRegularExpression>
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstring>
 #include <initializer_list>
-#include <memory>
 
 namespace tulvar::receivables {
 
 namespace {
 
-using Documento = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
-
-Documento Le(const QByteArray& xml) {
+// The bureau's answer, read by the program's one rule for outside XML; its refusals are worded
+// as the query's own, a document type declaration as the rule words it.
+fiscal::DocumentoXml Le(const QByteArray& xml) {
     if (xml.size() > kTamanhoMaximoRespostaSPC)
         throw FalhaRespostaSPC(QStringLiteral("A resposta da consulta é grande demais."));
-    // No network, no DTD loaded, no entity substituted: the options that would do it are absent.
-    Documento d(xmlReadMemory(xml.constData(), int(xml.size()), "consultaspc.xml", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-                &xmlFreeDoc);
-    if (!d) {
-        const xmlError* e = xmlGetLastError();
-        throw FalhaRespostaSPC(
-            QStringLiteral("A resposta da consulta não é um XML válido."),
-            e ? QStringLiteral("linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed())
-              : QString());
+    try {
+        return fiscal::DocumentoXml::le(xml, fiscal::TipoXml::Resposta, nullptr);
+    } catch (const fiscal::FalhaXml& f) {
+        switch (f.motivo()) {
+        case fiscal::MotivoFalhaXml::MalFormado:
+            throw FalhaRespostaSPC(QStringLiteral("A resposta da consulta não é um XML válido."),
+                                   f.details());
+        case fiscal::MotivoFalhaXml::Tamanho:
+            throw FalhaRespostaSPC(QStringLiteral("A resposta da consulta é grande demais."), f.details());
+        case fiscal::MotivoFalhaXml::DeclaracaoTipo:
+            break;
+        }
+        throw FalhaRespostaSPC(f.message(), f.details());
     }
-    // The bureau's answer needs no document type; one declaring entities is refused whole.
-    if (d->intSubset || d->extSubset)
-        throw FalhaRespostaSPC(QStringLiteral("A resposta da consulta traz uma declaração de tipo (DTD), "
-                                              "que não é aceita."));
-    return d;
 }
 
-bool Chama(xmlNodePtr n, const char* nome) {
-    return n && n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0;
+// An element of that name in the namespace of the one it sits in (the bureau's answer has none).
+bool Chama(xmlNodePtr n, xmlNodePtr pai, const char* nome) {
+    return fiscal::EhElemento(n, fiscal::NamespaceDe(pai), nome);
 }
 
 xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
-    if (!pai)
-        return nullptr;
-    for (xmlNodePtr n = pai->children; n; n = n->next)
-        if (Chama(n, nome))
-            return n;
-    return nullptr;
+    return fiscal::Primeiro(pai, nome);
 }
 
 xmlNodePtr Caminho(xmlNodePtr de, std::initializer_list<const char*> nomes) {
@@ -106,7 +98,7 @@ void Repetido(SecaoSPC<Linha>& s, xmlNodePtr pai, const char* nome, const char* 
     }
     s.estado = EstadoSecaoSPC::Lida;
     for (xmlNodePtr n = primeiro; n; n = n->next) {
-        if (!Chama(n, nome) || De(n, chave).isEmpty())
+        if (!Chama(n, pai, nome) || De(n, chave).isEmpty())
             continue;
         Linha l;
         if (!le(n, l)) {
@@ -152,9 +144,9 @@ std::optional<QDate> convertedata2(const QString& texto) {
 }
 
 RespostaSPC LeRespostaPessoaSPC(const QByteArray& xml) {
-    const Documento d = Le(xml);
+    const fiscal::DocumentoXml d = Le(xml);
     RespostaSPC r;
-    xmlNodePtr resposta = Resposta(d.get(), r);
+    xmlNodePtr resposta = Resposta(d.doc(), r);
     if (!resposta)
         return r;
 
@@ -214,9 +206,9 @@ RespostaSPC LeRespostaPessoaSPC(const QByteArray& xml) {
 }
 
 RespostaSPC LeRespostaEmpresaSPC(const QByteArray& xml) {
-    const Documento d = Le(xml);
+    const fiscal::DocumentoXml d = Le(xml);
     RespostaSPC r;
-    xmlNodePtr resposta = Resposta(d.get(), r);
+    xmlNodePtr resposta = Resposta(d.doc(), r);
     if (!resposta)
         return r;
     xmlNodePtr jur = Filho(resposta, "REGISTRO-ACSP-JUR");

@@ -66,6 +66,7 @@ TFrmConsultaSPC::TFrmConsultaSPC(db::Connection& conexao, int estacao, ConfigGat
 }
 
 TFrmConsultaSPC::~TFrmConsultaSPC() {
+    tulvar::ui::markClosing(this);
     if (FrmConsultaSPC == this)
         FrmConsultaSPC = nullptr;
 }
@@ -251,7 +252,7 @@ void TFrmConsultaSPC::mostra(const RespostaSPC& r) {
 }
 
 bool TFrmConsultaSPC::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false, [&]() -> bool {
+    return ui::guardedOr(this, false, [&]() -> bool {
         if (EnterProximoControle(this, e))
             return true;
         return QWidget::eventFilter(o, e);

@@ -42,6 +42,7 @@ TFrmRelatorioComissoesCobranca::TFrmRelatorioComissoesCobranca(QWidget* parent, 
 }
 
 TFrmRelatorioComissoesCobranca::~TFrmRelatorioComissoesCobranca() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioComissoesCobranca == this)
         FrmRelatorioComissoesCobranca = nullptr;
 }

@@ -176,6 +176,7 @@ TFrmBaixaCheque::TFrmBaixaCheque(QWidget* parent, db::Connection* conexao, int e
 }
 
 TFrmBaixaCheque::~TFrmBaixaCheque() {
+    tulvar::ui::markClosing(this);
     if (FrmBaixaCheque == this)
         FrmBaixaCheque = nullptr;
 }

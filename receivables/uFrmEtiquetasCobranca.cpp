@@ -56,6 +56,7 @@ TFrmEtiquetasCobranca::TFrmEtiquetasCobranca(QWidget* parent, db::Connection* co
 }
 
 TFrmEtiquetasCobranca::~TFrmEtiquetasCobranca() {
+    tulvar::ui::markClosing(this);
     if (FrmEtiquetasCobranca == this)
         FrmEtiquetasCobranca = nullptr;
 }

@@ -66,6 +66,7 @@ void TFrmImpressaoRecibo::showEvent(QShowEvent* e) {
 }
 
 TFrmImpressaoRecibo::~TFrmImpressaoRecibo() {
+    tulvar::ui::markClosing(this);
     if (FrmImpressaoRecibo == this)
         FrmImpressaoRecibo = nullptr;
 }

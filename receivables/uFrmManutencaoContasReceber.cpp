@@ -187,7 +187,11 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
         if (!editor)
             return;
         editor->installEventFilter(this);
-        connect(editor, &QObject::destroyed, this, [this, editor] {
+        const QObject* janela = this;
+        connect(editor, &QObject::destroyed, this, [this, janela, editor] {
+            // An editor taken apart with the window finds nothing of it left to clear.
+            if (tulvar::ui::closing(janela))
+                return;
             if (editor_ == editor)
                 editor_ = nullptr;
             if (editorCodigo_ == editor)
@@ -203,6 +207,7 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
 }
 
 TFrmManutencaoContasReceber::~TFrmManutencaoContasReceber() {
+    tulvar::ui::markClosing(this);
     if (FrmManutencaoContasReceber == this)
         FrmManutencaoContasReceber = nullptr;
 }
@@ -358,6 +363,8 @@ bool TFrmManutencaoContasReceber::enterAvanca(QWidget* w) const {
 }
 
 bool TFrmManutencaoContasReceber::eventFilter(QObject* o, QEvent* e) {
+    if (tulvar::ui::closing(this))
+        return false;
     if (e->type() != QEvent::KeyPress)
         return TJanelaCatalogo::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);

@@ -1,6 +1,7 @@
 #include "receivables/uFrmManutencaoContasReceber2.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 #include "receivables/ManutencaoContasReceber.h"
 
@@ -54,4 +55,8 @@ TFrmManutencaoContasReceber2::TFrmManutencaoContasReceber2(QWidget* parent, db::
     auto* l = new QVBoxLayout(this);
     l->addWidget(grade);
     resize(760, 360);
+}
+
+TFrmManutencaoContasReceber2::~TFrmManutencaoContasReceber2() {
+    tulvar::ui::markClosing(this);
 }

@@ -12,6 +12,7 @@ class TFrmManutencaoContasReceber2 : public QDialog {
 public:
     TFrmManutencaoContasReceber2(QWidget* parent, tulvar::db::Connection& conexao, qint64 documento,
                                  const QString& nomeCliente);
+    ~TFrmManutencaoContasReceber2() override;
 
     QTableView* grade = nullptr;
 };

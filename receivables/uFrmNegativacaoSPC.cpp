@@ -29,6 +29,7 @@ TFrmNegativacaoSPC::TFrmNegativacaoSPC(QWidget* parent, db::Connection* conexao,
 }
 
 TFrmNegativacaoSPC::~TFrmNegativacaoSPC() {
+    tulvar::ui::markClosing(this);
     if (FrmNegativacaoSPC == this)
         FrmNegativacaoSPC = nullptr;
 }

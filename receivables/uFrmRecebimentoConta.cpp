@@ -55,6 +55,7 @@ TFrmRecebimentoConta::TFrmRecebimentoConta(db::Connection& conexao, int estacao,
 }
 
 TFrmRecebimentoConta::~TFrmRecebimentoConta() {
+    tulvar::ui::markClosing(this);
     if (FrmRecebimentoConta == this)
         FrmRecebimentoConta = nullptr;
 }
@@ -195,7 +196,7 @@ void TFrmRecebimentoConta::showEvent(QShowEvent* e) {
 }
 
 bool TFrmRecebimentoConta::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false, [&] {
+    return ui::guardedOr(this, false, [&] {
         TPainelClienteRecebimento* p = Panel1;
         if (e->type() == QEvent::FocusIn && (o == p->codigo_cliente || o == p->codigo_vendedor))
             StatusBar1->showMessage(kDicaF6);

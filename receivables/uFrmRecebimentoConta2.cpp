@@ -596,7 +596,15 @@ void TFrmRecebimentoConta2::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+TFrmRecebimentoConta2::~TFrmRecebimentoConta2() {
+    tulvar::ui::markClosing(this);
+    // An amount's editor losing the focus as the window goes recomputes (and writes) nothing.
+    tulvar::ui::markClosing(this);
+}
+
 bool TFrmRecebimentoConta2::eventFilter(QObject* o, QEvent* e) {
+    if (tulvar::ui::closing(this))
+        return false;
     if (e->type() == QEvent::KeyPress)
         if (ui::enterMovesOn(this, static_cast<QKeyEvent*>(e)))
             return true;

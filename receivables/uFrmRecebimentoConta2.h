@@ -56,6 +56,7 @@ class TFrmRecebimentoConta2 : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmRecebimentoConta2(TContextoPagamentoRecebimento contexto, QWidget* parent = nullptr);
+    ~TFrmRecebimentoConta2() override;
 
     TEditorValor* sub_total = nullptr;
     TEditorValor* juros = nullptr;

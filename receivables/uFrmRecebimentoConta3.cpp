@@ -103,6 +103,10 @@ TFrmRecebimentoConta3::TFrmRecebimentoConta3(db::Connection& conexao, const QStr
     ui::connectGuarded(cancelar, &QPushButton::clicked, this, &TFrmRecebimentoConta3::cancelarClick);
 }
 
+TFrmRecebimentoConta3::~TFrmRecebimentoConta3() {
+    tulvar::ui::markClosing(this);
+}
+
 QString TFrmRecebimentoConta3::Tabela() const {
     return db::identifier(TabelaTemp);
 }

@@ -21,6 +21,7 @@ class TFrmRecebimentoConta3 : public QDialog {
 public:
     TFrmRecebimentoConta3(tulvar::db::Connection& conexao, const QString& tabelaTemp,
                           QWidget* parent = nullptr);
+    ~TFrmRecebimentoConta3() override;
 
     bool Confirma = false;
     // The holder's data stay for the next cheque; only its date is cleared.

@@ -58,7 +58,9 @@ TFrmRecebimentoConta4::TFrmRecebimentoConta4(db::Connection& conexao, const std:
     resize(760, 480);
 }
 
-TFrmRecebimentoConta4::~TFrmRecebimentoConta4() = default;
+TFrmRecebimentoConta4::~TFrmRecebimentoConta4() {
+    tulvar::ui::markClosing(this);
+}
 
 void TFrmRecebimentoConta4::Monta() {
     auto* v = new QVBoxLayout(this);
@@ -134,5 +136,6 @@ void TFrmRecebimentoConta4::Mostra() {
 }
 
 bool TFrmRecebimentoConta4::eventFilter(QObject* o, QEvent* e) {
-    return ui::guardedOr(false, [&] { return EnterProximoControle(this, e) || QDialog::eventFilter(o, e); });
+    return ui::guardedOr(this, false,
+                         [&] { return EnterProximoControle(this, e) || QDialog::eventFilter(o, e); });
 }

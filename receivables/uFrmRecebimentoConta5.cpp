@@ -1,5 +1,6 @@
 #include "receivables/uFrmRecebimentoConta5.h"
 
+#include "platform/ui/Guard.h"
 #include "receivables/PagamentoRecebimento.h"
 
 #include <QLineEdit>
@@ -55,6 +56,7 @@ TFrmRecebimentoConta5::TFrmRecebimentoConta5(db::Connection& conexao, int estaca
 }
 
 TFrmRecebimentoConta5::~TFrmRecebimentoConta5() {
+    tulvar::ui::markClosing(this);
     if (FrmRecebimentoConta5 == this)
         FrmRecebimentoConta5 = nullptr;
 }

@@ -120,6 +120,7 @@ TFrmReciboAvulso::TFrmReciboAvulso(QWidget* parent, db::Connection* conexao, TCo
 }
 
 TFrmReciboAvulso::~TFrmReciboAvulso() {
+    tulvar::ui::markClosing(this);
     if (FrmReciboAvulso == this)
         FrmReciboAvulso = nullptr;
 }

@@ -79,6 +79,7 @@ TFrmRelatorioCheque::TFrmRelatorioCheque(QWidget* parent, db::Connection* conexa
 }
 
 TFrmRelatorioCheque::~TFrmRelatorioCheque() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioCheque == this)
         FrmRelatorioCheque = nullptr;
 }

@@ -125,6 +125,7 @@ TFrmRelatorioContasAReceber::TFrmRelatorioContasAReceber(QWidget* parent, db::Co
 }
 
 TFrmRelatorioContasAReceber::~TFrmRelatorioContasAReceber() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioContasAReceber == this)
         FrmRelatorioContasAReceber = nullptr;
 }

@@ -172,6 +172,7 @@ TFrmRelatorioContasAReceberCobranca::TFrmRelatorioContasAReceberCobranca(QWidget
 }
 
 TFrmRelatorioContasAReceberCobranca::~TFrmRelatorioContasAReceberCobranca() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioContasAReceberCobranca == this)
         FrmRelatorioContasAReceberCobranca = nullptr;
 }

@@ -41,6 +41,7 @@ TFrmRelatorioContasAReceberNota::TFrmRelatorioContasAReceberNota(QWidget* parent
 }
 
 TFrmRelatorioContasAReceberNota::~TFrmRelatorioContasAReceberNota() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioContasAReceberNota == this)
         FrmRelatorioContasAReceberNota = nullptr;
 }

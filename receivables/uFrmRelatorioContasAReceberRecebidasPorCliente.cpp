@@ -49,6 +49,7 @@ TFrmRelatorioContasAReceberRecebidasPorCliente::TFrmRelatorioContasAReceberReceb
 }
 
 TFrmRelatorioContasAReceberRecebidasPorCliente::~TFrmRelatorioContasAReceberRecebidasPorCliente() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioContasAReceberRecebidasPorCliente == this)
         FrmRelatorioContasAReceberRecebidasPorCliente = nullptr;
 }

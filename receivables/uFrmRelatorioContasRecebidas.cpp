@@ -54,6 +54,7 @@ TFrmRelatorioContasRecebidas::TFrmRelatorioContasRecebidas(QWidget* parent, db::
 }
 
 TFrmRelatorioContasRecebidas::~TFrmRelatorioContasRecebidas() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioContasRecebidas == this)
         FrmRelatorioContasRecebidas = nullptr;
 }

@@ -27,6 +27,7 @@ TFrmRelatorioExtratoContasAReceberPorCliente::TFrmRelatorioExtratoContasAReceber
 }
 
 TFrmRelatorioExtratoContasAReceberPorCliente::~TFrmRelatorioExtratoContasAReceberPorCliente() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioExtratoContasAReceberPorCliente == this)
         FrmRelatorioExtratoContasAReceberPorCliente = nullptr;
 }

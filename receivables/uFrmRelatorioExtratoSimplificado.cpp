@@ -26,6 +26,7 @@ TFrmRelatorioExtratoSimplificado::TFrmRelatorioExtratoSimplificado(QWidget* pare
 }
 
 TFrmRelatorioExtratoSimplificado::~TFrmRelatorioExtratoSimplificado() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioExtratoSimplificado == this)
         FrmRelatorioExtratoSimplificado = nullptr;
 }

@@ -39,6 +39,7 @@ TFrmRelatorioSituacaoCrediario::TFrmRelatorioSituacaoCrediario(QWidget* parent, 
 }
 
 TFrmRelatorioSituacaoCrediario::~TFrmRelatorioSituacaoCrediario() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioSituacaoCrediario == this)
         FrmRelatorioSituacaoCrediario = nullptr;
 }

@@ -29,6 +29,7 @@ TFrmRelatorioPeriodoChequePre::TFrmRelatorioPeriodoChequePre(QWidget* parent, db
 }
 
 TFrmRelatorioPeriodoChequePre::~TFrmRelatorioPeriodoChequePre() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioPeriodoChequePre == this)
         FrmRelatorioPeriodoChequePre = nullptr;
 }

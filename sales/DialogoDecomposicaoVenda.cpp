@@ -48,6 +48,10 @@ TDialogoDecomposicaoVenda::TDialogoDecomposicaoVenda(db::Connection& conexao, TT
     qtd_devolvida->setAlignment(Qt::AlignRight);
 }
 
+TDialogoDecomposicaoVenda::~TDialogoDecomposicaoVenda() {
+    tulvar::ui::markClosing(this);
+}
+
 void TDialogoDecomposicaoVenda::Monta(const QList<ui::ResultModel::Column>& colunas,
                                       TModeloLinhasVenda* modelo) {
     Tabela->setColumns(colunas);

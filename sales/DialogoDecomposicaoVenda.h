@@ -24,6 +24,7 @@ class TDialogoDecomposicaoVenda : public QDialog {
 public:
     TDialogoDecomposicaoVenda(db::Connection& conexao, TTipoDecomposicao tipo,
                               const TLinhaDecomposicao& linha, QWidget* parent);
+    ~TDialogoDecomposicaoVenda() override;
 
     QTableView* Grid = nullptr;
     ui::ResultModel* Tabela = nullptr;

@@ -31,6 +31,10 @@ QTableView* TJanelaLinhasVenda::MontaGrade(const char* nomeGrade, const char* no
     return grade_;
 }
 
+TJanelaLinhasVenda::~TJanelaLinhasVenda() {
+    tulvar::ui::markClosing(this);
+}
+
 int TJanelaLinhasVenda::LinhaFocada() const {
     const QModelIndex i = grade_->currentIndex();
     return i.isValid() ? i.row() : -1;

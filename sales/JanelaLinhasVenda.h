@@ -18,6 +18,7 @@ namespace tulvar::sales {
 class TJanelaLinhasVenda : public QDialog {
     Q_OBJECT
 public:
+    ~TJanelaLinhasVenda() override;
     int LinhaFocada() const;
     std::optional<qint64> ChaveLinha(int linha) const;
     // A field of a line as text, trimmed (empty for null or no line).

@@ -1,5 +1,7 @@
 #include "sales/ModeloLinhasVenda.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QFont>
@@ -22,7 +24,8 @@ int TModeloLinhasVenda::coluna(const QString& c) const {
 }
 
 QVariant TModeloLinhasVenda::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= fonte_->rowCount())
+    // The steps are the window's: once it is going they are asked nothing more.
+    if (!index.isValid() || index.row() >= fonte_->rowCount() || tulvar::ui::closing(this))
         return QIdentityProxyModel::data(index, role);
     if (passos_.apresenta)
         if (auto v = passos_.apresenta(index.row(), campo(index.column()), role))
@@ -49,13 +52,14 @@ QVariant TModeloLinhasVenda::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags TModeloLinhasVenda::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QIdentityProxyModel::flags(index) & ~Qt::ItemIsEditable;
     if (index.isValid() && index.row() < fonte_->rowCount() && passos_.editavel &&
-        passos_.editavel(index.row(), campo(index.column())))
+        !tulvar::ui::closing(this) && passos_.editavel(index.row(), campo(index.column())))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TModeloLinhasVenda::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || !passos_.grava)
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || !passos_.grava ||
+        tulvar::ui::closing(this))
         return false;
     passos_.grava(index.row(), campo(index.column()), value);
     return true;

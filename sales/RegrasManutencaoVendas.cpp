@@ -1,5 +1,7 @@
 #include "sales/RegrasManutencaoVendas.h"
 
+#include "platform/db/Pesquisa.h"
+
 namespace tulvar::sales {
 
 std::optional<TConsultaVendas> ConsultaVendasPeriodo(const TFiltroVendas& filtro) {
@@ -16,9 +18,9 @@ std::optional<TConsultaVendas> ConsultaVendasPeriodo(const TFiltroVendas& filtro
             q.sql += QStringLiteral(" AND codigo_cliente = :pPesq");
             q.params << db::Params::value_type(QStringLiteral("pPesq"), codigo);
         } else {
-            q.sql += QStringLiteral(" AND nome_cliente like :pPesq");
+            q.sql += QStringLiteral(" AND nome_cliente like :pPesq") + QLatin1String(tulvar::db::kLikeEscape);
             q.params << db::Params::value_type(QStringLiteral("pPesq"),
-                                               QString(QStringLiteral("%") + valor + QStringLiteral("%")));
+                                               tulvar::db::likePattern(valor, tulvar::db::Like::Contem));
         }
     }
     q.ordem = QStringLiteral("numero, emissao");

@@ -333,7 +333,13 @@ void TFrmManutencaoVendas4::PesquisaServico() {
     ReleiaDepois(pk, QStringLiteral("valor_total"), true);
 }
 
+TFrmManutencaoVendas4::~TFrmManutencaoVendas4() {
+    tulvar::ui::markClosing(this);
+}
+
 bool TFrmManutencaoVendas4::eventFilter(QObject* o, QEvent* e) {
+    if (tulvar::ui::closing(this))
+        return false;
     if (e->type() == QEvent::FocusIn && o == codigo)
         StatusBar0->setText(kTecleF6);
     if (e->type() == QEvent::FocusOut && o == codigo)

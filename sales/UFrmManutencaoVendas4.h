@@ -32,6 +32,7 @@ public:
     };
     TFrmManutencaoVendas4(tulvar::db::Connection& conexao, const Venda& venda, int estacao,
                           QWidget* parent = nullptr);
+    ~TFrmManutencaoVendas4() override;
 
     QLineEdit* codigo = nullptr;   // the salesperson's code
     QLineEdit* vendedor = nullptr; // and name

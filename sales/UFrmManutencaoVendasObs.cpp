@@ -1,5 +1,7 @@
 #include "sales/UFrmManutencaoVendasObs.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +42,10 @@ TFrmManutencaoVendasObs::TFrmManutencaoVendasObs(const QStringList& textos, bool
         reject();
     });
     setMinimumWidth(420);
+}
+
+TFrmManutencaoVendasObs::~TFrmManutencaoVendasObs() {
+    tulvar::ui::markClosing(this);
 }
 
 QStringList TFrmManutencaoVendasObs::Textos() const {

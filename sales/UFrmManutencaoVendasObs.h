@@ -13,6 +13,7 @@ class TFrmManutencaoVendasObs : public QDialog {
     Q_OBJECT
 public:
     TFrmManutencaoVendasObs(const QStringList& textos, bool editavel, QWidget* parent = nullptr);
+    ~TFrmManutencaoVendasObs() override;
 
     QLineEdit* obs1 = nullptr;
     QLineEdit* obs2 = nullptr;

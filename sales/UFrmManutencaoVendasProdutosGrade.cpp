@@ -1,6 +1,7 @@
 #include "sales/UFrmManutencaoVendasProdutosGrade.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "sales/ModeloLinhasVenda.h"
 
 #include <QComboBox>
@@ -89,6 +90,7 @@ TFrmManutencaoVendasProdutoGrade::TFrmManutencaoVendasProdutoGrade(db::Connectio
 }
 
 TFrmManutencaoVendasProdutoGrade::~TFrmManutencaoVendasProdutoGrade() {
+    tulvar::ui::markClosing(this);
     if (FrmManutencaoVendasProdutoGrade == this)
         FrmManutencaoVendasProdutoGrade = nullptr;
 }

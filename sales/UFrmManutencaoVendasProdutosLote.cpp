@@ -1,6 +1,7 @@
 #include "sales/UFrmManutencaoVendasProdutosLote.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
 #include "sales/ModeloLinhasVenda.h"
 
 #include <QComboBox>
@@ -62,6 +63,7 @@ TFrmManutencaoVendasProdutoLote::TFrmManutencaoVendasProdutoLote(db::Connection&
 }
 
 TFrmManutencaoVendasProdutoLote::~TFrmManutencaoVendasProdutoLote() {
+    tulvar::ui::markClosing(this);
     if (FrmManutencaoVendasProdutoLote == this)
         FrmManutencaoVendasProdutoLote = nullptr;
 }

@@ -87,6 +87,7 @@ TFrmLogExclusaoVendas::TFrmLogExclusaoVendas(db::Connection& conexao, QWidget* p
 }
 
 TFrmLogExclusaoVendas::~TFrmLogExclusaoVendas() {
+    tulvar::ui::markClosing(this);
     if (FrmLogExclusaoVendas == this)
         FrmLogExclusaoVendas = nullptr;
 }

@@ -417,6 +417,7 @@ TFrmManutencaoVendas::TFrmManutencaoVendas(db::Connection& conexao, int estacao,
 }
 
 TFrmManutencaoVendas::~TFrmManutencaoVendas() {
+    tulvar::ui::markClosing(this);
     qApp->removeEventFilter(this);
     ui::saveGridLayout(*GridVendas1, CamposGrade(), ArquivoGradeManutencaoVendas());
     if (FrmManutencaoVendas == this)

@@ -201,7 +201,9 @@ TFrmManutencaoVendas2::TFrmManutencaoVendas2(db::Connection& conexao, const Vend
     Releia();
 }
 
-TFrmManutencaoVendas2::~TFrmManutencaoVendas2() = default;
+TFrmManutencaoVendas2::~TFrmManutencaoVendas2() {
+    tulvar::ui::markClosing(this);
+}
 
 std::optional<QString> TFrmManutencaoVendas2::InformaProdutosKit(const QString& tipo, qint64 pk) const {
     if (tipo != QLatin1String("K"))
@@ -429,6 +431,8 @@ void TFrmManutencaoVendas2::verifica_qtd_devolvidas() {
 }
 
 bool TFrmManutencaoVendas2::eventFilter(QObject* o, QEvent* e) {
+    if (tulvar::ui::closing(this))
+        return false;
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == GridVendas2 && !Editando() && Tecla(k))

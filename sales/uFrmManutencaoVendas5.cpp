@@ -111,6 +111,10 @@ TFrmManutencaoVendas5::TFrmManutencaoVendas5(TCaimov1& movimento, QWidget* paren
     setMinimumWidth(360);
 }
 
+TFrmManutencaoVendas5::~TFrmManutencaoVendas5() {
+    tulvar::ui::markClosing(this);
+}
+
 std::optional<sales::TValoresSangria> TFrmManutencaoVendas5::Valores() const {
     const auto d = Le(dinheiro), cb = Le(cheque_bom), cp = Le(cheque_pre);
     if (!d || !cb || !cp)

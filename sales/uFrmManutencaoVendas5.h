@@ -33,6 +33,7 @@ class TFrmManutencaoVendas5 : public QDialog {
     Q_OBJECT
 public:
     TFrmManutencaoVendas5(TCaimov1& movimento, QWidget* parent = nullptr);
+    ~TFrmManutencaoVendas5() override;
 
     bool confirma = false;
     bool fazer_pergunta = true;

@@ -88,6 +88,7 @@ TFrmRelatorioPDVAuditoria::TFrmRelatorioPDVAuditoria(QWidget* parent, db::Connec
 }
 
 TFrmRelatorioPDVAuditoria::~TFrmRelatorioPDVAuditoria() {
+    tulvar::ui::markClosing(this);
     if (FrmRelatorioPDVAuditoria == this)
         FrmRelatorioPDVAuditoria = nullptr;
 }

@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+TJanelaNavegador::~TJanelaNavegador() {
+    tulvar::ui::markClosing(this);
+}
+
 TJanelaNavegador::TJanelaNavegador(QWidget* parent, const QString& titulo, QString endereco)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),

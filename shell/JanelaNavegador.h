@@ -13,6 +13,7 @@ class TJanelaNavegador : public QWidget {
     Q_OBJECT
 public:
     TJanelaNavegador(QWidget* parent, const QString& titulo, QString endereco);
+    ~TJanelaNavegador() override;
 
     const QString& Endereco() const { return endereco_; }
     QLabel* navegador;

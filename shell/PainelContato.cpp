@@ -94,7 +94,7 @@ TPainelContato::TPainelContato(QWidget* host, TContatoSuporte suporte, std::func
 }
 
 bool TPainelContato::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == host_ && e->type() == QEvent::Resize)
             Posiciona();
         return QObject::eventFilter(o, e);

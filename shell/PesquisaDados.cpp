@@ -55,8 +55,8 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
     resultado_.setColumns({});
     TConsultaPesquisa abertura = ConsultaVazia(select, tabelas);
     if (simples && !TabelaPesquisa.ValorPadrao.isEmpty()) {
-        abertura =
-            ConsultaSimples(select, tabelas, filtro, ParametrosFiltro, coluna, TabelaPesquisa.ValorPadrao);
+        abertura = ConsultaSimples(select, tabelas, filtro, ParametrosFiltro, coluna,
+                                   TabelaPesquisa.ValorPadrao, tulvar::db::Like::Padrao);
     } else if (!simples && !TabelaPesquisa.ValorPadrao.isEmpty()) {
         resultado_.SetSQL(abertura.SQL, abertura.Params);
         resultado_.Open();
@@ -69,7 +69,7 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
         const QString tipo = RetornaTipoCampo(resultado_.fieldType(f));
         resultado_.Close();
         abertura = ConsultaTipada(select, tabelas, filtro, ParametrosFiltro, coluna, tipo,
-                                  TabelaPesquisa.ValorPadrao);
+                                  TabelaPesquisa.ValorPadrao, tulvar::db::Like::Padrao);
     }
     resultado_.SetSQL(abertura.SQL, abertura.Params);
     resultado_.Open();

@@ -1,5 +1,7 @@
 #include "shell/PesquisaDadosConsulta.h"
 
+#include "platform/db/Pesquisa.h"
+
 #include "shell/FuncoesPesquisaDados.h"
 
 #include <QDate>
@@ -251,25 +253,27 @@ QString inicio(const QString& select, const QString& tabelas, const QString& fil
 
 TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
                                   const db::Params& parametrosFiltro, const QString& coluna,
-                                  const QString& texto) {
+                                  const QString& texto, db::Like modo) {
     if (texto.trimmed().isEmpty())
         return ConsultaVazia(select, tabelas);
-    TConsultaPesquisa c{
-        QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq ORDER BY ") + coluna),
-        parametrosFiltro};
-    c.Params.append({QStringLiteral("nPesq"), QString(texto.trimmed() + u'%')});
+    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq") +
+                                QLatin1String(tulvar::db::kLikeEscape) + QStringLiteral(" ORDER BY ") +
+                                coluna),
+                        parametrosFiltro};
+    c.Params.append({QStringLiteral("nPesq"), tulvar::db::likePattern(texto.trimmed(), modo)});
     return c;
 }
 
 TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,
                                  const db::Params& parametrosFiltro, const QString& coluna,
-                                 const QString& tipo, const QString& valor) {
+                                 const QString& tipo, const QString& valor, db::Like modo) {
     if (tipo != kTipoInteiro && tipo != kTipoNumero && tipo != kTipoTexto && tipo != kTipoData)
         return ConsultaVazia(select, tabelas);
-    TConsultaPesquisa c{
-        QString(inicio(select, tabelas, filtro, coluna) +
-                (tipo == kTipoTexto ? QStringLiteral(" LIKE :nValor") : QStringLiteral(" = :nValor"))),
-        parametrosFiltro};
+    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) +
+                                (tipo == kTipoTexto ? QString(QStringLiteral(" LIKE :nValor") +
+                                                              QLatin1String(tulvar::db::kLikeEscape))
+                                                    : QStringLiteral(" = :nValor"))),
+                        parametrosFiltro};
     QVariant v;
     if (tipo == kTipoInteiro) {
         bool ok = false;
@@ -282,7 +286,7 @@ TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, 
     } else if (tipo == kTipoNumero) {
         v = valor.trimmed();
     } else if (tipo == kTipoTexto) {
-        v = QString(valor + u'%');
+        v = tulvar::db::likePattern(valor, modo);
     } else {
         const QString t = valor.trimmed();
         QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));

@@ -3,6 +3,7 @@
 #include "platform/core/Failure.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Pesquisa.h"
 #include "platform/ui/ResultModel.h"
 
 #include <QString>
@@ -111,9 +112,10 @@ TConsultaPesquisa ConsultaVazia(const QString& select, const QString& tabelas);
 // nPesq the trimmed text followed by "%"; an empty text gives ConsultaVazia.
 TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
                                   const tulvar::db::Params& parametrosFiltro, const QString& coluna,
-                                  const QString& texto);
+                                  const QString& texto, tulvar::db::Like modo = tulvar::db::Like::Prefixo);
 // The typed search by the column's kind (equality, LIKE for text, no rows for an unknown kind).
 // Throws EPesquisaDados when the value does not convert ("INTEIRO" beyond 64 bits, a bad date).
 TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,
                                  const tulvar::db::Params& parametrosFiltro, const QString& coluna,
-                                 const QString& tipo, const QString& valor);
+                                 const QString& tipo, const QString& valor,
+                                 tulvar::db::Like modo = tulvar::db::Like::Prefixo);

@@ -39,6 +39,10 @@ TFrmEnviarEmail::TFrmEnviarEmail(QWidget* parent) : QDialog(parent) {
     setFixedSize(520, 360);
 }
 
+TFrmEnviarEmail::~TFrmEnviarEmail() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmEnviarEmail::showEvent(QShowEvent* e) {
     tulvar::ui::guarded([&] {
         QDialog::showEvent(e);
@@ -47,7 +51,7 @@ void TFrmEnviarEmail::showEvent(QShowEvent* e) {
 }
 
 bool TFrmEnviarEmail::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress && o != enviar) {
             const auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

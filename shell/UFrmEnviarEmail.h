@@ -12,6 +12,7 @@ class TFrmEnviarEmail : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmEnviarEmail(QWidget* parent = nullptr);
+    ~TFrmEnviarEmail() override;
 
     QLineEdit* email_destinatario;
     QLineEdit* assunto;

@@ -1,8 +1,7 @@
 #include "shell/UFrmSenha.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/db/Connection.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "platform/users/UserControl.h"
 #include "shell/funcoes_mensagens.h"
@@ -95,6 +94,7 @@ TFrmSenha::TFrmSenha(tulvar::users::UserControl& uc, tulvar::db::Connection& con
 }
 
 TFrmSenha::~TFrmSenha() {
+    tulvar::ui::markClosing(this);
     if (FrmSenha == this)
         FrmSenha = nullptr;
 }

@@ -1,7 +1,6 @@
 #include "shell/UFrmSkin.h"
 
 #include "platform/ui/Guard.h"
-
 #include "shell/Aparencia.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_entrada.h"
@@ -87,6 +86,7 @@ TFrmSkin::TFrmSkin(tulvar::db::Connection& conexao, int estacao, QWidget* parent
 }
 
 TFrmSkin::~TFrmSkin() {
+    tulvar::ui::markClosing(this);
     if (FrmSkin == this)
         FrmSkin = nullptr;
 }
@@ -211,7 +211,7 @@ void TFrmSkin::CancelarClick() {
 }
 
 bool TFrmSkin::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (EnterProximoControle(this, e))
             return true;
         if (e->type() == QEvent::KeyPress) {

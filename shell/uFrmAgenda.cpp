@@ -1,9 +1,8 @@
 #include "shell/uFrmAgenda.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/core/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Guard.h"
 #include "shell/Agenda.h"
 #include "shell/PesquisaDados.h"
 #include "shell/RegistroTelas.h"
@@ -95,6 +94,7 @@ TFrmAgenda::TFrmAgenda(Connection& conexao, int estacao, QWidget* parent)
 }
 
 TFrmAgenda::~TFrmAgenda() {
+    tulvar::ui::markClosing(this);
     if (FrmAgenda == this)
         FrmAgenda = nullptr;
 }
@@ -316,7 +316,7 @@ void TFrmAgenda::Remarcado1Click() {
 }
 
 bool TFrmAgenda::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == grid && e->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent*>(e)->key();
             if (tecla == Qt::Key_F6 && grid->currentColumn() == ColCodigo) {

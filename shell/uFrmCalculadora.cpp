@@ -1,7 +1,6 @@
 #include "shell/uFrmCalculadora.h"
 
 #include "platform/ui/Guard.h"
-
 #include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -153,6 +152,7 @@ TFrmCalculadora::TFrmCalculadora(QWidget* parent) : QDialog(parent) {
 }
 
 TFrmCalculadora::~TFrmCalculadora() {
+    tulvar::ui::markClosing(this);
     if (FrmCalculadora == this)
         FrmCalculadora = nullptr;
 }
@@ -245,7 +245,7 @@ bool TFrmCalculadora::EdVisorKeyDown(QKeyEvent* key) {
 }
 
 bool TFrmCalculadora::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (watched == EdVisor && event->type() == QEvent::ShortcutOverride) {
             // Ctrl+C and Ctrl+V are the menu's copy and paste of the display, not the hidden box's own.
             auto* key = static_cast<QKeyEvent*>(event);

@@ -1,8 +1,7 @@
 #include "shell/uFrmCalendario.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/core/Clock.h"
+#include "platform/ui/Guard.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@ TFrmCalendario::TFrmCalendario(QWidget* parent) : QWidget(parent) {
 }
 
 TFrmCalendario::~TFrmCalendario() {
+    tulvar::ui::markClosing(this);
     if (FrmCalendario == this)
         FrmCalendario = nullptr;
 }
@@ -43,7 +43,7 @@ void TFrmCalendario::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFrmCalendario::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape) {

@@ -1,5 +1,7 @@
 #include "shell/uFrmChatOnline.h"
 
+#include "platform/ui/Guard.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -14,6 +16,7 @@ TFrmChatOnline::TFrmChatOnline(QWidget* parent, const QString& contato_chat_link
 }
 
 TFrmChatOnline::~TFrmChatOnline() {
+    tulvar::ui::markClosing(this);
     if (FrmChatOnline == this)
         FrmChatOnline = nullptr;
 }

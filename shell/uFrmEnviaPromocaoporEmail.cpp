@@ -1,8 +1,7 @@
 #include "shell/uFrmEnviaPromocaoporEmail.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/db/Connection.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TelasAgendaEmail.h"
@@ -120,6 +119,7 @@ TFrmEnviaPromocaoEmail::TFrmEnviaPromocaoEmail(TFrmMenu& menu, QWidget* parent)
 }
 
 TFrmEnviaPromocaoEmail::~TFrmEnviaPromocaoEmail() {
+    tulvar::ui::markClosing(this);
     if (FrmEnviaPromocaoEmail == this)
         FrmEnviaPromocaoEmail = nullptr;
 }
@@ -174,7 +174,7 @@ void TFrmEnviaPromocaoEmail::BtnEnviarClick() {
 }
 
 bool TFrmEnviaPromocaoEmail::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {

@@ -1,7 +1,6 @@
 #include "shell/uFrmErro.h"
 
 #include "platform/ui/Guard.h"
-
 #include "platform/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -67,6 +66,7 @@ TFrmErro::TFrmErro(QWidget* parent)
 }
 
 TFrmErro::~TFrmErro() {
+    tulvar::ui::markClosing(this);
     if (FrmErro == this)
         FrmErro = nullptr;
 }
@@ -89,7 +89,7 @@ void TFrmErro::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFrmErro::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (watched == msgErro && event->type() == QEvent::KeyPress &&
             isEnter(static_cast<QKeyEvent*>(event))) {
             focusNextChild();

@@ -1,9 +1,8 @@
 #include "shell/uFrmMenu.h"
 
-#include "platform/ui/Guard.h"
-
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Prompt.h"
 #include "platform/users/UserControl.h"
 #include "shell/BarraFerramentas.h"
@@ -156,6 +155,7 @@ TFrmMenu::TFrmMenu(Connection& conexao, Opcoes opcoes)
 }
 
 TFrmMenu::~TFrmMenu() {
+    tulvar::ui::markClosing(this);
     FechaDatasets();
     if (FrmMenu == this)
         FrmMenu = nullptr;
@@ -581,7 +581,7 @@ void TFrmMenu::cxLabel1MouseLeave(QLabel* label) {
 }
 
 bool TFrmMenu::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (o == mdi_->viewport() && e->type() == QEvent::Resize) {
             planoFundo_->setGeometry(mdi_->viewport()->rect());
             planoFundo_->lower();

@@ -21,6 +21,7 @@ TFrmNovidades::TFrmNovidades(QWidget* parent, const QString& contato_novidades_l
 }
 
 TFrmNovidades::~TFrmNovidades() {
+    tulvar::ui::markClosing(this);
     if (FrmNovidades == this)
         FrmNovidades = nullptr;
 }

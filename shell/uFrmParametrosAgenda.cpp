@@ -1,7 +1,6 @@
 #include "shell/uFrmParametrosAgenda.h"
 
 #include "platform/ui/Guard.h"
-
 #include "shell/Agenda.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -59,6 +58,7 @@ void TFrmParametrosAgenda::CancelarClick() {
 }
 
 TFrmParametrosAgenda::~TFrmParametrosAgenda() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosAgenda == this)
         FrmParametrosAgenda = nullptr;
 }

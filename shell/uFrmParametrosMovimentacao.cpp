@@ -249,6 +249,7 @@ TFrmParametrosMovimentacao::TFrmParametrosMovimentacao(Connection& conexao, int 
 }
 
 TFrmParametrosMovimentacao::~TFrmParametrosMovimentacao() {
+    tulvar::ui::markClosing(this);
     if (FrmParametrosMovimentacao == this)
         FrmParametrosMovimentacao = nullptr;
     for (TLinhaParametros* l : Linhas())
@@ -732,7 +733,7 @@ void TFrmParametrosMovimentacao::closeEvent(QCloseEvent* e) {
 }
 
 bool TFrmParametrosMovimentacao::eventFilter(QObject* o, QEvent* e) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (EnterProximoControle(this, e))
             return true;
         if (e->type() == QEvent::KeyPress) {

@@ -1,7 +1,6 @@
 #include "shell/uFrmPesquisaAvancada.h"
 
 #include "platform/ui/Guard.h"
-
 #include "shell/FuncoesPesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -56,6 +55,7 @@ TFrmPesquisaAvancada::TFrmPesquisaAvancada(QWidget* parent) : TFrmPesquisaComum(
 }
 
 TFrmPesquisaAvancada::~TFrmPesquisaAvancada() {
+    tulvar::ui::markClosing(this);
     if (FrmPesquisaAvancada == this)
         FrmPesquisaAvancada = nullptr;
 }
@@ -120,7 +120,7 @@ bool TFrmPesquisaAvancada::TeclaChavePesquisa(QKeyEvent* event) {
 }
 
 bool TFrmPesquisaAvancada::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (watched == ChavePesquisa && event->type() == QEvent::FocusOut) {
             // Another window taking the focus (a message box, a menu) is not leaving the box.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -131,6 +131,7 @@ TFrmPesquisaComum::TFrmPesquisaComum(QWidget* parent, int largura, int altura) :
 }
 
 TFrmPesquisaComum::~TFrmPesquisaComum() {
+    tulvar::ui::markClosing(this);
     if (cxPropertiesStore1->Active)
         cxPropertiesStore1->StoreTo(Grid->horizontalHeader());
 }
@@ -224,7 +225,7 @@ bool TFrmPesquisaComum::TeclaChavePesquisa(QKeyEvent* event) {
 }
 
 bool TFrmPesquisaComum::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (event->type() != QEvent::KeyPress)
             return QDialog::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);

@@ -32,6 +32,7 @@ TFrmPesquisaSimples::TFrmPesquisaSimples(QWidget* parent) : TFrmPesquisaComum(pa
 }
 
 TFrmPesquisaSimples::~TFrmPesquisaSimples() {
+    tulvar::ui::markClosing(this);
     if (FrmPesquisaSimples == this)
         FrmPesquisaSimples = nullptr;
 }

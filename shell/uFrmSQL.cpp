@@ -1,7 +1,6 @@
 #include "shell/uFrmSQL.h"
 
 #include "platform/ui/Guard.h"
-
 #include "startup/uBancoDados.h"
 
 #include <QKeyEvent>
@@ -84,6 +83,7 @@ TFrmSQL::TFrmSQL(QWidget* parent, db::Connection* conexao)
 }
 
 TFrmSQL::~TFrmSQL() {
+    tulvar::ui::markClosing(this);
     if (FrmSQL == this)
         FrmSQL = nullptr;
 }
@@ -118,7 +118,7 @@ void TFrmSQL::codigoKeyDown() {
 }
 
 bool TFrmSQL::eventFilter(QObject* watched, QEvent* event) {
-    return tulvar::ui::guardedOr(false, [&]() -> bool {
+    return tulvar::ui::guardedOr(this, false, [&]() -> bool {
         if (watched == codigo && event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_F5) {

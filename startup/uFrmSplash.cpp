@@ -103,6 +103,10 @@ TFrmSplash::TFrmSplash(tulvar::db::Connection& conexao, QString estacao, QWidget
     FormCreate();
 }
 
+TFrmSplash::~TFrmSplash() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmSplash::FormCreate() {
     // The station's own partner logo, when the settings table has the column.
     if (!CampoExiste(QStringLiteral("parametros_nota"), QStringLiteral("parceiro_logo"), conexao_))

@@ -19,6 +19,7 @@ class TFrmSplash : public QWidget, public tulvar::startup::ProgressoAtualizacao 
 public:
     // Creation looks up the station's own partner logo on `conexao` (FormCreate).
     TFrmSplash(tulvar::db::Connection& conexao, QString estacao, QWidget* parent = nullptr);
+    ~TFrmSplash() override;
 
     QLabel* cxImage1 = nullptr;
     QProgressBar* progresso = nullptr;

@@ -242,12 +242,18 @@ QString CompletaDadosVenda(DocumentoXml& dados, const ConfiguracaoSat& cfg, cons
 }
 
 QByteArray MontaCancelamentoCFe(const QByteArray& cfe) {
-    const DocumentoXml d = DocumentoXml::le(cfe);
+    const DocumentoXml d = DocumentoXml::le(cfe, TipoXml::CFe);
     xmlNodePtr inf = Descendente(d.raiz(), "infCFe");
     const QString id = ValorAtributo(inf, "Id");
     if (!inf || id.isEmpty())
         throw Failure(QStringLiteral("O CF-e guardado não tem chave: não pode ser cancelado."));
     xmlNodePtr ide = Primeiro(inf, "ide");
+    // The cancellation repeats the sale's identification: one that could not be read is no
+    // cancellation the device would take, so none is built.
+    for (const char* campo : {"CNPJ", "signAC", "numeroCaixa"})
+        if (TextoDe(ide, campo).trimmed().isEmpty())
+            throw Failure(QStringLiteral("O CF-e guardado não traz o campo ide/%1: não pode ser cancelado.")
+                              .arg(QLatin1String(campo)));
     DocumentoXml c = DocumentoXml::le(QByteArrayLiteral("<CFeCanc/>"));
     xmlNodePtr ci = Filho(c.raiz(), "infCFe");
     Atributo(ci, "chCanc", id);

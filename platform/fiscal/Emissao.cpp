@@ -25,7 +25,7 @@ NFeAssinada AssinaNFe(const NFe& original, const CertificadoA1& certificado,
     AssinaXml(doc, IdNFe(chave), certificado);
     NFeAssinada r;
     r.chave = chave;
-    r.digestValue = Texto(Descendente(doc.raiz(), "DigestValue"));
+    r.digestValue = Texto(Descendente(doc.raiz(), kNsDSig, "DigestValue"));
     // The supplement lies outside the signed data; the off-line QR code needs the digest.
     if (suplemento) {
         const QString qr = nfe.ide.tpEmis == 9

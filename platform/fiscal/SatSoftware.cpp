@@ -95,6 +95,14 @@ QString AssinaQr(const CertificadoA1& chave, const QByteArray& texto) {
     return QString::fromLatin1(s.toBase64());
 }
 
+// The content's refusal as the device words it: a document type or a size past the bound is
+// named as such; anything else is a document that is not well formed.
+QString RecusaConteudo(const FalhaXml& f) {
+    if (f.motivo() == MotivoFalhaXml::MalFormado)
+        return QStringLiteral("Erro de validação do conteúdo: o XML não está bem formado.");
+    return QStringLiteral("Erro de validação do conteúdo: ") + f.message();
+}
+
 } // namespace
 
 SatSoftware::SatSoftware(ConfiguracaoSat configuracao) : cfg_(std::move(configuracao)) {}
@@ -246,9 +254,9 @@ RespostaSat SatSoftware::EnviarDadosVenda(const QByteArray& dadosVenda) {
         return resposta(6005, QStringLiteral("Tamanho do CF-e-SAT superior a 1.500KB"));
     std::optional<DocumentoXml> doc;
     try {
-        doc = DocumentoXml::le(dadosVenda, cfg_.utf8 ? "UTF-8" : "ISO-8859-1");
-    } catch (const Failure&) {
-        return resposta(6010, QStringLiteral("Erro de validação do conteúdo: o XML não está bem formado."));
+        doc = DocumentoXml::le(dadosVenda, TipoXml::CFe, cfg_.utf8 ? "UTF-8" : "ISO-8859-1");
+    } catch (const FalhaXml& f) {
+        return resposta(6010, RecusaConteudo(f));
     }
     if (const auto recusa = ValidaDadosVenda(*doc, cfg_))
         return resposta(recusa->codigo, recusa->mensagem);
@@ -338,9 +346,9 @@ RespostaSat SatSoftware::CancelarUltimaVenda(const QString& chave, const QByteAr
         return resposta(7004, QStringLiteral("CF-e não encontrado no equipamento"));
     std::optional<DocumentoXml> doc;
     try {
-        doc = DocumentoXml::le(dadosCancelamento, cfg_.utf8 ? "UTF-8" : "ISO-8859-1");
-    } catch (const Failure&) {
-        return resposta(7010, QStringLiteral("Erro de validação do conteúdo: o XML não está bem formado."));
+        doc = DocumentoXml::le(dadosCancelamento, TipoXml::CFe, cfg_.utf8 ? "UTF-8" : "ISO-8859-1");
+    } catch (const FalhaXml& f) {
+        return resposta(7010, RecusaConteudo(f));
     }
     xmlNodePtr inf = Primeiro(doc->raiz(), "infCFe");
     if (NomeLocal(doc->raiz()) != u"CFeCanc" || !inf ||
@@ -351,7 +359,7 @@ RespostaSat SatSoftware::CancelarUltimaVenda(const QString& chave, const QByteAr
         e.serie, e.proximoCFe,
         QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0')),
         agora};
-    const QString chaveCanc = CompletaCancelamento(*doc, DocumentoXml::le(original), cfg_, c);
+    const QString chaveCanc = CompletaCancelamento(*doc, DocumentoXml::le(original, TipoXml::CFe), cfg_, c);
     AssinaXml(*doc, QStringLiteral("CFe") + chaveCanc, chaveDoDispositivo(), AlgoritmoAssinatura::RsaSha256);
     RespostaSat r =
         resposta(7000, QStringLiteral("Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado."));

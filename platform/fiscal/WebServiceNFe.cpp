@@ -26,9 +26,17 @@ QByteArray E(const char* nome, const QString& valor) {
     return "<" + n + ">" + valor.toHtmlEscaped().toUtf8() + "</" + n + ">";
 }
 
-// The message element of the SOAP answer (retEnviNFe, retConsSitNFe…), read by local name.
+// The authority's answer, read by the one rule (bounded, no document type) from the SOAP body.
+DocumentoXml LeResposta(const QByteArray& corpo) {
+    return DocumentoXml::le(corpo, TipoXml::Resposta);
+}
+
+// The message element of the SOAP answer (retEnviNFe, retConsSitNFe…), in the NF-e namespace:
+// an element of that name in any other namespace is no answer of the authority.
 xmlNodePtr Resultado(const DocumentoXml& doc, const char* raiz) {
-    xmlNodePtr n = Descendente(doc.raiz(), raiz);
+    if (!EhElemento(doc.raiz(), kNsSoap12, "Envelope"))
+        throw Failure(QStringLiteral("A resposta do servidor não é um envelope SOAP 1.2."));
+    xmlNodePtr n = Descendente(doc.raiz(), kNsNFe, raiz);
     if (!n)
         throw Failure(QStringLiteral("A resposta do servidor não traz %1.").arg(QLatin1String(raiz)));
     return n;
@@ -36,7 +44,7 @@ xmlNodePtr Resultado(const DocumentoXml& doc, const char* raiz) {
 
 void LeProtocolo(xmlNodePtr prot, RetornoNFe& r) {
     xmlNodePtr inf = Primeiro(prot, "infProt");
-    r.cStat = TextoDe(inf, "cStat").toInt();
+    r.cStat = int(*InteiroDe(inf, "cStat"));
     r.xMotivo = TextoDe(inf, "xMotivo");
     r.chave = TextoDe(inf, "chNFe");
     r.protocolo = TextoDe(inf, "nProt");
@@ -81,6 +89,7 @@ QByteArray ClienteNFe::chama(ServicoNFe servico, const QString& uf, const QByteA
     q.certificadoCliente = {cert_.certificadoPem(), cert_.chavePem()};
     q.tempoConexaoMs = cfg_.tempoConexaoMs;
     q.tempoTotalMs = cfg_.tempoTotalMs;
+    q.limiteCorpo = cfg_.limiteRespostaBytes;
     const QString troca =
         cfg_.pastaArquivosTroca.isEmpty()
             ? QString()
@@ -98,7 +107,7 @@ QByteArray ClienteNFe::chama(ServicoNFe servico, const QString& uf, const QByteA
     if (r.status != 200) {
         QString motivo;
         try {
-            motivo = Texto(Descendente(DocumentoXml::le(r.corpo).raiz(), "Text"));
+            motivo = Texto(Descendente(LeResposta(r.corpo).raiz(), kNsSoap12, "Text"));
         } catch (const Failure&) {
         }
         throw Failure(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2.")
@@ -169,10 +178,10 @@ RetornoNFe ClienteNFe::autoriza(const QByteArray& nfe, qint64 idLote) {
         c.consultadaAposFalha = true;
         return c;
     }
-    const DocumentoXml d = DocumentoXml::le(resposta);
+    const DocumentoXml d = LeResposta(resposta);
     xmlNodePtr ret = Resultado(d, "retEnviNFe");
     RetornoNFe r;
-    r.cStatLote = TextoDe(ret, "cStat").toInt();
+    r.cStatLote = int(*InteiroDe(ret, "cStat"));
     r.xMotivoLote = TextoDe(ret, "xMotivo");
     r.chave = chave;
     xmlNodePtr prot = Primeiro(ret, "protNFe");
@@ -198,11 +207,10 @@ RetornoNFe ClienteNFe::consultaProtocolo(const QString& chave, const QByteArray&
                            E("xServ", QStringLiteral("CONSULTAR")) + E("chNFe", chave) + "</consSitNFe>";
     // The query goes to the authorizer of the state in the key.
     const QString uf = SiglaUF(chave.left(2).toInt());
-    const DocumentoXml d =
-        DocumentoXml::le(chama(ServicoNFe::ConsultaProtocolo, uf.isEmpty() ? cfg_.uf : uf, msg));
+    const DocumentoXml d = LeResposta(chama(ServicoNFe::ConsultaProtocolo, uf.isEmpty() ? cfg_.uf : uf, msg));
     xmlNodePtr ret = Resultado(d, "retConsSitNFe");
     RetornoNFe r;
-    r.cStatLote = TextoDe(ret, "cStat").toInt();
+    r.cStatLote = int(*InteiroDe(ret, "cStat"));
     r.xMotivoLote = TextoDe(ret, "xMotivo");
     r.cStat = r.cStatLote;
     r.xMotivo = r.xMotivoLote;
@@ -218,12 +226,12 @@ StatusServicoNFe ClienteNFe::statusServico() {
     const QByteArray msg = Abre("consStatServ", "4.00") + E("tpAmb", QString::number(cfg_.tpAmb)) +
                            E("cUF", QString::number(CodigoUF(cfg_.uf.trimmed().toUpper()))) +
                            E("xServ", QStringLiteral("STATUS")) + "</consStatServ>";
-    const DocumentoXml d = DocumentoXml::le(chama(ServicoNFe::StatusServico, cfg_.uf, msg));
+    const DocumentoXml d = LeResposta(chama(ServicoNFe::StatusServico, cfg_.uf, msg));
     xmlNodePtr ret = Resultado(d, "retConsStatServ");
     StatusServicoNFe s;
-    s.cStat = TextoDe(ret, "cStat").toInt();
+    s.cStat = int(*InteiroDe(ret, "cStat"));
     s.xMotivo = TextoDe(ret, "xMotivo");
-    s.tMed = TextoDe(ret, "tMed").toInt();
+    s.tMed = int(InteiroDe(ret, "tMed", false).value_or(0));
     return s;
 }
 
@@ -233,11 +241,10 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
     const QByteArray msg = Abre("envEvento", "1.00") + E("idLote", QString::number(idLote)) +
                            DocumentoXml::le(evento).bytes(false) + "</envEvento>";
     const QString uf = SiglaUF(chave.left(2).toInt());
-    const DocumentoXml d =
-        DocumentoXml::le(chama(ServicoNFe::RecepcaoEvento, uf.isEmpty() ? cfg_.uf : uf, msg));
+    const DocumentoXml d = LeResposta(chama(ServicoNFe::RecepcaoEvento, uf.isEmpty() ? cfg_.uf : uf, msg));
     xmlNodePtr ret = Resultado(d, "retEnvEvento");
     RetornoEvento r;
-    r.cStatLote = TextoDe(ret, "cStat").toInt();
+    r.cStatLote = int(*InteiroDe(ret, "cStat"));
     r.xMotivoLote = TextoDe(ret, "xMotivo");
     xmlNodePtr re = Primeiro(ret, "retEvento");
     if (!re) {
@@ -246,7 +253,7 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
         return r;
     }
     xmlNodePtr inf = Primeiro(re, "infEvento");
-    r.cStat = TextoDe(inf, "cStat").toInt();
+    r.cStat = int(*InteiroDe(inf, "cStat"));
     r.xMotivo = TextoDe(inf, "xMotivo");
     r.protocolo = TextoDe(inf, "nProt");
     if (r.registrado())

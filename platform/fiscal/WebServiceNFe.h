@@ -4,6 +4,7 @@
 #include "platform/fiscal/Certificado.h"
 #include "platform/fiscal/EnderecosWebService.h"
 #include "platform/fiscal/EventoNFe.h"
+#include "platform/fiscal/Xml.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,6 +23,8 @@ struct ConfiguracaoNFe {
     QString arquivoRaizesConfiaveis; // PEM of the installation; empty: the system's store
     int tempoConexaoMs = 10000;
     int tempoTotalMs = 30000;
+    // The largest answer of the authority taken (the reading rule's own bound for answers).
+    qsizetype limiteRespostaBytes = LimiteXml(TipoXml::Resposta);
     QString pastaTransmitidas; // the nfeProc files, one folder per month (yyyyMM)
     // When set, the request and the answer of every exchange are kept there, as sent and as
     // received ("<time>-<service>-env.xml", "-ret.xml"). They carry no password: the

@@ -91,6 +91,7 @@ RequisicaoHttps ConsultaCnpj::requisicao(const QString& caminho) {
     q.arquivoRaizesConfiaveis = config_.arquivoRaizesConfiaveis;
     q.tempoConexaoMs = config_.tempoConexaoMs;
     q.tempoTotalMs = config_.tempoTotalMs;
+    q.limiteCorpo = config_.limiteRespostaBytes;
     q.sessao = &sessao_;
     q.redirecionamentos = 5;
     return q;

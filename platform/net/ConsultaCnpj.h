@@ -27,6 +27,8 @@ struct ConfigConsultaCnpj {
     QString arquivoRaizesConfiaveis; // PEM roots of the installation; empty: the system's store
     int tempoConexaoMs = 10000;
     int tempoTotalMs = 30000;
+    // The largest answer taken (the captcha's picture or the company's JSON).
+    qsizetype limiteRespostaBytes = 1024 * 1024;
 };
 
 struct EmpresaCnpj {

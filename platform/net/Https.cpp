@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace tulvar::net {
 
@@ -14,9 +16,34 @@ void IniciaCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t Recebe(char* dados, size_t tamanho, size_t n, void* destino) {
-    static_cast<QByteArray*>(destino)->append(dados, qsizetype(tamanho * n));
-    return tamanho * n;
+// Where the body goes, and why it stopped taking it.
+struct Destino {
+    QByteArray* corpo;
+    qsizetype limite;
+    bool passou = false;
+    bool semMemoria = false;
+};
+
+// Nothing may leave this callback but its answer: taking less than was handed stops the transfer.
+size_t Recebe(char* dados, size_t tamanho, size_t n, void* destino) noexcept {
+    auto* d = static_cast<Destino*>(destino);
+    const size_t total = tamanho * n;
+    if (total > size_t(d->limite - d->corpo->size())) {
+        d->passou = true;
+        return 0;
+    }
+    try {
+        d->corpo->append(dados, qsizetype(total));
+    } catch (const std::bad_alloc&) {
+        d->semMemoria = true;
+        return 0;
+    }
+    return total;
+}
+
+QString Megabytes(qsizetype bytes) {
+    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes % (1024 * 1024) == 0 ? 0 : 1)
+        .replace(u'.', u',');
 }
 
 FalhaHttpsTipo TipoDe(CURLcode c) {
@@ -46,6 +73,8 @@ QString MensagemDe(FalhaHttpsTipo t) {
         return QStringLiteral("Não foi possível conectar ao servidor.");
     case FalhaHttpsTipo::Tls:
         return QStringLiteral("A conexão segura com o servidor falhou.");
+    case FalhaHttpsTipo::Limite:
+        return QStringLiteral("A resposta do servidor é grande demais; a transferência foi interrompida.");
     case FalhaHttpsTipo::Outra:
         break;
     }
@@ -65,7 +94,9 @@ void GuardaCookies(CURL* h, SessaoHttps& sessao) {
 
 } // namespace
 
-RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
+namespace {
+
+RespostaHttps Executa(const RequisicaoHttps& r) {
     IniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> c(curl_easy_init(), &curl_easy_cleanup);
     if (!c)
@@ -124,13 +155,24 @@ RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
             curl_easy_setopt(h, CURLOPT_COOKIELIST, linha.constData());
     }
     RespostaHttps resposta;
+    Destino destino{&resposta.corpo, std::max<qsizetype>(0, r.limiteCorpo)};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Recebe);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta.corpo);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &destino);
+    // A length announced past the bound stops the transfer before the body.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(destino.limite));
     char erro[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
     const CURLcode rc = curl_easy_perform(h);
     if (r.sessao)
         GuardaCookies(h, *r.sessao);
+    if (destino.semMemoria)
+        throw std::bad_alloc();
+    if (destino.passou || rc == CURLE_FILESIZE_EXCEEDED)
+        throw FalhaHttps(
+            FalhaHttpsTipo::Limite,
+            QStringLiteral("A resposta do servidor passou de %1 MB; a transferência foi interrompida.")
+                .arg(Megabytes(destino.limite)),
+            r.url);
     if (rc != CURLE_OK) {
         const FalhaHttpsTipo t = TipoDe(rc);
         throw FalhaHttps(t, MensagemDe(t),
@@ -147,6 +189,19 @@ RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
     if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &final) == CURLE_OK && final)
         resposta.urlFinal = QString::fromUtf8(final);
     return resposta;
+}
+
+} // namespace
+
+RespostaHttps ExecutaHttps(const RequisicaoHttps& r) {
+    try {
+        return Executa(r);
+    } catch (const std::bad_alloc&) {
+        throw FalhaHttps(FalhaHttpsTipo::Limite,
+                         QStringLiteral("Não houve memória para a resposta do servidor; a transferência foi "
+                                        "interrompida."),
+                         r.url);
+    }
 }
 
 } // namespace tulvar::net

@@ -23,6 +23,9 @@ struct SessaoHttps {
     QList<QByteArray> cookies;
 };
 
+// The body a service answers with, unless the service's setting says otherwise: a few MB.
+inline constexpr qsizetype kLimiteCorpoHttps = 4 * 1024 * 1024;
+
 struct RequisicaoHttps {
     QString url;
     QByteArray metodo = "GET"; // "GET" or "POST"
@@ -39,6 +42,9 @@ struct RequisicaoHttps {
     // Redirects followed (to https addresses only); 0: a redirect is the answer itself. A POST
     // redirected by 301/302/303 continues as a GET, as browsers do.
     int redirecionamentos = 0;
+    // The largest body taken: past it the transfer is stopped and the request fails. Each
+    // service sets its own (kLimiteCorpoHttps unless it says otherwise).
+    qsizetype limiteCorpo = kLimiteCorpoHttps;
 };
 
 struct RespostaHttps {
@@ -50,7 +56,8 @@ struct RespostaHttps {
 
 // Why a request got no answer. `Tempo` is the one a caller may follow with a query, since the
 // server may have acted on a request whose answer never came.
-enum class FalhaHttpsTipo { Conexao, Tls, Tempo, Outra };
+// `Limite`: the answer was longer than the request's bound (or did not fit in memory).
+enum class FalhaHttpsTipo { Conexao, Tls, Tempo, Limite, Outra };
 
 class FalhaHttps : public Failure {
 public:
@@ -62,8 +69,8 @@ private:
     FalhaHttpsTipo tipo_;
 };
 
-// Runs one request to its end (blocking); throws FalhaHttps when no answer came. Any HTTP status
-// is an answer: the caller reads it.
+// Runs one request to its end (blocking); throws FalhaHttps when no whole answer came, whatever
+// went wrong underneath (memory included). Any HTTP status is an answer: the caller reads it.
 RespostaHttps ExecutaHttps(const RequisicaoHttps& requisicao);
 
 } // namespace tulvar::net

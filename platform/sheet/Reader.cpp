@@ -1,17 +1,25 @@
 #include "platform/sheet/Reader.h"
 
-#include <libxml/parser.h>
+#include "platform/fiscal/Xml.h"
+
 #include <libxml/tree.h>
 #include <zip.h>
 
 #include <QFile>
 #include <QHash>
 
+#include <cstring>
 #include <memory>
 
 namespace tulvar::sheet {
 
 namespace {
+
+constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
+// The most a sheet of a workbook holds.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
 
 [[noreturn]] void unreadable(const QString& path, const QString& why) {
     throw SheetError(QStringLiteral("Não foi possível ler a planilha \"%1\".").arg(path), why);
@@ -37,17 +45,41 @@ public:
 
     bool has(const QString& name) const { return zip_name_locate(zip_, name.toUtf8().constData(), 0) >= 0; }
 
+    // A part inflated, read in pieces up to the bound: a size the directory states past it is
+    // refused before anything is allocated, and a part that inflates to more than it stated (or
+    // to less) is refused as soon as it shows.
     QByteArray part(const QString& name) const {
         zip_stat_t st;
+        zip_stat_init(&st);
         if (zip_stat(zip_, name.toUtf8().constData(), 0, &st) != 0)
             unreadable(path_, QStringLiteral("falta a parte %1").arg(name));
+        const quint64 limit = quint64(fiscal::LimiteXml(fiscal::TipoXml::Planilha));
+        if (!(st.valid & ZIP_STAT_SIZE))
+            unreadable(path_, QStringLiteral("a parte %1 não diz o seu tamanho").arg(name));
+        if (st.size > limit)
+            unreadable(path_, QStringLiteral("a parte %1 é grande demais: %2 MB, o limite é %3 MB")
+                                  .arg(name)
+                                  .arg(st.size / (1024 * 1024))
+                                  .arg(limit / (1024 * 1024)));
         zip_file_t* f = zip_fopen(zip_, name.toUtf8().constData(), 0);
         if (!f)
             unreadable(path_, QString::fromUtf8(zip_strerror(zip_)));
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t n = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        if (n != zip_int64_t(st.size))
+        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> closer(f, &zip_fclose);
+        QByteArray data;
+        data.reserve(qsizetype(st.size));
+        char piece[64 * 1024];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, piece, sizeof piece);
+            if (n < 0)
+                unreadable(path_, QStringLiteral("parte %1 ilegível: %2")
+                                      .arg(name, QString::fromUtf8(zip_file_strerror(f))));
+            if (n == 0)
+                break;
+            if (quint64(data.size()) + quint64(n) > st.size)
+                unreadable(path_, QStringLiteral("a parte %1 é maior do que diz").arg(name));
+            data.append(piece, qsizetype(n));
+        }
+        if (quint64(data.size()) != st.size)
             unreadable(path_, QStringLiteral("parte %1 incompleta").arg(name));
         return data;
     }
@@ -57,39 +89,30 @@ private:
     zip_t* zip_ = nullptr;
 };
 
+// A part read by the program's one rule for outside XML (bounded, no document type), its root
+// in the namespace the part's kind has.
 struct XmlDoc {
-    explicit XmlDoc(const QString& path, const QByteArray& data) {
-        doc = xmlReadMemory(data.constData(), int(data.size()), nullptr, "UTF-8",
-                            XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-        if (!doc)
-            unreadable(path, QStringLiteral("XML inválido"));
+    XmlDoc(const QString& path, const QByteArray& data, const char* ns = kMain) {
+        try {
+            doc = fiscal::DocumentoXml::le(data, fiscal::TipoXml::Planilha);
+        } catch (const fiscal::FalhaXml& f) {
+            unreadable(path, QStringLiteral("XML inválido: ") + f.message());
+        }
+        if (!root() || fiscal::NamespaceDe(root()) == nullptr ||
+            std::strcmp(fiscal::NamespaceDe(root()), ns) != 0)
+            unreadable(path, QStringLiteral("XML inválido: a parte não é do formato da planilha"));
     }
-    ~XmlDoc() { xmlFreeDoc(doc); }
-    XmlDoc(const XmlDoc&) = delete;
-    XmlDoc& operator=(const XmlDoc&) = delete;
-    xmlNode* root() const { return xmlDocGetRootElement(doc); }
-    xmlDoc* doc;
+    xmlNode* root() const { return doc.raiz(); }
+    fiscal::DocumentoXml doc;
 };
 
-bool is(const xmlNode* n, const char* name) {
-    return n && n->type == XML_ELEMENT_NODE &&
-           xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
-// The element children of `n` with the local name.
+// The element children of `n` with the name, in its namespace.
 QList<xmlNode*> children(const xmlNode* n, const char* name) {
-    QList<xmlNode*> r;
-    if (!n)
-        return r;
-    for (xmlNode* c = n->children; c; c = c->next)
-        if (is(c, name))
-            r << c;
-    return r;
+    return fiscal::Filhos(const_cast<xmlNode*>(n), name);
 }
 
 xmlNode* child(const xmlNode* n, const char* name) {
-    const QList<xmlNode*> c = children(n, name);
-    return c.isEmpty() ? nullptr : c.first();
+    return fiscal::Primeiro(const_cast<xmlNode*>(n), name);
 }
 
 QString attr(const xmlNode* n, const char* name) {
@@ -104,6 +127,20 @@ QString attr(const xmlNode* n, const char* name) {
             return s;
         }
     return {};
+}
+
+// A whole number the file gives (an index, a bound): one that does not read is the file's fault.
+int number(const QString& path, const xmlNode* n, const char* name, int fallback = 0) {
+    const QString t = attr(n, name).trimmed();
+    if (t.isEmpty())
+        return fallback;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok || v < 0)
+        unreadable(
+            path,
+            QStringLiteral("o atributo %1 não é um número: \"%2\"").arg(QLatin1String(name), t.left(20)));
+    return v;
 }
 
 QString content(const xmlNode* n) {
@@ -193,7 +230,7 @@ QList<CellStyle> readStyles(const Package& pkg, const QString& path) {
     const XmlDoc d(path, pkg.part(QStringLiteral("xl/styles.xml")));
     QHash<int, QString> formats;
     for (xmlNode* n : children(child(d.root(), "numFmts"), "numFmt"))
-        formats.insert(attr(n, "numFmtId").toInt(), attr(n, "formatCode"));
+        formats.insert(number(path, n, "numFmtId"), attr(n, "formatCode"));
     QList<bool> bold;
     for (xmlNode* f : children(child(d.root(), "fonts"), "font"))
         bold << (child(f, "b") != nullptr);
@@ -209,11 +246,11 @@ QList<CellStyle> readStyles(const Package& pkg, const QString& path) {
         borders << borderOf(attr(child(b, "left"), "style"));
     for (xmlNode* xf : children(child(d.root(), "cellXfs"), "xf")) {
         CellStyle s;
-        const int fmt = attr(xf, "numFmtId").toInt();
+        const int fmt = number(path, xf, "numFmtId");
         s.numberFormat = formats.contains(fmt) ? formats.value(fmt) : builtinFormat(fmt);
-        s.bold = bold.value(attr(xf, "fontId").toInt(), false);
-        s.fill = fills.value(attr(xf, "fillId").toInt());
-        s.border = borders.value(attr(xf, "borderId").toInt(), Border::None);
+        s.bold = bold.value(number(path, xf, "fontId"), false);
+        s.fill = fills.value(number(path, xf, "fillId"));
+        s.border = borders.value(number(path, xf, "borderId"), Border::None);
         s.align = alignOf(attr(child(xf, "alignment"), "horizontal"));
         r << s;
     }
@@ -228,7 +265,7 @@ struct SheetEntry {
 QList<SheetEntry> entries(const Package& pkg, const QString& path) {
     QHash<QString, QString> targets;
     {
-        const XmlDoc rels(path, pkg.part(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        const XmlDoc rels(path, pkg.part(QStringLiteral("xl/_rels/workbook.xml.rels")), kRelationships);
         for (xmlNode* r : children(rels.root(), "Relationship")) {
             QString t = attr(r, "Target");
             t = t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t;
@@ -253,21 +290,34 @@ ReadSheet readEntry(const Package& pkg, const QString& path, const SheetEntry& e
     ReadSheet out;
     out.name = e.name;
     const XmlDoc d(path, pkg.part(e.part));
+    // Column ranges do not overlap, so all of them together span at most the sheet's columns.
+    int spanned = 0;
     for (xmlNode* col : children(child(d.root(), "cols"), "col")) {
-        const int lo = attr(col, "min").toInt(), hi = attr(col, "max").toInt();
-        for (int c = lo; c <= hi && c > 0; ++c)
-            out.widths.insert(c, attr(col, "width").toDouble());
+        const int lo = number(path, col, "min"), hi = number(path, col, "max");
+        if (lo < 1 || hi < lo || hi > kMaxColumns || (spanned += hi - lo + 1) > kMaxColumns)
+            unreadable(path, QStringLiteral("colunas fora da planilha: %1 a %2").arg(lo).arg(hi));
+        bool ok = false;
+        const double width = attr(col, "width").toDouble(&ok);
+        for (int c = lo; c <= hi; ++c)
+            out.widths.insert(c, ok ? width : 0.0);
     }
     for (xmlNode* row : children(child(d.root(), "sheetData"), "row"))
         for (xmlNode* c : children(row, "c")) {
             const auto [r, k] = parseAddress(attr(c, "r"));
+            if (r > kMaxRows || k > kMaxColumns)
+                unreadable(path, QStringLiteral("célula fora da planilha: %1").arg(attr(c, "r")));
             ReadCell cell;
-            cell.style = styles.value(attr(c, "s").toInt());
+            cell.style = styles.value(number(path, c, "s"));
             const QString t = attr(c, "t");
             const QString v = content(child(c, "v"));
-            if (t == u"s")
-                cell.text = shared.value(v.toInt());
-            else if (t == u"inlineStr")
+            if (t == u"s") {
+                bool ok = false;
+                const int i = v.trimmed().toInt(&ok);
+                if (!ok || i < 0 || i >= shared.size())
+                    unreadable(
+                        path, QStringLiteral("a célula %1 aponta um texto que não existe").arg(attr(c, "r")));
+                cell.text = shared.at(i);
+            } else if (t == u"inlineStr")
                 cell.text = stringItem(child(c, "is"));
             else if (t == u"str" || t == u"b" || t == u"e")
                 cell.text = v;

@@ -4,6 +4,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QEvent>
+#include <QSet>
 
 namespace tulvar::ui {
 
@@ -40,6 +41,44 @@ void show(const QString& text, const QString& details) {
     --depth();
 }
 } // namespace
+
+namespace {
+// The windows whose destructor has begun, until their QObject part is gone (the program's
+// windows live on the one GUI thread).
+QSet<const QObject*>& closingWindows() {
+    static QSet<const QObject*> windows;
+    return windows;
+}
+} // namespace
+
+namespace {
+// The mark's own child, the window's last: children are taken apart in the order they came, so
+// it goes after every widget of the window, when nothing of the window is left to run.
+class ClosingMark : public QObject {
+public:
+    explicit ClosingMark(QObject* window) : QObject(window), window_(window) {}
+    ~ClosingMark() override { closingWindows().remove(window_); }
+
+private:
+    const QObject* window_;
+};
+} // namespace
+
+void markClosing(QObject* window) {
+    if (!window || closingWindows().contains(window))
+        return;
+    closingWindows().insert(window);
+    new ClosingMark(window);
+}
+
+bool closing(const QObject* context) {
+    if (closingWindows().isEmpty())
+        return false;
+    for (const QObject* o = context; o; o = o->parent())
+        if (closingWindows().contains(o))
+            return true;
+    return false;
+}
 
 QString failureMessage(const std::exception& e) {
     if (const auto* f = dynamic_cast<const Failure*>(&e))

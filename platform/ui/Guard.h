@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <concepts>
@@ -38,6 +39,14 @@ void reportUnknownFailure();
 using FailureCleanup = std::function<void()>;
 FailureCleanup setFailureCleanup(FailureCleanup cleanup);
 
+// A window that dies runs nothing more. The first statement of every window's destructor marks
+// the window closing; from then on no guarded slot, event filter or model callback whose context
+// is the window, or an object inside it, runs: while the window is taken apart, its children lose
+// the focus and emit their signals into code whose object is already half gone.
+void markClosing(QObject* window);
+// Whether `context` is gone for the guards: it, or an object that holds it, was marked closing.
+bool closing(const QObject* context);
+
 // Runs `work`; a failure is reported and the answer is false (true when the work ended well).
 template <typename F> bool guarded(F&& work) noexcept {
     try {
@@ -51,24 +60,47 @@ template <typename F> bool guarded(F&& work) noexcept {
     return false;
 }
 
+// The same for work that belongs to `context` (an event filter's or a callback's object): nothing
+// runs, and the answer is false, once the context is closing.
+template <typename F> bool guarded(const QObject* context, F&& work) noexcept {
+    if (closing(context))
+        return false;
+    return guarded(std::forward<F>(work));
+}
+
 // A callable wrapped so that calling it runs through `guarded` (its result, if any, is dropped).
 // It takes the arguments the callable takes, so Qt can hand a signal's leading arguments to a
-// slot that wants fewer, as it does with plain slots.
+// slot that wants fewer, as it does with plain slots. With a context, it runs only while the
+// context lives and is not closing.
 template <typename F> class Guarded {
 public:
-    explicit Guarded(F work) : work_(std::move(work)) {}
+    explicit Guarded(F work, const QObject* context = nullptr)
+        : work_(std::move(work)), context_(context), hasContext_(context != nullptr) {}
     template <typename... Args>
     requires std::invocable<F&, Args...>
     void operator()(Args&&... args) {
+        if (hasContext_ && (!context_ || closing(context_)))
+            return;
         guarded([&] { std::invoke(work_, std::forward<Args>(args)...); });
     }
 
 private:
     F work_;
+    QPointer<const QObject> context_;
+    bool hasContext_;
 };
 
-template <typename F> Guarded<std::decay_t<F>> guard(F&& work) {
-    return Guarded<std::decay_t<F>>(std::forward<F>(work));
+template <typename F> Guarded<std::decay_t<F>> guard(F&& work, const QObject* context = nullptr) {
+    return Guarded<std::decay_t<F>>(std::forward<F>(work), context);
+}
+
+// The context a guarded connection checks for closing: none for `destroyed`, whose slots are the
+// clean-up that runs as the object goes (they are handed a QObject and clear what pointed at it).
+template <typename Signal> const QObject* closingContext(Signal signal, const QObject* context) {
+    if constexpr (std::is_same_v<Signal, void (QObject::*)(QObject*)>)
+        if (signal == static_cast<void (QObject::*)(QObject*)>(&QObject::destroyed))
+            return nullptr;
+    return context;
 }
 
 // QObject::connect with the slot or lambda run through the guard. For a member function the
@@ -81,9 +113,11 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Rece
             auto&&... args) -> void requires std::invocable<Slot, Receiver*, decltype(args)...> {
             std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
         };
-        return QObject::connect(sender, signal, receiver, guard(std::move(call)), type);
+        return QObject::connect(sender, signal, receiver,
+                                guard(std::move(call), closingContext(signal, receiver)), type);
     } else {
-        return QObject::connect(sender, signal, receiver, guard(std::move(slot)), type);
+        return QObject::connect(sender, signal, receiver,
+                                guard(std::move(slot), closingContext(signal, receiver)), type);
     }
 }
 
@@ -91,7 +125,7 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Rece
 template <typename Sender, typename Signal, typename Slot>
 requires(!std::is_member_function_pointer_v<Slot>) QMetaObject::Connection
     connectGuarded(const Sender* sender, Signal signal, Slot slot) {
-    return QObject::connect(sender, signal, sender, guard(std::move(slot)));
+    return QObject::connect(sender, signal, sender, guard(std::move(slot), closingContext(signal, sender)));
 }
 
 // For an event handler or filter that answers whether it took the event: the answer of the work,
@@ -101,6 +135,14 @@ template <typename F> auto guardedOr(bool onFailure, F&& work) noexcept -> bool 
     if (!guarded([&] { answer = std::forward<F>(work)(); }))
         answer = onFailure;
     return answer;
+}
+
+// An event filter's body: once the filter's object (or its window) is closing, the filter does
+// not look and the event goes on (false), as if it had not been installed.
+template <typename F> auto guardedOr(const QObject* filter, bool onFailure, F&& work) noexcept -> bool {
+    if (closing(filter))
+        return false;
+    return guardedOr(onFailure, std::forward<F>(work));
 }
 
 // The program's application object: whatever still escapes an event handler is reported here as

@@ -168,6 +168,10 @@ TFrmCadastroUsuarios::TFrmCadastroUsuarios(UserControl& uc, QWidget* menu, QWidg
         btnNovoClick();
 }
 
+TFrmCadastroUsuarios::~TFrmCadastroUsuarios() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmCadastroUsuarios::MontaDireitos(QWidget* menu, QTreeWidgetItem* pai, QWidget* raiz) {
     if (!menu)
         return;

@@ -44,6 +44,7 @@ class TFrmCadastroUsuarios : public QDialog {
     Q_OBJECT
 public:
     TFrmCadastroUsuarios(UserControl& uc, QWidget* menu, QWidget* parent = nullptr);
+    ~TFrmCadastroUsuarios() override;
 
     QListWidget* lstUsuarios() const { return lista_; }
     QLineEdit* edtNome() const { return nome_; }

@@ -83,6 +83,10 @@ TFrmLogin::TFrmLogin(UserControl& uc, QWidget* parent) : QDialog(parent), uc_(uc
     edtUsuario_->setFocus();
 }
 
+TFrmLogin::~TFrmLogin() {
+    tulvar::ui::markClosing(this);
+}
+
 void TFrmLogin::MostraTentativas() {
     lblTentativa_->setText(S("Tentativa : ") + QString::number(tentativas_));
     lblMaxTentativas_->setText(S("Máximo de Tentativas : ") +
@@ -154,6 +158,10 @@ TFrmTrocaSenha::TFrmTrocaSenha(UserControl& uc, int idUsuario, QWidget* parent)
     layout->addLayout(botoes);
     tulvar::ui::connectGuarded(btnGravar_, &QPushButton::clicked, this, &TFrmTrocaSenha::btnGravarClick);
     tulvar::ui::connectGuarded(btnCancelar_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFrmTrocaSenha::~TFrmTrocaSenha() {
+    tulvar::ui::markClosing(this);
 }
 
 void TFrmTrocaSenha::btnGravarClick() {

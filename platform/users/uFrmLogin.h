@@ -20,6 +20,7 @@ class TFrmLogin : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmLogin(UserControl& uc, QWidget* parent = nullptr);
+    ~TFrmLogin() override;
 
     FimLogin Fim() const { return fim_; }
     int Tentativas() const { return tentativas_; }
@@ -54,6 +55,7 @@ class TFrmTrocaSenha : public QDialog {
     Q_OBJECT
 public:
     TFrmTrocaSenha(UserControl& uc, int idUsuario, QWidget* parent = nullptr);
+    ~TFrmTrocaSenha() override;
 
     QLineEdit* edtSenhaAtual() const { return edtSenhaAtual_; }
     QLineEdit* edtNovaSenha() const { return edtNovaSenha_; }

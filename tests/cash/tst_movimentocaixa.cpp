@@ -209,16 +209,20 @@ private Q_SLOTS:
             TCaimov1 m = sangria(hoje);
             m.operacao = OperacaoCaixa::Recebimento;
             l = InsereCaimov1(*c, m);
-            TCaimov2 p;
-            p.estacao = kEstacao;
-            p.data = hoje;
-            p.documento = 77;
-            p.abc = QStringLiteral("1/2");
-            p.lanc_receber = 555;
-            p.valor = D("103.00");
-            p.valor_s_juro = D("100.00");
-            p.tmp_valor = D("103.00");
-            p.flag = 1;
+            // Built whole, its optional fields made engaged as they are constructed.
+            const TCaimov2 p{.estacao = kEstacao,
+                             .data = hoje,
+                             .documento = 77,
+                             .abc = QStringLiteral("1/2"),
+                             .lanc_receber = 555,
+                             .lanc_pagar = std::nullopt,
+                             .valor = D("103.00"),
+                             .valor_rec_parc = std::nullopt,
+                             .tmp_valor = D("103.00"),
+                             .valor_s_juro = D("100.00"),
+                             .desconto = std::nullopt,
+                             .tipo_rec_parc = std::nullopt,
+                             .flag = 1};
             const qint64 pk = InsereCaimov2(*c, l, p);
             QVERIFY(pk > 0);
             TCaimov3 cheque;

@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +28,47 @@ protected:
         throw db::Error(QStringLiteral("A conexão com o banco de dados foi perdida."),
                         QStringLiteral("08006"), QStringLiteral("server closed the connection unexpectedly"));
     }
+};
+
+// A window whose field and filter report to counters outside it: the field's editing ends and the
+// filter sees the focus go when the window is taken apart with the focus in the field.
+struct Chamadas {
+    int slots = 0;
+    int filtro = 0;
+};
+
+class FiltroDaJanela : public QObject {
+public:
+    FiltroDaJanela(QObject* janela, Chamadas& c) : QObject(janela), c_(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        return ui::guardedOr(this, false, [&] {
+            if (e->type() == QEvent::FocusOut)
+                ++c_.filtro;
+            return false;
+        });
+    }
+
+private:
+    Chamadas& c_;
+};
+
+class JanelaQueFecha : public QWidget {
+public:
+    JanelaQueFecha(Chamadas& c, bool marca) : marca_(marca) {
+        campo = new QLineEdit(this);
+        auto* outro = new QLineEdit(this);
+        ui::connectGuarded(campo, &QLineEdit::editingFinished, this, [&c] { ++c.slots; });
+        ui::connectGuarded(outro, &QLineEdit::textChanged, [&c] { ++c.slots; });
+        campo->installEventFilter(new FiltroDaJanela(this, c));
+    }
+    ~JanelaQueFecha() override {
+        if (marca_)
+            ui::markClosing(this);
+    }
+    QLineEdit* campo;
+
+private:
+    bool marca_;
 };
 
 class Receptor : public QObject {
@@ -164,6 +206,43 @@ private Q_SLOTS:
         }
         botao.click();
         QCOMPARE(chamadas, 1);
+        QVERIFY(prompts.verify());
+    }
+
+    // A window that dies runs nothing more: marked at the start of its destructor, neither its
+    // connected slots nor its filter run while its fields are taken apart; unmarked, they do.
+    void janelaQueFechaNaoRodaMais_data() {
+        QTest::addColumn<bool>("marca");
+        QTest::newRow("marcada") << true;
+        QTest::newRow("sem a marca") << false;
+    }
+    void janelaQueFechaNaoRodaMais() {
+        QFETCH(bool, marca);
+        test::ScriptedPrompts prompts;
+        Chamadas c;
+        auto* j = new JanelaQueFecha(c, marca);
+        // What clears a pointer to the window as it goes still runs.
+        bool limpou = false;
+        ui::connectGuarded(j, &QObject::destroyed, [&limpou] { limpou = true; });
+        j->show();
+        j->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(j));
+        j->campo->setFocus();
+        QCOMPARE(QApplication::focusWidget(), j->campo);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QCOMPARE(c.slots, 0);
+        delete j;
+        QVERIFY(limpou);
+        if (marca) {
+            QCOMPARE(c.slots, 0);
+            QCOMPARE(c.filtro, 0);
+        } else {
+            QVERIFY(c.slots > 0 || c.filtro > 0);
+        }
+        // The mark went with the window: a new one at any address is not closing.
+        Chamadas d;
+        JanelaQueFecha outra(d, true);
+        QVERIFY(!ui::closing(outra.campo));
         QVERIFY(prompts.verify());
     }
 

@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(a.xml.contains("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"));
         QVERIFY(!a.xml.contains("ds:"));
         QVERIFY(!a.xml.contains('\n') && !a.xml.contains("> <"));
-        xmlNodePtr sig = Primeiro(d.raiz(), "Signature");
+        xmlNodePtr sig = Primeiro(d.raiz(), kNsDSig, "Signature");
         QCOMPARE(ValorAtributo(Descendente(sig, "Reference"), "URI"), QStringLiteral("#NFe") + a.chave);
         QCOMPARE(ValorAtributo(Descendente(sig, "CanonicalizationMethod"), "Algorithm"),
                  QStringLiteral("http://www.w3.org/TR/2001/REC-xml-c14n-20010315"));

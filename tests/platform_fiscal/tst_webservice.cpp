@@ -1,7 +1,8 @@
 // The web-service client against the fake authority, over real HTTPS with the test A1 as the TLS
 // client: authorisation with protocol, key and nfeProc kept in the folder; a chosen rejection; a
 // repeated number; a sending that times out and is then found by key; the status service; and a
-// missing certificate or a wrong password that fail before any request.
+// missing certificate or a wrong password that fail before any request; and hostile answers
+// (entities, foreign namespaces, numbers that do not read, bodies past the bound) refused.
 
 #include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/Emissao.h"
@@ -10,9 +11,11 @@
 #include "platform/fiscal/WebServiceNFe.h"
 #include "platform/net/Https.h"
 #include "tests/support/FakeSefaz.h"
+#include "tests/support/MemoriaPico.h"
 #include "tests/support/NFeTeste.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +23,40 @@
 
 using namespace tulvar;
 using namespace tulvar::fiscal;
+
+namespace {
+
+const QByteArray kNsNFeBytes = "http://www.portalfiscal.inf.br/nfe";
+
+// A status answer as the authority sends it, around the message element given.
+QByteArray Envelope(const QByteArray& mensagem, const QByteArray& prologo = QByteArray()) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + prologo +
+           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+           "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">" +
+           mensagem + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+QByteArray Status(const QByteArray& cStat, const QByteArray& xMotivo, const QByteArray& ns = kNsNFeBytes) {
+    return "<retConsStatServ xmlns=\"" + ns +
+           "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>" + cStat + "</cStat><xMotivo>" +
+           xMotivo +
+           "</xMotivo><cUF>35</cUF><dhRecbto>2026-12-17T10:00:00-03:00</dhRecbto><tMed>1</tMed>"
+           "</retConsStatServ>";
+}
+
+// A 50 KB entity referenced 20,000 times: a billion characters once expanded.
+QByteArray EntidadesEmCascata() {
+    QByteArray refs;
+    for (int i = 0; i < 20000; ++i)
+        refs += "&a;";
+    return Envelope(Status("107", refs),
+                    "<!DOCTYPE soap:Envelope [<!ENTITY a \"" + QByteArray(50 * 1024, 'x') + "\">]>");
+}
+
+const QString kDtd =
+    QStringLiteral("O XML recebido contém uma declaração de tipo de documento, que não é aceita.");
+
+} // namespace
 
 class TstWebService : public QObject {
     Q_OBJECT
@@ -36,14 +73,7 @@ class TstWebService : public QObject {
         return RepositorioCertificados(dir_.filePath(QStringLiteral("cert"))).porSerie(a1_.serie, a1_.senha);
     }
     ConfiguracaoNFe Configuracao(int tempoTotalMs = 10000) {
-        ConfiguracaoNFe c;
-        c.uf = QStringLiteral("SP");
-        c.modelo = 65;
-        c.tpAmb = 2;
-        c.enderecos.defineBase(QStringLiteral("SP"), 2, sefaz_->base());
-        c.arquivoRaizesConfiaveis = ca_.ca;
-        c.tempoConexaoMs = 3000;
-        c.tempoTotalMs = tempoTotalMs;
+        ConfiguracaoNFe c = test::ConfiguracaoNFeTeste(*sefaz_, ca_, tempoTotalMs);
         c.pastaTransmitidas = dir_.filePath(QStringLiteral("NFCe/Transmitidas"));
         return c;
     }
@@ -294,6 +324,63 @@ private Q_SLOTS:
         sefaz_->cancelaForaDePrazo(true);
         QCOMPARE(c.enviaEvento(evB.bytes(false), 113).cStat, 155);
         QCOMPARE(sefaz_->canceladas(), (QStringList{a.chave, b.chave}));
+    }
+
+    // Each answer is refused with its message: none is read as a status, and none costs more than
+    // a bounded memory and a few seconds.
+    void respostasHostisDaAutoridade_data() {
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("entidades em cascata") << EntidadesEmCascata() << kDtd;
+        QTest::newRow("entidade externa de parâmetro")
+            << Envelope(Status("107", "&x;"), "<!DOCTYPE soap:Envelope [<!ENTITY % p SYSTEM "
+                                              "\"http://127.0.0.1:9/x.dtd\"> %p; <!ENTITY x \"y\">]>")
+            << kDtd;
+        QTest::newRow("documento externo")
+            << Envelope(Status("107", "ok"), "<!DOCTYPE soap:Envelope SYSTEM \"file:///etc/passwd\">")
+            << kDtd;
+        QTest::newRow("namespace alheio")
+            << Envelope(Status("107", "Servico em Operacao", "http://exemplo.invalid/nfe"))
+            << QStringLiteral("A resposta do servidor não traz retConsStatServ.");
+        QTest::newRow("envelope alheio")
+            << QByteArray("<Envelope><Body>" + Status("107", "Servico em Operacao") + "</Body></Envelope>")
+            << QStringLiteral("A resposta do servidor não é um envelope SOAP 1.2.");
+        QTest::newRow("cStat que não é número")
+            << Envelope(Status("1e309", "Servico em Operacao"))
+            << QStringLiteral("O campo cStat do XML recebido não é um número: \"1e309\".");
+        QTest::newRow("cStat negativo")
+            << Envelope(Status("-107", "x"))
+            << QStringLiteral("O campo cStat do XML recebido não é um número: \"-107\".");
+        QTest::newRow("sem cStat") << Envelope(Status("", "Servico em Operacao"))
+                                   << QStringLiteral("O XML recebido não traz o campo cStat.");
+        QTest::newRow("truncada") << Envelope(Status("107", "ok")).left(200)
+                                  << QStringLiteral("O XML recebido não está bem formado.");
+        QTest::newRow("binária") << QByteArray("\x00\xff\xfe<\x01\x02", 6)
+                                 << QStringLiteral("O XML recebido não está bem formado.");
+        QTest::newRow("grande demais")
+            << Envelope(Status("107", QByteArray(5 * 1024 * 1024, 'x')))
+            << QStringLiteral("A resposta do servidor passou de 4 MB; a transferência foi interrompida.");
+    }
+    void respostasHostisDaAutoridade() {
+        QFETCH(QByteArray, resposta);
+        QFETCH(QString, mensagem);
+        ClienteNFe cliente(Configuracao(20000), Certificado());
+        test::ZeraPicoMemoria();
+        QElapsedTimer t;
+        t.start();
+        sefaz_->respondeProximaCom(resposta);
+        try {
+            const StatusServicoNFe s = cliente.statusServico();
+            QFAIL(
+                qPrintable(QStringLiteral("aceita como status %1: %2").arg(s.cStat).arg(s.xMotivo.left(60))));
+        } catch (const Failure& f) {
+            QCOMPARE(f.message(), mensagem);
+        }
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(test::PicoMemoriaMB() < test::kPicoMaximoMB,
+                 qPrintable(QString::number(test::PicoMemoriaMB())));
+        // The next answer is the authority's own again, read as ever.
+        QCOMPARE(cliente.statusServico().cStat, 107);
     }
 };
 

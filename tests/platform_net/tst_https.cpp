@@ -3,6 +3,7 @@
 // certificate the client must refuse.
 
 #include "platform/net/Https.h"
+#include "tests/support/MemoriaPico.h"
 #include "tests/support/ServidorHttpsTeste.h"
 
 #include <QTemporaryDir>
@@ -34,6 +35,11 @@ RespostaHttpTeste Roteia(const PedidoHttpTeste& p) {
         r.cabecalhos = {{"Location", "/laco"}};
     } else if (p.caminho == "/mudo") {
         r.silencio = true;
+    } else if (p.caminho == "/sem-fim") {
+        r.semFim = true;
+        r.corpo = QByteArray(64 * 1024, 'x');
+    } else if (p.caminho == "/grande") {
+        r.corpo = QByteArray(3 * 1024 * 1024, 'x');
     } else {
         r.corpo = p.metodo + ' ' + p.caminho + " cookie=" + p.cabecalho("Cookie");
     }
@@ -165,6 +171,35 @@ private Q_SLOTS:
         } catch (const net::FalhaHttps& f) {
             QCOMPARE(f.tipo(), net::FalhaHttpsTipo::Tempo);
         }
+    }
+
+    // A body past the request's bound stops the transfer: one that never ends, and one whose
+    // length is announced past it; the memory taken stays near the bound.
+    void corpoAlemDoLimite_data() {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::newRow("sem fim") << QByteArray("/sem-fim");
+        QTest::newRow("tamanho anunciado") << QByteArray("/grande");
+    }
+    void corpoAlemDoLimite() {
+        QFETCH(QByteArray, caminho);
+        net::RequisicaoHttps q = Pedido(caminho.constData());
+        q.limiteCorpo = 1024 * 1024;
+        test::ZeraPicoMemoria();
+        try {
+            net::ExecutaHttps(q);
+            QFAIL("the body past the bound was taken");
+        } catch (const net::FalhaHttps& f) {
+            QCOMPARE(f.tipo(), net::FalhaHttpsTipo::Limite);
+            QCOMPARE(
+                f.message(),
+                QStringLiteral("A resposta do servidor passou de 1 MB; a transferência foi interrompida."));
+        }
+        QVERIFY2(test::PicoMemoriaMB() < test::kPicoMaximoMB,
+                 qPrintable(QString::number(test::PicoMemoriaMB())));
+        // Within the bound the same body is the answer.
+        q.limiteCorpo = 4 * 1024 * 1024;
+        if (caminho == "/grande")
+            QCOMPARE(net::ExecutaHttps(q).corpo.size(), qsizetype(3 * 1024 * 1024));
     }
 };
 

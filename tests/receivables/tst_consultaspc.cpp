@@ -306,7 +306,7 @@ private Q_SLOTS:
                                      << false;
         QTest::newRow("entidade externa")
             << S("147.258.369-82")
-            << kFalha + S("A resposta da consulta traz uma declaração de tipo (DTD), que não é aceita.")
+            << kFalha + S("O XML recebido contém uma declaração de tipo de documento, que não é aceita.")
             << false << false;
         QTest::newRow("serviço fora")
             << S("321.654.987-91") << kFalha + S("O serviço de consulta respondeu com o código 503.") << false

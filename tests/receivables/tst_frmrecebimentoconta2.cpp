@@ -512,6 +512,21 @@ private Q_SLOTS:
         QCOMPARE(d->Tela.BANDEIRA, QString());
     }
 
+    // The window going while an amount is being typed recomputes nothing: the amount's editor
+    // losing the focus as the window is taken apart clears no card of the station's table.
+    void fecharComValorEmEdicaoNaoGrava() {
+        configura({{QStringLiteral("controlar_cartoes"), QStringLiteral("N")}});
+        abre("100.00");
+        d->juros->setFocus();
+        QCOMPARE(QApplication::focusWidget(), d->juros);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        // A card the station holds while the amount is typed, which a recompute with no card
+        // amount would clear.
+        c().exec(QStringLiteral("INSERT INTO tmpcaimov4_1 (vencimento, valor) VALUES ('2027-01-17', 50)"));
+        delete d.data();
+        QCOMPARE(linhas("tmpcaimov4_1").size(), qsizetype(1));
+    }
+
     void escConfirmaECancelar() {
         abre("100.00");
         {

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -272,7 +273,7 @@ private Q_SLOTS:
             QCOMPARE(q.SQL(),
                      QStringLiteral(
                          "SELECT \"codigo\", \"nome\", \"valor\", \"qtd\", \"data\", \"ativo\", \"ref\" "
-                         "FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq "
+                         "FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq ESCAPE '!' "
                          "ORDER BY \"nome\""));
             QCOMPARE(nPesq(q, QStringLiteral("nPesq")), QStringLiteral("AB%"));
             QCOMPARE(coluna(q, QStringLiteral("nome")),
@@ -383,7 +384,7 @@ private Q_SLOTS:
             QCOMPARE(
                 q.SQL(),
                 QStringLiteral("SELECT * FROM \"pesq_teste\" WHERE 1 = 1 AND 1 = 1 AND \"nome\" LIKE :nPesq "
-                               "ORDER BY \"nome\""));
+                               "ESCAPE '!' ORDER BY \"nome\""));
             QCOMPARE(q.rowCount(), 5); // every row whose name is not null
             QCOMPARE(q.columnCount(), 8);
             QCOMPARE(w.ChavePesquisa->text(), QString());
@@ -431,6 +432,43 @@ private Q_SLOTS:
             0);
     }
 
+    // The user's "%" and "_" are letters like any other; a character the database cannot hold (or
+    // a NUL pasted) is refused with a message before any query, and the window stays.
+    void curingasECaracteresSemLugar() {
+        for (const char* nome : {"50% OFF", "50 REAIS", "A_B"})
+            c->exec(QStringLiteral("insert into pesq_teste (nome) values (:n)"),
+                    {{QStringLiteral("n"), QString::fromLatin1(nome)}});
+        TPesquisaDados* p = novaPesquisa(pdSimples);
+        test::ScriptedPrompts sp;
+        sp.expectContaining(
+            QStringLiteral("O texto da pesquisa contém o caractere \"€\", que o banco de dados "
+                           "não guarda; pesquise sem ele."));
+        sp.expectContaining(QStringLiteral("O texto da pesquisa contém um caractere nulo, que não pode ser "
+                                           "pesquisado."));
+        executa(*p, [&](TFrmPesquisaComum& w) {
+            auto& q = p->ResultadoPesquisa();
+            QWidget* campo = w.ChavePesquisa;
+            auto apaga = [&] {
+                QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(campo, Qt::Key_Backspace);
+            };
+            QTest::keyClicks(campo, QStringLiteral("50%"));
+            QCOMPARE(coluna(q, QStringLiteral("nome")), QStringList{QStringLiteral("50% OFF")});
+            apaga();
+            QTest::keyClicks(campo, QStringLiteral("a_"));
+            QCOMPARE(coluna(q, QStringLiteral("nome")), QStringList{QStringLiteral("A_B")});
+            apaga();
+            // The euro sign as a keyboard types it (no key of its own in the test's table).
+            QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QStringLiteral("€"), Qt::NoModifier);
+            apaga();
+            QApplication::clipboard()->setText(QStringLiteral("BAN") + QChar(u'\0') + QStringLiteral("X"));
+            QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(w.isVisible());
+        });
+        QVERIFY(!QTest::currentTestFailed());
+        CONFERE(sp);
+    }
+
     void avancadaPorTipoDeColuna() {
         TPesquisaDados* p = novaPesquisa(pdAvancada);
         test::ScriptedPrompts sp;
@@ -475,7 +513,7 @@ private Q_SLOTS:
             QCOMPARE(coluna(q, QStringLiteral("nome")), QStringList{QStringLiteral("BANANA")});
             // TEXTO: LIKE with the text as typed, a trailing blank kept
             procura(1, QStringLiteral("ban "));
-            QCOMPARE(q.SQL(), base + QStringLiteral("\"nome\" LIKE :nValor"));
+            QCOMPARE(q.SQL(), base + QStringLiteral("\"nome\" LIKE :nValor ESCAPE '!'"));
             QCOMPARE(nPesq(q, QStringLiteral("nValor")), QStringLiteral("BAN %"));
             QCOMPARE(coluna(q, QStringLiteral("nome")), QStringList{QStringLiteral("BAN ESPACO")});
             procura(1, QStringLiteral("o'brien \"o tal\" ;"));

@@ -84,8 +84,7 @@ Decimal Valor(xmlNodePtr no, const char* caminho) {
 }
 
 // The message element inside the SOAP body's nfeDadosMsg.
-xmlNodePtr Mensagem(const DocumentoXml& d) {
-    xmlNodePtr dados = Descendente(d.raiz(), "nfeDadosMsg");
+xmlNodePtr Mensagem(xmlNodePtr dados) {
     for (xmlNodePtr c = dados ? dados->children : nullptr; c; c = c->next)
         if (c->type == XML_ELEMENT_NODE)
             return c;
@@ -170,6 +169,11 @@ void FakeSefaz::silenciaProxima() {
     silencio_ = true;
 }
 
+void FakeSefaz::respondeProximaCom(const QByteArray& corpo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    corpoForcado_ = corpo;
+}
+
 int FakeSefaz::requisicoes() const {
     std::lock_guard<std::mutex> t(mutex_);
     return int(servicos_.size());
@@ -244,6 +248,7 @@ void FakeSefaz::conexao(int fd) {
     const QByteArray tipo = pedido.cabecalho("Content-Type");
     const QString servico = QString::fromUtf8(pedido.caminho).section(u'/', -1);
     bool silencio = false;
+    std::optional<QByteArray> forcado;
     {
         std::lock_guard<std::mutex> t(mutex_);
         servicos_ << servico;
@@ -251,6 +256,7 @@ void FakeSefaz::conexao(int fd) {
         tipos_ << tipo;
         silencio = silencio_;
         silencio_ = false;
+        forcado.swap(corpoForcado_);
     }
     if (silencio) {
         DrenaConexao(ssl, fd, parar_);
@@ -261,7 +267,7 @@ void FakeSefaz::conexao(int fd) {
     QByteArray resposta;
     int status = 200;
     try {
-        resposta = responde(servico, corpo, tipo, &atraso);
+        resposta = forcado ? *forcado : responde(servico, corpo, tipo, &atraso);
     } catch (const std::exception& e) {
         status = 500;
         resposta =
@@ -300,11 +306,11 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
         QByteArray(reinterpret_cast<const char*>(d.raiz()->ns->href)) !=
             "http://www.w3.org/2003/05/soap-envelope")
         throw std::runtime_error("not a SOAP 1.2 envelope");
-    xmlNodePtr dados = Descendente(d.raiz(), "nfeDadosMsg");
-    if (!dados || !dados->ns ||
-        QByteArray(reinterpret_cast<const char*>(dados->ns->href)) != kWsdl + servico.toUtf8())
-        throw std::runtime_error("nfeDadosMsg of the wrong namespace");
-    xmlNodePtr msg = Mensagem(d);
+    const QByteArray nsDados = kWsdl + servico.toUtf8();
+    xmlNodePtr dados = Descendente(d.raiz(), nsDados.constData(), "nfeDadosMsg");
+    if (!dados)
+        throw std::runtime_error("no nfeDadosMsg of the service's namespace");
+    xmlNodePtr msg = Mensagem(dados);
     if (!msg)
         throw std::runtime_error("empty message");
     const QByteArray mensagem = BytesDoNo(msg);

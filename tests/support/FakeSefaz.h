@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fiscal/WebServiceNFe.h"
 #include "tests/support/CertificadosTeste.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ public:
     void atrasaProxima(int ms);
     // The next request of any service is read and never answered.
     void silenciaProxima();
+    // The next request of any service is answered (HTTP 200) with exactly these bytes: a hostile
+    // authority's answer.
+    void respondeProximaCom(const QByteArray& corpo);
 
     // The event reception: the next cancellation event is answered with this rejection, or
     // registered out of time (155) when `foraDePrazo`.
@@ -73,6 +77,7 @@ private:
     QStringList canceladas_;
     int atraso_ = 0;
     bool silencio_ = false;
+    std::optional<QByteArray> corpoForcado_;
     QStringList servicos_;
     QList<QByteArray> corpos_;
     QList<QByteArray> tipos_;
@@ -87,5 +92,20 @@ private:
     struct Tls;
     std::unique_ptr<Tls> tls_;
 };
+
+// A station of SP in homologation (NFC-e) whose addresses point at `sefaz`, trusting the test
+// authority's roots.
+inline fiscal::ConfiguracaoNFe ConfiguracaoNFeTeste(const FakeSefaz& sefaz, const CertificadosTeste& ca,
+                                                    int tempoTotalMs = 10000) {
+    fiscal::ConfiguracaoNFe c;
+    c.uf = QStringLiteral("SP");
+    c.modelo = 65;
+    c.tpAmb = 2;
+    c.enderecos.defineBase(QStringLiteral("SP"), 2, sefaz.base());
+    c.arquivoRaizesConfiaveis = ca.ca;
+    c.tempoConexaoMs = 3000;
+    c.tempoTotalMs = tempoTotalMs;
+    return c;
+}
 
 } // namespace tulvar::test

@@ -135,6 +135,16 @@ void ServidorHttpsTeste::conexao(int fd) {
         fim();
         return;
     }
+    if (r.semFim) {
+        const QByteArray cabeca = "HTTP/1.1 " + QByteArray::number(r.status) +
+                                  " X\r\nContent-Type: " + r.tipo + "\r\nConnection: close\r\n\r\n";
+        SSL_write(ssl, cabeca.constData(), int(cabeca.size()));
+        while (!parar_ && !r.corpo.isEmpty() &&
+               SSL_write(ssl, r.corpo.constData(), int(r.corpo.size())) > 0) {
+        }
+        fim();
+        return;
+    }
     QByteArray http = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.tipo +
                       "\r\nContent-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
     for (const auto& [n, v] : r.cabecalhos)

@@ -33,6 +33,9 @@ struct RespostaHttpTeste {
     QList<QPair<QByteArray, QByteArray>> cabecalhos; // Set-Cookie, Location, ...
     QByteArray corpo;
     bool silencio = false; // read the request and never answer
+    // Send the head with no length and then `corpo` over and over until the client goes away: an
+    // answer that never ends.
+    bool semFim = false;
 };
 
 // Reads one request (its head, then the body its Content-Length announces) from a TLS connection
