@@ -93,6 +93,9 @@ throwaway_cluster() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
   trap 'exit 129' HUP
+  # Output piped into a reader that went away (a `| head`, a killed `tee`) must not kill the
+  # script past its clean-up either.
+  trap 'exit 141' PIPE
 
   pg_init "$data"
   started=0

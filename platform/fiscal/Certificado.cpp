@@ -14,6 +14,7 @@
 #include <openssl/provider.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 
@@ -32,12 +33,22 @@ struct CertificadoA1::Dados {
 namespace {
 
 // Many A1 files still use the old RC2/3DES encryption, which OpenSSL 3 opens only with its
-// legacy provider.
+// legacy provider. Loaded once and unloaded at the end of the run: left to OpenSSL's own exit
+// handler, the legacy provider's library context is never freed.
+OSSL_PROVIDER* provedorLegado = nullptr;
+OSSL_PROVIDER* provedorPadrao = nullptr;
+
 void CarregaLegado() {
     static std::once_flag once;
     std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
+        provedorLegado = OSSL_PROVIDER_load(nullptr, "legacy");
+        provedorPadrao = OSSL_PROVIDER_load(nullptr, "default");
+        std::atexit([] {
+            if (provedorPadrao)
+                OSSL_PROVIDER_unload(provedorPadrao);
+            if (provedorLegado)
+                OSSL_PROVIDER_unload(provedorLegado);
+        });
     });
 }
 

@@ -45,6 +45,7 @@ private Q_SLOTS:
         QTest::newRow("comando que falha") << QStringLiteral("false") << 1;
         QTest::newRow("saída com código") << QStringLiteral("exit 7") << 7;
         QTest::newRow("interrompida") << QStringLiteral("kill -TERM $$; sleep 5") << 143;
+        QTest::newRow("leitor da saída foi embora") << QStringLiteral("kill -PIPE $$; sleep 5") << 141;
     }
 
     void execucaoQueFalhaNaoDeixaCluster() {
