@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -150,8 +151,17 @@ QWidget* clicaCampo(const QString& rotulo) {
             l = c;
             break;
         }
-    confere(l != nullptr, QStringLiteral("nenhum rótulo \"%1\" em \"%2\"").arg(rotulo, j->windowTitle()));
-    const QRect r(l->mapTo(j, QPoint()), l->size());
+    // A field framed under its caption: the frame's title stands for it.
+    QWidget* legenda = l;
+    if (!l)
+        for (auto* g : j->findChildren<QGroupBox*>())
+            if (g->isVisible() && semEcomercial(g->title()).trimmed() == rotulo) {
+                legenda = g;
+                break;
+            }
+    confere(legenda != nullptr,
+            QStringLiteral("nenhum rótulo \"%1\" em \"%2\"").arg(rotulo, j->windowTitle()));
+    const QRect r(legenda->mapTo(j, QPoint()), legenda->size());
     QWidget* melhor = nullptr;
     qreal menor = 1e9;
     for (auto* c : j->findChildren<QWidget*>()) {

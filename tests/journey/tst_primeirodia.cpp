@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 using namespace tulvar;
 using namespace journey;
 
@@ -196,6 +198,43 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha o cadastro"), [] { return tela(QStringLiteral("Cadastro De Clientes")); },
         [] { tecla(Qt::Key_Escape); });
 
+    // Two products with a price and stock, their codes given by the screen (1 and 2).
+    r.passo(
+        QStringLiteral("menu do cadastro de produtos"), [] { return principalSemTela(); }, [] { alt('C'); });
+    r.passo(
+        QStringLiteral("produtos"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("p")); });
+    r.passo(
+        QStringLiteral("cadastro de produtos"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("c")); });
+    for (const auto& [nome, custo, preco, estoque, codigo] :
+         {std::tuple{"CANETA AZUL", "10,00", "30,00", "10", "1"},
+          std::tuple{"CADERNO", "20,00", "40,00", "5", "2"}})
+        r.passo(
+            QStringLiteral("o produto %1").arg(QLatin1String(nome)),
+            [] { return tela(QStringLiteral("Cadastro De Produtos")); },
+            [nome, custo, preco, estoque, codigo] {
+                tecla(Qt::Key_F2);
+                clicaCampo(QStringLiteral("Nome *"));
+                digita(QLatin1String(nome));
+                const auto preenche = [](const char* rotulo, const char* valor) {
+                    auto* e = qobject_cast<QLineEdit*>(clicaCampo(QString::fromUtf8(rotulo)));
+                    digita(QLatin1String(valor));
+                    confereIgual(e ? e->text() : QString(), QLatin1String(valor),
+                                 QStringLiteral("o campo \"%1\" digitado").arg(QString::fromUtf8(rotulo)));
+                };
+                preenche("Custo", custo);
+                preenche("Preço Vista", preco);
+                preenche("Estoque Total", estoque);
+                tecla(Qt::Key_F7);
+                confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: %1")
+                                                      .arg(QLatin1String(codigo))),
+                        QStringLiteral("o aviso de produto gravado"));
+            });
+    r.passo(
+        QStringLiteral("fecha o cadastro de produtos"),
+        [] { return tela(QStringLiteral("Cadastro De Produtos")); }, [] { tecla(Qt::Key_Escape); });
+
     // An installment plan of 30, 60 and 90 days: each day box shows 0 and typing replaces it.
     r.passo(
         QStringLiteral("menu das parcelas"), [] { return principalSemTela(); }, [] { alt('C'); });
@@ -331,6 +370,20 @@ private Q_SLOTS:
         QCOMPARE((QStringList{plano.text(0, 0), plano.text(0, 1), plano.text(0, 2), plano.text(0, 3)}),
                  (QStringList{QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
                               QStringLiteral("0")}));
+        const db::Result produtos = c.exec(QStringLiteral(
+            "select codigo, nome, preco_vista::numeric(14, 2)::text, estoque::numeric(14, 2)::text from "
+            "produtos order by codigo"));
+        QCOMPARE(produtos.rows(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QStringList esperado = i == 0
+                                             ? QStringList{QStringLiteral("1"), QStringLiteral("CANETA AZUL"),
+                                                           QStringLiteral("30.00"), QStringLiteral("10.00")}
+                                             : QStringList{QStringLiteral("2"), QStringLiteral("CADERNO"),
+                                                           QStringLiteral("40.00"), QStringLiteral("5.00")};
+            QCOMPARE((QStringList{produtos.text(i, 0), produtos.text(i, 1), produtos.text(i, 2),
+                                  produtos.text(i, 3)}),
+                     esperado);
+        }
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
