@@ -82,6 +82,55 @@ bool tela(const QString& titulo) {
     return telaAtiva() == titulo && !caixa();
 }
 
+// A menu item reached from the main window with no screen open: Alt and the menu's letter, then
+// the letters of the submenu and the item; where two items share a letter, the letter picks the
+// next one and Return ("\r") opens the one lit.
+void menu(Roteiro& r, const QString& nome, char letra, const QString& letras) {
+    r.passo(
+        QStringLiteral("menu de %1").arg(nome), [] { return principalSemTela(); }, [letra] { alt(letra); });
+    for (const QChar c : letras)
+        r.passo(
+            QStringLiteral("%1 no menu de %2").arg(c).arg(nome), [] { return menuAberto() != nullptr; },
+            [c] {
+                if (c == u'\r')
+                    tecla(Qt::Key_Return);
+                else
+                    digita(QString(c));
+            });
+}
+
+// In the sale screen with an empty sale: the salesperson 1 and the customer 1 by their codes,
+// a line (F2) and the product scanned by its code; once the sale shows `total`, Alt+P.
+void vendeProduto(Roteiro& r, const QString& produto, const QString& total) {
+    r.passo(
+        QStringLiteral("a venda do produto %1").arg(produto),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
+        [produto] {
+            confereIgual(foco()->objectName(), QStringLiteral("codigo_vendedor"), QStringLiteral("o foco"));
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("codigo_cliente"),
+                         QStringLiteral("o foco depois do vendedor"));
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            tecla(Qt::Key_F2);
+            digita(produto);
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("o total de %1").arg(total),
+        [total] {
+            return tela(QStringLiteral("Inclusão de Vendas")) &&
+                   textosVisiveis().contains(QStringLiteral("[Alt + P] - Pagto\n") + total);
+        },
+        [] {
+            const QString t = textosVisiveis();
+            confere(t.contains(QStringLiteral("JOAO")) && t.contains(QStringLiteral("MARIA DA SILVA")),
+                    QStringLiteral("o vendedor e o cliente na venda"));
+            alt('P');
+        });
+}
+
 // The next start: the new password lets the clerk in, and the cash opened in the day is still open
 // (the sale screen opens past its cash gate).
 void montaReinicio(Roteiro& r) {
@@ -297,6 +346,49 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha a venda vazia"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
         [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+
+    // The salesperson of the counter.
+    menu(r, QStringLiteral("vendedores"), 'C', QStringLiteral("v\r"));
+    r.passo(
+        QStringLiteral("o vendedor"), [] { return tela(QStringLiteral("Cadastro De Vendedores")); },
+        [] {
+            tecla(Qt::Key_F2);
+            clicaCampo(QStringLiteral("Nome"));
+            digita(QStringLiteral("JOAO"));
+            tecla(Qt::Key_F7);
+            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: 1")),
+                    QStringLiteral("o aviso de vendedor gravado"));
+        });
+    r.passo(
+        QStringLiteral("fecha o cadastro de vendedores"),
+        [] { return tela(QStringLiteral("Cadastro De Vendedores")); }, [] { tecla(Qt::Key_Escape); });
+
+    // A counter sale of the pen, paid with 50,00 in cash: 20,00 change.
+    menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
+    vendeProduto(r, QStringLiteral("1"), QStringLiteral("30,00"));
+    r.passo(
+        QStringLiteral("o dinheiro"), [] { return janela(QStringLiteral("Inclusão Vendas - Pagamentos")); },
+        [] {
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("dinheiro"),
+                         QStringLiteral("o foco no pagamento"));
+            digita(QStringLiteral("50,00"));
+            confere(textosVisiveis().contains(QStringLiteral("Troco\n20,00")),
+                    QStringLiteral("o troco de 20,00"));
+            clica(QStringLiteral("Confirmar Venda"));
+        });
+    r.responde(QStringLiteral("Venda Lançada Com Sucesso !"));
+    // A new installation names no receipt printer: the Yes says where to set one.
+    r.responde(QStringLiteral("Imprimir A Venda ?"));
+    r.responde(QStringLiteral(
+        "Nenhuma impressora de recibos configurada: Configurações › Parâmetros Movimentação › Venda"));
+    r.passo(
+        QStringLiteral("a venda seguinte, vazia"),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
+        [] {
+            confereIgual(foco()->objectName(), QStringLiteral("codigo_vendedor"), QStringLiteral("o foco"));
+            tecla(Qt::Key_Escape);
+        });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
 }
 
 int instancia(int argc, char** argv) {
@@ -355,7 +447,8 @@ private Q_SLOTS:
         const Execucao outroDia = executa(QStringLiteral("reinicio"), args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(outroDia.bem(), qPrintable(outroDia.descricao()));
 
-        // What the day stored: the customer as typed, the plan, the open cash.
+        // What the day stored: the customer as typed, the products (one pen sold), the plan, the
+        // sales, the open cash.
         db::Connection& c = db.conn();
         const db::Result cliente =
             c.exec(QStringLiteral("select nome, cpf, telefone, cep, limite::text from clientes"));
@@ -377,13 +470,22 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             const QStringList esperado = i == 0
                                              ? QStringList{QStringLiteral("1"), QStringLiteral("CANETA AZUL"),
-                                                           QStringLiteral("30.00"), QStringLiteral("10.00")}
+                                                           QStringLiteral("30.00"), QStringLiteral("9.00")}
                                              : QStringList{QStringLiteral("2"), QStringLiteral("CADERNO"),
                                                            QStringLiteral("40.00"), QStringLiteral("5.00")};
             QCOMPARE((QStringList{produtos.text(i, 0), produtos.text(i, 1), produtos.text(i, 2),
                                   produtos.text(i, 3)}),
                      esperado);
         }
+        const db::Result vendas = c.exec(QStringLiteral(
+            "select tipo, lancado, codigo_cliente, codigo_vendedor, total::text, dinheiro::text, troco::text "
+            "from vendas1 order by numero"));
+        QCOMPARE(vendas.rows(), 1);
+        QCOMPARE(
+            (QStringList{vendas.text(0, 0), vendas.text(0, 1), vendas.text(0, 2), vendas.text(0, 3),
+                         vendas.text(0, 4), vendas.text(0, 5), vendas.text(0, 6)}),
+            (QStringList{QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("1"),
+                         QStringLiteral("30.00"), QStringLiteral("50.00"), QStringLiteral("20.00")}));
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
