@@ -3,6 +3,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,11 +43,14 @@ QWidget* foco() {
 }
 
 namespace {
-// Where the keyboard's keys go: an open menu takes them, else the widget with the focus, else the
+// Where the keyboard's keys go: an open menu or list takes them, else the widget with the focus, else the
 // active window itself.
 QWidget* destinoTeclas() {
-    if (QWidget* menu = QApplication::activePopupWidget())
-        return menu;
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        // A list that pops up (a combo box's) has the focus inside it.
+        QWidget* f = foco();
+        return f && menu->isAncestorOf(f) ? f : menu;
+    }
     if (QWidget* f = foco())
         return f;
     return janelaAtiva();
@@ -113,6 +117,17 @@ QString textosVisiveis(QWidget* janela) {
             t << semEcomercial(b->text());
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             t << e->text();
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w);
+                 v && v->model() && !w->inherits("QListView")) {
+            // A grid's cells, row by row, each row on a line with its cells between bars.
+            const QAbstractItemModel* m = v->model();
+            for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
+                QStringList celulas;
+                for (int j = 0; j < m->columnCount(v->rootIndex()); ++j)
+                    celulas << m->index(i, j, v->rootIndex()).data().toString();
+                t << celulas.join(u'|');
+            }
+        }
     }
     return t.join(u'\n');
 }

@@ -14,6 +14,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -28,6 +29,19 @@ using namespace tulvar;
 using namespace journey;
 
 namespace {
+
+// The rows of `sql`, each with its columns as text between blanks.
+QStringList linhas(db::Connection& c, const char* sql) {
+    const db::Result r = c.exec(QString::fromUtf8(sql));
+    QStringList l;
+    for (int i = 0; i < r.rows(); ++i) {
+        QStringList colunas;
+        for (int j = 0; j < r.columns(); ++j)
+            colunas << r.text(i, j);
+        l << colunas.join(u' ');
+    }
+    return l;
+}
 
 // Set in the environment of the instances, with the part of the day the instance plays.
 const char* const kPapel = "TULVAR_TESTE_JORNADA";
@@ -99,9 +113,17 @@ void menu(Roteiro& r, const QString& nome, char letra, const QString& letras) {
             });
 }
 
+// The print question after a sale, answered Yes: a new installation names no receipt printer, and
+// the program says where to set one.
+void respondeImpressao(Roteiro& r) {
+    r.responde(QStringLiteral("Imprimir A Venda ?"));
+    r.responde(QStringLiteral(
+        "Nenhuma impressora de recibos configurada: Configurações › Parâmetros Movimentação › Venda"));
+}
+
 // In the sale screen with an empty sale: the salesperson 1 and the customer 1 by their codes,
 // a line (F2) and the product scanned by its code; once the sale shows `total`, Alt+P.
-void vendeProduto(Roteiro& r, const QString& produto, const QString& total) {
+void vendeProduto(Roteiro& r, const QString& produto, const QString& total, bool aPrazo = false) {
     r.passo(
         QStringLiteral("a venda do produto %1").arg(produto),
         [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
@@ -123,10 +145,12 @@ void vendeProduto(Roteiro& r, const QString& produto, const QString& total) {
             return tela(QStringLiteral("Inclusão de Vendas")) &&
                    textosVisiveis().contains(QStringLiteral("[Alt + P] - Pagto\n") + total);
         },
-        [] {
+        [aPrazo] {
             const QString t = textosVisiveis();
             confere(t.contains(QStringLiteral("JOAO")) && t.contains(QStringLiteral("MARIA DA SILVA")),
                     QStringLiteral("o vendedor e o cliente na venda"));
+            if (aPrazo)
+                clica(QStringLiteral("Prazo"));
             alt('P');
         });
 }
@@ -377,17 +401,40 @@ void montaDia(Roteiro& r, const QString& papel) {
             clica(QStringLiteral("Confirmar Venda"));
         });
     r.responde(QStringLiteral("Venda Lançada Com Sucesso !"));
-    // A new installation names no receipt printer: the Yes says where to set one.
-    r.responde(QStringLiteral("Imprimir A Venda ?"));
-    r.responde(QStringLiteral(
-        "Nenhuma impressora de recibos configurada: Configurações › Parâmetros Movimentação › Venda"));
+    respondeImpressao(r);
     r.passo(
         QStringLiteral("a venda seguinte, vazia"),
         [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
         [] {
             confereIgual(foco()->objectName(), QStringLiteral("codigo_vendedor"), QStringLiteral("o foco"));
-            tecla(Qt::Key_Escape);
         });
+    // A credit sale of the notebook, in three installments of the 30/60/90 plan chosen in its list.
+    vendeProduto(r, QStringLiteral("2"), QStringLiteral("40,00"), true);
+    r.passo(
+        QStringLiteral("a lista de parcelamentos"),
+        [] { return janela(QStringLiteral("Inclusão Vendas - Pagamentos")); },
+        [] { clicaCampo(QStringLiteral("Parcelamento")); });
+    r.passo(
+        QStringLiteral("o plano na lista"), [] { return menuAberto() != nullptr; },
+        [] { tecla(Qt::Key_Down); });
+    r.passo(
+        QStringLiteral("o plano escolhido"), [] { return menuAberto() != nullptr; },
+        [] { tecla(Qt::Key_Return); });
+    r.passo(
+        QStringLiteral("confirma a venda a prazo"),
+        [] { return janela(QStringLiteral("Inclusão Vendas - Pagamentos")) && !menuAberto(); },
+        [] {
+            confere(textosVisiveis().contains(
+                        QStringLiteral("05/04/2026|13,33\n05/05/2026|13,33\n05/06/2026|13,34")),
+                    QStringLiteral("as três parcelas do plano"));
+            clica(QStringLiteral("Confirmar Venda"));
+        });
+    r.responde(QStringLiteral("Venda Lançada Com Sucesso !"));
+    respondeImpressao(r);
+    r.passo(
+        QStringLiteral("fecha a venda"),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
+        [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
 }
 
@@ -463,29 +510,25 @@ private Q_SLOTS:
         QCOMPARE((QStringList{plano.text(0, 0), plano.text(0, 1), plano.text(0, 2), plano.text(0, 3)}),
                  (QStringList{QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
                               QStringLiteral("0")}));
-        const db::Result produtos = c.exec(QStringLiteral(
-            "select codigo, nome, preco_vista::numeric(14, 2)::text, estoque::numeric(14, 2)::text from "
-            "produtos order by codigo"));
-        QCOMPARE(produtos.rows(), 2);
-        for (int i = 0; i < 2; ++i) {
-            const QStringList esperado = i == 0
-                                             ? QStringList{QStringLiteral("1"), QStringLiteral("CANETA AZUL"),
-                                                           QStringLiteral("30.00"), QStringLiteral("9.00")}
-                                             : QStringList{QStringLiteral("2"), QStringLiteral("CADERNO"),
-                                                           QStringLiteral("40.00"), QStringLiteral("5.00")};
-            QCOMPARE((QStringList{produtos.text(i, 0), produtos.text(i, 1), produtos.text(i, 2),
-                                  produtos.text(i, 3)}),
-                     esperado);
-        }
-        const db::Result vendas = c.exec(QStringLiteral(
-            "select tipo, lancado, codigo_cliente, codigo_vendedor, total::text, dinheiro::text, troco::text "
-            "from vendas1 order by numero"));
-        QCOMPARE(vendas.rows(), 1);
         QCOMPARE(
-            (QStringList{vendas.text(0, 0), vendas.text(0, 1), vendas.text(0, 2), vendas.text(0, 3),
-                         vendas.text(0, 4), vendas.text(0, 5), vendas.text(0, 6)}),
-            (QStringList{QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("1"),
-                         QStringLiteral("30.00"), QStringLiteral("50.00"), QStringLiteral("20.00")}));
+            linhas(c,
+                   "select codigo, nome, preco_vista::numeric(14, 2), estoque::numeric(14, 2) from produtos "
+                   "order by codigo"),
+            (QStringList{QStringLiteral("1 CANETA AZUL 30.00 9.00"),
+                         QStringLiteral("2 CADERNO 40.00 4.00")}));
+        // The cash sale with its change, and the credit sale, both booked.
+        QCOMPARE(
+            linhas(
+                c,
+                "select tipo, lancado, codigo_cliente, codigo_vendedor, total, dinheiro, troco from vendas1 "
+                "order by numero"),
+            (QStringList{QStringLiteral("V S 1 1 30.00 50.00 20.00"),
+                         QStringLiteral("P S 1 1 40.00 0.00 0.00")}));
+        // The credit sale's three installments are open receivables of the customer.
+        QCOMPARE(linhas(c, "select codigo_cliente, vencimento, valor, coalesce(recebido, 'N') from receber "
+                           "where documento_vendas = (select max(numero) from vendas1) order by vencimento"),
+                 (QStringList{QStringLiteral("1 2026-04-05 13.33 N"), QStringLiteral("1 2026-05-05 13.33 N"),
+                              QStringLiteral("1 2026-06-05 13.34 N")}));
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
