@@ -177,7 +177,13 @@ QWidget* clicaCampo(const QString& rotulo) {
     confere(legenda != nullptr,
             QStringLiteral("nenhum rótulo \"%1\" em \"%2\"").arg(rotulo, j->windowTitle()));
     const QRect r(legenda->mapTo(j, QPoint()), legenda->size());
-    QWidget* melhor = nullptr;
+    // A label that names its field (as a form's does) stands for that one.
+    QWidget* melhor =
+        l && l->buddy() && l->buddy()->isVisible() && l->buddy()->isEnabled() ? l->buddy() : nullptr;
+    if (melhor) {
+        clicaEm(melhor, QPoint(melhor->width() - 4, melhor->height() / 2));
+        return melhor;
+    }
     qreal menor = 1e9;
     for (auto* c : j->findChildren<QWidget*>()) {
         if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::ClickFocus) ||

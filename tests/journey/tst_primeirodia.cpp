@@ -436,6 +436,27 @@ void montaDia(Roteiro& r, const QString& papel) {
         [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
         [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+
+    // A withdrawal of 100,00 from the drawer.
+    menu(r, QStringLiteral("sangria"), 'X', QStringLiteral("n"));
+    r.passo(
+        QStringLiteral("o valor da sangria"), [] { return tela(QStringLiteral("Sangria De Caixa")); },
+        [] {
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("dinheiro"),
+                         QStringLiteral("o foco"));
+            digita(QStringLiteral("100,00"));
+            clicaCampo(QStringLiteral("Histórico"));
+            digita(QStringLiteral("DEPOSITO NO BANCO"));
+            auto* historico = qobject_cast<QLineEdit*>(foco());
+            confereIgual(historico ? historico->text() : QString(), QStringLiteral("DEPOSITO NO BANCO"),
+                         QStringLiteral("o histórico digitado"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.responde(QStringLiteral("Sangria efetuada com sucesso!"));
+    r.passo(
+        QStringLiteral("fecha a sangria"), [] { return tela(QStringLiteral("Sangria De Caixa")); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a sangria fechada"), [] { return principalSemTela(); });
 }
 
 int instancia(int argc, char** argv) {
@@ -529,6 +550,10 @@ private Q_SLOTS:
                            "where documento_vendas = (select max(numero) from vendas1) order by vencimento"),
                  (QStringList{QStringLiteral("1 2026-04-05 13.33 N"), QStringLiteral("1 2026-05-05 13.33 N"),
                               QStringLiteral("1 2026-06-05 13.34 N")}));
+        // The withdrawal, with the clerk's name.
+        QCOMPARE(linhas(c, "select operacao, dinheiro, total, historico, nome_usuario from caimov1 where "
+                           "operacao = 'G'"),
+                 QStringList{QStringLiteral("G 100.00 100.00 DEPOSITO NO BANCO admin")});
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
