@@ -457,6 +457,49 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha a sangria"), [] { return tela(QStringLiteral("Sangria De Caixa")); },
         [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a sangria fechada"), [] { return principalSemTela(); });
+
+    // The first installment of the credit sale received.
+    menu(r, QStringLiteral("recebimento"), 'X', QStringLiteral("r"));
+    r.passo(
+        QStringLiteral("a conta da cliente"), [] { return tela(QStringLiteral("Recebimento De Conta")); },
+        [] {
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            // Enter moves on here, to "Abrir Conta", which the clerk presses with Space.
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("abrir_conta"),
+                         QStringLiteral("o foco"));
+            tecla(Qt::Key_Space);
+        });
+    r.passo(
+        QStringLiteral("a primeira parcela baixada"),
+        [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QTableView"); },
+        [] {
+            confere(textosVisiveis().contains(QStringLiteral("05/04/2026|2|")),
+                    QStringLiteral("as parcelas da conta"));
+            clicaCampo(QStringLiteral("Valor Baixar"));
+            digita(QStringLiteral("13,33"));
+            clica(QStringLiteral("Baixar Valor"));
+        });
+    r.passo(
+        QStringLiteral("fecha a conta"),
+        [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QPushButton"); },
+        [] { clica(QStringLiteral("Fechar Conta")); });
+    r.passo(
+        QStringLiteral("o pagamento da parcela"),
+        [] { return janela(QStringLiteral("Recebimento De Conta")) && focoEm("TEditorValor"); },
+        [] {
+            confereIgual(foco()->objectName(), QStringLiteral("dinheiro"), QStringLiteral("o foco"));
+            digita(QStringLiteral("13,33"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    // The receipt asked for: the station names no receipt printer, and its setting is named.
+    r.responde(QStringLiteral("Deseja Imprimir o Recibo?"));
+    r.responde(QStringLiteral("Nenhuma impressora de recibos configurada: Configurações › Parâmetros Caixa"));
+    r.passo(
+        QStringLiteral("fecha o recebimento"),
+        [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QLineEdit"); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("o recebimento fechado"), [] { return principalSemTela(); });
 }
 
 int instancia(int argc, char** argv) {
@@ -545,15 +588,20 @@ private Q_SLOTS:
                 "order by numero"),
             (QStringList{QStringLiteral("V S 1 1 30.00 50.00 20.00"),
                          QStringLiteral("P S 1 1 40.00 0.00 0.00")}));
-        // The credit sale's three installments are open receivables of the customer.
-        QCOMPARE(linhas(c, "select codigo_cliente, vencimento, valor, coalesce(recebido, 'N') from receber "
-                           "where documento_vendas = (select max(numero) from vendas1) order by vencimento"),
-                 (QStringList{QStringLiteral("1 2026-04-05 13.33 N"), QStringLiteral("1 2026-05-05 13.33 N"),
-                              QStringLiteral("1 2026-06-05 13.34 N")}));
-        // The withdrawal, with the clerk's name.
+        // The credit sale's three installments are receivables of the customer; the first is received.
+        QCOMPARE(
+            linhas(c, "select codigo_cliente, vencimento, valor, coalesce(recebido, 'N'), valor_recebido "
+                      "from receber where documento_vendas = (select max(numero) from vendas1) order by "
+                      "vencimento"),
+            (QStringList{QStringLiteral("1 2026-04-05 13.33 S 13.33"),
+                         QStringLiteral("1 2026-05-05 13.33 N "), QStringLiteral("1 2026-06-05 13.34 N ")}));
+        // The withdrawal and the installment received, each with the clerk's name.
         QCOMPARE(linhas(c, "select operacao, dinheiro, total, historico, nome_usuario from caimov1 where "
                            "operacao = 'G'"),
                  QStringList{QStringLiteral("G 100.00 100.00 DEPOSITO NO BANCO admin")});
+        QCOMPARE(linhas(c, "select operacao, codigo_cliente, dinheiro, total, nome_usuario from caimov1 "
+                           "where operacao not in ('G') order by lancamento"),
+                 QStringList{QStringLiteral("R 1 13.33 13.33 admin")});
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
