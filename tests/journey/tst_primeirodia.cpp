@@ -11,6 +11,7 @@
 #include "startup/Programa.h"
 #include "tests/journey/Roteiro.h"
 #include "tests/support/InstanciaPrograma.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -30,17 +31,9 @@ using namespace journey;
 
 namespace {
 
-// The rows of `sql`, each with its columns as text between blanks.
+// The rows of `sql`, each with its columns' texts joined by "|".
 QStringList linhas(db::Connection& c, const char* sql) {
-    const db::Result r = c.exec(QString::fromUtf8(sql));
-    QStringList l;
-    for (int i = 0; i < r.rows(); ++i) {
-        QStringList colunas;
-        for (int j = 0; j < r.columns(); ++j)
-            colunas << r.text(i, j);
-        l << colunas.join(u' ');
-    }
-    return l;
+    return test::LinhasConsulta(c, QString::fromUtf8(sql));
 }
 
 // Set in the environment of the instances, with the part of the day the instance plays.
@@ -578,30 +571,30 @@ private Q_SLOTS:
             linhas(c,
                    "select codigo, nome, preco_vista::numeric(14, 2), estoque::numeric(14, 2) from produtos "
                    "order by codigo"),
-            (QStringList{QStringLiteral("1 CANETA AZUL 30.00 9.00"),
-                         QStringLiteral("2 CADERNO 40.00 4.00")}));
+            (QStringList{QStringLiteral("1|CANETA AZUL|30.00|9.00"),
+                         QStringLiteral("2|CADERNO|40.00|4.00")}));
         // The cash sale with its change, and the credit sale, both booked.
         QCOMPARE(
             linhas(
                 c,
                 "select tipo, lancado, codigo_cliente, codigo_vendedor, total, dinheiro, troco from vendas1 "
                 "order by numero"),
-            (QStringList{QStringLiteral("V S 1 1 30.00 50.00 20.00"),
-                         QStringLiteral("P S 1 1 40.00 0.00 0.00")}));
+            (QStringList{QStringLiteral("V|S|1|1|30.00|50.00|20.00"),
+                         QStringLiteral("P|S|1|1|40.00|0.00|0.00")}));
         // The credit sale's three installments are receivables of the customer; the first is received.
         QCOMPARE(
             linhas(c, "select codigo_cliente, vencimento, valor, coalesce(recebido, 'N'), valor_recebido "
                       "from receber where documento_vendas = (select max(numero) from vendas1) order by "
                       "vencimento"),
-            (QStringList{QStringLiteral("1 2026-04-05 13.33 S 13.33"),
-                         QStringLiteral("1 2026-05-05 13.33 N "), QStringLiteral("1 2026-06-05 13.34 N ")}));
+            (QStringList{QStringLiteral("1|2026-04-05|13.33|S|13.33"),
+                         QStringLiteral("1|2026-05-05|13.33|N|"), QStringLiteral("1|2026-06-05|13.34|N|")}));
         // The withdrawal and the installment received, each with the clerk's name.
         QCOMPARE(linhas(c, "select operacao, dinheiro, total, historico, nome_usuario from caimov1 where "
                            "operacao = 'G'"),
-                 QStringList{QStringLiteral("G 100.00 100.00 DEPOSITO NO BANCO admin")});
+                 QStringList{QStringLiteral("G|100.00|100.00|DEPOSITO NO BANCO|admin")});
         QCOMPARE(linhas(c, "select operacao, codigo_cliente, dinheiro, total, nome_usuario from caimov1 "
                            "where operacao not in ('G') order by lancamento"),
-                 QStringList{QStringLiteral("R 1 13.33 13.33 admin")});
+                 QStringList{QStringLiteral("R|1|13.33|13.33|admin")});
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
