@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -493,6 +494,75 @@ void montaDia(Roteiro& r, const QString& papel) {
         [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QLineEdit"); },
         [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("o recebimento fechado"), [] { return principalSemTela(); });
+
+    // The pen of the cash sale returned, its price refunded from the drawer.
+    menu(r, QStringLiteral("manutenção de vendas"), 'M', QStringLiteral("vm"));
+    r.passo(
+        QStringLiteral("a venda à vista na lista"),
+        [] { return tela(QStringLiteral("Manutenção De Vendas")); },
+        [] {
+            QTableView* lista = nullptr;
+            for (auto* v : janelaAtiva()->findChildren<QTableView*>())
+                if (v->isVisible() && v->model() && v->model()->rowCount() == 2)
+                    lista = v;
+            confere(lista != nullptr, QStringLiteral("a lista das vendas do dia"));
+            clicaEm(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center());
+            tecla(Qt::Key_F8);
+        });
+    r.passo(
+        QStringLiteral("a quantidade devolvida"),
+        [] { return janela(QStringLiteral("Manutenção De Vendas - Produtos - Cliente: MARIA DA SILVA")); },
+        [] {
+            auto* grade = qobject_cast<QTableView*>(foco());
+            confere(grade != nullptr, QStringLiteral("os produtos da venda"));
+            // The "QTD Dev." cell of the pen, opened by a double click.
+            int coluna = -1;
+            for (int j = 0; j < grade->model()->columnCount() && coluna < 0; ++j)
+                if (grade->model()->headerData(j, Qt::Horizontal).toString() == QLatin1String("QTD Dev."))
+                    coluna = j;
+            confere(coluna >= 0, QStringLiteral("a coluna da devolução"));
+            const QPoint centro = grade->visualRect(grade->model()->index(0, coluna)).center();
+            clicaEm(grade->viewport(), centro);
+            QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, centro);
+        });
+    r.passo(
+        QStringLiteral("um devolvido"), [] { return focoEm("QLineEdit"); },
+        [] {
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("F7 na devolução"),
+        [] {
+            return janela(QStringLiteral("Manutenção De Vendas - Produtos - Cliente: MARIA DA SILVA")) &&
+                   focoEm("QTableView");
+        },
+        [] { tecla(Qt::Key_F7); });
+    r.responde(QStringLiteral("Deseja realmente efetuar a devolução desse produto ?"));
+    // No store credit: the money goes back from the drawer.
+    r.responde(QStringLiteral("Deseja gerar Crédito de Compra?"), Qt::Key_Escape);
+    r.passo(
+        QStringLiteral("o reembolso do caixa"), [] { return janela(QStringLiteral("Sangria De Caixa")); },
+        [] {
+            const QString t = textosVisiveis();
+            confere(t.contains(QStringLiteral("30,00")) &&
+                        t.contains(QStringLiteral("REFERENTE A DEVOLUÇÃO DA VENDA: 1")),
+                    QStringLiteral("o reembolso de 30,00 da venda 1"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.responde(QStringLiteral("Devolução Efetuada!"));
+    r.responde(QStringLiteral("Devolução efetuada com sucesso!"));
+    r.passo(
+        QStringLiteral("fecha os produtos da venda"),
+        [] {
+            return janela(QStringLiteral("Manutenção De Vendas - Produtos - Cliente: MARIA DA SILVA")) &&
+                   !caixa();
+        },
+        [] { tecla(Qt::Key_Escape); });
+    r.passo(
+        QStringLiteral("fecha a manutenção de vendas"),
+        [] { return tela(QStringLiteral("Manutenção De Vendas")); }, [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a manutenção fechada"), [] { return principalSemTela(); });
 }
 
 int instancia(int argc, char** argv) {
@@ -571,7 +641,7 @@ private Q_SLOTS:
             linhas(c,
                    "select codigo, nome, preco_vista::numeric(14, 2), estoque::numeric(14, 2) from produtos "
                    "order by codigo"),
-            (QStringList{QStringLiteral("1|CANETA AZUL|30.00|9.00"),
+            (QStringList{QStringLiteral("1|CANETA AZUL|30.00|10.00"),
                          QStringLiteral("2|CADERNO|40.00|4.00")}));
         // The cash sale with its change, and the credit sale, both booked.
         QCOMPARE(
@@ -592,9 +662,10 @@ private Q_SLOTS:
         QCOMPARE(linhas(c, "select operacao, dinheiro, total, historico, nome_usuario from caimov1 where "
                            "operacao = 'G'"),
                  QStringList{QStringLiteral("G|100.00|100.00|DEPOSITO NO BANCO|admin")});
-        QCOMPARE(linhas(c, "select operacao, codigo_cliente, dinheiro, total, nome_usuario from caimov1 "
-                           "where operacao not in ('G') order by lancamento"),
-                 QStringList{QStringLiteral("R|1|13.33|13.33|admin")});
+        QCOMPARE(
+            linhas(c, "select operacao, codigo_cliente, dinheiro, total, nome_usuario from caimov1 "
+                      "where operacao not in ('G') order by lancamento"),
+            (QStringList{QStringLiteral("R|1|13.33|13.33|admin"), QStringLiteral("D|1|30.00|30.00|admin")}));
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
