@@ -1,5 +1,8 @@
 #include "pos/ConferenciaValoresVenda.h"
 
+#include "platform/core/Clock.h"
+#include "pos/EfeitosLancamento.h"
+
 #include <utility>
 
 namespace tulvar::pos {
@@ -60,7 +63,9 @@ std::optional<QString> ConfereValoresVenda(db::Connection& c, const TTabelasVend
             return Negativo(campo);
         pago += *v;
     }
-    if (e.troco > pago)
+    // Without an installment due today there is no down payment: what the dialog leaves as its
+    // change is the first installment's debit, and the booking takes nothing of it.
+    if (e.troco > pago && EntradaExigeCaixa(c, tabelas, Clock::today()))
         return S("Troco inválido: maior que o valor pago.");
     return std::nullopt;
 }

@@ -3,7 +3,9 @@
 #include "platform/ui/Prompt.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -41,11 +43,14 @@ QWidget* foco() {
 }
 
 namespace {
-// Where the keyboard's keys go: an open menu takes them, else the widget with the focus, else the
+// Where the keyboard's keys go: an open menu or list takes them, else the widget with the focus, else the
 // active window itself.
 QWidget* destinoTeclas() {
-    if (QWidget* menu = QApplication::activePopupWidget())
-        return menu;
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        // A list that pops up (a combo box's) has the focus inside it.
+        QWidget* f = foco();
+        return f && menu->isAncestorOf(f) ? f : menu;
+    }
     if (QWidget* f = foco())
         return f;
     return janelaAtiva();
@@ -112,6 +117,17 @@ QString textosVisiveis(QWidget* janela) {
             t << semEcomercial(b->text());
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             t << e->text();
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w);
+                 v && v->model() && !w->inherits("QListView")) {
+            // A grid's cells, row by row, each row on a line with its cells between bars.
+            const QAbstractItemModel* m = v->model();
+            for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
+                QStringList celulas;
+                for (int j = 0; j < m->columnCount(v->rootIndex()); ++j)
+                    celulas << m->index(i, j, v->rootIndex()).data().toString();
+                t << celulas.join(u'|');
+            }
+        }
     }
     return t.join(u'\n');
 }
@@ -150,9 +166,24 @@ QWidget* clicaCampo(const QString& rotulo) {
             l = c;
             break;
         }
-    confere(l != nullptr, QStringLiteral("nenhum rótulo \"%1\" em \"%2\"").arg(rotulo, j->windowTitle()));
-    const QRect r(l->mapTo(j, QPoint()), l->size());
-    QWidget* melhor = nullptr;
+    // A field framed under its caption: the frame's title stands for it.
+    QWidget* legenda = l;
+    if (!l)
+        for (auto* g : j->findChildren<QGroupBox*>())
+            if (g->isVisible() && semEcomercial(g->title()).trimmed() == rotulo) {
+                legenda = g;
+                break;
+            }
+    confere(legenda != nullptr,
+            QStringLiteral("nenhum rótulo \"%1\" em \"%2\"").arg(rotulo, j->windowTitle()));
+    const QRect r(legenda->mapTo(j, QPoint()), legenda->size());
+    // A label that names its field (as a form's does) stands for that one.
+    QWidget* melhor =
+        l && l->buddy() && l->buddy()->isVisible() && l->buddy()->isEnabled() ? l->buddy() : nullptr;
+    if (melhor) {
+        clicaEm(melhor, QPoint(melhor->width() - 4, melhor->height() / 2));
+        return melhor;
+    }
     qreal menor = 1e9;
     for (auto* c : j->findChildren<QWidget*>()) {
         if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::ClickFocus) ||

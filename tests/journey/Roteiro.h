@@ -42,8 +42,10 @@ void clica(const QString& texto);
 
 // A left click at `ponto` of `w` (its middle when not given).
 void clicaEm(QWidget* w, std::optional<QPoint> ponto = std::nullopt);
-// A click into the field the label `rotulo` stands for (beside it or under it) in the active
-// window, at the far right of the field, past anything it shows. Returns the field.
+// A click into the field the label `rotulo` stands for (the one it names, else the one beside or
+// under it) in the active
+// window (or the frame captioned `rotulo` that holds it), at the far right of the field, past
+// anything it shows. Returns the field.
 QWidget* clicaCampo(const QString& rotulo);
 
 // What the clerk sees.

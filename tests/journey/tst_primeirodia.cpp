@@ -11,21 +11,31 @@
 #include "startup/Programa.h"
 #include "tests/journey/Roteiro.h"
 #include "tests/support/InstanciaPrograma.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
 
 using namespace tulvar;
 using namespace journey;
 
 namespace {
+
+// The rows of `sql`, each with its columns' texts joined by "|".
+QStringList linhas(db::Connection& c, const char* sql) {
+    return test::LinhasConsulta(c, QString::fromUtf8(sql));
+}
 
 // Set in the environment of the instances, with the part of the day the instance plays.
 const char* const kPapel = "TULVAR_TESTE_JORNADA";
@@ -78,6 +88,65 @@ bool janela(const QString& titulo) {
 bool tela(const QString& titulo) {
     reativaPrincipal();
     return telaAtiva() == titulo && !caixa();
+}
+
+// A menu item reached from the main window with no screen open: Alt and the menu's letter, then
+// the letters of the submenu and the item; where two items share a letter, the letter picks the
+// next one and Return ("\r") opens the one lit.
+void menu(Roteiro& r, const QString& nome, char letra, const QString& letras) {
+    r.passo(
+        QStringLiteral("menu de %1").arg(nome), [] { return principalSemTela(); }, [letra] { alt(letra); });
+    for (const QChar c : letras)
+        r.passo(
+            QStringLiteral("%1 no menu de %2").arg(c).arg(nome), [] { return menuAberto() != nullptr; },
+            [c] {
+                if (c == u'\r')
+                    tecla(Qt::Key_Return);
+                else
+                    digita(QString(c));
+            });
+}
+
+// The print question after a sale, answered Yes: a new installation names no receipt printer, and
+// the program says where to set one.
+void respondeImpressao(Roteiro& r) {
+    r.responde(QStringLiteral("Imprimir A Venda ?"));
+    r.responde(QStringLiteral(
+        "Nenhuma impressora de recibos configurada: Configurações › Parâmetros Movimentação › Venda"));
+}
+
+// In the sale screen with an empty sale: the salesperson 1 and the customer 1 by their codes,
+// a line (F2) and the product scanned by its code; once the sale shows `total`, Alt+P.
+void vendeProduto(Roteiro& r, const QString& produto, const QString& total, bool aPrazo = false) {
+    r.passo(
+        QStringLiteral("a venda do produto %1").arg(produto),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
+        [produto] {
+            confereIgual(foco()->objectName(), QStringLiteral("codigo_vendedor"), QStringLiteral("o foco"));
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("codigo_cliente"),
+                         QStringLiteral("o foco depois do vendedor"));
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            tecla(Qt::Key_F2);
+            digita(produto);
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("o total de %1").arg(total),
+        [total] {
+            return tela(QStringLiteral("Inclusão de Vendas")) &&
+                   textosVisiveis().contains(QStringLiteral("[Alt + P] - Pagto\n") + total);
+        },
+        [aPrazo] {
+            const QString t = textosVisiveis();
+            confere(t.contains(QStringLiteral("JOAO")) && t.contains(QStringLiteral("MARIA DA SILVA")),
+                    QStringLiteral("o vendedor e o cliente na venda"));
+            if (aPrazo)
+                clica(QStringLiteral("Prazo"));
+            alt('P');
+        });
 }
 
 // The next start: the new password lets the clerk in, and the cash opened in the day is still open
@@ -196,6 +265,43 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha o cadastro"), [] { return tela(QStringLiteral("Cadastro De Clientes")); },
         [] { tecla(Qt::Key_Escape); });
 
+    // Two products with a price and stock, their codes given by the screen (1 and 2).
+    r.passo(
+        QStringLiteral("menu do cadastro de produtos"), [] { return principalSemTela(); }, [] { alt('C'); });
+    r.passo(
+        QStringLiteral("produtos"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("p")); });
+    r.passo(
+        QStringLiteral("cadastro de produtos"), [] { return menuAberto() != nullptr; },
+        [] { digita(QStringLiteral("c")); });
+    for (const auto& [nome, custo, preco, estoque, codigo] :
+         {std::tuple{"CANETA AZUL", "10,00", "30,00", "10", "1"},
+          std::tuple{"CADERNO", "20,00", "40,00", "5", "2"}})
+        r.passo(
+            QStringLiteral("o produto %1").arg(QLatin1String(nome)),
+            [] { return tela(QStringLiteral("Cadastro De Produtos")); },
+            [nome, custo, preco, estoque, codigo] {
+                tecla(Qt::Key_F2);
+                clicaCampo(QStringLiteral("Nome *"));
+                digita(QLatin1String(nome));
+                const auto preenche = [](const char* rotulo, const char* valor) {
+                    auto* e = qobject_cast<QLineEdit*>(clicaCampo(QString::fromUtf8(rotulo)));
+                    digita(QLatin1String(valor));
+                    confereIgual(e ? e->text() : QString(), QLatin1String(valor),
+                                 QStringLiteral("o campo \"%1\" digitado").arg(QString::fromUtf8(rotulo)));
+                };
+                preenche("Custo", custo);
+                preenche("Preço Vista", preco);
+                preenche("Estoque Total", estoque);
+                tecla(Qt::Key_F7);
+                confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: %1")
+                                                      .arg(QLatin1String(codigo))),
+                        QStringLiteral("o aviso de produto gravado"));
+            });
+    r.passo(
+        QStringLiteral("fecha o cadastro de produtos"),
+        [] { return tela(QStringLiteral("Cadastro De Produtos")); }, [] { tecla(Qt::Key_Escape); });
+
     // An installment plan of 30, 60 and 90 days: each day box shows 0 and typing replaces it.
     r.passo(
         QStringLiteral("menu das parcelas"), [] { return principalSemTela(); }, [] { alt('C'); });
@@ -258,6 +364,205 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha a venda vazia"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
         [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+
+    // The salesperson of the counter.
+    menu(r, QStringLiteral("vendedores"), 'C', QStringLiteral("v\r"));
+    r.passo(
+        QStringLiteral("o vendedor"), [] { return tela(QStringLiteral("Cadastro De Vendedores")); },
+        [] {
+            tecla(Qt::Key_F2);
+            clicaCampo(QStringLiteral("Nome"));
+            digita(QStringLiteral("JOAO"));
+            tecla(Qt::Key_F7);
+            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: 1")),
+                    QStringLiteral("o aviso de vendedor gravado"));
+        });
+    r.passo(
+        QStringLiteral("fecha o cadastro de vendedores"),
+        [] { return tela(QStringLiteral("Cadastro De Vendedores")); }, [] { tecla(Qt::Key_Escape); });
+
+    // A counter sale of the pen, paid with 50,00 in cash: 20,00 change.
+    menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
+    vendeProduto(r, QStringLiteral("1"), QStringLiteral("30,00"));
+    r.passo(
+        QStringLiteral("o dinheiro"), [] { return janela(QStringLiteral("Inclusão Vendas - Pagamentos")); },
+        [] {
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("dinheiro"),
+                         QStringLiteral("o foco no pagamento"));
+            digita(QStringLiteral("50,00"));
+            confere(textosVisiveis().contains(QStringLiteral("Troco\n20,00")),
+                    QStringLiteral("o troco de 20,00"));
+            clica(QStringLiteral("Confirmar Venda"));
+        });
+    r.responde(QStringLiteral("Venda Lançada Com Sucesso !"));
+    respondeImpressao(r);
+    r.passo(
+        QStringLiteral("a venda seguinte, vazia"),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
+        [] {
+            confereIgual(foco()->objectName(), QStringLiteral("codigo_vendedor"), QStringLiteral("o foco"));
+        });
+    // A credit sale of the notebook, in three installments of the 30/60/90 plan chosen in its list.
+    vendeProduto(r, QStringLiteral("2"), QStringLiteral("40,00"), true);
+    r.passo(
+        QStringLiteral("a lista de parcelamentos"),
+        [] { return janela(QStringLiteral("Inclusão Vendas - Pagamentos")); },
+        [] { clicaCampo(QStringLiteral("Parcelamento")); });
+    r.passo(
+        QStringLiteral("o plano na lista"), [] { return menuAberto() != nullptr; },
+        [] { tecla(Qt::Key_Down); });
+    r.passo(
+        QStringLiteral("o plano escolhido"), [] { return menuAberto() != nullptr; },
+        [] { tecla(Qt::Key_Return); });
+    r.passo(
+        QStringLiteral("confirma a venda a prazo"),
+        [] { return janela(QStringLiteral("Inclusão Vendas - Pagamentos")) && !menuAberto(); },
+        [] {
+            confere(textosVisiveis().contains(
+                        QStringLiteral("05/04/2026|13,33\n05/05/2026|13,33\n05/06/2026|13,34")),
+                    QStringLiteral("as três parcelas do plano"));
+            clica(QStringLiteral("Confirmar Venda"));
+        });
+    r.responde(QStringLiteral("Venda Lançada Com Sucesso !"));
+    respondeImpressao(r);
+    r.passo(
+        QStringLiteral("fecha a venda"),
+        [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+
+    // A withdrawal of 100,00 from the drawer.
+    menu(r, QStringLiteral("sangria"), 'X', QStringLiteral("n"));
+    r.passo(
+        QStringLiteral("o valor da sangria"), [] { return tela(QStringLiteral("Sangria De Caixa")); },
+        [] {
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("dinheiro"),
+                         QStringLiteral("o foco"));
+            digita(QStringLiteral("100,00"));
+            clicaCampo(QStringLiteral("Histórico"));
+            digita(QStringLiteral("DEPOSITO NO BANCO"));
+            auto* historico = qobject_cast<QLineEdit*>(foco());
+            confereIgual(historico ? historico->text() : QString(), QStringLiteral("DEPOSITO NO BANCO"),
+                         QStringLiteral("o histórico digitado"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.responde(QStringLiteral("Sangria efetuada com sucesso!"));
+    r.passo(
+        QStringLiteral("fecha a sangria"), [] { return tela(QStringLiteral("Sangria De Caixa")); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a sangria fechada"), [] { return principalSemTela(); });
+
+    // The first installment of the credit sale received.
+    menu(r, QStringLiteral("recebimento"), 'X', QStringLiteral("r"));
+    r.passo(
+        QStringLiteral("a conta da cliente"), [] { return tela(QStringLiteral("Recebimento De Conta")); },
+        [] {
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+            // Enter moves on here, to "Abrir Conta", which the clerk presses with Space.
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("abrir_conta"),
+                         QStringLiteral("o foco"));
+            tecla(Qt::Key_Space);
+        });
+    r.passo(
+        QStringLiteral("a primeira parcela baixada"),
+        [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QTableView"); },
+        [] {
+            confere(textosVisiveis().contains(QStringLiteral("05/04/2026|2|")),
+                    QStringLiteral("as parcelas da conta"));
+            clicaCampo(QStringLiteral("Valor Baixar"));
+            digita(QStringLiteral("13,33"));
+            clica(QStringLiteral("Baixar Valor"));
+        });
+    r.passo(
+        QStringLiteral("fecha a conta"),
+        [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QPushButton"); },
+        [] { clica(QStringLiteral("Fechar Conta")); });
+    r.passo(
+        QStringLiteral("o pagamento da parcela"),
+        [] { return janela(QStringLiteral("Recebimento De Conta")) && focoEm("TEditorValor"); },
+        [] {
+            confereIgual(foco()->objectName(), QStringLiteral("dinheiro"), QStringLiteral("o foco"));
+            digita(QStringLiteral("13,33"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    // The receipt asked for: the station names no receipt printer, and its setting is named.
+    r.responde(QStringLiteral("Deseja Imprimir o Recibo?"));
+    r.responde(QStringLiteral("Nenhuma impressora de recibos configurada: Configurações › Parâmetros Caixa"));
+    r.passo(
+        QStringLiteral("fecha o recebimento"),
+        [] { return tela(QStringLiteral("Recebimento De Conta")) && focoEm("QLineEdit"); },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("o recebimento fechado"), [] { return principalSemTela(); });
+
+    // The pen of the cash sale returned, its price refunded from the drawer.
+    menu(r, QStringLiteral("manutenção de vendas"), 'M', QStringLiteral("vm"));
+    r.passo(
+        QStringLiteral("a venda à vista na lista"),
+        [] { return tela(QStringLiteral("Manutenção De Vendas")); },
+        [] {
+            QTableView* lista = nullptr;
+            for (auto* v : janelaAtiva()->findChildren<QTableView*>())
+                if (v->isVisible() && v->model() && v->model()->rowCount() == 2)
+                    lista = v;
+            confere(lista != nullptr, QStringLiteral("a lista das vendas do dia"));
+            clicaEm(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center());
+            tecla(Qt::Key_F8);
+        });
+    r.passo(
+        QStringLiteral("a quantidade devolvida"),
+        [] { return janela(QStringLiteral("Manutenção De Vendas - Produtos - Cliente: MARIA DA SILVA")); },
+        [] {
+            auto* grade = qobject_cast<QTableView*>(foco());
+            confere(grade != nullptr, QStringLiteral("os produtos da venda"));
+            // The "QTD Dev." cell of the pen, opened by a double click.
+            int coluna = -1;
+            for (int j = 0; j < grade->model()->columnCount() && coluna < 0; ++j)
+                if (grade->model()->headerData(j, Qt::Horizontal).toString() == QLatin1String("QTD Dev."))
+                    coluna = j;
+            confere(coluna >= 0, QStringLiteral("a coluna da devolução"));
+            const QPoint centro = grade->visualRect(grade->model()->index(0, coluna)).center();
+            clicaEm(grade->viewport(), centro);
+            QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, centro);
+        });
+    r.passo(
+        QStringLiteral("um devolvido"), [] { return focoEm("QLineEdit"); },
+        [] {
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("F7 na devolução"),
+        [] {
+            return janela(QStringLiteral("Manutenção De Vendas - Produtos - Cliente: MARIA DA SILVA")) &&
+                   focoEm("QTableView");
+        },
+        [] { tecla(Qt::Key_F7); });
+    r.responde(QStringLiteral("Deseja realmente efetuar a devolução desse produto ?"));
+    // No store credit: the money goes back from the drawer.
+    r.responde(QStringLiteral("Deseja gerar Crédito de Compra?"), Qt::Key_Escape);
+    r.passo(
+        QStringLiteral("o reembolso do caixa"), [] { return janela(QStringLiteral("Sangria De Caixa")); },
+        [] {
+            const QString t = textosVisiveis();
+            confere(t.contains(QStringLiteral("30,00")) &&
+                        t.contains(QStringLiteral("REFERENTE A DEVOLUÇÃO DA VENDA: 1")),
+                    QStringLiteral("o reembolso de 30,00 da venda 1"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.responde(QStringLiteral("Devolução Efetuada!"));
+    r.responde(QStringLiteral("Devolução efetuada com sucesso!"));
+    r.passo(
+        QStringLiteral("fecha os produtos da venda"),
+        [] {
+            return janela(QStringLiteral("Manutenção De Vendas - Produtos - Cliente: MARIA DA SILVA")) &&
+                   !caixa();
+        },
+        [] { tecla(Qt::Key_Escape); });
+    r.passo(
+        QStringLiteral("fecha a manutenção de vendas"),
+        [] { return tela(QStringLiteral("Manutenção De Vendas")); }, [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a manutenção fechada"), [] { return principalSemTela(); });
 }
 
 int instancia(int argc, char** argv) {
@@ -316,7 +621,8 @@ private Q_SLOTS:
         const Execucao outroDia = executa(QStringLiteral("reinicio"), args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(outroDia.bem(), qPrintable(outroDia.descricao()));
 
-        // What the day stored: the customer as typed, the plan, the open cash.
+        // What the day stored: the customer as typed, the products (one pen sold), the plan, the
+        // sales, the open cash.
         db::Connection& c = db.conn();
         const db::Result cliente =
             c.exec(QStringLiteral("select nome, cpf, telefone, cep, limite::text from clientes"));
@@ -331,6 +637,35 @@ private Q_SLOTS:
         QCOMPARE((QStringList{plano.text(0, 0), plano.text(0, 1), plano.text(0, 2), plano.text(0, 3)}),
                  (QStringList{QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
                               QStringLiteral("0")}));
+        QCOMPARE(
+            linhas(c,
+                   "select codigo, nome, preco_vista::numeric(14, 2), estoque::numeric(14, 2) from produtos "
+                   "order by codigo"),
+            (QStringList{QStringLiteral("1|CANETA AZUL|30.00|10.00"),
+                         QStringLiteral("2|CADERNO|40.00|4.00")}));
+        // The cash sale with its change, and the credit sale, both booked.
+        QCOMPARE(
+            linhas(
+                c,
+                "select tipo, lancado, codigo_cliente, codigo_vendedor, total, dinheiro, troco from vendas1 "
+                "order by numero"),
+            (QStringList{QStringLiteral("V|S|1|1|30.00|50.00|20.00"),
+                         QStringLiteral("P|S|1|1|40.00|0.00|0.00")}));
+        // The credit sale's three installments are receivables of the customer; the first is received.
+        QCOMPARE(
+            linhas(c, "select codigo_cliente, vencimento, valor, coalesce(recebido, 'N'), valor_recebido "
+                      "from receber where documento_vendas = (select max(numero) from vendas1) order by "
+                      "vencimento"),
+            (QStringList{QStringLiteral("1|2026-04-05|13.33|S|13.33"),
+                         QStringLiteral("1|2026-05-05|13.33|N|"), QStringLiteral("1|2026-06-05|13.34|N|")}));
+        // The withdrawal and the installment received, each with the clerk's name.
+        QCOMPARE(linhas(c, "select operacao, dinheiro, total, historico, nome_usuario from caimov1 where "
+                           "operacao = 'G'"),
+                 QStringList{QStringLiteral("G|100.00|100.00|DEPOSITO NO BANCO|admin")});
+        QCOMPARE(
+            linhas(c, "select operacao, codigo_cliente, dinheiro, total, nome_usuario from caimov1 "
+                      "where operacao not in ('G') order by lancamento"),
+            (QStringList{QStringLiteral("R|1|13.33|13.33|admin"), QStringLiteral("D|1|30.00|30.00|admin")}));
         const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
         QCOMPARE(caixa.rows(), 1);
         QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));

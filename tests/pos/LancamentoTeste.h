@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "pos/LancamentoVenda.h"
 #include "tests/support/LancamentoFalso.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QObject>
@@ -25,19 +26,6 @@ inline Decimal D(const char* t) {
     return Decimal::fromString(QString::fromLatin1(t));
 }
 inline const QDate kDiaLancamento(2026, 12, 14);
-
-// The rows of a query, each as its columns' texts joined by "|".
-inline QStringList LinhasConsulta(db::Connection& c, const QString& sql, const db::Params& p = {}) {
-    const auto r = c.exec(sql, p);
-    QStringList l;
-    for (int i = 0; i < r.rows(); ++i) {
-        QStringList cel;
-        for (int j = 0; j < r.columns(); ++j)
-            cel << r.text(i, j);
-        l << cel.join(u'|');
-    }
-    return l;
-}
 
 // A station booking at the same moment as others, on a connection of its own.
 struct EstacaoSimultanea {

@@ -54,6 +54,43 @@ private Q_SLOTS:
         QTest::newRow("entrada negativa")
             << "P" << QVariantMap{} << "-5" << S("Valor inválido em Dinheiro da entrada: menor que zero.");
     }
+
+    // The change the credit page hands over counts only where a down payment is due today;
+    // without one it is the first installment's debit, as the dialog shows it ("Débito").
+    void trocoDaEntrada_data() {
+        QTest::addColumn<int>("diasPrimeira");
+        QTest::addColumn<QString>("dinheiro");
+        QTest::addColumn<QString>("troco");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("sem entrada: o débito da primeira parcela") << 30 << "0"
+                                                                   << "20.00" << QString();
+        QTest::newRow("entrada hoje com troco do pago") << 0 << "50"
+                                                        << "30.00" << QString();
+        QTest::newRow("entrada hoje com troco maior que o pago")
+            << 0 << "10"
+            << "10.01" << S("Troco inválido: maior que o valor pago.");
+    }
+    void trocoDaEntrada() {
+        QFETCH(int, diasPrimeira);
+        QFETCH(QString, dinheiro);
+        QFETCH(QString, troco);
+        QFETCH(QString, recusa);
+        CabecalhoTrabalho cab;
+        cab.tipo = S("P");
+        cab.codigo_cliente = test::InsereCliente(c(), S("ANA"));
+        cab.outras.insert(S("nome_cliente"), S("ANA"));
+        test::EscreveVendaTrabalho(c(), *t, cab, {{1, D("2"), D("20.00")}});
+        test::InsereParcelaVenda(c(), test::kDiaLancamento.addDays(diasPrimeira), S("20.00"), 1);
+        tela.np = S("P");
+        tela.entrada.dinheiro = Decimal::fromString(dinheiro);
+        tela.entrada.troco = Decimal::fromString(troco);
+        const TResultadoLancamento r = LancarVenda(c(), *t, tela, b->servicos);
+        QCOMPARE(b->avisos.textos().contains(S("Troco inválido: maior que o valor pago.")),
+                 !recusa.isEmpty());
+        // Without a down payment nothing else stops the booking (one due today wants the cash open).
+        if (diasPrimeira > 0)
+            QVERIFY(r.concluida);
+    }
     void valores() {
         QFETCH(QString, tipo);
         QFETCH(QVariantMap, colunas);

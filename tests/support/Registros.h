@@ -10,6 +10,19 @@
 // value of those) in `outras`.
 namespace tulvar::test {
 
+// The rows of a query, each as its columns' texts joined by "|".
+inline QStringList LinhasConsulta(db::Connection& c, const QString& sql, const db::Params& p = {}) {
+    const auto r = c.exec(sql, p);
+    QStringList l;
+    for (int i = 0; i < r.rows(); ++i) {
+        QStringList cel;
+        for (int j = 0; j < r.columns(); ++j)
+            cel << r.text(i, j);
+        l << cel.join(u'|');
+    }
+    return l;
+}
+
 // Inserts one row of the given columns; the value of `retorno` in the row made (0: none asked).
 inline qint64 InsereLinha(db::Connection& c, const QString& tabela, const QVariantMap& colunas,
                           const QString& retorno = QString()) {
