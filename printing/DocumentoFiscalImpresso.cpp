@@ -28,6 +28,19 @@ Decimal Numero(xmlNodePtr pai, const char* caminho) {
     return *d;
 }
 
+// A whole number the document carries (an item's number, the emission type): it must read, else
+// the document is not printed; `vazio` stands for an empty or absent one.
+int Inteiro(const QString& texto, const char* campo, int vazio) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return vazio;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok)
+        throw TXmlIlegivel(S("o valor \"%1\" de %2 não é um número.").arg(t, QString::fromLatin1(campo)));
+    return v;
+}
+
 std::optional<Decimal> Opcional(xmlNodePtr pai, const char* caminho) {
     if (TextoDe(pai, caminho).trimmed().isEmpty())
         return std::nullopt;
@@ -89,7 +102,7 @@ TEmitenteImpresso Emitente(xmlNodePtr emit, const char* endereco) {
 TItemImpressoFiscal Item(xmlNodePtr det) {
     TItemImpressoFiscal i;
     xmlNodePtr p = Primeiro(det, "prod");
-    i.nItem = ValorAtributo(det, "nItem").toInt();
+    i.nItem = Inteiro(ValorAtributo(det, "nItem"), "nItem", 0);
     i.cProd = TextoDe(p, "cProd");
     i.cEAN = TextoDe(p, "cEAN");
     i.xProd = TextoDe(p, "xProd");
@@ -178,7 +191,7 @@ TNFCeImpressa LeNFCe(const QByteArray& xml) {
     n.serie = TextoDe(ide, "serie");
     n.dhEmi = DataHora(TextoDe(ide, "dhEmi"));
     n.tpAmb = TextoDe(ide, "tpAmb") == u"2" ? 2 : 1;
-    n.tpEmis = TextoDe(ide, "tpEmis").toInt();
+    n.tpEmis = Inteiro(TextoDe(ide, "tpEmis"), "tpEmis", 1);
     n.emit = Emitente(Primeiro(inf, "emit"), "enderEmit");
     xmlNodePtr dest = Primeiro(inf, "dest");
     for (const char* tipo : {"CPF", "CNPJ", "idEstrangeiro"})

@@ -282,6 +282,12 @@ private Q_SLOTS:
         QTest::newRow("cfe como nfce") << 1 << Dados(S("cfe.xml")) << S("não é uma NFC-e");
         QTest::newRow("total ilegivel") << 0 << Dados(S("cfe.xml")).replace("<vCFe>25.01", "<vCFe>25,01")
                                         << S("\"25,01\" de vCFe não é um número");
+        QTest::newRow("tipo de emissao ilegivel")
+            << 1 << Dados(S("nfce.xml")).replace("<tpEmis>1</tpEmis>", "<tpEmis>1e9</tpEmis>")
+            << S("\"1e9\" de tpEmis não é um número");
+        QTest::newRow("numero do item ilegivel")
+            << 1 << Dados(S("nfce.xml")).replace("nItem=\"2\"", "nItem=\"dois\"")
+            << S("\"dois\" de nItem não é um número");
     }
     void documentoRecusado() {
         QFETCH(int, leitor);
