@@ -161,14 +161,7 @@ void montaReinicio(Roteiro& r) {
             digita(QStringLiteral("abc123"));
             tecla(Qt::Key_Return);
         });
-    r.passo(
-        QStringLiteral("menu de vendas"), [] { return principalSemTela(); }, [] { alt('M'); });
-    r.passo(
-        QStringLiteral("vendas"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("v")); });
-    r.passo(
-        QStringLiteral("inclusão de vendas"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("i")); });
+    menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
     r.passo(
         QStringLiteral("a venda com o caixa aberto"),
         [] { return tela(QStringLiteral("Inclusão de Vendas")); }, [] { tecla(Qt::Key_Escape); });
@@ -266,14 +259,7 @@ void montaDia(Roteiro& r, const QString& papel) {
         [] { tecla(Qt::Key_Escape); });
 
     // Two products with a price and stock, their codes given by the screen (1 and 2).
-    r.passo(
-        QStringLiteral("menu do cadastro de produtos"), [] { return principalSemTela(); }, [] { alt('C'); });
-    r.passo(
-        QStringLiteral("produtos"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("p")); });
-    r.passo(
-        QStringLiteral("cadastro de produtos"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("c")); });
+    menu(r, QStringLiteral("cadastro de produtos"), 'C', QStringLiteral("pc"));
     for (const auto& [nome, custo, preco, estoque, codigo] :
          {std::tuple{"CANETA AZUL", "10,00", "30,00", "10", "1"},
           std::tuple{"CADERNO", "20,00", "40,00", "5", "2"}})
@@ -303,14 +289,7 @@ void montaDia(Roteiro& r, const QString& papel) {
         [] { return tela(QStringLiteral("Cadastro De Produtos")); }, [] { tecla(Qt::Key_Escape); });
 
     // An installment plan of 30, 60 and 90 days: each day box shows 0 and typing replaces it.
-    r.passo(
-        QStringLiteral("menu das parcelas"), [] { return principalSemTela(); }, [] { alt('C'); });
-    r.passo(
-        QStringLiteral("parcelas"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("a")); });
-    r.passo(
-        QStringLiteral("fichário de parcelas"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("f")); });
+    menu(r, QStringLiteral("parcelas"), 'C', QStringLiteral("af"));
     r.passo(
         QStringLiteral("F2 no fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
         [] { tecla(Qt::Key_F2); });
@@ -333,11 +312,7 @@ void montaDia(Roteiro& r, const QString& papel) {
 
     // The cash opening: 200,00 in the drawer, confirmed with its Alt+C, which the main menu's
     // "&Cadastro" does not take.
-    r.passo(
-        QStringLiteral("menu do caixa"), [] { return principalSemTela(); }, [] { alt('X'); });
-    r.passo(
-        QStringLiteral("abertura de caixa"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("a")); });
+    menu(r, QStringLiteral("caixa"), 'X', QStringLiteral("a"));
     r.passo(
         QStringLiteral("valores da abertura"), [] { return tela(QStringLiteral("Abertura De Caixa")); },
         [] {
@@ -347,14 +322,7 @@ void montaDia(Roteiro& r, const QString& papel) {
     r.responde(QStringLiteral("Caixa Aberto !"));
 
     // The sale screen: Alt+P is its payment step, not the main menu's "Contas A &Pagar".
-    r.passo(
-        QStringLiteral("menu de vendas"), [] { return principalSemTela(); }, [] { alt('M'); });
-    r.passo(
-        QStringLiteral("vendas"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("v")); });
-    r.passo(
-        QStringLiteral("inclusão de vendas"), [] { return menuAberto() != nullptr; },
-        [] { digita(QStringLiteral("i")); });
+    menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
     r.passo(
         QStringLiteral("Alt+P na venda"), [] { return tela(QStringLiteral("Inclusão de Vendas")); },
         [] { alt('P'); });
