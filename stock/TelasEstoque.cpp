@@ -1,0 +1,5 @@
+#include "stock/TelasEstoque.h"
+
+#include "shell/RegistroTelas.h"
+
+void RegistraTelasEstoque() {}
