@@ -602,10 +602,11 @@ void TFrmEntradaProdutos::PesquisaFornecedor() {
     p.TabelaPesquisa.SelectColunas = {S("codigo, nome")};
     p.GridPesquisa.DescricaoColunas = {S("Código"), S("Fornecedor")};
     p.TituloPesquisa = S("Pesquisa De Fornecedores");
+    // the cell's typing is dropped before the lookup takes the focus (leaving would write it)
+    AbandonaEdicao(GridEntrad1);
     if (!p.Execute())
         return;
     const auto& r = p.ResultadoPesquisa();
-    AbandonaEdicao(GridEntrad1);
     estoque::GravaCampoEntrada(conexao(), *numero, S("codigo_fornecedor"),
                                r.FieldInteger(S("codigo")).value_or(0));
     estoque::GravaCampoEntrada(conexao(), *numero, S("nome_fornecedor"), r.FieldText(S("nome")));
@@ -623,10 +624,11 @@ void TFrmEntradaProdutos::PesquisaDespesa() {
     p.TabelaPesquisa.SelectColunas = {S("nome, codigo")};
     p.GridPesquisa.DescricaoColunas = {S("Nome"), S("Código")};
     p.TituloPesquisa = S("Pesquisa De Despesas");
+    // the cell's typing is dropped before the lookup takes the focus (leaving would write it)
+    AbandonaEdicao(GridEntrad1);
     if (!p.Execute())
         return;
     const auto& r = p.ResultadoPesquisa();
-    AbandonaEdicao(GridEntrad1);
     estoque::GravaCampoEntrada(conexao(), *numero, S("codigo_despesa"),
                                r.FieldInteger(S("codigo")).value_or(0));
     estoque::GravaCampoEntrada(conexao(), *numero, S("nome_despesa"), r.FieldText(S("nome")));

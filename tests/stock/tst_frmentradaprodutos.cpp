@@ -6,15 +6,18 @@
 #include "catalogue/uFrmRelatorioEmissaoEtiquetaProduto.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/uFrmPesquisaAvancada.h"
 #include "stock/ServicosEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "tests/support/Literais.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -215,6 +218,59 @@ private Q_SLOTS:
             CONFERE(p);
         }
         QCOMPARE(cabecalho(n, "codigo_despesa, nome_despesa"), S("|"));
+    }
+
+    // The lookups: F6 in the supplier code (the code and name copied, the cursor on "Desconto"),
+    // the expense code's button, and F6 on the list, which finds the chosen entry.
+    void pesquisas() {
+        const qint64 f =
+            InsereLinha(c(), S("fornecedores"), {{S("nome"), S("DISTRIBUIDORA SUL")}}, S("codigo"));
+        const qint64 d = InsereLinha(c(), S("despesas"), {{S("nome"), S("FRETES")}}, S("codigo"));
+        const qint64 a = entrada(kHoje, {{S("documento"), 11}}), b = entrada(kHoje, {{S("documento"), 22}});
+        abre();
+        clica(a, coluna("Código"));
+        DigitaNoFoco(S("5"));
+        QString titulo;
+        QVERIFY(naPesquisa([&] { tecla(Qt::Key_F6); },
+                           [&](TFrmPesquisaComum& j) {
+                               titulo = j.windowTitle();
+                               QTest::keyClicks(j.ChavePesquisa, S("DIS"));
+                               j.confirmar->click();
+                           }));
+        // the lookup closed, the screen is the active window again
+        QApplication::setActiveWindow(w);
+        QCOMPARE(titulo.trimmed(), S("Pesquisa De Fornecedores"));
+        QCOMPARE(cabecalho(a, "codigo_fornecedor, nome_fornecedor"),
+                 QString::number(f) + S("|DISTRIBUIDORA SUL"));
+        QCOMPARE(w->GridEntrad1->currentIndex().column(), coluna("Desconto"));
+
+        clica(a, coluna("Código", coluna("Código") + 1));
+        DigitaNoFoco(S("8"));
+        QToolButton* botao = QApplication::focusWidget()->findChild<QToolButton*>();
+        QVERIFY(botao);
+        QVERIFY(naPesquisa([&] { QTest::mouseClick(botao, Qt::LeftButton); },
+                           [&](TFrmPesquisaComum& j) {
+                               titulo = j.windowTitle();
+                               QTest::keyClicks(j.ChavePesquisa, S("FRE"));
+                               j.confirmar->click();
+                           }));
+        QApplication::setActiveWindow(w);
+        QCOMPARE(titulo.trimmed(), S("Pesquisa De Despesas"));
+        QCOMPARE(cabecalho(a, "codigo_despesa, nome_despesa"), QString::number(d) + S("|FRETES"));
+
+        w->GridEntrad1->setFocus();
+        QCOMPARE(w->NumeroAtual(), std::optional<qint64>(a));
+        QVERIFY(NaPesquisa(
+            false, [&] { tecla(Qt::Key_F6); },
+            [&](TFrmPesquisaComum& j) {
+                titulo = j.windowTitle();
+                FrmPesquisaAvancada->CampoPesquisa->setCurrentIndex(0); // "Nº Lanc."
+                QTest::keyClicks(j.ChavePesquisa, QString::number(b));
+                FrmPesquisaAvancada->ChavePesquisaPropertiesButtonClick();
+                j.confirmar->click();
+            }));
+        QCOMPARE(titulo.trimmed(), S("Pesquisa De Entradas"));
+        QCOMPARE(w->NumeroAtual(), std::optional<qint64>(b));
     }
 
     // One total formula for a typed entry after a header amount and after the item grid; an
