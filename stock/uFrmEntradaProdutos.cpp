@@ -43,7 +43,8 @@ const QString kStatus = S("Tecle [F3] Para Excluir, [F6] Para Pesquisar.");
 const QString kTecleF6 = S("Tecle [F6] Para Pesquisar");
 
 const QList<ui::ResultModel::Column>& Colunas() {
-    static const QList<ui::ResultModel::Column> c{{S("numero"), S("Ações")},
+    static const QList<ui::ResultModel::Column> c{// the delete button of the row, drawn over an empty cell
+                                                  {S("acoes"), S("Ações")},
                                                   {S("numero"), S("Nº Lanc.")},
                                                   {S("emissao"), S("Emissão")},
                                                   {S("documento"), S("Documento")},
@@ -222,7 +223,7 @@ void TFrmEntradaProdutos::montaGrade() {
         return std::nullopt;
     };
     passos.apresenta = [this](int linha, const QString& campo, int papel) -> std::optional<QVariant> {
-        if (papel != Qt::DisplayRole)
+        if (papel != Qt::DisplayRole || Entrad1->fieldIndex(campo) < 0)
             return std::nullopt;
         const QString texto = Entrad1->text(linha, Entrad1->fieldIndex(campo)).trimmed();
         if (Valor(campo))
@@ -282,8 +283,7 @@ void TFrmEntradaProdutos::montaGrade() {
 }
 
 int TFrmEntradaProdutos::coluna(const QString& campo) const {
-    // the first column bound to the field past the delete button's
-    for (int i = 1; i < Colunas().size(); ++i)
+    for (int i = 0; i < Colunas().size(); ++i)
         if (Colunas()[i].field == campo)
             return i;
     return -1;

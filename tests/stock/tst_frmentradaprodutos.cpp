@@ -155,6 +155,9 @@ private Q_SLOTS:
         QCOMPARE(w->DataFim->text(), S("20/05/2026"));
         QCOMPARE(numeros(), (QList<qint64>{limite, recente}));
         QCOMPARE(w->GridEntrad1->currentIndex().row(), 1);
+        // the delete button stands alone in its cell
+        QCOMPARE(w->GridEntrad1->model()->index(0, 0).data().toString(), QString());
+        QVERIFY(w->GridEntrad1->indexWidget(w->GridEntrad1->model()->index(0, 0)));
         QCOMPARE(w->StatusBar1->currentMessage(), S("Tecle [F3] Para Excluir, [F6] Para Pesquisar."));
         QStringList legendas;
         for (int i = 0; i < w->GridEntrad1->model()->columnCount(); ++i)
