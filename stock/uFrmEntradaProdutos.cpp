@@ -91,6 +91,35 @@ template <class T> T* AbreEtiquetas(T*& global, db::Connection& c, T* (*abre)(QW
 
 } // namespace
 
+// The two codes of the header that name a register row: the supplier and the expense type.
+struct TCadastroEntrada {
+    const char* codigo;
+    const char* nome;
+    const char* tabela;
+    const char* colunas; // the lookup's columns, with their captions
+    QStringList legendas;
+    const char* titulo;
+    std::optional<QString> (*procura)(db::Connection&, qint64);
+};
+namespace {
+const TCadastroEntrada& Fornecedor() {
+    static const TCadastroEntrada c{"codigo_fornecedor",
+                                    "nome_fornecedor",
+                                    "fornecedores",
+                                    "codigo, nome",
+                                    {S("Código"), S("Fornecedor")},
+                                    "Pesquisa De Fornecedores",
+                                    &estoque::NomeFornecedor};
+    return c;
+}
+const TCadastroEntrada& Despesa() {
+    static const TCadastroEntrada c{"codigo_despesa",     "nome_despesa",           "despesas",
+                                    "nome, codigo",       {S("Nome"), S("Código")}, "Pesquisa De Despesas",
+                                    &estoque::NomeDespesa};
+    return c;
+}
+} // namespace
+
 TOperacoesEntrada& OperacoesEntrada() {
     static TOperacoesEntrada o;
     return o;
@@ -388,12 +417,8 @@ void TFrmEntradaProdutos::editaCelula(qint64 numero, const QString& campo) {
 
 void TFrmEntradaProdutos::grava(int linha, const QString& campo, const QVariant& valor) {
     const qint64 numero = Entrad1->integer(linha, Entrad1->fieldIndex(S("numero"))).value_or(0);
-    if (campo == u"codigo_fornecedor") {
-        codigoFornecedor(numero, valor.toString());
-        return;
-    }
-    if (campo == u"codigo_despesa") {
-        codigoDespesa(numero, valor.toString());
+    if (campo == u"codigo_fornecedor" || campo == u"codigo_despesa") {
+        codigoCadastro(numero, valor.toString(), campo == u"codigo_fornecedor" ? Fornecedor() : Despesa());
         return;
     }
     QVariant v = valor;
@@ -402,46 +427,6 @@ void TFrmEntradaProdutos::grava(int linha, const QString& campo, const QVariant&
     estoque::GravaCampoEntrada(conexao(), numero, campo, v);
     if (ValorCabecalho(campo))
         estoque::TotaisAposEdicao(conexao(), numero, Parametros);
-    releiaDepois(numero);
-}
-
-void TFrmEntradaProdutos::codigoFornecedor(qint64 numero, const QString& texto) {
-    if (texto.trimmed().isEmpty()) {
-        estoque::GravaCampoEntrada(conexao(), numero, S("codigo_fornecedor"), QVariant());
-        estoque::GravaCampoEntrada(conexao(), numero, S("nome_fornecedor"), QVariant());
-        releiaDepois(numero);
-        return;
-    }
-    const qint64 codigo = texto.toLongLong();
-    const auto nome = estoque::NomeFornecedor(conexao(), codigo);
-    estoque::GravaCampoEntrada(conexao(), numero, S("codigo_fornecedor"),
-                               nome ? QVariant(codigo) : QVariant());
-    estoque::GravaCampoEntrada(conexao(), numero, S("nome_fornecedor"), nome ? QVariant(*nome) : QVariant());
-    if (nome) {
-        releiaDepois(numero);
-        return;
-    }
-    CodigoNaoEncontrado = true;
-    Alerta(S("Código Não Encontrado !"));
-    // the cursor goes back into the supplier code
-    releiaDepois(numero, S("codigo_fornecedor"));
-}
-
-void TFrmEntradaProdutos::codigoDespesa(qint64 numero, const QString& texto) {
-    if (texto.trimmed().isEmpty()) {
-        estoque::GravaCampoEntrada(conexao(), numero, S("codigo_despesa"), QVariant());
-        estoque::GravaCampoEntrada(conexao(), numero, S("nome_despesa"), QVariant());
-        releiaDepois(numero);
-        return;
-    }
-    const qint64 codigo = texto.toLongLong();
-    const auto nome = estoque::NomeDespesa(conexao(), codigo);
-    estoque::GravaCampoEntrada(conexao(), numero, S("codigo_despesa"), nome ? QVariant(codigo) : QVariant());
-    estoque::GravaCampoEntrada(conexao(), numero, S("nome_despesa"), nome ? QVariant(*nome) : QVariant());
-    if (!nome) {
-        CodigoNaoEncontrado = true;
-        Alerta(S("Código Não Encontrado !"));
-    }
     releiaDepois(numero);
 }
 
@@ -593,46 +578,58 @@ void TFrmEntradaProdutos::PesquisaEntrada() {
             GridEntrad1->setCurrentIndex(modelo_->index(l, 1));
 }
 
-void TFrmEntradaProdutos::PesquisaFornecedor() {
+void TFrmEntradaProdutos::codigoCadastro(qint64 numero, const QString& texto, const TCadastroEntrada& k) {
+    const auto grava = [&](const QVariant& codigo, const QVariant& nome) {
+        estoque::GravaCampoEntrada(conexao(), numero, S(k.codigo), codigo);
+        estoque::GravaCampoEntrada(conexao(), numero, S(k.nome), nome);
+    };
+    if (texto.trimmed().isEmpty()) {
+        grava(QVariant(), QVariant());
+        releiaDepois(numero);
+        return;
+    }
+    const qint64 codigo = texto.toLongLong();
+    const auto nome = k.procura(conexao(), codigo);
+    grava(nome ? QVariant(codigo) : QVariant(), nome ? QVariant(*nome) : QVariant());
+    if (nome) {
+        releiaDepois(numero);
+        return;
+    }
+    CodigoNaoEncontrado = true;
+    Alerta(S("Código Não Encontrado !"));
+    // the cursor goes back into the supplier code; the expense code is left where it is
+    releiaDepois(numero, &k == &Fornecedor() ? S(k.codigo) : QString());
+}
+
+bool TFrmEntradaProdutos::pesquisaCadastro(const TCadastroEntrada& k) {
     const auto numero = NumeroAtual();
     if (!numero || CampoAtual("lancado") == u"S")
-        return;
+        return false;
     TPesquisaDados p(this);
-    preparaPesquisa(p, S("fornecedores"), S("nome"));
-    p.TabelaPesquisa.SelectColunas = {S("codigo, nome")};
-    p.GridPesquisa.DescricaoColunas = {S("Código"), S("Fornecedor")};
-    p.TituloPesquisa = S("Pesquisa De Fornecedores");
+    preparaPesquisa(p, S(k.tabela), S("nome"));
+    p.TabelaPesquisa.SelectColunas = {S(k.colunas)};
+    p.GridPesquisa.DescricaoColunas = k.legendas;
+    p.TituloPesquisa = S(k.titulo);
     // the cell's typing is dropped before the lookup takes the focus (leaving would write it)
     AbandonaEdicao(GridEntrad1);
     if (!p.Execute())
-        return;
+        return false;
     const auto& r = p.ResultadoPesquisa();
-    estoque::GravaCampoEntrada(conexao(), *numero, S("codigo_fornecedor"),
-                               r.FieldInteger(S("codigo")).value_or(0));
-    estoque::GravaCampoEntrada(conexao(), *numero, S("nome_fornecedor"), r.FieldText(S("nome")));
+    estoque::GravaCampoEntrada(conexao(), *numero, S(k.codigo), r.FieldInteger(S("codigo")).value_or(0));
+    estoque::GravaCampoEntrada(conexao(), *numero, S(k.nome), r.FieldText(S("nome")));
     Carrega(*numero);
+    return true;
+}
+
+void TFrmEntradaProdutos::PesquisaFornecedor() {
+    if (!pesquisaCadastro(Fornecedor()))
+        return;
     GridEntrad1->setCurrentIndex(modelo_->index(GridEntrad1->currentIndex().row(), coluna(S("desconto"))));
     GridEntrad1->setFocus();
 }
 
 void TFrmEntradaProdutos::PesquisaDespesa() {
-    const auto numero = NumeroAtual();
-    if (!numero || CampoAtual("lancado") == u"S")
-        return;
-    TPesquisaDados p(this);
-    preparaPesquisa(p, S("despesas"), S("nome"));
-    p.TabelaPesquisa.SelectColunas = {S("nome, codigo")};
-    p.GridPesquisa.DescricaoColunas = {S("Nome"), S("Código")};
-    p.TituloPesquisa = S("Pesquisa De Despesas");
-    // the cell's typing is dropped before the lookup takes the focus (leaving would write it)
-    AbandonaEdicao(GridEntrad1);
-    if (!p.Execute())
-        return;
-    const auto& r = p.ResultadoPesquisa();
-    estoque::GravaCampoEntrada(conexao(), *numero, S("codigo_despesa"),
-                               r.FieldInteger(S("codigo")).value_or(0));
-    estoque::GravaCampoEntrada(conexao(), *numero, S("nome_despesa"), r.FieldText(S("nome")));
-    Carrega(*numero);
+    pesquisaCadastro(Despesa());
 }
 
 void TFrmEntradaProdutos::teclaEsc() {

@@ -13,6 +13,7 @@ class QPushButton;
 class QStatusBar;
 class QTableView;
 class TDelegadoEntradas;
+struct TCadastroEntrada;
 class TModeloLinhas;
 namespace tulvar::ui {
 class ResultModel;
@@ -86,8 +87,9 @@ private:
     void montaBotoes();
     void montaGrade();
     void grava(int linha, const QString& campo, const QVariant& valor);
-    void codigoFornecedor(qint64 numero, const QString& texto);
-    void codigoDespesa(qint64 numero, const QString& texto);
+    // A typed supplier or expense code, and the lookup of either.
+    void codigoCadastro(qint64 numero, const QString& texto, const TCadastroEntrada& k);
+    bool pesquisaCadastro(const TCadastroEntrada& k);
     void editaCelula(qint64 numero, const QString& campo);
     void releiaDepois(qint64 numero, const QString& campo = QString());
     void botoesAcoes();
