@@ -45,6 +45,7 @@ Report RelatorioConfiguracaoCfop() {
         perfil << text(lit(nome + QStringLiteral(": ")) + campo(i.aliquota, taxa), 2, y + 0.5, 55, 5)
                << text(lit(QStringLiteral("CST ") + nome + QStringLiteral(": ")) + campo(i.cst), 60, y + 0.5,
                        kLargura - 62, 5)
+                      .wrap()
                << hline(0, y + kLinha, kLargura, 0.2);
         y += kLinha;
     }
