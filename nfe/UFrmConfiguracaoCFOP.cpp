@@ -197,7 +197,7 @@ void TFrmConfiguracaoCFOP::CFOPPropertiesButtonClick() {
                           S("*")))
         return;
     CFOP->setText(p.ResultadoPesquisa().FieldText(S("cfop")));
-    editor(S("Descricao_CFOP"))->setText(p.ResultadoPesquisa().FieldText(S("descricao")));
+    mostraDescricaoCfop(p.ResultadoPesquisa().FieldText(S("descricao")));
     cfopDigitado_ = false;
     CST_ICMS->setFocus();
 }
@@ -218,7 +218,7 @@ void TFrmConfiguracaoCFOP::CFOPPropertiesEditValueChanged() {
         return;
     }
     CFOP->setText(r.text(0, S("cfop")));
-    editor(S("Descricao_CFOP"))->setText(r.text(0, S("descricao")));
+    mostraDescricaoCfop(r.text(0, S("descricao")));
     CST_ICMS->setFocus();
 }
 
@@ -231,6 +231,12 @@ void TFrmConfiguracaoCFOP::cEnqIPIPropertiesButtonClick() {
                           S("descricao"), S("*")))
         return;
     cEnqIPI->setText(p.ResultadoPesquisa().FieldText(S("cenq")));
+}
+
+void TFrmConfiguracaoCFOP::mostraDescricaoCfop(const QString& descricao) {
+    QLineEdit* e = editor(S("Descricao_CFOP"));
+    e->setText(descricao);
+    e->setCursorPosition(0); // its start shows, as in every other field
 }
 
 void TFrmConfiguracaoCFOP::habilitaIcms(bool icms) {
@@ -271,6 +277,13 @@ QString TFrmConfiguracaoCFOP::ChecaGravacao(Valores& valores) {
             valores.insert(S(l.cst), CodigoDaEntrada(cb->currentText(), l.tamanho));
         else if (limpo)
             valores.insert(S(l.descricao), QVariant());
+    }
+    // A rate the switch disabled keeps the value it shows (a new profile's zero), as the
+    // enabled ones do.
+    for (const QString& c : camposTaxa()) {
+        QLineEdit* e = editor(c);
+        if (!e->isEnabled())
+            valores.insert(c.toLower(), e->text().trimmed().isEmpty() ? QVariant() : QVariant(e->text()));
     }
     // The four codes the columns require, named by their list instead of the database's text.
     for (const ListaPerfil& l : kListas) {

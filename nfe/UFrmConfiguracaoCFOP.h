@@ -40,6 +40,7 @@ protected:
 private:
     void montaCampos();
     void habilitaIcms(bool icms);
+    void mostraDescricaoCfop(const QString& descricao);
 
     bool cfopDigitado_ = false;
     // The lists the ICMS/ISSQN switch emptied in this edit: their description is saved empty.

@@ -320,6 +320,7 @@ private Q_SLOTS:
             QCOMPARE(texto(*c, S("select count(*) from configuracao_cfop")), antes);
             QVERIFY(escolhe(passo.lista, S(passo.inicio)));
         }
+        QVERIFY(ehIcms()); // the ISSQN rate, disabled, is still saved as it shows
         QVERIFY(vaiPara(w->editor(S("icms"))));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QVERIFY(digita(*w, S("1,25")));
@@ -330,10 +331,12 @@ private Q_SLOTS:
             texto(*c,
                   S("select cfop || '|' || descricao_cfop || '|' || cst_icms || '|' || cst_ipi || '|' || "
                     "cst_pis || '|' || cst_cofins || '|' || icms || '|' || pis || '|' || reducao || '|' || "
-                    "coalesce(cst_issqn, '<nulo>') from configuracao_cfop where codigo = :p"),
+                    "coalesce(cst_issqn, '<nulo>') || '|' || coalesce(issqn::text, '<nulo>') from "
+                    "configuracao_cfop "
+                    "where codigo = :p"),
                   {{S("p"), perfil}}),
             S("5102|VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS|102|99 |49 |49 "
-              "|1.25|0.00|0.00|<nulo>"));
+              "|1.25|0.00|0.00|<nulo>|0.00"));
     }
 
     // The register's captions, and the close refused while a profile is edited.
