@@ -1,5 +1,6 @@
 #include "nfe/uFrmConverteCFOP.h"
 
+#include "nfe/PesquisaPerfilFiscal.h"
 #include "parties/ControlesCadastro.h"
 #include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
@@ -82,11 +83,7 @@ void TFrmConverteCFOP::CodigoCfopPropertiesButtonClick(bool entrada) {
     if (!editando())
         return;
     TPesquisaDados p(this);
-    p.GridPesquisa.NumeroColunas = 6;
-    if (!PesquisaCadastro(p, this, conexao(), QStringLiteral("Pesquisa De CFOP "),
-                          QStringLiteral("configuracao_cfop"), QStringLiteral("codigo"),
-                          QStringLiteral("descricao_cfop"),
-                          QStringLiteral("codigo, cfop, descricao_cfop, cst_icms, cst_pis, cst_cofins")))
+    if (!PesquisaPerfilFiscal(p, this, conexao()))
         return;
     const Lado& l = entrada ? kEntrada : kSaida;
     const TPesquisaQuery& r = p.ResultadoPesquisa();

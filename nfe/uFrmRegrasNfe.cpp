@@ -1,5 +1,6 @@
 #include "nfe/uFrmRegrasNfe.h"
 
+#include "nfe/PesquisaPerfilFiscal.h"
 #include "parties/ControlesCadastro.h"
 #include "platform/ui/Guard.h"
 #include "shell/PesquisaDados.h"
@@ -127,11 +128,7 @@ void TFrmRegrasNFe::ConfirmarClick() {
 
 void TFrmRegrasNFe::PesquisaCfopClick(const QString& coluna) {
     TPesquisaDados p(this);
-    p.GridPesquisa.NumeroColunas = 6;
-    if (!PesquisaCadastro(p, this, conexao(), QStringLiteral("Pesquisa De CFOP "),
-                          QStringLiteral("configuracao_cfop"), QStringLiteral("codigo"),
-                          QStringLiteral("descricao_cfop"),
-                          QStringLiteral("codigo, cfop, descricao_cfop, cst_icms, cst_pis, cst_cofins")))
+    if (!PesquisaPerfilFiscal(p, this, conexao()))
         return;
     campo(coluna)->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
     campo(coluna)->setFocus();

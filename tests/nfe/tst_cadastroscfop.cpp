@@ -19,8 +19,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -420,40 +418,28 @@ private Q_SLOTS:
     void itensDoMenu() {
         test::JanelaTeste j;
         RegistraTelasNFe();
-        const struct {
-            const char* item;
-            std::function<QWidget*()> global;
-            const char* titulo;
-        } casos[] = {
-            {"CadastroCFOP2", [] { return FrmCadastroCfop; }, "Cadastro De CFOP "},
-            {"ConfiguraoCFOP1", [] { return FrmConfiguracaoCFOP; }, "Configuração de CFOP"},
-            {"ConverterCFOPEntrada1", [] { return FrmConverteCFOP; },
-             "Conversão de CFOP para Entrada de Produtos"},
-            {"RelatrioConfiguraoCFOP1", [] { return FrmRelatorioConfiguracaocfop; },
-             "Relatório de Configuração de CFOP"},
-            {"CadastroNaturezaOperao1", [] { return FrmCadastroNaturezaOperacao; },
-             "Cadastro De  Natureza de Operação"},
-            {"CriarRegrasdePerfildaNFe1", [] { return FrmRegrasNFe; }, "Regras NFe"},
+        const QList<test::JanelaTeste::ItemTela> itens = {
+            {"CadastroCFOP2", [] { return FrmCadastroCfop; }},
+            {"ConfiguraoCFOP1", [] { return FrmConfiguracaoCFOP; }},
+            {"ConverterCFOPEntrada1", [] { return FrmConverteCFOP; }},
+            {"RelatrioConfiguraoCFOP1", [] { return FrmRelatorioConfiguracaocfop; }},
+            {"CadastroNaturezaOperao1", [] { return FrmCadastroNaturezaOperacao; }},
+            {"CriarRegrasdePerfildaNFe1", [] { return FrmRegrasNFe; }},
         };
-        for (const auto& caso : casos) {
-            QAction* a = j.acao(QLatin1String(caso.item));
-            QVERIFY2(a && a->isEnabled(), caso.item);
-            a->trigger();
-            QWidget* tela = caso.global();
-            QVERIFY2(tela, caso.item);
-            QCOMPARE(tela->windowTitle(), S(caso.titulo));
-            a->trigger();
-            QCOMPARE(caso.global(), tela);
-            QVERIFY(qobject_cast<QMdiSubWindow*>(tela->parentWidget()));
-        }
+        const QStringList abertas = j.abreItens(itens);
+        QVERIFY2(abertas.isEmpty(), qPrintable(abertas.join(S("; "))));
+        QStringList titulos;
+        for (const auto& i : itens)
+            titulos << i.global()->windowTitle();
+        QCOMPARE(titulos, (QStringList{S("Cadastro De CFOP "), S("Configuração de CFOP"),
+                                       S("Conversão de CFOP para Entrada de Produtos"),
+                                       S("Relatório de Configuração de CFOP"),
+                                       S("Cadastro De  Natureza de Operação"), S("Regras NFe")}));
         QCOMPARE(j.log(),
                  (QStringList{S("Cadastro CFOP"), S("Configuração CFOP"), S("Converter para CFOP Entrada"),
                               S("Natureza Operação"), S("Criar Regras de Perfil da NFe")}));
-        for (QMdiSubWindow* s : j.f().AreaMDI()->subWindowList())
-            s->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const auto& caso : casos)
-            QVERIFY2(!caso.global(), caso.item);
+        const QStringList abertasAinda = j.fechaTelas(itens);
+        QVERIFY2(abertasAinda.isEmpty(), qPrintable(abertasAinda.join(S("; "))));
     }
 };
 
