@@ -23,6 +23,7 @@ DeclaracaoCadastro declaracaoCfop() {
     d.tabela = QStringLiteral("cfop");
     d.chave = QStringLiteral("cfop");
     d.foco = QStringLiteral("cfop");
+    d.skin = DeclaracaoCadastro::Skin::SemAtualizacao;
     CampoCadastro cfop{QStringLiteral("cfop"), QStringLiteral("CFOP")};
     cfop.tamanhoMaximo = 8;
     CampoCadastro baixa{QStringLiteral("baixar_estoque_nfe"),

@@ -36,6 +36,7 @@ DeclaracaoCadastro declaracaoConversao() {
     d.tabela = QStringLiteral("CONVERSAO_CFOP");
     d.chave = QStringLiteral("CHAVE");
     d.foco = S(kSaida.codigo);
+    d.skin = DeclaracaoCadastro::Skin::SemAtualizacao;
     for (const Lado& l : {kSaida, kEntrada})
         d.campos << CampoCadastro{S(l.codigo), QStringLiteral("Código")}
                  << CampoCadastro{S(l.cfop), QStringLiteral("CFOP")}
