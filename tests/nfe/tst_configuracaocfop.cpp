@@ -339,6 +339,24 @@ private Q_SLOTS:
               "|1.25|0.00|0.00|<nulo>|0.00"));
     }
 
+    // A profile without a CFOP counts as no row shown: neither altered nor deleted.
+    void perfilSemCfop() {
+        const qint64 semCfop = test::CriaPerfilFiscal(*c, 0);
+        c->exec(S("update configuracao_cfop set cfop = null where codigo = :p"), {{S("p"), semCfop}});
+        QVERIFY(pesquisa(*w, S("Codigo"), QString::number(semCfop)));
+        QCOMPARE(w->GridTable->rowCount(), 1);
+        test::ScriptedPrompts p;
+        p.expect(S("Nenhum Registro Selecionado Para Alteração !"))
+            .expect(S("Nenhum Registro Selecionado Para Exclusão !"));
+        tecla(*w, Qt::Key_F4);
+        QVERIFY(navegando(*w));
+        tecla(*w, Qt::Key_F3);
+        CONFERE(p);
+        QCOMPARE(
+            texto(*c, S("select count(*) from configuracao_cfop where codigo = :p"), {{S("p"), semCfop}}),
+            S("1"));
+    }
+
     // The register's captions, and the close refused while a profile is edited.
     void janela() {
         QCOMPARE(w->windowTitle(), S("Configuração de CFOP"));
