@@ -242,6 +242,81 @@ void montaReinicio(Roteiro& r) {
     r.espera(QStringLiteral("a manutenção fechada"), [] { return principalSemTela(); });
 }
 
+// The receipt printer named where the message said: the generic 48-column printer, on the
+// station's printer "Recibos" (not the program's default one).
+void configuraImpressoraRecibos(Roteiro& r) {
+    menuPorSetas(r, 'U', QStringLiteral("Configurações"), QStringLiteral("Parâmetros Movimentação"));
+    r.passo(
+        QStringLiteral("a aba da venda"), [] { return tela(QStringLiteral("Parâmetros Movimentação")); },
+        [] {
+            clica(QStringLiteral("Venda"));
+            clicaCampo(QStringLiteral("Impressora De Recibos"));
+        });
+    desceAte(r, QStringLiteral("04 - Generico"));
+    r.passo(
+        QStringLiteral("a outra impressora"),
+        [] { return tela(QStringLiteral("Parâmetros Movimentação")) && !menuAberto(); },
+        [] { clicaCampo(QStringLiteral("Outra Impressora")); });
+    desceAte(r, QStringLiteral("Recibos"));
+    r.passo(
+        QStringLiteral("confirma os parâmetros"),
+        [] { return tela(QStringLiteral("Parâmetros Movimentação")) && !menuAberto(); },
+        [] {
+            QStringList escolhas;
+            for (auto* c : janelaAtiva()->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    escolhas << c->currentText();
+            confere(escolhas.contains(QStringLiteral("04 - Generico")) &&
+                        escolhas.contains(QStringLiteral("Recibos")),
+                    QStringLiteral("a impressora escolhida"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.espera(QStringLiteral("os parâmetros fechados"), [] { return principalSemTela(); });
+}
+
+// The day's cash movement report, saved as a PDF in the program's folder, and the closing, whose
+// figures as shown are told to the test, which reads them against the row.
+void relatorioEFechamento(Roteiro& r) {
+    r.passo(
+        QStringLiteral("menu do caixa"), [] { return principalSemTela(); }, [] { alt('X'); });
+    desceAte(r, QStringLiteral("Relatórios"), Qt::Key_Right);
+    r.passo(
+        QStringLiteral("o relatório de movimento"),
+        [] { return tituloMenu() == QStringLiteral("Relatórios"); }, [] { digita(QStringLiteral("l")); });
+    r.passo(
+        QStringLiteral("o período de hoje"),
+        [] { return tela(QStringLiteral("Relatório De Movimento De Caixa")); },
+        [] { clica(QStringLiteral("Confirmar")); });
+    r.passo(
+        QStringLiteral("o relatório em PDF"), [] { return janela(QStringLiteral("Opções De Impressão")); },
+        [] {
+            clica(QStringLiteral("Arquivo (PDF)"));
+            tecla(Qt::Key_Tab);
+            confere(focoEm("QLineEdit"), QStringLiteral("o foco no nome do arquivo"));
+            digita(QCoreApplication::applicationDirPath() + QStringLiteral("/movimento.pdf"));
+            clica(QStringLiteral("OK"));
+        });
+    r.passo(
+        QStringLiteral("fecha o relatório"),
+        [] { return tela(QStringLiteral("Relatório De Movimento De Caixa")) && focoEm("QLineEdit"); },
+        [] { tecla(Qt::Key_Escape); });
+
+    menu(r, QStringLiteral("fechamento"), 'X', QStringLiteral("f"));
+    r.passo(
+        QStringLiteral("os totais do fechamento"), [] { return tela(QStringLiteral("Fechamento de Caixa")); },
+        [] {
+            QStringList figuras;
+            for (auto* e : janelaAtiva()->findChildren<QLineEdit*>())
+                if (e->isVisible() && !e->objectName().isEmpty())
+                    figuras << e->objectName() + u'=' + e->text();
+            relata(QStringLiteral("fechamento"), figuras.join(u';'));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.responde(QStringLiteral("Deseja realmente fechar o caixa?"));
+    r.responde(QStringLiteral("Caixa Fechado !"));
+    r.espera(QStringLiteral("o fechamento fechado"), [] { return principalSemTela(); });
+}
+
 // The clerk's day, as far as the instance `papel` goes.
 void montaDia(Roteiro& r, const QString& papel) {
     if (papel == QLatin1String("atualiza"))
@@ -447,36 +522,7 @@ void montaDia(Roteiro& r, const QString& papel) {
         });
     r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
 
-    // The receipt printer named where the message said: the generic 48-column printer, on the
-    // station's printer "Recibos" (not the program's default one).
-    menuPorSetas(r, 'U', QStringLiteral("Configurações"), QStringLiteral("Parâmetros Movimentação"));
-    r.passo(
-        QStringLiteral("a aba da venda"), [] { return tela(QStringLiteral("Parâmetros Movimentação")); },
-        [] {
-            clica(QStringLiteral("Venda"));
-            clicaCampo(QStringLiteral("Impressora De Recibos"));
-        });
-    desceAte(r, QStringLiteral("04 - Generico"));
-    r.passo(
-        QStringLiteral("a outra impressora"),
-        [] { return tela(QStringLiteral("Parâmetros Movimentação")) && !menuAberto(); },
-        [] { clicaCampo(QStringLiteral("Outra Impressora")); });
-    desceAte(r, QStringLiteral("Recibos"));
-    r.passo(
-        QStringLiteral("confirma os parâmetros"),
-        [] { return tela(QStringLiteral("Parâmetros Movimentação")) && !menuAberto(); },
-        [] {
-            QStringList escolhas;
-            for (auto* c : janelaAtiva()->findChildren<QComboBox*>())
-                if (c->isVisible())
-                    escolhas << c->currentText();
-            confere(escolhas.contains(QStringLiteral("04 - Generico")) &&
-                        escolhas.contains(QStringLiteral("Recibos")),
-                    QStringLiteral("a impressora escolhida"));
-            clica(QStringLiteral("Confirmar"));
-        });
-    r.espera(QStringLiteral("os parâmetros fechados"), [] { return principalSemTela(); });
-
+    configuraImpressoraRecibos(r);
     menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
     // A credit sale of the notebook, in three installments of the 30/60/90 plan chosen in its list.
     vendeProduto(r, QStringLiteral("2"), QStringLiteral("40,00"), true);
@@ -641,46 +687,7 @@ void montaDia(Roteiro& r, const QString& papel) {
         [] { return tela(QStringLiteral("Manutenção De Vendas")); }, [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a manutenção fechada"), [] { return principalSemTela(); });
 
-    // The day's cash movement report, saved as a PDF in the program's folder.
-    r.passo(
-        QStringLiteral("menu do caixa"), [] { return principalSemTela(); }, [] { alt('X'); });
-    desceAte(r, QStringLiteral("Relatórios"), Qt::Key_Right);
-    r.passo(
-        QStringLiteral("o relatório de movimento"),
-        [] { return tituloMenu() == QStringLiteral("Relatórios"); }, [] { digita(QStringLiteral("l")); });
-    r.passo(
-        QStringLiteral("o período de hoje"),
-        [] { return tela(QStringLiteral("Relatório De Movimento De Caixa")); },
-        [] { clica(QStringLiteral("Confirmar")); });
-    r.passo(
-        QStringLiteral("o relatório em PDF"), [] { return janela(QStringLiteral("Opções De Impressão")); },
-        [] {
-            clica(QStringLiteral("Arquivo (PDF)"));
-            tecla(Qt::Key_Tab);
-            confere(focoEm("QLineEdit"), QStringLiteral("o foco no nome do arquivo"));
-            digita(QCoreApplication::applicationDirPath() + QStringLiteral("/movimento.pdf"));
-            clica(QStringLiteral("OK"));
-        });
-    r.passo(
-        QStringLiteral("fecha o relatório"),
-        [] { return tela(QStringLiteral("Relatório De Movimento De Caixa")) && focoEm("QLineEdit"); },
-        [] { tecla(Qt::Key_Escape); });
-
-    // The closing: the figures shown are told to the test, which reads them against the row.
-    menu(r, QStringLiteral("fechamento"), 'X', QStringLiteral("f"));
-    r.passo(
-        QStringLiteral("os totais do fechamento"), [] { return tela(QStringLiteral("Fechamento de Caixa")); },
-        [] {
-            QStringList figuras;
-            for (auto* e : janelaAtiva()->findChildren<QLineEdit*>())
-                if (e->isVisible() && !e->objectName().isEmpty())
-                    figuras << e->objectName() + u'=' + e->text();
-            relata(QStringLiteral("fechamento"), figuras.join(u';'));
-            clica(QStringLiteral("Confirmar"));
-        });
-    r.responde(QStringLiteral("Deseja realmente fechar o caixa?"));
-    r.responde(QStringLiteral("Caixa Fechado !"));
-    r.espera(QStringLiteral("o fechamento fechado"), [] { return principalSemTela(); });
+    relatorioEFechamento(r);
 }
 
 int instancia(int argc, char** argv) {
@@ -711,6 +718,23 @@ int instancia(int argc, char** argv) {
     return bem ? codigo : 3;
 }
 
+// The station's printers, as its installation left them: the program's default one and "Recibos",
+// the paper of each a file in the program's folder. The instances read them from there.
+bool escreveImpressoras(const QTemporaryDir& pasta) {
+    const QString arquivo = pasta.filePath(QStringLiteral("impressoras.ini"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(
+        QStringLiteral("[Impressoras]\nPadrao=Padrao\n"
+                       "[Padrao]\nTipo=arquivo\nDestino=%1\n"
+                       "[Recibos]\nTipo=arquivo\nDestino=%2\n")
+            .arg(pasta.filePath(QStringLiteral("padrao.prn")), pasta.filePath(QStringLiteral("recibos.prn")))
+            .toUtf8());
+    qputenv("TULVAR_PRINTERS_FILE", QFile::encodeName(arquivo));
+    return true;
+}
+
 using Execucao = test::ExecucaoInstancia;
 
 Execucao executa(const QString& papel, const QStringList& argumentos, const QTemporaryDir& pasta) {
@@ -728,20 +752,7 @@ private Q_SLOTS:
         QVERIFY(pasta.isValid());
         QVERIFY(test::PreparaPastaPrograma(pasta));
         const QStringList args = test::ArgumentosBanco(db);
-        // The station's printers, as its installation left them: the program's default one and
-        // "Recibos", whose paper is a file each.
-        {
-            QFile impressoras(pasta.filePath(QStringLiteral("impressoras.ini")));
-            QVERIFY(impressoras.open(QIODevice::WriteOnly));
-            impressoras.write(QStringLiteral("[Impressoras]\nPadrao=Padrao\n"
-                                             "[Padrao]\nTipo=arquivo\nDestino=%1\n"
-                                             "[Recibos]\nTipo=arquivo\nDestino=%2\n")
-                                  .arg(pasta.filePath(QStringLiteral("padrao.prn")),
-                                       pasta.filePath(QStringLiteral("recibos.prn")))
-                                  .toUtf8());
-        }
-        qputenv("TULVAR_PRINTERS_FILE", QFile::encodeName(pasta.filePath(QStringLiteral("impressoras.ini"))));
-
+        QVERIFY(escreveImpressoras(pasta));
         const Execucao atualiza = executa(QStringLiteral("atualiza"), args, pasta);
         QVERIFY2(atualiza.bem(), qPrintable(atualiza.descricao()));
         const QStringList reinicio = atualiza.texto(QStringLiteral("reinicio")).split(u'\x1f');
@@ -801,9 +812,25 @@ private Q_SLOTS:
             linhas(c, "select turno, abertura_dinheiro, coalesce(fechado, 'N') from caixa order by numero"),
             (QStringList{QStringLiteral("1|200.00|S"), QStringLiteral("2|50.00|N")}));
 
+        const QMap<QString, QString> caixaDia = colunasCaixa(c, 1);
+        confereFechamento(caixaDia, dia.texto(QStringLiteral("fechamento")));
+        if (QTest::currentTestFailed())
+            return;
+        confereRelatorio(pasta.filePath(QStringLiteral("movimento.pdf")), caixaDia);
+        if (QTest::currentTestFailed())
+            return;
+        confereRecibo(pasta);
+        if (QTest::currentTestFailed())
+            return;
+        confereVendasDoReinicio(outroDia.texto(QStringLiteral("vendas")));
+    }
+
+private:
+    // The closing's row against what is known of the day, and against what its screen showed
+    // (`mostrado`: "column=text" between semicolons).
+    void confereFechamento(const QMap<QString, QString>& caixaDia, const QString& mostrado) {
         // The closing's drawer: 200,00 opened, the pen sold for 30,00 (50,00 paid, 20,00 change), 100,00
         // withdrawn, 13,33 received, 30,00 refunded.
-        const QMap<QString, QString> caixaDia = colunasCaixa(c, 1);
         QCOMPARE(caixaDia.value(QStringLiteral("fechamento")), QStringLiteral("113.33"));
         QCOMPARE(caixaDia.value(QStringLiteral("dinheiro")), QStringLiteral("113.33"));
         for (const auto& [coluna, valor] :
@@ -813,23 +840,25 @@ private Q_SLOTS:
               std::pair{"troco", "20.00"}})
             QCOMPARE(caixaDia.value(QLatin1String(coluna)), QLatin1String(valor));
         // Every figure the closing screen showed is the stored row's.
-        const QStringList figuras = dia.texto(QStringLiteral("fechamento")).split(u';');
+        const QStringList figuras = mostrado.split(u';');
         QVERIFY(figuras.size() > 20);
         for (const QString& f : figuras) {
             const QString coluna = f.section(u'=', 0, 0);
-            const QString mostrado = f.section(u'=', 1);
+            const QString valor = f.section(u'=', 1);
             if (coluna == QLatin1String("Desconto"))
-                QCOMPARE(mostrado, QStringLiteral("0,00"));
+                QCOMPARE(valor, QStringLiteral("0,00"));
             else if (coluna == QLatin1String("data"))
-                QCOMPARE(mostrado, QStringLiteral("05/03/2026"));
+                QCOMPARE(valor, QStringLiteral("05/03/2026"));
             else if (coluna == QLatin1String("numero"))
-                QCOMPARE(mostrado, caixaDia.value(coluna));
+                QCOMPARE(valor, caixaDia.value(coluna));
             else
-                QCOMPARE(coluna + u'=' + mostrado, coluna + u'=' + dinheiro(caixaDia.value(coluna)));
+                QCOMPARE(coluna + u'=' + valor, coluna + u'=' + dinheiro(caixaDia.value(coluna)));
         }
+    }
 
+    void confereRelatorio(const QString& pdf, const QMap<QString, QString>& caixaDia) {
         // The cash movement report of the day: its totals are the closing's drawer.
-        const QString relatorio = test::pdfPages(pasta.filePath(QStringLiteral("movimento.pdf"))).join(u'\n');
+        const QString relatorio = test::pdfPages(pdf).join(u'\n');
         QVERIFY2(relatorio.startsWith(QStringLiteral("Relatório De Movimento De Caixa")),
                  qPrintable(relatorio));
         for (const auto& [rotulo, coluna] :
@@ -837,7 +866,9 @@ private Q_SLOTS:
               std::pair{"Sangria", "sangria_total"}, std::pair{"Total Troco", "troco"}})
             QCOMPARE(QLatin1String(rotulo) + u'=' + valorApos(relatorio, QLatin1String(rotulo)),
                      QLatin1String(rotulo) + u'=' + dinheiro(caixaDia.value(QLatin1String(coluna))));
+    }
 
+    void confereRecibo(const QTemporaryDir& pasta) {
         // The credit sale's receipt on the printer named in the settings, none on the default one:
         // the generic printer's reset, the sale's lines, the cut.
         QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("padrao.prn"))));
@@ -877,9 +908,12 @@ private Q_SLOTS:
         const qsizetype inicio = recibo.indexOf(venda.first());
         QVERIFY2(inicio > 0, qPrintable(recibo.join(u'\n')));
         QCOMPARE(recibo.mid(inicio, venda.size()), venda);
+    }
 
+    // `lista`: the rows of the sales list, one a line, their cells between bars.
+    void confereVendasDoReinicio(const QString& lista) {
         // The next start's sales list: both sales of the day, as they were left.
-        const QStringList vendas = outroDia.texto(QStringLiteral("vendas")).split(u'\n');
+        const QStringList vendas = lista.split(u'\n');
         QCOMPARE(vendas.size(), 2);
         QVERIFY2(
             vendas[0].startsWith(QStringLiteral("1|")) &&
