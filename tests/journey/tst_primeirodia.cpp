@@ -205,6 +205,20 @@ void vendeProduto(Roteiro& r, const QString& produto, const QString& total, bool
         });
 }
 
+// The cash opening with `valor` in the drawer, confirmed with its Alt+C, which the main menu's
+// "&Cadastro" does not take.
+void abreCaixa(Roteiro& r, const QString& valor) {
+    menu(r, QStringLiteral("caixa"), 'X', QStringLiteral("a"));
+    r.passo(
+        QStringLiteral("abertura com %1").arg(valor),
+        [] { return tela(QStringLiteral("Abertura De Caixa")); },
+        [valor] {
+            digita(valor);
+            alt('C');
+        });
+    r.responde(QStringLiteral("Caixa Aberto !"));
+}
+
 // The next start, after the closing: the new password lets the clerk in; the sales list waits for
 // a cash session, which the next shift opens, and then shows the day's sales, which the test reads.
 void montaReinicio(Roteiro& r) {
@@ -219,15 +233,7 @@ void montaReinicio(Roteiro& r) {
         });
     menu(r, QStringLiteral("manutenção de vendas"), 'M', QStringLiteral("vm"));
     r.responde(QStringLiteral("Caixa Não Esta Aberto!"));
-    menu(r, QStringLiteral("caixa"), 'X', QStringLiteral("a"));
-    r.passo(
-        QStringLiteral("a abertura do turno seguinte"),
-        [] { return tela(QStringLiteral("Abertura De Caixa")); },
-        [] {
-            digita(QStringLiteral("50,00"));
-            alt('C');
-        });
-    r.responde(QStringLiteral("Caixa Aberto !"));
+    abreCaixa(r, QStringLiteral("50,00"));
     menu(r, QStringLiteral("manutenção de vendas"), 'M', QStringLiteral("vm"));
     r.passo(
         QStringLiteral("as vendas do dia"), [] { return tela(QStringLiteral("Manutenção De Vendas")); },
@@ -459,16 +465,8 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha o fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
         [] { tecla(Qt::Key_Escape); });
 
-    // The cash opening: 200,00 in the drawer, confirmed with its Alt+C, which the main menu's
-    // "&Cadastro" does not take.
-    menu(r, QStringLiteral("caixa"), 'X', QStringLiteral("a"));
-    r.passo(
-        QStringLiteral("valores da abertura"), [] { return tela(QStringLiteral("Abertura De Caixa")); },
-        [] {
-            digita(QStringLiteral("200,00"));
-            alt('C');
-        });
-    r.responde(QStringLiteral("Caixa Aberto !"));
+    // The cash opening: 200,00 in the drawer.
+    abreCaixa(r, QStringLiteral("200,00"));
 
     // The sale screen: Alt+P is its payment step, not the main menu's "Contas A &Pagar".
     menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
