@@ -6,8 +6,10 @@
 #include "catalogue/uFrmRelatorioEmissaoEtiquetaProduto.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/RegistroTelas.h"
 #include "shell/uFrmPesquisaAvancada.h"
 #include "stock/ServicosEntrada.h"
+#include "stock/TelasEstoque.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "tests/support/Literais.h"
 #include "tests/support/PesquisaTeste.h"
@@ -79,8 +81,10 @@ class TstFrmEntradaProdutos : public QObject {
     qint64 conta(const char* tabela) {
         return c().exec(S("select count(*) from ") + S(tabela)).integer(0, 0).value_or(-1);
     }
+    // Made (unless it was) and shown, the active window.
     TFrmEntradaProdutos& abre() {
-        w = new TFrmEntradaProdutos(nullptr, &c(), 1, S("MARIA"));
+        if (!w)
+            w = new TFrmEntradaProdutos(nullptr, &c(), 1, S("MARIA"));
         w->show();
         QApplication::setActiveWindow(w);
         if (!QTest::qWaitForWindowActive(w))
@@ -495,6 +499,16 @@ private Q_SLOTS:
         telas->arquivo.clear();
         QTest::mouseClick(w->importarChave, Qt::LeftButton);
         QVERIFY(importado.isEmpty());
+    }
+
+    // Both menu items open the screen once it is registered.
+    void registro() {
+        for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
+            QVERIFY2(!ItemRegistrado(QLatin1String(item)), item);
+        RegistraTelasEstoque();
+        for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
+            QVERIFY2(ItemRegistrado(QLatin1String(item)), item);
+        RemoveRegistro(QStringLiteral("EntradaDeProdutos1"));
     }
 
     // Esc closes the screen; Alt+P reaches the payment only with Alt alone.
