@@ -1,5 +1,7 @@
 #include "pos/LinhasLancamento.h"
 
+#include "platform/db/Pipeline.h"
+
 #include <QHash>
 
 namespace tulvar::pos {
@@ -196,7 +198,8 @@ void GravaLinhasVenda(TContextoLancamento& k) {
                juncao + S(" WHERE t.") + QLatin1String(marca) +
                S(" = 'S' ORDER BY t.codigo_produto, t.pk) f");
     };
-    k.c.exec(
+    db::execLater(
+        k.c,
         S("WITH l AS (INSERT INTO vendas2 (") + nomes.join(S(", ")) + S(") SELECT ") +
             expressoes.join(S(", ")) + S(" FROM ") + w2 +
             S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[]), CAST(:pD AS numeric[])) "
@@ -220,10 +223,11 @@ void GravaLinhasVenda(TContextoLancamento& k) {
 }
 
 void SomaDescontoCabecalho(TContextoLancamento& k) {
-    k.c.exec(S("UPDATE vendas1 SET desconto = s.d FROM (SELECT SUM(desconto) AS d FROM vendas2 "
-               "WHERE numero = :pNum) s WHERE vendas1.numero = :pNum AND s.d > 0 "
-               "AND (CAST(:pMostra AS boolean) OR COALESCE(vendas1.desconto, 0) <= 0)"),
-             {{S("pNum"), k.numero}, {S("pMostra"), k.venda.MOSTRA_DESCONTO_PRODUTO}});
+    db::execLater(k.c,
+                  S("UPDATE vendas1 SET desconto = s.d FROM (SELECT SUM(desconto) AS d FROM vendas2 "
+                    "WHERE numero = :pNum) s WHERE vendas1.numero = :pNum AND s.d > 0 "
+                    "AND (CAST(:pMostra AS boolean) OR COALESCE(vendas1.desconto, 0) <= 0)"),
+                  {{S("pNum"), k.numero}, {S("pMostra"), k.venda.MOSTRA_DESCONTO_PRODUTO}});
 }
 
 void GravaServicosVenda(TContextoLancamento& k) {
@@ -232,22 +236,25 @@ void GravaServicosVenda(TContextoLancamento& k) {
         nomes << identifier(col);
         expressoes << S("t.") + identifier(col);
     }
-    k.c.exec(S("INSERT INTO vendas6 (") + nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
-                 S(" FROM ") + k.tabelas.sql(TabelaVenda::Vendas6) + S(" t ORDER BY t.pk"),
-             {{S("pNum"), k.numero}});
+    db::execLater(k.c,
+                  S("INSERT INTO vendas6 (") + nomes.join(S(", ")) + S(") SELECT ") +
+                      expressoes.join(S(", ")) + S(" FROM ") + k.tabelas.sql(TabelaVenda::Vendas6) +
+                      S(" t ORDER BY t.pk"),
+                  {{S("pNum"), k.numero}});
 }
 
 void MarcaOrcamento(TContextoLancamento& k) {
     if (k.venda.numeroorcamento == 0)
         return;
-    k.c.exec(S("UPDATE orcamentos1 o SET venda = 'S', numero_venda = :pNum WHERE o.numero = :wN "
-               "AND o.codigo_cliente = :pCod AND o.lancado = 'S' AND o.venda = 'N' "
-               "AND o.emissao + o.qtd_dias_validade_precos >= :pData "
-               "AND EXISTS (SELECT 1 FROM orcamentos2 i WHERE i.numero = o.numero)"),
-             {{S("pNum"), k.numero},
-              {S("wN"), k.venda.numeroorcamento},
-              {S("pCod"), k.codigoCliente},
-              {S("pData"), k.hoje}});
+    db::execLater(k.c,
+                  S("UPDATE orcamentos1 o SET venda = 'S', numero_venda = :pNum WHERE o.numero = :wN "
+                    "AND o.codigo_cliente = :pCod AND o.lancado = 'S' AND o.venda = 'N' "
+                    "AND o.emissao + o.qtd_dias_validade_precos >= :pData "
+                    "AND EXISTS (SELECT 1 FROM orcamentos2 i WHERE i.numero = o.numero)"),
+                  {{S("pNum"), k.numero},
+                   {S("wN"), k.venda.numeroorcamento},
+                   {S("pCod"), k.codigoCliente},
+                   {S("pData"), k.hoje}});
 }
 
 void LiberaMesa(TContextoLancamento& k) {
@@ -258,23 +265,27 @@ void LiberaMesa(TContextoLancamento& k) {
     case TOrigemMesa::Desconhecida:
         return;
     case TOrigemMesa::Mesa:
-        k.c.exec(S("DELETE FROM mesa2 WHERE numero_mesa = :pMesa"), {p[0]});
-        k.c.exec(
+        db::execLater(k.c, S("DELETE FROM mesa2 WHERE numero_mesa = :pMesa"), {p[0]});
+        db::execLater(
+            k.c,
             S("UPDATE mesa1 SET data = :pData, hora = :pHora, codigo_vendedor = NULL, nome_vendedor = NULL, "
               "sub_total = 0, total_pessoas = 0, total_dividido = 0, status = 0, total = 0 "
               "WHERE numero = :pMesa"),
             p);
         return;
     case TOrigemMesa::Apartamento:
-        k.c.exec(S("DELETE FROM apartamentos2 WHERE numero_apartamento = :pMesa"), {p[0]});
-        k.c.exec(S("UPDATE apartamentos1 SET data_entrada = :pData, hora_entrada = :pHora, codigo_vendedor = "
-                   "NULL, "
-                   "nome_vendedor = NULL, codigo_cliente = NULL, nome_cliente = NULL, credito_cliente = 0, "
-                   "subtotal = 0, status = 0, total = 0 WHERE numero = :pMesa"),
-                 p);
-        k.c.exec(S("DELETE FROM reservas WHERE numero_apartamento = :pMesa AND codigo_cliente = :pCli "
-                   "AND data_entrada BETWEEN CAST(:pData AS date) - 10 AND :pData"),
-                 {p[0], p[1], {S("pCli"), k.codigoCliente}});
+        db::execLater(k.c, S("DELETE FROM apartamentos2 WHERE numero_apartamento = :pMesa"), {p[0]});
+        db::execLater(
+            k.c,
+            S("UPDATE apartamentos1 SET data_entrada = :pData, hora_entrada = :pHora, codigo_vendedor = "
+              "NULL, "
+              "nome_vendedor = NULL, codigo_cliente = NULL, nome_cliente = NULL, credito_cliente = 0, "
+              "subtotal = 0, status = 0, total = 0 WHERE numero = :pMesa"),
+            p);
+        db::execLater(k.c,
+                      S("DELETE FROM reservas WHERE numero_apartamento = :pMesa AND codigo_cliente = :pCli "
+                        "AND data_entrada BETWEEN CAST(:pData AS date) - 10 AND :pData"),
+                      {p[0], p[1], {S("pCli"), k.codigoCliente}});
         return;
     }
 }
@@ -291,8 +302,8 @@ int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
     // The day's lock lasts until the transaction ends: two stations never build the same protocol.
     if (travando)
-        c.exec(S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
-               {{S("pDia"), int(base)}});
+        db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
+                      {{S("pDia"), int(base)}});
     const auto r = c.exec(S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
                             "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
                           {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}});
@@ -308,9 +319,11 @@ void GravaProtocolo(TContextoLancamento& k) {
     for (qint64 r : k.receber)
         receber.push_back(QString::number(r));
     // The header and its receivables in one round trip.
-    k.c.exec(S("WITH v AS (UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum) UPDATE receber "
-               "SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS integer[]))"),
-             {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}, {S("pRec"), ArrayTexto(receber)}});
+    db::execLater(
+        k.c,
+        S("WITH v AS (UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum) UPDATE receber "
+          "SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS integer[]))"),
+        {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}, {S("pRec"), ArrayTexto(receber)}});
 }
 
 } // namespace tulvar::pos

@@ -189,11 +189,21 @@ Error errorFrom(const pg_result* res, pg_conn* conn) {
 // A statement that ends the caller's transaction block: lost after it was sent, it may have
 // committed.
 bool endsBlock(const QString& sql, bool batch) {
-    static const QRegularExpression first(QStringLiteral("^\\s*(COMMIT|END)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression any(QStringLiteral("\\b(COMMIT|END)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    return (batch ? any : first).match(sql).hasMatch();
+    if (batch)
+        return any.match(sql).hasMatch();
+    // Every statement is asked: its first word, without a regular expression.
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    for (const QLatin1String w : {QLatin1String("COMMIT"), QLatin1String("END")}) {
+        const qsizetype fim = i + w.size();
+        if (QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+            (fim >= sql.size() || !(sql[fim].isLetterOrNumber() || sql[fim] == u'_')))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -786,7 +796,21 @@ struct Chamada {
 
 // A booking sends the same few dozen texts again and again: each is rewritten once.
 Connection::Prepared Reescrita(const QString& sql) {
-    return Connection::prepare(sql); // BEFORE-RUN
+    static QMutex mutex;
+    static QHash<QString, Connection::Prepared> feitas;
+    {
+        QMutexLocker l(&mutex);
+        const auto it = feitas.constFind(sql);
+        if (it != feitas.constEnd())
+            return *it;
+    }
+    Connection::Prepared p = Connection::prepare(sql);
+    QMutexLocker l(&mutex);
+    // Texts built with values in them would grow it without end: it starts over past a bound.
+    if (feitas.size() >= 4096)
+        feitas.clear();
+    feitas.insert(sql, p);
+    return p;
 }
 
 // Everything that can be refused is worked out before the connection is touched.
@@ -885,9 +909,11 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
 
     // A statement into the pipeline, without waiting; one not prepared yet is prepared in it.
     auto enfileira = [&](const Chamada& call) {
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        // The end of the block is queued only to a session still there, as a statement is sent
+        // only to one: gone before it, the transaction surely committed nothing.
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK || (call.ending && !alive())) {
             noteLoss();
-            lost(!envio.fila.empty(), call.ending);
+            lost(false, call.ending);
         }
         bool nova = false;
         Enfileirada q;
@@ -1290,9 +1316,12 @@ void Transaction::rollback() {
 // ---------------------------------------------------------------- identifiers
 
 QString identifier(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString t = name.trimmed();
-    if (!re.match(t).hasMatch() || t.size() > 63)
+    // A booking names a hundred columns: checked character by character.
+    bool plain = !t.isEmpty() && t.size() <= 63 && !t[0].isDigit();
+    for (const QChar ch : t)
+        plain = plain && ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_');
+    if (!plain)
         throw Error(QStringLiteral("Nome inválido para tabela ou campo: \"%1\"").arg(name), QString());
     return u'"' + t.toLower() + u'"';
 }
