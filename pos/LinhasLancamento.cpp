@@ -1,8 +1,10 @@
 #include "pos/LinhasLancamento.h"
 
 #include "platform/db/Pipeline.h"
+#include "platform/db/SessionMemo.h"
 
 #include <QHash>
+#include <QVariantMap>
 
 namespace tulvar::pos {
 
@@ -41,24 +43,33 @@ TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& t) 
     const QString w1 = t.nome(TabelaVenda::Vendas1), w2 = t.nome(TabelaVenda::Vendas2),
                   w6 = t.nome(TabelaVenda::Vendas6), w4 = t.nome(TabelaVenda::Vendas4),
                   w5 = t.nome(TabelaVenda::Vendas5);
-    // Every table the booking copies from, in one look at the catalogue.
-    const auto r = c.exec(
-        S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
-          "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
-          "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6', :w4, "
-          "'vendas4', :w5, 'vendas5') ORDER BY t.relname, a.attnum"),
-        {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}, {S("w4"), w4}, {S("w5"), w5}});
-    QHash<QString, QStringList> por;
-    for (int i = 0; i < r.rows(); ++i)
-        por[r.text(i, 0)] << r.text(i, 1);
+    // Every table the booking copies from, in one look at the catalogue, once per session: the work
+    // tables are made when the station starts.
+    const QVariantMap por =
+        db::sessionMemo(c, S("ColunasLancamento|") + w1 + u'|' + w2 + u'|' + w6 + u'|' + w4 + u'|' + w5, [&] {
+            const auto r = c.exec(
+                S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+                  "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
+                  "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6', "
+                  ":w4, 'vendas4', :w5, 'vendas5') ORDER BY t.relname, a.attnum"),
+                {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}, {S("w4"), w4}, {S("w5"), w5}});
+            QHash<QString, QStringList> tabelas;
+            for (int i = 0; i < r.rows(); ++i)
+                tabelas[r.text(i, 0)] << r.text(i, 1);
+            QVariantMap m;
+            for (auto it = tabelas.cbegin(); it != tabelas.cend(); ++it)
+                m.insert(it.key(), it.value());
+            return QVariant(m);
+        }).toMap();
     TColunasLancamento k;
-    k.cabecalho = Comuns(por.value(w1), por.value(S("vendas1")), {S("numero")});
-    k.linhas = Comuns(por.value(w2), por.value(S("vendas2")),
+    const auto col = [&por](const QString& t) { return por.value(t).toStringList(); };
+    k.cabecalho = Comuns(col(w1), col(S("vendas1")), {S("numero")});
+    k.linhas = Comuns(col(w2), col(S("vendas2")),
                       {S("pk"), S("numero"), S("codigo_produto"), S("numero_condicional"),
                        S("rateio_desconto"), S("puxou_orcamento")});
-    k.servicos = Comuns(por.value(w6), por.value(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
-    k.parcelasCartao = Comuns(por.value(w4).mid(1), por.value(S("vendas4")), {});
-    k.cheques = Comuns(por.value(w5).mid(1), por.value(S("vendas5")), {});
+    k.servicos = Comuns(col(w6), col(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
+    k.parcelasCartao = Comuns(col(w4).mid(1), col(S("vendas4")), {});
+    k.cheques = Comuns(col(w5).mid(1), col(S("vendas5")), {});
     if (k.cabecalho.isEmpty())
         throw Failure(S("As tabelas da venda desta estação não foram encontradas."));
     return k;

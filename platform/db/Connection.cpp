@@ -2,6 +2,7 @@
 
 #include "platform/db/Pipeline.h"
 #include "platform/db/ReusedStatements.h"
+#include "platform/db/SessionMemo.h"
 
 #include <QHash>
 #include <QMutex>
@@ -419,6 +420,8 @@ struct Envio {
     std::vector<Enfileirada> fila;
     bool encerra = false; // the statements queued end the transaction block
     std::vector<Result> resultados;
+    quint64 memoSessao = 0; // the session the memo was made in
+    QHash<QString, QVariant> memo;
 };
 QMutex enviosMutex;
 std::unordered_map<const Connection*, std::unique_ptr<Envio>> envios;
@@ -1168,6 +1171,26 @@ void execLater(Connection& c, const QString& sql, const Params& params) {
     if (e.pipeline)
         e.pedido = Pedido::Enfileira;
     c.exec(sql, params);
+}
+
+QVariant sessionMemo(Connection& c, const QString& key, const std::function<QVariant()>& make) {
+    Envio& e = EnvioDe(&c);
+    if (e.memoSessao != c.generation()) {
+        e.memo.clear();
+        e.memoSessao = c.generation();
+    }
+    const auto it = e.memo.constFind(key);
+    if (it != e.memo.constEnd())
+        return *it;
+    QVariant v = make();
+    // Worked out in another session than the one it started in: not kept.
+    if (e.memoSessao == c.generation())
+        e.memo.insert(key, v);
+    return v;
+}
+
+void forgetSessionMemo(Connection& c) {
+    EnvioDe(&c).memo.clear();
 }
 
 Pipeline::Pipeline(Connection& c) : c_(c) {
