@@ -1,5 +1,9 @@
 #include "nfe/TelasNFe.h"
 
+#include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
 
-void RegistraTelasNFe() {}
+void RegistraTelasNFe() {
+    RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,
+                 [](TFrmMenu& m) { return CriaParametrosNFE(m); });
+}
