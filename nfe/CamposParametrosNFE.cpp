@@ -101,13 +101,18 @@ QWidget* Linha(std::initializer_list<std::pair<const char*, QWidget*>> controles
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [rotulo, controle] : controles)
+    for (const auto& [rotulo, controle] : controles) {
+        if (qobject_cast<QLineEdit*>(controle))
+            controle->setMinimumWidth(150);
         h->addWidget(*rotulo ? Rotulado(rotulo, controle) : controle);
+    }
     h->addStretch(1);
     return w;
 }
 
 void Adiciona(QGridLayout* g, const char* rotulo, QWidget* controle, int coluna, int span) {
+    if (qobject_cast<QLineEdit*>(controle) || qobject_cast<QComboBox*>(controle))
+        controle->setMinimumWidth(260);
     int linha = 0;
     while (linha < g->rowCount() && g->itemAtPosition(linha, coluna))
         ++linha;

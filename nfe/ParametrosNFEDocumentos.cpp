@@ -119,6 +119,7 @@ void MontaNFSeNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     auto* linha = new QWidget;
     auto* h = new QHBoxLayout(linha);
     h->setContentsMargins(0, 0, 0, 0);
+    serie->setMinimumWidth(260);
     h->addWidget(serie, 1);
     h->addWidget(b);
     Adiciona(gc, "Número de Série", linha);

@@ -172,6 +172,7 @@ void MontaCertificadoNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     auto* linha = new QWidget;
     auto* h = new QHBoxLayout(linha);
     h->setContentsMargins(0, 0, 0, 0);
+    serie->setMinimumWidth(260);
     h->addWidget(serie, 1);
     h->addWidget(b);
     Adiciona(g, "Número de Série", linha);
