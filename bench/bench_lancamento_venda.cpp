@@ -2,19 +2,25 @@
 // discount, three installments, the first paid at the counter and the other two as boletos) over
 // 1,000,000 products and 100,000 customers, booked through `LancarVenda` as the screen calls it.
 // One station books several hundred sales in a row, then eight stations book at once on
-// connections of their own, and PostgreSQL's own pgbench runs its TPC-B-like transaction at one
-// and at eight clients on the same cluster for comparison. Filling the work tables is not timed.
-// After the run the database must hold every booking exactly once and nothing of a failed one.
-// Besides the client's latency, the server's own time on a booking (read from its log) shows how much
-// of it any client, even one server call, would still spend.
+// connections of their own. Beside them, on the same cluster and in the same run, pgbench times the
+// same row writes as plain SQL, one statement per step (booking-anchor/booking.sql), and as one
+// server call (booking-anchor/booking-fn.sql): the booking is judged by its ratios to those.
+// Filling the work tables is not timed. After the run the database must hold every booking exactly
+// once and nothing of a failed one; then one station books and reverses sales in pairs.
+// Besides the client's latency, the statements and round trips the connection counted and the
+// server's own time on a booking (read from its log) show where the time goes.
 #include "cash/EntradaCaixaVenda.h"
 #include "platform/core/Clock.h"
+#include "platform/db/Pipeline.h"
 #include "pos/LancamentoVenda.h"
 #include "pos/TabelasVenda.h"
+#include "sales/EstornoVenda.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/LancamentoFalso.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VendaTrabalho.h"
+
+#include "Pgbench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +54,8 @@ constexpr int kEstacoes = 8;
 constexpr int kVendasUmaEstacao = 300;
 constexpr int kVendasPorEstacao = 100;
 constexpr qint64 kEstoqueInicial = 1000000;
+constexpr int kSegundosAncora = 10;
+constexpr int kPares = 60;
 
 void Passo(const char* oque, const QElapsedTimer& t) {
     std::printf("  %-58s %6.1f s\n", oque, double(t.elapsed()) / 1000.0);
@@ -95,13 +103,16 @@ struct Estacao {
     std::mt19937 sorte;
     int rodadas = 0; // runs of the booking's header step: more than one per booking is a re-run
     std::vector<qint64> tempos, numeros;
+    std::vector<qint64> comandos, idas; // per booking, as the connection counted them
     int falhas = 0, avisos = 0;
     QStringList erros;
     double segundos = 0;
 };
 
 // The work tables of station `e` filled with a new sale.
-void PreencheVenda(Estacao& e, qint64 conta, const QString& pastaBancos, pos::TVendaTela& tela) {
+// `entrada` false: no installment is paid at the counter.
+void PreencheVenda(Estacao& e, qint64 conta, const QString& pastaBancos, pos::TVendaTela& tela,
+                   bool entrada = true) {
     db::Connection& c = *e.conexao;
     std::uniform_int_distribution<int> produto(1, kProdutos), cliente(1, kClientes), milhar(1, 999);
     QList<test::LinhaTrabalho> linhas;
@@ -130,7 +141,8 @@ void PreencheVenda(Estacao& e, qint64 conta, const QString& pastaBancos, pos::TV
     tela = pos::TVendaTela();
     tela.np = S("P");
     tela.usuario = S("BENCH");
-    tela.entrada.dinheiro = Decimal::fromString(S("65.00"));
+    if (entrada)
+        tela.entrada.dinheiro = Decimal::fromString(S("65.00"));
     tela.empresaBoleto = {S("CENTRO"),     {},          S("RUA DA LOJA, 1"), S("1930000000"),
                           S("13.000-000"), pastaBancos, pastaBancos};
 }
@@ -145,6 +157,7 @@ void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos,
         if (pronto)
             pronto();
         const qsizetype antes = e.bancada->avisos.avisos().size();
+        const db::Traffic trafego = db::traffic(*e.conexao);
         QElapsedTimer t;
         t.start();
         try {
@@ -152,6 +165,8 @@ void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos,
                 pos::LancarVenda(*e.conexao, *e.tabelas, tela, e.bancada->servicos);
             const qint64 us = t.nsecsElapsed() / 1000;
             e.tempos.push_back(us);
+            e.comandos.push_back(qint64(db::traffic(*e.conexao).statements - trafego.statements));
+            e.idas.push_back(qint64(db::traffic(*e.conexao).roundTrips - trafego.roundTrips));
             e.segundos += double(us) / 1e6;
             if (r.concluida)
                 e.numeros.push_back(r.numero);
@@ -186,25 +201,6 @@ std::unique_ptr<Estacao> NovaEstacao(test::TestDatabase& tdb, db::Connection& c,
 qint64 Percentil(std::vector<qint64> v, double p) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
-}
-
-// pgbench's TPC-B-like transaction for 15 s: average latency (ms) and transactions per second.
-std::pair<double, double> Pgbench(const QString& programa, const db::ConnectionSettings& s, int clientes) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!s.password.isEmpty())
-        env.insert(S("PGPASSWORD"), s.password);
-    p.setProcessEnvironment(env);
-    p.start(programa, {S("-h"), s.host, S("-p"), QString::number(s.port), S("-U"), s.user, S("-c"),
-                       QString::number(clientes), S("-j"), QString::number(clientes), S("-T"), S("15"),
-                       S("-n"), s.database});
-    p.waitForFinished(120000);
-    const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const auto lat = QRegularExpression(S("latency average = ([0-9.]+) ms")).match(saida);
-    const auto tps = QRegularExpression(S("tps = ([0-9.]+)")).match(saida);
-    if (!lat.hasMatch() || !tps.hasMatch())
-        throw Failure(S("pgbench: ") + saida + QString::fromLocal8Bit(p.readAllStandardError()));
-    return {lat.captured(1).toDouble(), tps.captured(1).toDouble()};
 }
 
 qint64 Um(db::Connection& c, const QString& sql) {
@@ -262,6 +258,71 @@ VendaNoServidor UmaVendaNoServidor(Estacao& e, db::Connection& c, qint64 conta, 
     }
 }
 
+// Booking and reversal in pairs on station `e`, each timed on its own. The sale has no installment
+// paid at the counter: a sale with a received installment is not reversed.
+struct Pares {
+    std::vector<qint64> lancamentos, estornos;
+    QStringList erros;
+};
+
+Pares LancaEEstorna(Estacao& e, qint64 conta, const QString& pastaBancos, int pares) {
+    sales::TServicosManutencao s;
+    s.estacao = e.numero;
+    s.usuario = S("BENCH");
+    s.empresaBoleto.pathBancos = pastaBancos;
+    s.empresaBoleto.pastaPrograma = pastaBancos;
+    boleto::Componente componente;
+    s.componenteBoleto = &componente;
+    s.perguntar = [](const QString&) { return true; };
+    QString aviso;
+    s.avisar = [&aviso](const QString& t) { aviso = t; };
+    const sales::TFiscalEstorno fiscal;
+    Pares r;
+    for (int i = 0; i < pares; ++i) {
+        pos::TVendaTela tela;
+        PreencheVenda(e, conta, pastaBancos, tela, false);
+        try {
+            QElapsedTimer t;
+            t.start();
+            const pos::TResultadoLancamento v =
+                pos::LancarVenda(*e.conexao, *e.tabelas, tela, e.bancada->servicos);
+            const qint64 us = t.nsecsElapsed() / 1000;
+            if (!v.concluida) {
+                r.erros << S("booking not done");
+                continue;
+            }
+            aviso.clear();
+            t.restart();
+            const bool estornada = sales::EstornarClick(*e.conexao, v.numero, s, fiscal);
+            const qint64 estorno = t.nsecsElapsed() / 1000;
+            if (!estornada) {
+                r.erros << S("reversal refused: ") + aviso;
+                continue;
+            }
+            r.lancamentos.push_back(us);
+            r.estornos.push_back(estorno);
+        } catch (const std::exception& x) {
+            r.erros << QString::fromUtf8(x.what());
+        }
+    }
+    return r;
+}
+
+// The targets in the order they are printed; the run fails naming those not met.
+struct Metas {
+    QStringList falhas;
+    void confere(const QString& meta, double valor, double limite, bool noMaximo = true) {
+        const bool ok = noMaximo ? valor <= limite : valor >= limite;
+        std::printf("target: %s: %.2f (%s)\n", qPrintable(meta), valor, ok ? "met" : "MISSED");
+        if (!ok)
+            falhas << meta;
+    }
+};
+
+double Ms(qint64 us) {
+    return double(us) / 1000.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -272,8 +333,8 @@ int main(int argc, char** argv) {
         QProcess uptime;
         uptime.start(S("uptime"), {});
         uptime.waitForFinished();
-        std::printf("machine: %d cores; %s", int(std::thread::hardware_concurrency()),
-                    uptime.readAllStandardOutput().constData());
+        const int nucleos = int(std::thread::hardware_concurrency());
+        std::printf("machine: %d cores; %s", nucleos, uptime.readAllStandardOutput().constData());
         test::TestDatabase tdb;
         db::Connection& c = tdb.conn();
         const qint64 conta = PreparaDados(c);
@@ -281,34 +342,59 @@ int main(int argc, char** argv) {
         QTemporaryDir pasta;
         const QString pastaBancos = pasta.path();
 
+        // The anchors' database on the same cluster: the same schema, filled as the bench's own.
+        QElapsedTimer preparo;
+        preparo.start();
+        test::TestDatabase ancora;
+        const QDir scripts(QString::fromUtf8(TULVAR_BENCH_SOURCE_DIR "/booking-anchor"));
+        bench::ScriptPsql(ancora.settings(), scripts.filePath(S("setup.sql")));
+        bench::ScriptPsql(ancora.settings(), scripts.filePath(S("setup-fn.sql")));
+        c.exec(S("CHECKPOINT"));
+        Passo("the anchors' data (the same products, customers and cash)", preparo);
+
         // One station in a row.
         auto um = NovaEstacao(tdb, c, 1);
         Vende(*um, 10, conta, pastaBancos); // warms the caches; not counted
         // The server's own share, over a few bookings of their own (the logging slows the client).
         std::vector<double> noServidor;
-        int comandos = -1;
+        int noLog = -1;
         for (int i = 0; i < 21; ++i) {
             const VendaNoServidor v = UmaVendaNoServidor(
                 *um, c, conta, pastaBancos, i == 0 && QCoreApplication::arguments().contains(S("comandos")));
-            comandos = std::max(comandos, v.comandos);
+            noLog = std::max(noLog, v.comandos);
             if (v.milissegundos >= 0)
                 noServidor.push_back(v.milissegundos);
         }
         std::sort(noServidor.begin(), noServidor.end());
         const double servidor = noServidor.empty() ? -1 : noServidor[noServidor.size() / 2];
-        std::printf(
-            "statements sent by one booking: %d; the server's own time for one booking (its statements "
-            "and commit, median of %d): %.1f ms\n",
-            comandos, int(noServidor.size()), servidor);
         um->tempos.clear();
+        um->comandos.clear();
+        um->idas.clear();
         um->segundos = 0;
         Vende(*um, kVendasUmaEstacao, conta, pastaBancos);
         const double porSegundoUm = double(um->tempos.size()) / um->segundos;
-        const qint64 mediana = Percentil(um->tempos, 0.5);
+        const qint64 mediana = Percentil(um->tempos, 0.5), p95 = Percentil(um->tempos, 0.95);
+        const qint64 idas = Percentil(um->idas, 1.0);
         std::printf(
-            "one station, %d credit sales of 20 lines: median %.1f ms, p95 %.1f ms, %.1f bookings/s\n",
-            int(um->tempos.size()), double(mediana) / 1000.0, double(Percentil(um->tempos, 0.95)) / 1000.0,
-            porSegundoUm);
+            "one station, %d credit sales of 20 lines: median %.2f ms, p95 %.2f ms, %.1f bookings/s\n"
+            "  per booking: %lld statements sent, %lld round trips waited for (the most of any booking); "
+            "%d statements in the server's log; the server's own time (its statements and commit, median "
+            "of %d) %.2f ms\n",
+            int(um->tempos.size()), Ms(mediana), Ms(p95), porSegundoUm,
+            static_cast<long long>(Percentil(um->comandos, 1.0)), static_cast<long long>(idas), noLog,
+            int(noServidor.size()), servidor);
+
+        // The anchors, right after, on the same cluster.
+        const bench::Latencias mesmo =
+            bench::PgbenchScript(ancora.settings(), scripts.filePath(S("booking.sql")), kSegundosAncora);
+        const bench::Latencias chamada =
+            bench::PgbenchScript(ancora.settings(), scripts.filePath(S("booking-fn.sql")), kSegundosAncora);
+        std::printf(
+            "same work as plain SQL, one statement a step (pgbench, 1 client, %d s, %d transactions): median "
+            "%.2f ms, p95 %.2f ms\n"
+            "same work in one server call (%d transactions): median %.2f ms, p95 %.2f ms\n",
+            kSegundosAncora, int(mesmo.us.size()), mesmo.medianaMs(), mesmo.p95Ms(), int(chamada.us.size()),
+            chamada.medianaMs(), chamada.p95Ms());
 
         // Eight stations at once.
         std::vector<std::unique_ptr<Estacao>> oito;
@@ -349,48 +435,23 @@ int main(int argc, char** argv) {
         std::printf(
             "eight stations at once, %d sales in %d rounds: %.1f bookings/s in total, median %.1f ms, p95 "
             "%.1f ms, %d re-run after a deadlock or lock time-out\n",
-            feitas, kVendasPorEstacao, porSegundoOito, double(Percentil(todos, 0.5)) / 1000.0,
-            double(Percentil(todos, 0.95)) / 1000.0, reRodadas);
+            feitas, kVendasPorEstacao, porSegundoOito, Ms(Percentil(todos, 0.5)), Ms(Percentil(todos, 0.95)),
+            reRodadas);
 
-        // pgbench on the same cluster.
-        const db::ConnectionSettings s = tdb.settings();
-        QString pgbench = qEnvironmentVariable("TULVAR_PG_BINDIR");
-        pgbench = pgbench.isEmpty() ? QStandardPaths::findExecutable(S("pgbench"))
-                                    : QDir(pgbench).filePath(S("pgbench"));
-        if (pgbench.isEmpty())
-            throw Failure(S("pgbench not found"));
-        {
-            QProcess init;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            if (!s.password.isEmpty())
-                env.insert(S("PGPASSWORD"), s.password);
-            init.setProcessEnvironment(env);
-            init.start(pgbench, {S("-i"), S("-q"), S("-s"), S("8"), S("-h"), s.host, S("-p"),
-                                 QString::number(s.port), S("-U"), s.user, s.database});
-            init.waitForFinished(300000);
-            if (init.exitCode() != 0)
-                throw Failure(S("pgbench -i: ") + QString::fromLocal8Bit(init.readAllStandardError()));
-        }
-        const auto [lat1, tps1] = Pgbench(pgbench, s, 1);
-        const auto [lat8, tps8] = Pgbench(pgbench, s, 8);
-        std::printf(
-            "pgbench TPC-B-like, scale 8, 15 s: 1 client %.2f ms average, %.0f tps; 8 clients %.2f ms, %.0f "
-            "tps\n",
-            lat1, tps1, lat8, tps8);
-
-        // Targets.
-        const double razao = double(mediana) / 1000.0 / lat1;
-        std::printf("target: booking median <= 3 x pgbench latency at 1 client: %.1f x (%s)\n", razao,
-                    razao <= 3 ? "met" : "missed");
-        // How much of the gap no client could close: the server's own work on one booking.
-        if (servidor >= 0)
-            std::printf(
-                "  the server's own time alone is %.1f x pgbench's latency; the client's share (booking "
-                "median less the server's time) %.1f ms\n",
-                servidor / lat1, double(mediana) / 1000.0 - servidor);
-        std::printf("target: eight stations >= 2 x one station: %.2f x (%s); never below one station: %s\n",
-                    porSegundoOito / porSegundoUm, porSegundoOito >= 2 * porSegundoUm ? "met" : "missed",
-                    porSegundoOito >= porSegundoUm ? "met" : "missed");
+        Metas metas;
+        metas.confere(S("booking median <= 1.5 x same-work median"), Ms(mediana) / mesmo.medianaMs(), 1.5);
+        metas.confere(S("booking p95 <= 2 x same-work p95"), Ms(p95) / mesmo.p95Ms(), 2);
+        metas.confere(S("booking median <= 3 x one-call median"), Ms(mediana) / chamada.medianaMs(), 3);
+        std::printf("  stretch: booking median <= 2 x one-call median: %s; the server's own time alone is "
+                    "%.2f x the one-call median\n",
+                    Ms(mediana) <= 2 * chamada.medianaMs() ? "met" : "missed",
+                    servidor / chamada.medianaMs());
+        metas.confere(S("round trips waited for per booking <= 8"), double(idas), 8);
+        if (nucleos >= 8)
+            metas.confere(S("eight stations >= 4 x one station"), porSegundoOito / porSegundoUm, 4, false);
+        else
+            std::printf("eight stations / one station: %.2f x (no target below 8 cores)\n",
+                        porSegundoOito / porSegundoUm);
 
         // What the database holds.
         QStringList numeros;
@@ -443,10 +504,32 @@ int main(int argc, char** argv) {
                              boletosRec == 2 * vendas && estoqueErrado == 0 && falhas == 0 && avisos == 0;
         std::printf("target: database consistent, nothing twice, no operator error: %s\n",
                     integro ? "met" : "MISSED");
+        if (!integro)
+            metas.falhas << S("database consistent");
+
+        // Booking and reversal in pairs, on station 1 alone.
+        const Pares pares = LancaEEstorna(*oito.front(), conta, pastaBancos, kPares);
+        for (const QString& x : pares.erros)
+            std::printf("  pair error: %s\n", qPrintable(x));
+        const double lancamentoPar = Ms(Percentil(pares.lancamentos, 0.5));
+        const double estornoPar = Ms(Percentil(pares.estornos, 0.5));
+        std::printf("%d pairs of booking and reversal: booking median %.2f ms, reversal median %.2f ms, p95 "
+                    "%.2f ms\n",
+                    int(pares.estornos.size()), lancamentoPar, estornoPar,
+                    Ms(Percentil(pares.estornos, 0.95)));
+        if (pares.estornos.empty() || !pares.erros.isEmpty())
+            metas.falhas << S("every pair booked and reversed");
+        else
+            metas.confere(S("reversal median <= 1.5 x booking median"), estornoPar / lancamentoPar, 1.5);
+
         for (auto& e : oito)
             e->conexao.reset();
         pos::InstalaCaixaVenda(nullptr);
-        return integro ? 0 : 2;
+        if (!metas.falhas.isEmpty()) {
+            std::printf("targets not met: %s\n", qPrintable(metas.falhas.join(S("; "))));
+            return integro ? 3 : 2;
+        }
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -2,6 +2,7 @@
 // movements, 10 stations; every receipt settling an installment of a credit sale, 100,000 bills
 // and 20,000 bank cheques): each movement report over a month and over the year, the cash flow
 // over 365 days and the detailed cash flow over 31 days, each within a few seconds (data and pages).
+// Each full movement is timed against one plain read of its source rows in the same run.
 #include "bench/AnoCaixa.h"
 #include "bench/Medicao.h"
 #include "cash/RelatorioFluxoCaixa.h"
@@ -16,7 +17,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace tulvar;
 using namespace tulvar::cash;
@@ -46,6 +50,36 @@ analyze receber; analyze caimov2; analyze pagar; analyze lancamentos_banco;
 int paginas(report::Report& r) {
     return int(r.dump().pages.size());
 }
+
+// What no report of the period can read faster: each of its source rows once (the sales, their card
+// installments and cheques, their installments to receive, the cash movements and the installments
+// they settled), summed by station and day in one statement.
+const char* kVarredura = R"(
+WITH v AS (SELECT numero, estacao, emissao, total FROM vendas1 WHERE emissao BETWEEN :pDe AND :pAte
+  AND estacao BETWEEN :pEstDe AND :pEstAte),
+m AS (SELECT lancamento, estacao, data, total FROM caimov1 WHERE data BETWEEN :pDe AND :pAte
+  AND estacao BETWEEN :pEstDe AND :pEstAte)
+SELECT estacao, dia, count(*) AS linhas, sum(valor) AS valor FROM (
+  SELECT estacao, emissao AS dia, total AS valor FROM v
+  UNION ALL SELECT v.estacao, v.emissao, x.valor FROM vendas4 x JOIN v ON v.numero = x.numero
+  UNION ALL SELECT v.estacao, v.emissao, x.valor FROM vendas5 x JOIN v ON v.numero = x.numero
+  UNION ALL SELECT v.estacao, v.emissao, r.valor FROM receber r JOIN v ON v.numero = r.documento
+  UNION ALL SELECT estacao, data, total FROM m
+  UNION ALL SELECT m.estacao, m.data, p.valor FROM caimov2 p JOIN m ON m.lancamento = p.lancamento
+) s GROUP BY estacao, dia)";
+
+// The median of `vezes` runs of `f`, in ms.
+double Mediana(const std::function<void()>& f, int vezes) {
+    std::vector<qint64> t;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer um;
+        um.start();
+        f();
+        t.push_back(um.nsecsElapsed());
+    }
+    std::sort(t.begin(), t.end());
+    return double(t[t.size() / 2]) / 1e6;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,21 +99,37 @@ int main(int argc, char** argv) {
         const Periodo mes{hoje.addDays(-29), hoje};
         int n = 0;
         Decimal total;
+        QStringList acima;
         for (const auto& [rotulo, p, de, ate] :
              {std::tuple{"full movement of the year, all stations", ano, 1, 10},
               std::tuple{"full movement of the year, one station", ano, 3, 3},
               std::tuple{"full movement of a month, all stations", mes, 1, 10},
               std::tuple{"full movement of a month, one station", mes, 3, 3}}) {
-            mede(
-                rotulo,
+            // The report and the scan of its rows alternate, so that both meet the same machine.
+            const db::Params params = {{QStringLiteral("pDe"), p.de},
+                                       {QStringLiteral("pAte"), p.ate},
+                                       {QStringLiteral("pEstDe"), de},
+                                       {QStringLiteral("pEstAte"), ate}};
+            int grupos = 0;
+            const double varredura =
+                Mediana([&] { grupos = c.exec(QString::fromLatin1(kVarredura), params).rows(); }, 3);
+            const double relatorio = Mediana(
                 [&] {
                     MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(c, p, de, ate, 1);
                     n = m.linhas.rows();
                     total = m.total;
                 },
-                1);
+                3);
+            const double razao = relatorio / varredura;
+            std::printf("%-44s median %8.1f ms; the scan of its rows (%d station days) %6.1f ms: %.1f x\n",
+                        rotulo, relatorio, grupos, varredura, razao);
             std::printf("  %d lines, total %s\n", n, qPrintable(total.toString()));
+            if (razao > 4)
+                acima << QString::fromUtf8(rotulo);
         }
+        std::printf("target: every full movement <= 4 x the scan of its rows: %s\n",
+                    acima.isEmpty() ? "met"
+                                    : qPrintable(QStringLiteral("MISSED (") + acima.join(u',') + u')'));
         mede(
             "full movement of a month, one station (pages)",
             [&] {
@@ -150,6 +200,8 @@ int main(int argc, char** argv) {
             },
             3);
         std::printf("  %d pages\n", n);
+        if (!acima.isEmpty())
+            return 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_movimento_fluxo_caixa: %s\n", e.what());
         return 1;

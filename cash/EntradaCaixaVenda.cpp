@@ -66,7 +66,7 @@ qint64 TEntradaCaixaVendaCaixa::LancaEntrada(db::Connection& c, int numero,
     p.lanc_receber = e.lanc_receber;
     p.flag = 1;
     p.tmp_valor = Decimal();
-    InsereCaimov2(c, lancamento, p);
+    InsereCaimov2(c, lancamento, p, false);
     CopiaTabelaTrabalho(c, e.tabelaParcelasCartao, e.sessao.estacao, QStringLiteral("caimov4"), lancamento);
     return lancamento;
 }

@@ -1,5 +1,7 @@
 #include "cash/MovimentoCaixa.h"
 
+#include "platform/db/Pipeline.h"
+
 #include <QStringList>
 #include <QVariant>
 
@@ -105,7 +107,7 @@ qint64 Insere(Connection& conexao, const char* tabela, const QList<Coluna<R>>& c
                       .arg(identifier(QLatin1String(tabela)), nomes.join(QStringLiteral(", ")),
                            valores.join(QStringLiteral(", ")));
     if (!chave) {
-        conexao.exec(sql, p);
+        tulvar::db::execLater(conexao, sql, p);
         return 0;
     }
     sql += QStringLiteral(" RETURNING ") + identifier(QLatin1String(chave));
@@ -255,9 +257,9 @@ qint64 InsereCaimov1(Connection& conexao, const TCaimov1& movimento) {
     return Insere(conexao, "caimov1", Colunas1(), movimento, {}, "lancamento");
 }
 
-qint64 InsereCaimov2(Connection& conexao, qint64 lancamento, const TCaimov2& parcela) {
+qint64 InsereCaimov2(Connection& conexao, qint64 lancamento, const TCaimov2& parcela, bool comChave) {
     ExigeTransacao(conexao, "caimov2");
-    return Insere(conexao, "caimov2", Colunas2(), parcela, Lancamento(lancamento), "pk");
+    return Insere(conexao, "caimov2", Colunas2(), parcela, Lancamento(lancamento), comChave ? "pk" : nullptr);
 }
 
 void InsereCaimov3(Connection& conexao, qint64 lancamento, const TCaimov3& cheque) {

@@ -142,8 +142,10 @@ struct TCaimov5 {
 // open, else a statement of its own. An unknown `operacao` is refused.
 qint64 InsereCaimov1(tulvar::db::Connection& conexao, const TCaimov1& movimento);
 // The detail rows of the movement `lancamento` (the row's own `lancamento` is not looked at),
-// inside the caller's transaction. caimov2, caimov4 and caimov5 answer their `pk`.
-qint64 InsereCaimov2(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov2& parcela);
+// inside the caller's transaction. caimov2, caimov4 and caimov5 answer their `pk`; caimov2 asked
+// for none (`comChave` false) answers 0, and its row goes without waiting inside a pipeline.
+qint64 InsereCaimov2(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov2& parcela,
+                     bool comChave = true);
 void InsereCaimov3(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov3& cheque);
 qint64 InsereCaimov4(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov4& parcela);
 qint64 InsereCaimov5(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov5& cheque);

@@ -1,6 +1,7 @@
 #include "pos/BoletosLancamento.h"
 
 #include "platform/core/Clock.h"
+#include "platform/db/Pipeline.h"
 
 #include <QStringList>
 
@@ -278,12 +279,14 @@ void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TP
         receber << QString::number(parcelas[i].receber);
         numeros << QString::number(nosso);
     }
-    c.exec(S("UPDATE receber r SET boleto_referencia = :pBol, nosso_numero = u.nosso, gerar_boleto = 'S' "
-             "FROM unnest(CAST(:pRec AS bigint[]), CAST(:pNosso AS bigint[])) AS u(lancamento, nosso) "
-             "WHERE r.lancamento = u.lancamento"),
-           {{S("pBol"), b.lancamento},
-            {S("pRec"), QString(u'{' + receber.join(u',') + u'}')},
-            {S("pNosso"), QString(u'{' + numeros.join(u',') + u'}')}});
+    db::execLater(
+        c,
+        S("UPDATE receber r SET boleto_referencia = :pBol, nosso_numero = u.nosso, gerar_boleto = 'S' "
+          "FROM unnest(CAST(:pRec AS bigint[]), CAST(:pNosso AS bigint[])) AS u(lancamento, nosso) "
+          "WHERE r.lancamento = u.lancamento"),
+        {{S("pBol"), b.lancamento},
+         {S("pRec"), QString(u'{' + receber.join(u',') + u'}')},
+         {S("pNosso"), QString(u'{' + numeros.join(u',') + u'}')}});
 }
 
 void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {

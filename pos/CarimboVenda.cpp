@@ -1,13 +1,15 @@
 #include "pos/CarimboVenda.h"
 
+#include "platform/db/Pipeline.h"
 #include "pos/InicioVenda.h"
 
 namespace tulvar::pos {
 
 void CarimbaVendaLancada(db::Connection& c, const TTabelasVenda& tabelas, qint64 numero) {
-    c.exec(QStringLiteral("UPDATE ") + tabelas.sql(TabelaVenda::Vendas1) +
-               QStringLiteral(" SET numero = :pNum, lancado = 'S'"),
-           {{QStringLiteral("pNum"), numero}});
+    db::execLater(c,
+                  QStringLiteral("UPDATE ") + tabelas.sql(TabelaVenda::Vendas1) +
+                      QStringLiteral(" SET numero = :pNum, lancado = 'S'"),
+                  {{QStringLiteral("pNum"), numero}});
 }
 
 std::optional<qint64> VendaLancadaNoTrabalho(db::Connection& c, const TTabelasVenda& tabelas) {

@@ -1,5 +1,6 @@
 #include "pos/EfeitosLancamento.h"
 
+#include "platform/db/Pipeline.h"
 #include "pos/BoletosLancamento.h"
 #include "pos/GanchoCaixaVenda.h"
 
@@ -30,12 +31,14 @@ void BaixaProdutos(TContextoLancamento& k, const QString& movimentos, const char
 
 // The first open consignment line of the product lent to this customer, marked returned whole.
 void DevolveCondicional(TContextoLancamento& k, qint64 codigo) {
-    k.c.exec(S("UPDATE condicional2 SET devolvido = 'S', data_devolucao = :pData, qtd_devolvida = qtd "
-               "WHERE pk = (SELECT c2.pk FROM condicional2 c2 JOIN condicional1 c1 ON c1.numero = c2.numero "
-               "WHERE c2.codigo_produto = :pCod AND c1.codigo_cliente = :pCli AND c1.lancado = 'S' "
-               "AND (c2.devolvido = 'N' OR COALESCE(c2.qtd, 0) - COALESCE(c2.qtd_devolvida, 0) > 0) "
-               "ORDER BY c1.numero, c2.pk LIMIT 1 FOR UPDATE OF c2)"),
-             {{S("pData"), k.hoje}, {S("pCod"), codigo}, {S("pCli"), k.codigoCliente}});
+    db::execLater(
+        k.c,
+        S("UPDATE condicional2 SET devolvido = 'S', data_devolucao = :pData, qtd_devolvida = qtd "
+          "WHERE pk = (SELECT c2.pk FROM condicional2 c2 JOIN condicional1 c1 ON c1.numero = c2.numero "
+          "WHERE c2.codigo_produto = :pCod AND c1.codigo_cliente = :pCli AND c1.lancado = 'S' "
+          "AND (c2.devolvido = 'N' OR COALESCE(c2.qtd, 0) - COALESCE(c2.qtd_devolvida, 0) > 0) "
+          "ORDER BY c1.numero, c2.pk LIMIT 1 FOR UPDATE OF c2)"),
+        {{S("pData"), k.hoje}, {S("pCod"), codigo}, {S("pCli"), k.codigoCliente}});
 }
 
 } // namespace
@@ -50,7 +53,8 @@ void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* 
     p.append({S("pSaidaEm"), e.ultimaSaidaEm.isValid() ? e.ultimaSaidaEm : e.data});
     // A code without its product has no stock to keep and no history to hang from: the join
     // with the changed rows leaves it out.
-    c.exec(
+    db::execLater(
+        c,
         S("WITH m AS (") + movimentos +
             S("), s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, "
               "bool_or(NOT fora) AS tira FROM m GROUP BY codigo), "
@@ -94,16 +98,19 @@ void CreditoCabecalho(TContextoLancamento& k) {
     const TCreditoVenda cr = CreditoDaVenda(k.venda);
     const db::Params num = {{S("pNum"), k.numero}};
     if (cr.zeraValeCompra)
-        k.c.exec(S("UPDATE vendas1 SET vale_compra = 0, credito_compra_gerado = 0 WHERE numero = :pNum"),
-                 num);
+        db::execLater(k.c,
+                      S("UPDATE vendas1 SET vale_compra = 0, credito_compra_gerado = 0 WHERE numero = :pNum"),
+                      num);
     else if (cr.creditoGerado > Decimal())
-        k.c.exec(S("UPDATE vendas1 SET vale_compra = :pVale, credito_compra_gerado = :pGerado, troco = 0 "
-                   "WHERE numero = :pNum"),
-                 {num[0],
-                  {S("pVale"), QVariant::fromValue(cr.valeCompra)},
-                  {S("pGerado"), QVariant::fromValue(cr.creditoGerado)}});
+        db::execLater(
+            k.c,
+            S("UPDATE vendas1 SET vale_compra = :pVale, credito_compra_gerado = :pGerado, troco = 0 "
+              "WHERE numero = :pNum"),
+            {num[0],
+             {S("pVale"), QVariant::fromValue(cr.valeCompra)},
+             {S("pGerado"), QVariant::fromValue(cr.creditoGerado)}});
     else
-        k.c.exec(S("UPDATE vendas1 SET credito_compra_gerado = 0 WHERE numero = :pNum"), num);
+        db::execLater(k.c, S("UPDATE vendas1 SET credito_compra_gerado = 0 WHERE numero = :pNum"), num);
 }
 
 void EfeitoClienteCredito(TContextoLancamento& k) {
@@ -150,7 +157,7 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
         p.append({S("wCC"), QVariant::fromValue(cr.creditoCliente)});
     }
     sql += S(" WHERE codigo = :pCod ");
-    k.c.exec(sql, p);
+    db::execLater(k.c, sql, p);
 }
 
 void EfeitoEstoque(TContextoLancamento& k) {
@@ -210,7 +217,8 @@ void EfeitoEstoque(TContextoLancamento& k) {
     // Size/colour and lot stock, once per product as the booking wrote their rows, whether or not
     // the item was already out.
     // Two tables, one round trip.
-    k.c.exec(
+    db::execLater(
+        k.c,
         S("WITH g AS (UPDATE produto_grade g SET qtd = COALESCE(g.qtd, 0) - s.qtd FROM (SELECT "
           "codigo_produto, codigo_tamanho, codigo_cor, SUM(COALESCE(qtd, 0)) AS qtd FROM vendas_grade WHERE "
           "numero = :pNum GROUP BY 1, 2, 3) s WHERE g.codigo_produto = s.codigo_produto AND g.codigo_tamanho "
@@ -231,9 +239,11 @@ void CopiaParaVenda(TContextoLancamento& k, TabelaVenda trabalho, const QString&
     const QString colunas = l.join(S(", "));
     if (colunas.isEmpty())
         return;
-    k.c.exec(S("INSERT INTO ") + db::identifier(base) + S(" (numero, ") + colunas + S(") SELECT :pNum, ") +
-                 colunas + S(" FROM ") + k.tabelas.sql(trabalho) + S(" ORDER BY pk"),
-             {{S("pNum"), k.numero}});
+    db::execLater(k.c,
+                  S("INSERT INTO ") + db::identifier(base) + S(" (numero, ") + colunas +
+                      S(") SELECT :pNum, ") + colunas + S(" FROM ") + k.tabelas.sql(trabalho) +
+                      S(" ORDER BY pk"),
+                  {{S("pNum"), k.numero}});
 }
 
 TSessaoCaixaVenda Sessao(const TTabelasVenda& t, const TVendaTela& v, int turno, const QDate& hoje) {
@@ -317,12 +327,14 @@ void EntradaCaixa(TContextoLancamento& k, qint64 receber, const QString& abc, co
     e.lanc_receber = receber;
     e.tabelaParcelasCartao = k.tabelas.nome(TabelaVenda::Vendas4).section(u'_', 0, -2);
     caixa->LancaEntrada(k.c, *numero, e);
-    k.c.exec(S("WITH v AS (UPDATE vendas1 SET vale_compra = 0, credito_compra_gerado = 0, troco = 0, "
-               "descricao_outros = '' WHERE numero = :pNum) UPDATE ") +
-                 k.tabelas.sql(TabelaVenda::Vendas1) +
-                 S(" SET tipo_cartao = NULL, bandeira = NULL, tipo_cartao_credito = NULL, descricao_cartao = "
-                   "NULL"),
-             {{S("pNum"), k.numero}});
+    db::execLater(
+        k.c,
+        S("WITH v AS (UPDATE vendas1 SET vale_compra = 0, credito_compra_gerado = 0, troco = 0, "
+          "descricao_outros = '' WHERE numero = :pNum) UPDATE ") +
+            k.tabelas.sql(TabelaVenda::Vendas1) +
+            S(" SET tipo_cartao = NULL, bandeira = NULL, tipo_cartao_credito = NULL, descricao_cartao = "
+              "NULL"),
+        {{S("pNum"), k.numero}});
 }
 
 } // namespace
@@ -354,8 +366,8 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
     const db::Params num = {{S("pNum"), k.numero}};
     if (k.tipo == u"V") {
         const qint64 receber = InsereReceber(k, S("1/1"), QVariant(), QVariant(), true, true);
-        k.c.exec(S("UPDATE vendas1 SET descricao = NULL, receber = :pRec WHERE numero = :pNum"),
-                 {num[0], {S("pRec"), receber}});
+        db::execLater(k.c, S("UPDATE vendas1 SET descricao = NULL, receber = :pRec WHERE numero = :pNum"),
+                      {num[0], {S("pRec"), receber}});
         CopiaParaVenda(k, TabelaVenda::Vendas4, S("vendas4"));
         CopiaParaVenda(k, TabelaVenda::Vendas5, S("vendas5"));
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/boleto/Boleto.h"
 #include "platform/core/Clock.h"
+#include "platform/db/Pipeline.h"
 #include "platform/db/ReusedStatements.h"
 #include "platform/fiscal/Sat.h"
 #include "pos/BoletosLancamento.h"
@@ -12,6 +13,8 @@
 #include "pos/GanchoImpressaoVenda.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmErro.h"
+
+#include <optional>
 
 namespace tulvar::pos {
 
@@ -85,6 +88,13 @@ public:
             try {
                 TDesfecho d;
                 {
+                    // An order sends nothing outside before its commit: the statements whose
+                    // answers the booking does not read go without waiting for them, and go out
+                    // with the next answer it waits for (the commit's at the latest). A document
+                    // that leaves the station mid-booking waits for every answer before it.
+                    std::optional<db::Pipeline> emSequencia;
+                    if (venda_.np == u"P")
+                        emSequencia.emplace(c_);
                     db::Transaction tr(c_, db::Isolation::ReadCommitted);
                     Linhas(k);
                     d = EmiteEConfirma(k, tr, s_, a);

@@ -1,6 +1,10 @@
 #include "pos/LinhasLancamento.h"
 
+#include "platform/db/Pipeline.h"
+#include "platform/db/SessionMemo.h"
+
 #include <QHash>
+#include <QVariantMap>
 
 namespace tulvar::pos {
 
@@ -39,24 +43,33 @@ TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& t) 
     const QString w1 = t.nome(TabelaVenda::Vendas1), w2 = t.nome(TabelaVenda::Vendas2),
                   w6 = t.nome(TabelaVenda::Vendas6), w4 = t.nome(TabelaVenda::Vendas4),
                   w5 = t.nome(TabelaVenda::Vendas5);
-    // Every table the booking copies from, in one look at the catalogue.
-    const auto r = c.exec(
-        S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
-          "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
-          "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6', :w4, "
-          "'vendas4', :w5, 'vendas5') ORDER BY t.relname, a.attnum"),
-        {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}, {S("w4"), w4}, {S("w5"), w5}});
-    QHash<QString, QStringList> por;
-    for (int i = 0; i < r.rows(); ++i)
-        por[r.text(i, 0)] << r.text(i, 1);
+    // Every table the booking copies from, in one look at the catalogue, once per session: the work
+    // tables are made when the station starts.
+    const QVariantMap por =
+        db::sessionMemo(c, S("ColunasLancamento|") + w1 + u'|' + w2 + u'|' + w6 + u'|' + w4 + u'|' + w5, [&] {
+            const auto r = c.exec(
+                S("SELECT t.relname, a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+                  "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'public' AND a.attnum > 0 "
+                  "AND NOT a.attisdropped AND t.relname IN (:w1, 'vendas1', :w2, 'vendas2', :w6, 'vendas6', "
+                  ":w4, 'vendas4', :w5, 'vendas5') ORDER BY t.relname, a.attnum"),
+                {{S("w1"), w1}, {S("w2"), w2}, {S("w6"), w6}, {S("w4"), w4}, {S("w5"), w5}});
+            QHash<QString, QStringList> tabelas;
+            for (int i = 0; i < r.rows(); ++i)
+                tabelas[r.text(i, 0)] << r.text(i, 1);
+            QVariantMap m;
+            for (auto it = tabelas.cbegin(); it != tabelas.cend(); ++it)
+                m.insert(it.key(), it.value());
+            return QVariant(m);
+        }).toMap();
     TColunasLancamento k;
-    k.cabecalho = Comuns(por.value(w1), por.value(S("vendas1")), {S("numero")});
-    k.linhas = Comuns(por.value(w2), por.value(S("vendas2")),
+    const auto col = [&por](const QString& t) { return por.value(t).toStringList(); };
+    k.cabecalho = Comuns(col(w1), col(S("vendas1")), {S("numero")});
+    k.linhas = Comuns(col(w2), col(S("vendas2")),
                       {S("pk"), S("numero"), S("codigo_produto"), S("numero_condicional"),
                        S("rateio_desconto"), S("puxou_orcamento")});
-    k.servicos = Comuns(por.value(w6), por.value(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
-    k.parcelasCartao = Comuns(por.value(w4).mid(1), por.value(S("vendas4")), {});
-    k.cheques = Comuns(por.value(w5).mid(1), por.value(S("vendas5")), {});
+    k.servicos = Comuns(col(w6), col(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
+    k.parcelasCartao = Comuns(col(w4).mid(1), col(S("vendas4")), {});
+    k.cheques = Comuns(col(w5).mid(1), col(S("vendas5")), {});
     if (k.cabecalho.isEmpty())
         throw Failure(S("As tabelas da venda desta estação não foram encontradas."));
     return k;
@@ -196,7 +209,8 @@ void GravaLinhasVenda(TContextoLancamento& k) {
                juncao + S(" WHERE t.") + QLatin1String(marca) +
                S(" = 'S' ORDER BY t.codigo_produto, t.pk) f");
     };
-    k.c.exec(
+    db::execLater(
+        k.c,
         S("WITH l AS (INSERT INTO vendas2 (") + nomes.join(S(", ")) + S(") SELECT ") +
             expressoes.join(S(", ")) + S(" FROM ") + w2 +
             S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[]), CAST(:pD AS numeric[])) "
@@ -220,10 +234,11 @@ void GravaLinhasVenda(TContextoLancamento& k) {
 }
 
 void SomaDescontoCabecalho(TContextoLancamento& k) {
-    k.c.exec(S("UPDATE vendas1 SET desconto = s.d FROM (SELECT SUM(desconto) AS d FROM vendas2 "
-               "WHERE numero = :pNum) s WHERE vendas1.numero = :pNum AND s.d > 0 "
-               "AND (CAST(:pMostra AS boolean) OR COALESCE(vendas1.desconto, 0) <= 0)"),
-             {{S("pNum"), k.numero}, {S("pMostra"), k.venda.MOSTRA_DESCONTO_PRODUTO}});
+    db::execLater(k.c,
+                  S("UPDATE vendas1 SET desconto = s.d FROM (SELECT SUM(desconto) AS d FROM vendas2 "
+                    "WHERE numero = :pNum) s WHERE vendas1.numero = :pNum AND s.d > 0 "
+                    "AND (CAST(:pMostra AS boolean) OR COALESCE(vendas1.desconto, 0) <= 0)"),
+                  {{S("pNum"), k.numero}, {S("pMostra"), k.venda.MOSTRA_DESCONTO_PRODUTO}});
 }
 
 void GravaServicosVenda(TContextoLancamento& k) {
@@ -232,22 +247,25 @@ void GravaServicosVenda(TContextoLancamento& k) {
         nomes << identifier(col);
         expressoes << S("t.") + identifier(col);
     }
-    k.c.exec(S("INSERT INTO vendas6 (") + nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
-                 S(" FROM ") + k.tabelas.sql(TabelaVenda::Vendas6) + S(" t ORDER BY t.pk"),
-             {{S("pNum"), k.numero}});
+    db::execLater(k.c,
+                  S("INSERT INTO vendas6 (") + nomes.join(S(", ")) + S(") SELECT ") +
+                      expressoes.join(S(", ")) + S(" FROM ") + k.tabelas.sql(TabelaVenda::Vendas6) +
+                      S(" t ORDER BY t.pk"),
+                  {{S("pNum"), k.numero}});
 }
 
 void MarcaOrcamento(TContextoLancamento& k) {
     if (k.venda.numeroorcamento == 0)
         return;
-    k.c.exec(S("UPDATE orcamentos1 o SET venda = 'S', numero_venda = :pNum WHERE o.numero = :wN "
-               "AND o.codigo_cliente = :pCod AND o.lancado = 'S' AND o.venda = 'N' "
-               "AND o.emissao + o.qtd_dias_validade_precos >= :pData "
-               "AND EXISTS (SELECT 1 FROM orcamentos2 i WHERE i.numero = o.numero)"),
-             {{S("pNum"), k.numero},
-              {S("wN"), k.venda.numeroorcamento},
-              {S("pCod"), k.codigoCliente},
-              {S("pData"), k.hoje}});
+    db::execLater(k.c,
+                  S("UPDATE orcamentos1 o SET venda = 'S', numero_venda = :pNum WHERE o.numero = :wN "
+                    "AND o.codigo_cliente = :pCod AND o.lancado = 'S' AND o.venda = 'N' "
+                    "AND o.emissao + o.qtd_dias_validade_precos >= :pData "
+                    "AND EXISTS (SELECT 1 FROM orcamentos2 i WHERE i.numero = o.numero)"),
+                  {{S("pNum"), k.numero},
+                   {S("wN"), k.venda.numeroorcamento},
+                   {S("pCod"), k.codigoCliente},
+                   {S("pData"), k.hoje}});
 }
 
 void LiberaMesa(TContextoLancamento& k) {
@@ -258,23 +276,27 @@ void LiberaMesa(TContextoLancamento& k) {
     case TOrigemMesa::Desconhecida:
         return;
     case TOrigemMesa::Mesa:
-        k.c.exec(S("DELETE FROM mesa2 WHERE numero_mesa = :pMesa"), {p[0]});
-        k.c.exec(
+        db::execLater(k.c, S("DELETE FROM mesa2 WHERE numero_mesa = :pMesa"), {p[0]});
+        db::execLater(
+            k.c,
             S("UPDATE mesa1 SET data = :pData, hora = :pHora, codigo_vendedor = NULL, nome_vendedor = NULL, "
               "sub_total = 0, total_pessoas = 0, total_dividido = 0, status = 0, total = 0 "
               "WHERE numero = :pMesa"),
             p);
         return;
     case TOrigemMesa::Apartamento:
-        k.c.exec(S("DELETE FROM apartamentos2 WHERE numero_apartamento = :pMesa"), {p[0]});
-        k.c.exec(S("UPDATE apartamentos1 SET data_entrada = :pData, hora_entrada = :pHora, codigo_vendedor = "
-                   "NULL, "
-                   "nome_vendedor = NULL, codigo_cliente = NULL, nome_cliente = NULL, credito_cliente = 0, "
-                   "subtotal = 0, status = 0, total = 0 WHERE numero = :pMesa"),
-                 p);
-        k.c.exec(S("DELETE FROM reservas WHERE numero_apartamento = :pMesa AND codigo_cliente = :pCli "
-                   "AND data_entrada BETWEEN CAST(:pData AS date) - 10 AND :pData"),
-                 {p[0], p[1], {S("pCli"), k.codigoCliente}});
+        db::execLater(k.c, S("DELETE FROM apartamentos2 WHERE numero_apartamento = :pMesa"), {p[0]});
+        db::execLater(
+            k.c,
+            S("UPDATE apartamentos1 SET data_entrada = :pData, hora_entrada = :pHora, codigo_vendedor = "
+              "NULL, "
+              "nome_vendedor = NULL, codigo_cliente = NULL, nome_cliente = NULL, credito_cliente = 0, "
+              "subtotal = 0, status = 0, total = 0 WHERE numero = :pMesa"),
+            p);
+        db::execLater(k.c,
+                      S("DELETE FROM reservas WHERE numero_apartamento = :pMesa AND codigo_cliente = :pCli "
+                        "AND data_entrada BETWEEN CAST(:pData AS date) - 10 AND :pData"),
+                      {p[0], p[1], {S("pCli"), k.codigoCliente}});
         return;
     }
 }
@@ -291,8 +313,8 @@ int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
     // The day's lock lasts until the transaction ends: two stations never build the same protocol.
     if (travando)
-        c.exec(S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
-               {{S("pDia"), int(base)}});
+        db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
+                      {{S("pDia"), int(base)}});
     const auto r = c.exec(S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
                             "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
                           {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}});
@@ -308,9 +330,11 @@ void GravaProtocolo(TContextoLancamento& k) {
     for (qint64 r : k.receber)
         receber.push_back(QString::number(r));
     // The header and its receivables in one round trip.
-    k.c.exec(S("WITH v AS (UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum) UPDATE receber "
-               "SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS integer[]))"),
-             {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}, {S("pRec"), ArrayTexto(receber)}});
+    db::execLater(
+        k.c,
+        S("WITH v AS (UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum) UPDATE receber "
+          "SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS integer[]))"),
+        {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}, {S("pRec"), ArrayTexto(receber)}});
 }
 
 } // namespace tulvar::pos

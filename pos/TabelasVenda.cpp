@@ -1,5 +1,6 @@
 #include "pos/TabelasVenda.h"
 
+#include "platform/db/SessionMemo.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/funcoes_sql.h"
 #include "startup/ColunasAtualizacao.h"
@@ -159,6 +160,8 @@ int CriaTabelasVenda(db::Connection& c, const TTabelasVenda& tabelas) {
         startup::AjustaTiposTabela(c, catalogo, tabelas.estacao());
     }
     CompletaCabecalho(c, tabelas.nome(TabelaVenda::Vendas1), tabelas.sql(TabelaVenda::Vendas1));
+    // What the session kept of the work tables' columns is read again.
+    db::forgetSessionMemo(c);
     return criadas;
 }
 

@@ -1,10 +1,13 @@
 #include "sales/EstornoVenda.h"
 
 #include "platform/core/Clock.h"
+#include "platform/db/Pipeline.h"
 #include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/EventoNFe.h"
 #include "pos/EfeitosLancamento.h"
 #include "sales/TravasVenda.h"
+
+#include <optional>
 
 namespace tulvar::sales {
 
@@ -84,7 +87,8 @@ void Reverte(db::Connection& c, const db::Result& v, qint64 numero, const TServi
     const QDate hoje = Clock::today();
     // The store credit the sale used comes back: what its header kept and what the receipts of
     // its installments recorded (a down payment moves it from the header onto its movement).
-    c.exec(
+    db::execLater(
+        c,
         S("UPDATE clientes SET credito_compra = COALESCE(credito_compra, 0) + :wCRED + COALESCE((SELECT "
           "SUM(COALESCE(h.credito_compra, 0)) FROM caimov1 h WHERE h.lancamento IN (SELECT lancamento FROM "
           "caimov2 WHERE documento = :pNum) AND COALESCE(h.estornado, 'N') <> 'S'), 0) WHERE codigo = :wCOD"),
@@ -94,17 +98,21 @@ void Reverte(db::Connection& c, const db::Result& v, qint64 numero, const TServi
           v.integer(0, S("codigo_cliente")) ? QVariant(*v.integer(0, S("codigo_cliente"))) : QVariant()}});
     // Every movement that settled one of the sale's receivables, and those tied to the sale.
     // Two statements, so that each finds its rows by its own index.
-    c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE lancamento IN (SELECT lancamento FROM caimov2 WHERE "
-             "documento = :pNum)"),
-           num);
+    db::execLater(
+        c,
+        S("UPDATE caimov1 SET estornado = 'S' WHERE lancamento IN (SELECT lancamento FROM caimov2 WHERE "
+          "documento = :pNum)"),
+        num);
     // A return's refund ("D") stays: it is undone only by the reversal of its return, which a sale
     // with returned lines waits for.
-    c.exec(S("UPDATE caimov1 SET estornado = 'S' WHERE numero_venda = :pNum AND operacao IS DISTINCT FROM "
-             "'D'"),
-           num);
-    c.exec(S("DELETE FROM caimov2 WHERE documento = :pNum"), num);
-    c.exec(S("UPDATE boletos SET excluido = TRUE WHERE numero_venda = :pNum"), num);
-    c.exec(S("DELETE FROM receber WHERE documento = :pNum"), num);
+    db::execLater(
+        c,
+        S("UPDATE caimov1 SET estornado = 'S' WHERE numero_venda = :pNum AND operacao IS DISTINCT FROM "
+          "'D'"),
+        num);
+    db::execLater(c, S("DELETE FROM caimov2 WHERE documento = :pNum"), num);
+    db::execLater(c, S("UPDATE boletos SET excluido = TRUE WHERE numero_venda = :pNum"), num);
+    db::execLater(c, S("DELETE FROM receber WHERE documento = :pNum"), num);
     // Stock back with its history: the lines not returned, their kits' components, sizes, colours
     // and lots of the lines' own rows.
     const pos::TMovimentoEstoque volta{hoje, S(kMotivoEstorno), s.usuario, numero, false};
@@ -125,10 +133,11 @@ void Reverte(db::Connection& c, const db::Result& v, qint64 numero, const TServi
           "WHERE v.numero = :pNum AND v.tipo = 'K' AND COALESCE(v.devolvido, 'N') <> 'S'"),
         "codigo_kit", voltaKit, num);
     MoveGradeLoteVenda(c, numero, +1, true);
-    c.exec(S("UPDATE vendas6 SET entregue = 'N' WHERE numero = :pNum"), num);
-    c.exec(S("UPDATE vendas1 SET lancado = 'N', xml_cancelado = :pXml WHERE numero = :pNum"),
-           {num[0],
-            {S("pXml"), xmlCancelado.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(xmlCancelado))}});
+    db::execLater(c, S("UPDATE vendas6 SET entregue = 'N' WHERE numero = :pNum"), num);
+    db::execLater(
+        c, S("UPDATE vendas1 SET lancado = 'N', xml_cancelado = :pXml WHERE numero = :pNum"),
+        {num[0],
+         {S("pXml"), xmlCancelado.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(xmlCancelado))}});
 }
 
 // The checks of the SAT or NFC-e sale: its station's mode, the last document, the 30 minutes.
@@ -244,6 +253,11 @@ bool EstornarClick(db::Connection& c, qint64 numero, const TServicosManutencao& 
     for (int tentativa = 1;; ++tentativa) {
         bool enviado = false;
         try {
+            // With no document to cancel mid-way, the statements whose answers the reversal does not
+            // read go without waiting for them, with the next answer it waits for.
+            std::optional<db::Pipeline> emSequencia;
+            if (!cancelar)
+                emSequencia.emplace(c);
             db::Transaction tr(c, db::Isolation::ReadCommitted);
             TravaTabelasVenda(tr, kExclusivas, kCompartilhadas);
             const auto atual = c.exec(S(kVenda) + S(" FOR UPDATE"), num);

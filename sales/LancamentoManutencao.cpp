@@ -4,6 +4,7 @@
 #include "cash/MovimentoCaixa.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Booking.h"
+#include "platform/db/Pipeline.h"
 #include "pos/BoletosLancamento.h"
 #include "pos/EfeitosLancamento.h"
 #include "sales/TravasVenda.h"
@@ -372,14 +373,17 @@ void MoveGradeLoteVenda(db::Connection& c, qint64 numero, int sinal, bool porPro
                              ? S("JOIN produtos p ON p.codigo = v.codigo_produto AND p.controlar_lote = 'S' ")
                              : S("AND v.lote = 'S' ");
     const db::Params p = {{S("pNum"), numero}, {S("pSinal"), sinal}};
-    c.exec(S("UPDATE produto_grade g SET qtd = COALESCE(g.qtd, 0) + :pSinal * s.qtd FROM (SELECT "
-             "x.codigo_produto, "
-             "x.codigo_tamanho, x.codigo_cor, SUM(COALESCE(x.qtd, 0)) AS qtd FROM vendas_grade x ") +
-               linhas + grade +
-               S("WHERE x.numero = :pNum GROUP BY 1, 2, 3) s WHERE g.codigo_produto = s.codigo_produto AND "
-                 "g.codigo_tamanho = s.codigo_tamanho AND g.codigo_cor = s.codigo_cor"),
-           p);
-    c.exec(
+    db::execLater(
+        c,
+        S("UPDATE produto_grade g SET qtd = COALESCE(g.qtd, 0) + :pSinal * s.qtd FROM (SELECT "
+          "x.codigo_produto, "
+          "x.codigo_tamanho, x.codigo_cor, SUM(COALESCE(x.qtd, 0)) AS qtd FROM vendas_grade x ") +
+            linhas + grade +
+            S("WHERE x.numero = :pNum GROUP BY 1, 2, 3) s WHERE g.codigo_produto = s.codigo_produto AND "
+              "g.codigo_tamanho = s.codigo_tamanho AND g.codigo_cor = s.codigo_cor"),
+        p);
+    db::execLater(
+        c,
         S("UPDATE produto_lote l SET qtd = COALESCE(l.qtd, 0) + :pSinal * s.qtd FROM (SELECT "
           "x.codigo_produto, "
           "x.lote_pk, SUM(COALESCE(x.qtd, 0)) AS qtd FROM vendas_lote x ") +

@@ -1,10 +1,16 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/Pipeline.h"
 #include "platform/db/ReusedStatements.h"
+#include "platform/db/SessionMemo.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include <libpq-fe.h>
 
@@ -184,11 +190,21 @@ Error errorFrom(const pg_result* res, pg_conn* conn) {
 // A statement that ends the caller's transaction block: lost after it was sent, it may have
 // committed.
 bool endsBlock(const QString& sql, bool batch) {
-    static const QRegularExpression first(QStringLiteral("^\\s*(COMMIT|END)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression any(QStringLiteral("\\b(COMMIT|END)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    return (batch ? any : first).match(sql).hasMatch();
+    if (batch)
+        return any.match(sql).hasMatch();
+    // Every statement is asked: its first word, without a regular expression.
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    for (const QLatin1String w : {QLatin1String("COMMIT"), QLatin1String("END")}) {
+        const qsizetype fim = i + w.size();
+        if (QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+            (fim >= sql.size() || !(sql[fim].isLetterOrNumber() || sql[fim] == u'_')))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -389,6 +405,36 @@ constexpr int kMaxPreparadas = 200;
 QMutex preparadasMutex;
 QHash<const Connection*, Preparadas> preparadas;
 
+// A statement queued in a pipeline; one prepared in the same pipeline keeps its key and name
+// until its answer is in.
+struct Enfileirada {
+    QByteArray chave, nome;
+};
+// What a Pipeline asks of its connection's run() (the one that speaks to libpq).
+enum class Pedido { Nenhum, Entra, Enfileira, Sincroniza, Sai };
+// Beside each connection too: what it has sent, and its pipeline.
+struct Envio {
+    Traffic trafego;
+    bool pipeline = false;
+    Pedido pedido = Pedido::Nenhum;
+    std::vector<Enfileirada> fila;
+    bool encerra = false; // the statements queued end the transaction block
+    std::vector<Result> resultados;
+    quint64 memoSessao = 0; // the session the memo was made in
+    QHash<QString, QVariant> memo;
+};
+QMutex enviosMutex;
+std::unordered_map<const Connection*, std::unique_ptr<Envio>> envios;
+
+// Only the connection's own thread uses its entry, which lives as long as the connection.
+Envio& EnvioDe(const Connection* c) {
+    QMutexLocker l(&enviosMutex);
+    std::unique_ptr<Envio>& e = envios[c];
+    if (!e)
+        e = std::make_unique<Envio>();
+    return *e;
+}
+
 } // namespace
 
 ReusedStatements::ReusedStatements(Connection& c) : c_(c) {
@@ -405,8 +451,12 @@ ReusedStatements::~ReusedStatements() {
 
 Connection::~Connection() {
     close();
-    QMutexLocker l(&preparadasMutex);
-    preparadas.remove(this);
+    {
+        QMutexLocker l(&preparadasMutex);
+        preparadas.remove(this);
+    }
+    QMutexLocker l(&enviosMutex);
+    envios.erase(this);
 }
 
 void Connection::connect(const ConnectionSettings& s, int timeoutSeconds) {
@@ -575,8 +625,12 @@ void Connection::recoverAfterFailure() noexcept {
         return;
     }
     const auto st = PQtransactionStatus(conn_);
-    if (st == PQTRANS_INTRANS || st == PQTRANS_INERROR)
+    if (st == PQTRANS_INTRANS || st == PQTRANS_INERROR) {
+        Envio& e = EnvioDe(this);
+        ++e.trafego.statements;
+        ++e.trafego.roundTrips;
         PQclear(PQexec(conn_, "ROLLBACK"));
+    }
     sessionInBlock_ = isOpen() && inTransaction();
 }
 
@@ -723,6 +777,128 @@ Bound bind(const QString& name, const QVariant& v) {
 }
 } // namespace
 
+namespace {
+
+// A statement ready to go: its text with $n parameters and their values as libpq takes them.
+struct Chamada {
+    QByteArray text;
+    bool batch = false;
+    bool ending = false;
+    std::vector<Bound> bound;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<unsigned int> types;
+    // The statement's text and parameter types: what a prepared statement is known by.
+    QByteArray chave() const {
+        QByteArray k = text;
+        k.append('\0').append(reinterpret_cast<const char*>(types.data()),
+                              qsizetype(types.size() * sizeof(unsigned int)));
+        return k;
+    }
+};
+
+// A booking sends the same few dozen texts again and again: each is rewritten once.
+Connection::Prepared Reescrita(const QString& sql) {
+    static QMutex mutex;
+    static QHash<QString, Connection::Prepared> feitas;
+    {
+        QMutexLocker l(&mutex);
+        const auto it = feitas.constFind(sql);
+        if (it != feitas.constEnd())
+            return *it;
+    }
+    Connection::Prepared p = Connection::prepare(sql);
+    QMutexLocker l(&mutex);
+    // Texts built with values in them would grow it without end: it starts over past a bound.
+    if (feitas.size() >= 4096)
+        feitas.clear();
+    feitas.insert(sql, p);
+    return p;
+}
+
+// Everything that can be refused is worked out before the connection is touched.
+Chamada Prepara(const QString& sql, const Params& params, bool batch, bool ending) {
+    Chamada call;
+    call.batch = batch;
+    call.ending = ending || endsBlock(sql, batch);
+    if (batch) {
+        call.text = toLatin1(sql);
+        return call;
+    }
+    Connection::Prepared p = Reescrita(sql);
+    call.bound.reserve(p.names.size());
+    for (const QString& name : p.names) {
+        const QPair<QString, QVariant>* found = nullptr;
+        for (const auto& kv : params)
+            if (kv.first.compare(name, Qt::CaseInsensitive) == 0)
+                found = &kv;
+        if (!found)
+            throw Error(QStringLiteral("Parâmetro :%1 sem valor").arg(name), QString());
+        call.bound.push_back(bind(name, found->second));
+    }
+    for (const auto& kv : params) {
+        bool used = false;
+        for (const QString& name : p.names)
+            used = used || name.compare(kv.first, Qt::CaseInsensitive) == 0;
+        if (!used)
+            throw Error(QStringLiteral("Parâmetro :%1 não existe no comando").arg(kv.first), QString());
+    }
+    call.text = std::move(p.sql);
+    for (const Bound& b : call.bound) {
+        call.values.push_back(b.null ? nullptr : b.text.constData());
+        call.lengths.push_back(int(b.text.size()));
+        call.formats.push_back(b.binary ? 1 : 0);
+        call.types.push_back(b.binary ? 17u /* bytea */ : 0u);
+    }
+    return call;
+}
+
+void LembraNome(const Connection* c, quint64 sessao, const QByteArray& chave, const QByteArray& nome) {
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(c);
+    if (it != preparadas.end() && it->sessao == sessao)
+        it->nomes.insert(chave, nome);
+}
+
+// Inside a ReusedStatements scope the statement is prepared once per session and run by name
+// afterwards: the server parses and plans it once instead of at every run. The name it runs by
+// (empty: unnamed), and in `nova` true when it must be prepared first.
+QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call, bool& nova) {
+    nova = false;
+    if (call.batch || call.ending)
+        return {};
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(c);
+    if (it == preparadas.end() || it->escopos <= 0)
+        return {};
+    if (it->sessao != sessao) {
+        it->sessao = sessao;
+        it->nomes.clear();
+    }
+    const QByteArray nome = it->nomes.value(call.chave());
+    if (!nome.isEmpty() || it->nomes.size() >= kMaxPreparadas)
+        return nome;
+    nova = true;
+    return "tulvar_r" + QByteArray::number(++it->criadas);
+}
+
+bool Envia(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome) {
+    ++envio.trafego.statements;
+    if (call.batch)
+        return PQsendQuery(conn, call.text.constData()) == 1;
+    if (!nome.isEmpty())
+        return PQsendQueryPrepared(conn, nome.constData(), int(call.bound.size()), call.values.data(),
+                                   call.lengths.data(), call.formats.data(), 0) == 1;
+    return PQsendQueryParams(conn, call.text.constData(), int(call.bound.size()), call.types.data(),
+                             call.values.data(), call.lengths.data(), call.formats.data(), 0) == 1;
+}
+
+bool Aceito(ExecStatusType st) {
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
+}
+
+} // namespace
+
 Result Connection::exec(const QString& sql, const Params& params) {
     return run(sql, params, false);
 }
@@ -732,110 +908,193 @@ Result Connection::execBatch(const QString& sql) {
 }
 
 Result Connection::run(const QString& sql, const Params& params, bool batch, bool ending) {
-    // Everything that can be refused is worked out before the connection is touched.
-    QByteArray text;
-    std::vector<Bound> bound;
-    if (batch) {
-        text = toLatin1(sql);
-    } else {
-        Prepared p = prepare(sql);
-        bound.reserve(p.names.size());
-        for (const QString& name : p.names) {
-            const QPair<QString, QVariant>* found = nullptr;
-            for (const auto& kv : params)
-                if (kv.first.compare(name, Qt::CaseInsensitive) == 0)
-                    found = &kv;
-            if (!found)
-                throw Error(QStringLiteral("Parâmetro :%1 sem valor").arg(name), QString());
-            bound.push_back(bind(name, found->second));
-        }
-        for (const auto& kv : params) {
-            bool used = false;
-            for (const QString& name : p.names)
-                used = used || name.compare(kv.first, Qt::CaseInsensitive) == 0;
-            if (!used)
-                throw Error(QStringLiteral("Parâmetro :%1 não existe no comando").arg(kv.first), QString());
-        }
-        text = std::move(p.sql);
-    }
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
-    std::vector<unsigned int> types;
-    for (const Bound& b : bound) {
-        values.push_back(b.null ? nullptr : b.text.constData());
-        lengths.push_back(int(b.text.size()));
-        formats.push_back(b.binary ? 1 : 0);
-        types.push_back(b.binary ? 17u /* bytea */ : 0u);
-    }
-    ending = ending || endsBlock(sql, batch);
+    Envio& envio = EnvioDe(this);
 
-    // Inside a ReusedStatements scope the statement is prepared once per session and run by name
-    // afterwards: the server parses and plans it once instead of at every run.
-    QByteArray nome;
-    quint64 sessaoNome = 0;
-    const auto preparada = [&] {
-        if (batch || ending)
-            return;
-        QByteArray chave = text;
-        chave.append('\0').append(reinterpret_cast<const char*>(types.data()),
-                                  qsizetype(types.size() * sizeof(unsigned int)));
-        {
-            QMutexLocker l(&preparadasMutex);
-            auto it = preparadas.find(this);
-            if (it == preparadas.end() || it->escopos <= 0)
-                return;
-            if (it->sessao != generation_) {
-                it->sessao = generation_;
-                it->nomes.clear();
-            }
-            nome = it->nomes.value(chave);
-            if (!nome.isEmpty() || it->nomes.size() >= kMaxPreparadas) {
-                sessaoNome = generation_;
-                return;
-            }
-            nome = "tulvar_r" + QByteArray::number(++it->criadas);
+    // A statement into the pipeline, without waiting; one not prepared yet is prepared in it.
+    auto enfileira = [&](const Chamada& call) {
+        // The end of the block is queued only to a session still there, as a statement is sent
+        // only to one: gone before it, the transaction surely committed nothing.
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK || (call.ending && !alive())) {
+            noteLoss();
+            lost(false, call.ending);
         }
-        pg_result* r = PQprepare(conn_, nome.constData(), text.constData(), int(bound.size()), types.data());
+        bool nova = false;
+        Enfileirada q;
+        const QByteArray nome = NomeReusado(this, generation_, call, nova);
+        if (nova) {
+            if (PQsendPrepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
+                              call.types.data()) != 1) {
+                noteLoss();
+                lost(true, call.ending);
+            }
+            q = {call.chave(), nome};
+        }
+        if (!Envia(conn_, envio, call, nome)) {
+            noteLoss();
+            lost(true, call.ending);
+        }
+        envio.encerra = envio.encerra || call.ending;
+        envio.fila.push_back(std::move(q));
+    };
+
+    // Every answer of the statements queued, in one round trip: their results in order, or the
+    // first failure once all are in.
+    auto sincroniza = [&]() -> std::vector<Result> {
+        std::vector<Enfileirada> fila;
+        fila.swap(envio.fila);
+        const bool encerra = std::exchange(envio.encerra, false);
+        std::vector<Result> results;
+        if (fila.empty())
+            return results;
+        ++envio.trafego.roundTrips;
+        if (!conn_ || PQpipelineSync(conn_) != 1) {
+            noteLoss();
+            lost(true, encerra);
+        }
+        pg_result* failure = nullptr;
+        std::size_t at = 0;
+        bool prepareDone = false; // the statement at `at` had its own prepare answered
+        bool synced = false;
+        while (PQstatus(conn_) == CONNECTION_OK) {
+            pg_result* r = PQgetResult(conn_);
+            if (!r) {
+                if (PQstatus(conn_) != CONNECTION_OK)
+                    break;
+                continue; // the end of one statement's answers
+            }
+            const auto st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                synced = true;
+                PQclear(r);
+                break;
+            }
+            const bool refused = !Aceito(st) && st != PGRES_PIPELINE_ABORTED;
+            if (at < fila.size() && !fila[at].chave.isEmpty() && !prepareDone) {
+                // The prepare's answer, before its statement's; the name counts once it is in.
+                prepareDone = true;
+                if (Aceito(st))
+                    LembraNome(this, generation_, fila[at].chave, fila[at].nome);
+                if (refused && !failure)
+                    failure = r;
+                else
+                    PQclear(r);
+                continue;
+            }
+            if (refused && !failure) {
+                failure = r;
+                results.emplace_back();
+            } else if (Aceito(st) && !failure) {
+                results.emplace_back(r);
+            } else {
+                PQclear(r);
+                results.emplace_back();
+            }
+            ++at;
+            prepareDone = false;
+        }
+        if (!synced || PQstatus(conn_) != CONNECTION_OK) {
+            noteLoss(failure ? latin1(PQresultErrorMessage(failure)) : QString());
+            if (failure)
+                PQclear(failure);
+            lost(true, encerra);
+        }
+        sessionInBlock_ = inTransaction();
+        if (failure) {
+            Error e = errorFrom(failure, conn_);
+            PQclear(failure);
+            throw e;
+        }
+        while (results.size() < fila.size())
+            results.emplace_back();
+        return results;
+    };
+
+    switch (std::exchange(envio.pedido, Pedido::Nenhum)) {
+    case Pedido::Entra:
+        if (envio.pipeline)
+            throw Error(QStringLiteral("Já há um envio em sequência nesta conexão"), QString());
+        ensureSession();
+        if (PQenterPipelineMode(conn_) != 1)
+            throw errorFrom(nullptr, conn_);
+        envio.pipeline = true;
+        return Result();
+    case Pedido::Enfileira:
+        enfileira(Prepara(sql, params, false, false));
+        return Result();
+    case Pedido::Sincroniza:
+        envio.resultados = sincroniza();
+        return Result();
+    case Pedido::Sai:
+        envio.pipeline = false;
+        if (!envio.fila.empty()) {
+            try {
+                sincroniza();
+            } catch (const Error&) {
+                // Dropped with the statements nobody collected: the transaction's guard handles it.
+            }
+        }
+        if (conn_)
+            PQexitPipelineMode(conn_);
+        return Result();
+    case Pedido::Nenhum:
+        break;
+    }
+
+    const Chamada call = Prepara(sql, params, batch, ending);
+    if (envio.pipeline && !batch) {
+        // Behind the statements queued, and its answer with theirs.
+        enfileira(call);
+        std::vector<Result> all = sincroniza();
+        return std::move(all.back());
+    }
+    // A batch is not spoken in pipeline mode: the pipeline steps aside for it.
+    struct Volta {
+        Connection& c;
+        Envio& e;
+        bool on;
+        ~Volta() {
+            if (on && c.conn_ && PQenterPipelineMode(c.conn_) != 1)
+                e.pipeline = false;
+        }
+    } volta{*this, envio, envio.pipeline};
+    if (envio.pipeline) {
+        sincroniza();
+        PQexitPipelineMode(conn_);
+    }
+
+    ensureSession();
+    bool nova = false;
+    QByteArray nome = NomeReusado(this, generation_, call, nova);
+    if (nova) {
+        ++envio.trafego.roundTrips;
+        pg_result* r = PQprepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
+                                 call.types.data());
         if (r && PQresultStatus(r) == PGRES_COMMAND_OK) {
-            PQclear(r);
-            QMutexLocker l(&preparadasMutex);
-            preparadas[this].nomes.insert(chave, nome);
-            sessaoNome = generation_;
-            return;
-        }
-        nome.clear();
-        if (r && PQstatus(conn_) == CONNECTION_OK) {
+            LembraNome(this, generation_, call.chave(), nome);
+        } else if (r && PQstatus(conn_) == CONNECTION_OK) {
             // The statement itself was refused (its text, a table it names): the same failure the
             // unnamed statement would have met.
             sessionInBlock_ = inTransaction();
             Error e = errorFrom(r, conn_);
             PQclear(r);
             throw e;
+        } else {
+            // The session went away: the statement goes unnamed, and meets the loss as it always did.
+            nome.clear();
         }
         if (r)
             PQclear(r);
-        // The session went away: the statement goes unnamed, and meets the loss as it always did.
-    };
-    auto send = [&] {
-        if (batch)
-            return PQsendQuery(conn_, text.constData()) == 1;
-        if (!nome.isEmpty() && sessaoNome == generation_)
-            return PQsendQueryPrepared(conn_, nome.constData(), int(bound.size()), values.data(),
-                                       lengths.data(), formats.data(), 0) == 1;
-        return PQsendQueryParams(conn_, text.constData(), int(bound.size()), types.data(), values.data(),
-                                 lengths.data(), formats.data(), 0) == 1;
-    };
-    ensureSession();
-    preparada();
-    if (!send()) {
+    }
+    ++envio.trafego.roundTrips;
+    if (!Envia(conn_, envio, call, nome)) {
         if (PQstatus(conn_) == CONNECTION_OK)
             throw errorFrom(nullptr, conn_);
         // It never left the program: the statement goes to a new session, once.
         noteLoss();
         if (mustNotReconnect())
-            lost(false, ending);
+            lost(false, call.ending);
         reconnect();
-        if (!send()) {
+        if (!Envia(conn_, envio, call, QByteArray())) {
             const Error e = errorFrom(nullptr, conn_);
             if (PQstatus(conn_) == CONNECTION_OK)
                 throw e;
@@ -881,7 +1140,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
             PQclear(failure);
         if (last)
             PQclear(last);
-        lost(true, ending);
+        lost(true, call.ending);
     }
     sessionInBlock_ = inTransaction();
     if (failure) {
@@ -894,6 +1153,76 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     return Result(last);
 }
 
+// ---------------------------------------------------------------- pipeline
+
+// The pipeline's work is done by the connection's run(), which speaks to libpq: each call below
+// leaves its request beside the connection and runs an empty statement that carries it.
+
+Traffic traffic(const Connection& c) {
+    return EnvioDe(&c).trafego;
+}
+
+bool pipelined(const Connection& c) {
+    return EnvioDe(&c).pipeline;
+}
+
+void execLater(Connection& c, const QString& sql, const Params& params) {
+    Envio& e = EnvioDe(&c);
+    if (e.pipeline)
+        e.pedido = Pedido::Enfileira;
+    c.exec(sql, params);
+}
+
+QVariant sessionMemo(Connection& c, const QString& key, const std::function<QVariant()>& make) {
+    Envio& e = EnvioDe(&c);
+    if (e.memoSessao != c.generation()) {
+        e.memo.clear();
+        e.memoSessao = c.generation();
+    }
+    const auto it = e.memo.constFind(key);
+    if (it != e.memo.constEnd())
+        return *it;
+    QVariant v = make();
+    // Worked out in another session than the one it started in: not kept.
+    if (e.memoSessao == c.generation())
+        e.memo.insert(key, v);
+    return v;
+}
+
+void forgetSessionMemo(Connection& c) {
+    EnvioDe(&c).memo.clear();
+}
+
+Pipeline::Pipeline(Connection& c) : c_(c) {
+    EnvioDe(&c_).pedido = Pedido::Entra;
+    c_.exec(QString());
+}
+
+Pipeline::~Pipeline() {
+    EnvioDe(&c_).pedido = Pedido::Sai;
+    try {
+        c_.exec(QString());
+    } catch (...) {
+        // What could not be read is gone with the session.
+    }
+}
+
+void Pipeline::queue(const QString& sql, const Params& params) {
+    EnvioDe(&c_).pedido = Pedido::Enfileira;
+    c_.exec(sql, params);
+}
+
+std::vector<Result> Pipeline::sync() {
+    Envio& e = EnvioDe(&c_);
+    e.pedido = Pedido::Sincroniza;
+    c_.exec(QString());
+    return std::exchange(e.resultados, {});
+}
+
+int Pipeline::queued() const {
+    return int(EnvioDe(&c_).fila.size());
+}
+
 // ---------------------------------------------------------------- transactions
 
 Transaction::Transaction(Connection& c, Isolation level) : c_(c) {
@@ -901,7 +1230,8 @@ Transaction::Transaction(Connection& c, Isolation level) : c_(c) {
         const char* iso = level == Isolation::Serializable     ? "SERIALIZABLE"
                           : level == Isolation::RepeatableRead ? "REPEATABLE READ"
                                                                : "READ COMMITTED";
-        c_.exec(QStringLiteral("BEGIN ISOLATION LEVEL ") + QLatin1String(iso));
+        // In a pipeline the BEGIN goes with the first statements of the transaction.
+        execLater(c_, QStringLiteral("BEGIN ISOLATION LEVEL ") + QLatin1String(iso));
     } else {
         savepoint_ = QStringLiteral("tulvar_sp%1").arg(c_.transactionDepth_ + 1);
         c_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
@@ -954,10 +1284,24 @@ void Transaction::commit() {
     leave();
     if (!sameSession)
         throw Error(kPerdidaNaTransacao, QStringLiteral("08006"), c_.lossText_);
-    if (savepoint_.isEmpty())
-        c_.run(QStringLiteral("COMMIT"), {}, false, true);
-    else
+    if (!savepoint_.isEmpty()) {
         c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        return;
+    }
+    try {
+        c_.run(QStringLiteral("COMMIT"), {}, false, true);
+    } catch (const Error&) {
+        // A statement queued before the COMMIT failed, and the COMMIT was skipped: the block it
+        // left failed is ended here, as a failed COMMIT ends it.
+        if (c_.isOpen() && c_.inTransaction()) {
+            try {
+                c_.exec(QStringLiteral("ROLLBACK"));
+            } catch (const Error&) {
+                // Lost: the server ends the transaction with the session.
+            }
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback() {
@@ -968,6 +1312,17 @@ void Transaction::rollback() {
     if (!sameSession || !c_.isOpen())
         return;
     try {
+        // Statements still queued go first: a failure among them would skip the ROLLBACK.
+        Envio& envio = EnvioDe(&c_);
+        if (envio.pipeline && !envio.fila.empty()) {
+            try {
+                envio.pedido = Pedido::Sincroniza;
+                c_.exec(QString());
+            } catch (const Error& e) {
+                if (e.isConnectionFailure() || !c_.isOpen())
+                    return;
+            }
+        }
         if (savepoint_.isEmpty()) {
             c_.exec(QStringLiteral("ROLLBACK"));
         } else {
@@ -984,9 +1339,12 @@ void Transaction::rollback() {
 // ---------------------------------------------------------------- identifiers
 
 QString identifier(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString t = name.trimmed();
-    if (!re.match(t).hasMatch() || t.size() > 63)
+    // A booking names a hundred columns: checked character by character.
+    bool plain = !t.isEmpty() && t.size() <= 63 && !t[0].isDigit();
+    for (const QChar ch : t)
+        plain = plain && ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_');
+    if (!plain)
         throw Error(QStringLiteral("Nome inválido para tabela ou campo: \"%1\"").arg(name), QString());
     return u'"' + t.toLower() + u'"';
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+// PostgreSQL's own client programs beside a bench, on the bench's cluster: psql to load a script and
+// pgbench to time one, each transaction's latency read from pgbench's per-transaction log.
+#include "platform/core/Failure.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace tulvar::bench {
+
+// The program `nome` of the server's own tools (TULVAR_PG_BINDIR, else the PATH).
+inline QString ProgramaPg(const char* nome) {
+    const QString pasta = qEnvironmentVariable("TULVAR_PG_BINDIR");
+    const QString p = pasta.isEmpty() ? QStandardPaths::findExecutable(QString::fromUtf8(nome))
+                                      : QDir(pasta).filePath(QString::fromUtf8(nome));
+    if (p.isEmpty() || !QFile::exists(p))
+        throw Failure(QStringLiteral("%1 not found").arg(QString::fromUtf8(nome)));
+    return p;
+}
+
+// Runs a server tool on database `s.database` with the connection's settings and returns what it
+// printed; a failure throws with its errors.
+inline QString RodaPg(const char* nome, const db::ConnectionSettings& s, const QStringList& args,
+                      int esperaMs = 600000) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!s.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    p.setProcessEnvironment(env);
+    QStringList todos = {QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                         QStringLiteral("-U"), s.user};
+    todos << args << s.database;
+    p.start(ProgramaPg(nome), todos);
+    if (!p.waitForFinished(esperaMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Failure(QString::fromUtf8(nome) + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(p.readAllStandardOutput()) +
+                      QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A script run by psql, stopping at its first error.
+inline void ScriptPsql(const db::ConnectionSettings& s, const QString& arquivo) {
+    RodaPg("psql", s,
+           {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+            QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-f"), arquivo});
+}
+
+struct Latencias {
+    std::vector<qint64> us; // each transaction's, sorted
+    qint64 percentil(double p) const {
+        return us.empty() ? 0 : us[std::min(us.size() - 1, std::size_t(double(us.size()) * p))];
+    }
+    double medianaMs() const { return double(percentil(0.5)) / 1000.0; }
+    double p95Ms() const { return double(percentil(0.95)) / 1000.0; }
+};
+
+// pgbench with the custom script `arquivo`, prepared statements, one client for `segundos`, every
+// transaction logged: their latencies (the log's third column, in microseconds).
+inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos) {
+    QTemporaryDir pasta;
+    const QString prefixo = pasta.filePath(QStringLiteral("tx"));
+    RodaPg("pgbench", s,
+           {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"), QStringLiteral("-c"),
+            QStringLiteral("1"), QStringLiteral("-T"), QString::number(segundos), QStringLiteral("-l"),
+            QStringLiteral("--log-prefix=") + prefixo, QStringLiteral("-f"), arquivo});
+    Latencias l;
+    for (const QString& nome : QDir(pasta.path()).entryList({QStringLiteral("tx*")}, QDir::Files)) {
+        QFile f(pasta.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        while (!f.atEnd()) {
+            const QList<QByteArray> campos = f.readLine().simplified().split(' ');
+            if (campos.size() >= 3)
+                l.us.push_back(campos[2].toLongLong());
+        }
+    }
+    if (l.us.empty())
+        throw Failure(QStringLiteral("pgbench wrote no transaction log for ") + arquivo);
+    std::sort(l.us.begin(), l.us.end());
+    return l;
+}
+
+} // namespace tulvar::bench

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <vector>
+
+namespace tulvar::db {
+
+// What a connection has sent since it was made: the statements the server ran and the answers the
+// program waited for (one round trip each, however many statements it covered).
+struct Traffic {
+    quint64 statements = 0;
+    quint64 roundTrips = 0;
+};
+Traffic traffic(const Connection& c);
+
+// Statements sent one after the other without waiting for each answer: queue() sends a statement,
+// sync() waits for the answers of all queued since the last sync in one round trip. For statements
+// whose answers the next does not need, inside a Transaction made before or after the Pipeline (its
+// BEGIN, and its COMMIT, go with the statements queued). The first one that fails skips those after
+// it up to the sync, and sync() throws its error as exec() would, after every answer is in; the
+// transaction's guard then rolls it back. A connection lost meanwhile fails as a statement lost
+// inside a transaction. While a Pipeline lives, exec() is a queue() and a sync(): its answer and
+// those of the statements queued before it in one round trip; a batch waits for the statements
+// queued and runs on its own. One Pipeline at a time on a connection.
+class Pipeline {
+public:
+    explicit Pipeline(Connection& c);
+    // Leaves pipeline mode; answers not collected yet are read and dropped.
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    void queue(const QString& sql, const Params& params = {});
+    // The queued statements' results, in order.
+    std::vector<Result> sync();
+    int queued() const;
+
+private:
+    Connection& c_;
+};
+
+// A statement whose answer nobody reads: while a Pipeline is open it is queued behind the others
+// and its failure comes with the next answer waited for, failing the transaction as exec() would
+// have; otherwise it runs at once as exec().
+void execLater(Connection& c, const QString& sql, const Params& params = {});
+// A Pipeline is open on the connection.
+bool pipelined(const Connection& c);
+
+} // namespace tulvar::db

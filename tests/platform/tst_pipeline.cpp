@@ -1,0 +1,200 @@
+#include "platform/db/Booking.h"
+#include "platform/db/Pipeline.h"
+#include "platform/db/ReusedStatements.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace tulvar;
+
+namespace {
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+const QString kPerdidaNaTransacao =
+    S("A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado; tente novamente.");
+} // namespace
+
+// Statements of a transaction sent without waiting for each answer: their results come back in
+// order at the sync, in one round trip; the first failure skips the rest and rolls the whole
+// transaction back as a failure of exec() would; a lost connection fails the transaction whole.
+class TstPipeline : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> tdb;
+
+    db::Connection& c() { return tdb->conn(); }
+    qint64 value(const QString& sql) { return *c().exec(sql).integer(0, 0); }
+
+private Q_SLOTS:
+    void init() {
+        tdb = std::make_unique<test::TestDatabase>(false);
+        c().execBatch(S("create table pai (k integer primary key);"
+                        "create table filho (k integer primary key, pai integer references pai (k), "
+                        "nome text);"
+                        "insert into pai values (1), (2)"));
+    }
+    void cleanup() { tdb.reset(); }
+
+    // Each statement's result in its place, the reads included, and all of them for one answer.
+    void resultsInOrderInOneRoundTrip() {
+        for (const bool reused : {false, true}) {
+            std::unique_ptr<db::ReusedStatements> reuso;
+            if (reused)
+                reuso = std::make_unique<db::ReusedStatements>(c());
+            // Twice in the same session: the second run finds the statements prepared.
+            for (int volta = 0; volta < 2; ++volta) {
+                c().exec(S("delete from filho"));
+                db::Transaction tr(c(), db::Isolation::ReadCommitted);
+                const db::Traffic antes = db::traffic(c());
+                std::vector<db::Result> r;
+                {
+                    db::Pipeline p(c());
+                    p.queue(S("insert into filho values (10, :pPai, :pNome)"),
+                            {{S("pPai"), 1}, {S("pNome"), S("ANA")}});
+                    p.queue(S("insert into filho values (11, 2, 'BIA') returning k"));
+                    p.queue(S("select nome from filho where pai = :pPai"), {{S("pPai"), 1}});
+                    QCOMPARE(p.queued(), 3);
+                    r = p.sync();
+                    QCOMPARE(p.queued(), 0);
+                }
+                QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(3));
+                QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+                QCOMPARE(int(r.size()), 3);
+                QCOMPARE(r[0].affected(), Q_INT64_C(1));
+                QCOMPARE(r[1].integer(0, 0), std::optional<qint64>(11));
+                QCOMPARE(r[2].text(0, 0), S("ANA"));
+                tr.commit();
+                QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+            }
+        }
+    }
+
+    // A statement queued without waiting goes out with the next answer waited for, the commit's
+    // included; outside a pipeline it runs at once.
+    void laterStatementsGoWithTheNextAnswer() {
+        QVERIFY(!db::pipelined(c()));
+        db::execLater(c(), S("insert into filho values (1, 1, 'SEM SEQUENCIA')"));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(1));
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            QVERIFY(db::pipelined(c()));
+            const db::Traffic antes = db::traffic(c());
+            db::execLater(c(), S("insert into filho values (2, 1, 'A')"));
+            db::execLater(c(), S("update filho set nome = 'B' where k = :pK"), {{S("pK"), 2}});
+            QCOMPARE(c().exec(S("select nome from filho where k = 2")).text(0, 0), S("B"));
+            db::execLater(c(), S("insert into filho values (3, 2, 'C')"));
+            tr.commit();
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(2));
+            QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(5));
+        }
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(3));
+        // A batch, which pipeline mode does not speak, still runs in the middle of one.
+        db::Transaction tr(c(), db::Isolation::ReadCommitted);
+        db::Pipeline p(c());
+        db::execLater(c(), S("insert into filho values (4, 1, 'D')"));
+        c().execBatch(S("insert into filho values (5, 1, 'E'); insert into filho values (6, 1, 'F')"));
+        tr.commit();
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(6));
+    }
+
+    // The foreign key a statement in the middle breaks: its error, the server's text in the
+    // details; the statements after it never ran, and nothing of the transaction stays.
+    void failureInTheMiddleRollsBackAll() {
+        bool tercoRodou = false;
+        try {
+            db::runBooking(c(), db::Isolation::ReadCommitted, [&](db::Transaction&) {
+                db::Pipeline p(c());
+                db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+                db::execLater(c(), S("insert into filho values (2, 99, 'B')"));
+                db::execLater(c(), S("insert into pai values (3)"));
+                tercoRodou = c().exec(S("select count(*) from pai")).integer(0, 0) == 3;
+            });
+            QFAIL("the broken foreign key must fail the booking");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), S("23503"));
+            QVERIFY2(e.message().startsWith(S("Erro no banco de dados: ")), qPrintable(e.message()));
+            QVERIFY2(e.details().contains(S("filho_pai_fkey")), qPrintable(e.details()));
+        }
+        QVERIFY(!tercoRodou);
+        QVERIFY(!c().inTransaction());
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+        QCOMPARE(value(S("select count(*) from pai")), Q_INT64_C(2));
+        // The connection goes on as before.
+        c().exec(S("insert into filho values (1, 1, 'A')"));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(1));
+    }
+
+    // A statement queued but never collected is dropped with the pipeline, and the transaction's
+    // guard rolls everything back.
+    void uncollectedStatementsAreDropped() {
+        try {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            p.queue(S("insert into filho values (1, 1, 'A')"));
+            p.queue(S("insert into filho values (2, 99, 'B')"));
+            throw Failure(S("desistiu"));
+        } catch (const Failure& f) {
+            QCOMPARE(f.message(), S("desistiu"));
+        }
+        QVERIFY(!c().inTransaction());
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+    }
+
+    // Made before its transaction, the pipeline takes the BEGIN, the statements and the COMMIT in
+    // one round trip; a second pipeline on the same connection is refused.
+    void theWholeTransactionInOneRoundTrip() {
+        db::Pipeline p(c());
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::Pipeline{c()});
+        const db::Traffic antes = db::traffic(c());
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+            db::execLater(c(), S("insert into filho values (2, 2, 'B')"));
+            tr.commit();
+        }
+        QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+        // A failure among them: the block ends rolled back, and the connection goes on.
+        try {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::execLater(c(), S("insert into filho values (3, 1, 'C')"));
+            db::execLater(c(), S("insert into filho values (4, 99, 'D')"));
+            tr.commit();
+            QFAIL("the broken foreign key must fail the commit");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), S("23503"));
+        }
+        QVERIFY(!c().inTransaction());
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+    }
+
+    // The session ended while statements were queued: the transaction fails whole with the
+    // message of a loss inside a booking, and the next statement finds a new session.
+    void lostConnectionFailsTheTransaction() {
+        auto outra = tdb->connect();
+        const qint64 pid = test::backendPid(c());
+        try {
+            db::runBooking(c(), db::Isolation::ReadCommitted, [&](db::Transaction&) {
+                db::Pipeline p(c());
+                db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+                test::terminateBackend(pid);
+                db::execLater(c(), S("insert into filho values (2, 1, 'B')"));
+            });
+            QFAIL("a lost session must fail the booking");
+        } catch (const db::Error& e) {
+            QVERIFY(e.isConnectionFailure());
+            QCOMPARE(e.message(), kPerdidaNaTransacao);
+        }
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(*outra->exec(S("select count(*) from filho")).integer(0, 0), Q_INT64_C(0));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPipeline)
+#include "tst_pipeline.moc"
