@@ -5,6 +5,7 @@
 #include "shell/RegistroTelas.h"
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TeclasFoco.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 using namespace tulvar;
 using test::JanelaTeste;
 using test::ScriptedPrompts;
+using test::TeclaNoFoco;
 using ui::PromptAnswer;
 
 namespace {
@@ -42,19 +44,6 @@ protected:
 TTelaFalsa* FrmClientes = nullptr;
 TTelaFalsa* FrmPreco = nullptr;
 
-// Where the keyboard's keys go.
-QWidget* Destino() {
-    if (QWidget* f = QApplication::focusWidget())
-        return f;
-    return QApplication::activeWindow();
-}
-
-void Tecla(Qt::Key t, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QWidget* d = Destino();
-    QVERIFY2(d, "nenhum controle recebe a tecla");
-    QTest::keyClick(d, t, m);
-}
-
 void Mostra(QWidget& w) {
     w.show();
     w.activateWindow();
@@ -63,7 +52,7 @@ void Mostra(QWidget& w) {
 
 // Esc in the screen of the clients, and its frame gone from the client area.
 void FechaTela(JanelaTeste& j) {
-    Tecla(Qt::Key_Escape);
+    TeclaNoFoco(Qt::Key_Escape);
     QTRY_VERIFY(!FrmClientes);
     QTRY_COMPARE(j.f().AreaMDI()->subWindowList().size(), qsizetype(0));
 }
@@ -114,17 +103,17 @@ private Q_SLOTS:
             FechaTela(j);
             QToolButton* clientes = Botao(j.f(), "cxButton3");
             for (int i = 0; i < 40 && QApplication::focusWidget() != clientes; ++i)
-                Tecla(Qt::Key_Tab);
+                TeclaNoFoco(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), clientes);
         }
         ScriptedPrompts prompts;
         prompts.expect(QStringLiteral("Deseja Efetuar o Backup do Sistema Agora?"), PromptAnswer::No);
         if (altSolto) {
-            Tecla(Qt::Key_Alt, Qt::AltModifier);
+            TeclaNoFoco(Qt::Key_Alt, Qt::AltModifier);
             QCOMPARE(QApplication::focusWidget(), j.f().MainMenu());
-            Tecla(Qt::Key_S);
+            TeclaNoFoco(Qt::Key_S);
         } else {
-            Tecla(Qt::Key_S, Qt::AltModifier);
+            TeclaNoFoco(Qt::Key_S, Qt::AltModifier);
         }
         CONFERE(prompts);
         QTRY_VERIFY(!j.f().isVisible());
@@ -146,11 +135,11 @@ private Q_SLOTS:
         j.f().PermiteFecharSemPerguntar = false;
         Mostra(j.f());
         ScriptedPrompts prompts;
-        Tecla(Qt::Key(tecla), Qt::AltModifier);
+        TeclaNoFoco(Qt::Key(tecla), Qt::AltModifier);
         QTRY_VERIFY(QApplication::activePopupWidget());
         QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
-        Tecla(Qt::Key_Escape);
-        Tecla(Qt::Key_Escape);
+        TeclaNoFoco(Qt::Key_Escape);
+        TeclaNoFoco(Qt::Key_Escape);
         CONFERE(prompts);
         QVERIFY(j.f().isVisible());
     }
@@ -166,7 +155,7 @@ private Q_SLOTS:
         HabilitaBarraFerramentas(j.f());
         Mostra(j.f());
         QCOMPARE(QApplication::focusWidget(), j.f().AreaMDI());
-        Tecla(Qt::Key_Return);
+        TeclaNoFoco(Qt::Key_Return);
         QTest::qWait(20);
         QVERIFY(!FrmPreco);
 
@@ -183,7 +172,7 @@ private Q_SLOTS:
         j.f().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&j.f()));
         QCOMPARE(QApplication::focusWidget(), j.f().AreaMDI());
-        Tecla(Qt::Key_Return);
+        TeclaNoFoco(Qt::Key_Return);
         QTest::qWait(20);
         QVERIFY(!FrmPreco);
         QCOMPARE(j.f().AreaMDI()->subWindowList().size(), qsizetype(0));
@@ -191,9 +180,9 @@ private Q_SLOTS:
         // Tab reaches the first button; Return there is the clerk's choice.
         QToolButton* preco = Botao(j.f(), "cxButton1");
         for (int i = 0; i < 40 && QApplication::focusWidget() != preco; ++i)
-            Tecla(Qt::Key_Tab);
+            TeclaNoFoco(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), preco);
-        Tecla(Qt::Key_Return);
+        TeclaNoFoco(Qt::Key_Return);
         QTRY_VERIFY(FrmPreco);
         QCOMPARE(j.log().last(), QStringLiteral("Consulta De Preço Produtos"));
     }
