@@ -1,5 +1,8 @@
 #include "nfe/TelasNFe.h"
 
+#include "nfe/TelasCfop.h"
 #include "shell/RegistroTelas.h"
 
-void RegistraTelasNFe() {}
+void RegistraTelasNFe() {
+    RegistraTelasCfop();
+}
