@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPushButton;
 class QTabWidget;
@@ -59,6 +60,15 @@ public:
     QString PastaCertificados;
     QString PastaPrograma;
 
+    // Runs `passo` each time the row is loaded into the controls (a switch's dependent group, the
+    // picture, the tax number's mask).
+    void AoCarregar(std::function<void()> passo) { aoCarregar_.push_back(std::move(passo)); }
+    // Shows the row again in every control, and runs the load steps.
+    void MostraLinha();
+    // The row being edited is a further store's ("&Empresas"): "&Confirmar" gives it the next
+    // store number under the stores' lock.
+    bool NovaLoja = false;
+
     void ConfirmarClick();
     void CancelarClick();
 
@@ -70,12 +80,14 @@ protected:
 private:
     void Monta();
     void FormShow();
+    void RecusaEmpresa(const QString& mensagem);
 
     tulvar::db::Connection& conexao_;
     int estacao_;
     std::optional<int> loja_;
     TFrmMenu* menu_ = nullptr;
     bool exibido_ = false;
+    std::vector<std::function<void()>> aoCarregar_;
 };
 
 // The one instance of the screen.
