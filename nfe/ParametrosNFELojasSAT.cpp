@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTabWidget>
 
 namespace {
@@ -78,10 +77,7 @@ QLayout* LinhaBotoes(QWidget* dono, const char* nome) {
 
 class TAcoesParametrosNFE : public QObject {
 public:
-    static constexpr const char* kNome = "AcoesLojasSATParceiro";
-
     explicit TAcoesParametrosNFE(TFrmParametrosNFE& tela) : QObject(&tela), tela_(tela) {
-        setObjectName(QString::fromLatin1(kNome));
         MontaEmpresas();
         MontaSAT();
         MontaParceiro();
@@ -93,7 +89,6 @@ public:
     void cxButton6Click();
     void cxButton8Click();
     void FecharParceiroClick();
-    TGravacaoNovaLoja GravaNovaLoja();
 
 private:
     void MontaEmpresas();
@@ -110,8 +105,6 @@ private:
     QPushButton* ativar_ = nullptr;
     QPushButton* associar_ = nullptr;
     QGroupBox* loginParceiro_ = nullptr;
-    QSet<QString> colunasModelo_;
-    bool novaLoja_ = false;
     QLineEdit* codigoParceiro_ = nullptr;
     QLineEdit* senhaParceiro_ = nullptr;
 };
@@ -188,13 +181,10 @@ void TAcoesParametrosNFE::incluir_empresaClick() {
     const int loja = tulvar::nfe::ProximaLoja(tela_.conexao());
     // No row of that number yet: a new one, numbered so; the model's columns set on it.
     linha.Abre(tela_.conexao(), tela_.estacao(), loja);
-    colunasModelo_.clear();
-    for (const auto& [coluna, valor] : modelo) {
+    for (const auto& [coluna, valor] : modelo)
         linha.Define(coluna, valor.isNull() ? std::nullopt : std::optional<QString>(valor.toString()));
-        colunasModelo_.insert(coluna);
-    }
-    novaLoja_ = true;
-    tela_.Vinculos.Carrega();
+    tela_.NovaLoja = true;
+    tela_.MostraLinha();
     lojaNova_->setText(QStringLiteral("Nova loja: %1").arg(loja));
     lojaNova_->show();
     tela_.Abas->setCurrentWidget(tela_.Pagina(QStringLiteral("Emitente")));
@@ -288,50 +278,8 @@ void TAcoesParametrosNFE::FecharParceiroClick() {
     tela_.Abas->setCurrentIndex(0);
 }
 
-// The new store's columns as the screen holds them: the model's, null ones included, and what
-// was typed.
-TGravacaoNovaLoja TAcoesParametrosNFE::GravaNovaLoja() {
-    if (!novaLoja_)
-        return TGravacaoNovaLoja::NaoENovaLoja;
-    TLinhaParametros& linha = tela_.ParametrosNFE;
-    tulvar::db::Params colunas;
-    for (const QString& c : linha.colunas()) {
-        const QString nome = c.toLower();
-        if (nome == QLatin1String("estacao") || nome == QLatin1String("loja"))
-            continue;
-        const std::optional<QString> v = linha.valor(nome);
-        if (v)
-            colunas.append({nome, *v});
-        else if (colunasModelo_.contains(nome))
-            colunas.append({nome, QVariant()});
-    }
-    QLineEdit* cnpj = Controle<QLineEdit>(&tela_, "emitente_cnpj");
-    int loja = 0;
-    try {
-        loja = tulvar::nfe::GravaNovaLoja(tela_.conexao(), tela_.estacao(), cnpj->text(), colunas);
-    } catch (const tulvar::nfe::EmpresaJaCadastrada& e) {
-        Alerta(e.message());
-        tela_.Abas->setCurrentWidget(tela_.Pagina(QStringLiteral("Emitente")));
-        cnpj->setFocus();
-        return TGravacaoNovaLoja::Recusada;
-    }
-    novaLoja_ = false;
-    colunasModelo_.clear();
-    lojaNova_->hide();
-    linha.Abre(tela_.conexao(), tela_.estacao(), loja);
-    return TGravacaoNovaLoja::Gravada;
-}
-
 } // namespace
 
 void MontaLojasSATParceiro(TFrmParametrosNFE& tela) {
     new TAcoesParametrosNFE(tela);
-}
-
-TGravacaoNovaLoja GravaNovaLojaDaTela(TFrmParametrosNFE& tela) {
-    auto* acoes = tela.findChild<TAcoesParametrosNFE*>(QString::fromLatin1(TAcoesParametrosNFE::kNome),
-                                                       Qt::FindDirectChildrenOnly);
-    if (!acoes)
-        throw tulvar::Failure(U("A tela de parâmetros não tem as ações de lojas."));
-    return acoes->GravaNovaLoja();
 }

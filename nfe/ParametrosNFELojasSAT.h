@@ -7,11 +7,3 @@ class TFrmParametrosNFE;
 // another row), "Ativar SAT" and "Associar" on the station's device, and the lock of the tab
 // "Parceiro". None of them saves the row: "&Confirmar" does. Called once all tabs are built.
 void MontaLojasSATParceiro(TFrmParametrosNFE& tela);
-
-// What "&Confirmar" does with a row "&Empresas" started: the store number taken again, the
-// duplicate check and the insert in one transaction under the stores' lock; then the screen's row
-// is the saved store. `Recusada`, with the message shown and the focus on the tax number, when this
-// station has that company already: nothing saved, the row still new. `NaoENovaLoja` for any other
-// row, which the screen saves itself. A database error reaches the caller with nothing saved.
-enum class TGravacaoNovaLoja { NaoENovaLoja, Gravada, Recusada };
-TGravacaoNovaLoja GravaNovaLojaDaTela(TFrmParametrosNFE& tela);
