@@ -37,8 +37,8 @@ const char* const kPerguntaSAT = "Para Efetuar este procedimento o CNPJ da Empre
 template <typename T> T* Controle(const QWidget* dono, const char* nome) {
     T* c = dono->findChild<T*>(QString::fromLatin1(nome));
     if (!c)
-        throw tulvar::Failure(QStringLiteral("Controle %1 não encontrado na tela de parâmetros.")
-                                  .arg(QString::fromLatin1(nome)));
+        throw tulvar::Failure(
+            U("Controle %1 não encontrado na tela de parâmetros.").arg(QString::fromLatin1(nome)));
     return c;
 }
 
@@ -62,17 +62,14 @@ void AcrescentaAoFim(QWidget* dono, QWidget* w) {
         l->addWidget(w);
 }
 
-// The row of buttons `nome` inside `dono`, where the screen laid one out, else a new one at its end.
-QLayout* LinhaBotoes(QWidget* dono, const char* nome) {
-    auto* linha = dono->findChild<QWidget*>(QString::fromLatin1(nome));
-    if (!linha) {
-        linha = new QWidget;
-        linha->setObjectName(QString::fromLatin1(nome));
-        AcrescentaAoFim(dono, linha);
-    }
-    if (!linha->layout())
-        new QHBoxLayout(linha);
-    return linha->layout();
+// A new row of buttons `nome` at the end of `dono`; its buttons keep their own width.
+QHBoxLayout* LinhaBotoes(QWidget* dono, const char* nome) {
+    auto* linha = new QWidget;
+    linha->setObjectName(QString::fromLatin1(nome));
+    AcrescentaAoFim(dono, linha);
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    return h;
 }
 
 class TAcoesParametrosNFE : public QObject {
@@ -110,7 +107,7 @@ private:
 };
 
 void TAcoesParametrosNFE::MontaEmpresas() {
-    QLayout* botoes = LinhaBotoes(tela_.Pagina(QStringLiteral("Emitente")), "BotoesEmpresas");
+    QHBoxLayout* botoes = LinhaBotoes(tela_.Pagina(QStringLiteral("Emitente")), "BotoesEmpresas");
     QPushButton* empresas = Botao("incluir_empresa", QStringLiteral("&Empresas"), botoes);
     empresas->setToolTip(QStringLiteral("Clique aqui para Incluir outras Empresas"));
     QPushButton* importa = Botao("ImportaConfig", U("Importar Configurações"), botoes);
@@ -118,6 +115,7 @@ void TAcoesParametrosNFE::MontaEmpresas() {
     lojaNova_->setObjectName(QStringLiteral("LojaNova"));
     lojaNova_->hide();
     botoes->addWidget(lojaNova_);
+    botoes->addStretch(1);
     tulvar::ui::connectGuarded(empresas, &QPushButton::clicked, this, [this] { incluir_empresaClick(); });
     tulvar::ui::connectGuarded(importa, &QPushButton::clicked, this, [this] { ImportaConfigClick(); });
 }
@@ -128,9 +126,10 @@ void TAcoesParametrosNFE::MontaSAT() {
     for (QGroupBox* g : pagina->findChildren<QGroupBox*>())
         if (g->title() == U("Configurações SAT"))
             grupo = g;
-    QLayout* botoes = LinhaBotoes(grupo, "BotoesSAT");
+    QHBoxLayout* botoes = LinhaBotoes(grupo, "BotoesSAT");
     ativar_ = Botao("cxButton5", QStringLiteral("Ativar SAT"), botoes);
     associar_ = Botao("cxButton6", QStringLiteral("Associar"), botoes);
+    botoes->addStretch(1);
     tulvar::ui::connectGuarded(ativar_, &QPushButton::clicked, this, [this] { cxButton5Click(); });
     tulvar::ui::connectGuarded(associar_, &QPushButton::clicked, this, [this] { cxButton6Click(); });
 }
@@ -156,6 +155,9 @@ void TAcoesParametrosNFE::MontaParceiro() {
     linha->addWidget(senhaParceiro_);
     QPushButton* ok = Botao("cxButton8", QStringLiteral("OK"), linha);
     QPushButton* fechar = Botao("FecharParceiro", QStringLiteral("Fechar"), linha);
+    linha->addStretch(1);
+    codigoParceiro_->setMaximumWidth(220);
+    senhaParceiro_->setMaximumWidth(220);
     vertical->insertWidget(0, loginParceiro_);
     tulvar::ui::connectGuarded(ok, &QPushButton::clicked, this, [this] { cxButton8Click(); });
     tulvar::ui::connectGuarded(fechar, &QPushButton::clicked, this, [this] { FecharParceiroClick(); });
@@ -218,7 +220,7 @@ void TAcoesParametrosNFE::AbreLinhaSalva(TParametros& salva) const {
 TDispositivosEstacao& TAcoesParametrosNFE::Dispositivos() const {
     auto* d = dynamic_cast<TDispositivosEstacao*>(&DispositivosFiscais());
     if (!d)
-        throw tulvar::Failure(QStringLiteral("Esta estação não tem SAT."));
+        throw tulvar::Failure(U("Esta estação não tem SAT."));
     return *d;
 }
 

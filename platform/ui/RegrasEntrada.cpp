@@ -98,13 +98,16 @@ QMenuBar* BarraDoMenu(QMdiSubWindow* sub) {
     return barra && barra->isVisible() ? barra : nullptr;
 }
 
-// The main window's menu item that `tecla` opens, when the screen stands in its client area.
+// The main window's menu item that `tecla` opens, when the screen stands in its client area. A
+// hidden item (which Qt also counts as disabled) counts too: the menu bar keeps its mnemonic, which
+// would make the screen's own ambiguous, and Qt would then only move the focus to the screen's
+// button instead of pressing it.
 QAction* ItemDoMenu(QMdiSubWindow* sub, int tecla) {
     QMenuBar* barra = BarraDoMenu(sub);
     if (!barra)
         return nullptr;
     for (QAction* a : barra->actions())
-        if (a->isVisible() && a->isEnabled() && MesmoMnemonico(a->text(), tecla))
+        if ((a->isEnabled() || !a->isVisible()) && MesmoMnemonico(a->text(), tecla))
             return a;
     return nullptr;
 }
@@ -317,7 +320,7 @@ private:
         // The key came up through the whole screen and nothing of it took it.
         if (sub->widget() && MnemonicoDaTela(sub->widget(), k->key()))
             return true;
-        if (QMenuBar* barra = BarraDoMenu(sub))
+        if (QMenuBar* barra = BarraDoMenu(sub); barra && item->isVisible())
             barra->setActiveAction(item);
         return true;
     }
