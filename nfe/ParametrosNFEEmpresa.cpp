@@ -65,13 +65,8 @@ void ConfereCodigoCidade(TFrmParametrosNFE& t, const Cidade& c, QLineEdit* campo
         DefineCidade(t, c, std::nullopt, std::nullopt, std::nullopt);
         return;
     }
-    bool numero = !codigo.isEmpty();
-    for (const QChar ch : codigo)
-        numero = numero && ch.isDigit();
-    const auto r = numero
-                       ? t.conexao().exec(QStringLiteral("select * from cidades where codigo_cidade = :nCod"),
-                                          {{QStringLiteral("nCod"), codigo.toLongLong()}})
-                       : tulvar::db::Result();
+    const auto r = t.conexao().exec(QStringLiteral("select * from cidades where codigo_cidade = :nCod"),
+                                    {{QStringLiteral("nCod"), codigo}});
     if (r.isEmpty()) {
         DefineCidade(t, c, std::nullopt, std::nullopt, std::nullopt);
         Aviso(QStringLiteral("Código Não Encontrado !"));
