@@ -8,6 +8,7 @@
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/support/EspiaoPrompts.h"
 #include "tests/support/Literais.h"
+#include "tests/support/ParceiroTeste.h"
 #include "tests/support/PesquisaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
@@ -455,31 +456,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("senha");
         QTest::addColumn<bool>("abre");
-        const QString ini = QStringLiteral("[Parceiro]\nCodigo=PARC01\n") + LinhaSenhaParceiro(S("s3gr3do")) +
-                            QStringLiteral("\n");
-        QTest::newRow("certos") << ini << "PARC01"
-                                << "s3gr3do" << true;
-        QTest::newRow("codigo com espaco no fim") << ini << "PARC01 "
-                                                  << "s3gr3do" << false;
-        QTest::newRow("codigo em minusculas") << ini << "parc01"
-                                              << "s3gr3do" << false;
-        QTest::newRow("senha errada") << ini << "PARC01"
-                                      << "s3gr3d0" << false;
-        QTest::newRow("sem arquivo") << QString() << "PARC01"
-                                     << "s3gr3do" << false;
-        QTest::newRow("sem parceiro no arquivo")
-            << QStringLiteral("[SoftwareHouse]\nCNPJ=16716114000172\n") << ""
-            << "" << false;
+        const QString codigo = test::kCodigoParceiro;
+        const QString senha = test::kSenhaParceiro;
+        QTest::newRow("certos") << "parceiro" << codigo << senha << true;
+        QTest::newRow("codigo com espaco no fim") << "parceiro" << codigo + u' ' << senha << false;
+        QTest::newRow("codigo em minusculas") << "parceiro" << codigo.toLower() << senha << false;
+        QTest::newRow("senha com espaco no fim") << "parceiro" << codigo << senha + u' ' << false;
+        QTest::newRow("sem arquivo") << "nenhum" << codigo << senha << false;
+        QTest::newRow("sem parceiro no arquivo") << "sem parceiro" << QString() << QString() << false;
     }
     void parceiro() {
         QFETCH(QString, arquivo);
         QFETCH(QString, codigo);
         QFETCH(QString, senha);
         QFETCH(bool, abre);
-        if (!arquivo.isNull()) {
+        if (arquivo == QLatin1String("parceiro"))
+            QVERIFY(test::EscreveParceiroInstalacao(pasta->path()));
+        if (arquivo == QLatin1String("sem parceiro")) {
             QFile ini(ArquivoInstalacaoFiscal(pasta->path()));
             QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(arquivo.toUtf8());
+            ini.write("[SoftwareHouse]\nCNPJ=16716114000172\n");
         }
         ScriptedPrompts p;
         if (!abre)
@@ -491,12 +487,9 @@ private Q_SLOTS:
         QCOMPARE(login->title(), QStringLiteral("Login Parceiro"));
         QVERIFY(login->isVisible());
         QVERIFY(!nome->isEnabled());
-        digita(controle<QLineEdit>(*f, "CodigoParceiro"), codigo);
-        digita(controle<QLineEdit>(*f, "SenhaParceiro"), senha);
         QCOMPARE(controle<QLineEdit>(*f, "SenhaParceiro")->echoMode(), QLineEdit::Password);
-        clica(controle<QPushButton>(*f, "cxButton8"));
+        QCOMPARE(test::DesbloqueiaParceiro(*f, codigo, senha), abre);
         CONFERE(p);
-        QCOMPARE(nome->isEnabled(), abre);
         QCOMPARE(login->isVisible(), !abre);
         QCOMPARE(QApplication::focusWidget(),
                  abre ? static_cast<QWidget*>(nome) : controle<QLineEdit>(*f, "CodigoParceiro"));
