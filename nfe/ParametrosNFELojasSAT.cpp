@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 namespace {
 
 QString U(const char* s) {
@@ -92,9 +94,9 @@ private:
     void MontaSAT();
     void MontaParceiro();
     void TravaParceiro(bool travado);
-    // The station's row as saved, of the store on the screen: the device's settings.
-    void AbreLinhaSalva(TParametros& salva) const;
     TDispositivosEstacao& Dispositivos() const;
+    void AcaoSAT(QPushButton* botao, const QString& durante, const QString& erro, const QString& sucesso,
+                 const std::function<void(TDispositivosEstacao&, const TParametros&)>& chamada);
     QString CnpjTela() const { return Controle<QLineEdit>(&tela_, "emitente_cnpj")->text(); }
 
     TFrmParametrosNFE& tela_;
@@ -210,13 +212,6 @@ void TAcoesParametrosNFE::ImportaConfigClick() {
     }
 }
 
-void TAcoesParametrosNFE::AbreLinhaSalva(TParametros& salva) const {
-    salva.setSQL(QStringLiteral("SELECT * FROM parametros_nota WHERE estacao = :nEst AND loja = :wL"),
-                 {{QStringLiteral("nEst"), tela_.estacao()},
-                  {QStringLiteral("wL"), tela_.ParametrosNFE.loja().value_or(1)}});
-    salva.open(tela_.conexao());
-}
-
 TDispositivosEstacao& TAcoesParametrosNFE::Dispositivos() const {
     auto* d = dynamic_cast<TDispositivosEstacao*>(&DispositivosFiscais());
     if (!d)
@@ -224,39 +219,47 @@ TDispositivosEstacao& TAcoesParametrosNFE::Dispositivos() const {
     return *d;
 }
 
-// "Ativar SAT": the device set up afresh from the saved row and activated with the tax number on
-// the screen. Any failure gives the one message; the row is not touched.
-void TAcoesParametrosNFE::cxButton5Click() {
-    TBotaoOcupado ocupado(ativar_, QStringLiteral("Ativando..."), QStringLiteral("Ativar SAT"));
+// A SAT button's press: captioned `durante` and disabled while it runs, asked first; `chamada` gets
+// the station's device and its saved row (the store on the screen). Any failure of the set-up, the
+// start or the call gives the button's one message; the settings row is never touched.
+void TAcoesParametrosNFE::AcaoSAT(
+    QPushButton* botao, const QString& durante, const QString& erro, const QString& sucesso,
+    const std::function<void(TDispositivosEstacao&, const TParametros&)>& chamada) {
+    TBotaoOcupado ocupado(botao, durante, botao->text());
     if (!Pergunta(U(kPerguntaSAT)))
         return;
     try {
         TParametros salva(QStringLiteral("ParametrosNFE"));
-        AbreLinhaSalva(salva);
-        tulvar::nfe::AtivaSATDaTela(Dispositivos(), salva, tela_.estacao(), CnpjTela());
+        salva.setSQL(QStringLiteral("SELECT * FROM parametros_nota WHERE estacao = :nEst AND loja = :wL"),
+                     {{QStringLiteral("nEst"), tela_.estacao()},
+                      {QStringLiteral("wL"), tela_.ParametrosNFE.loja().value_or(1)}});
+        salva.open(tela_.conexao());
+        chamada(Dispositivos(), salva);
     } catch (const std::exception&) {
-        Alerta(QStringLiteral("Erro ao Ativar SAT"));
+        Alerta(erro);
         return;
     }
-    Aviso(QStringLiteral("SAT Ativado Com sucesso"));
+    Aviso(sucesso);
+}
+
+// "Ativar SAT": activated with the tax number on the screen.
+void TAcoesParametrosNFE::cxButton5Click() {
+    AcaoSAT(ativar_, QStringLiteral("Ativando..."), QStringLiteral("Erro ao Ativar SAT"),
+            QStringLiteral("SAT Ativado Com sucesso"),
+            [this](TDispositivosEstacao& d, const TParametros& salva) {
+                tulvar::nfe::AtivaSATDaTela(d, salva, tela_.estacao(), CnpjTela());
+            });
 }
 
 // "Associar": the software house's and the company's CNPJ with the signature on the screen.
 void TAcoesParametrosNFE::cxButton6Click() {
-    TBotaoOcupado ocupado(associar_, QStringLiteral("Associando..."), QStringLiteral("Associar"));
-    if (!Pergunta(U(kPerguntaSAT)))
-        return;
-    try {
-        TParametros salva(QStringLiteral("ParametrosNFE"));
-        AbreLinhaSalva(salva);
-        tulvar::nfe::AssociaAssinaturaDaTela(
-            Dispositivos(), salva, tela_.estacao(), CnpjTela(),
-            Controle<QPlainTextEdit>(&tela_, "sat_assinaturasw")->toPlainText());
-    } catch (const std::exception&) {
-        Alerta(U("Erro ao Efetuar Associação SAT"));
-        return;
-    }
-    Aviso(QStringLiteral("SAT Associado Com sucesso"));
+    AcaoSAT(associar_, QStringLiteral("Associando..."), U("Erro ao Efetuar Associação SAT"),
+            QStringLiteral("SAT Associado Com sucesso"),
+            [this](TDispositivosEstacao& d, const TParametros& salva) {
+                tulvar::nfe::AssociaAssinaturaDaTela(
+                    d, salva, tela_.estacao(), CnpjTela(),
+                    Controle<QPlainTextEdit>(&tela_, "sat_assinaturasw")->toPlainText());
+            });
 }
 
 // The partner tab unlocks only for the installation's partner code and password, both exact.

@@ -111,6 +111,15 @@ class TstFrmParametrosNFELojas : public QObject {
         QVERIFY(b && b->isVisible() && b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // Clicks the button and gives its caption and state at each message box shown meanwhile.
+    static QStringList clicaVendo(QPushButton* b) {
+        QStringList estados;
+        test::EspiaoPrompts espiao([&](const ui::PromptRequest&) {
+            estados << b->text() + (b->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        });
+        QTest::mouseClick(b, Qt::LeftButton);
+        return estados;
+    }
 
     QString valor(int estacao, int loja, const QString& coluna) {
         const auto r =
@@ -332,18 +341,14 @@ private Q_SLOTS:
         tresLojas();
         ScriptedPrompts p;
         p.expect(S(kPerguntaSAT), PromptAnswer::Yes).expect(QStringLiteral("SAT Ativado Com sucesso"));
-        QStringList estados;
         auto f = abre();
         auto* ativar = controle<QPushButton>(*f, "cxButton5");
-        test::EspiaoPrompts espiao([&](const ui::PromptRequest&) {
-            estados << ativar->text() +
-                           (ativar->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
-        });
         aba(*f, "SAT");
         digita(controle<QLineEdit>(*f, "sat_dll"), QStringLiteral("/opt/sat/outra.so"));
         const QString antes = versaoLinhas();
         QVERIFY(!dispositivos->sat());
-        clica(ativar);
+        QVERIFY(ativar->isVisible() && ativar->isEnabled());
+        const QStringList estados = clicaVendo(ativar);
         CONFERE(p);
         QCOMPARE(estados,
                  (QStringList{QStringLiteral("Ativando... off"), QStringLiteral("Ativando... off")}));
@@ -361,32 +366,30 @@ private Q_SLOTS:
     void botoesSATSemSucesso_data() {
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("durante");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("ativar, nao") << "cxButton5"
-                                     << "Ativar SAT"
-                                     << "nao" << QString();
-        QTest::newRow("ativar, sem codigo") << "cxButton5"
-                                            << "Ativar SAT"
-                                            << "sem codigo"
-                                            << "Erro ao Ativar SAT";
-        QTest::newRow("ativar, sem SAT") << "cxButton5"
-                                         << "Ativar SAT"
-                                         << "sem SAT"
-                                         << "Erro ao Ativar SAT";
-        QTest::newRow("associar, nao") << "cxButton6"
-                                       << "Associar"
-                                       << "nao" << QString();
-        QTest::newRow("associar, sem codigo") << "cxButton6"
-                                              << "Associar"
-                                              << "sem codigo" << S("Erro ao Efetuar Associação SAT");
-        QTest::newRow("associar, sem SAT") << "cxButton6"
-                                           << "Associar"
-                                           << "sem SAT" << S("Erro ao Efetuar Associação SAT");
+        const struct {
+            const char *linha, *botao, *caption, *durante, *caso, *mensagem;
+        } casos[] = {
+            {"ativar, nao", "cxButton5", "Ativar SAT", "Ativando...", "nao", ""},
+            {"ativar, sem codigo", "cxButton5", "Ativar SAT", "Ativando...", "sem codigo",
+             "Erro ao Ativar SAT"},
+            {"ativar, sem SAT", "cxButton5", "Ativar SAT", "Ativando...", "sem SAT", "Erro ao Ativar SAT"},
+            {"associar, nao", "cxButton6", "Associar", "Associando...", "nao", ""},
+            {"associar, sem codigo", "cxButton6", "Associar", "Associando...", "sem codigo",
+             "Erro ao Efetuar Associação SAT"},
+            {"associar, sem SAT", "cxButton6", "Associar", "Associando...", "sem SAT",
+             "Erro ao Efetuar Associação SAT"},
+        };
+        for (const auto& c : casos)
+            QTest::newRow(c.linha) << S(c.botao) << S(c.caption) << S(c.durante) << S(c.caso)
+                                   << S(c.mensagem);
     }
     void botoesSATSemSucesso() {
         QFETCH(QString, botao);
         QFETCH(QString, caption);
+        QFETCH(QString, durante);
         QFETCH(QString, caso);
         QFETCH(QString, mensagem);
         tresLojas();
@@ -405,8 +408,10 @@ private Q_SLOTS:
         aba(*f, "SAT");
         auto* b = f->findChild<QPushButton*>(botao);
         QCOMPARE(b->text(), caption);
-        clica(b);
+        QVERIFY(b->isVisible() && b->isEnabled());
+        const QStringList estados = clicaVendo(b);
         CONFERE(p);
+        QCOMPARE(estados.value(0), durante + QStringLiteral(" off"));
         QCOMPARE(b->text(), caption);
         QVERIFY(b->isEnabled());
         QCOMPARE(versaoLinhas(), antes);
@@ -420,19 +425,15 @@ private Q_SLOTS:
         tresLojas();
         ScriptedPrompts p;
         p.expect(S(kPerguntaSAT), PromptAnswer::Yes).expect(QStringLiteral("SAT Associado Com sucesso"));
-        QStringList estados;
         auto f = abre();
         auto* associar = controle<QPushButton>(*f, "cxButton6");
-        test::EspiaoPrompts espiao([&](const ui::PromptRequest&) {
-            estados << associar->text() +
-                           (associar->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
-        });
         aba(*f, "Emitente");
         digita(controle<QLineEdit>(*f, "emitente_cnpj"), QStringLiteral("44555666000199"));
         aba(*f, "SAT");
         digita(controle<QPlainTextEdit>(*f, "sat_assinaturasw"), QStringLiteral("  ASSINATURA-DO-AC==  "));
         const QString antes = versaoLinhas();
-        clica(associar);
+        QVERIFY(associar->isVisible() && associar->isEnabled());
+        const QStringList estados = clicaVendo(associar);
         CONFERE(p);
         QCOMPARE(estados,
                  (QStringList{QStringLiteral("Associando... off"), QStringLiteral("Associando... off")}));
