@@ -37,8 +37,12 @@ inline bool DesbloqueiaParceiro(QWidget& tela, const QString& codigo = kCodigoPa
     auto* pagina = abas ? abas->findChild<QWidget*>(QStringLiteral("Parceiro")) : nullptr;
     if (!pagina)
         return false;
+    int indice = -1;
+    for (int i = 0; i < abas->count(); ++i)
+        if (abas->widget(i) == pagina || abas->widget(i)->isAncestorOf(pagina))
+            indice = i;
     QTabBar* barra = abas->tabBar();
-    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(abas->indexOf(pagina)).center());
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
     for (const auto& [nome, texto] :
          {std::pair{"CodigoParceiro", codigo}, std::pair{"SenhaParceiro", senha}}) {
         auto* e = tela.findChild<QLineEdit*>(QString::fromLatin1(nome));
