@@ -22,19 +22,6 @@ QString U(const char* s) {
 
 constexpr char kSoDigitos[] = "tulvarSoDigitosNFE";
 
-// The text box of `coluna` with its "..." button.
-QWidget* ComBotao(TFrmParametrosNFE& t, const char* coluna, int maximo, QToolButton*& botao) {
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(t.Montador().texto(coluna, maximo), 1);
-    botao = new QToolButton;
-    botao->setObjectName(QStringLiteral("btn_") + U(coluna));
-    botao->setText(QStringLiteral("..."));
-    h->addWidget(botao);
-    return w;
-}
-
 void Escreve(TFrmParametrosNFE& t, const char* coluna, const QString& valor) {
     t.ParametrosNFE.Define(U(coluna), valor);
     t.Vinculos.Mostra(&t.ParametrosNFE, U(coluna));
@@ -42,9 +29,37 @@ void Escreve(TFrmParametrosNFE& t, const char* coluna, const QString& valor) {
 
 } // namespace
 
+QWidget* CampoComBotao(TFrmParametrosNFE& t, const char* coluna, int maximo, QToolButton*& botao) {
+    auto* w = new QWidget;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    QLineEdit* e = t.Montador().texto(coluna, maximo);
+    e->setMinimumWidth(260);
+    h->addWidget(e, 1);
+    botao = new QToolButton;
+    botao->setObjectName(QStringLiteral("btn_") + U(coluna));
+    botao->setText(QStringLiteral("..."));
+    h->addWidget(botao);
+    return w;
+}
+
+QWidget* CampoCertificado(TFrmParametrosNFE& t, const char* serie, const char* senha, const char* caminho,
+                          TEscolheCertificado escolhe) {
+    QToolButton* b = nullptr;
+    QWidget* w = CampoComBotao(t, serie, 60, b);
+    tulvar::ui::connectGuarded(b, &QToolButton::clicked, &t, [&t, serie, senha, caminho, escolhe] {
+        const tulvar::fiscal::RepositorioCertificados repositorio(t.PastaCertificados,
+                                                                  t.ParametrosNFE.texto(U(caminho)));
+        const QString digitada = t.findChild<QLineEdit*>(U(senha))->text();
+        if (const auto s = escolhe(&t, repositorio.lista(digitada)))
+            Escreve(t, serie, *s);
+    });
+    return w;
+}
+
 QWidget* CampoPasta(TFrmParametrosNFE& t, const char* coluna, int maximo, const char* titulo) {
     QToolButton* b = nullptr;
-    QWidget* w = ComBotao(t, coluna, maximo, b);
+    QWidget* w = CampoComBotao(t, coluna, maximo, b);
     tulvar::ui::connectGuarded(b, &QToolButton::clicked, &t, [&t, coluna, titulo] {
         const QString atual = t.ParametrosNFE.texto(U(coluna)).trimmed();
         const QString pasta = t.EscolhePasta(&t, U(titulo), atual.isEmpty() ? t.PastaPrograma : atual);
@@ -57,7 +72,7 @@ QWidget* CampoPasta(TFrmParametrosNFE& t, const char* coluna, int maximo, const 
 QWidget* CampoArquivo(TFrmParametrosNFE& t, const char* coluna, int maximo, const char* titulo,
                       const char* filtro, bool f6) {
     QToolButton* b = nullptr;
-    QWidget* w = ComBotao(t, coluna, maximo, b);
+    QWidget* w = CampoComBotao(t, coluna, maximo, b);
     tulvar::ui::connectGuarded(b, &QToolButton::clicked, &t, [&t, coluna, titulo, filtro] {
         const QString arquivo = t.EscolheArquivo(&t, U(titulo), t.PastaPrograma, U(filtro));
         if (!arquivo.isEmpty())
@@ -101,13 +116,18 @@ QWidget* Linha(std::initializer_list<std::pair<const char*, QWidget*>> controles
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [rotulo, controle] : controles)
+    for (const auto& [rotulo, controle] : controles) {
+        if (qobject_cast<QLineEdit*>(controle))
+            controle->setMinimumWidth(150);
         h->addWidget(*rotulo ? Rotulado(rotulo, controle) : controle);
+    }
     h->addStretch(1);
     return w;
 }
 
 void Adiciona(QGridLayout* g, const char* rotulo, QWidget* controle, int coluna, int span) {
+    if (qobject_cast<QLineEdit*>(controle) || qobject_cast<QComboBox*>(controle))
+        controle->setMinimumWidth(260);
     int linha = 0;
     while (linha < g->rowCount() && g->itemAtPosition(linha, coluna))
         ++linha;

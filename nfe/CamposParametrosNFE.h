@@ -1,17 +1,32 @@
 #pragma once
 
+#include "platform/fiscal/Certificado.h"
+
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 class TFrmParametrosNFE;
 
 // The controls the fiscal settings' tabs share, bound to the screen's row.
 
+// The text box of `coluna` with its "..." button, named "btn_" + column.
+QWidget* CampoComBotao(TFrmParametrosNFE& t, const char* coluna, int maximo, QToolButton*& botao);
+// The certificate's serial number with its "..." button: the chooser lists the installation's
+// certificates that open with the password typed in `senha` (and the file `caminho` of the row);
+// the serial chosen is written.
+using TEscolheCertificado =
+    std::function<std::optional<QString>(QWidget*, const QList<tulvar::fiscal::CertificadoA1>&)>;
+QWidget* CampoCertificado(TFrmParametrosNFE& t, const char* serie, const char* senha, const char* caminho,
+                          TEscolheCertificado escolhe);
 // A folder field with its "..." button (named "btn_" + column): the chooser starts in the folder
 // the field holds, or in the program's folder when it is empty, and writes the chosen folder.
 QWidget* CampoPasta(TFrmParametrosNFE& t, const char* coluna, int maximo, const char* titulo);

@@ -51,17 +51,27 @@ void Exclusao(TFrmParametrosNFE& t, QCheckBox* interruptor, const char* outro, c
     });
 }
 
+// The page's switch with the group it enables; ticking it while `outro` is on asks `pergunta`.
+QGridLayout* GrupoDoDocumento(TFrmParametrosNFE& t, QWidget* pagina, const char* coluna, const char* caption,
+                              const char* titulo, const char* nome, const char* outro, const char* pergunta) {
+    auto* v = new QVBoxLayout(pagina);
+    QCheckBox* utilizar = t.Montador().check(coluna, caption);
+    v->addWidget(utilizar);
+    auto* grupo = new QGroupBox(U(titulo));
+    grupo->setObjectName(U(nome));
+    v->addWidget(grupo, 1);
+    GrupoDoInterruptor(t, utilizar, grupo, coluna);
+    Exclusao(t, utilizar, outro, pergunta);
+    return new QGridLayout(grupo);
+}
+
 } // namespace
 
 void MontaSATNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     TMontadorParametros m = t.Montador();
-    auto* v = new QVBoxLayout(pagina);
-    QCheckBox* utilizar = m.check("utilizar_sat", "Utilizar SAT");
-    v->addWidget(utilizar);
-    auto* grupo = new QGroupBox(QStringLiteral("Configurações SAT"));
-    grupo->setObjectName(QStringLiteral("grpConfiguracoesSAT"));
-    v->addWidget(grupo, 1);
-    auto* g = new QGridLayout(grupo);
+    QGridLayout* g = GrupoDoDocumento(t, pagina, "utilizar_sat", "Utilizar SAT", "Configurações SAT",
+                                      "grpConfiguracoesSAT", "utilizar_nfce",
+                                      "Para Ativar o Sat é Necessário, desativar a NFCe,");
     Adiciona(
         g, "Modelo",
         m.lista("sat_modelo", {QStringLiteral("satNenhum"), QStringLiteral("satDinamico_cdecl"),
@@ -92,8 +102,6 @@ void MontaSATNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     gi->addWidget(m.check("sat_mostrar_preview", "Mostrar Preview ?"), 2, 0, 1, 2);
     gi->addWidget(m.check("sat_imprimir_resumo", "Imprimir resumo ?"), 2, 2, 1, 2);
     g->addWidget(impressora, 0, 1, 4, 1, Qt::AlignTop);
-    GrupoDoInterruptor(t, utilizar, grupo, "utilizar_sat");
-    Exclusao(t, utilizar, "utilizar_nfce", "Para Ativar o Sat é Necessário, desativar a NFCe,");
 }
 
 void MontaNFSeNFE(TFrmParametrosNFE& t, QWidget* pagina) {
@@ -112,26 +120,11 @@ void MontaNFSeNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     Adiciona(g, "Prefeitura", m.texto("nfse_nome_prefeitura", 50));
     auto* certificado = new QGroupBox(QStringLiteral("Certificado Digital (Serviços)"));
     auto* gc = new QGridLayout(certificado);
-    QLineEdit* serie = m.texto("nfse_numero_serie_certificado", 60);
-    auto* b = new QToolButton;
-    b->setObjectName(QStringLiteral("btn_nfse_numero_serie_certificado"));
-    b->setText(QStringLiteral("..."));
-    auto* linha = new QWidget;
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(serie, 1);
-    h->addWidget(b);
-    Adiciona(gc, "Número de Série", linha);
+    // the fiscal layer's own chooser
+    Adiciona(gc, "Número de Série",
+             CampoCertificado(t, "nfse_numero_serie_certificado", "nfse_senha_certificado",
+                              "nfse_caminho_certificado", tulvar::fiscal::SelecionarCertificado));
     Adiciona(gc, "Senha", m.senha("nfse_senha_certificado", 60));
-    connectGuarded(b, &QToolButton::clicked, &t, [&t] {
-        const QString senha = t.findChild<QLineEdit*>(QStringLiteral("nfse_senha_certificado"))->text();
-        const tulvar::fiscal::RepositorioCertificados repositorio(
-            t.PastaCertificados, t.ParametrosNFE.texto(QStringLiteral("nfse_caminho_certificado")));
-        if (const auto s = tulvar::fiscal::SelecionarCertificado(&t, repositorio.lista(senha))) {
-            t.ParametrosNFE.Define(QStringLiteral("nfse_numero_serie_certificado"), *s);
-            t.Vinculos.Mostra(&t.ParametrosNFE, QStringLiteral("nfse_numero_serie_certificado"));
-        }
-    });
     Adiciona(g, "", certificado, 1);
     Adiciona(g, "", m.radio("nfse_webservice_ambiente", "Selecione o Ambiente (Serviços)", AmbientesNFE(), 2),
              1);
@@ -144,13 +137,9 @@ void MontaNFSeNFE(TFrmParametrosNFE& t, QWidget* pagina) {
 
 void MontaNFCeNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     TMontadorParametros m = t.Montador();
-    auto* v = new QVBoxLayout(pagina);
-    QCheckBox* utilizar = m.check("utilizar_nfce", "Utilizar NFCe");
-    v->addWidget(utilizar);
-    auto* grupo = new QGroupBox(QStringLiteral("Configurações NFCe"));
-    grupo->setObjectName(QStringLiteral("grpConfiguracoesNFCe"));
-    v->addWidget(grupo, 1);
-    auto* g = new QGridLayout(grupo);
+    QGridLayout* g = GrupoDoDocumento(t, pagina, "utilizar_nfce", "Utilizar NFCe", "Configurações NFCe",
+                                      "grpConfiguracoesNFCe", "utilizar_sat",
+                                      "Para Ativar a NFCe é Necessário, desativar o SAT,");
     Adiciona(g, "", m.radio("nfce_ambiente", "Selecione o Ambiente", AmbientesNFE(), 2));
     Adiciona(g, "", m.radio("nfce_formaemissao", "Forma de Emissão", FormasEmissaoNFE(), 5));
     Adiciona(g, "Pasta onde Serão Salvas Das NFes",
@@ -166,8 +155,6 @@ void MontaNFCeNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     Adiciona(g, "Impressora de NFCe", CampoImpressora(t, "nfce_impressora_padrao"), 1);
     Adiciona(g, "", m.check("nfce_mostrar_preview", "Mostrar Preview"), 1);
     g->setRowStretch(g->rowCount(), 1);
-    GrupoDoInterruptor(t, utilizar, grupo, "utilizar_nfce");
-    Exclusao(t, utilizar, "utilizar_sat", "Para Ativar a NFCe é Necessário, desativar o SAT,");
 }
 
 void MontaCTeNFE(TFrmParametrosNFE& t, QWidget* pagina) {

@@ -156,25 +156,9 @@ void MontaGeralNFE(TFrmParametrosNFE& t, QWidget* pagina) {
 void MontaCertificadoNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     TMontadorParametros m = t.Montador();
     auto* g = new QGridLayout(pagina);
-    QLineEdit* serie = m.texto("certificado_numserie", 60);
-    auto* b = new QToolButton;
-    b->setObjectName(QStringLiteral("btn_certificado_numserie"));
-    b->setText(QStringLiteral("..."));
-    connectGuarded(b, &QToolButton::clicked, &t, [&t] {
-        const QString senha = t.findChild<QLineEdit*>(QStringLiteral("certificado_senha"))->text();
-        const tulvar::fiscal::RepositorioCertificados repositorio(
-            t.PastaCertificados, t.ParametrosNFE.texto(QStringLiteral("certificado_caminho")));
-        if (const auto s = SelecionarCertificadoNFE(&t, repositorio.lista(senha))) {
-            t.ParametrosNFE.Define(QStringLiteral("certificado_numserie"), *s);
-            t.Vinculos.Mostra(&t.ParametrosNFE, QStringLiteral("certificado_numserie"));
-        }
-    });
-    auto* linha = new QWidget;
-    auto* h = new QHBoxLayout(linha);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(serie, 1);
-    h->addWidget(b);
-    Adiciona(g, "Número de Série", linha);
+    Adiciona(g, "Número de Série",
+             CampoCertificado(t, "certificado_numserie", "certificado_senha", "certificado_caminho",
+                              SelecionarCertificadoNFE));
     Adiciona(g, "Senha", m.senha("certificado_senha", 32));
     g->setRowStretch(g->rowCount(), 1);
     g->setColumnStretch(1, 1);

@@ -125,7 +125,7 @@ void MontaLoginAutomaticoNFE(TFrmParametrosNFE& t, QWidget* pagina) {
     t.AoCarregar(segue);
     connectGuarded(autologin, &QCheckBox::toggled, pagina, segue);
     connectGuarded(t.Abas, &QTabWidget::currentChanged, pagina, [&t, pagina, usuarios](int) {
-        if (t.Abas->currentWidget() == pagina)
+        if (t.Abas->currentWidget() && t.Abas->currentWidget()->isAncestorOf(pagina))
             ListaUsuariosAutoLogin(t, usuarios);
     });
 }

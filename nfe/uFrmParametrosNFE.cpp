@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -109,15 +110,30 @@ QWidget* TFrmParametrosNFE::Pagina(const QString& nome) const {
     return Abas->findChild<QWidget*>(nome);
 }
 
+QSize TFrmParametrosNFE::sizeHint() const {
+    // The pages scroll: the window opens wide enough for their two columns.
+    return QSize(1220, 640);
+}
+
+int TFrmParametrosNFE::IndiceAba(const QString& nome) const {
+    return Abas->indexOf(Abas->findChild<QWidget*>(QStringLiteral("scr") + nome));
+}
+
 void TFrmParametrosNFE::Monta() {
     auto* layout = new QVBoxLayout(this);
     Abas = new QTabWidget(this);
     Abas->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(Abas, 1);
     for (const Aba& a : TabsParametrosNFE()) {
+        // A page taller than the window scrolls instead of squeezing its groups.
         auto* p = new QWidget;
         p->setObjectName(U(a.nome));
-        Abas->addTab(p, U(a.caption));
+        auto* rolagem = new QScrollArea;
+        rolagem->setObjectName(QStringLiteral("scr") + U(a.nome));
+        rolagem->setWidgetResizable(true);
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidget(p);
+        Abas->addTab(rolagem, U(a.caption));
         a.monta(*this, p);
     }
     auto* rodape = new QHBoxLayout;
@@ -189,7 +205,7 @@ void TFrmParametrosNFE::ConfirmarClick() {
 
 void TFrmParametrosNFE::RecusaEmpresa(const QString& mensagem) {
     Alerta(mensagem);
-    Abas->setCurrentWidget(Pagina(QStringLiteral("Emitente")));
+    Abas->setCurrentIndex(IndiceAba(QStringLiteral("Emitente")));
     findChild<QLineEdit*>(QStringLiteral("emitente_cnpj"))->setFocus();
 }
 

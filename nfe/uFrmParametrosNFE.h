@@ -45,8 +45,10 @@ public:
     // The main window, when the screen was opened from it.
     TFrmMenu* Menu() const { return menu_; }
     void DefineMenu(TFrmMenu* menu) { menu_ = menu; }
-    // The tab page of that name ("Geral", "Certificado", ..., "LoginAutomatico").
+    // The tab page of that name ("Geral", "Certificado", ..., "LoginAutomatico"), inside the
+    // tab's scroll area, and the tab's index.
     QWidget* Pagina(const QString& nome) const;
+    int IndiceAba(const QString& nome) const;
 
     // The choosers, replaceable by tests. A folder: the title and the folder it starts in; a file:
     // the title, the start folder and the filter ("Texto (*.x)|*.x" form). Empty: given up.
@@ -71,6 +73,8 @@ public:
 
     void ConfirmarClick();
     void CancelarClick();
+
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -96,7 +96,8 @@ class TstFrmParametrosNFE : public QObject {
     }
     // Clicks the tab of that page, as the clerk does.
     static void aba(TFrmParametrosNFE& f, const QString& nome) {
-        const int i = f.Abas->indexOf(f.Pagina(nome));
+        const int i = f.IndiceAba(nome);
+        QVERIFY2(i >= 0, qPrintable(nome));
         QTest::mouseClick(f.Abas->tabBar(), Qt::LeftButton, {}, f.Abas->tabBar()->tabRect(i).center());
         QCOMPARE(f.Abas->currentIndex(), i);
     }
@@ -153,12 +154,13 @@ private Q_SLOTS:
         for (int i = 0; i < f->Abas->count(); ++i) {
             captions << f->Abas->tabText(i);
             nomes << f->Abas->widget(i)->objectName();
+            QVERIFY(f->Abas->widget(i)->isAncestorOf(f->Pagina(nomes.last().mid(3))));
         }
         QCOMPARE(captions, (QStringList{S("Geral"), S("Certificado"), S("WebService"), S("Emitente"),
                                         S("Email"), S("SAT"), S("NFSe (Nota Fiscal de Serviços)"),
                                         S("Contador"), S("Parceiro"), S("NFCe"), S("Farmácia Popular"),
                                         S("SNGPC"), S("CTe"), S("Backup Remoto"), S("Login Automático")}));
-        QCOMPARE(nomes.at(14), QStringLiteral("LoginAutomatico"));
+        QCOMPARE(nomes.at(14), QStringLiteral("scrLoginAutomatico"));
         QCOMPARE(f->Abas->currentIndex(), 0);
         QCOMPARE(f->windowTitle(), S("Configurações GERAIS"));
         // the three printer lists hold the program's printers
