@@ -74,14 +74,6 @@ QHBoxLayout* LinhaBotoes(QWidget* dono, const char* nome) {
     return h;
 }
 
-// The tab that holds the page `nome` (directly or in its scroll area) brought to the front.
-void MostraAba(TFrmParametrosNFE& tela, const char* nome) {
-    const QWidget* pagina = tela.Pagina(QString::fromLatin1(nome));
-    for (int i = 0; i < tela.Abas->count(); ++i)
-        if (tela.Abas->widget(i) == pagina || tela.Abas->widget(i)->isAncestorOf(pagina))
-            tela.Abas->setCurrentIndex(i);
-}
-
 class TAcoesParametrosNFE : public QObject {
 public:
     explicit TAcoesParametrosNFE(TFrmParametrosNFE& tela) : QObject(&tela), tela_(tela) {
@@ -199,7 +191,7 @@ void TAcoesParametrosNFE::incluir_empresaClick() {
     tela_.MostraLinha();
     lojaNova_->setText(QStringLiteral("Nova loja: %1").arg(loja));
     lojaNova_->show();
-    MostraAba(tela_, "Emitente");
+    tela_.Abas->setCurrentIndex(tela_.IndiceAba(QStringLiteral("Emitente")));
     Controle<QLineEdit>(&tela_, "emitente_cnpj")->setFocus();
 }
 

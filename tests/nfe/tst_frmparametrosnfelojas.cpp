@@ -93,17 +93,9 @@ class TstFrmParametrosNFELojas : public QObject {
             qWarning("no control %s", nome);
         return w;
     }
-    // The tab that holds the page (directly or in its scroll area).
-    static int indiceAba(const TFrmParametrosNFE& f, const char* pagina) {
-        const QWidget* p = f.Pagina(QString::fromLatin1(pagina));
-        for (int i = 0; i < f.Abas->count(); ++i)
-            if (f.Abas->widget(i) == p || f.Abas->widget(i)->isAncestorOf(p))
-                return i;
-        return -1;
-    }
     // The tab chosen with a click on its caption.
     static void aba(TFrmParametrosNFE& f, const char* pagina) {
-        const int i = indiceAba(f, pagina);
+        const int i = f.IndiceAba(QString::fromLatin1(pagina));
         QTabBar* barra = f.Abas->tabBar();
         QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
         QCOMPARE(f.Abas->currentIndex(), i);
@@ -214,7 +206,7 @@ private Q_SLOTS:
         clica(empresas);
         QCOMPARE(controle<QLabel>(*f, "LojaNova")->text(), QStringLiteral("Nova loja: 4"));
         QVERIFY(controle<QLabel>(*f, "LojaNova")->isVisible());
-        QCOMPARE(f->Abas->currentIndex(), indiceAba(*f, "Emitente"));
+        QCOMPARE(f->Abas->currentIndex(), f->IndiceAba(QStringLiteral("Emitente")));
         QCOMPARE(QApplication::focusWidget(), controle<QLineEdit>(*f, "emitente_cnpj"));
         QCOMPARE(controle<QLineEdit>(*f, "emitente_razaosocial")->text(), QString());
         QCOMPARE(controle<QLineEdit>(*f, "emitente_ie")->text(), QString());

@@ -1,8 +1,9 @@
 #pragma once
 
-// The partner tab of the fiscal settings, unlocked as the reseller does it. Header-only: the tests
-// that include it link the shell.
+// The partner tab of the fiscal settings, unlocked as the reseller does it. Header-only: only the
+// tests of the screen's folder include it, and they link it.
 
+#include "nfe/uFrmParametrosNFE.h"
 #include "shell/InstalacaoFiscal.h"
 
 #include <QAbstractButton>
@@ -31,18 +32,11 @@ inline bool EscreveParceiroInstalacao(const QString& pasta) {
 
 // On the fiscal settings screen `tela`: the tab "Parceiro" clicked, the code and password typed into
 // its login and "OK" clicked. True when the partner's name field is enabled then.
-inline bool DesbloqueiaParceiro(QWidget& tela, const QString& codigo = kCodigoParceiro,
+inline bool DesbloqueiaParceiro(TFrmParametrosNFE& tela, const QString& codigo = kCodigoParceiro,
                                 const QString& senha = kSenhaParceiro) {
-    auto* abas = tela.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    auto* pagina = abas ? abas->findChild<QWidget*>(QStringLiteral("Parceiro")) : nullptr;
-    if (!pagina)
-        return false;
-    int indice = -1;
-    for (int i = 0; i < abas->count(); ++i)
-        if (abas->widget(i) == pagina || abas->widget(i)->isAncestorOf(pagina))
-            indice = i;
-    QTabBar* barra = abas->tabBar();
-    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
+    QTabBar* barra = tela.Abas->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {},
+                      barra->tabRect(tela.IndiceAba(QStringLiteral("Parceiro"))).center());
     for (const auto& [nome, texto] :
          {std::pair{"CodigoParceiro", codigo}, std::pair{"SenhaParceiro", senha}}) {
         auto* e = tela.findChild<QLineEdit*>(QString::fromLatin1(nome));
