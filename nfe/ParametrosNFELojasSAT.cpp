@@ -90,6 +90,7 @@ public:
     void FecharParceiroClick();
 
 private:
+    bool GravaPendente();
     void MontaEmpresas();
     void MontaSAT();
     void MontaParceiro();
@@ -179,8 +180,8 @@ void TAcoesParametrosNFE::TravaParceiro(bool travado) {
 // after the largest store of all stations. The number is taken again when the row is saved.
 void TAcoesParametrosNFE::incluir_empresaClick() {
     TLinhaParametros& linha = tela_.ParametrosNFE;
-    if (linha.pendente() && linha.modificada())
-        linha.Grava();
+    if (linha.pendente() && linha.modificada() && !GravaPendente())
+        return;
     const tulvar::db::Params modelo = tulvar::nfe::LinhaNovaLoja(tela_.conexao(), tela_.estacao());
     const int loja = tulvar::nfe::ProximaLoja(tela_.conexao());
     // No row of that number yet: a new one, numbered so; the model's columns set on it.
@@ -193,6 +194,31 @@ void TAcoesParametrosNFE::incluir_empresaClick() {
     lojaNova_->show();
     tela_.Abas->setCurrentIndex(tela_.IndiceAba(QStringLiteral("Emitente")));
     Controle<QLineEdit>(&tela_, "emitente_cnpj")->setFocus();
+}
+
+// The unsaved row on the screen saved first. A further store not confirmed yet goes the way of
+// "&Confirmar": its number taken again under the stores' lock, the duplicate check, the insert;
+// false, with the message shown, when this station has that company already.
+bool TAcoesParametrosNFE::GravaPendente() {
+    TLinhaParametros& linha = tela_.ParametrosNFE;
+    if (!(linha.inserindo() && tela_.NovaLoja)) {
+        linha.Grava();
+        return true;
+    }
+    tulvar::db::Params colunas;
+    for (const QString& c : linha.colunas()) {
+        const std::optional<QString> v = linha.valor(c);
+        colunas.append({c, v ? QVariant(*v) : QVariant()});
+    }
+    QLineEdit* cnpj = Controle<QLineEdit>(&tela_, "emitente_cnpj");
+    try {
+        tulvar::nfe::GravaNovaLoja(tela_.conexao(), tela_.estacao(), cnpj->text(), colunas);
+    } catch (const tulvar::nfe::EmpresaJaCadastrada& e) {
+        Alerta(e.message());
+        cnpj->setFocus();
+        return false;
+    }
+    return true;
 }
 
 // The company data of the row chosen in `PesquisaConfig` written into the edited row; nothing is

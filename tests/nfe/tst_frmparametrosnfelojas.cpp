@@ -282,6 +282,31 @@ private Q_SLOTS:
         QCOMPARE(lojas(), QStringLiteral("1/1 1/2 1/4 2/3"));
     }
 
+    // "&Empresas" on a further store not confirmed yet saves it first as "&Confirmar" would: refused
+    // for a tax number the station has, else numbered under the lock; the next one follows it.
+    void empresasDeNovoGravaALojaPendente() {
+        tresLojas();
+        ScriptedPrompts p;
+        p.expect(S("Essa empresa já foi cadastrada, impossível continuar!"));
+        auto f = abre();
+        aba(*f, "Emitente");
+        auto* empresas = controle<QPushButton>(*f, "incluir_empresa");
+        clica(empresas);
+        test::DigitaNoFoco(QStringLiteral("22333444000155"));
+        clica(empresas);
+        QCOMPARE(lojas(), QStringLiteral("1/1 1/2 2/3"));
+        QCOMPARE(QApplication::focusWidget(), controle<QLineEdit>(*f, "emitente_cnpj"));
+        QCOMPARE(controle<QLabel>(*f, "LojaNova")->text(), QStringLiteral("Nova loja: 4"));
+        digita(controle<QLineEdit>(*f, "emitente_cnpj"), QStringLiteral("77888999000166"));
+        clica(empresas);
+        CONFERE(p);
+        QCOMPARE(lojas(), QStringLiteral("1/1 1/2 1/4 2/3"));
+        QCOMPARE(valor(1, 4, QStringLiteral("emitente_pessoa")), QStringLiteral("<nulo>"));
+        QCOMPARE(controle<QLabel>(*f, "LojaNova")->text(), QStringLiteral("Nova loja: 5"));
+        clica(f->Cancelar);
+        QCOMPARE(lojas(), QStringLiteral("1/1 1/2 1/4 2/3"));
+    }
+
     // "Importar Configurações": the chosen row's thirteen company columns are written into the
     // screen's fields, nothing else changes and nothing is saved before "&Confirmar".
     void importarConfiguracoesCopiaAEmpresa() {
