@@ -196,28 +196,13 @@ void TAcoesParametrosNFE::incluir_empresaClick() {
     Controle<QLineEdit>(&tela_, "emitente_cnpj")->setFocus();
 }
 
-// The unsaved row on the screen saved first. A further store not confirmed yet goes the way of
-// "&Confirmar": its number taken again under the stores' lock, the duplicate check, the insert;
-// false, with the message shown, when this station has that company already.
+// The unsaved row on the screen saved first: a further store not confirmed yet the way
+// "&Confirmar" saves it. False, with the message shown, when it was refused.
 bool TAcoesParametrosNFE::GravaPendente() {
     TLinhaParametros& linha = tela_.ParametrosNFE;
-    if (!(linha.inserindo() && tela_.NovaLoja)) {
-        linha.Grava();
-        return true;
-    }
-    tulvar::db::Params colunas;
-    for (const QString& c : linha.colunas()) {
-        const std::optional<QString> v = linha.valor(c);
-        colunas.append({c, v ? QVariant(*v) : QVariant()});
-    }
-    QLineEdit* cnpj = Controle<QLineEdit>(&tela_, "emitente_cnpj");
-    try {
-        tulvar::nfe::GravaNovaLoja(tela_.conexao(), tela_.estacao(), cnpj->text(), colunas);
-    } catch (const tulvar::nfe::EmpresaJaCadastrada& e) {
-        Alerta(e.message());
-        cnpj->setFocus();
-        return false;
-    }
+    if (linha.inserindo() && tela_.NovaLoja)
+        return GravaNovaLojaDaTela(tela_);
+    linha.Grava();
     return true;
 }
 
@@ -313,4 +298,28 @@ void TAcoesParametrosNFE::FecharParceiroClick() {
 
 void MontaLojasSATParceiro(TFrmParametrosNFE& tela) {
     new TAcoesParametrosNFE(tela);
+}
+
+bool GravaNovaLojaDaTela(TFrmParametrosNFE& tela) {
+    TLinhaParametros& linha = tela.ParametrosNFE;
+    tulvar::db::Params colunas;
+    for (const QString& c : linha.colunas()) {
+        const std::optional<QString> v = linha.valor(c);
+        colunas.append({c, v ? QVariant(*v) : QVariant()});
+    }
+    QLineEdit* cnpj = Controle<QLineEdit>(&tela, "emitente_cnpj");
+    int loja = 0;
+    try {
+        loja = tulvar::nfe::GravaNovaLoja(tela.conexao(), tela.estacao(), cnpj->text(), colunas);
+    } catch (const tulvar::nfe::EmpresaJaCadastrada& e) {
+        Alerta(e.message());
+        tela.Abas->setCurrentIndex(tela.IndiceAba(QStringLiteral("Emitente")));
+        cnpj->setFocus();
+        return false;
+    }
+    tela.NovaLoja = false;
+    linha.Abre(tela.conexao(), tela.estacao(), loja);
+    if (auto* rotulo = tela.findChild<QLabel*>(QStringLiteral("LojaNova")))
+        rotulo->hide();
+    return true;
 }
