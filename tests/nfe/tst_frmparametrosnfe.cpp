@@ -145,6 +145,11 @@ private Q_SLOTS:
     void cleanup() {
         CONFERE(*semPrompts);
         semPrompts.reset();
+        // whatever a test saved, no password column holds plain text
+        const auto r = c->exec(QStringLiteral("select * from parametros_nota"));
+        for (int i = 0; i < r.rows(); ++i)
+            for (const QString& coluna : kColunasSenha)
+                QVERIFY2(r.isNull(i, coluna) || EhSegredoProtegido(r.text(i, coluna)), qPrintable(coluna));
     }
 
     // The fifteen tabs in their order, "Geral" shown first.
