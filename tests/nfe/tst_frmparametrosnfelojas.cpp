@@ -7,6 +7,7 @@
 #include "shell/uFrmMenuLogin.h"
 #include "shell/uFrmPesquisaSimples.h"
 #include "tests/support/EspiaoPrompts.h"
+#include "tests/support/LinhaParametrosNota.h"
 #include "tests/support/Literais.h"
 #include "tests/support/ParceiroTeste.h"
 #include "tests/support/PesquisaTeste.h"
@@ -122,21 +123,7 @@ class TstFrmParametrosNFELojas : public QObject {
     }
 
     QString valor(int estacao, int loja, const QString& coluna) {
-        const auto r =
-            c->exec(QStringLiteral("select * from parametros_nota where estacao = :e and loja = :l"),
-                    {{QStringLiteral("e"), estacao}, {QStringLiteral("l"), loja}});
-        if (r.isEmpty())
-            return QStringLiteral("<sem linha>");
-        return r.isNull(0, coluna) ? QStringLiteral("<nulo>") : r.text(0, coluna);
-    }
-    QMap<QString, QString> linha(int estacao, int loja) {
-        const auto r =
-            c->exec(QStringLiteral("select * from parametros_nota where estacao = :e and loja = :l"),
-                    {{QStringLiteral("e"), estacao}, {QStringLiteral("l"), loja}});
-        QMap<QString, QString> m;
-        for (int k = 0; k < r.columns() && !r.isEmpty(); ++k)
-            m.insert(r.columnName(k).toLower(), r.isNull(0, k) ? QStringLiteral("<nulo>") : r.text(0, k));
-        return m;
+        return test::ValorParametrosNota(*c, estacao, loja, coluna);
     }
     QString lojas() {
         return c
@@ -217,8 +204,8 @@ private Q_SLOTS:
         CONFERE(p);
         QVERIFY(!f->isVisible());
         QCOMPARE(lojas(), QStringLiteral("1/1 1/2 1/4 2/3"));
-        const QMap<QString, QString> modelo = linha(1, 1);
-        const QMap<QString, QString> nova = linha(1, 4);
+        const QMap<QString, QString> modelo = test::LinhaParametrosNota(*c, 1, 1);
+        const QMap<QString, QString> nova = test::LinhaParametrosNota(*c, 1, 4);
         QCOMPARE(nova.value(QStringLiteral("emitente_cnpj")), QStringLiteral("44.555.666/0001-99"));
         QCOMPARE(nova.value(QStringLiteral("emitente_razaosocial")), QStringLiteral("LOJA QUATRO LTDA"));
         QCOMPARE(nova.value(QStringLiteral("certificado_caminho")), QStringLiteral("<nulo>"));
