@@ -695,6 +695,9 @@ private Q_SLOTS:
         const auto dois =
             test::CriaA1Teste(ac, certificados + QStringLiteral("/dois.pfx"), QStringLiteral("s1"),
                               QStringLiteral("44555666000199"), 0x22BB, QStringLiteral("LOJA DOIS LTDA"));
+        // a certificate without a CNPJ is not offered
+        test::CriaA1Teste(ac, certificados + QStringLiteral("/pessoa.pfx"), QStringLiteral("s1"), QString(),
+                          0x33CC, QStringLiteral("MARIA DA SILVA"));
         auto f = abre(1);
         aba(*f, QStringLiteral("Certificado"));
         digita(*f, QStringLiteral("certificado_senha"), QStringLiteral("s1"));
