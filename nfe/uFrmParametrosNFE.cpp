@@ -179,18 +179,8 @@ void TFrmParametrosNFE::ConfirmarClick() {
         Q_EMIT caixa->editingFinished();
     const QString cnpj = findChild<QLineEdit*>(QStringLiteral("emitente_cnpj"))->text();
     if (ParametrosNFE.inserindo() && NovaLoja) {
-        tulvar::db::Params colunas;
-        for (const QString& c : ParametrosNFE.colunas())
-            if (const auto v = ParametrosNFE.valor(c))
-                colunas.append({c, *v});
-        try {
-            const int loja = tulvar::nfe::GravaNovaLoja(conexao_, estacao_, cnpj, colunas);
-            ParametrosNFE.Abre(conexao_, estacao_, loja);
-            NovaLoja = false;
-        } catch (const tulvar::nfe::EmpresaJaCadastrada& e) {
-            RecusaEmpresa(e.message());
+        if (!GravaNovaLojaDaTela(*this))
             return;
-        }
     } else {
         if (ParametrosNFE.inserindo() && tulvar::nfe::EmpresaCadastrada(conexao_, estacao_, cnpj)) {
             RecusaEmpresa(tulvar::nfe::EmpresaJaCadastrada().message());

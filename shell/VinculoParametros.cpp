@@ -291,7 +291,9 @@ void TVinculosParametros::Escreve(Vinculo& v) {
 
 void TVinculosParametros::MostraVinculo(Vinculo& v) {
     const TLinhaParametros& l = *v.linha;
-    v.w->setEnabled(v.w->isEnabled() && l.temColuna(v.coluna));
+    // Only a column the table lacks disables its control: its group's state is the group's own.
+    if (!l.temColuna(v.coluna))
+        v.w->setEnabled(false);
     const std::optional<QString> val = l.valor(v.coluna);
     const QString t = val.value_or(QString()).trimmed();
     switch (v.tipo) {

@@ -130,9 +130,18 @@ QAction* ItemDaBarra(QMenuBar* barra, int tecla) {
     return nullptr;
 }
 
-// The main window's menu item that `tecla` opens, when the screen stands in its client area.
-QAction* ItemDoMenu(QMdiSubWindow* sub, int tecla) {
-    return ItemDaBarra(BarraDoMenu(sub), tecla);
+// Whether the main menu holds `tecla` while a screen stands in its client area. A hidden item
+// (which Qt also counts as disabled) counts too: the menu bar keeps its mnemonic, which would make
+// the screen's own ambiguous, and Qt would then only move the focus to the screen's button
+// instead of pressing it.
+bool LetraDoMenu(QMdiSubWindow* sub, int tecla) {
+    QMenuBar* barra = BarraDoMenu(sub);
+    if (!barra)
+        return false;
+    for (QAction* a : barra->actions())
+        if ((a->isEnabled() || !a->isVisible()) && MesmoMnemonico(a->text(), tecla))
+            return true;
+    return false;
 }
 
 // Chooses an item of the menu bar as a click does: one with a menu opens it, one without runs.
@@ -331,7 +340,7 @@ private:
         if (!TeclaMnemonica(k) || !RecebeTeclas(w))
             return false;
         QMdiSubWindow* sub = TelaDaArea(w);
-        if (!(sub ? ItemDoMenu(sub, k->key()) : ItemDaBarra(BarraDaPrincipal(w), k->key())))
+        if (!(sub ? LetraDoMenu(sub, k->key()) : ItemDaBarra(BarraDaPrincipal(w), k->key()) != nullptr))
             return false;
         k->accept();
         return true;
@@ -355,8 +364,7 @@ private:
             EscolheItem(barra, item);
             return true;
         }
-        QAction* item = ItemDoMenu(sub, k->key());
-        if (!item)
+        if (!LetraDoMenu(sub, k->key()))
             return false;
         if (w == QApplication::focusWidget() && !k->text().isEmpty()) {
             // An edit would type the letter: the key goes on without its text, through the
@@ -370,7 +378,9 @@ private:
         // The key came up through the whole screen and nothing of it took it.
         if (sub->widget() && MnemonicoDaTela(sub->widget(), k->key()))
             return true;
-        if (QMenuBar* barra = BarraDoMenu(sub))
+        // Only an item the user sees is chosen; a hidden one merely kept its letter from Qt.
+        QMenuBar* barra = BarraDoMenu(sub);
+        if (QAction* item = ItemDaBarra(barra, k->key()))
             EscolheItem(barra, item);
         return true;
     }

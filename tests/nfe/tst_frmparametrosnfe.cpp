@@ -6,6 +6,7 @@
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/CertificadosTeste.h"
 #include "tests/support/Literais.h"
+#include "tests/support/ParceiroTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
 #include "tests/support/TestDatabase.h"
@@ -100,6 +101,12 @@ class TstFrmParametrosNFE : public QObject {
         QVERIFY2(i >= 0, qPrintable(nome));
         QTest::mouseClick(f.Abas->tabBar(), Qt::LeftButton, {}, f.Abas->tabBar()->tabRect(i).center());
         QCOMPARE(f.Abas->currentIndex(), i);
+        // The partner's fields open only after the reseller's login.
+        if (nome == QLatin1String("Parceiro") &&
+            f.findChild<QWidget*>(QStringLiteral("LoginParceiro"))->isVisible()) {
+            QVERIFY(test::EscreveParceiroInstalacao(f.PastaPrograma));
+            QVERIFY(test::DesbloqueiaParceiro(f));
+        }
     }
     // Clicks into a box of the current tab and types; Tab leaves it.
     static void digita(TFrmParametrosNFE& f, const QString& nome, const QString& texto, bool limpa = true) {

@@ -290,6 +290,26 @@ private Q_SLOTS:
         p.caixa->close();
     }
 
+    // A hidden menu keeps its letter in the menu bar; the screen's button with that letter is still
+    // pressed, not merely focused as an ambiguous key would leave it.
+    void menuEscondidoNaoTomaALetraDaTela() {
+        Principal p;
+        QMenu* escondido = p.janela.menuBar()->addMenu(QStringLiteral("&ECF"));
+        escondido->addAction(QStringLiteral("Leitura X"));
+        escondido->menuAction()->setVisible(false);
+        auto* empresas = new QPushButton(QStringLiteral("&Empresas"));
+        p.tela->layout()->addWidget(empresas);
+        QSignalSpy clicou(empresas, &QPushButton::clicked);
+        mostra(p.janela);
+        p.sub->show();
+        p.campo->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), p.campo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(clicou.count(), 1);
+        QCOMPARE(p.campo->text(), QString());
+        QVERIFY(!escondido->isVisible());
+    }
+
     // With the focus on the main window itself, the menu keeps its letters.
     void semTelaOMenuAtende() {
         Principal p;
