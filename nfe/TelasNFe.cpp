@@ -1,5 +1,15 @@
 #include "nfe/TelasNFe.h"
 
+#include "nfe/AberturaEditorNFe.h"
+#include "nfe/uFrmAlteraNumeroInicialNFe.h"
+#include "nfe/uFrmEmitirNFE.h"
 #include "shell/RegistroTelas.h"
 
-void RegistraTelasNFe() {}
+
+void RegistraTelasNFe() {
+    RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {
+        return new TFrmAlteraNumNFe(m.Conexao(), m.RetornaEmpresaSelecionada());
+    });
+    // Until the NF-e manager is built, its menu item opens the editor itself.
+    RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmEmitirNFE, CriaEditorNFe);
+}
