@@ -84,8 +84,8 @@ QString validaProdutos(db::Connection& c, const ui::ResultModel& nota2) {
             falha(" Código da Situação Tributaria do ICMS não Informada");
         QString origem;
         if (const auto cod = nota2.integer(i, nota2.fieldIndex(S("codigo_produto")))) {
-            const auto r = c.exec(S("select classifica_origem from produtos where codigo = :pCod"),
-                                  {{S("pCod"), *cod}});
+            const auto r =
+                c.exec(S("select classifica_origem from produtos where codigo = :pCod"), {{S("pCod"), *cod}});
             origem = r.isEmpty() ? QString() : r.text(0, 0);
         }
         if (origem.trimmed().isEmpty())
@@ -113,16 +113,18 @@ QString validaClientes(db::Connection& c, const QVariant& codigo_cliente) {
     return kOk;
 }
 
-std::optional<TFalhaSalvar> ConfereNota(db::Connection& c, const TCabecalhoNFe& cab, const TParametrosEditorNFe& p,
-                                        int referenciadas, const ui::ResultModel& nota2) {
+std::optional<TFalhaSalvar> ConfereNota(db::Connection& c, const TCabecalhoNFe& cab,
+                                        const TParametrosEditorNFe& p, int referenciadas,
+                                        const ui::ResultModel& nota2) {
     if (FormaContingencia(p.geral_formaemissao)) {
         const QString j = cab.value(S("justificacontingencia")).toString();
         if (j.isEmpty())
             return TFalhaSalvar{S("Para Emitir uma Nota em Contingencia é preciso informar a Justificativa"),
                                 TDestinoFalha::Contingencia};
         if (j.size() < 15)
-            return TFalhaSalvar{S("Justificativa de Emissao em Contingencia deve conter no minimo 15 Caracteres!"),
-                                TDestinoFalha::Contingencia};
+            return TFalhaSalvar{
+                S("Justificativa de Emissao em Contingencia deve conter no minimo 15 Caracteres!"),
+                TDestinoFalha::Contingencia};
     }
     const Decimal frete = cab.value(S("valor_frete")).value<Decimal>();
     if (cab.value(S("frete")).toString() == u"3" && frete > Decimal(0, 0))
@@ -135,7 +137,8 @@ std::optional<TFalhaSalvar> ConfereNota(db::Connection& c, const TCabecalhoNFe& 
     if (referenciadas == 0 && finalidade.isValid() && finalidade.toInt() == 1)
         return TFalhaSalvar{S("Para Emitir a nota Complementar precisa referenciar pelo menos uma NFe"),
                             TDestinoFalha::Referenciadas};
-    for (const QString& r : {validaParametros(p), validaProdutos(c, nota2), validaClientes(c, cab.value(S("codigo_cliente")))})
+    for (const QString& r :
+         {validaParametros(p), validaProdutos(c, nota2), validaClientes(c, cab.value(S("codigo_cliente")))})
         if (r != kOk)
             return TFalhaSalvar{r, TDestinoFalha::Nenhum};
     return std::nullopt;

@@ -155,7 +155,8 @@ void TPaginaValoresNFe::DefineEdicao(bool edicao) {
             c.editor->setReadOnly(!edicao);
 }
 
-TPaginaInformacoesNFe::TPaginaInformacoesNFe(QWidget* pagina, TFrmEmitirNFE& janela) : TPaginaNFe(pagina, janela) {
+TPaginaInformacoesNFe::TPaginaInformacoesNFe(QWidget* pagina, TFrmEmitirNFE& janela)
+    : TPaginaNFe(pagina, janela) {
     auto* l = new QVBoxLayout(pagina);
     inf_adicionaisfisco = new TMemoNFe(S("inf_adicionaisfisco"), 1500, true, pagina);
     inf_adicionais = new TMemoNFe(S("inf_adicionais"), 1500, true, pagina);
@@ -185,7 +186,8 @@ void TPaginaInformacoesNFe::DefineEdicao(bool edicao) {
     inf_adicionais->setReadOnly(!edicao);
 }
 
-TPaginaContingenciaNFe::TPaginaContingenciaNFe(QWidget* pagina, TFrmEmitirNFE& janela) : TPaginaNFe(pagina, janela) {
+TPaginaContingenciaNFe::TPaginaContingenciaNFe(QWidget* pagina, TFrmEmitirNFE& janela)
+    : TPaginaNFe(pagina, janela) {
     auto* l = new QVBoxLayout(pagina);
     justificacontingencia = new TMemoNFe(S("justificacontingencia"), 255, false, pagina);
     auto* r = new QLabel(S("Justificativa da Contingência"), pagina);
@@ -226,15 +228,15 @@ TPaginaProdutosNFe::TPaginaProdutosNFe(QWidget* pagina, TFrmEmitirNFE& janela) :
     l->addLayout(botoes);
     l->addWidget(GridProdutos);
     janela.Registro().produtos_nota.setColumns({{S("codigo_produto"), S("Código")},
-                                               {S("nome_produto"), S("Produto")},
-                                               {S("un"), S("UN")},
-                                               {S("valor_un"), S("Valor Un.")},
-                                               {S("qtd"), S("QTD")},
-                                               {S("codigo_cfop"), S("Perfil")},
-                                               {S("cfop"), S("CFOP")},
-                                               {S("ncm"), S("NCM")},
-                                               {S("cest"), S("CEST")},
-                                               {S("valor_total"), S("Total")}});
+                                                {S("nome_produto"), S("Produto")},
+                                                {S("un"), S("UN")},
+                                                {S("valor_un"), S("Valor Un.")},
+                                                {S("qtd"), S("QTD")},
+                                                {S("codigo_cfop"), S("Perfil")},
+                                                {S("cfop"), S("CFOP")},
+                                                {S("ncm"), S("NCM")},
+                                                {S("cest"), S("CEST")},
+                                                {S("valor_total"), S("Total")}});
     ui::connectGuarded(Incluir, &QPushButton::clicked, pagina, [this] { IncluirClick(); });
     ui::connectGuarded(Excluir, &QPushButton::clicked, pagina, [this] { ExcluirClick(); });
     DefineEdicao(false);

@@ -75,12 +75,12 @@ QVariant ValorCelula(const db::Result& r, int linha, int coluna) {
 
 const QStringList& ColunasValorNFe() {
     static const QStringList k{
-        S("base_icms"),   S("valor_icms"),     S("base_subs"),          S("icms_subs"),   S("base_ipi"),
-        S("valor_ipi"),   S("base_iss"),       S("valor_iss"),          S("valor_produtos"), S("valor_servicos"),
-        S("subtotal1"),   S("descarga2"),      S("frete2"),             S("complemento2"), S("outros2"),
-        S("desconto2"),   S("subtotal2"),      S("valor_nota"),         S("desconto"),    S("despesa_financeira"),
-        S("valor_frete"), S("valor_despesas"), S("embalagem"),          S("valor_seguro"), S("dinheiro"),
-        S("cheque_bom"),  S("cheque_pre"),     S("cartao"),             S("ticket"),      S("outros"),
+        S("base_icms"),   S("valor_icms"),     S("base_subs"),  S("icms_subs"),      S("base_ipi"),
+        S("valor_ipi"),   S("base_iss"),       S("valor_iss"),  S("valor_produtos"), S("valor_servicos"),
+        S("subtotal1"),   S("descarga2"),      S("frete2"),     S("complemento2"),   S("outros2"),
+        S("desconto2"),   S("subtotal2"),      S("valor_nota"), S("desconto"),       S("despesa_financeira"),
+        S("valor_frete"), S("valor_despesas"), S("embalagem"),  S("valor_seguro"),   S("dinheiro"),
+        S("cheque_bom"),  S("cheque_pre"),     S("cartao"),     S("ticket"),         S("outros"),
         S("troco")};
     return k;
 }
@@ -113,7 +113,8 @@ const QStringList& ColunasEditorNFe() {
 TRegistroNFe::TRegistroNFe(db::Connection& c, int loja) : c_(c), loja_(loja) {}
 
 db::Params TRegistroNFe::Chave() const {
-    return {{QStringLiteral("nNum"), numero_ ? QVariant(*numero_) : QVariant()}, {QStringLiteral("wL"), loja_}};
+    return {{QStringLiteral("nNum"), numero_ ? QVariant(*numero_) : QVariant()},
+            {QStringLiteral("wL"), loja_}};
 }
 
 bool TRegistroNFe::CarregaCabecalho(std::optional<qint64> numero) {
@@ -132,17 +133,18 @@ bool TRegistroNFe::CarregaCabecalho(std::optional<qint64> numero) {
 }
 
 qint64 TRegistroNFe::NovaNota(const TNovaNotaNFe& n) {
-    db::Params p{{S("emissao"), n.agora.date()},
-                 {S("data_saida"), n.agora.date()},
-                 {S("hora_saida"), QTime(n.agora.time().hour(), n.agora.time().minute(), n.agora.time().second())},
-                 {S("tipo"), S("0")},
-                 {S("tipo_se"), S("S")},
-                 {S("frete"), S("3")},
-                 {S("finalidade"), 0},
-                 {S("cancela"), S("N")},
-                 {S("natureza"), n.natureza.isEmpty() ? QVariant() : QVariant(n.natureza)},
-                 {S("consumidor"), n.consumidor},
-                 {S("presencial"), n.presencial}};
+    db::Params p{
+        {S("emissao"), n.agora.date()},
+        {S("data_saida"), n.agora.date()},
+        {S("hora_saida"), QTime(n.agora.time().hour(), n.agora.time().minute(), n.agora.time().second())},
+        {S("tipo"), S("0")},
+        {S("tipo_se"), S("S")},
+        {S("frete"), S("3")},
+        {S("finalidade"), 0},
+        {S("cancela"), S("N")},
+        {S("natureza"), n.natureza.isEmpty() ? QVariant() : QVariant(n.natureza)},
+        {S("consumidor"), n.consumidor},
+        {S("presencial"), n.presencial}};
     if (!n.infAdicionaisFisco.trimmed().isEmpty())
         p.append({S("inf_adicionaisfisco"), n.infAdicionaisFisco.trimmed()});
     for (const QString& v : ColunasValorNFe())
@@ -175,7 +177,8 @@ void TRegistroNFe::GravaStatus(const QString& status) {
     c_.exec(S("update nota1 set status = :pStatus where numero = :nNum and loja = :wL"), p);
 }
 
-void TRegistroNFe::Abre(ui::ResultModel& m, const QString& tabela, const QString& filtro, const QString& ordem) {
+void TRegistroNFe::Abre(ui::ResultModel& m, const QString& tabela, const QString& filtro,
+                        const QString& ordem) {
     const QString base = QStringLiteral("select * from ") + tabela;
     if (!numero_) {
         m.setResult(c_.exec(base + QStringLiteral(" where 1 = -1")));
@@ -188,7 +191,8 @@ void TRegistroNFe::Abre(ui::ResultModel& m, const QString& tabela, const QString
 
 void TRegistroNFe::ApagaLinhasSemProduto() {
     if (numero_)
-        c_.exec(S("delete from nota2 where numero = :nNum and codigo_produto is null and loja = :wL"), Chave());
+        c_.exec(S("delete from nota2 where numero = :nNum and codigo_produto is null and loja = :wL"),
+                Chave());
 }
 
 void TRegistroNFe::AtualizaSQL() {

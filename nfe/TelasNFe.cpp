@@ -5,7 +5,6 @@
 #include "nfe/uFrmEmitirNFE.h"
 #include "shell/RegistroTelas.h"
 
-
 void RegistraTelasNFe() {
     RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {
         return new TFrmAlteraNumNFe(m.Conexao(), m.RetornaEmpresaSelecionada());

@@ -53,7 +53,8 @@ void TFrmAlteraNumNFe::ConfirmarClick() {
     valor_atual->interpretText();
     const int valor = valor_atual->value();
     nfe::GravaNumeroInicial(c_, loja_, valor);
-    Alerta(QStringLiteral("O Valor atual da Sequencia das notas foi alterado para ") + QString::number(valor));
+    Alerta(QStringLiteral("O Valor atual da Sequencia das notas foi alterado para ") +
+           QString::number(valor));
     close();
 }
 

@@ -120,7 +120,8 @@ void TFrmEmitirNFE::MontaJanela() {
     tipo_se = Combo(this, "tipo_se", {S("Entrada"), S("Saída")});
     tipo = Combo(this, "tipo", {S("Vista"), S("Prazo"), S("Outro")});
     NaturezaOperacao = Combo(this, "NaturezaOperacao", {}, true);
-    finalidade = Combo(this, "finalidade", {S("0 - Normal"), S("1 - Complementar"), S("2 - Ajuste"), S("3 - Devolução")});
+    finalidade = Combo(this, "finalidade",
+                       {S("0 - Normal"), S("1 - Complementar"), S("2 - Ajuste"), S("3 - Devolução")});
     frete = Combo(this, "frete", {S("Emitente"), S("Destinatário"), S("Transportadora"), S("Sem Frete")});
     consumidor = Combo(this, "consumidor", {S("0 - Normal"), S("1- Consumidor Final")});
     presencial = Combo(this, "presencial",
@@ -292,9 +293,9 @@ void TFrmEmitirNFE::HabilitaBotoes(int) {
     salvar->setEnabled(edicao);
     codigo_cliente->setEnabled(edicao);
     btnPesquisaCliente->setEnabled(edicao);
-    for (QWidget* w : std::initializer_list<QWidget*>{emissao, data_saida, hora_saida, tipo_se, tipo,
-                                                     NaturezaOperacao, finalidade, frete, consumidor, presencial,
-                                                     nome_cliente})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{emissao, data_saida, hora_saida, tipo_se, tipo, NaturezaOperacao,
+                                         finalidade, frete, consumidor, presencial, nome_cliente})
         w->setEnabled(edicao);
     for (auto& p : paginas_)
         p->DefineEdicao(edicao);

@@ -28,9 +28,9 @@ struct TConfigDanfe;
 // What the editor takes from the main window.
 struct TContextoEditorNFe {
     int estacao = 1;
-    int loja = 1;               // the selector's store when it is visible, else 1
-    TConfigDanfe* danfe = nullptr; // the DANFE's decimals follow the settings
-    QString skin;                  // the station's appearance `SKIN`
+    int loja = 1;                               // the selector's store when it is visible, else 1
+    TConfigDanfe* danfe = nullptr;              // the DANFE's decimals follow the settings
+    QString skin;                               // the station's appearance `SKIN`
     std::function<void(bool)> barraFerramentas; // the main toolbar shown (true) or hidden
     std::function<QDateTime()> agora;           // the clock of "Nova Nota"
 };
@@ -44,9 +44,9 @@ public:
     ~TFrmEmitirNFE() override;
 
     // The calls the later work fills; each has a stand-in until then.
-    std::function<void(TFrmEmitirNFE&)> AtualizaValores;                       // totals: nothing
-    std::function<bool(TFrmEmitirNFE&)> Lancar;                                // payment check: passes
-    std::function<void(TFrmEmitirNFE&)> GerarNFE;                              // build: not available
+    std::function<void(TFrmEmitirNFE&)> AtualizaValores;                        // totals: nothing
+    std::function<bool(TFrmEmitirNFE&)> Lancar;                                 // payment check: passes
+    std::function<void(TFrmEmitirNFE&)> GerarNFE;                               // build: not available
     std::function<void(TFrmEmitirNFE&, const QString& arquivo)> ImportarXmlTxt; // none: button off
     std::function<QString(QWidget*)> OpenDialog1; // the file chosen, empty when cancelled
 

@@ -108,7 +108,8 @@ qint64 TBancoDados::GeraSequencia(const QString& NomeTabela, const QString& Colu
     return ::GeraSequencia(Conexao, NomeTabela, Coluna, Loja);
 }
 
-qint64 GeraSequencia(tulvar::db::Connection& conexao, const QString& NomeTabela, const QString& Coluna, int Loja) {
+qint64 GeraSequencia(tulvar::db::Connection& conexao, const QString& NomeTabela, const QString& Coluna,
+                     int Loja) {
     const QString tabela = tulvar::db::identifier(NomeTabela);
     const QString coluna = tulvar::db::identifier(Coluna);
     conexao.exec(

@@ -60,7 +60,8 @@ private:
 
 // The same numbering on any connection (a second station's, a test's): the data module's call
 // passes its own.
-qint64 GeraSequencia(tulvar::db::Connection& conexao, const QString& NomeTabela, const QString& Coluna, int Loja);
+qint64 GeraSequencia(tulvar::db::Connection& conexao, const QString& NomeTabela, const QString& Coluna,
+                     int Loja);
 
 // The program's one data module, created first by the program entry.
 extern TBancoDados* BancoDados;
