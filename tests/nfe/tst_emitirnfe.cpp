@@ -229,9 +229,11 @@ private Q_SLOTS:
             for (int k = 0; k < finalidade; ++k)
                 Tecla(Qt::Key_Down);
         }
-        // What the typed values would store, to compare with after the refusal.
+        // What the typed values would store, and the empty line of F2 gone as every reload and
+        // the save's first step drop it, to compare with after the refusal.
         w->LeCampos();
         w->Registro().GravaCabecalho();
+        w->AtualizaSQL();
         const QString antes = Foto(db_->conn());
         int geradas = 0;
         w->GerarNFE = [&](TFrmEmitirNFE&) { ++geradas; };
