@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -76,15 +77,24 @@ TFrmLogin::TFrmLogin(UserControl& uc, QWidget* parent) : QDialog(parent), uc_(uc
     layout->addLayout(botoes);
     tulvar::ui::connectGuarded(btnOK_, &QPushButton::clicked, this, &TFrmLogin::btnOKClick);
     tulvar::ui::connectGuarded(btnCancelar_, &QPushButton::clicked, this, &TFrmLogin::btnCancelarClick);
-    tulvar::ui::connectGuarded(edtUsuario_, &QLineEdit::returnPressed, edtSenha_,
-                               [this] { edtSenha_->setFocus(); });
-    tulvar::ui::connectGuarded(edtSenha_, &QLineEdit::returnPressed, this, &TFrmLogin::btnOKClick);
     MostraTentativas();
     edtUsuario_->setFocus();
 }
 
 TFrmLogin::~TFrmLogin() {
     tulvar::ui::markClosing(this);
+}
+
+void TFrmLogin::keyPressEvent(QKeyEvent* e) {
+    // Enter moves on from the login to the password; from the password it presses "OK", the
+    // window's default button, once.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !(e->modifiers() & ~Qt::KeypadModifier) && edtUsuario_->hasFocus()) {
+        tulvar::ui::guarded([&] { edtSenha_->setFocus(Qt::TabFocusReason); });
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TFrmLogin::MostraTentativas() {

@@ -35,6 +35,9 @@ public:
     void btnOKClick();
     void btnCancelarClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void MostraTentativas();
 

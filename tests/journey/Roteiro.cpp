@@ -11,11 +11,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace journey {
 
@@ -102,6 +104,33 @@ QString telaAtiva() {
     return sub && sub->widget() ? sub->widget()->windowTitle() : QString();
 }
 
+QString tituloMenu() {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return m ? semEcomercial(m->title()) : QString();
+}
+
+QString aceso() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (auto* m = qobject_cast<QMenu*>(popup))
+        return m->activeAction() ? semEcomercial(m->activeAction()->text()) : QString();
+    auto* lista = popup ? qobject_cast<QAbstractItemView*>(foco()) : nullptr;
+    return lista && popup->isAncestorOf(lista) ? lista->currentIndex().data().toString() : QString();
+}
+
+QStringList linhasGrade(const QAbstractItemView* v) {
+    QStringList t;
+    const QAbstractItemModel* m = v->model();
+    if (!m)
+        return t;
+    for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
+        QStringList celulas;
+        for (int j = 0; j < m->columnCount(v->rootIndex()); ++j)
+            celulas << m->index(i, j, v->rootIndex()).data().toString();
+        t << celulas.join(u'|');
+    }
+    return t;
+}
+
 QString textosVisiveis(QWidget* janela) {
     if (!janela)
         janela = janelaAtiva();
@@ -117,17 +146,8 @@ QString textosVisiveis(QWidget* janela) {
             t << semEcomercial(b->text());
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             t << e->text();
-        else if (auto* v = qobject_cast<QAbstractItemView*>(w);
-                 v && v->model() && !w->inherits("QListView")) {
-            // A grid's cells, row by row, each row on a line with its cells between bars.
-            const QAbstractItemModel* m = v->model();
-            for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
-                QStringList celulas;
-                for (int j = 0; j < m->columnCount(v->rootIndex()); ++j)
-                    celulas << m->index(i, j, v->rootIndex()).data().toString();
-                t << celulas.join(u'|');
-            }
-        }
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !w->inherits("QListView"))
+            t << linhasGrade(v);
     }
     return t.join(u'\n');
 }
@@ -232,6 +252,21 @@ Roteiro& Roteiro::espera(const QString& nome, Pronto pronto) {
     return passo(nome, std::move(pronto), [] {});
 }
 
+Roteiro& Roteiro::ate(const QString& nome, Pronto chegou, Faz faz, int vezes) {
+    auto feitas = std::make_shared<int>(0);
+    // Each press waits for the tick after it, so that what it opened or lit is shown first.
+    return passo(
+        nome,
+        [nome, chegou = std::move(chegou), faz = std::move(faz), vezes, feitas] {
+            if (chegou())
+                return true;
+            confere(++*feitas <= vezes, QStringLiteral("%1: não chegou em %2 vezes").arg(nome).arg(vezes));
+            faz();
+            return false;
+        },
+        [] {});
+}
+
 void Roteiro::inicia() {
     espera_.start();
     relogio_.start();
@@ -291,9 +326,10 @@ void Roteiro::falha(const QString& porque) {
 
 QString Roteiro::estado() const {
     QWidget* f = foco();
-    return QStringLiteral("janela \"%1\", tela \"%2\", foco %3 \"%4\", mensagem \"%5\"")
+    return QStringLiteral("janela \"%1\", tela \"%2\", foco %3 \"%4\", mensagem \"%5\", menu \"%6\" em "
+                          "\"%7\"")
         .arg(tituloAtivo(), telaAtiva(), f ? QString::fromLatin1(f->metaObject()->className()) : QString(),
-             f ? f->objectName() : QString(), textoCaixa());
+             f ? f->objectName() : QString(), textoCaixa(), tituloMenu(), aceso());
 }
 
 } // namespace journey

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QAbstractItemView;
 class QWidget;
 class QMessageBox;
 
@@ -56,8 +57,14 @@ QMessageBox* caixa();
 QString textoCaixa();
 // The text of every label, button, edit and cell of the active window, for `contem` checks.
 QString textosVisiveis(QWidget* janela = nullptr);
+// A grid's cells, row by row, each row's cells between bars.
+QStringList linhasGrade(const QAbstractItemView* grade);
 // The screen of the main window's client area that is active, by its caption.
 QString telaAtiva();
+// The caption of the menu that is open (empty when none is), and what is lit in it: its active
+// item, or the current line of a list that popped up (a combo box's).
+QString tituloMenu();
+QString aceso();
 
 class Roteiro : public QObject {
 public:
@@ -74,6 +81,9 @@ public:
     Roteiro& responde(const QString& texto, int tecla = Qt::Key_Return);
     // Waits for a window of the main window's client area or a dialog with this caption.
     Roteiro& espera(const QString& nome, Pronto pronto);
+    // `faz` once a tick, as a clerk presses an arrow until what is wanted is lit, until `chegou`
+    // holds (at most `vezes` times).
+    Roteiro& ate(const QString& nome, Pronto chegou, Faz faz, int vezes = 40);
 
     void inicia();
 

@@ -6,11 +6,14 @@
 // only, while this test reads what the program stored.
 
 #include "platform/core/Clock.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/Format.h"
 #include "platform/db/Connection.h"
 #include "startup/Aplicacao.h"
 #include "startup/Programa.h"
 #include "tests/journey/Roteiro.h"
 #include "tests/support/InstanciaPrograma.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QMdiArea>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -35,6 +39,35 @@ namespace {
 // The rows of `sql`, each with its columns' texts joined by "|".
 QStringList linhas(db::Connection& c, const char* sql) {
     return test::LinhasConsulta(c, QString::fromUtf8(sql));
+}
+
+// Every column of the cash session `numero`, as text.
+QMap<QString, QString> colunasCaixa(db::Connection& c, int numero) {
+    const db::Result r = c.exec(
+        QStringLiteral("select key, value from caixa k, jsonb_each_text(to_jsonb(k)) where numero = :n"),
+        {{QStringLiteral("n"), numero}});
+    QMap<QString, QString> m;
+    for (int i = 0; i < r.rows(); ++i)
+        m.insert(r.text(i, 0), r.text(i, 1));
+    return m;
+}
+
+// A stored amount as the screens and reports show it.
+QString dinheiro(const QString& valor) {
+    const std::optional<Decimal> d = Decimal::parse(valor);
+    return d ? formatDecimal(*d, 2, Rounding::HalfEven) : QStringLiteral("(%1)").arg(valor);
+}
+
+// The first text after the line of a report that starts with `rotulo` (pdftotext puts a caption
+// and its value on lines of their own).
+QString valorApos(const QString& texto, const QString& rotulo) {
+    const QStringList l = texto.split(u'\n');
+    for (qsizetype i = 0; i < l.size(); ++i)
+        if (l[i].startsWith(rotulo + u'.'))
+            for (qsizetype j = i + 1; j < l.size(); ++j)
+                if (!l[j].trimmed().isEmpty())
+                    return l[j].trimmed();
+    return {};
 }
 
 // Set in the environment of the instances, with the part of the day the instance plays.
@@ -107,6 +140,29 @@ void menu(Roteiro& r, const QString& nome, char letra, const QString& letras) {
             });
 }
 
+// In the open menu or list, Down until `item` is lit, then `fim` (Return picks it, Right opens
+// its submenu).
+void desceAte(Roteiro& r, const QString& item, int fim = Qt::Key_Return) {
+    r.ate(
+        QStringLiteral("\"%1\" aceso").arg(item), [item] { return menuAberto() && aceso() == item; },
+        [] { tecla(Qt::Key_Down); });
+    r.passo(
+        QStringLiteral("escolhe \"%1\"").arg(item), [] { return menuAberto() != nullptr; },
+        [fim] { tecla(fim); });
+}
+
+// A menu item whose menu has no letter, reached with the arrows as a clerk reaches it: the menu
+// `letra` opens, Right until the menu `titulo` is open, Down until `item` is lit, Return.
+void menuPorSetas(Roteiro& r, char letra, const QString& titulo, const QString& item) {
+    r.passo(
+        QStringLiteral("menu vizinho de %1").arg(titulo), [] { return principalSemTela(); },
+        [letra] { alt(letra); });
+    r.ate(
+        QStringLiteral("o menu %1").arg(titulo), [titulo] { return tituloMenu() == titulo; },
+        [] { tecla(Qt::Key_Right); });
+    desceAte(r, item);
+}
+
 // The print question after a sale, answered Yes: a new installation names no receipt printer, and
 // the program says where to set one.
 void respondeImpressao(Roteiro& r) {
@@ -149,8 +205,22 @@ void vendeProduto(Roteiro& r, const QString& produto, const QString& total, bool
         });
 }
 
-// The next start: the new password lets the clerk in, and the cash opened in the day is still open
-// (the sale screen opens past its cash gate).
+// The cash opening with `valor` in the drawer, confirmed with its Alt+C, which the main menu's
+// "&Cadastro" does not take.
+void abreCaixa(Roteiro& r, const QString& valor) {
+    menu(r, QStringLiteral("caixa"), 'X', QStringLiteral("a"));
+    r.passo(
+        QStringLiteral("abertura com %1").arg(valor),
+        [] { return tela(QStringLiteral("Abertura De Caixa")); },
+        [valor] {
+            digita(valor);
+            alt('C');
+        });
+    r.responde(QStringLiteral("Caixa Aberto !"));
+}
+
+// The next start, after the closing: the new password lets the clerk in; the sales list waits for
+// a cash session, which the next shift opens, and then shows the day's sales, which the test reads.
 void montaReinicio(Roteiro& r) {
     r.passo(
         QStringLiteral("login com a senha nova"),
@@ -161,11 +231,96 @@ void montaReinicio(Roteiro& r) {
             digita(QStringLiteral("abc123"));
             tecla(Qt::Key_Return);
         });
-    menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
+    menu(r, QStringLiteral("manutenção de vendas"), 'M', QStringLiteral("vm"));
+    r.responde(QStringLiteral("Caixa Não Esta Aberto!"));
+    abreCaixa(r, QStringLiteral("50,00"));
+    menu(r, QStringLiteral("manutenção de vendas"), 'M', QStringLiteral("vm"));
     r.passo(
-        QStringLiteral("a venda com o caixa aberto"),
-        [] { return tela(QStringLiteral("Inclusão de Vendas")); }, [] { tecla(Qt::Key_Escape); });
-    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+        QStringLiteral("as vendas do dia"), [] { return tela(QStringLiteral("Manutenção De Vendas")); },
+        [] {
+            QStringList vendas;
+            for (auto* v : janelaAtiva()->findChildren<QTableView*>())
+                if (v->isVisible())
+                    vendas << linhasGrade(v);
+            relata(QStringLiteral("vendas"), vendas.join(u'\n'));
+            tecla(Qt::Key_Escape);
+        });
+    r.espera(QStringLiteral("a manutenção fechada"), [] { return principalSemTela(); });
+}
+
+// The receipt printer named where the message said: the generic 48-column printer, on the
+// station's printer "Recibos" (not the program's default one).
+void configuraImpressoraRecibos(Roteiro& r) {
+    menuPorSetas(r, 'U', QStringLiteral("Configurações"), QStringLiteral("Parâmetros Movimentação"));
+    r.passo(
+        QStringLiteral("a aba da venda"), [] { return tela(QStringLiteral("Parâmetros Movimentação")); },
+        [] {
+            clica(QStringLiteral("Venda"));
+            clicaCampo(QStringLiteral("Impressora De Recibos"));
+        });
+    desceAte(r, QStringLiteral("04 - Generico"));
+    r.passo(
+        QStringLiteral("a outra impressora"),
+        [] { return tela(QStringLiteral("Parâmetros Movimentação")) && !menuAberto(); },
+        [] { clicaCampo(QStringLiteral("Outra Impressora")); });
+    desceAte(r, QStringLiteral("Recibos"));
+    r.passo(
+        QStringLiteral("confirma os parâmetros"),
+        [] { return tela(QStringLiteral("Parâmetros Movimentação")) && !menuAberto(); },
+        [] {
+            QStringList escolhas;
+            for (auto* c : janelaAtiva()->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    escolhas << c->currentText();
+            confere(escolhas.contains(QStringLiteral("04 - Generico")) &&
+                        escolhas.contains(QStringLiteral("Recibos")),
+                    QStringLiteral("a impressora escolhida"));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.espera(QStringLiteral("os parâmetros fechados"), [] { return principalSemTela(); });
+}
+
+// The day's cash movement report, saved as a PDF in the program's folder, and the closing, whose
+// figures as shown are told to the test, which reads them against the row.
+void relatorioEFechamento(Roteiro& r) {
+    r.passo(
+        QStringLiteral("menu do caixa"), [] { return principalSemTela(); }, [] { alt('X'); });
+    desceAte(r, QStringLiteral("Relatórios"), Qt::Key_Right);
+    r.passo(
+        QStringLiteral("o relatório de movimento"),
+        [] { return tituloMenu() == QStringLiteral("Relatórios"); }, [] { digita(QStringLiteral("l")); });
+    r.passo(
+        QStringLiteral("o período de hoje"),
+        [] { return tela(QStringLiteral("Relatório De Movimento De Caixa")); },
+        [] { clica(QStringLiteral("Confirmar")); });
+    r.passo(
+        QStringLiteral("o relatório em PDF"), [] { return janela(QStringLiteral("Opções De Impressão")); },
+        [] {
+            clica(QStringLiteral("Arquivo (PDF)"));
+            tecla(Qt::Key_Tab);
+            confere(focoEm("QLineEdit"), QStringLiteral("o foco no nome do arquivo"));
+            digita(QCoreApplication::applicationDirPath() + QStringLiteral("/movimento.pdf"));
+            clica(QStringLiteral("OK"));
+        });
+    r.passo(
+        QStringLiteral("fecha o relatório"),
+        [] { return tela(QStringLiteral("Relatório De Movimento De Caixa")) && focoEm("QLineEdit"); },
+        [] { tecla(Qt::Key_Escape); });
+
+    menu(r, QStringLiteral("fechamento"), 'X', QStringLiteral("f"));
+    r.passo(
+        QStringLiteral("os totais do fechamento"), [] { return tela(QStringLiteral("Fechamento de Caixa")); },
+        [] {
+            QStringList figuras;
+            for (auto* e : janelaAtiva()->findChildren<QLineEdit*>())
+                if (e->isVisible() && !e->objectName().isEmpty())
+                    figuras << e->objectName() + u'=' + e->text();
+            relata(QStringLiteral("fechamento"), figuras.join(u';'));
+            clica(QStringLiteral("Confirmar"));
+        });
+    r.responde(QStringLiteral("Deseja realmente fechar o caixa?"));
+    r.responde(QStringLiteral("Caixa Fechado !"));
+    r.espera(QStringLiteral("o fechamento fechado"), [] { return principalSemTela(); });
 }
 
 // The clerk's day, as far as the instance `papel` goes.
@@ -310,16 +465,8 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha o fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
         [] { tecla(Qt::Key_Escape); });
 
-    // The cash opening: 200,00 in the drawer, confirmed with its Alt+C, which the main menu's
-    // "&Cadastro" does not take.
-    menu(r, QStringLiteral("caixa"), 'X', QStringLiteral("a"));
-    r.passo(
-        QStringLiteral("valores da abertura"), [] { return tela(QStringLiteral("Abertura De Caixa")); },
-        [] {
-            digita(QStringLiteral("200,00"));
-            alt('C');
-        });
-    r.responde(QStringLiteral("Caixa Aberto !"));
+    // The cash opening: 200,00 in the drawer.
+    abreCaixa(r, QStringLiteral("200,00"));
 
     // The sale screen: Alt+P is its payment step, not the main menu's "Contas A &Pagar".
     menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
@@ -369,7 +516,12 @@ void montaDia(Roteiro& r, const QString& papel) {
         [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
         [] {
             confereIgual(foco()->objectName(), QStringLiteral("codigo_vendedor"), QStringLiteral("o foco"));
+            tecla(Qt::Key_Escape);
         });
+    r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
+
+    configuraImpressoraRecibos(r);
+    menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
     // A credit sale of the notebook, in three installments of the 30/60/90 plan chosen in its list.
     vendeProduto(r, QStringLiteral("2"), QStringLiteral("40,00"), true);
     r.passo(
@@ -392,7 +544,8 @@ void montaDia(Roteiro& r, const QString& papel) {
             clica(QStringLiteral("Confirmar Venda"));
         });
     r.responde(QStringLiteral("Venda Lançada Com Sucesso !"));
-    respondeImpressao(r);
+    // Printed on the receipt printer now named: nothing more to say.
+    r.responde(QStringLiteral("Imprimir A Venda ?"));
     r.passo(
         QStringLiteral("fecha a venda"),
         [] { return tela(QStringLiteral("Inclusão de Vendas")) && focoEm("QLineEdit"); },
@@ -531,6 +684,8 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha a manutenção de vendas"),
         [] { return tela(QStringLiteral("Manutenção De Vendas")); }, [] { tecla(Qt::Key_Escape); });
     r.espera(QStringLiteral("a manutenção fechada"), [] { return principalSemTela(); });
+
+    relatorioEFechamento(r);
 }
 
 int instancia(int argc, char** argv) {
@@ -561,6 +716,23 @@ int instancia(int argc, char** argv) {
     return bem ? codigo : 3;
 }
 
+// The station's printers, as its installation left them: the program's default one and "Recibos",
+// the paper of each a file in the program's folder. The instances read them from there.
+bool escreveImpressoras(const QTemporaryDir& pasta) {
+    const QString arquivo = pasta.filePath(QStringLiteral("impressoras.ini"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(
+        QStringLiteral("[Impressoras]\nPadrao=Padrao\n"
+                       "[Padrao]\nTipo=arquivo\nDestino=%1\n"
+                       "[Recibos]\nTipo=arquivo\nDestino=%2\n")
+            .arg(pasta.filePath(QStringLiteral("padrao.prn")), pasta.filePath(QStringLiteral("recibos.prn")))
+            .toUtf8());
+    qputenv("TULVAR_PRINTERS_FILE", QFile::encodeName(arquivo));
+    return true;
+}
+
 using Execucao = test::ExecucaoInstancia;
 
 Execucao executa(const QString& papel, const QStringList& argumentos, const QTemporaryDir& pasta) {
@@ -578,7 +750,7 @@ private Q_SLOTS:
         QVERIFY(pasta.isValid());
         QVERIFY(test::PreparaPastaPrograma(pasta));
         const QStringList args = test::ArgumentosBanco(db);
-
+        QVERIFY(escreveImpressoras(pasta));
         const Execucao atualiza = executa(QStringLiteral("atualiza"), args, pasta);
         QVERIFY2(atualiza.bem(), qPrintable(atualiza.descricao()));
         const QStringList reinicio = atualiza.texto(QStringLiteral("reinicio")).split(u'\x1f');
@@ -588,7 +760,6 @@ private Q_SLOTS:
         QVERIFY2(dia.bem(), qPrintable(dia.descricao()));
         const Execucao outroDia = executa(QStringLiteral("reinicio"), args.mid(0, 1) + reinicio, pasta);
         QVERIFY2(outroDia.bem(), qPrintable(outroDia.descricao()));
-
         // What the day stored: the customer as typed, the products (one pen sold), the plan, the
         // sales, the open cash.
         db::Connection& c = db.conn();
@@ -634,10 +805,122 @@ private Q_SLOTS:
             linhas(c, "select operacao, codigo_cliente, dinheiro, total, nome_usuario from caimov1 "
                       "where operacao not in ('G') order by lancamento"),
             (QStringList{QStringLiteral("R|1|13.33|13.33|admin"), QStringLiteral("D|1|30.00|30.00|admin")}));
-        const db::Result caixa = c.exec(QStringLiteral("select abertura_dinheiro::text, fechado from caixa"));
-        QCOMPARE(caixa.rows(), 1);
-        QCOMPARE(caixa.text(0, 0), QStringLiteral("200.00"));
-        QVERIFY(caixa.text(0, 1) != QLatin1String("S"));
+        // The day's session closed, the next start's shift open.
+        QCOMPARE(
+            linhas(c, "select turno, abertura_dinheiro, coalesce(fechado, 'N') from caixa order by numero"),
+            (QStringList{QStringLiteral("1|200.00|S"), QStringLiteral("2|50.00|N")}));
+
+        const QMap<QString, QString> caixaDia = colunasCaixa(c, 1);
+        confereFechamento(caixaDia, dia.texto(QStringLiteral("fechamento")));
+        if (QTest::currentTestFailed())
+            return;
+        confereRelatorio(pasta.filePath(QStringLiteral("movimento.pdf")), caixaDia);
+        if (QTest::currentTestFailed())
+            return;
+        confereRecibo(pasta);
+        if (QTest::currentTestFailed())
+            return;
+        confereVendasDoReinicio(outroDia.texto(QStringLiteral("vendas")));
+    }
+
+private:
+    // The closing's row against what is known of the day, and against what its screen showed
+    // (`mostrado`: "column=text" between semicolons).
+    void confereFechamento(const QMap<QString, QString>& caixaDia, const QString& mostrado) {
+        // The closing's drawer: 200,00 opened, the pen sold for 30,00 (50,00 paid, 20,00 change), 100,00
+        // withdrawn, 13,33 received, 30,00 refunded.
+        QCOMPARE(caixaDia.value(QStringLiteral("fechamento")), QStringLiteral("113.33"));
+        QCOMPARE(caixaDia.value(QStringLiteral("dinheiro")), QStringLiteral("113.33"));
+        for (const auto& [coluna, valor] :
+             {std::pair{"abertura_total", "200.00"}, std::pair{"sangria_total", "100.00"},
+              std::pair{"receb_total", "13.33"}, std::pair{"total_devolucao", "30.00"},
+              std::pair{"venda_total", "30.00"}, std::pair{"total_venda_prazo", "40.00"},
+              std::pair{"troco", "20.00"}})
+            QCOMPARE(caixaDia.value(QLatin1String(coluna)), QLatin1String(valor));
+        // Every figure the closing screen showed is the stored row's.
+        const QStringList figuras = mostrado.split(u';');
+        QVERIFY(figuras.size() > 20);
+        for (const QString& f : figuras) {
+            const QString coluna = f.section(u'=', 0, 0);
+            const QString valor = f.section(u'=', 1);
+            if (coluna == QLatin1String("Desconto"))
+                QCOMPARE(valor, QStringLiteral("0,00"));
+            else if (coluna == QLatin1String("data"))
+                QCOMPARE(valor, QStringLiteral("05/03/2026"));
+            else if (coluna == QLatin1String("numero"))
+                QCOMPARE(valor, caixaDia.value(coluna));
+            else
+                QCOMPARE(coluna + u'=' + valor, coluna + u'=' + dinheiro(caixaDia.value(coluna)));
+        }
+    }
+
+    void confereRelatorio(const QString& pdf, const QMap<QString, QString>& caixaDia) {
+        // The cash movement report of the day: its totals are the closing's drawer.
+        const QString relatorio = test::pdfPages(pdf).join(u'\n');
+        QVERIFY2(relatorio.startsWith(QStringLiteral("Relatório De Movimento De Caixa")),
+                 qPrintable(relatorio));
+        for (const auto& [rotulo, coluna] :
+             {std::pair{"Total Dinheiro", "dinheiro"}, std::pair{"TOTAL", "fechamento"},
+              std::pair{"Sangria", "sangria_total"}, std::pair{"Total Troco", "troco"}})
+            QCOMPARE(QLatin1String(rotulo) + u'=' + valorApos(relatorio, QLatin1String(rotulo)),
+                     QLatin1String(rotulo) + u'=' + dinheiro(caixaDia.value(QLatin1String(coluna))));
+    }
+
+    void confereRecibo(const QTemporaryDir& pasta) {
+        // The credit sale's receipt on the printer named in the settings, none on the default one:
+        // the generic printer's reset, the sale's lines, the cut.
+        QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("padrao.prn"))));
+        QFile papel(pasta.filePath(QStringLiteral("recibos.prn")));
+        QVERIFY(papel.open(QIODevice::ReadOnly));
+        const QByteArray bytes = papel.readAll();
+        QVERIFY(bytes.startsWith("\x1b@"));
+        QVERIFY(bytes.endsWith("\r\n\x1bm"));
+        QStringList recibo = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        // The blanks that pad a line to the paper's width are not part of what it says.
+        for (QString& l : recibo)
+            while (l.endsWith(u' '))
+                l.chop(1);
+        const QStringList venda = {
+            QStringLiteral("                 VENDA A PRAZO"),
+            QString(),
+            QStringLiteral("                Sem Valor Fiscal"),
+            QString(),
+            QStringLiteral("Data: 05/03/2026                  Hora: 10:00:00"),
+            QString(),
+            QStringLiteral("Documento: 2             Emissao: 05/03/2026"),
+            QStringLiteral("Vendedor: 1 - JOAO"),
+            QString(),
+            QStringLiteral("Cliente: 1 - MARIA DA SILVA"),
+            QString(48, u'-'),
+            QStringLiteral("Código       Descricao do Produto"),
+            QStringLiteral("Valor Un.      x QTD   - Desc. Valor Total"),
+            QString(48, u'-'),
+            QStringLiteral("2             - CADERNO"),
+            QStringLiteral("         40,00 x      1 -     0,00 =      40,00"),
+            QString(),
+            QStringLiteral(" 1§  -  05/04/2026  --->           13,33"),
+            QStringLiteral(" 2§  -  05/05/2026  --->           13,33"),
+            QStringLiteral(" 3§  -  05/06/2026  --->           13,34"),
+            QString(48, u'-'),
+        };
+        const qsizetype inicio = recibo.indexOf(venda.first());
+        QVERIFY2(inicio > 0, qPrintable(recibo.join(u'\n')));
+        QCOMPARE(recibo.mid(inicio, venda.size()), venda);
+    }
+
+    // `lista`: the rows of the sales list, one a line, their cells between bars.
+    void confereVendasDoReinicio(const QString& lista) {
+        // The next start's sales list: both sales of the day, as they were left.
+        const QStringList vendas = lista.split(u'\n');
+        QCOMPARE(vendas.size(), 2);
+        QVERIFY2(
+            vendas[0].startsWith(QStringLiteral("1|")) &&
+                vendas[0].contains(QStringLiteral("|05/03/2026|10:00:00|V|1|MARIA DA SILVA|1|JOAO|30,00|")),
+            qPrintable(vendas[0]));
+        QVERIFY2(
+            vendas[1].startsWith(QStringLiteral("2|")) &&
+                vendas[1].contains(QStringLiteral("|05/03/2026|10:00:00|P|1|MARIA DA SILVA|1|JOAO|40,00|")),
+            qPrintable(vendas[1]));
     }
 };
 

@@ -170,6 +170,43 @@ private Q_SLOTS:
         QCOMPARE(db.conn().exec(S("SELECT 1 FROM uctabuserslogged")).rows(), 0);
     }
 
+    // Typed as a clerk types: Enter in the login goes on to the password and asks nothing; Enter in
+    // the password tries the login once (a wrong one counts one attempt), and the right one logs in.
+    void enterDoUsuarioVaiParaASenha() {
+        test::TestDatabase db;
+        UserControl uc(db.conn(), Config());
+        uc.CriaTabelas();
+        uc.CriaUsuario(S("CAIO"), S("caio"), S("certa"), QString(), false);
+        test::ScriptedPrompts p;
+        TFrmLogin f(uc);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const auto digita = [](const QString& texto, int tecla) {
+            QTest::keyClicks(QApplication::focusWidget(), texto);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+        };
+        QCOMPARE(QApplication::focusWidget(), f.edtUsuario());
+        digita(S("caio"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.edtSenha());
+        QCOMPARE(f.Tentativas(), 0);
+        QVERIFY(f.isVisible());
+        CONFERE(p);
+        p.expect(kErrado);
+        digita(S("errada"), Qt::Key_Enter);
+        CONFERE(p);
+        QCOMPARE(f.Tentativas(), 1);
+        QCOMPARE(QApplication::focusWidget(), f.edtUsuario());
+        QCOMPARE(f.edtUsuario()->text(), S("caio"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), f.edtSenha());
+        digita(S("certa"), Qt::Key_Return);
+        QCOMPARE(f.Fim(), FimLogin::Logado);
+        QCOMPARE(f.Tentativas(), 1);
+        QVERIFY(uc.UsuarioAtual() && uc.UsuarioAtual()->login == S("caio"));
+        CONFERE(p);
+    }
+
     void tresTentativasErradasEncerram() {
         test::TestDatabase db;
         UserControl uc(db.conn(), Config());

@@ -197,6 +197,27 @@ private Q_SLOTS:
         CONFERE(p);
     }
 
+    // The plan chosen in its list as a quick clerk does: the list opened with a click, Down and
+    // Return at once, again and again; each pick builds the plan's installments.
+    void planoEscolhidoComSetaEEnterSeguidos() {
+        ScriptedPrompts p;
+        plano(QStringLiteral("30/60"), {30, 60});
+        plano(QStringLiteral("30/60/90"), {30, 60, 90});
+        QPointer<TFrmInclusaoVendas2> d = pagamento(venda("90", "P", cliente()));
+        QComboBox* lista = d->Prazo->ListaParcelas;
+        for (int i = 0; i < 30; ++i) {
+            QTest::mouseClick(lista, Qt::LeftButton);
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+            QVERIFY(d);
+            QCOMPARE(lista->currentText(), i % 2 ? QStringLiteral("30/60") : QStringLiteral("30/60/90"));
+            QCOMPARE(d->Prazo->GridTmpVendas3->Linhas(), i % 2 ? 2 : 3);
+        }
+        CONFERE(p);
+    }
+
     void edicaoDaParcela() {
         plano(QStringLiteral("30/60/90"), {30, 60, 90});
         TFrmInclusaoVendas& f = venda("100", "P", cliente());
