@@ -36,33 +36,12 @@ void Aba(QTabWidget* t, const QString& titulo) {
         if (t->tabText(i) == titulo)
             QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
 }
-QString Foto(db::Connection& c) {
-    QString f;
-    for (const char* t : {"nota1", "nota2", "nota3", "nota4", "nota_volumes", "nota_referenciadas"}) {
-        const auto r = c.exec(S("select t::text from %1 t order by 1").arg(QString::fromLatin1(t)));
-        for (int i = 0; i < r.rows(); ++i)
-            f += r.text(i, 0) + u'\n';
-    }
-    return f;
-}
 QString Status(db::Connection& c, qint64 numero, int loja = 1) {
     return c
         .exec(S("select coalesce(status, '<nulo>') from nota1 where numero = :n and loja = :l"),
               {{S("n"), numero}, {S("l"), loja}})
         .text(0, 0);
 }
-
-class TGerenciadorGravador : public nfe::TGerenciadorNFe {
-public:
-    QStringList chamadas;
-    bool Aberto() const override { return true; }
-    void AtualizaLista() override { chamadas << S("lista"); }
-    void LocalizaNota(qint64 n) override { chamadas << S("localiza %1").arg(n); }
-    void DefineTransmitir(bool c) override {
-        chamadas << (c ? S("transmitirContingencia") : S("transmitirNFe"));
-    }
-    void Mostra() override { chamadas << S("mostra"); }
-};
 } // namespace
 
 // The editor worked as a clerk does: F2 for a new note, the recipient typed, F7 to save, Esc to
@@ -234,7 +213,7 @@ private Q_SLOTS:
         w->LeCampos();
         w->Registro().GravaCabecalho();
         w->AtualizaSQL();
-        const QString antes = Foto(db_->conn());
+        const QString antes = test::FotoNotasNFe(db_->conn());
         int geradas = 0;
         w->GerarNFE = [&](TFrmEmitirNFE&) { ++geradas; };
         test::ScriptedPrompts prompts;
@@ -242,7 +221,7 @@ private Q_SLOTS:
         Tecla(Qt::Key_F7);
         CONFERE(prompts);
         QCOMPARE(geradas, 0);
-        QCOMPARE(Foto(db_->conn()), antes);
+        QCOMPARE(test::FotoNotasNFe(db_->conn()), antes);
         QCOMPARE(Status(db_->conn(), n), S("<nulo>"));
         QVERIFY(w->salvar->isEnabled());
         QVERIFY(w->Panel4->isHidden());
@@ -255,7 +234,7 @@ private Q_SLOTS:
         const qint64 n = NovaNota(*w);
         w->LeCampos();
         w->Registro().GravaCabecalho();
-        const QString antes = Foto(db_->conn());
+        const QString antes = test::FotoNotasNFe(db_->conn());
         test::ScriptedPrompts nao;
         nao.expect(S("Está Nota Ainda Não Foi Gerada, Deseja Salva-la e termina-la Mais Tarde?"),
                    ui::PromptAnswer::No);
@@ -264,7 +243,7 @@ private Q_SLOTS:
         CONFERE(nao);
         QVERIFY(w->isVisible());
         QVERIFY(w->salvar->isEnabled());
-        QCOMPARE(Foto(db_->conn()), antes);
+        QCOMPARE(test::FotoNotasNFe(db_->conn()), antes);
         test::ScriptedPrompts sim;
         sim.expect(S("Está Nota Ainda Não Foi Gerada, Deseja Salva-la e termina-la Mais Tarde?"),
                    ui::PromptAnswer::Yes);
@@ -277,7 +256,7 @@ private Q_SLOTS:
 
     // Closing after a build whose question was answered Yes hands the note to the manager.
     void entregaAoGerenciador() {
-        TGerenciadorGravador g;
+        test::GerenciadorNFeGravador g;
         nfe::DefineGerenciadorNFe(&g);
         auto w = Abre(4);
         w->GerarNFE = [](TFrmEmitirNFE& f) { f.transmitirNFe = true; };

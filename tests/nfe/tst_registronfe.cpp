@@ -27,29 +27,6 @@ QStringList Coluna(const ui::ResultModel& m, const char* coluna) {
         r << m.text(i, m.fieldIndex(QString::fromLatin1(coluna)));
     return r;
 }
-// Every row of the note's six tables, to compare before and after.
-QString Foto(db::Connection& c) {
-    QString f;
-    for (const char* t : {"nota1", "nota2", "nota3", "nota4", "nota_volumes", "nota_referenciadas"}) {
-        const auto r = c.exec(S("select t::text from %1 t order by 1").arg(QString::fromLatin1(t)));
-        for (int i = 0; i < r.rows(); ++i)
-            f += r.text(i, 0) + u'\n';
-    }
-    return f;
-}
-
-class TGerenciadorGravador : public nfe::TGerenciadorNFe {
-public:
-    bool aberto = true;
-    QStringList chamadas;
-    bool Aberto() const override { return aberto; }
-    void AtualizaLista() override { chamadas << S("lista"); }
-    void LocalizaNota(qint64 n) override { chamadas << S("localiza %1").arg(n); }
-    void DefineTransmitir(bool contingencia) override {
-        chamadas << (contingencia ? S("transmitirContingencia") : S("transmitirNFe"));
-    }
-    void Mostra() override { chamadas << S("mostra"); }
-};
 nfe::TNovaNotaNFe Nova(const QDateTime& agora) {
     nfe::TNovaNotaNFe n;
     n.agora = agora;
@@ -213,14 +190,14 @@ private Q_SLOTS:
         t.loja = 2;
         t.cabecalho = {{S("status"), S("Gerada")}};
         test::GravaNotaNFe(c, t);
-        const QString antes = Foto(c);
+        const QString antes = test::FotoNotasNFe(c);
         try {
             nfe::GravaNumeroInicial(c, 2, 7);
             QFAIL("o número repetido devia ser recusado");
         } catch (const Failure& e) {
             QCOMPARE(e.message(), S("Já existe uma NFe com este número nesta loja!"));
         }
-        QCOMPARE(Foto(c), antes);
+        QCOMPARE(test::FotoNotasNFe(c), antes);
         QVERIFY(!c.inTransaction());
         // The same number in another store is a store of its own.
         nfe::GravaNumeroInicial(c, 1, 7);
@@ -453,7 +430,7 @@ private Q_SLOTS:
         QFETCH(int, forma);
         QFETCH(bool, aberto);
         QFETCH(QStringList, chamadas);
-        TGerenciadorGravador g;
+        test::GerenciadorNFeGravador g;
         g.aberto = aberto;
         nfe::EntregaAoGerenciador(g, transmitir, 9, forma);
         QCOMPARE(g.chamadas, chamadas);

@@ -3,6 +3,7 @@
 // Stored NF-e of a store for the NF-e tests: a header with its items, installments, coupons,
 // volumes and referenced keys. Header-only: the tests that include it link the nfe folder.
 
+#include "nfe/GerenciadorNFe.h"
 #include "nfe/RegistroNFe.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
@@ -104,5 +105,32 @@ inline void GravaParametrosNFeTeste(db::Connection& c, int estacao, int loja, st
             {QStringLiteral("c"), certificado},
             {QStringLiteral("f"), forma ? QVariant(*forma) : QVariant()}});
 }
+
+// Every row of the note's six tables, to compare before and after.
+inline QString FotoNotasNFe(db::Connection& c) {
+    QString f;
+    for (const char* t : {"nota1", "nota2", "nota3", "nota4", "nota_volumes", "nota_referenciadas"}) {
+        const auto r =
+            c.exec(QStringLiteral("select t::text from %1 t order by 1").arg(QString::fromLatin1(t)));
+        for (int i = 0; i < r.rows(); ++i)
+            f += r.text(i, 0) + u'\n';
+    }
+    return f;
+}
+
+// A manager that records what the editor asks of it.
+class GerenciadorNFeGravador : public nfe::TGerenciadorNFe {
+public:
+    bool aberto = true;
+    QStringList chamadas;
+    bool Aberto() const override { return aberto; }
+    void AtualizaLista() override { chamadas << QStringLiteral("lista"); }
+    void LocalizaNota(qint64 n) override { chamadas << QStringLiteral("localiza %1").arg(n); }
+    void DefineTransmitir(bool contingencia) override {
+        chamadas << (contingencia ? QStringLiteral("transmitirContingencia")
+                                  : QStringLiteral("transmitirNFe"));
+    }
+    void Mostra() override { chamadas << QStringLiteral("mostra"); }
+};
 
 } // namespace tulvar::test
