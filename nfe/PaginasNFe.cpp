@@ -242,6 +242,17 @@ TPaginaProdutosNFe::TPaginaProdutosNFe(QWidget* pagina, TFrmEmitirNFE& janela) :
     DefineEdicao(false);
 }
 
+QString TDelegadoCasasNFe::displayText(const QVariant& valor, const QLocale& local) const {
+    if (const auto d = parseScreenDecimal(valor.toString()))
+        return formatDecimal(*d, casas_, Rounding::HalfEven);
+    return QStyledItemDelegate::displayText(valor, local);
+}
+
+void TPaginaProdutosNFe::DefineCasas(int qtd, int valorUn) {
+    GridProdutos->setItemDelegateForColumn(3, new TDelegadoCasasNFe(valorUn, GridProdutos));
+    GridProdutos->setItemDelegateForColumn(4, new TDelegadoCasasNFe(qtd, GridProdutos));
+}
+
 void TPaginaProdutosNFe::Mostra() {
     GridProdutos->resizeColumnsToContents();
 }

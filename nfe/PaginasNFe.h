@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStyledItemDelegate>
 
 #include <vector>
 
@@ -70,9 +71,21 @@ public:
     TMemoNFe* justificacontingencia;
 };
 
+// A quantity or unit price in the item grid with the decimals the settings give.
+class TDelegadoCasasNFe : public QStyledItemDelegate {
+public:
+    TDelegadoCasasNFe(int casas, QObject* parent) : QStyledItemDelegate(parent), casas_(casas) {}
+    QString displayText(const QVariant& valor, const QLocale& local) const override;
+
+private:
+    int casas_;
+};
+
 class TPaginaProdutosNFe : public TPaginaNFe {
 public:
     TPaginaProdutosNFe(QWidget* pagina, TFrmEmitirNFE& janela);
+    // The quantity and unit-price columns take these decimals.
+    void DefineCasas(int qtd, int valorUn);
     void Mostra() override;
     void DefineEdicao(bool edicao) override;
     void IncluirClick();

@@ -233,6 +233,7 @@ void TFrmEmitirNFE::FormCreate() {
         if (casas_.qCom)
             contexto_.danfe->CasasDecimais.qCom = *casas_.qCom;
     }
+    PaginaProdutos->DefineCasas(casas_.qtd, casas_.valorUn);
     paginas->setTabVisible(IndicePagina(S("Motivo Contingencia")),
                            nfe::FormaContingencia(parametros_.geral_formaemissao));
     cxButton7->setEnabled(bool(ImportarXmlTxt));
@@ -496,7 +497,16 @@ void TFrmEmitirNFE::Salva() {
         return;
     }
     registro_.Cabecalho().insert(S("status"), nfe::StatusSalvo(parametros_.geral_formaemissao));
-    registro_.GravaCabecalho();
+    try {
+        registro_.GravaCabecalho();
+    } catch (const std::exception&) {
+        // Whatever stopped the post, the note keeps a status.
+        try {
+            registro_.GravaStatus(S("Em Digitação"));
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
     auto& g = nfe::GerenciadorNFe();
     if (g.Aberto())
         g.AtualizaLista();

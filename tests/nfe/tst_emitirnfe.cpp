@@ -4,6 +4,7 @@
 #include "platform/core/Failure.h"
 #include "shell/ConfigSistema.h"
 #include "tests/support/NotasNFeTeste.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
 #include "tests/support/TelasTeste.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -338,6 +340,72 @@ private Q_SLOTS:
         QCOMPARE(danfe.CasasDecimais.qCom, 4);
         QCOMPARE(danfe.CasasDecimais.vUnCom, 5);
         QCOMPARE(w.Casas().formatoValorUn, S("#,#####0.00000"));
+        // The grid shows the line's stored digits with the settings' decimals.
+        test::NotaNFeTeste n;
+        n.numero = 3;
+        n.itens = {{1}};
+        test::GravaNotaNFe(c, n);
+        c.exec(S("update nota2 set qtd = 1234.5678, valor_un = 10.12345"));
+        w.AbreNota(3);
+        auto* g = w.PaginaProdutos->GridProdutos;
+        const auto celula = [&](int coluna) {
+            const auto* d = dynamic_cast<const QStyledItemDelegate*>(g->itemDelegateForColumn(coluna));
+            return d ? d->displayText(g->model()->index(0, coluna).data(), QLocale()) : QString();
+        };
+        QCOMPARE(celula(3), S("10,12345"));
+        QCOMPARE(celula(4), S("1.234,5678"));
+    }
+
+    // Opened from the manager: shown read-only; "Alterar" only for a note not sent, voided or
+    // cancelled.
+    void abreNotaDoGerenciador_data() {
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<bool>("alteravel");
+        QTest::newRow("digitando") << S("status") << S("Em Digitação") << true;
+        QTest::newRow("com recibo") << S("recibo_nfe") << S("351000000000001") << false;
+        QTest::newRow("inutilizada") << S("inutilizado") << S("S") << false;
+        QTest::newRow("cancelada") << S("cancela") << S("S") << false;
+    }
+    void abreNotaDoGerenciador() {
+        QFETCH(QString, coluna);
+        QFETCH(QString, valor);
+        QFETCH(bool, alteravel);
+        test::NotaNFeTeste n;
+        n.numero = 12;
+        n.cabecalho = {{coluna, valor}, {S("codigo_cliente"), cliente_}, {S("nome_cliente"), S("ANA")}};
+        n.itens = {{1}};
+        n.volumes = {S("CAIXA")};
+        test::GravaNotaNFe(db_->conn(), n);
+        auto w = Abre(0);
+        w->AbreNota(12);
+        QCOMPARE(w->numero->text(), S("12"));
+        QCOMPARE(w->nome_cliente->text(), S("ANA"));
+        QCOMPARE(w->Registro().produtos_nota.rowCount(), 1);
+        QCOMPARE(w->Registro().Trans_volumes.rowCount(), 1);
+        QVERIFY(!w->salvar->isEnabled());
+        QVERIFY(!w->codigo_cliente->isEnabled());
+        QCOMPARE(w->alterar->isEnabled(), alteravel);
+    }
+
+    // F6 in the recipient code runs the customer lookup; the chosen row fills code and name and
+    // the focus goes to the item button.
+    void pesquisaCliente() {
+        auto w = Abre(0);
+        w->PaginaProdutos->GridProdutos->setFocus();
+        Tecla(Qt::Key_F2);
+        Clica(w->codigo_cliente);
+        QString titulo;
+        QVERIFY(test::naPesquisa([&] { Tecla(Qt::Key_F6); },
+                                 [&](TFrmPesquisaComum& j) {
+                                     titulo = j.windowTitle();
+                                     QTest::keyClicks(j.ChavePesquisa, S("AN"));
+                                     j.confirmar->click();
+                                 }));
+        QCOMPARE(titulo, S("Pesquisa De Clientes "));
+        QCOMPARE(w->codigo_cliente->text(), QString::number(cliente_));
+        QCOMPARE(w->nome_cliente->text(), S("ANA"));
+        QCOMPARE(w->focusWidget(), w->PaginaProdutos->Incluir);
     }
 };
 
