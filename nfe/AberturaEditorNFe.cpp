@@ -20,9 +20,7 @@ TFrmEmitirNFE* CriaEditorNFe(TFrmMenu& m) {
             if (QToolBar* b = BarraFerramentas(*menu))
                 b->setVisible(visivel);
     };
-    auto* w = new TFrmEmitirNFE(m.Conexao(), std::move(x));
-    w->setWindowState(Qt::WindowMaximized);
-    return w;
+    return new TFrmEmitirNFE(m.Conexao(), std::move(x));
 }
 
 TFrmEmitirNFE* AbreNotaNoEditor(TFrmMenu& m, qint64 numero) {

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
@@ -267,6 +268,11 @@ void TFrmEmitirNFE::showEvent(QShowEvent* e) {
 void TFrmEmitirNFE::FormShow() {
     if (contexto_.barraFerramentas)
         contexto_.barraFerramentas(false);
+    // A child of the main window without a border, as large as its client area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowFlags(Qt::FramelessWindowHint);
+        sub->showMaximized();
+    }
     AplicaAparenciaPaginas(this, contexto_.skin);
     ColocaMascaraCampos();
     FlagAlterar = false;

@@ -96,7 +96,6 @@ TEstiloTela EstiloTela(const QString& classe) {
     static const QHash<QString, TEstiloTela> estilos = {
         {QStringLiteral("TFrmInclusaoVendas"), TEstiloTela::FilhaMDISemBorda},
         {QStringLiteral("TFrmSkin"), TEstiloTela::FilhaMDISemBorda},
-        {QStringLiteral("TFrmEmitirNFE"), TEstiloTela::FilhaMDISemBorda},
         {QStringLiteral("TFrmControleReservas"), TEstiloTela::Independente},
         {QStringLiteral("TFrmAtualizaTabelas"), TEstiloTela::Independente},
         {QStringLiteral("TFrmImpEtiquetasProdutosNomePreco"), TEstiloTela::IndependenteTopo},
