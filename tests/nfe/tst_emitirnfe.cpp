@@ -287,6 +287,65 @@ private Q_SLOTS:
         QCOMPARE(db_->conn().exec(S("select count(*) from nota2")).integer(0, 0), 0);
     }
 
+    // F3 in the editing mode asks before deleting the focused line, and recomputes the totals;
+    // leaving a typed amount of "Valores" recomputes them too, a failing recomputation ignored.
+    void excluiLinhaERecalcula() {
+        auto w = Abre(0);
+        int recalculos = 0;
+        w->AtualizaValores = [&](TFrmEmitirNFE&) {
+            ++recalculos;
+            throw Failure(S("sem totais"));
+        };
+        const qint64 n = NovaNota(*w, {{1}, {1}});
+        Aba(w->paginas, S("Valores")); // the tab change reloads the lines
+        Aba(w->paginas, S("Produtos"));
+        QCOMPARE(w->Registro().produtos_nota.rowCount(), 2);
+        auto* grade = w->PaginaProdutos->GridProdutos;
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                          grade->visualRect(grade->model()->index(1, 0)).center());
+        const int antes = recalculos;
+        {
+            test::ScriptedPrompts nao;
+            nao.expect(S("Deseja Excluir Este Produto ?"), ui::PromptAnswer::No);
+            Tecla(Qt::Key_F3);
+            CONFERE(nao);
+        }
+        QCOMPARE(w->Registro().produtos_nota.rowCount(), 2);
+        test::ScriptedPrompts sim;
+        sim.expect(S("Deseja Excluir Este Produto ?"), ui::PromptAnswer::Yes);
+        Tecla(Qt::Key_F3);
+        CONFERE(sim);
+        QCOMPARE(w->Registro().produtos_nota.rowCount(), 1);
+        QCOMPARE(
+            db_->conn().exec(S("select count(*) from nota2 where numero = :n"), {{S("n"), n}}).integer(0, 0),
+            1);
+        QCOMPARE(recalculos, antes + 1);
+        Aba(w->paginas, S("Valores"));
+        Clica(w->PaginaValores->Campo(S("embalagem")));
+        test::DigitaNoFoco(S("2,50"));
+        const int antesValor = recalculos;
+        Tecla(Qt::Key_Tab);
+        QCOMPARE(recalculos, antesValor + 1);
+        QCOMPARE(w->Registro().Cabecalho().value(S("embalagem")).value<Decimal>(), Decimal(250, 2));
+    }
+
+    // Return moves to the next control, except inside the memos.
+    void enterAvanca() {
+        auto w = Abre(0);
+        w->PaginaProdutos->GridProdutos->setFocus();
+        Tecla(Qt::Key_F2);
+        Clica(w->emissao);
+        Tecla(Qt::Key_Return);
+        QCOMPARE(w->focusWidget(), w->data_saida);
+        Aba(w->paginas, S("Informações Adicionais"));
+        Clica(w->PaginaInformacoes->inf_adicionais);
+        test::DigitaNoFoco(S("linha um"));
+        Tecla(Qt::Key_Return);
+        test::DigitaNoFoco(S("dois"));
+        QCOMPARE(w->focusWidget(), w->PaginaInformacoes->inf_adicionais);
+        QCOMPARE(w->PaginaInformacoes->inf_adicionais->toPlainText(), S("LINHA UM\nDOIS"));
+    }
+
     // A recipient code that is no whole number is an unknown code.
     void codigoClienteInvalido_data() {
         QTest::addColumn<QString>("codigo");
