@@ -235,8 +235,7 @@ TPaginaProdutosNFe::TPaginaProdutosNFe(QWidget* pagina, TFrmEmitirNFE& janela) :
                                                 {S("codigo_cfop"), S("Perfil")},
                                                 {S("cfop"), S("CFOP")},
                                                 {S("ncm"), S("NCM")},
-                                                {S("cest"), S("CEST")},
-                                                {S("valor_total"), S("Total")}});
+                                                {S("cest"), S("CEST")}});
     ui::connectGuarded(Incluir, &QPushButton::clicked, pagina, [this] { IncluirClick(); });
     ui::connectGuarded(Excluir, &QPushButton::clicked, pagina, [this] { ExcluirClick(); });
     DefineEdicao(false);
