@@ -415,6 +415,10 @@ QString TFrmCadastro::nomeColunaChave() const {
     return decl_.chave.toLower();
 }
 
+QString TFrmCadastro::nomeColunaRegistro() const {
+    return decl_.colunaRegistro.isEmpty() ? nomeColunaChave() : decl_.colunaRegistro.toLower();
+}
+
 void TFrmCadastro::showEvent(QShowEvent* event) {
     tulvar::ui::guarded([&] {
         QWidget::showEvent(event);
@@ -600,7 +604,7 @@ void TFrmCadastro::incluirClick() {
 }
 
 void TFrmCadastro::alterarClick() {
-    if (!atual_.value(nomeColunaChave()).isValid()) {
+    if (!atual_.value(nomeColunaRegistro()).isValid()) {
         Alerta(QStringLiteral("Nenhum Registro Selecionado Para Alteração !"));
         return;
     }
@@ -615,7 +619,7 @@ void TFrmCadastro::alterarClick() {
 
 void TFrmCadastro::excluirClick() {
     const QVariant chave = atual_.value(nomeColunaChave());
-    if (!chave.isValid()) {
+    if (!chave.isValid() || !atual_.value(nomeColunaRegistro()).isValid()) {
         Alerta(QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"));
         return;
     }
@@ -743,7 +747,9 @@ void TFrmCadastro::ChavePesquisaPropertiesButtonClick() {
     // The column comes only from the register's own list; the key travels as a parameter.
     if (!colunas_.contains(coluna))
         return;
-    const SqlPesquisa p = MontaPesquisa(decl_.tabela, decl_.chave, coluna, tipo, chave);
+    const SqlPesquisa p =
+        MontaPesquisa(decl_.tabela, decl_.colunaRegistro.isEmpty() ? decl_.chave : decl_.colunaRegistro,
+                      coluna, tipo, chave);
     AbrePesquisa(p.sql, p.params);
 }
 

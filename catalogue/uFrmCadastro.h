@@ -49,6 +49,9 @@ struct DeclaracaoCadastro {
     QString caption;
     QString tabela; // as the register writes it in its SQL ("grupo", "DEPARTAMENTOS")
     QString chave = QStringLiteral("codigo");
+    // The column whose emptiness means no row is shown (Alterar and Excluir refuse then) and
+    // that a search of an unknown kind looks for empty; empty: the key.
+    QString colunaRegistro;
     QList<CampoCadastro> campos;           // in tab order
     QString foco = QStringLiteral("nome"); // control that takes the focus on Incluir and Alterar
     QString focoAlterar;                   // the one Alterar focuses when it is another (empty: `foco`)
@@ -72,7 +75,8 @@ QString MascaraCampo(const QString& coluna, bool ehData);
 // name derived back from it.
 QString NomeExibicaoCampo(const QString& coluna);
 QString NomeCampoExibido(const QString& exibido);
-// The search statement and its parameter for a kind; `ok` false when the key does not convert.
+// The search statement and its parameter for a kind; a kind "DESCONHECIDO" looks for the rows
+// whose column `chave` is empty.
 struct SqlPesquisa {
     QString sql;
     tulvar::db::Params params;
@@ -206,6 +210,7 @@ private:
     void posicionaChave(const QVariant& chave);
     void vaiParaLinha(int linha);
     QString nomeColunaChave() const;
+    QString nomeColunaRegistro() const;
     unsigned int tipoColuna(const QString& coluna) const;
 
     DeclaracaoCadastro decl_;

@@ -1,11 +1,13 @@
 #include "nfe/TelasNFe.h"
 
 #include "nfe/AberturaEditorNFe.h"
+#include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasNFe() {
+    RegistraTelasCfop();
     RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {
         return new TFrmAlteraNumNFe(m.Conexao(), m.RetornaEmpresaSelecionada());
     });

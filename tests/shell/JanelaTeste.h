@@ -10,10 +10,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace tulvar::test {
@@ -65,6 +68,42 @@ public:
         for (int i = 0; i < r.rows(); ++i)
             l << r.text(i, 0);
         return l;
+    }
+
+    // A menu item and the global of the screen it opens.
+    struct ItemTela {
+        const char* item;
+        std::function<QWidget*()> global;
+    };
+    // Clicks each item twice: the first click makes its screen, a child of the client area, the
+    // second brings that same screen forward. What went otherwise, one line per item (empty: all
+    // went so).
+    QStringList abreItens(const QList<ItemTela>& itens) {
+        QStringList falhas;
+        for (const ItemTela& i : itens) {
+            QAction* a = acao(QLatin1String(i.item));
+            if (!a || !a->isEnabled()) {
+                falhas << QLatin1String(i.item) + QStringLiteral(": item ausente ou desabilitado");
+                continue;
+            }
+            a->trigger();
+            QWidget* tela = i.global();
+            a->trigger();
+            if (!tela || i.global() != tela || !qobject_cast<QMdiSubWindow*>(tela->parentWidget()))
+                falhas << QLatin1String(i.item) + QStringLiteral(": tela não aberta uma vez na área cliente");
+        }
+        return falhas;
+    }
+    // Closes every child window; the items whose global was not cleared.
+    QStringList fechaTelas(const QList<ItemTela>& itens) {
+        for (QMdiSubWindow* s : janela_->AreaMDI()->subWindowList())
+            s->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList falhas;
+        for (const ItemTela& i : itens)
+            if (i.global())
+                falhas << QLatin1String(i.item);
+        return falhas;
     }
 
     void abreCaixa(int turno) {

@@ -19,12 +19,10 @@ QByteArray run(const QString& program, const QStringList& args) {
                 .toStdString());
     return p.readAllStandardOutput();
 }
-} // namespace
 
-QStringList pdfPages(const QString& path) {
-    const QString text =
-        QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                              {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
+QStringList paginasTexto(const QString& path, QStringList opcoes) {
+    opcoes << QStringLiteral("-enc") << QStringLiteral("UTF-8") << path << QStringLiteral("-");
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), opcoes));
     // Ligatures the fonts draw ("ﬁ") read back as their letters, as a search in a viewer finds them.
     QString letters;
     letters.reserve(text.size());
@@ -36,6 +34,15 @@ QStringList pdfPages(const QString& path) {
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+} // namespace
+
+QStringList pdfPages(const QString& path) {
+    return paginasTexto(path, {});
+}
+
+QStringList pdfLayoutPages(const QString& path) {
+    return paginasTexto(path, {QStringLiteral("-layout")});
 }
 
 QList<QSizeF> pdfPageSizesMm(const QString& path) {

@@ -13,6 +13,9 @@ namespace tulvar::test {
 
 // The text of every page (pdftotext, UTF-8), one entry per page.
 QStringList pdfPages(const QString& path);
+// The same with the words where they stand on the page (pdftotext -layout): a line of the page
+// reads as one line, its columns apart, as a golden file of a page report keeps it.
+QStringList pdfLayoutPages(const QString& path);
 // Page sizes in millimetres (pdfinfo), in page order.
 QList<QSizeF> pdfPageSizesMm(const QString& path);
 // One page (1-based) rasterised in grey at `dpi` (pdftoppm).
