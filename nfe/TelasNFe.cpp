@@ -4,10 +4,13 @@
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
+#include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasNFe() {
     RegistraTelasCfop();
+    RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,
+                 [](TFrmMenu& m) { return CriaParametrosNFE(m); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {
         return new TFrmAlteraNumNFe(m.Conexao(), m.RetornaEmpresaSelecionada());
     });

@@ -27,13 +27,23 @@ TTipoColuna TipoPorOid(unsigned int oid) {
 }
 } // namespace
 
-TLinhaParametros::TLinhaParametros(QString tabela, QString colunaEstacao)
-    : tabela_(std::move(tabela)), colunaEstacao_(colunaEstacao.toLower()) {}
+TLinhaParametros::TLinhaParametros(QString tabela, QString colunaEstacao, QString colunaLoja)
+    : tabela_(std::move(tabela)), colunaEstacao_(colunaEstacao.toLower()), colunaLoja_(colunaLoja.toLower()) {
+}
 
 void TLinhaParametros::Le() {
-    const auto r = conexao_->exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = :nEst")
-                                      .arg(identifier(tabela_), identifier(colunaEstacao_)),
-                                  {{QStringLiteral("nEst"), estacao_}});
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = :nEst")
+                      .arg(identifier(tabela_), identifier(colunaEstacao_));
+    Params p{{QStringLiteral("nEst"), estacao_}};
+    if (!colunaLoja_.isEmpty()) {
+        if (loja_) {
+            sql += QStringLiteral(" AND %1 = :wL").arg(identifier(colunaLoja_));
+            p.append({QStringLiteral("wL"), *loja_});
+        } else {
+            sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(identifier(colunaLoja_));
+        }
+    }
+    const auto r = conexao_->exec(sql, p);
     nomes_.clear();
     tipos_.clear();
     lidos_.clear();
@@ -45,15 +55,29 @@ void TLinhaParametros::Le() {
             lidos_.insert(nome, r.isNull(0, c) ? std::nullopt : std::optional<QString>(r.text(0, c)));
     }
     inserindo_ = r.isEmpty();
-    if (inserindo_)
-        lidos_.insert(colunaEstacao_, QString::number(estacao_));
+    if (inserindo_) {
+        NovaLinha();
+    } else if (!colunaLoja_.isEmpty()) {
+        const auto l = lidos_.value(colunaLoja_, std::nullopt);
+        loja_ = l ? std::optional<int>(l->toInt()) : std::nullopt;
+    }
     atuais_ = lidos_;
     alteradas_.clear();
 }
 
-void TLinhaParametros::Abre(Connection& conexao, int estacao) {
+void TLinhaParametros::NovaLinha() {
+    lidos_.clear();
+    lidos_.insert(colunaEstacao_, QString::number(estacao_));
+    loja_ = lojaPedida_;
+    if (loja_)
+        lidos_.insert(colunaLoja_, QString::number(*loja_));
+}
+
+void TLinhaParametros::Abre(Connection& conexao, int estacao, std::optional<int> loja) {
     conexao_ = &conexao;
     estacao_ = estacao;
+    lojaPedida_ = colunaLoja_.isEmpty() ? std::nullopt : loja;
+    loja_ = lojaPedida_;
     Le();
     pendente_ = true;
 }
@@ -158,7 +182,7 @@ void TLinhaParametros::GravaJuntas(const QList<TLinhaParametros*>& linhas) {
 void TLinhaParametros::Escreve() {
     QStringList colunas;
     for (const QString& c : nomes_)
-        if (alteradas_.contains(c) && c != colunaEstacao_)
+        if (alteradas_.contains(c) && c != colunaEstacao_ && c != colunaLoja_)
             colunas << c;
     Params p;
     QStringList alvos, valores, atribuicoes;
@@ -171,26 +195,38 @@ void TLinhaParametros::Escreve() {
         atribuicoes << identifier(colunas[i]) + QStringLiteral(" = :") + nome;
     }
     p.append({QStringLiteral("nEst"), estacao_});
+    QString daLoja;
+    if (!colunaLoja_.isEmpty() && loja_) {
+        p.append({QStringLiteral("nLoja"), *loja_});
+        daLoja = QStringLiteral(" AND %1 = :nLoja").arg(identifier(colunaLoja_));
+    }
     if (inserindo_) {
         alvos.prepend(identifier(colunaEstacao_));
         valores.prepend(QStringLiteral(":nEst"));
-        conexao_->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(identifier(tabela_), alvos.join(QStringLiteral(", ")),
-                                valores.join(QStringLiteral(", "))),
-                       p);
+        if (!daLoja.isEmpty()) {
+            alvos.prepend(identifier(colunaLoja_));
+            valores.prepend(QStringLiteral(":nLoja"));
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(identifier(tabela_), alvos.join(QStringLiteral(", ")),
+                               valores.join(QStringLiteral(", ")));
+        if (!colunaLoja_.isEmpty())
+            sql += QStringLiteral(" RETURNING %1").arg(identifier(colunaLoja_));
+        const auto r = conexao_->exec(sql, p);
+        // The row is read again by its store, the default one when none was asked for.
+        if (!colunaLoja_.isEmpty() && !r.isEmpty() && !r.isNull(0, 0))
+            loja_ = r.text(0, 0).toInt();
     } else if (!colunas.isEmpty()) {
-        conexao_->exec(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :nEst")
-                .arg(identifier(tabela_), atribuicoes.join(QStringLiteral(", ")), identifier(colunaEstacao_)),
-            p);
+        conexao_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :nEst%4")
+                           .arg(identifier(tabela_), atribuicoes.join(QStringLiteral(", ")),
+                                identifier(colunaEstacao_), daLoja),
+                       p);
     }
 }
 
 void TLinhaParametros::Cancela() {
-    if (inserindo_) {
-        lidos_.clear();
-        lidos_.insert(colunaEstacao_, QString::number(estacao_));
-    }
+    if (inserindo_)
+        NovaLinha();
     atuais_ = lidos_;
     alteradas_.clear();
     pendente_ = false;

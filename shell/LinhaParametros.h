@@ -18,15 +18,19 @@ enum class TTipoColuna { Texto, Inteiro, Numero, Booleano, Outro };
 // station (`estacao`, or another key column of the same value); when the station has none, the
 // row is a new one whose only value is the station, and posting inserts it with the columns set
 // since (the table's defaults take the others). Cancelling drops every change, and a new row with
-// them, so nothing is written.
+// them, so nothing is written. A table with a row per station and store names its store column:
+// the row is then the station's row of one store, or its first one.
 class TLinhaParametros {
 public:
-    explicit TLinhaParametros(QString tabela, QString colunaEstacao = QStringLiteral("estacao"));
+    explicit TLinhaParametros(QString tabela, QString colunaEstacao = QStringLiteral("estacao"),
+                              QString colunaLoja = QString());
 
     const QString& tabela() const { return tabela_; }
 
-    // Reads the station's row and puts it into edit mode (or appends a new one).
-    void Abre(tulvar::db::Connection& conexao, int estacao);
+    // Reads the station's row and puts it into edit mode (or appends a new one). With a store
+    // column: the row of `loja`, or with no store the station's first row (a new one takes the
+    // table's default store).
+    void Abre(tulvar::db::Connection& conexao, int estacao, std::optional<int> loja = std::nullopt);
     void Fecha();
     bool aberta() const { return conexao_ != nullptr; }
     // In edit or insert mode: changes are pending until Grava or Cancela.
@@ -35,6 +39,9 @@ public:
     // Columns changed since the row was read.
     bool modificada() const { return !alteradas_.isEmpty(); }
     int estacao() const { return estacao_; }
+    // The store of the row: as read, as asked for, or after the insert; nothing before.
+    std::optional<int> loja() const { return loja_; }
+    tulvar::db::Connection* conexao() const { return conexao_; }
 
     bool temColuna(const QString& coluna) const;
     TTipoColuna tipo(const QString& coluna) const;
@@ -70,9 +77,13 @@ public:
 
 private:
     void Le();
+    void NovaLinha();
     void Escreve();
     QString tabela_;
     QString colunaEstacao_;
+    QString colunaLoja_;
+    std::optional<int> loja_;
+    std::optional<int> lojaPedida_;
     tulvar::db::Connection* conexao_ = nullptr;
     int estacao_ = 0;
     QStringList nomes_;

@@ -220,7 +220,11 @@ void TVinculosParametros::Escreve(Vinculo& v) {
             }
             l.DefineInteiro(v.coluna, n);
         } else {
-            l.Define(v.coluna, e->text().isEmpty() ? std::nullopt : std::optional<QString>(e->text()));
+            // A masked box left blank shows only its literals: that is an empty column.
+            bool vazio = true;
+            for (const QChar c : e->text())
+                vazio = vazio && (e->inputMask().isEmpty() ? false : !c.isLetterOrNumber());
+            l.Define(v.coluna, vazio ? std::nullopt : std::optional<QString>(e->text()));
         }
         break;
     }

@@ -39,7 +39,8 @@ public:
     // of the item and shows the item that starts with the stored value. On an integer column the
     // (editable) box stores the typed or chosen whole number.
     void Lista(QComboBox* c, TLinhaParametros* linha, const QString& coluna, bool prefixo2 = false);
-    // A text box: text (empty stores null) or, on an integer column, a whole number.
+    // A text box: text (empty, or a masked box showing only its literals, stores null) or, on an
+    // integer column, a whole number.
     void Texto(QLineEdit* e, TLinhaParametros* linha, const QString& coluna);
     // A masked text box whose column keeps the password protected; a value an older installation
     // stored in clear is shown and rewritten protected when the row is posted.

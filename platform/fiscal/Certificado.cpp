@@ -129,6 +129,12 @@ QString CertificadoA1::titular() const {
     return i < 0 ? QString() : TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(n, i)));
 }
 
+QString CertificadoA1::emissor() const {
+    X509_NAME* n = X509_get_issuer_name(d_->cert);
+    const int i = X509_NAME_get_index_by_NID(n, NID_commonName, -1);
+    return i < 0 ? QString() : TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(n, i)));
+}
+
 QString CertificadoA1::serie() const {
     BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(d_->cert), nullptr);
     char* hex = BN_bn2hex(bn);

@@ -25,6 +25,7 @@ public:
                               const QString& origem = QString());
 
     QString titular() const; // the subject's common name
+    QString emissor() const; // the issuing authority's common name
     QString serie() const;   // serial number in upper-case hexadecimal, as the stations show it
     QString cnpj() const;    // the e-CNPJ's CNPJ (otherName 2.16.76.1.3.3, or the name after ":")
     QDateTime validoDe() const;

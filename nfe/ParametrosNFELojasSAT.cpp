@@ -1,0 +1,7 @@
+#include "nfe/ParametrosNFELojasSAT.h"
+
+#include "nfe/uFrmParametrosNFE.h"
+
+void MontaLojasSATParceiro(TFrmParametrosNFE& tela) {
+    (void)tela;
+}
