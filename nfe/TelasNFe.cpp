@@ -1,6 +1,9 @@
 #include "nfe/TelasNFe.h"
 
+#include "nfe/AberturaEditorNFe.h"
 #include "nfe/TelasCfop.h"
+#include "nfe/uFrmAlteraNumeroInicialNFe.h"
+#include "nfe/uFrmEmitirNFE.h"
 #include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
 
@@ -8,4 +11,9 @@ void RegistraTelasNFe() {
     RegistraTelasCfop();
     RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,
                  [](TFrmMenu& m) { return CriaParametrosNFE(m); });
+    RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {
+        return new TFrmAlteraNumNFe(m.Conexao(), m.RetornaEmpresaSelecionada());
+    });
+    // Until the NF-e manager is built, its menu item opens the editor itself.
+    RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmEmitirNFE, CriaEditorNFe);
 }

@@ -65,9 +65,11 @@ struct TConfigCTe {
 };
 
 struct TConfigDanfe {
-    // Decimals the DANFE prints: unit prices (`CasasDecimais.vUnCom`), set by the sale screen.
+    // Decimals the DANFE prints: unit prices (`CasasDecimais.vUnCom`), set by the sale screen and
+    // the NF-e editor, and quantities (`qCom`), set by the NF-e editor.
     struct {
         int vUnCom = 2;
+        int qCom = 2;
     } CasasDecimais;
     QString TamanhoFonteRazaoSocial;
     QString TamanhoFonteDemaisCampos;

@@ -105,13 +105,18 @@ void TBancoDados::Conectar() {
 }
 
 qint64 TBancoDados::GeraSequencia(const QString& NomeTabela, const QString& Coluna, int Loja) {
+    return ::GeraSequencia(Conexao, NomeTabela, Coluna, Loja);
+}
+
+qint64 GeraSequencia(tulvar::db::Connection& conexao, const QString& NomeTabela, const QString& Coluna,
+                     int Loja) {
     const QString tabela = tulvar::db::identifier(NomeTabela);
     const QString coluna = tulvar::db::identifier(Coluna);
-    Conexao.exec(
+    conexao.exec(
         QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:wT), :wL)"),
         {{QStringLiteral("wT"), QString(QStringLiteral("GeraSequencia:") + NomeTabela.trimmed().toLower())},
          {QStringLiteral("wL"), Loja}});
-    const auto r = Conexao.exec(QStringLiteral("SELECT MAX(") + coluna + QStringLiteral(") AS SEQ FROM ") +
+    const auto r = conexao.exec(QStringLiteral("SELECT MAX(") + coluna + QStringLiteral(") AS SEQ FROM ") +
                                     tabela + QStringLiteral(" WHERE LOJA = :wL"),
                                 {{QStringLiteral("wL"), Loja}});
     return r.integer(0, QStringLiteral("SEQ")).value_or(0) + 1;

@@ -58,5 +58,10 @@ private:
     std::function<void()> previousCleanup_;
 };
 
+// The same numbering on any connection (a second station's, a test's): the data module's call
+// passes its own.
+qint64 GeraSequencia(tulvar::db::Connection& conexao, const QString& NomeTabela, const QString& Coluna,
+                     int Loja);
+
 // The program's one data module, created first by the program entry.
 extern TBancoDados* BancoDados;

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "nfe/ChecagensNFe.h"
+#include "nfe/RegistroNFe.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TPaginaNFe;
+class TPaginaProdutosNFe;
+class TPaginaValoresNFe;
+class TPaginaInformacoesNFe;
+class TPaginaContingenciaNFe;
+struct TConfigDanfe;
+
+// What the editor takes from the main window.
+struct TContextoEditorNFe {
+    int estacao = 1;
+    int loja = 1;                               // the selector's store when it is visible, else 1
+    TConfigDanfe* danfe = nullptr;              // the DANFE's decimals follow the settings
+    QString skin;                               // the station's appearance `SKIN`
+    std::function<void(bool)> barraFerramentas; // the main toolbar shown (true) or hidden
+    std::function<QDateTime()> agora;           // the clock of "Nova Nota"
+};
+
+// "Emissão de NFe": the screen in which an NF-e is typed, numbered, checked, saved and handed to
+// the document builder.
+class TFrmEmitirNFE : public QWidget {
+    Q_OBJECT
+public:
+    TFrmEmitirNFE(tulvar::db::Connection& c, TContextoEditorNFe contexto, QWidget* parent = nullptr);
+    ~TFrmEmitirNFE() override;
+
+    // The calls the later work fills; each has a stand-in until then.
+    std::function<void(TFrmEmitirNFE&)> AtualizaValores;                        // totals: nothing
+    std::function<bool(TFrmEmitirNFE&)> Lancar;                                 // payment check: passes
+    std::function<void(TFrmEmitirNFE&)> GerarNFE;                               // build: not available
+    std::function<void(TFrmEmitirNFE&, const QString& arquivo)> ImportarXmlTxt; // none: button off
+    std::function<QString(QWidget*)> OpenDialog1; // the file chosen, empty when cancelled
+
+    nfe::TRegistroNFe& Registro() { return registro_; }
+    const nfe::TParametrosEditorNFe& Parametros() const { return parametros_; }
+    const nfe::TCasasNFe& Casas() const { return casas_; }
+    bool Edicao() const; // "Salvar e Gerar" enabled
+    bool FlagAlterar = false;
+    bool FlagInserir = false;
+    bool transmitirNFe = false; // the builder's closing question answered Yes
+
+    // Opening from the manager: the note shown read-only, "Alterar" only when it may be altered.
+    void AbreNota(qint64 numero);
+    void AtualizaSQL();
+    void atualizaCupoms();
+    void atualizaVolumes();
+    void atualizaReferenciadas();
+    // The totals recomputed; an error of the recomputation is ignored.
+    void RecalculaTotais();
+    // The widgets' values taken into the header, and shown from it.
+    void LeCampos();
+    void MostraCampos();
+    void HabilitaBotoes(int aOpcao);
+    void ColocaMascaraCampos();
+
+    // Handlers by their names.
+    void novoClick();
+    void alteraClick();
+    void salvaClick();
+    void cxButton7Click();
+    void paginasChange();
+    void PesquisaClienteClick();
+    void codigo_clienteExit();
+
+    // The controls, by their names.
+    QPushButton* incluir = nullptr;
+    QPushButton* importar_pedido = nullptr;
+    QPushButton* cxButton7 = nullptr;
+    QPushButton* alterar = nullptr;
+    QPushButton* salvar = nullptr;
+    QLineEdit* numero = nullptr;
+    QLineEdit* emissao = nullptr;
+    QLineEdit* data_saida = nullptr;
+    QLineEdit* hora_saida = nullptr;
+    QComboBox* tipo_se = nullptr;
+    QComboBox* tipo = nullptr;
+    QComboBox* NaturezaOperacao = nullptr;
+    QComboBox* finalidade = nullptr;
+    QComboBox* frete = nullptr;
+    QComboBox* consumidor = nullptr;
+    QComboBox* presencial = nullptr;
+    QLineEdit* codigo_cliente = nullptr;
+    QPushButton* btnPesquisaCliente = nullptr;
+    QLineEdit* nome_cliente = nullptr;
+    QTabWidget* cxPageControl1 = nullptr;
+    QTabWidget* paginas = nullptr;
+    QLabel* Panel4 = nullptr;
+    TPaginaProdutosNFe* PaginaProdutos = nullptr;
+    TPaginaValoresNFe* PaginaValores = nullptr;
+    TPaginaInformacoesNFe* PaginaInformacoes = nullptr;
+    TPaginaContingenciaNFe* PaginaContingencia = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void MontaJanela();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void PreencheNaturezas();
+    void Salva();
+    void MostraFalha(const nfe::TFalhaSalvar& f);
+    int IndicePagina(const QString& titulo) const;
+    void TeclaF2();
+    void TeclaF3();
+
+    tulvar::db::Connection& c_;
+    TContextoEditorNFe contexto_;
+    nfe::TRegistroNFe registro_;
+    nfe::TParametrosEditorNFe parametros_;
+    nfe::TCasasNFe casas_;
+    std::vector<std::unique_ptr<TPaginaNFe>> paginas_;
+    bool mostrada_ = false;
+    bool fechando_ = false;
+};
+
+// The editor's one instance, held by the registry.
+extern TFrmEmitirNFE* FrmEmitirNFE;
