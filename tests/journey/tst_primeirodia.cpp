@@ -9,6 +9,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
 #include "platform/db/Connection.h"
+#include "shell/uFrmMenu.h"
 #include "startup/Aplicacao.h"
 #include "startup/Programa.h"
 #include "tests/journey/Roteiro.h"
@@ -323,6 +324,163 @@ void relatorioEFechamento(Roteiro& r) {
     r.espera(QStringLiteral("o fechamento fechado"), [] { return principalSemTela(); });
 }
 
+// The store's fiscal identity, as the owner sets it up before the first sale: the emitter in
+// "Parâmetros Gerais" (tax number, name, state registration and the city by its code, looked up
+// as it is typed), and a tax profile for the counter's CFOP 5102.
+void configuraFiscal(Roteiro& r) {
+    menuPorSetas(r, 'U', QStringLiteral("Configurações"), QStringLiteral("Parâmetros Gerais"));
+    r.passo(
+        QStringLiteral("o emitente"), [] { return tela(QStringLiteral("Configurações GERAIS")); },
+        [] {
+            clica(QStringLiteral("Emitente"));
+            const auto preenche = [](const char* rotulo, const char* texto, const char* mostrado) {
+                auto* e = qobject_cast<QLineEdit*>(clicaCampo(QString::fromUtf8(rotulo)));
+                digita(QString::fromUtf8(texto));
+                confereIgual(e ? e->displayText() : QString(), QString::fromUtf8(mostrado),
+                             QStringLiteral("o campo \"%1\" digitado").arg(QString::fromUtf8(rotulo)));
+            };
+            preenche("CNPJ", "11222333000181", "11.222.333/0001-81");
+            preenche("Inscrição Estadual", "110042490114", "110042490114");
+            preenche("Razão Social", "papelaria primeiro dia ltda", "PAPELARIA PRIMEIRO DIA LTDA");
+            preenche("Nome Fantasia", "papelaria do dia", "PAPELARIA DO DIA");
+            preenche("Código *", "3550308", "3550308");
+            // The code leaves its box: the city and its state are looked up.
+            tecla(Qt::Key_Tab);
+        });
+    r.passo(
+        QStringLiteral("confirma o emitente"),
+        [] {
+            return tela(QStringLiteral("Configurações GERAIS")) &&
+                   textosVisiveis().contains(QStringLiteral("SAO PAULO"));
+        },
+        [] { clica(QStringLiteral("Confirmar")); });
+    r.passo(
+        QStringLiteral("a empresa na janela principal"), [] { return principalSemTela(); },
+        [] {
+            auto* m = qobject_cast<TFrmMenu*>(principal());
+            confere(m != nullptr, QStringLiteral("a janela principal"));
+            confereIgual(m->ConfigSistema.NomeEmpresa, QStringLiteral("PAPELARIA DO DIA"),
+                         QStringLiteral("o nome da empresa na janela principal"));
+        });
+
+    // The profile of CFOP 5102, its four tax codes chosen in their lists.
+    r.passo(
+        QStringLiteral("menu do cadastro"), [] { return principalSemTela(); }, [] { alt('C'); });
+    desceAte(r, QStringLiteral("CFOP"), Qt::Key_Right);
+    desceAte(r, QStringLiteral("Configuração CFOP"));
+    r.passo(
+        QStringLiteral("o CFOP do perfil"), [] { return tela(QStringLiteral("Configuração de CFOP")); },
+        [] {
+            tecla(Qt::Key_F2);
+            digita(QStringLiteral("5102"));
+            tecla(Qt::Key_Return);
+        });
+    for (const auto& [rotulo, entrada] :
+         {std::pair{"CST ICMS", "102 - TRIBUTADA PELO SIMPLES NACIONAL SEM PERMISSÃO DE CRÉDITO"},
+          std::pair{"CST IPI", "99 - OUTRAS SAÍDAS"}, std::pair{"CST PIS", "49 - Outras Operações de Saída"},
+          std::pair{"CST COFINS", "49 - Outras Operações de Saída"}}) {
+        r.passo(
+            QStringLiteral("a lista %1").arg(QLatin1String(rotulo)),
+            [] { return tela(QStringLiteral("Configuração de CFOP")) && !menuAberto(); },
+            [rotulo] { clicaCampo(QLatin1String(rotulo)); });
+        desceAte(r, QString::fromUtf8(entrada));
+    }
+    r.passo(
+        QStringLiteral("F7 no perfil"),
+        [] { return tela(QStringLiteral("Configuração de CFOP")) && !menuAberto(); },
+        [] {
+            tecla(Qt::Key_F7);
+            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso !")),
+                    QStringLiteral("o aviso de perfil gravado"));
+            tecla(Qt::Key_Escape);
+        });
+    r.espera(QStringLiteral("o perfil fechado"), [] { return principalSemTela(); });
+}
+
+// With the cash open: the supplier of the day's purchase, the purchase's header (F2, the
+// document's number, the supplier by its code), and an NF-e to the customer, begun and left for
+// later.
+void compraENota(Roteiro& r) {
+    menu(r, QStringLiteral("fornecedores"), 'C', QStringLiteral("fc"));
+    r.passo(
+        QStringLiteral("o fornecedor"), [] { return tela(QStringLiteral("Cadastro De Fornecedores")); },
+        [] {
+            tecla(Qt::Key_F2);
+            clicaCampo(QStringLiteral("Razão Social"));
+            digita(QStringLiteral("DISTRIBUIDORA SUL"));
+            tecla(Qt::Key_F7);
+            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: 1")),
+                    QStringLiteral("o aviso de fornecedor gravado"));
+            tecla(Qt::Key_Escape);
+        });
+    r.espera(QStringLiteral("o cadastro de fornecedores fechado"), [] { return principalSemTela(); });
+
+    menu(r, QStringLiteral("entrada de produtos"), 'C', QStringLiteral("pe"));
+    r.passo(
+        QStringLiteral("a entrada nova"), [] { return tela(QStringLiteral("Entrada de Produtos")); },
+        [] {
+            tecla(Qt::Key_F2);
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("documento"),
+                         QStringLiteral("o foco depois de F2"));
+            digita(QStringLiteral("4512"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("o fornecedor da entrada"),
+        [] { return tela(QStringLiteral("Entrada de Produtos")) && !caixa(); },
+        [] {
+            QTableView* lista = nullptr;
+            for (auto* v : janelaAtiva()->findChildren<QTableView*>())
+                if (v->isVisible() && v->model() && v->model()->rowCount() == 1)
+                    lista = v;
+            confere(lista != nullptr, QStringLiteral("a entrada na lista"));
+            int coluna = -1;
+            for (int j = 0; j < lista->model()->columnCount() && coluna < 0; ++j)
+                if (lista->model()->headerData(j, Qt::Horizontal).toString() == QStringLiteral("Código"))
+                    coluna = j;
+            confere(coluna >= 0, QStringLiteral("a coluna do fornecedor"));
+            const QModelIndex celula = lista->model()->index(0, coluna);
+            lista->scrollTo(celula);
+            clicaEm(lista->viewport(), lista->visualRect(celula).center());
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("fecha a entrada"),
+        [] {
+            return tela(QStringLiteral("Entrada de Produtos")) &&
+                   textosVisiveis().contains(QStringLiteral("DISTRIBUIDORA SUL"));
+        },
+        [] { tecla(Qt::Key_Escape); });
+    r.espera(QStringLiteral("a entrada fechada"), [] { return principalSemTela(); });
+
+    r.passo(
+        QStringLiteral("menu da nota fiscal"), [] { return principalSemTela(); }, [] { alt('N'); });
+    desceAte(r, QStringLiteral("Emitir Nota Fiscal"));
+    r.passo(
+        QStringLiteral("a nota da cliente"), [] { return tela(QStringLiteral("Emissão de NFe")); },
+        [] {
+            // F2 starts the note with its first, empty, line, where the focus goes; the
+            // recipient is clicked into.
+            tecla(Qt::Key_F2);
+            confere(focoEm("QTableView"), QStringLiteral("o foco na linha da nota"));
+            clicaCampo(QStringLiteral("Cliente"));
+            confereIgual(foco() ? foco()->objectName() : QString(), QStringLiteral("codigo_cliente"),
+                         QStringLiteral("o foco no código da cliente"));
+            digita(QStringLiteral("1"));
+            tecla(Qt::Key_Return);
+        });
+    r.passo(
+        QStringLiteral("a nota deixada para depois"),
+        [] {
+            return tela(QStringLiteral("Emissão de NFe")) &&
+                   textosVisiveis().contains(QStringLiteral("MARIA DA SILVA"));
+        },
+        [] { tecla(Qt::Key_Escape); });
+    r.responde(QStringLiteral("Está Nota Ainda Não Foi Gerada, Deseja Salva-la e termina-la Mais Tarde?"));
+    r.espera(QStringLiteral("a nota fechada"), [] { return principalSemTela(); });
+}
+
 // The clerk's day, as far as the instance `papel` goes.
 void montaDia(Roteiro& r, const QString& papel) {
     if (papel == QLatin1String("atualiza"))
@@ -465,8 +623,11 @@ void montaDia(Roteiro& r, const QString& papel) {
         QStringLiteral("fecha o fichário"), [] { return tela(QStringLiteral("Fichário De Parcelas")); },
         [] { tecla(Qt::Key_Escape); });
 
+    configuraFiscal(r);
+
     // The cash opening: 200,00 in the drawer.
     abreCaixa(r, QStringLiteral("200,00"));
+    compraENota(r);
 
     // The sale screen: Alt+P is its payment step, not the main menu's "Contas A &Pagar".
     menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
@@ -782,6 +943,22 @@ private Q_SLOTS:
                    "order by codigo"),
             (QStringList{QStringLiteral("1|CANETA AZUL|30.00|10.00"),
                          QStringLiteral("2|CADERNO|40.00|4.00")}));
+        // The store's emitter as typed, its city looked up by the code; the tax profile of 5102.
+        QCOMPARE(linhas(c, "select emitente_cnpj, emitente_ie, emitente_razaosocial, emitente_nomefantasia, "
+                           "emitente_cod_cidade, emitente_cidade, emitente_uf from parametros_nota"),
+                 QStringList{QStringLiteral(
+                     "11.222.333/0001-81|110042490114|PAPELARIA PRIMEIRO DIA LTDA|PAPELARIA DO DIA|3550308|"
+                     "SAO PAULO|SP")});
+        QCOMPARE(linhas(c, "select cfop, cst_icms, descricao_icms, cst_ipi, cst_pis, cst_cofins from "
+                           "configuracao_cfop where codigo = (select max(codigo) from configuracao_cfop)"),
+                 QStringList{QStringLiteral(
+                     "5102|102|102 - TRIBUTADA PELO SIMPLES NACIONAL SEM PERMISSÃO DE CRÉDITO|99 |49 |49 ")});
+        // The purchase's header, pending, from the supplier typed in; the note left for later.
+        QCOMPARE(linhas(c, "select documento, codigo_fornecedor, nome_fornecedor, emissao, lancado, "
+                           "nome_usuario from entrad1"),
+                 QStringList{QStringLiteral("4512|1|DISTRIBUIDORA SUL|2026-03-05|N|admin")});
+        QCOMPARE(linhas(c, "select numero, codigo_cliente, nome_cliente, status from nota1"),
+                 QStringList{QStringLiteral("1|1|MARIA DA SILVA|Em Digitação")});
         // The cash sale with its change, and the credit sale, both booked.
         QCOMPARE(
             linhas(
@@ -857,7 +1034,8 @@ private:
     void confereRelatorio(const QString& pdf, const QMap<QString, QString>& caixaDia) {
         // The cash movement report of the day: its totals are the closing's drawer.
         const QString relatorio = test::pdfPages(pdf).join(u'\n');
-        QVERIFY2(relatorio.startsWith(QStringLiteral("Relatório De Movimento De Caixa")),
+        // Headed by the store's name as the emitter's settings give it.
+        QVERIFY2(relatorio.startsWith(QStringLiteral("PAPELARIA DO DIA\nRelatório De Movimento De Caixa")),
                  qPrintable(relatorio));
         for (const auto& [rotulo, coluna] :
              {std::pair{"Total Dinheiro", "dinheiro"}, std::pair{"TOTAL", "fechamento"},
