@@ -324,6 +324,45 @@ void relatorioEFechamento(Roteiro& r) {
     r.espera(QStringLiteral("o fechamento fechado"), [] { return principalSemTela(); });
 }
 
+// A register's first record, only its name typed (the register reached from the main menu by
+// `letras` of "&Cadastro"): F2, a click into the field `rotulo`, the name, F7 and the saved
+// notice with code 1, Esc.
+void primeiroRegistro(Roteiro& r, const QString& letras, const QString& titulo, const QString& rotulo,
+                      const QString& nome) {
+    menu(r, titulo, 'C', letras);
+    r.passo(
+        nome, [titulo] { return tela(titulo); },
+        [titulo, rotulo, nome] {
+            tecla(Qt::Key_F2);
+            clicaCampo(rotulo);
+            digita(nome);
+            tecla(Qt::Key_F7);
+            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: 1")),
+                    QStringLiteral("o aviso de registro gravado em \"%1\"").arg(titulo));
+            tecla(Qt::Key_Escape);
+        });
+    r.espera(QStringLiteral("%1 fechado").arg(titulo), [] { return principalSemTela(); });
+}
+
+// The visible grid of the active window that holds a single row.
+QTableView* gradeDeUmaLinha() {
+    QTableView* lista = nullptr;
+    for (auto* v : janelaAtiva()->findChildren<QTableView*>())
+        if (v->isVisible() && v->model() && v->model()->rowCount() == 1)
+            lista = v;
+    return lista;
+}
+
+// Once the screen `titulo` shows `texto`, Esc; then (when `fechada`) the screen is gone.
+void fechaMostrando(Roteiro& r, const QString& titulo, const QString& texto, bool fechada = true) {
+    r.passo(
+        QStringLiteral("fecha %1 com %2").arg(titulo, texto),
+        [titulo, texto] { return tela(titulo) && textosVisiveis().contains(texto); },
+        [] { tecla(Qt::Key_Escape); });
+    if (fechada)
+        r.espera(QStringLiteral("%1 fechada").arg(titulo), [] { return principalSemTela(); });
+}
+
 // The store's fiscal identity, as the owner sets it up before the first sale: the emitter in
 // "Parâmetros Gerais" (tax number, name, state registration and the city by its code, looked up
 // as it is typed), and a tax profile for the counter's CFOP 5102.
@@ -401,19 +440,8 @@ void configuraFiscal(Roteiro& r) {
 // document's number, the supplier by its code), and an NF-e to the customer, begun and left for
 // later.
 void compraENota(Roteiro& r) {
-    menu(r, QStringLiteral("fornecedores"), 'C', QStringLiteral("fc"));
-    r.passo(
-        QStringLiteral("o fornecedor"), [] { return tela(QStringLiteral("Cadastro De Fornecedores")); },
-        [] {
-            tecla(Qt::Key_F2);
-            clicaCampo(QStringLiteral("Razão Social"));
-            digita(QStringLiteral("DISTRIBUIDORA SUL"));
-            tecla(Qt::Key_F7);
-            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: 1")),
-                    QStringLiteral("o aviso de fornecedor gravado"));
-            tecla(Qt::Key_Escape);
-        });
-    r.espera(QStringLiteral("o cadastro de fornecedores fechado"), [] { return principalSemTela(); });
+    primeiroRegistro(r, QStringLiteral("fc"), QStringLiteral("Cadastro De Fornecedores"),
+                     QStringLiteral("Razão Social"), QStringLiteral("DISTRIBUIDORA SUL"));
 
     menu(r, QStringLiteral("entrada de produtos"), 'C', QStringLiteral("pe"));
     r.passo(
@@ -427,13 +455,14 @@ void compraENota(Roteiro& r) {
         });
     r.passo(
         QStringLiteral("o fornecedor da entrada"),
-        [] { return tela(QStringLiteral("Entrada de Produtos")) && !caixa(); },
+        // The list is read again once the document's cell let go of it: the number shows then.
         [] {
-            QTableView* lista = nullptr;
-            for (auto* v : janelaAtiva()->findChildren<QTableView*>())
-                if (v->isVisible() && v->model() && v->model()->rowCount() == 1)
-                    lista = v;
-            confere(lista != nullptr, QStringLiteral("a entrada na lista"));
+            const QTableView* lista =
+                tela(QStringLiteral("Entrada de Produtos")) ? gradeDeUmaLinha() : nullptr;
+            return lista && linhasGrade(lista).value(0).contains(QStringLiteral("|4512|"));
+        },
+        [] {
+            QTableView* lista = gradeDeUmaLinha();
             int coluna = -1;
             for (int j = 0; j < lista->model()->columnCount() && coluna < 0; ++j)
                 if (lista->model()->headerData(j, Qt::Horizontal).toString() == QStringLiteral("Código"))
@@ -445,14 +474,8 @@ void compraENota(Roteiro& r) {
             digita(QStringLiteral("1"));
             tecla(Qt::Key_Return);
         });
-    r.passo(
-        QStringLiteral("fecha a entrada"),
-        [] {
-            return tela(QStringLiteral("Entrada de Produtos")) &&
-                   textosVisiveis().contains(QStringLiteral("DISTRIBUIDORA SUL"));
-        },
-        [] { tecla(Qt::Key_Escape); });
-    r.espera(QStringLiteral("a entrada fechada"), [] { return principalSemTela(); });
+    // The name came with the code: the entry is left, pending.
+    fechaMostrando(r, QStringLiteral("Entrada de Produtos"), QStringLiteral("DISTRIBUIDORA SUL"));
 
     r.passo(
         QStringLiteral("menu da nota fiscal"), [] { return principalSemTela(); }, [] { alt('N'); });
@@ -470,15 +493,10 @@ void compraENota(Roteiro& r) {
             digita(QStringLiteral("1"));
             tecla(Qt::Key_Return);
         });
-    r.passo(
-        QStringLiteral("a nota deixada para depois"),
-        [] {
-            return tela(QStringLiteral("Emissão de NFe")) &&
-                   textosVisiveis().contains(QStringLiteral("MARIA DA SILVA"));
-        },
-        [] { tecla(Qt::Key_Escape); });
+    // Closed unfinished, the note is kept for later.
+    fechaMostrando(r, QStringLiteral("Emissão de NFe"), QStringLiteral("MARIA DA SILVA"), false);
     r.responde(QStringLiteral("Está Nota Ainda Não Foi Gerada, Deseja Salva-la e termina-la Mais Tarde?"));
-    r.espera(QStringLiteral("a nota fechada"), [] { return principalSemTela(); });
+    r.espera(QStringLiteral("Emissão de NFe fechada"), [] { return principalSemTela(); });
 }
 
 // The clerk's day, as far as the instance `papel` goes.
@@ -642,20 +660,8 @@ void montaDia(Roteiro& r, const QString& papel) {
     r.espera(QStringLiteral("a venda fechada"), [] { return principalSemTela(); });
 
     // The salesperson of the counter.
-    menu(r, QStringLiteral("vendedores"), 'C', QStringLiteral("v\r"));
-    r.passo(
-        QStringLiteral("o vendedor"), [] { return tela(QStringLiteral("Cadastro De Vendedores")); },
-        [] {
-            tecla(Qt::Key_F2);
-            clicaCampo(QStringLiteral("Nome"));
-            digita(QStringLiteral("JOAO"));
-            tecla(Qt::Key_F7);
-            confere(textosVisiveis().contains(QStringLiteral("Registro Gravado Com Sucesso ! Código: 1")),
-                    QStringLiteral("o aviso de vendedor gravado"));
-        });
-    r.passo(
-        QStringLiteral("fecha o cadastro de vendedores"),
-        [] { return tela(QStringLiteral("Cadastro De Vendedores")); }, [] { tecla(Qt::Key_Escape); });
+    primeiroRegistro(r, QStringLiteral("v\r"), QStringLiteral("Cadastro De Vendedores"),
+                     QStringLiteral("Nome"), QStringLiteral("JOAO"));
 
     // A counter sale of the pen, paid with 50,00 in cash: 20,00 change.
     menu(r, QStringLiteral("vendas"), 'M', QStringLiteral("vi"));
