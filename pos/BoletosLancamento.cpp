@@ -104,16 +104,21 @@ boleto::Titulo TituloParcela(const TBoletoVenda& b, const TParcelaBoleto& p, qin
     return t;
 }
 
+db::Read LeituraBoletoVenda(const TTabelasVenda& t) {
+    // Whether the sale asks for boletos, and their account's bank and layout, in one round trip.
+    return {S("SELECT c.existe, c.nome_banco, c.layout FROM (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
+                S(" WHERE boleto = 'S' LIMIT 1) h LEFT JOIN (SELECT true AS existe, ct.nome_banco, "
+                  "b.layout FROM (SELECT codigo_conta, layout FROM ") +
+                t.sql(TabelaVenda::Boleto) +
+                S(" ORDER BY lancamento LIMIT 1) b JOIN contas ct ON ct.codigo = b.codigo_conta) c "
+                  "ON true"),
+            {}};
+}
+
 TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v) {
     TConferenciaBoleto r;
-    // Whether the sale asks for boletos, and their account's bank and layout, in one round trip.
-    const auto conta = c.exec(
-        S("SELECT c.existe, c.nome_banco, c.layout FROM (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
-        S(" WHERE boleto = 'S' LIMIT 1) h LEFT JOIN (SELECT true AS existe, ct.nome_banco, "
-          "b.layout FROM (SELECT codigo_conta, layout FROM ") +
-        t.sql(TabelaVenda::Boleto) +
-        S(" ORDER BY lancamento LIMIT 1) b JOIN contas ct ON ct.codigo = b.codigo_conta) c "
-          "ON true"));
+    const auto [sql, params] = LeituraBoletoVenda(t);
+    const auto conta = c.exec(sql, params);
     if (conta.rows() == 0)
         return r;
     r.comBoleto = true;

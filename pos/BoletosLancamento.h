@@ -80,6 +80,8 @@ struct TConferenciaBoleto {
     QString pastaLogos;
 };
 TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v);
+// The read ConfereBoletoVenda starts with.
+db::Read LeituraBoletoVenda(const TTabelasVenda& t);
 
 // Inside the caller's transaction: the `boletos` row of sale `numeroVenda` from the settings row of
 // `tabelaConfiguracao` (a work table's SQL name), the customer as payer and the settings' account

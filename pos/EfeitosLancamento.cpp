@@ -347,13 +347,18 @@ bool EntradaExigeCaixa(db::Connection& c, const TTabelasVenda& t, const QDate& h
                .rows() > 0;
 }
 
-bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
+db::Read LeituraCaixaDaEntrada(const TTabelasVenda& t, const QDate& hoje) {
     // Whether a down payment is due today, and the shift it would go to, in one round trip.
-    const auto r = c.exec(S("SELECT COALESCE(h.turno, 1) AS turno FROM ") + t.sql(TabelaVenda::Vendas1) +
-                              S(" h WHERE EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
-                              S(" x WHERE x.tipo = 'P' AND EXISTS (SELECT 1 FROM ") +
-                              t.sql(TabelaVenda::Vendas3) + S(" p WHERE p.vencimento = :pHoje)) LIMIT 1"),
-                          {{S("pHoje"), hoje}});
+    return {S("SELECT COALESCE(h.turno, 1) AS turno FROM ") + t.sql(TabelaVenda::Vendas1) +
+                S(" h WHERE EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
+                S(" x WHERE x.tipo = 'P' AND EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas3) +
+                S(" p WHERE p.vencimento = :pHoje)) LIMIT 1"),
+            {{S("pHoje"), hoje}}};
+}
+
+bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
+    const auto [sql, params] = LeituraCaixaDaEntrada(t, hoje);
+    const auto r = c.exec(sql, params);
     if (r.rows() == 0)
         return true;
     TCaixaVenda* caixa = CaixaVenda();

@@ -309,15 +309,21 @@ qint64 MontaProtocolo(const QDate& dia, int contador) {
     return QString(doze + QString::number((10 - soma % 10) % 10)).toLongLong();
 }
 
+db::Read LeituraContadorProtocolo(const QDate& dia) {
+    const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
+    return {S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
+              "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
+            {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}}};
+}
+
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
     // The day's lock lasts until the transaction ends: two stations never build the same protocol.
     if (travando)
         db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
                       {{S("pDia"), int(base)}});
-    const auto r = c.exec(S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
-                            "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
-                          {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}});
+    const auto [sql, params] = LeituraContadorProtocolo(dia);
+    const auto r = c.exec(sql, params);
     return int(r.integerOr(0, S("contador"), 0));
 }
 

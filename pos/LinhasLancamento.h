@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 #include "pos/LancamentoVenda.h"
 #include "pos/TabelasVenda.h"
 
@@ -88,6 +89,8 @@ void GravaProtocolo(TContextoLancamento& k);
 
 // The largest counter of the day's protocols (0 when none).
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando);
+// The read of the day's counter ContadorProtocoloDia makes.
+db::Read LeituraContadorProtocolo(const QDate& dia);
 // The 13-digit protocol: the day as yyyymmdd, the counter in four digits, the EAN-13 check digit.
 qint64 MontaProtocolo(const QDate& dia, int contador);
 
