@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -93,10 +94,12 @@ QByteArray BytesDoTextoBytea(const QString& texto);
 class TFrmCadastro;
 
 // Opens a register the way the main window's menu does: one instance kept in its global,
-// created when empty, freed on close and the global cleared.
-template <class T> T* MostraCadastro(T*& global, QWidget* parent) {
+// created when empty (with the parent and any further constructor arguments), freed on close and
+// the global cleared.
+template <class T, class... Argumentos>
+T* MostraCadastro(T*& global, QWidget* parent, Argumentos&&... argumentos) {
     if (!global) {
-        global = new T(parent);
+        global = new T(parent, std::forward<Argumentos>(argumentos)...);
         global->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
     }

@@ -377,6 +377,7 @@ void TFrmImpEtiquetasProdutosNomePreco::confirmarClick() {
     }
 }
 
-TFrmImpEtiquetasProdutosNomePreco* AbreImpEtiquetasProdutosNomePreco(QWidget* parent) {
-    return MostraCadastro(FrmImpEtiquetasProdutosNomePreco, parent);
+TFrmImpEtiquetasProdutosNomePreco* AbreImpEtiquetasProdutosNomePreco(QWidget* parent,
+                                                                     tulvar::db::Connection* conexao) {
+    return MostraCadastro(FrmImpEtiquetasProdutosNomePreco, parent, conexao);
 }

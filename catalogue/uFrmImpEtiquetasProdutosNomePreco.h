@@ -84,4 +84,6 @@ private:
 };
 
 extern TFrmImpEtiquetasProdutosNomePreco* FrmImpEtiquetasProdutosNomePreco;
-TFrmImpEtiquetasProdutosNomePreco* AbreImpEtiquetasProdutosNomePreco(QWidget* parent);
+// Opened or brought forward; created on `conexao` (none: the program's connection).
+TFrmImpEtiquetasProdutosNomePreco*
+AbreImpEtiquetasProdutosNomePreco(QWidget* parent, tulvar::db::Connection* conexao = nullptr);

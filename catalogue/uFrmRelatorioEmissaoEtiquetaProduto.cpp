@@ -273,6 +273,7 @@ void TFrmRelatorioEmissaoEtiquetaProduto::confirmarClick() {
                           NomeEmpresa, Executa);
 }
 
-TFrmRelatorioEmissaoEtiquetaProduto* AbreRelatorioEmissaoEtiquetaProduto(QWidget* parent) {
-    return MostraCadastro(FrmRelatorioEmissaoEtiquetaProduto, parent);
+TFrmRelatorioEmissaoEtiquetaProduto* AbreRelatorioEmissaoEtiquetaProduto(QWidget* parent,
+                                                                         tulvar::db::Connection* conexao) {
+    return MostraCadastro(FrmRelatorioEmissaoEtiquetaProduto, parent, conexao);
 }

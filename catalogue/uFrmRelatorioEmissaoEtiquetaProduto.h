@@ -62,4 +62,6 @@ private:
 };
 
 extern TFrmRelatorioEmissaoEtiquetaProduto* FrmRelatorioEmissaoEtiquetaProduto;
-TFrmRelatorioEmissaoEtiquetaProduto* AbreRelatorioEmissaoEtiquetaProduto(QWidget* parent);
+// Opened or brought forward; created on `conexao` (none: the program's connection).
+TFrmRelatorioEmissaoEtiquetaProduto*
+AbreRelatorioEmissaoEtiquetaProduto(QWidget* parent, tulvar::db::Connection* conexao = nullptr);

@@ -13,8 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
+class TModeloLinhas;
 namespace tulvar::sales {
-class TModeloLinhasVenda;
+using TModeloLinhasVenda = ::TModeloLinhas;
 
 // What the size/colour and the lot dialogs share: the line's rows in a read-only grid, the four
 // buttons and their switching, the three modes, the quantity and the returned quantity; each

@@ -14,8 +14,9 @@ class QTableView;
 namespace tulvar::ui {
 class ResultModel;
 }
+class TModeloLinhas;
 namespace tulvar::sales {
-class TModeloLinhasVenda;
+using TModeloLinhasVenda = ::TModeloLinhas;
 }
 
 // "Manutenção Vendas - Serviços": the service lines of a stored sale, their delivery situations

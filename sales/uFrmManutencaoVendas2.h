@@ -18,8 +18,9 @@ class QTableView;
 namespace tulvar::ui {
 class ResultModel;
 }
+class TModeloLinhas;
 namespace tulvar::sales {
-class TModeloLinhasVenda;
+using TModeloLinhasVenda = ::TModeloLinhas;
 }
 class TFrmManutencaoVendas2;
 

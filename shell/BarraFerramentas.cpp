@@ -10,8 +10,10 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -83,6 +85,29 @@ private:
     TFrmMenu& menu_;
 };
 
+// A toolbar button keeps the focus only when the clerk moved it there (Tab, Shift+Tab, a popup
+// or the menu bar handing it back). When Qt hands it over by itself, to the first control of the
+// main window because the window was shown or came back active with nothing focused (as after a
+// screen closed, its frame gone with the focus), a stray Return would open "Consulta De Preço
+// Produtos": the client area takes the focus instead, where Return does nothing.
+class TFocoBarra : public QObject {
+public:
+    TFocoBarra(TFrmMenu& menu) : QObject(&menu), menu_(menu) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) {
+            const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+            if (razao == Qt::ActiveWindowFocusReason || razao == Qt::OtherFocusReason)
+                tulvar::ui::guarded([this] { menu_.AreaMDI()->setFocus(Qt::OtherFocusReason); });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    TFrmMenu& menu_;
+};
+
 void MontaBarra(TFrmMenu& menu) {
     auto* barra = new QToolBar(&menu);
     barra->setObjectName(QStringLiteral("ToolBar1"));
@@ -91,6 +116,7 @@ void MontaBarra(TFrmMenu& menu) {
     barra->setFixedHeight(58);
     barra->setIconSize(QSize(32, 32));
     menu.addToolBar(Qt::TopToolBarArea, barra);
+    auto* foco = new TFocoBarra(menu);
     for (const TBotao& b : kBotoes) {
         auto* botao = new QToolButton(barra);
         botao->setObjectName(QLatin1String(b.nome));
@@ -98,6 +124,7 @@ void MontaBarra(TFrmMenu& menu) {
         botao->setIcon(menu.style()->standardIcon(b.imagem));
         botao->setFixedSize(75, 52);
         botao->setAutoRaise(true);
+        botao->installEventFilter(foco);
         barra->addWidget(botao);
         const QString nome = QLatin1String(b.nome);
         const QString item = QLatin1String(b.item);

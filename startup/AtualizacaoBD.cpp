@@ -32,6 +32,7 @@ struct Passos {
             GaranteIndicesClientes(a.conexao());
             GaranteIndicesCaixa(a.conexao());
             GaranteIndicesVendas(a.conexao());
+            GaranteIndicesEstoque(a.conexao());
         };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };
         funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };

@@ -129,4 +129,12 @@ void GaranteIndicesVendas(db::Connection& c) {
                   {"produto_grade_produto", "produto_grade", "codigo_produto, codigo_tamanho, codigo_cor"}});
 }
 
+void GaranteIndicesEstoque(db::Connection& c) {
+    criaFaltando(c, {{"produtos_estoque_produto_data", "produtos_estoque", "codigo_produto, data"},
+                     {"produtos_estoque_data", "produtos_estoque", "data"},
+                     {"entrad2_numero", "entrad2", "numero"},
+                     {"entrad2_codigo_produto", "entrad2", "codigo_produto"},
+                     {"entrad1_emissao", "entrad1", "emissao"}});
+}
+
 } // namespace tulvar::startup

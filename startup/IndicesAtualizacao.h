@@ -23,4 +23,8 @@ void GaranteIndicesCaixa(db::Connection& conexao);
 // largest of the day is read twice a booking, and a scan of every sale would grow with the years.
 void GaranteIndicesVendas(db::Connection& conexao);
 
+// The indexes the stock screens read by: a product's stock history by day, the history of a
+// period, an entry's items and the entries of a product, the entries of a period.
+void GaranteIndicesEstoque(db::Connection& conexao);
+
 } // namespace tulvar::startup

@@ -21,6 +21,7 @@
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 #include "startup/uFrmSplash.h"
+#include "stock/TelasEstoque.h"
 
 #include <QApplication>
 
@@ -41,6 +42,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasRelatoriosClientes();
     RegistraTelasEtiquetasComissoes();
     RegistraTelasNFe();
+    RegistraTelasEstoque();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.

@@ -72,10 +72,18 @@ bool AjustaFoco(QWidget* w, Qt::FocusReason razao) {
 
 // --- a window's own keys before the main menu's mnemonics --------------------------------------
 
+// A letter or digit, with exactly the modifiers `m`.
+bool LetraCom(const QKeyEvent* k, Qt::KeyboardModifiers m) {
+    return (k->modifiers() & ~Qt::KeypadModifier) == m && ((k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) ||
+                                                           (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9));
+}
+
 bool TeclaMnemonica(const QKeyEvent* k) {
-    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-    return m == Qt::AltModifier && ((k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) ||
-                                    (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9));
+    return LetraCom(k, Qt::AltModifier);
+}
+
+bool LetraSozinha(const QKeyEvent* k) {
+    return LetraCom(k, Qt::NoModifier);
 }
 
 bool MesmoMnemonico(const QString& texto, int tecla) {
@@ -90,23 +98,56 @@ QMdiSubWindow* TelaDaArea(QWidget* w) {
     return nullptr;
 }
 
-// The menu bar of the main window whose client area holds the screen.
-QMenuBar* BarraDoMenu(QMdiSubWindow* sub) {
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    auto* principal = area ? qobject_cast<QMainWindow*>(area->window()) : nullptr;
+// The shown menu bar of a main window.
+QMenuBar* BarraDe(QMainWindow* principal) {
     auto* barra = principal ? qobject_cast<QMenuBar*>(principal->menuWidget()) : nullptr;
     return barra && barra->isVisible() ? barra : nullptr;
 }
 
-// The main window's menu item that `tecla` opens, when the screen stands in its client area.
-QAction* ItemDoMenu(QMdiSubWindow* sub, int tecla) {
-    QMenuBar* barra = BarraDoMenu(sub);
+// The menu bar of the main window whose client area holds the screen.
+QMenuBar* BarraDoMenu(QMdiSubWindow* sub) {
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    return BarraDe(area ? qobject_cast<QMainWindow*>(area->window()) : nullptr);
+}
+
+// The menu bar of the main window that holds `w` outside its screens: the window itself, its
+// toolbar, the bar. Only a main window with a client area for screens.
+QMenuBar* BarraDaPrincipal(QWidget* w) {
+    auto* principal = qobject_cast<QMainWindow*>(w->window());
+    return principal && principal->findChild<QMdiArea*>() ? BarraDe(principal) : nullptr;
+}
+
+// The item of the menu bar that `tecla` chooses: the first one the user sees and may choose. An
+// item that is hidden or disabled (a branch of another business type, a fiscal mode that is off)
+// keeps no letter: Qt's own mnemonics would still count it, and a letter shared with it would then
+// only light the bar instead of choosing the item that is there.
+QAction* ItemDaBarra(QMenuBar* barra, int tecla) {
     if (!barra)
         return nullptr;
     for (QAction* a : barra->actions())
         if (a->isVisible() && a->isEnabled() && MesmoMnemonico(a->text(), tecla))
             return a;
     return nullptr;
+}
+
+// The main window's menu item that `tecla` opens, when the screen stands in its client area.
+QAction* ItemDoMenu(QMdiSubWindow* sub, int tecla) {
+    return ItemDaBarra(BarraDoMenu(sub), tecla);
+}
+
+// Chooses an item of the menu bar as a click does: one with a menu opens it, one without runs.
+void EscolheItem(QMenuBar* barra, QAction* item) {
+    if (item->menu())
+        barra->setActiveAction(item);
+    else
+        item->trigger();
+}
+
+// Whether a key event sent to `w` is the keyboard's own: `w` has the focus, or it is the window
+// the keys go to when nothing in it has the focus.
+bool RecebeTeclas(const QWidget* w) {
+    const QWidget* foco = QApplication::focusWidget();
+    return foco ? w == foco : w->isWindow() && w->isActiveWindow();
 }
 
 // What Qt would do for the screen's own mnemonic `tecla`: presses the button, opens the tab, or
@@ -284,12 +325,13 @@ private:
     }
 
     // Asked before a key becomes a shortcut: a screen of the client area keeps Alt+letter when the
-    // main menu would take it.
+    // main menu would take it; outside the screens the main window's visible menu takes it here
+    // rather than by Qt's mnemonics, which count hidden items too.
     static bool sobreposicao(QWidget* w, QKeyEvent* k) {
-        if (!TeclaMnemonica(k) || w != QApplication::focusWidget())
+        if (!TeclaMnemonica(k) || !RecebeTeclas(w))
             return false;
         QMdiSubWindow* sub = TelaDaArea(w);
-        if (!sub || !ItemDoMenu(sub, k->key()))
+        if (!(sub ? ItemDoMenu(sub, k->key()) : ItemDaBarra(BarraDaPrincipal(w), k->key())))
             return false;
         k->accept();
         return true;
@@ -299,10 +341,21 @@ private:
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
             !(k->modifiers() & ~Qt::KeypadModifier) && w == QApplication::focusWidget())
             return pressionaBotao(w, k);
+        if (auto* barra = qobject_cast<QMenuBar*>(w); barra && LetraSozinha(k) && RecebeTeclas(w))
+            return letraNaBarra(barra, k);
         if (!TeclaMnemonica(k))
             return false;
         QMdiSubWindow* sub = TelaDaArea(w);
-        QAction* item = sub ? ItemDoMenu(sub, k->key()) : nullptr;
+        if (!sub) {
+            // Outside the screens: the main window's menu item, chosen as a click chooses it.
+            QMenuBar* barra = RecebeTeclas(w) ? BarraDaPrincipal(w) : nullptr;
+            QAction* item = ItemDaBarra(barra, k->key());
+            if (!item)
+                return false;
+            EscolheItem(barra, item);
+            return true;
+        }
+        QAction* item = ItemDoMenu(sub, k->key());
         if (!item)
             return false;
         if (w == QApplication::focusWidget() && !k->text().isEmpty()) {
@@ -318,7 +371,16 @@ private:
         if (sub->widget() && MnemonicoDaTela(sub->widget(), k->key()))
             return true;
         if (QMenuBar* barra = BarraDoMenu(sub))
-            barra->setActiveAction(item);
+            EscolheItem(barra, item);
+        return true;
+    }
+
+    // The main window's bar lit by Alt alone takes a letter as Alt+letter does.
+    static bool letraNaBarra(QMenuBar* barra, QKeyEvent* k) {
+        QAction* item = barra == BarraDaPrincipal(barra) ? ItemDaBarra(barra, k->key()) : nullptr;
+        if (!item)
+            return false;
+        EscolheItem(barra, item);
         return true;
     }
 

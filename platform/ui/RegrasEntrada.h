@@ -12,6 +12,9 @@ class QWidget;
 //   handler, then a button or label of the screen that carries that mnemonic); only a key the
 //   screen leaves goes on to the menu bar. A screen whose frame itself took the focus hands it on
 //   to its first control, so the screen's F-keys keep working there.
+// - Alt+letter that reaches the main menu chooses the first item of the bar the user sees with
+//   that letter, as a click does: an item with a menu opens it, an item without one (the main
+//   window's "&Sair") runs. Hidden and disabled items keep no letter.
 // - A masked edit puts its cursor at its first free position when it gets the focus, by key, by
 //   mouse or by the program; a numeric edit selects its text then, so that typing replaces it.
 // - Return on a focused button presses it, as Space does, in every dialog and window.

@@ -301,6 +301,33 @@ private Q_SLOTS:
         p.pagar->close();
     }
 
+    // A menu-less item of the bar runs on its letter, as its click does, from a screen or from the
+    // main window; a hidden menu with the same letter does not take it.
+    void itemSemMenuExecutaPelaLetra_data() {
+        QTest::addColumn<bool>("naTela");
+        QTest::newRow("na tela") << true;
+        QTest::newRow("na janela") << false;
+    }
+    void itemSemMenuExecutaPelaLetra() {
+        QFETCH(bool, naTela);
+        Principal p;
+        p.janela.menuBar()->addMenu(QStringLiteral("&SAT"))->menuAction()->setVisible(false);
+        QAction* sair = p.janela.menuBar()->addAction(QStringLiteral("&Sair"));
+        QSignalSpy saiu(sair, &QAction::triggered);
+        mostra(p.janela);
+        if (naTela) {
+            p.sub->show();
+            p.campo->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), p.campo);
+        } else {
+            p.sub->close();
+            p.janela.setFocus();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(saiu.count(), 1);
+        QCOMPARE(p.campo->text(), QString());
+    }
+
     // The frame of a screen that takes the focus hands it on to the screen's first control.
     void molduraPassaOFocoParaATela() {
         Principal p;

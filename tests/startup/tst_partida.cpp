@@ -161,10 +161,10 @@ private Q_SLOTS:
         // sale, the sale protocol's one, the settlement's search by document and by protocol, the
         // sales list's six (its customer filter among them), the seven rows a return and its
         // reversal read and the five a later booking and a sale's reversal read, and the kit and
-        // size/colour rows every booking reads by product (made by the upgrade, not by the screens
-        // when they first open).
+        // size/colour rows every booking reads by product, and the five the stock screens read by
+        // (made by the upgrade, not by the screens when they first open).
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.

@@ -21,6 +21,13 @@ inline void DigitaNoFoco(const QString& texto) {
     }
 }
 
+// One key as the operator presses it: to the widget with the focus, or to the active window when
+// nothing in it has the focus (where Qt sends it then).
+inline void TeclaNoFoco(Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : QApplication::activeWindow(), tecla, modificadores);
+}
+
 // Ctrl+V with `texto` on the clipboard.
 inline void ColaNoFoco(const QString& texto) {
     QApplication::clipboard()->setText(texto);

@@ -1,4 +1,4 @@
-#include "sales/ModeloLinhasVenda.h"
+#include "shell/ModeloLinhas.h"
 
 #include "platform/ui/Guard.h"
 
@@ -8,14 +8,12 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace tulvar::sales {
-
-TModeloLinhasVenda::TModeloLinhasVenda(ui::ResultModel* fonte, Passos passos, QObject* pai)
+TModeloLinhas::TModeloLinhas(tulvar::ui::ResultModel* fonte, Passos passos, QObject* pai)
     : QIdentityProxyModel(pai), fonte_(fonte), passos_(std::move(passos)) {
     setSourceModel(fonte);
 }
 
-int TModeloLinhasVenda::coluna(const QString& c) const {
+int TModeloLinhas::coluna(const QString& c) const {
     const auto& cols = fonte_->columns();
     for (int i = 0; i < cols.size(); ++i)
         if (cols[i].field == c)
@@ -23,7 +21,7 @@ int TModeloLinhasVenda::coluna(const QString& c) const {
     return -1;
 }
 
-QVariant TModeloLinhasVenda::data(const QModelIndex& index, int role) const {
+QVariant TModeloLinhas::data(const QModelIndex& index, int role) const {
     // The steps are the window's: once it is going they are asked nothing more.
     if (!index.isValid() || index.row() >= fonte_->rowCount() || tulvar::ui::closing(this))
         return QIdentityProxyModel::data(index, role);
@@ -49,7 +47,7 @@ QVariant TModeloLinhasVenda::data(const QModelIndex& index, int role) const {
     return QIdentityProxyModel::data(index, role);
 }
 
-Qt::ItemFlags TModeloLinhasVenda::flags(const QModelIndex& index) const {
+Qt::ItemFlags TModeloLinhas::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QIdentityProxyModel::flags(index) & ~Qt::ItemIsEditable;
     if (index.isValid() && index.row() < fonte_->rowCount() && passos_.editavel &&
         !tulvar::ui::closing(this) && passos_.editavel(index.row(), campo(index.column())))
@@ -57,7 +55,7 @@ Qt::ItemFlags TModeloLinhasVenda::flags(const QModelIndex& index) const {
     return f;
 }
 
-bool TModeloLinhasVenda::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool TModeloLinhas::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || !passos_.grava ||
         tulvar::ui::closing(this))
         return false;
@@ -85,5 +83,3 @@ void AbandonaEdicao(QTableView* grade) {
     }
     grade->setFocus();
 }
-
-} // namespace tulvar::sales

@@ -1,0 +1,15 @@
+#include "stock/TelasEstoque.h"
+
+#include "platform/users/UserControl.h"
+#include "shell/RegistroTelas.h"
+#include "stock/uFrmEntradaProdutos.h"
+
+void RegistraTelasEstoque() {
+    // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
+    for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
+        RegistraTela(QLatin1String(item), FrmEntradaProdutos, [](TFrmMenu& m) -> TFrmEntradaProdutos* {
+            m.AbreParametrosCaixa();
+            return new TFrmEntradaProdutos(nullptr, &m.Conexao(), m.nParametrosEstacao.trimmed().toInt(),
+                                           m.UserControl().NomeUsuarioAtual());
+        });
+}
