@@ -253,7 +253,7 @@ private:
             break;
         }
         try {
-            Comissoes(k);
+            Comissoes(k, d == TDesfecho::Confirmada);
         } catch (const std::exception& e) {
             avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kErroInesperado) + Mensagem(e));
             throw;
@@ -263,12 +263,12 @@ private:
     }
 
     // A price-list item booked without its commission is worth a word to the operator.
-    void Comissoes(const TContextoLancamento& k) {
-        const auto q = c_.exec(S("SELECT 1 FROM vendas2 WHERE numero = :pNum AND codigo_produto IN "
-                                 "(SELECT codigo FROM produtos WHERE usa_tabela_preco = 'S') "
-                                 "AND comissao_tabela_preco <= 0 LIMIT 1"),
-                               {{S("pNum"), k.numero}});
-        if (q.rows() > 0)
+    // A committed booking read it with its protocol.
+    void Comissoes(const TContextoLancamento& k, bool confirmada) {
+        const bool falta = confirmada && k.semComissaoTabela
+                               ? *k.semComissaoTabela
+                               : c_.exec(S(kLinhaSemComissaoTabela), {{S("pNum"), k.numero}}).rows() > 0;
+        if (falta)
             avisa(TAvisoLancamento::Tipo::Alerta,
                   S("Produtos com Tabela de preço NÃO salvou a comissão na venda!"));
     }
