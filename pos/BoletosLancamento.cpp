@@ -104,16 +104,21 @@ boleto::Titulo TituloParcela(const TBoletoVenda& b, const TParcelaBoleto& p, qin
     return t;
 }
 
+db::Read LeituraBoletoVenda(const TTabelasVenda& t) {
+    // Whether the sale asks for boletos, and their account's bank and layout, in one round trip.
+    return {S("SELECT c.existe, c.nome_banco, c.layout FROM (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
+                S(" WHERE boleto = 'S' LIMIT 1) h LEFT JOIN (SELECT true AS existe, ct.nome_banco, "
+                  "b.layout FROM (SELECT codigo_conta, layout FROM ") +
+                t.sql(TabelaVenda::Boleto) +
+                S(" ORDER BY lancamento LIMIT 1) b JOIN contas ct ON ct.codigo = b.codigo_conta) c "
+                  "ON true"),
+            {}};
+}
+
 TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v) {
     TConferenciaBoleto r;
-    // Whether the sale asks for boletos, and their account's bank and layout, in one round trip.
-    const auto conta = c.exec(
-        S("SELECT c.existe, c.nome_banco, c.layout FROM (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
-        S(" WHERE boleto = 'S' LIMIT 1) h LEFT JOIN (SELECT true AS existe, ct.nome_banco, "
-          "b.layout FROM (SELECT codigo_conta, layout FROM ") +
-        t.sql(TabelaVenda::Boleto) +
-        S(" ORDER BY lancamento LIMIT 1) b JOIN contas ct ON ct.codigo = b.codigo_conta) c "
-          "ON true"));
+    const auto [sql, params] = LeituraBoletoVenda(t);
+    const auto conta = c.exec(sql, params);
     if (conta.rows() == 0)
         return r;
     r.comBoleto = true;
@@ -139,51 +144,75 @@ TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t,
     return r;
 }
 
-TBoletoVenda GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao, qint64 numeroVenda,
-                         qint64 codigoCliente, int parcelaFim, const TEmpresaBoleto& empresa) {
+std::optional<TBoletoVenda> GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao,
+                                        const QString& tabelaParcelas, qint64 numeroVenda,
+                                        qint64 codigoCliente, const QDate& hoje,
+                                        const TEmpresaBoleto& empresa) {
+    // Whether the header asks for boletos and how many titles are to come go with the row written,
+    // in one round trip.
     const auto r = c.exec(
-        S("WITH n AS (INSERT INTO boletos (codigo_conta, numero_venda, mensagem_local_pagamento, especie, "
-          "moeda, "
-          "aceite, carteira, mensagem, instrucao1, instrucao2, instrucao3, tipo_dias_protesto, layout, "
-          "valor_juros_mora, valor_porc_juros_multa, valor_porc_desconto, valor_porc_abatimento, "
-          "dias_protesto, "
-          "dias_multa, dias_desconto, dias_abatimento, desconto_em_reais, sacado_nome, sacado_endereco, "
-          "sacado_numero, sacado_bairro, sacado_nome_cidade, sacado_nome_estado, sacado_complemento, "
-          "sacado_email, sacado_telefone, sacado_pessoa, sacado_cep, sacado_cnpjcpf, cedente_numero_agencia, "
-          "cedente_numero_conta, cedente_digito_conta, cedente_codigo, cedente_codigo_convenio, "
-          "cedente_digito_agencia, cedente_pessoa, cedente_nome_cidade, cedente_nome_estado, cedente_nome, "
-          "cedente_cpf_cnpj, cedente_bairro, cedente_complemento, cedente_logradouro, cedente_telefone, "
-          "cedente_cep, parcela_ini, parcela_fim) SELECT b.codigo_conta, :pNum, b.mensagem_local_pagamento, "
-          "b.especie, b.moeda, b.aceite, b.carteira, b.mensagem, b.instrucao1, b.instrucao2, b.instrucao3, "
-          "b.tipo_dias_protesto, b.layout, b.valor_juros_mora, b.valor_porc_juros_multa, "
-          "b.valor_porc_desconto, "
-          "b.valor_porc_abatimento, b.dias_protesto, b.dias_multa, b.dias_desconto, b.dias_abatimento, "
-          "COALESCE(b.desconto_em_reais, false), cl.nome, cl.endereco, cl.numero, cl.bairro, cl.nome_cidade, "
-          "cl.nome_estado, cl.complemento, cl.email, cl.telefone, cl.pessoa, translate(cl.cep, '-.', ''), "
-          "CASE cl.pessoa WHEN 'F' THEN translate(cl.cpf, '.-', '') WHEN 'J' THEN translate(cl.cnpj, '.-/', "
-          "'') "
-          "END, ct.numero_agencia, ct.n_conta, ct.digito_conta, ct.codigo_cedente, ct.codigo_convenio, "
-          "ct.digito_agencia, ct.pessoa, ct.nome_cidade, ct.nome_estado, ct.nome_conta, "
-          "translate(ct.cpf_cnpj, '.-/', ''), :pBairro, :pCompl, :pLogr, :pFone, translate(:pCep, '-.', ''), "
-          "1, "
-          ":pFim FROM (SELECT * FROM ") +
+        S("WITH f AS (SELECT CASE WHEN btrim(v.tipo) = 'P' THEN p.n - CASE WHEN p.hoje THEN 1 ELSE 0 END "
+          "ELSE "
+          "0 END AS fim FROM vendas1 v CROSS JOIN (SELECT count(*) AS n, COALESCE(bool_or(pk = (SELECT "
+          "min(pk) FROM ") +
+            tabelaParcelas + S(") AND vencimento = :pHoje), false) AS hoje FROM ") + tabelaParcelas +
+            S(") p WHERE v.numero = :pNum AND btrim(v.boleto) = 'S'), n AS (INSERT INTO boletos "
+              "(codigo_conta, numero_venda, mensagem_local_pagamento, especie, "
+              "moeda, "
+              "aceite, carteira, mensagem, instrucao1, instrucao2, instrucao3, tipo_dias_protesto, layout, "
+              "valor_juros_mora, valor_porc_juros_multa, valor_porc_desconto, valor_porc_abatimento, "
+              "dias_protesto, "
+              "dias_multa, dias_desconto, dias_abatimento, desconto_em_reais, sacado_nome, sacado_endereco, "
+              "sacado_numero, sacado_bairro, sacado_nome_cidade, sacado_nome_estado, sacado_complemento, "
+              "sacado_email, sacado_telefone, sacado_pessoa, sacado_cep, sacado_cnpjcpf, "
+              "cedente_numero_agencia, "
+              "cedente_numero_conta, cedente_digito_conta, cedente_codigo, cedente_codigo_convenio, "
+              "cedente_digito_agencia, cedente_pessoa, cedente_nome_cidade, cedente_nome_estado, "
+              "cedente_nome, "
+              "cedente_cpf_cnpj, cedente_bairro, cedente_complemento, cedente_logradouro, cedente_telefone, "
+              "cedente_cep, parcela_ini, parcela_fim) SELECT b.codigo_conta, :pNum, "
+              "b.mensagem_local_pagamento, "
+              "b.especie, b.moeda, b.aceite, b.carteira, b.mensagem, b.instrucao1, b.instrucao2, "
+              "b.instrucao3, "
+              "b.tipo_dias_protesto, b.layout, b.valor_juros_mora, b.valor_porc_juros_multa, "
+              "b.valor_porc_desconto, "
+              "b.valor_porc_abatimento, b.dias_protesto, b.dias_multa, b.dias_desconto, b.dias_abatimento, "
+              "COALESCE(b.desconto_em_reais, false), cl.nome, cl.endereco, cl.numero, cl.bairro, "
+              "cl.nome_cidade, "
+              "cl.nome_estado, cl.complemento, cl.email, cl.telefone, cl.pessoa, translate(cl.cep, '-.', "
+              "''), "
+              "CASE cl.pessoa WHEN 'F' THEN translate(cl.cpf, '.-', '') WHEN 'J' THEN translate(cl.cnpj, "
+              "'.-/', "
+              "'') "
+              "END, ct.numero_agencia, ct.n_conta, ct.digito_conta, ct.codigo_cedente, ct.codigo_convenio, "
+              "ct.digito_agencia, ct.pessoa, ct.nome_cidade, ct.nome_estado, ct.nome_conta, "
+              "translate(ct.cpf_cnpj, '.-/', ''), :pBairro, :pCompl, :pLogr, :pFone, translate(:pCep, '-.', "
+              "''), "
+              "1, "
+              "f.fim FROM f CROSS JOIN (SELECT * FROM ") +
             tabelaConfiguracao +
             S(" ORDER BY lancamento LIMIT 1) b LEFT JOIN clientes cl ON cl.codigo = :pCli "
               "LEFT JOIN contas ct ON ct.codigo = b.codigo_conta RETURNING *) "
-              "SELECT n.*, v.emissao, COALESCE(ct.nosso_numero_inicial, 0) AS nosso_numero_inicial "
-              "FROM n LEFT JOIN contas ct ON ct.codigo = n.codigo_conta LEFT JOIN vendas1 v ON v.numero = "
-              "n.numero_venda"),
+              "SELECT (SELECT count(*) FROM f) AS pede, n.*, v.emissao, COALESCE(ct.nosso_numero_inicial, 0) "
+              "AS nosso_numero_inicial, ct.nome_banco AS banco_conta "
+              "FROM (SELECT 1) u LEFT JOIN n ON true LEFT JOIN contas ct ON ct.codigo = n.codigo_conta LEFT "
+              "JOIN vendas1 v ON v.numero = n.numero_venda"),
         {{S("pNum"), numeroVenda},
          {S("pCli"), codigoCliente},
-         {S("pFim"), parcelaFim},
+         {S("pHoje"), hoje},
          {S("pBairro"), empresa.bairro},
          {S("pCompl"), empresa.complemento},
          {S("pLogr"), empresa.logradouro},
          {S("pFone"), empresa.telefone},
          {S("pCep"), empresa.cep}});
-    if (r.rows() == 0)
+    if (r.integerOr(0, S("pede"), 0) == 0)
+        return std::nullopt;
+    if (r.isNull(0, S("lancamento")))
         throw Failure(S(kBoletoSemConfiguracao));
-    return BoletoDaLinha(r, numeroVenda, parcelaFim);
+    TBoletoVenda b = BoletoDaLinha(r, numeroVenda, int(r.integerOr(0, S("parcela_fim"), 0)));
+    b.nomeBanco = r.text(0, S("banco_conta"));
+    b.layout = r.text(0, S("layout"));
+    return b;
 }
 
 TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaFim) {
@@ -254,12 +283,19 @@ TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaF
 
 void PreparaComponente(db::Connection& c, boleto::Componente& componente, const TBoletoVenda& b,
                        const QString& pastaLogos) {
-    const auto r =
-        c.exec(S("SELECT ct.nome_banco, bo.layout FROM boletos bo LEFT JOIN contas ct ON ct.codigo = "
-                 "bo.codigo_conta WHERE bo.lancamento = :pL"),
-               {{S("pL"), b.lancamento}});
-    const QString banco = r.text(0, S("nome_banco"));
-    const QString layout = r.text(0, S("layout"));
+    QString banco, layout;
+    if (b.nomeBanco && b.layout) {
+        // Read with the row just written.
+        banco = *b.nomeBanco;
+        layout = *b.layout;
+    } else {
+        const auto r =
+            c.exec(S("SELECT ct.nome_banco, bo.layout FROM boletos bo LEFT JOIN contas ct ON ct.codigo = "
+                     "bo.codigo_conta WHERE bo.lancamento = :pL"),
+                   {{S("pL"), b.lancamento}});
+        banco = r.text(0, S("nome_banco"));
+        layout = r.text(0, S("layout"));
+    }
     if (!componente.EscolheBancoLayout(banco, layout))
         throw Failure(S(kBancoLayoutDesconhecido) + banco + u' ' + layout);
     componente.DirLogo = pastaLogos;
@@ -290,21 +326,13 @@ void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TP
 }
 
 void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {
-    // The header's flags and its installments' count in one round trip.
-    const QString w3 = k.tabelas.sql(TabelaVenda::Vendas3);
-    const auto cab = k.c.exec(S("SELECT v.boleto, v.tipo, p.n, p.hoje FROM vendas1 v CROSS JOIN (SELECT "
-                                "count(*) AS n, COALESCE(bool_or(pk = (SELECT min(pk) FROM ") +
-                                  w3 + S(") AND vencimento = :pHoje), false) AS hoje FROM ") + w3 +
-                                  S(") p WHERE v.numero = :pNum"),
-                              {{S("pNum"), k.numero}, {S("pHoje"), k.hoje}});
-    if (cab.rows() == 0 || cab.text(0, S("boleto")).trimmed() != u"S")
+    std::optional<TBoletoVenda> linha =
+        GravaBoleto(k.c, k.tabelas.sql(TabelaVenda::Boleto), k.tabelas.sql(TabelaVenda::Vendas3), k.numero,
+                    k.codigoCliente, k.hoje, k.venda.empresaBoleto);
+    if (!linha)
         return;
-    int fim = 0;
-    if (cab.text(0, S("tipo")).trimmed() == u"P")
-        fim = int(cab.integerOr(0, S("n"), 0)) - (cab.flag(0, S("hoje")).value_or(false) ? 1 : 0);
     auto b = std::make_shared<TBoletosLancamento>();
-    b->linha = GravaBoleto(k.c, k.tabelas.sql(TabelaVenda::Boleto), k.numero, k.codigoCliente, fim,
-                           k.venda.empresaBoleto);
+    b->linha = std::move(*linha);
     b->componente = &componente;
     b->pastaLogos = pastaLogos;
     PreparaComponente(k.c, componente, b->linha, pastaLogos);

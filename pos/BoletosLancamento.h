@@ -49,6 +49,8 @@ struct TBoletoVenda {
     boleto::Sacado sacado;
     boleto::Cedente cedente;
     TContaNossoNumero conta;
+    // The account's bank and the layout, when the row was read with them.
+    std::optional<QString> nomeBanco, layout;
 };
 
 // An installment that becomes a title: its receivable and its own values.
@@ -80,12 +82,19 @@ struct TConferenciaBoleto {
     QString pastaLogos;
 };
 TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v);
+// The read ConfereBoletoVenda starts with.
+db::Read LeituraBoletoVenda(const TTabelasVenda& t);
 
-// Inside the caller's transaction: the `boletos` row of sale `numeroVenda` from the settings row of
-// `tabelaConfiguracao` (a work table's SQL name), the customer as payer and the settings' account
-// with the company as beneficiary; `parcelaFim` titles are to come. The row as the titles read it.
-TBoletoVenda GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao, qint64 numeroVenda,
-                         qint64 codigoCliente, int parcelaFim, const TEmpresaBoleto& empresa);
+// Inside the caller's transaction: when the booked header of sale `numeroVenda` asks for boletos,
+// its `boletos` row from the settings row of `tabelaConfiguracao` (a work table's SQL name), the
+// customer as payer and the settings' account with the company as beneficiary; a titles to come for
+// each installment of `tabelaParcelas` (a work table's SQL name) of an installment sale, the first
+// one left out when it is the down payment due on `hoje`. The row as the titles read it; none when
+// the header asks for no boleto.
+std::optional<TBoletoVenda> GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao,
+                                        const QString& tabelaParcelas, qint64 numeroVenda,
+                                        qint64 codigoCliente, const QDate& hoje,
+                                        const TEmpresaBoleto& empresa);
 // The row as the titles read it, from a result holding the `boletos` columns, the sale's
 // `emissao` and the account's `nosso_numero_inicial`.
 TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaFim);

@@ -12,9 +12,15 @@ void CarimbaVendaLancada(db::Connection& c, const TTabelasVenda& tabelas, qint64
                   {{QStringLiteral("pNum"), numero}});
 }
 
+db::Read LeituraVendaLancada(const TTabelasVenda& tabelas) {
+    return {QStringLiteral("SELECT numero FROM ") + tabelas.sql(TabelaVenda::Vendas1) +
+                QStringLiteral(" WHERE lancado = 'S' AND numero > 0 ORDER BY numero LIMIT 1"),
+            {}};
+}
+
 std::optional<qint64> VendaLancadaNoTrabalho(db::Connection& c, const TTabelasVenda& tabelas) {
-    const auto r = c.exec(QStringLiteral("SELECT numero FROM ") + tabelas.sql(TabelaVenda::Vendas1) +
-                          QStringLiteral(" WHERE lancado = 'S' AND numero > 0 ORDER BY numero LIMIT 1"));
+    const auto [sql, params] = LeituraVendaLancada(tabelas);
+    const auto r = c.exec(sql, params);
     if (r.rows() == 0)
         return std::nullopt;
     return r.integerOr(0, QStringLiteral("numero"), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 #include "pos/TabelasVenda.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ void CarimbaVendaLancada(db::Connection& c, const TTabelasVenda& tabelas, qint64
 
 // The number of the booked sale whose stamp the work tables hold, if they hold one.
 std::optional<qint64> VendaLancadaNoTrabalho(db::Connection& c, const TTabelasVenda& tabelas);
+// The read VendaLancadaNoTrabalho makes.
+db::Read LeituraVendaLancada(const TTabelasVenda& tabelas);
 
 // "A venda N já foi lançada; os itens não foram recuperados."
 QString TextoVendaJaLancada(qint64 numero);

@@ -19,12 +19,17 @@ QString Negativo(const char* campo) {
 
 } // namespace
 
+db::Read LeituraValoresVenda(const TTabelasVenda& tabelas) {
+    return {S("SELECT tipo, sub_total, desconto, frete, total, dinheiro, cheque_bom, cheque_pre, "
+              "cartao, ticket, outros, troco FROM ") +
+                tabelas.sql(TabelaVenda::Vendas1) + S(" LIMIT 1"),
+            {}};
+}
+
 std::optional<QString> ConfereValoresVenda(db::Connection& c, const TTabelasVenda& tabelas,
                                            const TVendaTela& venda) {
-    const auto h =
-        c.exec(S("SELECT tipo, sub_total, desconto, frete, total, dinheiro, cheque_bom, cheque_pre, "
-                 "cartao, ticket, outros, troco FROM ") +
-               tabelas.sql(TabelaVenda::Vendas1) + S(" LIMIT 1"));
+    const auto [sql, params] = LeituraValoresVenda(tabelas);
+    const auto h = c.exec(sql, params);
     if (h.rows() == 0)
         return std::nullopt;
     const Decimal zero;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 #include "pos/LancamentoVenda.h"
 #include "pos/TabelasVenda.h"
 
@@ -16,6 +17,8 @@
 namespace tulvar::pos {
 
 // The refusal, naming the field ("Desconto inválido: maior que o valor da venda."), or nothing.
+// The read of the header ConfereValoresVenda starts with.
+db::Read LeituraValoresVenda(const TTabelasVenda& tabelas);
 std::optional<QString> ConfereValoresVenda(db::Connection& c, const TTabelasVenda& tabelas,
                                            const TVendaTela& venda);
 

@@ -115,49 +115,32 @@ void CreditoCabecalho(TContextoLancamento& k) {
 
 void EfeitoClienteCredito(TContextoLancamento& k) {
     const TCreditoVenda cr = CreditoDaVenda(k.venda);
-    db::Params p = {{S("pData"), k.hoje},
-                    {S("pCodVen"), QVariant()},
-                    {S("pNomeVen"), QVariant()},
-                    {S("pCod"), k.codigoCliente}};
-    // The points rule comes with the header: one round trip.
-    const auto cab =
-        k.c.exec(S("SELECT v.codigo_vendedor, v.nome_vendedor, v.emissao, COALESCE(v.total, 0) AS "
-                   "total, pp.regra, pp.ativo, pp.pontos FROM vendas1 v LEFT JOIN (SELECT true AS "
-                   "regra, ativo, pontos FROM programa_pontos LIMIT 1) pp ON true WHERE v.numero = "
-                   ":pNum"),
-                 {{S("pNum"), k.numero}});
-    if (cab.rows() == 0)
-        return;
-    p[0].second = cab.date(0, S("emissao")).value_or(k.hoje);
-    if (const auto v = cab.integer(0, S("codigo_vendedor")))
-        p[1].second = *v;
-    if (!cab.isNull(0, S("nome_vendedor")))
-        p[2].second = cab.text(0, S("nome_vendedor"));
-    QString sql = S("UPDATE clientes SET ultima_compra = :pData, codigo_vendedor = :pCodVen, "
-                    "nome_vendedor = :pNomeVen");
-    if (!cab.isNull(0, S("regra")) && cab.text(0, S("ativo")).trimmed() == u"S") {
-        const Decimal divisor = cab.decimalOr(0, S("pontos"));
-        // A rule without a positive divisor gives nothing rather than failing the sale.
-        if (divisor > Decimal()) {
-            const qint64 pontos =
-                cab.decimalOr(0, S("total")).divided(divisor, 0, Rounding::Truncate).toInt64();
-            sql += S(" ,pontos = COALESCE(pontos, 0) + :nponto");
-            p.append({S("nponto"), pontos});
-        }
-    }
+    db::Params p = {{S("pData"), k.hoje}, {S("pCod"), k.codigoCliente}, {S("pNum"), k.numero}};
+    QString credito;
     if (cr.usado) {
         // The credit the payment counted must still be the customer's: another station may have
         // spent it since the payment was taken.
         const auto atual = k.c.exec(S("SELECT COALESCE(credito_compra, 0) AS credito FROM clientes "
                                       "WHERE codigo = :pCod FOR NO KEY UPDATE"),
-                                    {p[3]});
+                                    {p[1]});
         if (atual.rows() == 0 || atual.decimalOr(0, S("credito")) != k.venda.Credito_compra)
             throw TRecusaLancamento(kCreditoAlterado);
-        sql += S(", credito_compra = :wCC");
+        credito = S(", credito_compra = :wCC");
         p.append({S("wCC"), QVariant::fromValue(cr.creditoCliente)});
     }
-    sql += S(" WHERE codigo = :pCod ");
-    db::execLater(k.c, sql, p);
+    // The booked header's date and salesperson, and the points of an active rule with a positive
+    // divisor (whole points, cut down), straight from the rows: nobody waits for them. A rule
+    // without a positive divisor gives nothing rather than failing the sale.
+    db::execLater(
+        k.c,
+        S("UPDATE clientes c SET ultima_compra = COALESCE(v.emissao, :pData), codigo_vendedor = "
+          "v.codigo_vendedor, nome_vendedor = v.nome_vendedor, pontos = CASE WHEN btrim(pp.ativo) = 'S' AND "
+          "pp.pontos > 0 THEN COALESCE(c.pontos, 0) + div(COALESCE(v.total, 0), pp.pontos) ELSE c.pontos "
+          "END") +
+            credito +
+            S(" FROM vendas1 v LEFT JOIN (SELECT ativo, pontos FROM programa_pontos LIMIT 1) pp ON true "
+              "WHERE v.numero = :pNum AND c.codigo = :pCod"),
+        p);
 }
 
 void EfeitoEstoque(TContextoLancamento& k) {
@@ -347,13 +330,18 @@ bool EntradaExigeCaixa(db::Connection& c, const TTabelasVenda& t, const QDate& h
                .rows() > 0;
 }
 
-bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
+db::Read LeituraCaixaDaEntrada(const TTabelasVenda& t, const QDate& hoje) {
     // Whether a down payment is due today, and the shift it would go to, in one round trip.
-    const auto r = c.exec(S("SELECT COALESCE(h.turno, 1) AS turno FROM ") + t.sql(TabelaVenda::Vendas1) +
-                              S(" h WHERE EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
-                              S(" x WHERE x.tipo = 'P' AND EXISTS (SELECT 1 FROM ") +
-                              t.sql(TabelaVenda::Vendas3) + S(" p WHERE p.vencimento = :pHoje)) LIMIT 1"),
-                          {{S("pHoje"), hoje}});
+    return {S("SELECT COALESCE(h.turno, 1) AS turno FROM ") + t.sql(TabelaVenda::Vendas1) +
+                S(" h WHERE EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas1) +
+                S(" x WHERE x.tipo = 'P' AND EXISTS (SELECT 1 FROM ") + t.sql(TabelaVenda::Vendas3) +
+                S(" p WHERE p.vencimento = :pHoje)) LIMIT 1"),
+            {{S("pHoje"), hoje}}};
+}
+
+bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
+    const auto [sql, params] = LeituraCaixaDaEntrada(t, hoje);
+    const auto r = c.exec(sql, params);
     if (r.rows() == 0)
         return true;
     TCaixaVenda* caixa = CaixaVenda();

@@ -17,6 +17,8 @@ extern const char* const kCaixaNaoAberto;
 // A credit sale with an installment due today: its down payment goes into the cash session.
 bool EntradaExigeCaixa(db::Connection& c, const TTabelasVenda& t, const QDate& hoje);
 // Before the transaction: no down payment, or the station's cash session is open to take it.
+// The read of the down payment's shift CaixaDaEntradaAberto starts with.
+db::Read LeituraCaixaDaEntrada(const TTabelasVenda& t, const QDate& hoje);
 bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje);
 
 // What the store credit the payment counted does to the sale and the customer.

@@ -139,6 +139,14 @@ private:
             return false;
         }
         venda_.np = np;
+        // An order's checks read what they need in one round trip, each still checked in its turn
+        // below; a document made mid-checks may change the work tables, so it reads as it goes.
+        std::optional<db::ReadAhead> adiante;
+        if (np == u"P")
+            adiante.emplace(c_, std::vector<db::Read>{
+                                    LeituraVendaLancada(tabelas_), LeituraValoresVenda(tabelas_),
+                                    LeituraContadorProtocolo(Clock::today()), LeituraBoletoVenda(tabelas_),
+                                    LeituraCaixaDaEntrada(tabelas_, Clock::today())});
         // The work tables of a sale booked already never book again; the amounts are checked as
         // the booking will copy them.
         if (const std::optional<qint64> lancada = VendaLancadaNoTrabalho(c_, tabelas_)) {
@@ -245,7 +253,7 @@ private:
             break;
         }
         try {
-            Comissoes(k);
+            Comissoes(k, d == TDesfecho::Confirmada);
         } catch (const std::exception& e) {
             avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kErroInesperado) + Mensagem(e));
             throw;
@@ -255,12 +263,12 @@ private:
     }
 
     // A price-list item booked without its commission is worth a word to the operator.
-    void Comissoes(const TContextoLancamento& k) {
-        const auto q = c_.exec(S("SELECT 1 FROM vendas2 WHERE numero = :pNum AND codigo_produto IN "
-                                 "(SELECT codigo FROM produtos WHERE usa_tabela_preco = 'S') "
-                                 "AND comissao_tabela_preco <= 0 LIMIT 1"),
-                               {{S("pNum"), k.numero}});
-        if (q.rows() > 0)
+    // A committed booking read it with its protocol.
+    void Comissoes(const TContextoLancamento& k, bool confirmada) {
+        const bool falta = confirmada && k.semComissaoTabela
+                               ? *k.semComissaoTabela
+                               : c_.exec(S(kLinhaSemComissaoTabela), {{S("pNum"), k.numero}}).rows() > 0;
+        if (falta)
             avisa(TAvisoLancamento::Tipo::Alerta,
                   S("Produtos com Tabela de preço NÃO salvou a comissão na venda!"));
     }

@@ -309,20 +309,48 @@ qint64 MontaProtocolo(const QDate& dia, int contador) {
     return QString(doze + QString::number((10 - soma % 10) % 10)).toLongLong();
 }
 
-int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
+db::Read LeituraContadorProtocolo(const QDate& dia) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
-    // The day's lock lasts until the transaction ends: two stations never build the same protocol.
+    return {S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
+              "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
+            {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}}};
+}
+
+const char* const kLinhaSemComissaoTabela =
+    "SELECT 1 FROM vendas2 WHERE numero = :pNum AND codigo_produto IN (SELECT codigo FROM produtos WHERE "
+    "usa_tabela_preco = 'S') AND comissao_tabela_preco <= 0 LIMIT 1";
+
+namespace {
+
+// The day's counter read after its lock, which lasts until the transaction ends: two stations never
+// build the same protocol. `mais` adds columns to the same read (`contador` is the counter).
+db::Result ContadorTravado(db::Connection& c, const QDate& dia, const QString& mais = QString(),
+                           const db::Params& maisParams = {}) {
+    const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
+    db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
+                  {{S("pDia"), int(base)}});
+    auto [sql, params] = LeituraContadorProtocolo(dia);
+    if (mais.isEmpty())
+        return c.exec(sql, params);
+    return c.exec(S("SELECT c.contador, ") + mais + S(" FROM (") + sql + S(") c"), params + maisParams);
+}
+
+} // namespace
+
+int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
     if (travando)
-        db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
-                      {{S("pDia"), int(base)}});
-    const auto r = c.exec(S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
-                            "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
-                          {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}});
-    return int(r.integerOr(0, S("contador"), 0));
+        return int(ContadorTravado(c, dia).integerOr(0, S("contador"), 0));
+    const auto [sql, params] = LeituraContadorProtocolo(dia);
+    return int(c.exec(sql, params).integerOr(0, S("contador"), 0));
 }
 
 void GravaProtocolo(TContextoLancamento& k) {
-    const int contador = ContadorProtocoloDia(k.c, k.hoje, true) + 1;
+    // The lines are all in by now: whether one lacks its commission comes with the counter.
+    const auto r =
+        ContadorTravado(k.c, k.hoje, S("EXISTS (") + S(kLinhaSemComissaoTabela) + S(") AS sem_comissao"),
+                        {{S("pNum"), k.numero}});
+    k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
+    const int contador = int(r.integerOr(0, S("contador"), 0)) + 1;
     if (contador > 9999)
         throw TRecusaLancamento(kLimiteProtocolo);
     k.protocolo = MontaProtocolo(k.hoje, contador);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 #include "pos/LancamentoVenda.h"
 #include "pos/TabelasVenda.h"
 
@@ -54,6 +55,8 @@ struct TContextoLancamento {
     std::vector<qint64> receber = {};
     // The boletos of the sale, from the boleto step on.
     std::shared_ptr<TBoletosLancamento> boletos = {};
+    // Whether a price-list line of the sale lacks its commission, read with the protocol.
+    std::optional<bool> semComissaoTabela = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
@@ -88,6 +91,10 @@ void GravaProtocolo(TContextoLancamento& k);
 
 // The largest counter of the day's protocols (0 when none).
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando);
+// A price-list item's line of sale `:pNum` without its commission.
+extern const char* const kLinhaSemComissaoTabela;
+// The read of the day's counter ContadorProtocoloDia makes.
+db::Read LeituraContadorProtocolo(const QDate& dia);
 // The 13-digit protocol: the day as yyyymmdd, the counter in four digits, the EAN-13 check digit.
 qint64 MontaProtocolo(const QDate& dia, int contador);
 

@@ -422,7 +422,17 @@ struct Envio {
     std::vector<Result> resultados;
     quint64 memoSessao = 0; // the session the memo was made in
     QHash<QString, QVariant> memo;
+    std::vector<std::pair<QString, Result>> adiante; // answers read ahead, by ChaveLeitura
 };
+
+// What tells one read from another: its text and every parameter's name, type and value.
+QString ChaveLeitura(const QString& sql, const Params& params) {
+    QString k = sql;
+    for (const auto& [nome, valor] : params)
+        k += QChar(0x1f) + nome + QChar(0x1e) + QString::number(valor.typeId()) + QChar(0x1e) +
+             (valor.isNull() ? QStringLiteral("\\N") : valor.toString());
+    return k;
+}
 QMutex enviosMutex;
 std::unordered_map<const Connection*, std::unique_ptr<Envio>> envios;
 
@@ -1040,6 +1050,15 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         break;
     }
 
+    if (!envio.adiante.empty() && !batch) {
+        const QString chave = ChaveLeitura(sql, params);
+        for (auto it = envio.adiante.begin(); it != envio.adiante.end(); ++it)
+            if (it->first == chave) {
+                Result r = std::move(it->second);
+                envio.adiante.erase(it);
+                return r;
+            }
+    }
     const Chamada call = Prepara(sql, params, batch, ending);
     if (envio.pipeline && !batch) {
         // Behind the statements queued, and its answer with theirs.
@@ -1221,6 +1240,26 @@ std::vector<Result> Pipeline::sync() {
 
 int Pipeline::queued() const {
     return int(EnvioDe(&c_).fila.size());
+}
+
+ReadAhead::ReadAhead(Connection& c, const std::vector<Read>& reads) : c_(c) {
+    std::vector<std::pair<QString, Result>> lidas;
+    try {
+        Pipeline p(c_);
+        for (const auto& [sql, params] : reads)
+            p.queue(sql, params);
+        std::vector<Result> rs = p.sync();
+        for (std::size_t i = 0; i < reads.size() && i < rs.size(); ++i)
+            lidas.emplace_back(ChaveLeitura(reads[i].first, reads[i].second), std::move(rs[i]));
+    } catch (const Error&) {
+        // Each read is made again where it belongs, and meets its own failure there.
+        lidas.clear();
+    }
+    EnvioDe(&c_).adiante = std::move(lidas);
+}
+
+ReadAhead::~ReadAhead() {
+    EnvioDe(&c_).adiante.clear();
 }
 
 // ---------------------------------------------------------------- transactions

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <utility>
 #include <vector>
 
 namespace tulvar::db {
@@ -35,6 +36,25 @@ public:
     // The queued statements' results, in order.
     std::vector<Result> sync();
     int queued() const;
+
+private:
+    Connection& c_;
+};
+
+// A statement and its parameters, as exec() takes them.
+using Read = std::pair<QString, Params>;
+
+// Reads that the code further on makes one after the other, sent ahead together in one round trip
+// (in a Pipeline of their own, outside any transaction): while a ReadAhead lives, an exec() of the
+// very text and parameters of one of them gets its answer without asking the server, once. When
+// any of them fails nothing is kept, so each exec() meets its own failure as it would have.
+class ReadAhead {
+public:
+    ReadAhead(Connection& c, const std::vector<Read>& reads);
+    // Answers nobody asked for are dropped.
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
 
 private:
     Connection& c_;

@@ -71,6 +71,38 @@ private Q_SLOTS:
         }
     }
 
+    // Reads sent ahead in one round trip answer the exec() of the same text and parameters once,
+    // with what the server said then; other parameters, a second exec() and the reads after the
+    // ReadAhead is gone ask the server. One failed read keeps nothing: each meets its own failure.
+    void readsAheadAnswerOnceInOneRoundTrip() {
+        const QString conta = S("select count(*) from filho where pai = :pPai");
+        c().exec(S("insert into filho values (1, 1, 'ANA')"));
+        auto trips = [this] { return db::traffic(c()).roundTrips; };
+        {
+            const quint64 antes = trips();
+            const db::ReadAhead adiante(c(), {{conta, {{S("pPai"), 1}}}, {S("select nome from filho"), {}}});
+            QCOMPARE(trips() - antes, quint64(1));
+            c().exec(S("insert into filho values (2, 1, 'BIA')"));
+            const quint64 depois = trips();
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(1));
+            QCOMPARE(c().exec(S("select nome from filho")).text(0, 0), S("ANA"));
+            QCOMPARE(trips(), depois);
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 2}}).integer(0, 0), Q_INT64_C(0));
+            QCOMPARE(trips() - depois, quint64(2));
+        }
+        { const db::ReadAhead adiante(c(), {{conta, {{S("pPai"), 1}}}}); }
+        c().exec(S("insert into filho values (3, 1, 'CAIO')"));
+        QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(3));
+        {
+            const db::ReadAhead adiante(c(), {{conta, {{S("pPai"), 1}}}, {S("select * from nao_ha"), {}}});
+            c().exec(S("delete from filho where k = 3"));
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(2));
+            QVERIFY_THROWS_EXCEPTION(db::Error, c().exec(S("select * from nao_ha")));
+            QVERIFY(!c().inTransaction());
+        }
+    }
+
     // A statement queued without waiting goes out with the next answer waited for, the commit's
     // included; outside a pipeline it runs at once.
     void laterStatementsGoWithTheNextAnswer() {
