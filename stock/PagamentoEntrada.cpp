@@ -93,16 +93,15 @@ Decimal* Meio(TPagamentoEntrada& e, const QString& meio) {
     return meios[i];
 }
 
-// The change of the stored row written again.
-void GravaTroco(db::Connection& c, qint64 numero) {
+} // namespace
+
+void AtualizaTroco(db::Connection& c, qint64 numero) {
     const auto e = TPagamentoEntrada::Le(c, numero);
     if (!e)
         return;
     c.exec(S("update entrad1 set troco = :pTroco where numero = :pNumero") + S(kPendente),
            {{S("pTroco"), V(TrocoEntrada(*e))}, {S("pNumero"), numero}});
 }
-
-} // namespace
 
 bool GravaMeioPagamento(db::Connection& c, qint64 numero, const QString& meio, const Decimal& valor) {
     auto e = TPagamentoEntrada::Le(c, numero);
@@ -142,7 +141,7 @@ bool GravaDesconto(db::Connection& c, qint64 numero, const Decimal& desconto, co
             c.exec(S("update entrad1 set total = :pTotal where numero = :pNumero"),
                    {{S("pTotal"), V(R2(total))}, {S("pNumero"), numero}});
         }
-        GravaTroco(c, numero);
+        AtualizaTroco(c, numero);
         gravou = true;
     });
     return gravou;

@@ -46,6 +46,8 @@ const QList<QString>& MeiosPagamento();
 
 // The change: the six means minus the total, not rounded; negative is still owed.
 Decimal TrocoEntrada(const TPagamentoEntrada& e);
+// The change of the stored row written again (a pending entry).
+void AtualizaTroco(db::Connection& c, qint64 numero);
 // One of the six means written, and the change that follows; false on a posted entry.
 bool GravaMeioPagamento(db::Connection& c, qint64 numero, const QString& meio, const Decimal& valor);
 bool GravaPossuiNota(db::Connection& c, qint64 numero, bool possui);
