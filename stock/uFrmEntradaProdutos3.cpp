@@ -66,7 +66,9 @@ public:
             v->Mostra(parseScreenDecimal(texto).value_or(Decimal(0, 2)));
             v->selectAll();
         } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            // typed over from its first digit
             e->setText(texto);
+            e->setCursorPosition(0);
         }
     }
     void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
