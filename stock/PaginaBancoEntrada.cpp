@@ -77,7 +77,7 @@ TPaginaBancoEntrada::TPaginaBancoEntrada(QWidget* pagina, db::Connection& conexa
     textos.confirmaExclusao = S("Deseja Realmente Excluir Este Registro ?");
     TEditorLinhas::Desenho desenho{"GridEntrad4",
                                    "Entrad4",
-                                   {{S("acoes"), QString()},
+                                   {{S("acoes"), S("Ações")},
                                     {S("codigo_conta"), S("Cod. Conta")},
                                     {S("nome_conta"), S("Conta")},
                                     {S("data_cheque"), S("Data Cheque")},
