@@ -9,6 +9,7 @@
 #include "shell/EditorValor.h"
 #include "shell/ModeloLinhas.h"
 #include "shell/funcoes_mensagens.h"
+#include "stock/DelegadoEntradas.h"
 #include "stock/PaginaBancoEntrada.h"
 #include "stock/ServicosEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
@@ -79,18 +80,8 @@ public:
             return;
         }
         auto* e = qobject_cast<QLineEdit*>(editor);
-        if (!e || e->text() == antes)
-            return;
-        if (QString(e->text()).remove(u'/').trimmed().isEmpty()) {
-            m->setData(i, QVariant());
-            return;
-        }
-        const auto d = parseScreenDate(e->text());
-        if (!d) {
-            Alerta(S("Data Inválida !"));
-            return;
-        }
-        m->setData(i, *d);
+        if (e && e->text() != antes)
+            GravaDataCelula(e, m, i);
     }
 
 private:
