@@ -146,7 +146,9 @@ void GaranteIndicesEstoque(db::Connection& c) {
 void GaranteEstatisticasPesquisa(db::Connection& c) {
     // With the default sample a short prefix matching thousands of names is estimated at about a
     // hundred rows, and the planner then reads and sorts every match instead of walking the name
-    // index to the end of the page: the keystroke takes tens of times longer.
+    // index to the end of the page: the keystroke takes tens of times longer. A sample of 500 kept
+    // the ordered scan for every two-character prefix of a million names over repeated analyses,
+    // and plans a prefix search faster than one of 1,000, whose histogram every LIKE estimate walks.
     static const char* const colunas[][2] = {
         {"produtos", "nome"},        {"produtos", "codigo"},  {"produtos", "codigo_ean"},
         {"produtos", "referencia1"}, {"clientes", "nome"},    {"clientes", "codigo"},

@@ -1,4 +1,5 @@
 #include "seed/InserindoDadosNasTabelas.h"
+#include "startup/IndicesAtualizacao.h"
 #include "startup/Sondagens.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/uFrmSplash.h"
@@ -169,7 +170,8 @@ private Q_SLOTS:
         // Each searched name and code with the lookups' statistics sample, set once.
         QCOMPARE(*c.exec(QStringLiteral("select count(*) from pg_attribute a join pg_class t on t.oid = "
                                         "a.attrelid where t.relname in ('produtos', 'clientes', "
-                                        "'fornecedores') and a.attstattarget = 1000"))
+                                        "'fornecedores') and a.attstattarget = :alvo"),
+                         {{QStringLiteral("alvo"), startup::kAlvoEstatisticasPesquisa}})
                       .integer(0, 0),
                  11);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
