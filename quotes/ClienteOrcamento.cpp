@@ -10,6 +10,7 @@
 #include "shell/funcoes_mensagens.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,8 +43,11 @@ TClienteOrcamentoTela::TClienteOrcamentoTela(TFrmInclusaoOrcamentos& tela) : QOb
         ui::connectGuarded(campo, &QLineEdit::editingFinished, this, [this, campo] { Saida(campo); });
         campo->installEventFilter(this);
     }
-    ui::connectGuarded(tela_.nome_cliente, &QLineEdit::textEdited, this,
-                       [this](const QString& t) { nome_clienteEdited(t); });
+    // Read once the box has put it in capitals.
+    ui::connectGuarded(tela_.nome_cliente, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!tela_.nome_cliente->isReadOnly())
+            nome_clienteEdited(t);
+    });
 }
 
 bool TClienteOrcamentoTela::Fechando() const {
@@ -59,6 +63,10 @@ bool TClienteOrcamentoTela::eventFilter(QObject* o, QEvent* e) {
         tela_.StatusBar->showMessage(QString::fromUtf8(kTecleF6));
         return false;
     }
+    // A message box taking the focus while a code is handled is no way of leaving it.
+    if (e->type() == QEvent::FocusOut && !tratando_)
+        porTeclado_ = static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason ||
+                      static_cast<QFocusEvent*>(e)->reason() == Qt::BacktabFocusReason;
     if (e->type() != QEvent::KeyPress)
         return false;
     auto* k = static_cast<QKeyEvent*>(e);
@@ -210,17 +218,21 @@ void TClienteOrcamentoTela::codigo_clientePropertiesButtonClick(int AButtonIndex
 void TClienteOrcamentoTela::codigo_clienteExit() {
     tela_.StatusBar->clearMessage();
     const auto codigo = tela_.TmpOrcamentos1.codigo_cliente;
-    if (codigo && *codigo != 0) {
-        tela_.nome_cliente->setReadOnly(true);
+    const bool registrado = codigo && *codigo != 0;
+    tela_.nome_cliente->setReadOnly(registrado);
+    // Enter and Tab go on to the salesperson, or to the free name of customer 0; a click
+    // elsewhere, or the screen moving the focus, is not overruled.
+    if (!porTeclado_)
+        return;
+    if (registrado)
         tela_.codigo_vendedor->setFocus();
-    } else {
-        tela_.nome_cliente->setReadOnly(false);
+    else
         tela_.nome_cliente->setFocus();
-    }
 }
 
 void TClienteOrcamentoTela::nome_clienteEdited(const QString& texto) {
-    tela_.TmpOrcamentos1.nome_cliente = texto;
+    // The name in capitals, as the box shows it.
+    tela_.TmpOrcamentos1.nome_cliente = texto.toUpper();
 }
 
 void TClienteOrcamentoTela::codigo_vendedorPropertiesEditValueChanged() {

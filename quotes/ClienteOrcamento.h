@@ -40,6 +40,8 @@ private:
     TFrmInclusaoOrcamentos& tela_;
     bool tratando_ = false;
     bool recusado_ = false;
+    // The last code field was left by Enter or Tab.
+    bool porTeclado_ = false;
 };
 
 } // namespace tulvar::quotes
