@@ -1,32 +1,13 @@
 #pragma once
 
 #include "quotes/CabecalhoOrcamento.h"
+#include "shell/DialogoObservacoes.h"
 
-#include <QDialog>
-
-#include <array>
-
-class QLineEdit;
-class QPushButton;
-
-// "Observação": the four observation lines of the quote being typed. Every keystroke reaches the
-// header at once, so what was typed stays in the quote whichever way the dialog closed.
-class TFrmInclusaoOrcamentoObs : public QDialog {
+// "Observação": the four observation lines of the quote being typed, bound to its header; Esc
+// closes it.
+class TFrmInclusaoOrcamentoObs : public TDialogoObservacoes {
     Q_OBJECT
 public:
     explicit TFrmInclusaoOrcamentoObs(tulvar::quotes::TCabecalhoOrcamento& cabecalho,
                                       QWidget* parent = nullptr);
-    ~TFrmInclusaoOrcamentoObs() override;
-
-    std::array<QLineEdit*, tulvar::quotes::kLinhasObservacao> obs{};
-    QPushButton* Confirmar = nullptr;
-    QPushButton* Cancelar = nullptr;
-    bool Confirma = false;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    tulvar::quotes::TCabecalhoOrcamento& cabecalho_;
 };
