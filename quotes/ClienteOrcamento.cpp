@@ -25,6 +25,40 @@ namespace {
 const char* const kNaoEncontrado = "Código Não Encontrado !";
 const char* const kTecleF6 = "Tecle [F6] Para Pesquisar";
 
+// The two lookups of the header, both over every row ("1 = 1").
+struct TDefinicaoPesquisa {
+    const char* tabela;
+    const char* colunaPesquisa;
+    const char* colunas;
+    std::initializer_list<const char*> legendas;
+    const char* titulo;
+    TPesquisaDadosTipoPesquisa tipo;
+};
+const TDefinicaoPesquisa kPesquisaClientes = {"clientes",
+                                              "fantasia",
+                                              "nome, fantasia, codigo, credito, spc",
+                                              {"Nome", "Fantasia", "Código", "Credito", "SPC"},
+                                              "Pesquisa De Clientes",
+                                              pdAvancada};
+const TDefinicaoPesquisa kPesquisaVendedores = {
+    "vendedores", "nome", "codigo, nome ", {"Código", "Nome"}, "Pesquisa De Vendedores", pdSimples};
+
+void DefinePesquisa(TPesquisaDados& p, const TDefinicaoPesquisa& d, TFrmInclusaoOrcamentos& tela) {
+    p.setConnection(&tela.Conexao());
+    p.TabelaPesquisa.Nome = QLatin1String(d.tabela);
+    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
+    p.TabelaPesquisa.ColunaPesquisa = QLatin1String(d.colunaPesquisa);
+    p.TabelaPesquisa.SelectColunas = {QLatin1String(d.colunas)};
+    p.TabelaPesquisa.FiltrarPesquisa = {QStringLiteral("1 = 1")};
+    p.GridPesquisa.DescricaoColunas.clear();
+    for (const char* l : d.legendas)
+        p.GridPesquisa.DescricaoColunas << QString::fromUtf8(l);
+    p.GridPesquisa.NumeroColunas = int(d.legendas.size());
+    p.TituloPesquisa = QLatin1String(d.titulo);
+    p.TipoPesquisa = d.tipo;
+    p.JanelaPai = &tela;
+}
+
 // The focus may be on its way elsewhere when a code is refused: it is called back once there.
 void VoltaFoco(QLineEdit* campo) {
     campo->setFocus();
@@ -181,19 +215,7 @@ void TClienteOrcamentoTela::codigo_clientePropertiesButtonClick(int AButtonIndex
         return;
     }
     TPesquisaDados p(this);
-    p.setConnection(&tela_.Conexao());
-    p.TabelaPesquisa.Nome = QStringLiteral("clientes");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("fantasia");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, fantasia, codigo, credito, spc")};
-    p.TabelaPesquisa.FiltrarPesquisa = {QStringLiteral("1 = 1")};
-    p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QStringLiteral("Fantasia"),
-                                       QString::fromUtf8("Código"), QStringLiteral("Credito"),
-                                       QStringLiteral("SPC")};
-    p.GridPesquisa.NumeroColunas = 5;
-    p.TituloPesquisa = QStringLiteral("Pesquisa De Clientes");
-    p.TipoPesquisa = pdAvancada;
-    p.JanelaPai = &tela_;
+    DefinePesquisa(p, kPesquisaClientes, tela_);
     if (!p.Execute())
         return;
     const TPesquisaQuery& r = p.ResultadoPesquisa();
@@ -258,17 +280,7 @@ void TClienteOrcamentoTela::codigo_vendedorPropertiesEditValueChanged() {
 
 void TClienteOrcamentoTela::codigo_vendedorPropertiesButtonClick() {
     TPesquisaDados p(this);
-    p.setConnection(&tela_.Conexao());
-    p.TabelaPesquisa.Nome = QStringLiteral("vendedores");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome ")};
-    p.TabelaPesquisa.FiltrarPesquisa = {QStringLiteral("1 = 1")};
-    p.GridPesquisa.DescricaoColunas = {QString::fromUtf8("Código"), QStringLiteral("Nome")};
-    p.GridPesquisa.NumeroColunas = 2;
-    p.TituloPesquisa = QStringLiteral("Pesquisa De Vendedores");
-    p.TipoPesquisa = pdSimples;
-    p.JanelaPai = &tela_;
+    DefinePesquisa(p, kPesquisaVendedores, tela_);
     if (!p.Execute())
         return;
     const TPesquisaQuery& r = p.ResultadoPesquisa();
