@@ -1,7 +1,6 @@
 #include "quotes/PaginaLinhasOrcamento.h"
 
 #include "platform/ui/ResultModel.h"
-#include "shell/DelegadoMoeda.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QApplication>
@@ -14,26 +13,26 @@
 namespace tulvar::quotes {
 
 QList<TPaginaLinhasOrcamento::Coluna> ColunasProdutos() {
-    return {{"codigo_produto", "Código", false},
-            {"tipo", "", false},
-            {"nome_produto", "Produto", false},
-            {"un", "UN", false},
-            {"custo_un", "Custo", true},
-            {"qtd", "QTD", false},
-            {"ml", "% ML", true},
-            {"valor_un_vista", "Valor UN V.", true},
-            {"desconto", "Desconto", true},
-            {"valor_total_vista", "Valor Total V.", true},
-            {"valor_un_prazo", "Valor UN P.", true},
-            {"valor_total_prazo", "Valor Total P.", true}};
+    return {{"codigo_produto", "Código"},
+            {"tipo", ""},
+            {"nome_produto", "Produto"},
+            {"un", "UN"},
+            {"custo_un", "Custo"},
+            {"qtd", "QTD"},
+            {"ml", "% ML"},
+            {"valor_un_vista", "Valor UN V."},
+            {"desconto", "Desconto"},
+            {"valor_total_vista", "Valor Total V."},
+            {"valor_un_prazo", "Valor UN P."},
+            {"valor_total_prazo", "Valor Total P."}};
 }
 
 QList<TPaginaLinhasOrcamento::Coluna> ColunasServicos() {
-    return {{"codigo_servico", "Código", false},
-            {"nome_servico", "Serviço", false},
-            {"valor_un", "Valor Unitário", true},
-            {"qtd", "QTD", false},
-            {"valor_total", "TOTAL", true}};
+    return {{"codigo_servico", "Código"},
+            {"nome_servico", "Serviço"},
+            {"valor_un", "Valor Unitário"},
+            {"qtd", "QTD"},
+            {"valor_total", "TOTAL"}};
 }
 
 TPaginaLinhasOrcamento::TPaginaLinhasOrcamento(db::Connection& c, QString tabela, const char* grade,
@@ -52,9 +51,6 @@ TPaginaLinhasOrcamento::TPaginaLinhasOrcamento(db::Connection& c, QString tabela
         campos.append({QLatin1String(k.campo), QString::fromUtf8(k.legenda)});
     modelo_->setColumns(campos);
     grade_->setModel(modelo_);
-    for (int i = 0; i < colunas_.size(); ++i)
-        if (colunas_[i].moeda)
-            grade_->setItemDelegateForColumn(i, new TDelegadoMoeda(grade_));
     // The product type is kept for the kit hint, never shown.
     if (const int tipo = IndiceColuna(QStringLiteral("tipo")); tipo >= 0)
         grade_->setColumnHidden(tipo, true);

@@ -17,13 +17,13 @@ namespace tulvar::quotes {
 // One tab of the quote screen: the grid over one of the station's line work tables ("Produtos"
 // over the product lines, "Serviços" over the service lines), read again after every change. A
 // line is written to the table the moment it is added; the cells' editing is the lines' own work.
+// Numbers show in the screen's form, with the decimals of their columns.
 class TPaginaLinhasOrcamento : public QWidget {
     Q_OBJECT
 public:
     struct Coluna {
         const char* campo;
         const char* legenda;
-        bool moeda;
     };
     // `tabela` is the quoted work table name; `grade` the grid's component name.
     TPaginaLinhasOrcamento(db::Connection& c, QString tabela, const char* grade, QList<Coluna> colunas,

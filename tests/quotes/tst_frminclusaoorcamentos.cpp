@@ -178,6 +178,11 @@ private Q_SLOTS:
         Tecla(Qt::Key_F2);
         QCOMPARE(conta("tmporcamentos2_1"), 2);
         QCOMPARE(f.Produtos->Linhas(), 2);
+        // A new line of quantity 1, shown in the screen's form; the grid stands on the last one.
+        auto* m = f.Produtos->Grade()->model();
+        QCOMPARE(m->index(1, 5).data().toString(), QStringLiteral("1,000"));
+        QCOMPARE(m->index(1, 8).data().toString(), QStringLiteral("0,00"));
+        QCOMPARE(f.Produtos->Grade()->currentIndex().row(), 1);
         f.close();
         for (const char* t : {"tmporcamentos1_1", "tmporcamentos2_1", "tmporcamentos3_1"})
             QVERIFY2(!existe(t), t);
