@@ -396,7 +396,10 @@ private Q_SLOTS:
         QCOMPARE(f.nome_vendedor->text(), QStringLiteral("ROBERTA"));
         QCOMPARE(f.TmpOrcamentos1.codigo_vendedor, v);
         QCOMPARE(conta("tmporcamentos2_1"), 1);
-        QCOMPARE(QApplication::focusWidget(), f.Produtos->Grade());
+        // The new line's code cell is open for the product.
+        QVERIFY(f.Produtos->Editando());
+        QVERIFY(f.Produtos->Grade()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(f.Produtos->Grade()->currentIndex().column(), 0);
         CONFERE(p);
         ScriptedPrompts q;
         q.expect(kNaoEncontrado);
@@ -542,7 +545,7 @@ private Q_SLOTS:
         QVERIFY(f.Produtos->ColunaVisivel(QStringLiteral("ml")));
         QStringList legendas;
         for (int i = 0; i < f.Produtos->Grade()->model()->columnCount(); ++i)
-            if (f.Produtos->ColunaVisivel(f.Produtos->Modelo()->columns()[i].field))
+            if (f.Produtos->ColunaVisivel(f.Produtos->Modelo()->colunas()[i].campo))
                 legendas << f.Produtos->Grade()->model()->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(legendas,
                  (QStringList{QString::fromUtf8("Código"), "Produto", "UN", "QTD", "% ML", "Valor UN V.",
