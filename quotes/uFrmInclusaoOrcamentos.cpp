@@ -375,6 +375,9 @@ void TFrmInclusaoOrcamentos::ChecaStatusCliente() {
 
 void TFrmInclusaoOrcamentos::incluirClick() {
     PaginaAtual()->Incluir();
+    // The new line's code cell is open: its lookup is at hand.
+    if (PaginaAtual() == Produtos)
+        StatusBar->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
 }
 
 void TFrmInclusaoOrcamentos::excluirClick() {
