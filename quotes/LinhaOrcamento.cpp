@@ -1,20 +1,13 @@
 #include "quotes/LinhaOrcamento.h"
 
+#include "platform/db/ValoresOpcionais.h"
+
 #include <QStringList>
 
 namespace tulvar::quotes {
 
 namespace {
 
-QVariant Valor(const std::optional<Decimal>& d) {
-    return d ? QVariant::fromValue(*d) : QVariant();
-}
-QVariant Valor(const std::optional<qint64>& i) {
-    return i ? QVariant(*i) : QVariant();
-}
-QVariant Texto(const QString& t) {
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
 std::pair<QString, QVariant> P(const char* nome, const QVariant& v) {
     return {QLatin1String(nome), v};
 }
@@ -88,18 +81,21 @@ std::optional<TLinhaOrcamento> LeLinhaOrcamento(db::Connection& c, const TTabela
 }
 
 void GravaLinhaOrcamento(db::Connection& c, const TTabelasOrcamento& t, TLinhaOrcamento& l) {
-    l.pk = Grava(
-        c, t.sql(TabelaOrcamento::Orcamentos2), l.pk,
-        {P("codigo_produto", Valor(l.codigo_produto)), P("nome_produto", Texto(l.nome_produto)),
-         P("un", Texto(l.un)), P("custo_un", Valor(l.custo_un)), P("qtd", Valor(l.qtd)),
-         P("valor_un_vista", Valor(l.valor_un_vista)), P("valor_total_vista", Valor(l.valor_total_vista)),
-         P("valor_un_prazo", Valor(l.valor_un_prazo)), P("valor_total_prazo", Valor(l.valor_total_prazo)),
-         P("aliquota", Texto(l.aliquota)), P("icms", Valor(l.icms)),
-         P("comissao_tabela_preco", QVariant::fromValue(l.comissao_tabela_preco.value_or(Decimal()))),
-         P("nome_tabela_preco", Texto(l.nome_tabela_preco)),
-         P("ml", QVariant::fromValue(l.ml.value_or(Decimal()))),
-         P("desconto", QVariant::fromValue(l.desconto.value_or(Decimal()))),
-         P("tipo", l.tipo.isEmpty() ? QVariant(QStringLiteral("P")) : QVariant(l.tipo))});
+    l.pk =
+        Grava(c, t.sql(TabelaOrcamento::Orcamentos2), l.pk,
+              {P("codigo_produto", db::valorOuNulo(l.codigo_produto)),
+               P("nome_produto", db::textoOuNulo(l.nome_produto)), P("un", db::textoOuNulo(l.un)),
+               P("custo_un", db::valorOuNulo(l.custo_un)), P("qtd", db::valorOuNulo(l.qtd)),
+               P("valor_un_vista", db::valorOuNulo(l.valor_un_vista)),
+               P("valor_total_vista", db::valorOuNulo(l.valor_total_vista)),
+               P("valor_un_prazo", db::valorOuNulo(l.valor_un_prazo)),
+               P("valor_total_prazo", db::valorOuNulo(l.valor_total_prazo)),
+               P("aliquota", db::textoOuNulo(l.aliquota)), P("icms", db::valorOuNulo(l.icms)),
+               P("comissao_tabela_preco", QVariant::fromValue(l.comissao_tabela_preco.value_or(Decimal()))),
+               P("nome_tabela_preco", db::textoOuNulo(l.nome_tabela_preco)),
+               P("ml", QVariant::fromValue(l.ml.value_or(Decimal()))),
+               P("desconto", QVariant::fromValue(l.desconto.value_or(Decimal()))),
+               P("tipo", l.tipo.isEmpty() ? QVariant(QStringLiteral("P")) : QVariant(l.tipo))});
 }
 
 std::optional<TServicoOrcamento> LeServicoOrcamento(db::Connection& c, const TTabelasOrcamento& t,
@@ -121,9 +117,10 @@ std::optional<TServicoOrcamento> LeServicoOrcamento(db::Connection& c, const TTa
 
 void GravaServicoOrcamento(db::Connection& c, const TTabelasOrcamento& t, const TServicoOrcamento& s) {
     Grava(c, t.sql(TabelaOrcamento::Orcamentos3), s.pk,
-          {P("codigo_servico", Valor(s.codigo_servico)), P("nome_servico", Texto(s.nome_servico)),
-           P("custo_un", Valor(s.custo_un)), P("qtd", Valor(s.qtd)), P("valor_un", Valor(s.valor_un)),
-           P("valor_total", Valor(s.valor_total)), P("aliquota", Texto(s.aliquota))});
+          {P("codigo_servico", db::valorOuNulo(s.codigo_servico)),
+           P("nome_servico", db::textoOuNulo(s.nome_servico)), P("custo_un", db::valorOuNulo(s.custo_un)),
+           P("qtd", db::valorOuNulo(s.qtd)), P("valor_un", db::valorOuNulo(s.valor_un)),
+           P("valor_total", db::valorOuNulo(s.valor_total)), P("aliquota", db::textoOuNulo(s.aliquota))});
 }
 
 } // namespace tulvar::quotes

@@ -123,13 +123,8 @@ class TstFrmInclusaoOrcamentos : public QObject {
     }
     // Typed into the field that has the focus, then Enter.
     void digitaNoFoco(const QString& texto, bool enter = true) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f);
-        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f, Qt::Key_Delete);
-        DigitaNoFoco(texto);
-        if (enter)
-            Tecla(Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget());
+        SubstituiNoFoco(texto, enter);
     }
     bool existe(const char* tabela) { return TabelaExisteZeosPG(QLatin1String(tabela), c()); }
     qint64 conta(const char* tabela) {

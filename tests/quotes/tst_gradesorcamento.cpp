@@ -40,13 +40,8 @@ void Tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
 }
 // Typed into the cell editor or field with the focus, then Enter.
 void Digita(const QString& texto) {
-    QWidget* f = QApplication::focusWidget();
-    QVERIFY(f);
-    QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(f, Qt::Key_Delete);
-    DigitaNoFoco(texto);
-    Tecla(Qt::Key_Return);
-    QApplication::processEvents();
+    QVERIFY(QApplication::focusWidget());
+    SubstituiNoFoco(texto);
 }
 } // namespace
 
@@ -194,8 +189,10 @@ private Q_SLOTS:
         Tecla(Qt::Key_F2);
         QTRY_VERIFY(editando(p, "codigo_produto"));
         Digita(QStringLiteral("9"));
-        QTRY_COMPARE(p->Linhas(), 2);
-        QCOMPARE(celula(p, 1, "nome_produto"), QStringLiteral("LAPIS"));
+        QTRY_COMPARE(celula(p, 1, "nome_produto"), QStringLiteral("LAPIS"));
+        // The one component fills the line the kit was typed into.
+        QCOMPARE(p->Linhas(), 2);
+        QCOMPARE(celula(p, 1, "qtd"), QStringLiteral("2,000"));
         QCOMPARE(celula(p, 1, "valor_total_vista"), QStringLiteral("8,00"));
     }
 
