@@ -121,8 +121,8 @@ Decimal* CampoCabecalho(TCabecalhoRateio& h, const QString& c) {
     return &(h.*m.value(c));
 }
 
-// The decimals of each numeric column: a saved amount is rounded to them half to even here rather
-// than by the server (which rounds halves away from zero).
+} // namespace
+
 QHash<QString, int> Escalas(db::Connection& c, const QString& tabela) {
     const db::Result r =
         c.exec(S("select column_name, numeric_scale from information_schema.columns where table_schema = "
@@ -137,8 +137,6 @@ QHash<QString, int> Escalas(db::Connection& c, const QString& tabela) {
 QVariant Guardado(const Decimal& d, const QHash<QString, int>& escalas, const QString& coluna) {
     return QVariant::fromValue(d.rounded(std::min(4, escalas.value(coluna, 4)), Rounding::HalfEven));
 }
-
-} // namespace
 
 bool RateiaEntrada(TCabecalhoRateio& cabecalho, QList<TItemRateio>& itens, const QString& ajustar) {
     if (itens.isEmpty() || cabecalho.lancado)
