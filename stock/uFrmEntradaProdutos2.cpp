@@ -179,6 +179,7 @@ TFrmEntradaProdutos2::TFrmEntradaProdutos2(QWidget* parent, db::Connection& cone
     // the opening steps: the settings and the entry's kind, the stock, the costs or the pro-rating
     Parametros = estoque::AbreItens(conexao_, numero_, estacao_);
     GridEntrad2->setColumnHidden(coluna(S("estoque")), !Parametros.altera_estoque_entrada);
+    Rodape->setColumnHidden(coluna(S("estoque")), !Parametros.altera_estoque_entrada);
     aplicaCasas();
     recarrega();
     botoes();
@@ -250,10 +251,12 @@ void TFrmEntradaProdutos2::montaGrade() {
     GridEntrad2->setModel(modelo_);
     GridEntrad2->setSortingEnabled(false);
     GridEntrad2->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridEntrad2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
+    // F2 is "Incluir" here, not the grid's edit key
+    GridEntrad2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     GridEntrad2->verticalHeader()->setDefaultSectionSize(22);
+    GridEntrad2->verticalHeader()->hide(); // the footer's cells stand under the grid's columns
     GridEntrad2->horizontalHeader()->setSectionsMovable(true);
+    GridEntrad2->setColumnWidth(coluna(S("codigo_produto")), 130);
     GridEntrad2->setColumnWidth(coluna(S("nome_produto")), 260);
     delegado_ = new TDelegadoItensEntrada(GridEntrad2);
     delegado_->campo = [this](int c) { return modelo_->campo(c); };
@@ -311,6 +314,8 @@ void TFrmEntradaProdutos2::montaRodape() {
     Rodape->setFixedHeight(26);
     // the footer follows the grid's columns: widths, order, hidden ones and the scrolling
     QHeaderView* h = GridEntrad2->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i)
+        Rodape->setColumnWidth(i, h->sectionSize(i));
     ui::connectGuarded(h, &QHeaderView::sectionResized, this,
                        [this](int i, int, int w) { Rodape->setColumnWidth(i, w); });
     ui::connectGuarded(h, &QHeaderView::sectionMoved, this,

@@ -150,6 +150,10 @@ private Q_SLOTS:
               "ICMS ST,CST IPI,% IPI,IPI,CST PIS,% PIS, PIS,CST COFINS,% COFINS, COFINS,% Redução ICMS,"
               "% Despesa,Valor Despesa,Frete"));
         QVERIFY(w->GridEntrad2->isColumnHidden(col("estoque")));
+        QVERIFY(w->Rodape->isColumnHidden(col("estoque")));
+        // the footer's cells stand under their columns from the start
+        QCOMPARE(w->Rodape->columnWidth(col("nome_produto")),
+                 w->GridEntrad2->columnWidth(col("nome_produto")));
         for (const char* amarela : {"custo_un_anterior", "preco_vista_anterior"})
             QCOMPARE(indice(0, amarela).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
         QVERIFY(!indice(0, "custo_un").data(Qt::BackgroundRole).isValid());
@@ -213,17 +217,26 @@ private Q_SLOTS:
         QCOMPARE(celula(0, "valor_icms"), S("2,88")); // 12 % of 3 × 8 over the cost as typed
         QCOMPARE(w->Soma(S("valor_icms")), S("2,88"));
 
-        // Delete in the grid does nothing; F3 asks
+        // F2 on a line's cell adds a line: it is not the grid's edit key here
+        clica(0, "custo_un");
+        tecla(Qt::Key_F2);
+        QCOMPARE(w->Entrad2->rowCount(), 2);
+        QCOMPARE(w->GridEntrad2->currentIndex().row(), 1);
+        QCOMPARE(foco(), S("codigo_produto"));
+        tecla(Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        // Delete in the grid does nothing; F3 asks and deletes the current line
         w->GridEntrad2->setFocus();
         tecla(Qt::Key_Delete);
-        QCOMPARE(w->Entrad2->rowCount(), 1);
+        QCOMPARE(w->Entrad2->rowCount(), 2);
         {
             ScriptedPrompts p;
             p.expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
             tecla(Qt::Key_F3);
             CONFERE(p);
         }
-        QCOMPARE(w->Entrad2->rowCount(), 0);
+        QCOMPARE(w->Entrad2->rowCount(), 1);
+        QCOMPARE(celula(0, "nome_produto"), S("ARROZ 5KG"));
     }
 
     // An unknown code: the message, the line cleared, and the cursor back in "Código".
