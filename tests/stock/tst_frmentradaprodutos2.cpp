@@ -3,6 +3,7 @@
 // the layout kept for the station, the empty lines dropped on closing, and the door from the
 // entry screen.
 
+#include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/uFrmPesquisaSimples.h"
@@ -17,6 +18,7 @@
 #include "tests/support/TeclasFoco.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace tulvar;
 using namespace tulvar::test;
@@ -275,6 +278,54 @@ private Q_SLOTS:
         QCOMPARE(celula(0, "codigo_produto") + S("|") + celula(0, "nome_produto") + S("|") + celula(0, "qtd"),
                  S("12|FEIJAO 1KG|1,00"));
         QCOMPARE(foco(), S("custo_un"));
+    }
+
+    // The profile code's button opens "Pesquisa De CFOP "; the chosen profile gives its code and CFOP.
+    void pesquisaCfop() {
+        const qint64 n = entrada();
+        const qint64 pk = item(n, {{S("qtd"), V("1")}, {S("icms"), V("7")}});
+        abre(n);
+        clica(0, "codigo_cfop");
+        DigitaNoFoco(S("9"));
+        QToolButton* botao = QApplication::focusWidget()->findChild<QToolButton*>();
+        QVERIFY(botao);
+        QString titulo;
+        QVERIFY(naPesquisa([&] { QTest::mouseClick(botao, Qt::LeftButton); },
+                           [&](TFrmPesquisaComum& j) {
+                               titulo = j.windowTitle();
+                               QTest::keyClicks(j.ChavePesquisa, S("COMPRA"));
+                               j.confirmar->click();
+                           }));
+        QApplication::setActiveWindow(w);
+        processa();
+        QCOMPARE(titulo, S("Pesquisa De CFOP "));
+        QCOMPARE(linha(pk, "codigo_cfop, cfop, icms"), S("5|1102|7.00"));
+    }
+
+    // The code cell's second button: the product register, modal while open, nothing taken back.
+    void cadastroProdutos() {
+        const qint64 n = entrada();
+        const qint64 pk = item(n, {{S("qtd"), V("1")}});
+        abre(n);
+        clica(0, "codigo_produto");
+        DigitaNoFoco(S("1"));
+        QToolButton* botao = nullptr;
+        for (QToolButton* b : QApplication::focusWidget()->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->objectName() == u"cadastroProduto")
+                botao = b;
+        QVERIFY(botao);
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            modal = FrmCadastroProdutos && FrmCadastroProdutos->isVisible() && FrmCadastroProdutos->isModal();
+            if (FrmCadastroProdutos)
+                FrmCadastroProdutos->close();
+        });
+        QTest::mouseClick(botao, Qt::LeftButton);
+        processa();
+        QVERIFY(modal);
+        QVERIFY(!FrmCadastroProdutos);
+        QCOMPARE(linha(pk, "codigo_produto, nome_produto"), S("|"));
+        QVERIFY(w->isVisible());
     }
 
     // Button states and read-only cells by the entry's kind.
