@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "stock/PrecosItemEntrada.h"
 #include "stock/ServicosEntrada.h"
 
 #include <QString>
@@ -55,30 +56,6 @@ void FechaItens(db::Connection& c, qint64 numero);
 // The columns a clerk may edit on an entry of this kind (a posted entry: none; an imported one:
 // not "Código", "Produto" nor "Custo Total").
 bool ColunaEditavel(const TParametrosItens& p, const QString& coluna);
-
-// Pure computations, exact, with the roundings each cell names.
-struct TPrecosItem {
-    Decimal custo_un, ml, preco_vista, juros_prazo, preco_prazo;
-};
-// A cash price typed: the margin and the credit price from it (rounded to 2 decimals with
-// `casas_decimais` 2, cut to 3 otherwise); with a zero cost both stay.
-void PrecoVistaDigitado(TPrecosItem& i, const Decimal& vista, int casas_decimais);
-// A credit surcharge typed: the credit price with the whole-percent surcharge (the cash price
-// itself when the surcharge rounds to zero); the surcharge kept as typed.
-void JurosDigitados(TPrecosItem& i, const Decimal& juros);
-// A credit price typed: the surcharge from it; a zero cash price keeps it.
-void PrecoPrazoDigitado(TPrecosItem& i, const Decimal& prazo, int casas_decimais);
-// A margin typed: both prices from the cost.
-void MargemDigitada(TPrecosItem& i, const Decimal& ml);
-// The base of the tax pairs: cost as typed × quantity, held to 4 decimals.
-Decimal BaseImpostos(const Decimal& custo_sem_imposto, const Decimal& qtd);
-// A pair's value from its percentage, and the percentage from its value (nothing over a zero base).
-Decimal ValorPorPercentual(const Decimal& base, const Decimal& percentual);
-std::optional<Decimal> PercentualPorValor(const Decimal& base, const Decimal& valor);
-
-// The six tax and expense pairs: percentage column -> value column, and back.
-QString ParDoImposto(const QString& coluna);
-bool PercentualDeImposto(const QString& coluna);
 
 // One accepted cell of the line `pk`, by its column. `valor` is the typed value: a Decimal for the
 // number columns, a QString for text and codes, invalid for a blank cell. The line is stored; the

@@ -11,6 +11,7 @@
 #include "shell/UFrmSenha.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
+#include "stock/ColunasItensEntrada.h"
 #include "stock/DelegadoItensEntrada.h"
 #include "stock/RateioEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
@@ -41,68 +42,6 @@ QString S(const char* t) {
 
 const QString kTecleF6 = S("Tecle [F6] Para Pesquisar");
 const QString kSemItens = S("Nenhum produto selecionado, impossivel continuar!");
-
-const QList<ui::ResultModel::Column>& Colunas() {
-    static const QList<ui::ResultModel::Column> c{{S("codigo_produto"), S("Código")},
-                                                  {S("nome_produto"), S("Produto")},
-                                                  {S("un"), S("UN")},
-                                                  {S("estoque"), S("Estoque")},
-                                                  {S("custo_un_anterior"), S("Custo UN Ant.")},
-                                                  {S("custo_un"), S("Custo UN")},
-                                                  {S("qtd"), S("QTD")},
-                                                  {S("custo_total"), S("Custo Total")},
-                                                  {S("ml"), S("Margem de Lucro %")},
-                                                  {S("preco_vista_anterior"), S("Preço à Vista Ant.")},
-                                                  {S("preco_vista"), S("Preço à Vista")},
-                                                  {S("juros_prazo"), S("Juro à Prazo")},
-                                                  {S("preco_prazo_anterior"), S("Preço à Prazo Ant.")},
-                                                  {S("preco_prazo"), S("Preço à Prazo")},
-                                                  {S("preco_gelado"), S("Preço Gelado")},
-                                                  {S("desconto"), S("Desconto")},
-                                                  {S("ncm"), S("NCM")},
-                                                  {S("codigo_cfop"), S("Código CFOP")},
-                                                  {S("cfop"), S("CFOP")},
-                                                  {S("cst_icms"), S("CST ICMS")},
-                                                  {S("icms"), S("% ICMS")},
-                                                  {S("valor_icms"), S("ICMS")},
-                                                  {S("porc_subst"), S("% ICMS ST")},
-                                                  {S("valor_subs"), S("SUBST.")},
-                                                  {S("icms_subst"), S("% Margem de Valor Adic. ICMS ST")},
-                                                  {S("cst_ipi"), S("CST IPI")},
-                                                  {S("ipi"), S("% IPI")},
-                                                  {S("valor_ipi"), S("IPI")},
-                                                  {S("cst_pis"), S("CST PIS")},
-                                                  {S("pis"), S("% PIS")},
-                                                  {S("valor_pis"), S(" PIS")},
-                                                  {S("cst_cofins"), S("CST COFINS")},
-                                                  {S("cofins"), S("% COFINS")},
-                                                  {S("valor_cofins"), S(" COFINS")},
-                                                  {S("reducao"), S("% Redução ICMS")},
-                                                  {S("base_despesa"), S("% Despesa")},
-                                                  {S("valor_despesa"), S("Valor Despesa")},
-                                                  {S("valor_frete"), S("Frete")}};
-    return c;
-}
-
-const QStringList& Somadas() {
-    static const QStringList s{S("custo_total"),   S("valor_ipi"), S("valor_cofins"),
-                               S("valor_icms"),    S("valor_pis"), S("valor_subs"),
-                               S("valor_despesa"), S("desconto"),  S("valor_frete")};
-    return s;
-}
-bool Texto(const QString& c) {
-    return c == u"nome_produto" || c == u"un" || c == u"ncm" || c.startsWith(u"cst_");
-}
-bool Inteiro(const QString& c) {
-    return c == u"codigo_produto" || c == u"codigo_cfop" || c == u"cfop";
-}
-bool Quantidade(const QString& c) {
-    return c == u"qtd" || c == u"estoque";
-}
-bool Preco(const QString& c) {
-    return c == u"preco_vista" || c == u"preco_prazo" || c == u"preco_vista_anterior" ||
-           c == u"preco_prazo_anterior";
-}
 
 QPushButton* Botao(QWidget* pai, QHBoxLayout* l, const char* nome, const char* texto) {
     auto* b = new QPushButton(S(texto), pai);
@@ -138,7 +77,7 @@ void MostraCadastroProdutosModal(db::Connection& c) {
 const QStringList& TFrmEntradaProdutos2::Campos() {
     static const QStringList k = [] {
         QStringList l;
-        for (const auto& c : Colunas())
+        for (const auto& c : estoque::ColunasItensEntrada())
             l << c.field;
         return l;
     }();
@@ -216,7 +155,7 @@ void TFrmEntradaProdutos2::montaBotoes() {
 void TFrmEntradaProdutos2::montaGrade() {
     Entrad2 = new ui::ResultModel(this);
     Entrad2->setObjectName(S("Entrad2"));
-    Entrad2->setColumns(Colunas());
+    Entrad2->setColumns(estoque::ColunasItensEntrada());
     TModeloLinhas::Passos passos;
     passos.editavel = [this](int, const QString& campo) {
         return estoque::ColunaEditavel(Parametros, campo);
@@ -228,22 +167,13 @@ void TFrmEntradaProdutos2::montaGrade() {
         if (papel == Qt::BackgroundRole &&
             (campo == u"custo_un_anterior" || campo == u"preco_vista_anterior"))
             return QVariant(QColor(Qt::yellow));
-        const bool numero = !Texto(campo) && !Inteiro(campo);
+        const bool numero = estoque::ColunaNumericaItem(campo);
         if (papel == Qt::TextAlignmentRole && numero)
             return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
         if (papel != Qt::DisplayRole || !numero)
             return std::nullopt;
         const auto d = Entrad2->decimal(linha, Entrad2->fieldIndex(campo));
-        if (!d)
-            return QVariant(QString());
-        int casas = 2;
-        if (campo == u"custo_un")
-            casas = Parametros.CasasCusto();
-        else if (Preco(campo))
-            casas = Parametros.CasasPreco();
-        else if (Quantidade(campo))
-            casas = std::clamp(d->normalized().scale(), 2, 3);
-        return QVariant(formatDecimal(*d, casas, Rounding::HalfEven));
+        return QVariant(d ? estoque::TextoValorItem(Parametros, campo, *d) : QString());
     };
     modelo_ = new TModeloLinhas(Entrad2, std::move(passos), this);
     GridEntrad2 = new QTableView(this);
@@ -300,7 +230,7 @@ void TFrmEntradaProdutos2::montaGrade() {
 }
 
 void TFrmEntradaProdutos2::montaRodape() {
-    somas_ = new QStandardItemModel(1, int(Colunas().size()), this);
+    somas_ = new QStandardItemModel(1, int(estoque::ColunasItensEntrada().size()), this);
     Rodape = new QTableView(this);
     Rodape->setObjectName(S("Rodape"));
     Rodape->setModel(somas_);
@@ -326,29 +256,7 @@ void TFrmEntradaProdutos2::montaRodape() {
 }
 
 void TFrmEntradaProdutos2::aplicaCasas() {
-    // the number editors, bounded by their columns and by the decimals the cells show
-    const db::Result r = conexao_.exec(
-        S("select column_name, numeric_precision, numeric_scale from information_schema.columns where "
-          "table_schema = current_schema() and table_name = 'entrad2' and data_type = 'numeric'"));
-    for (int i = 0; i < r.rows(); ++i) {
-        const QString c = r.text(i, 0).toLower();
-        if (Inteiro(c) || !Campos().contains(c))
-            continue;
-        const int escala = int(r.integerOr(i, S("numeric_scale"), 2));
-        const int precisao = int(r.integerOr(i, S("numeric_precision"), 14));
-        TLimitesValor lim;
-        lim.casas = c == u"custo_un" ? Parametros.CasasCusto()
-                    : Preco(c)       ? Parametros.CasasPreco()
-                    : Quantidade(c)  ? std::min(3, escala)
-                                     : std::min(2, escala);
-        lim.casas = std::min(lim.casas, escala);
-        Decimal um(1, 0);
-        for (int k = 0; k < precisao - escala; ++k)
-            um = um * Decimal::fromInt(10);
-        lim.maximo = um - Decimal(1, lim.casas);
-        lim.comSinal = c == u"ml" || c == u"estoque";
-        delegado_->limites.insert(c, lim);
-    }
+    delegado_->limites = estoque::LimitesItensEntrada(conexao_, Parametros);
 }
 
 void TFrmEntradaProdutos2::botoes() {
@@ -382,7 +290,7 @@ void TFrmEntradaProdutos2::recarrega(std::optional<qint64> pk, const QString& ca
         const QSignalBlocker b(GridEntrad2->selectionModel());
         GridEntrad2->setCurrentIndex(modelo_->index(linha, col));
     }
-    for (const QString& s : Somadas()) {
+    for (const QString& s : estoque::ColunasSomadasItensEntrada()) {
         Decimal t;
         for (int r = 0; r < Entrad2->rowCount(); ++r)
             t += Entrad2->decimal(r, Entrad2->fieldIndex(s)).value_or(Decimal());
