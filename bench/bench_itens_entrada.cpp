@@ -1,8 +1,8 @@
 // The entry item grid on a 300-item purchase entry of a station that pro-rates costs: opening the
 // grid (the window built, the pro-rating run over every item, the lines read) and one cost edit
 // that pro-rates the entry again, each timed against pgbench running, on the same server in the
-// same run, one transaction of the same row writes (300 item updates and the header's). Each must
-// take at most 3 times the pgbench transaction at the median.
+// same run, one transaction of the same row writes (300 item updates and the header's), round by
+// round. Each must take at most 3 times the pgbench transaction at the median.
 #include "bench/Pgbench.h"
 #include "platform/core/Decimal.h"
 #include "platform/ui/Guard.h"
@@ -89,33 +89,33 @@ int main(int argc, char** argv) {
               << n << ";\n";
             t << "COMMIT;\n";
         }
-        const bench::Latencias pg = bench::PgbenchScript(tdb.settings(), arquivo, 10);
-
-        std::vector<double> abertura, edicao;
-        for (int vez = 0; vez < 11; ++vez) {
+        // The machine may be shared: each round times pgbench and the grid one after the other, so that
+        // both meet the same load, and the medians over the rounds are compared.
+        std::vector<double> referencia, abertura, edicao;
+        estoque::TContextoItens k{c, n, estoque::AbreItens(c, n, kEstacao), {}, {}};
+        const qint64 pk = pks.integerOr(kItens / 2, S("pk"), 0);
+        for (int vez = 0; vez < 16; ++vez) {
+            const bench::Latencias pg = bench::PgbenchScript(tdb.settings(), arquivo, 0, 3);
             QElapsedTimer um;
             um.start();
             {
                 TFrmEntradaProdutos2 w(nullptr, c, n, kEstacao);
                 if (w.Entrad2->rowCount() != kItens)
                     throw Failure(S("a grade não leu os itens"));
-                if (vez > 0) // the first warms the caches up
-                    abertura.push_back(double(um.nsecsElapsed()) / 1e6);
             }
-        }
-        estoque::TContextoItens k{c, n, estoque::AbreItens(c, n, kEstacao), {}, {}};
-        const qint64 pk = pks.integerOr(kItens / 2, S("pk"), 0);
-        for (int vez = 0; vez < 11; ++vez) {
-            QElapsedTimer um;
-            um.start();
+            const double a = double(um.nsecsElapsed()) / 1e6;
+            um.restart();
             estoque::GravaCelulaItem(k, pk, S("custo_un"),
                                      QVariant::fromValue(Decimal(1000 + vez, 2))); // no product: no question
-            if (vez > 0)
-                edicao.push_back(double(um.nsecsElapsed()) / 1e6);
+            const double e = double(um.nsecsElapsed()) / 1e6;
+            if (vez == 0) // the first round warms the caches up
+                continue;
+            referencia.push_back(pg.medianaMs());
+            abertura.push_back(a);
+            edicao.push_back(e);
         }
-        const double ref = pg.medianaMs(), a = Mediana(abertura), e = Mediana(edicao);
-        std::printf("pgbench, the same row writes in one transaction: median %8.2f ms (p95 %.2f)\n", ref,
-                    pg.p95Ms());
+        const double ref = Mediana(referencia), a = Mediana(abertura), e = Mediana(edicao);
+        std::printf("pgbench, the same row writes in one transaction: median %8.2f ms\n", ref);
         std::printf("opening the grid on %d items, pro-rated:       median %8.2f ms (%.2f x)\n", kItens, a,
                     a / ref);
         std::printf("one cost edit, pro-rated again:                 median %8.2f ms (%.2f x)\n", e, e / ref);

@@ -94,8 +94,10 @@ QHash<QString, TLimitesValor> LimitesItensEntrada(db::Connection& c, const TPara
     for (const auto& col : ColunasItensEntrada())
         campos << col.field;
     const db::Result r =
-        c.exec(S("select column_name, numeric_precision, numeric_scale from information_schema.columns where "
-                 "table_schema = current_schema() and table_name = 'entrad2' and data_type = 'numeric'"));
+        c.exec(S("select attname, ((atttypmod - 4) >> 16) & 65535 as numeric_precision, "
+                 "(atttypmod - 4) & 65535 as numeric_scale from pg_attribute where attrelid = "
+                 "to_regclass('entrad2') and atttypid = 'numeric'::regtype and attnum > 0 and not "
+                 "attisdropped and atttypmod >= 4"));
     QHash<QString, TLimitesValor> limites;
     for (int i = 0; i < r.rows(); ++i) {
         const QString col = r.text(i, 0).toLower();

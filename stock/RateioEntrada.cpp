@@ -124,13 +124,15 @@ Decimal* CampoCabecalho(TCabecalhoRateio& h, const QString& c) {
 } // namespace
 
 QHash<QString, int> Escalas(db::Connection& c, const QString& tabela) {
+    // read from the catalogue itself: the information schema's view costs tens of times more
     const db::Result r =
-        c.exec(S("select column_name, numeric_scale from information_schema.columns where table_schema = "
-                 "current_schema() and table_name = :t and data_type = 'numeric'"),
+        c.exec(S("select attname, (atttypmod - 4) & 65535 as escala from pg_attribute where "
+                 "attrelid = to_regclass(:t) and atttypid = 'numeric'::regtype and attnum > 0 "
+                 "and not attisdropped and atttypmod >= 4"),
                {{S("t"), tabela}});
     QHash<QString, int> e;
     for (int i = 0; i < r.rows(); ++i)
-        e.insert(r.text(i, 0).toLower(), int(r.integerOr(i, S("numeric_scale"), 4)));
+        e.insert(r.text(i, 0).toLower(), int(r.integerOr(i, S("escala"), 4)));
     return e;
 }
 
