@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace tulvar::quotes {
@@ -89,6 +90,11 @@ TLinhasOrcamentoTela::TLinhasOrcamentoTela(TFrmInclusaoOrcamentos& tela) : QObje
         new pos::TDelegadoPesquisaVenda([this] { GridServicoTabcodigo_servicoPropertiesButtonClick(); }, this,
                                         this));
     s.Grid()->installEventFilter(this);
+    // The lookup hint belongs to the product code cell only.
+    ui::connectGuarded(s.Grid()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                       [this] { tela_.StatusBar->clearMessage(); });
+    ui::connectGuarded(tela_.pgOrcamento, &QTabWidget::currentChanged, this,
+                       [this] { tela_.StatusBar->clearMessage(); });
 }
 
 void TLinhasOrcamentoTela::AplicaColunas() {

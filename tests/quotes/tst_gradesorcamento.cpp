@@ -234,8 +234,9 @@ private Q_SLOTS:
         QTRY_VERIFY(editando(s, "codigo_servico"));
         Digita(QStringLiteral("3"));
         QTRY_COMPARE(celula(s, 0, "nome_servico"), QStringLiteral("INSTALACAO"));
-        // Back into the code cell.
+        // Back into the code cell; the lookup hint is the product code cell's only.
         QTRY_VERIFY(editando(s, "codigo_servico"));
+        QCOMPARE(f.StatusBar->currentMessage(), QString());
         QCOMPARE(f.total_vista->text(), QStringLiteral("25,00"));
         Tecla(Qt::Key_Escape);
         s->Grade()->setCurrentIndex(s->Modelo()->index(0, s->IndiceColuna(QStringLiteral("qtd"))));
