@@ -18,6 +18,7 @@
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -95,10 +96,7 @@ class TstFrmInclusaoOrcamentos : public QObject {
         auto* t = new TFrmInclusaoOrcamentos(conexao ? *conexao : c(), estacao, QStringLiteral("ANA"));
         if (!conexao)
             w = t;
-        t->show();
-        t->activateWindow();
-        if (!QTest::qWaitForWindowActive(t))
-            qWarning("janela não ativa");
+        MostraAtiva(*t);
         QApplication::processEvents();
         return *t;
     }

@@ -13,6 +13,7 @@
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -53,10 +54,7 @@ class TstGradesOrcamento : public QObject {
 
     TFrmInclusaoOrcamentos& abre() {
         w = new TFrmInclusaoOrcamentos(c(), QStringLiteral("1"), QStringLiteral("ANA"));
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
-            qWarning("janela não ativa");
+        MostraAtiva(*w);
         QApplication::processEvents();
         return *w;
     }
