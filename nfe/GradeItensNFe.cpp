@@ -298,9 +298,7 @@ void TGradeItensNFe::Perfil(qint64 pk, const QString& texto) {
     if (t.isEmpty()) {
         nfe::DefinePerfilDaLinha(c, r.Loja(), pk, 1);
         Releia(pk);
-        Focus_perfil = true;
         Alerta(S("Favor Informar o Perfil"));
-        Focus_perfil = false;
         return AbreCelula(S("codigo_cfop"));
     }
     bool inteiro = false;
@@ -325,16 +323,15 @@ void TGradeItensNFe::Quantidade(qint64 pk, const QString& texto) {
     const auto q = LeNumero(texto, "Quantidade");
     nfe::DefineQtdLinha(r.Conexao(), r.Loja(), pk, q.value_or(Decimal::fromInt(1)));
     Releia(pk);
-    if (!servicos_) {
-        // The profile step first, so that the totals see the line as it ends.
-        const QModelIndex i = grade_->currentIndex();
-        if (i.isValid() && !linhas_.isNull(i.row(), linhas_.fieldIndex(S("codigo_cfop")))) {
-            janela_.RecalculaTotais();
-            return PassoPerfil(pk);
-        }
+    const QModelIndex i = grade_->currentIndex();
+    const bool comPerfil = i.isValid() && !linhas_.isNull(i.row(), linhas_.fieldIndex(S("codigo_cfop")));
+    if (servicos_ || !comPerfil) {
+        janela_.RecalculaTotais();
+        return Avanca();
     }
+    // The profile step before the totals, so that they are taken from the line as it ends.
+    PassoPerfil(pk);
     janela_.RecalculaTotais();
-    Avanca();
 }
 
 void TGradeItensNFe::ValorUn(qint64 pk, const QString& texto) {
@@ -368,10 +365,8 @@ void TGradeItensNFe::MudouColuna(const QModelIndex& atual, const QModelIndex& an
                     janela_.PaginaProdutos->Incluir->click();
                 return;
             }
-            if (novo == u"valor_total" || Focus_perfil) {
-                Focus_perfil = false;
+            if (novo == u"valor_total")
                 AbreCelula(S("codigo_cfop"));
-            }
         });
     });
 }
@@ -502,7 +497,6 @@ void TGradeItensNFe::ImpostosClick() {
     const int linha = grade_->currentIndex().row();
     if (linhas_.isNull(linha, linhas_.fieldIndex(S("codigo_cfop")))) {
         Alerta(S("Perfil Não Informado"));
-        Focus_perfil = true;
         return AbreCelula(S("codigo_cfop"));
     }
     if (!janela_.ImpostosNFe)

@@ -39,8 +39,6 @@ public:
     void PesquisaPerfil();
     void PesquisaCest();
 
-    bool Focus_perfil = false;
-
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
