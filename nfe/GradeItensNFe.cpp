@@ -138,6 +138,7 @@ TGradeItensNFe::TGradeItensNFe(QTableView* grade, ui::ResultModel& linhas, TFrmE
     grade_->setTabKeyNavigation(true);
     grade_->installEventFilter(this);
     grade_->viewport()->installEventFilter(this);
+    DefineCasas(2, 3);
     ui::connectGuarded(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                        [this](const QModelIndex& a, const QModelIndex& b) { MudouColuna(a, b); });
 }
@@ -148,6 +149,12 @@ TGradeItensNFe::~TGradeItensNFe() {
 
 int TGradeItensNFe::Coluna(const QString& campo) const {
     return modelo_->coluna(campo);
+}
+
+void TGradeItensNFe::DefineCasas(int qtd, int valorUn) {
+    grade_->setItemDelegateForColumn(Coluna(S("valor_un")), new TDelegadoCasasNFe(valorUn, grade_));
+    grade_->setItemDelegateForColumn(Coluna(S("qtd")), new TDelegadoCasasNFe(qtd, grade_));
+    grade_->setItemDelegateForColumn(Coluna(S("valor_total")), new TDelegadoCasasNFe(2, grade_));
 }
 
 bool TGradeItensNFe::Editavel(const QString& campo) const {
@@ -187,6 +194,7 @@ void TGradeItensNFe::Releia(std::optional<qint64> foca, const QString& campo) {
     const int coluna = campo.isEmpty() ? qMax(0, antes.column()) : qMax(0, Coluna(campo));
     if (linha >= 0)
         grade_->setCurrentIndex(modelo_->index(linha, coluna));
+    grade_->resizeColumnsToContents();
 }
 
 void TGradeItensNFe::AbreCelula(const QString& campo) {

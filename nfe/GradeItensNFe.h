@@ -31,6 +31,8 @@ public:
     void AbreCelula(const QString& campo);
     std::optional<qint64> LinhaAtual() const;
     int Coluna(const QString& campo) const;
+    // The quantity and unit-price columns take these decimals; the total always two.
+    void DefineCasas(int qtd, int valorUn);
 
     // The buttons and lookups of the current line.
     void ImpostosClick();
