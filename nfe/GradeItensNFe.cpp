@@ -477,10 +477,10 @@ void TGradeItensNFe::PesquisaCest() {
     auto& r = janela_.Registro();
     p.setConnection(&r.Conexao());
     p.JanelaPai = &janela_;
-    p.TabelaPesquisa.Nome = S("TAB_CEST");
-    p.TabelaPesquisa.ChavePrimaria = S("CEST");
+    p.TabelaPesquisa.Nome = S("tab_cest");
+    p.TabelaPesquisa.ChavePrimaria = S("cest");
     p.TabelaPesquisa.ColunaPesquisa = S("descricao");
-    p.TabelaPesquisa.SelectColunas = {S("CEST, ncm,descricao")};
+    p.TabelaPesquisa.SelectColunas = {S("cest, ncm, descricao")};
     p.GridPesquisa.DescricaoColunas = {S("CEST"), S("NCM"), S("DESCRIÇÃO")};
     p.GridPesquisa.NumeroColunas = 3;
     p.TipoPesquisa = pdAvancada;
