@@ -248,7 +248,7 @@ void TGradeItensNFe::Passo(qint64 pk, const QString& campo, const QString& texto
                          S(" = :v where pk = :wPk and loja = :wL"),
                      {{S("v"), v}, {S("wPk"), pk}, {S("wL"), r.Loja()}});
     Releia(pk);
-    Avanca();
+    grade_->setFocus();
 }
 
 void TGradeItensNFe::Codigo(qint64 pk, const QString& texto) {
@@ -267,8 +267,8 @@ void TGradeItensNFe::Codigo(qint64 pk, const QString& texto) {
         nfe::PoeServicoNaLinha(c, r.Loja(), pk, *s, true);
         Releia(pk);
         if (s->perfil)
-            return PassoPerfil(pk);
-        return Avanca();
+            return PassoPerfil(pk, S("codigo_produto"));
+        return grade_->setFocus();
     }
     const auto p = nfe::LeProdutoNFe(c, texto);
     if (!p) {
@@ -284,14 +284,14 @@ void TGradeItensNFe::Codigo(qint64 pk, const QString& texto) {
     nfe::PoeProdutoNaLinha(c, r.Loja(), pk, *p, perfil, janela_.tipo->currentText());
     Releia(pk);
     if (perfil)
-        return PassoPerfil(pk);
-    Avanca();
+        return PassoPerfil(pk, S("codigo_produto"));
+    grade_->setFocus();
 }
 
-void TGradeItensNFe::PassoPerfil(qint64 pk) {
+void TGradeItensNFe::PassoPerfil(qint64 pk, const QString& editado) {
     auto& r = janela_.Registro();
     nfe::AtualizaImpostos(r.Conexao(), r.Loja(), pk);
-    const int coluna = grade_->currentIndex().column();
+    const int coluna = Coluna(editado);
     Releia(pk);
     const QModelIndex atual = grade_->currentIndex();
     if (atual.isValid())
@@ -323,7 +323,7 @@ void TGradeItensNFe::Perfil(qint64 pk, const QString& texto) {
         return AbreCelula(S("codigo_cfop"));
     }
     Releia(pk);
-    Avanca();
+    grade_->setFocus();
 }
 
 void TGradeItensNFe::Quantidade(qint64 pk, const QString& texto) {
@@ -335,10 +335,10 @@ void TGradeItensNFe::Quantidade(qint64 pk, const QString& texto) {
     const bool comPerfil = i.isValid() && !linhas_.isNull(i.row(), linhas_.fieldIndex(S("codigo_cfop")));
     if (servicos_ || !comPerfil) {
         janela_.RecalculaTotais();
-        return Avanca();
+        return grade_->setFocus();
     }
     // The profile step before the totals, so that they are taken from the line as it ends.
-    PassoPerfil(pk);
+    PassoPerfil(pk, S("qtd"));
     janela_.RecalculaTotais();
 }
 
@@ -347,7 +347,7 @@ void TGradeItensNFe::ValorUn(qint64 pk, const QString& texto) {
     const auto v = LeNumero(texto, "Valor");
     nfe::DefineValorUnLinha(r.Conexao(), r.Loja(), pk, v.value_or(Decimal()));
     Releia(pk);
-    Avanca();
+    grade_->setFocus();
 }
 
 void TGradeItensNFe::Avanca() {
@@ -430,7 +430,7 @@ void TGradeItensNFe::PesquisaCodigo() {
         nfe::PoeServicoNaLinha(r.Conexao(), r.Loja(), pk, *s, false);
         Releia(pk, S("codigo_produto"));
         if (s->perfil)
-            PassoPerfil(pk);
+            PassoPerfil(pk, S("codigo_produto"));
         return;
     }
     const auto prod = nfe::LeProdutoNFe(r.Conexao(), codigo);
@@ -441,7 +441,7 @@ void TGradeItensNFe::PesquisaCodigo() {
     nfe::PoeProdutoNaLinha(r.Conexao(), r.Loja(), pk, *prod, perfil, janela_.tipo->currentText());
     Releia(pk, S("codigo_produto"));
     if (perfil)
-        PassoPerfil(pk);
+        PassoPerfil(pk, S("codigo_produto"));
 }
 
 void TGradeItensNFe::PesquisaPerfil() {

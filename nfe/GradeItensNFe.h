@@ -52,8 +52,8 @@ private:
     void Perfil(qint64 pk, const QString& texto);
     void Quantidade(qint64 pk, const QString& texto);
     void ValorUn(qint64 pk, const QString& texto);
-    // The profile step on the line, and the cursor two cells to the right.
-    void PassoPerfil(qint64 pk);
+    // The profile step on the line, and the cursor two cells to the right of the cell edited.
+    void PassoPerfil(qint64 pk, const QString& editado);
     void MudouColuna(const QModelIndex& atual, const QModelIndex& anterior);
     void Avanca();
     // The current line, or a new one when the grid has none.

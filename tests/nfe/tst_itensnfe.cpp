@@ -203,6 +203,8 @@ private Q_SLOTS:
         Celula(g, grade, 0, "qtd");
         DigitaCelula(S("3"));
         QCOMPARE(Linhas(nota).value(0), S("11|-|2.499|3.000|7.50"));
+        // Return went on to "Valor Total", and from there to "Perfil".
+        QCOMPARE(grade->currentIndex().column(), g->Coluna(S("codigo_cfop")));
         QCOMPARE(test::LinhasConsulta(c(),
                                       S("select valor_produtos, valor_nota from nota1 where numero = :n"),
                                       {{S("n"), nota}})
