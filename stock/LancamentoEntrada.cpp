@@ -4,7 +4,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/db/Booking.h"
+#include "platform/db/ReusedStatements.h"
 #include "stock/RateioEntrada.h"
+
+#include <QHash>
 
 namespace tulvar::estoque {
 
@@ -110,7 +113,7 @@ Decimal SomaLinhas(const QList<TMovimentoBanco>& l) {
 // Step 4: the item's lot and colour/size quantities against each other, each changed row saved.
 std::optional<QString> ConfereGradeLote(db::Connection& c, qint64 numero) {
     const db::Result itens = c.exec(
-        S("select e.pk, e.codigo_produto, e.nome_produto, "
+        S("select e.pk, e.codigo_produto, e.nome_produto, e.qtd, e.controlar_lote, e.controlar_grade, "
           "coalesce((select sum(qtd) from entrad_lote l where l.numero = e.numero and l.codigo_produto = "
           "e.codigo_produto), 0) as l, "
           "coalesce((select sum(qtd) from entrad_grade g where g.numero = e.numero and g.codigo_produto = "
@@ -126,17 +129,18 @@ std::optional<QString> ConfereGradeLote(db::Connection& c, qint64 numero) {
             return S("Quantidade Grade superior que Lote, Verifique! Codigo\\Nome.: ") + cauda;
         if (temL && temG && l > g)
             return S("Quantidade Lote superior que Grade, Verifique! Codigo\\Nome.: ") + cauda;
-        const db::Params chave{{S("pPk"), itens.integerOr(i, S("pk"), 0)}};
-        if (!temL && !temG)
-            c.exec(S("update entrad2 set controlar_lote = 'N', controlar_grade = 'N' where pk = :pPk"),
-                   chave);
-        else
-            c.exec(S("update entrad2 set controlar_lote = :pLote, controlar_grade = :pGrade, qtd = :pQtd "
-                     "where pk = :pPk"),
-                   {chave[0],
-                    {S("pLote"), temL ? S("S") : S("N")},
-                    {S("pGrade"), temG ? S("S") : S("N")},
-                    {S("pQtd"), V(temL ? l : g)}});
+        const QString lote = temL ? S("S") : S("N"), grade = temG ? S("S") : S("N");
+        const Decimal qtd = temL ? l : temG ? g : itens.decimalOr(i, S("qtd"));
+        if (lote == itens.text(i, S("controlar_lote")).trimmed() &&
+            grade == itens.text(i, S("controlar_grade")).trimmed() && qtd == itens.decimalOr(i, S("qtd")))
+            continue; // nothing to save
+        c.exec(
+            S("update entrad2 set controlar_lote = :pLote, controlar_grade = :pGrade, qtd = :pQtd where pk = "
+              ":pPk"),
+            {{S("pPk"), itens.integerOr(i, S("pk"), 0)},
+             {S("pLote"), lote},
+             {S("pGrade"), grade},
+             {S("pQtd"), V(qtd)}});
     }
     return std::nullopt;
 }
@@ -323,40 +327,87 @@ void LancaVista(db::Connection& c, const TEntrada& e, const TQuemLanca& quem, co
     InsereCaimov2(c, movimento, parcela, false);
 }
 
-// Step 14: every item's product, its log row and its colour/size and lot stock.
+using TPromocao = std::optional<std::pair<QDate, QDate>>;
+
+// A promotion's dates when both are filled.
+TPromocao Promocao(const db::Result& r, int linha, const char* de, const char* ate) {
+    const auto d = r.date(linha, S(de)), a = r.date(linha, S(ate));
+    if (d && a)
+        return std::pair{*d, *a};
+    return std::nullopt;
+}
+
+// A product as step 14 reads it, kept up to date while its items are posted one after another.
+struct TProdutoLido {
+    QString nome;
+    Decimal estoque, custo;
+    TPromocao promocao;
+};
+
+// The entry's colour/size and lot rows by product, read once for all its items.
+void LeGradesLotes(db::Connection& c, qint64 numero, QHash<qint64, QList<TQtdGrade>>& grades,
+                   QHash<qint64, QList<TQtdLote>>& lotes) {
+    const db::Params chave{{S("pNumero"), numero}};
+    const db::Result g = c.exec(S("select codigo_produto, codigo_cor, codigo_tamanho, qtd from entrad_grade "
+                                  "where numero = :pNumero order by pk"),
+                                chave);
+    for (int k = 0; k < g.rows(); ++k)
+        grades[g.integerOr(k, S("codigo_produto"), 0)].append({g.integerOr(k, S("codigo_cor"), 0),
+                                                               g.integerOr(k, S("codigo_tamanho"), 0),
+                                                               g.decimalOr(k, S("qtd"))});
+    const db::Result l = c.exec(
+        S("select codigo_produto, lote, validade, qtd from entrad_lote where numero = :pNumero order by pk"),
+        chave);
+    for (int k = 0; k < l.rows(); ++k)
+        lotes[l.integerOr(k, S("codigo_produto"), 0)].append(
+            {l.text(k, S("lote")), l.date(k, S("validade")).value_or(QDate()), l.decimalOr(k, S("qtd"))});
+}
+
+// Step 14: every item's product, its log row and its colour/size and lot stock. The products are
+// read with the items, under the locks; a product that comes again goes on from what its earlier
+// item left.
 void LancaProdutos(db::Connection& c, const TEntrada& e, const TQuemLanca& quem,
                    const TParametrosLancamento& p) {
-    const db::Result itens =
-        c.exec(S("select codigo_produto, qtd, custo_un, controlar_grade, controlar_lote, ml, preco_vista, "
-                 "preco_gelado, "
-                 "preco_promocao, preco_prazo, juros_prazo, nome_produto, un, ncm, data_inicio_promocao, "
-                 "data_fim_promocao from entrad2 where numero = :pNumero order by pk"),
-               {{S("pNumero"), e.numero}});
+    const db::Result itens = c.exec(
+        S("select e.codigo_produto, e.qtd, e.custo_un, e.controlar_grade, e.controlar_lote, e.ml, "
+          "e.preco_vista, "
+          "e.preco_gelado, e.preco_promocao, e.preco_prazo, e.juros_prazo, e.nome_produto, e.un, e.ncm, "
+          "e.data_inicio_promocao, e.data_fim_promocao, p.codigo as p_codigo, p.nome as p_nome, "
+          "coalesce(p.estoque, 0) as p_estoque, coalesce(p.custo, 0) as p_custo, p.data_inicio_promocao as "
+          "p_de, "
+          "p.data_fim_promocao as p_ate from entrad2 e left join produtos p on p.codigo = e.codigo_produto "
+          "where e.numero = :pNumero order by e.pk"),
+        {{S("pNumero"), e.numero}});
+    QHash<qint64, QList<TQtdGrade>> grades;
+    QHash<qint64, QList<TQtdLote>> lotes;
+    LeGradesLotes(c, e.numero, grades, lotes);
+    QHash<qint64, TProdutoLido> produtos;
+
     for (int i = 0; i < itens.rows(); ++i) {
         const qint64 codigo = itens.integerOr(i, S("codigo_produto"), 0);
-        const db::Result produto =
-            c.exec(S("select codigo, nome, un, coalesce(estoque, 0) as estoque, coalesce(custo, 0) as custo, "
-                     "data_inicio_promocao, data_fim_promocao from produtos where codigo = :pCod"),
-                   {{S("pCod"), codigo}});
-        if (produto.isEmpty())
-            throw Failure(S("Produto ") + QString::number(codigo) + S(" não encontrado no cadastro."));
-        const Decimal estoque = produto.decimalOr(0, S("estoque"));
+        if (!produtos.contains(codigo)) {
+            if (itens.isNull(i, S("p_codigo")))
+                throw Failure(S("Produto ") + QString::number(codigo) + S(" não encontrado no cadastro."));
+            produtos.insert(codigo, {itens.text(i, S("p_nome")), itens.decimalOr(i, S("p_estoque")),
+                                     itens.decimalOr(i, S("p_custo")), Promocao(itens, i, "p_de", "p_ate")});
+        }
+        TProdutoLido& produto = produtos[codigo];
         const Decimal qtd = itens.decimalOr(i, S("qtd")), custo_un = itens.decimalOr(i, S("custo_un"));
-        QVariant custo = V(custo_un.rounded(3, Rounding::HalfEven));
+        Decimal custo = custo_un.rounded(3, Rounding::HalfEven);
         QVariant ml = Opcional(itens.decimal(i, S("ml")));
         QVariant vista = Opcional(itens.decimal(i, S("preco_vista")));
         QVariant prazo = Opcional(itens.decimal(i, S("preco_prazo")));
         if (p.calcular_media_custo == u"S") {
-            if (estoque.isNegative())
+            if (produto.estoque.isNegative())
                 throw Recusa(
-                    S("Produto: ") + produto.text(0, S("codigo")) + S(" - ") + produto.text(0, S("nome")) +
+                    S("Produto: ") + QString::number(codigo) + S(" - ") + produto.nome +
                     S(" está com o estoque negativo, impossível efetuar o calculo do custo médio. ") +
                     QChar(u'\r') + S("Arrume o estoque para continuar, operação cancelada!"));
             const TCustoMedio m =
-                CustoMedio(estoque, produto.decimalOr(0, S("custo")), qtd, custo_un,
-                           itens.decimalOr(i, S("ml")), itens.decimalOr(i, S("preco_vista")),
-                           itens.decimalOr(i, S("juros_prazo")), p.ajustar_margem_valor);
-            custo = V(m.custo.rounded(3, Rounding::HalfEven));
+                CustoMedio(produto.estoque, produto.custo, qtd, custo_un, itens.decimalOr(i, S("ml")),
+                           itens.decimalOr(i, S("preco_vista")), itens.decimalOr(i, S("juros_prazo")),
+                           p.ajustar_margem_valor);
+            custo = m.custo.rounded(3, Rounding::HalfEven);
             if (m.ml)
                 ml = V(*m.ml);
             if (m.preco_vista)
@@ -364,16 +415,9 @@ void LancaProdutos(db::Connection& c, const TEntrada& e, const TQuemLanca& quem,
             if (m.preco_prazo)
                 prazo = V(*m.preco_prazo);
         }
-        const auto par = [](const db::Result& r, int linha) -> std::optional<std::pair<QDate, QDate>> {
-            const auto de = r.date(linha, S("data_inicio_promocao")),
-                       ate = r.date(linha, S("data_fim_promocao"));
-            if (de && ate)
-                return std::pair{*de, *ate};
-            return std::nullopt;
-        };
-        auto promocao = par(itens, i);
+        TPromocao promocao = Promocao(itens, i, "data_inicio_promocao", "data_fim_promocao");
         if (!promocao)
-            promocao = par(produto, 0);
+            promocao = produto.promocao;
 
         TAlteracaoEstoque a;
         a.produto = codigo;
@@ -381,7 +425,7 @@ void LancaProdutos(db::Connection& c, const TEntrada& e, const TQuemLanca& quem,
         a.motivo = S("Inclusao Entradas");
         a.usuario = quem.carimbo;
         a.cupom = e.numero;
-        a.colunas = {{S("custo"), custo},
+        a.colunas = {{S("custo"), V(custo)},
                      {S("codigo_fornecedor"), Opcional(e.codigo_fornecedor)},
                      {S("nome_fornecedor"), e.nome_fornecedor},
                      {S("controlar_grade"), itens.text(i, S("controlar_grade"))},
@@ -399,27 +443,10 @@ void LancaProdutos(db::Connection& c, const TEntrada& e, const TQuemLanca& quem,
                      {S("ultima_entrada"), Opcional(e.emissao)}};
         if (!itens.text(i, S("ncm")).trimmed().isEmpty())
             a.colunas.append({S("ncm"), itens.text(i, S("ncm"))});
-        AlteraEstoqueProduto(c, a);
+        produto = {itens.text(i, S("nome_produto")), AlteraEstoqueProduto(c, a).nova, custo, promocao};
 
-        const db::Params chave{{S("pNumero"), e.numero}, {S("pCod"), codigo}};
-        const db::Result grade =
-            c.exec(S("select codigo_cor, codigo_tamanho, qtd from entrad_grade where numero = "
-                     ":pNumero and codigo_produto = :pCod order by pk"),
-                   chave);
-        QList<TQtdGrade> g;
-        for (int k = 0; k < grade.rows(); ++k)
-            g.append({grade.integerOr(k, S("codigo_cor"), 0), grade.integerOr(k, S("codigo_tamanho"), 0),
-                      grade.decimalOr(k, S("qtd"))});
-        MovimentaGrade(c, codigo, g, Sentido::Adiciona);
-        const db::Result lotes =
-            c.exec(S("select lote, validade, qtd from entrad_lote where numero = :pNumero and "
-                     "codigo_produto = :pCod order by pk"),
-                   chave);
-        QList<TQtdLote> l;
-        for (int k = 0; k < lotes.rows(); ++k)
-            l.append({lotes.text(k, S("lote")), lotes.date(k, S("validade")).value_or(QDate()),
-                      lotes.decimalOr(k, S("qtd"))});
-        MovimentaLote(c, codigo, l, Sentido::Adiciona);
+        MovimentaGrade(c, codigo, grades.value(codigo), Sentido::Adiciona);
+        MovimentaLote(c, codigo, lotes.value(codigo), Sentido::Adiciona);
     }
 }
 
@@ -457,8 +484,9 @@ TResultadoLancamento LancaEntrada(db::Connection& c, qint64 numero, const TQuemL
         if (desistiu)
             return {};
     }
-
     try {
+        // the same few statements for every item: parsed and planned once
+        const db::ReusedStatements reuso(c);
         db::runBooking(c, db::Isolation::Serializable, [&](db::Transaction& t) {
             t.lock({S("pagar"), S("contas"), S("produtos"), S("produtos_estoque"), S("produto_grade"),
                     S("produto_lote"), S("LANCAMENTOS_BANCO"), S("CAIMOV1"), S("CAIMOV2"), S("PAGAMENTOS1"),
