@@ -622,6 +622,29 @@ private Q_SLOTS:
         QCOMPARE(linhas("select qtd_antiga, qtd_nova from produtos_estoque"), QStringList{S("10.00|12.00")});
     }
 
+    // With the station's pro-rating the entry is spread before the checks: the freight reaches the
+    // item's unit cost, which the product takes.
+    void rateadaAntes() {
+        parametros("calcular_custo_ratear = 'S'");
+        const qint64 n = InsereEntrada(c(), {{S("total"), V("30")},
+                                             {S("sub_total"), V("20")},
+                                             {S("frete"), V("10")},
+                                             {S("dinheiro"), V("30")}});
+        InsereItemEntrada(c(), n, 1,
+                          {{S("qtd"), V("2")},
+                           {S("custo_un"), V("10")},
+                           {S("custo_sem_imposto"), V("10")},
+                           {S("custo_total"), V("20")},
+                           {S("preco_vista"), V("30")}});
+        const TResultadoLancamento r = lanca(n);
+        QCOMPARE(r.mensagem, kLancadaComSucesso);
+        QCOMPARE(
+            linhas("select custo_un, total from entrad2 e join entrad1 h using (numero) where numero = :n",
+                   n),
+            QStringList{S("15.00000|30.00")});
+        QCOMPARE(linhas("select custo from produtos where codigo = 1"), QStringList{S("15.000")});
+    }
+
     // A posted entry is not posted twice.
     void jaLancada() {
         const qint64 n = vista("14", "dinheiro=14");
