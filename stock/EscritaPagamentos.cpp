@@ -1,21 +1,14 @@
 #include "stock/EscritaPagamentos.h"
 
+#include "stock/ValoresSql.h"
+
 namespace tulvar::estoque {
 
 namespace {
 
-QString S(const char* t) {
-    return QString::fromUtf8(t);
-}
-QVariant V(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-template <typename T> QVariant Opcional(const std::optional<T>& v) {
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
-QVariant Opcional(const std::optional<Decimal>& v) {
-    return v ? V(*v) : QVariant();
-}
+using sql::Opcional;
+using sql::S;
+using sql::V;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/db/Booking.h"
 #include "platform/db/ReusedStatements.h"
 #include "stock/RateioEntrada.h"
+#include "stock/ValoresSql.h"
 
 #include <QHash>
 
@@ -13,15 +14,9 @@ namespace tulvar::estoque {
 
 namespace {
 
-QString S(const char* t) {
-    return QString::fromUtf8(t);
-}
-QVariant V(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-template <typename T> QVariant Opcional(const std::optional<T>& v) {
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
+using sql::Opcional;
+using sql::S;
+using sql::V;
 
 const QString kSemCaixa = S("Não há caixa aberto nesta estação para lançar a entrada à vista!");
 const QString kJaLancada = S("Entrada Já Lançada!");
