@@ -1,6 +1,5 @@
 #include "nfe/TabelaNCM.h"
 
-#include "platform/db/Pipeline.h"
 #include "platform/net/Https.h"
 
 #include <QFile>
@@ -8,6 +7,8 @@
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace tulvar;
 
@@ -183,32 +184,31 @@ bool BaixaTabelaNCM(const QString& base, const QString& uf, const QString& desti
 void CarregaTabelaNCM(db::Connection& c, const TTabelaIBPT& t, const std::function<void(int)>& progresso) {
     QString versao = t.versao;
     versao.remove(u'.');
-    const QString insere =
-        S("insert into ncm (versao, ncm, ex, descricao, aliq_nac, aliq_imp, paliq_est, paliq_mun) "
-          "values (:pVersao, :pNcm, :pEx, :pDescricao, :pNac, :pImp, :pEst, :pMun)");
-    // The rows go to the server without waiting for each answer, a block at a time between the
-    // moves of the progress bar.
-    constexpr int kBloco = 500;
+    const QStringList colunas = {S("versao"),   S("ncm"),      S("ex"),        S("descricao"),
+                                 S("aliq_nac"), S("aliq_imp"), S("paliq_est"), S("paliq_mun")};
+    // The rows are copied a block at a time, the progress bar moving between the blocks.
+    constexpr qsizetype kBloco = 2000;
     db::Transaction tr(c, db::Isolation::ReadCommitted);
     c.exec(S("delete from ncm"));
-    {
-        db::Pipeline p(c);
-        for (qsizetype i = 0; i < t.itens.size(); ++i) {
+    for (qsizetype inicio = 0; inicio < t.itens.size(); inicio += kBloco) {
+        QList<db::Connection::CopyRow> bloco;
+        const qsizetype fim = std::min(t.itens.size(), inicio + kBloco);
+        bloco.reserve(fim - inicio);
+        for (qsizetype i = inicio; i < fim; ++i) {
             const TLinhaIBPT& l = t.itens[i];
-            p.queue(insere, {{S("pVersao"), versao},
-                             {S("pNcm"), l.codigo},
-                             {S("pEx"), l.ex ? QVariant(*l.ex) : QVariant(QMetaType::fromType<int>())},
-                             {S("pDescricao"), l.descricao.left(254)},
-                             {S("pNac"), QVariant::fromValue(l.nacionalFederal)},
-                             {S("pImp"), QVariant::fromValue(l.importadosFederal)},
-                             {S("pEst"), QVariant::fromValue(l.estadual)},
-                             {S("pMun"), QVariant::fromValue(l.municipal)}});
-            if ((i + 1) % kBloco == 0 || i + 1 == t.itens.size()) {
-                p.sync();
-                if (progresso)
-                    progresso(int(i + 1));
-            }
+            bloco << db::Connection::CopyRow{versao,
+                                             l.codigo,
+                                             l.ex ? std::optional<QString>(QString::number(*l.ex))
+                                                  : std::nullopt,
+                                             l.descricao.left(254),
+                                             l.nacionalFederal.toString(),
+                                             l.importadosFederal.toString(),
+                                             l.estadual.toString(),
+                                             l.municipal.toString()};
         }
+        c.copyIn(S("ncm"), colunas, bloco);
+        if (progresso)
+            progresso(int(fim));
     }
     tr.commit();
 }
