@@ -108,8 +108,8 @@ QString TFrmAtualizaTabelas::ArquivoOnline() {
     const QString uf = UFEmitente ? UFEmitente().trimmed() : QString();
     if (!nfe::UFComTabelaNCM(uf))
         return {};
-    const QString base = LeInstalacaoFiscal(PastaPrograma).EnderecoTabelaNcm;
-    if (!nfe::BaixaTabelaNCM(base, uf, destino, RaizesConfiaveis)) {
+    const TInstalacaoFiscal instalacao = LeInstalacaoFiscal(PastaPrograma);
+    if (!nfe::BaixaTabelaNCM(instalacao.EnderecoTabelaNcm, uf, destino, instalacao.RaizesTabelaNcm)) {
         Alerta(S("Não Foi Possivel Fazer o download do novo arquivo, tente novamente mais tarde!"));
         return {};
     }

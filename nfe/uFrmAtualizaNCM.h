@@ -30,12 +30,11 @@ public:
     QPushButton* BtnAtualizaNCM;
     QPushButton* BtnAtualizaGenero;
 
-    // What the update takes from the program: its folder (where `tabelancm.csv` and Fiscal.ini
-    // are), the issuer's state of the main window's fiscal settings, the roots the download server
-    // is verified against (empty: the system's), and the open-file dialog.
+    // What the update takes from the program: its folder (where `tabelancm.csv` and Fiscal.ini,
+    // with the download server's address, are), the issuer's state of the main window's fiscal
+    // settings, and the open-file dialog.
     QString PastaPrograma;
     std::function<QString()> UFEmitente;
-    QString RaizesConfiaveis;
     std::function<QString(QWidget*, const QString& titulo, const QString& pasta, const QString& filtro)>
         EscolheArquivo;
 

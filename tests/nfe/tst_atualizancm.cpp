@@ -65,7 +65,7 @@ class TstAtualizaNCM : public QObject {
     void EscreveFiscalIni(const QString& base) {
         QFile ini(QDir(programa_.path()).filePath(S("Fiscal.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write((S("[NCM]\nEndereco=") + base + u'\n').toUtf8());
+        ini.write((S("[NCM]\nEndereco=") + base + S("\nRaizesConfiaveis=") + ca_.ca + u'\n').toUtf8());
     }
     QString Arquivo(const char* nome, const QByteArray& conteudo) {
         const QString p = dir_.filePath(QString::fromUtf8(nome));
@@ -77,7 +77,6 @@ class TstAtualizaNCM : public QObject {
     std::unique_ptr<TFrmAtualizaTabelas> Abre(const QString& uf) {
         auto w = std::make_unique<TFrmAtualizaTabelas>(db_->conn());
         w->PastaPrograma = programa_.path();
-        w->RaizesConfiaveis = ca_.ca;
         w->UFEmitente = [uf] { return uf; };
         w->EscolheArquivo = [](QWidget*, const QString&, const QString&, const QString&) -> QString {
             qWarning("unexpected file dialog");
