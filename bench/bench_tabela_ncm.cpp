@@ -53,19 +53,20 @@ int main(int argc, char** argv) {
             return 2;
     }
 
-    std::vector<double> recarga;
+    std::vector<double> recarga, leitura;
     for (int i = 0; i < kVezes; ++i) {
         QElapsedTimer t;
         t.start();
         const auto tabela = nfe::LeArquivoTabelaIBPT(arquivo);
         if (!tabela || tabela->itens.size() != linhas)
             return 2;
+        leitura.push_back(double(t.nsecsElapsed()) / 1e6);
         nfe::CarregaTabelaNCM(c, *tabela, {});
         recarga.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
     // The baseline: the same rows, already in COPY's own form, into a like table.
-    c.exec(QStringLiteral("create table ncm_copia (like ncm including defaults)"));
+    c.exec(QStringLiteral("create table ncm_copia (like ncm including all)"));
     const QString copia = pasta.filePath(QStringLiteral("copia.txt"));
     {
         QFile f(copia);
@@ -101,9 +102,8 @@ int main(int argc, char** argv) {
         copy.push_back(soma);
     }
     const double r = Mediana(recarga), b = Mediana(copy);
-    std::printf(
-        "recarga da tabela NCM (%d linhas): mediana %.1f ms\nCOPY das mesmas linhas: mediana %.1f ms\n"
-        "razão: %.2f (limite 3)\n",
-        linhas, r, b, r / b);
+    std::printf("recarga da tabela NCM (%d linhas): mediana %.1f ms, dos quais a leitura do arquivo %.1f ms\n"
+                "COPY das mesmas linhas: mediana %.1f ms\nrazão: %.2f (limite 3)\n",
+                linhas, r, Mediana(leitura), b, r / b);
     return r <= 3 * b ? 0 : 1;
 }
