@@ -33,6 +33,8 @@ QString S(const char* t) {
 TFrmAtualizaTabelas::TFrmAtualizaTabelas(db::Connection& c, QWidget* parent) : QWidget(parent), c_(c) {
     setObjectName(S("FrmAtualizaTabelas"));
     setWindowTitle(S("Atualizar Tabelas do Sistema"));
+    // Wide enough for its title in the main window's frame.
+    setMinimumWidth(400);
     PastaPrograma = QCoreApplication::applicationDirPath();
     EscolheArquivo = [](QWidget* pai, const QString& titulo, const QString& pasta, const QString& filtro) {
         return ui::chooseOpenFile(pai, titulo, pasta, FiltroQt(filtro));
