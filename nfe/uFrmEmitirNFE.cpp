@@ -2,6 +2,7 @@
 
 #include "nfe/GerenciadorNFe.h"
 #include "nfe/PaginasNFe.h"
+#include "nfe/PaginasPagamentoNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
@@ -76,7 +77,7 @@ TFrmEmitirNFE::TFrmEmitirNFE(db::Connection& c, TContextoEditorNFe contexto, QWi
     : QWidget(parent), c_(c), contexto_(std::move(contexto)), registro_(c, contexto_.loja) {
     setObjectName(S("FrmEmitirNFE"));
     setWindowTitle(S("Emissão de NFe"));
-    Lancar = [](TFrmEmitirNFE&) { return true; };
+    Lancar = LancarNFe;
     GerarNFE = [](TFrmEmitirNFE&) { throw Failure(S("Geração da NFe ainda não disponível")); };
     OpenDialog1 = [](QWidget* pai) {
         return QFileDialog::getOpenFileName(pai, S("Importar XML ou TXT"), QString(),
@@ -182,6 +183,12 @@ void TFrmEmitirNFE::MontaJanela() {
         } else if (titulo == S("Informações Adicionais")) {
             PaginaInformacoes = new TPaginaInformacoesNFe(p, *this);
             paginas_.emplace_back(PaginaInformacoes);
+        } else if (titulo == u"Parcelas") {
+            PaginaParcelas = new TPaginaParcelasNFe(p, *this);
+            paginas_.emplace_back(PaginaParcelas);
+        } else if (titulo == u"A Vista") {
+            PaginaAVista = new TPaginaAVistaNFe(p, *this);
+            paginas_.emplace_back(PaginaAVista);
         } else if (titulo == u"Motivo Contingencia") {
             PaginaContingencia = new TPaginaContingenciaNFe(p, *this);
             paginas_.emplace_back(PaginaContingencia);
@@ -205,6 +212,7 @@ void TFrmEmitirNFE::MontaJanela() {
     ui::connectGuarded(btnPesquisaCliente, &QPushButton::clicked, this, [this] { PesquisaClienteClick(); });
     ui::connectGuarded(codigo_cliente, &QLineEdit::editingFinished, this, [this] { codigo_clienteExit(); });
     ui::connectGuarded(paginas, &QTabWidget::currentChanged, this, [this] { paginasChange(); });
+    LigaPagamentoNFe(*this);
     const auto atalho = [this](QKeySequence k, QWidget* alvo, std::function<void()> f) {
         auto* s = new QShortcut(k, alvo);
         s->setContext(alvo == this ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);

@@ -23,6 +23,8 @@ class TPaginaProdutosNFe;
 class TPaginaValoresNFe;
 class TPaginaInformacoesNFe;
 class TPaginaContingenciaNFe;
+class TPaginaParcelasNFe;
+class TPaginaAVistaNFe;
 struct TConfigDanfe;
 
 // What the editor takes from the main window.
@@ -45,7 +47,7 @@ public:
 
     // The calls the later work fills; each has a stand-in until then.
     std::function<void(TFrmEmitirNFE&)> AtualizaValores;                        // totals: nothing
-    std::function<bool(TFrmEmitirNFE&)> Lancar;                                 // payment check: passes
+    std::function<bool(TFrmEmitirNFE&)> Lancar;                                 // payment check
     std::function<void(TFrmEmitirNFE&)> GerarNFE;                               // build: not available
     std::function<void(TFrmEmitirNFE&, const QString& arquivo)> ImportarXmlTxt; // none: button off
     std::function<QString(QWidget*)> OpenDialog1; // the file chosen, empty when cancelled
@@ -108,6 +110,8 @@ public:
     TPaginaValoresNFe* PaginaValores = nullptr;
     TPaginaInformacoesNFe* PaginaInformacoes = nullptr;
     TPaginaContingenciaNFe* PaginaContingencia = nullptr;
+    TPaginaParcelasNFe* PaginaParcelas = nullptr;
+    TPaginaAVistaNFe* PaginaAVista = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -62,6 +62,8 @@ class TstEmitirNFE : public QObject {
         x.danfe = danfe;
         x.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 0)); };
         auto w = std::make_unique<TFrmEmitirNFE>(c, std::move(x));
+        // These notes carry no payment: the payment check has its own tests (tst_pagamentonfe).
+        w->Lancar = [](TFrmEmitirNFE&) { return true; };
         test::MostraAtiva(*w);
         return w;
     }
