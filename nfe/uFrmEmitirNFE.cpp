@@ -3,6 +3,8 @@
 #include "nfe/GerenciadorNFe.h"
 #include "nfe/PaginasNFe.h"
 #include "nfe/PaginasPagamentoNFe.h"
+#include "nfe/PaginasReferenciasNFe.h"
+#include "nfe/PaginasTransporteNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
@@ -158,13 +160,15 @@ void TFrmEmitirNFE::MontaJanela() {
     cab->addWidget(btnPesquisaCliente, 5, 1);
     cab->addWidget(nome_cliente, 5, 2, 1, 4);
     raiz->addLayout(cab);
+    auto* transporte = new QWidget(this);
+    raiz->addWidget(transporte);
 
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(S("cxPageControl1"));
     for (const char* t : kPaginasSuperiores) {
         auto* p = new QWidget(cxPageControl1);
         cxPageControl1->addTab(p, QString::fromUtf8(t));
-        paginas_.push_back(std::make_unique<TPaginaNFe>(p, *this));
+        paginas_.emplace_back(CriaPaginaSuperiorNFe(QString::fromUtf8(t), p, *this));
     }
     raiz->addWidget(cxPageControl1, 1);
 
@@ -192,11 +196,17 @@ void TFrmEmitirNFE::MontaJanela() {
         } else if (titulo == u"Motivo Contingencia") {
             PaginaContingencia = new TPaginaContingenciaNFe(p, *this);
             paginas_.emplace_back(PaginaContingencia);
+        } else if (auto* r = CriaPaginaReferenciasNFe(titulo, p, *this)) {
+            paginas_.emplace_back(r);
         } else {
             paginas_.push_back(std::make_unique<TPaginaNFe>(p, *this));
         }
     }
     raiz->addWidget(paginas, 3);
+    // The carrier's row follows the freight choice, which reaches the upper tabs.
+    PaginaTransporte = new TTransporteNFe(transporte, *this);
+    paginas_.emplace_back(PaginaTransporte);
+    setTabOrder(PaginaTransporte->placa_transportadora, PaginaProdutos->Incluir);
 
     Panel4 = new QLabel(S("Aguarde Gerando..."), this);
     Panel4->setObjectName(S("Panel4"));

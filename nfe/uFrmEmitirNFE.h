@@ -25,6 +25,7 @@ class TPaginaInformacoesNFe;
 class TPaginaContingenciaNFe;
 class TPaginaParcelasNFe;
 class TPaginaAVistaNFe;
+class TTransporteNFe;
 struct TConfigDanfe;
 
 // What the editor takes from the main window.
@@ -112,6 +113,7 @@ public:
     TPaginaContingenciaNFe* PaginaContingencia = nullptr;
     TPaginaParcelasNFe* PaginaParcelas = nullptr;
     TPaginaAVistaNFe* PaginaAVista = nullptr;
+    TTransporteNFe* PaginaTransporte = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
