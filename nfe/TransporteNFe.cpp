@@ -37,8 +37,9 @@ std::optional<TCidadeNFe> BuscaCidade(db::Connection& c, const QString& codigo) 
     const auto n = InteiroDigitado(codigo);
     if (!n)
         return std::nullopt;
+    // The city's code is kept as text.
     const auto r = c.exec(S("select nome_cidade, sigla_estado from cidades where codigo_cidade = :nCod"),
-                          {{S("nCod"), *n}});
+                          {{S("nCod"), codigo.trimmed()}});
     if (r.isEmpty())
         return std::nullopt;
     return TCidadeNFe{*n, r.text(0, 0), r.text(0, 1)};
