@@ -169,6 +169,24 @@ private Q_SLOTS:
                  S("Vencimento"));
     }
 
+    // The plan list is read again each time the focus enters it: a plan registered meanwhile is
+    // there, in the order of the descriptions.
+    void listaRelida() {
+        const qint64 n = Nota("10,00", "1");
+        auto w = Altera(n);
+        Aba(w->paginas, S("Parcelas"));
+        auto* l = w->PaginaParcelas->lista_parcelas;
+        QCOMPARE(l->count(), 5);
+        QCOMPARE(l->itemText(0), S("12X"));
+        Plano(db_->conn(), S("15 dias"), {15});
+        QTest::mouseClick(w->PaginaParcelas->GridParcelas->viewport(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), l);
+        QCOMPARE(l->count(), 6);
+        QCOMPARE(l->itemText(0), S("12X"));
+        QCOMPARE(l->itemText(1), S("15 DIAS"));
+    }
+
     // A note without value, a plan removed since the list was filled and a text that is no plan
     // leave the installments as they were.
     void planoRecusado_data() {

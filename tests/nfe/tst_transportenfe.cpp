@@ -4,6 +4,7 @@
 #include "nfe/TransporteNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "tests/support/NotasNFeTeste.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
 #include "tests/support/TelasTeste.h"
@@ -186,6 +187,60 @@ private Q_SLOTS:
         QCOMPARE(t.codigo_transportadora->text(), QString());
         QCOMPARE(t.nome_transportadora->text(), QString());
         QCOMPARE(QApplication::focusWidget(), t.codigo_transportadora);
+    }
+
+    // The lookups: F6 in the carrier's code, the city button, and the key's button over the
+    // notes ("NFe") or the coupons ("CFe").
+    void pesquisas() {
+        db_->conn().exec(
+            S("insert into vendas1 (numero, numero_cfe, nome_cliente, chave_cfe) values (777, 55, 'BIA', "
+              "'CFe11111111111111111111111111111111111111111111')"));
+        const qint64 n = Nota(1, {{S("frete"), S("0")}, {S("local_entrega"), 1}, {S("chave_nfe"), kChave}});
+        auto w = Abre(n);
+        auto& t = *w->PaginaTransporte;
+        Clica(t.codigo_transportadora);
+        QString titulo;
+        QVERIFY(test::naPesquisa([&] { Tecla(Qt::Key_F6); },
+                                 [&](TFrmPesquisaComum& j) {
+                                     titulo = j.windowTitle();
+                                     QTest::keyClicks(j.ChavePesquisa, S("LEVA"));
+                                     j.confirmar->click();
+                                 }));
+        QCOMPARE(titulo, S("Pesquisa De TRANSPORTADORA"));
+        QCOMPARE(t.codigo_transportadora->text(), QString::number(transportadora_));
+        QCOMPARE(t.nome_transportadora->text(), S("LEVA BEM"));
+
+        QVERIFY(test::naPesquisa([&] { Clica(Filho<QPushButton>(*w, "btnPesquisaCidades")); },
+                                 [&](TFrmPesquisaComum& j) {
+                                     titulo = j.windowTitle();
+                                     QTest::keyClicks(j.ChavePesquisa, S("RIO DE JANEIRO"));
+                                     j.confirmar->click();
+                                 }));
+        QCOMPARE(titulo, S("Pesquisa De Cidades "));
+        QCOMPARE(Filho<QLineEdit>(*w, "codigo_cidade_entrega")->text(), S("3304557"));
+        QCOMPARE(Filho<QLineEdit>(*w, "estado_entrega")->text(), S("RJ"));
+
+        Aba(w->paginas, S("NFes Referenciadas"));
+        auto* botao = Filho<QPushButton>(*w, "btnPesquisaReferenciada");
+        const auto escolhe = [&](const QString& digitado) {
+            return test::NaPesquisa(
+                false, [&] { Clica(botao); },
+                [&](TFrmPesquisaComum& j) {
+                    titulo = j.windowTitle();
+                    QTest::keyClicks(j.ChavePesquisa, digitado);
+                    QTest::keyClick(j.ChavePesquisa, Qt::Key_F6);
+                    j.confirmar->click();
+                });
+        };
+        QVERIFY(escolhe(QString::number(n)));
+        QCOMPARE(titulo, S("Pesquisa De  Chaves das NFes"));
+        QCOMPARE(Filho<QLineEdit>(*w, "NFE_REFERENCIADA")->text(), kChave);
+        QCOMPARE(w->focusWidget(), Filho<QPushButton>(*w, "btnIncluirReferenciada"));
+        Clica(Filho<QRadioButton>(*w, "pesquisaCFe"));
+        QVERIFY(escolhe(S("55"))); // the coupon's number, the first column shown
+        QCOMPARE(titulo, S("Pesquisa De  Cupoms Emitidos"));
+        QCOMPARE(Filho<QLineEdit>(*w, "NFE_REFERENCIADA")->text(),
+                 S("CFe11111111111111111111111111111111111111111111"));
     }
 
     // A volume added with every field empty is stored with quantity 0, brand "0" and weights 0;
