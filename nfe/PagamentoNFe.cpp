@@ -83,6 +83,11 @@ void ApagaParcelas(TRegistroNFe& r) {
         r.Conexao().exec(S("delete from nota3 where numero = :nNum and loja = :wL"), Chave(r));
 }
 
+void AtualizaParcelas(TRegistroNFe& r) {
+    r.nota3.setResult(
+        r.Conexao().exec(S("select * from nota3 where numero = :nNum and loja = :wL order by pk"), Chave(r)));
+}
+
 Decimal SomaParcelas(TRegistroNFe& r) {
     const auto s = r.Conexao().exec(
         S("select sum(valor) as total from nota3 where numero = :nNum and loja = :wL"), Chave(r));

@@ -39,6 +39,8 @@ QList<TParcelaNFe> CalculaParcelas(const tulvar::Decimal& valorNota, const QDate
 void GravaParcelas(TRegistroNFe& r, const QList<TParcelaNFe>& parcelas);
 // The note's installments deleted, in one statement.
 void ApagaParcelas(TRegistroNFe& r);
+// The note's installments read again into `nota3`, by key.
+void AtualizaParcelas(TRegistroNFe& r);
 // The sum of the note's stored installments (0 when none).
 tulvar::Decimal SomaParcelas(TRegistroNFe& r);
 

@@ -2,6 +2,7 @@
 
 #include "nfe/PagamentoNFe.h"
 #include "nfe/PaginasNFe.h"
+#include "nfe/RecalcularNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
@@ -75,6 +76,7 @@ TPaginaParcelasNFe::TPaginaParcelasNFe(QWidget* pagina, TFrmEmitirNFE& janela) :
     GridParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     janela.Registro().nota3.setColumns({{S("vencimento"), S("Vencimento")}, {S("valor"), S("Valor")}});
     l->addWidget(GridParcelas, 1);
+    l->addWidget(janela.GrupoRecalcular);
 
     // The list keeps upper case as it is typed.
     ui::connectGuarded(lista_parcelas->lineEdit(), &QLineEdit::textEdited, pagina, [this](const QString& t) {
@@ -148,14 +150,11 @@ void TPaginaParcelasNFe::GridParcelasClick() {
     auto& m = janela_.Registro().nota3;
     if (!i.isValid())
         return;
-    auto* data = pagina_->findChild<QLineEdit*>(S("data_parcela"));
-    auto* valor = pagina_->findChild<TEditorValor*>(S("valor_parcela"));
-    if (data) {
-        const auto d = m.date(i.row(), m.fieldIndex(S("vencimento")));
-        data->setText(d ? formatDate(*d) : QString());
-    }
-    if (valor)
-        valor->Mostra(m.decimal(i.row(), m.fieldIndex(S("valor"))).value_or(Decimal()));
+    const auto pk = m.integer(i.row(), m.fieldIndex(S("pk")));
+    if (!pk)
+        return;
+    janela_.GrupoRecalcular->Preenche(*pk, m.date(i.row(), m.fieldIndex(S("vencimento"))).value_or(QDate()),
+                                      m.decimal(i.row(), m.fieldIndex(S("valor"))).value_or(Decimal()));
 }
 
 TPaginaAVistaNFe::TPaginaAVistaNFe(QWidget* pagina, TFrmEmitirNFE& janela) : TPaginaNFe(pagina, janela) {
@@ -274,7 +273,7 @@ void tipoPropertiesChange(TFrmEmitirNFE& w) {
     w.Registro().Cabecalho().insert(S("tipo"), QString::number(tipo));
     if (tipo == 0 || tipo == 2) {
         nfe::ApagaParcelas(w.Registro());
-        w.AtualizaSQL();
+        nfe::AtualizaParcelas(w.Registro());
         w.PaginaParcelas->lista_parcelas->setEditText(QString());
     }
     const QString aba = Atual(w.paginas);

@@ -1,23 +1,16 @@
-#include "nfe/ImpostosLinhaNFe.h"
+// The taxes and totals of a stored NF-e over the real database: the profile step on one line, the
+// recomputation's header totals as the sums of the line rule by regime (the Part's examples), what
+// it writes and what it leaves alone, and a failure on one line that keeps everything as it was.
+
+#include "nfe/ImpostosNFe.h"
 #include "nfe/RegistroNFe.h"
-#include "nfe/uFrmEmitirNFE.h"
-#include "nfe/uFrmImpostosNFe.h"
-#include "platform/core/Format.h"
-#include "shell/EditorValor.h"
+#include "tests/support/CasosRegraLinhaNFe.h"
+#include "tests/support/ConstrutoresFiscais.h"
 #include "tests/support/NotasNFeTeste.h"
-#include "tests/support/ScriptedPrompts.h"
-#include "tests/support/TeclasFoco.h"
-#include "tests/support/TelasTeste.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace tulvar;
 
@@ -25,303 +18,222 @@ namespace {
 QString S(const char* t) {
     return QString::fromUtf8(t);
 }
-Decimal D(const QString& t) {
-    return *parseScreenDecimal(t);
+QVariant D(const char* t) {
+    return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(t)));
 }
-// "coluna=valor" pairs: a value that reads as an amount is one, anything else a text.
-nfe::TLinhaImpostos Linha(const QStringList& pares) {
-    nfe::TLinhaImpostos l;
-    for (const QString& p : pares) {
-        const QString col = p.section(u'=', 0, 0), v = p.section(u'=', 1);
-        const auto d = parseScreenDecimal(v);
-        l.insert(col, d ? QVariant::fromValue(*d) : QVariant(v));
-    }
-    return l;
-}
-void Aba(QTabWidget* t, const QString& titulo) {
-    for (int i = 0; i < t->count(); ++i)
-        if (t->tabText(i) == titulo)
-            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
-}
-// A field typed as the clerk does: clicked, its text replaced, Tab to leave it.
-void Digita(QWidget* campo, const QString& texto) {
-    QTest::mouseClick(campo, Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    test::DigitaNoFoco(texto);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-QString Foto(db::Connection& c, qint64 pk) {
-    return c.exec(S("select t::text from nota2 t where pk = :p"), {{S("p"), pk}}).text(0, 0);
-}
+const QStringList kTotais{S("base_icms"),      S("valor_icms"), S("base_subs"), S("icms_subs"),
+                          S("base_ipi"),       S("valor_ipi"),  S("base_iss"),  S("valor_produtos"),
+                          S("valor_servicos"), S("valor_nota")};
 } // namespace
 
-// The per-line tax dialog: its recomputations as a table, and the dialog worked by keys and
-// clicks over a stored line.
 class TstImpostosNFe : public QObject {
     Q_OBJECT
     std::unique_ptr<test::TestDatabase> db_;
+    qint64 nota_ = 0;
 
-    // A note with one product line of `total`; the editor altering it.
-    std::unique_ptr<TFrmEmitirNFE> Editor(qint64& pk, const char* total, db::Params cabecalho = {},
-                                          db::Params linha = {}, bool semTipoIpi = false) {
-        auto& c = db_->conn();
-        test::GravaParametrosNFeTeste(c, 1, 1, 0);
-        c.exec(S("update parametros_nota set geral_regimecrt = 2"));
-        test::NotaNFeTeste n;
-        n.cabecalho = cabecalho;
-        const qint64 numero = test::GravaNotaNFe(c, n);
-        linha.append({S("numero"), numero});
-        linha.append({S("p_s"), S("P")});
-        linha.append({S("codigo_produto"), 1});
-        linha.append({S("valor_total"), QVariant::fromValue(D(S(total)))});
-        pk = nfe::InsereNumerado(c, S("nota2"), S("pk"), 1, linha);
-        // A line from before the IPI type existed: none chosen.
-        if (semTipoIpi)
-            c.exec(S("update nota2 set ipi_tipo_calculo = null where pk = :p"), {{S("p"), pk}});
-        TContextoEditorNFe x;
-        auto w = std::make_unique<TFrmEmitirNFE>(c, std::move(x));
-        w->AtualizaValores = [](TFrmEmitirNFE&) {};
-        test::MostraAtiva(*w);
-        w->AbreNota(numero);
-        QTest::mouseClick(w->alterar, Qt::LeftButton);
-        return w;
+    db::Connection& c() { return db_->conn(); }
+    QString Totais() {
+        QStringList cols;
+        for (const QString& k : kTotais)
+            cols << k + S("::text");
+        return test::LinhasConsulta(c(), S("select ") + cols.join(u',') + S(" from nota1 where numero = :n"),
+                                    {{S("n"), nota_}})
+            .value(0);
     }
-    // The dialog opened on the line as the "Impostos" button opens it, `passos` run in it.
-    bool NoDialogo(TFrmEmitirNFE& w, qint64 pk, const std::function<void(TFrmImpostosNFe&)>& passos) {
-        bool visto = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<TFrmImpostosNFe*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            visto = true;
-            // The offscreen platform does not move the activation to a dialog by itself.
-            QApplication::setActiveWindow(d);
-            if (!QTest::qWaitForWindowActive(d))
-                qWarning("dialog not active");
-            passos(*d);
-            if (d->isVisible())
-                d->reject();
-        });
-        const bool gravou = AbreImpostosNFe(w, pk, true);
-        if (!visto)
-            qWarning("the dialog did not open");
-        return gravou && visto;
+    QString Linha(qint64 pk, const char* colunas) {
+        return test::LinhasConsulta(c(), S("select ") + S(colunas) + S(" from nota2 where pk = :p"),
+                                    {{S("p"), pk}})
+            .value(0);
+    }
+    void Recalcula(nfe::TRegimeNFe regime, int finalidade = 0) {
+        nfe::TRegistroNFe r(c(), 1);
+        QVERIFY(r.CarregaCabecalho(nota_));
+        nfe::AtualizaValores(c(), r, regime, finalidade);
     }
 
 private Q_SLOTS:
     void init() {
         db_ = std::make_unique<test::TestDatabase>();
-        db_->conn().exec(S("insert into produtos (codigo, nome) values (1, 'CAMISA')"));
+        test::InsereProduto(c(), 1, S("CAMISA"));
+        test::NotaNFeTeste n;
+        for (const QString& k : nfe::ColunasValorNFe())
+            n.cabecalho.append({k, D("0")});
+        nota_ = test::GravaNotaNFe(c(), n);
     }
     void cleanup() { db_.reset(); }
 
-    // Each field that recomputes, with the Part's examples.
-    void recalculos_data() {
-        QTest::addColumn<QString>("total");
+    // The profile step copies the profile and computes what follows at once: a "000" product line
+    // its ICMS, any product line with an IPI rate its IPI; a service line no IPI.
+    void passoDoPerfil_data() {
+        QTest::addColumn<QString>("p_s");
+        QTest::addColumn<QString>("icms");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("000") << "P"
+                             << "000 - TRIBUTADO INTEGRALMENTE"
+                             << "000|18.00|10.00|100.00|18.00|100.00|10.00|0.00|0.00";
+        QTest::newRow("020") << "P"
+                             << "020 - COM REDUÇÃO DE BASE DE CÁLCULO"
+                             << "020|18.00|10.00|0.00|0.00|100.00|10.00|0.00|0.00";
+        QTest::newRow("service") << "S"
+                                 << "000 - TRIBUTADO INTEGRALMENTE"
+                                 << "000|18.00|10.00|0.00|0.00|0.00|0.00|0.00|0.00";
+    }
+    void passoDoPerfil() {
+        QFETCH(QString, p_s);
+        QFETCH(QString, icms);
+        QFETCH(QString, linha);
+        test::DadosPerfilFiscal d;
+        d.descricaoIcms = icms;
+        d.icms = S("18");
+        d.ipi = S("10");
+        const qint64 perfil = test::CriaPerfilFiscal(c(), 5102, d);
+        const qint64 pk = nfe::InsereNumerado(c(), S("nota2"), S("pk"), 1,
+                                              {{S("numero"), nota_},
+                                               {S("p_s"), p_s},
+                                               {S("codigo_produto"), 1},
+                                               {S("codigo_cfop"), perfil},
+                                               {S("valor_total"), D("100.00")},
+                                               {S("valor_pis"), D("3.00")},
+                                               {S("base_icms"), D("55.00")}});
+        nfe::AtualizaImpostos(c(), 1, pk);
+        QCOMPARE(Linha(pk,
+                       "cst_icms, icms::numeric(6,2), ipi::numeric(6,2), base_icms, valor_icms, base_ipi, "
+                       "valor_ipi, valor_pis, base_pis"),
+                 linha);
+        QCOMPARE(Linha(pk, "cfop::int, codigo_cfop"), S("5102|%1").arg(perfil));
+    }
+
+    // A line without a profile is left alone by the step.
+    void passoSemPerfil() {
+        const qint64 pk = nfe::InsereNumerado(
+            c(), S("nota2"), S("pk"), 1,
+            {{S("numero"), nota_}, {S("valor_total"), D("100.00")}, {S("valor_icms"), D("7.00")}});
+        nfe::AtualizaImpostos(c(), 1, pk);
+        QCOMPARE(Linha(pk, "valor_icms"), S("7.00"));
+    }
+
+    // The header's totals by regime, from lines of the shared rule table; the order of the lines
+    // never matters.
+    void totais_data() {
         QTest::addColumn<int>("regime");
-        QTest::addColumn<QStringList>("antes");
-        QTest::addColumn<QStringList>("passos"); // "campo=valor"; "campo=" leaves it blank
-        QTest::addColumn<QStringList>("depois");
-        QTest::newRow("redução e alíquota")
-            << S("200,00") << 2 << QStringList{S("pdif=0,00")} << QStringList{S("reducao=25"), S("icms=12")}
-            << QStringList{S("base_icms=150,00"), S("valor_icms=18,00"), S("vdif=0,00")};
-        QTest::newRow("diferimento") << S("200,00") << 2 << QStringList{S("pdif=40,00")}
-                                     << QStringList{S("reducao=25"), S("icms=12")}
-                                     << QStringList{S("base_icms=150,00"), S("valor_icms=18,00"),
-                                                    S("vdif=18,00")};
-        QTest::newRow("alíquota a meio centavo, ao par")
-            << S("10,25") << 2 << QStringList{S("base_icms=10,25")} << QStringList{S("icms=10")}
-            << QStringList{S("valor_icms=1,02")};
-        QTest::newRow("csosn 202 com mva e alíquota st")
-            << S("100,00") << 0 << QStringList{S("valor_icms=0,00")}
-            << QStringList{S("cst_icms=202 - TRIBUTADA PELO SIMPLES"), S("mva_ajustado=40"),
-                           S("icms_subst=18")}
-            << QStringList{S("cst_icms=202"), S("base_icms=100,00"), S("base_subs=140,00"),
-                           S("valor_subs=25,20")};
-        QTest::newRow("mva fora do 202")
-            << S("100,00") << 2 << QStringList{S("cst_icms=000"), S("base_subs=7,00")}
-            << QStringList{S("mva_ajustado=40")} << QStringList{S("base_subs=7,00")};
-        QTest::newRow("redução st 0") << S("100,00") << 2 << QStringList{S("base_subs=77,00")}
-                                      << QStringList{S("porc_subst=0")} << QStringList{S("base_subs=77,00")};
-        QTest::newRow("redução st 10")
-            << S("100,00") << 2 << QStringList{S("base_subs=77,00")} << QStringList{S("porc_subst=10")}
-            << QStringList{S("base_subs=90,00")};
-        QTest::newRow("pis e cofins")
-            << S("100,00") << 2 << QStringList{S("base_pis=100,00"), S("base_cofins=100,00")}
-            << QStringList{S("cst_pis=01 - OPERAÇÃO TRIBUTÁVEL"), S("pis=1,65"), S("cofins=7,6")}
-            << QStringList{S("cst_pis=01 "), S("valor_pis=1,65"), S("valor_cofins=7,60")};
-        QTest::newRow("ipi 52") << S("100,00") << 2
-                                << QStringList{S("base_ipi=100,00"), S("reducao_ipi=5,00"), S("ipi=10,00"),
-                                               S("valor_ipi=10,00")}
-                                << QStringList{S("cst_ipi=52 - SAÍDA ISENTA")}
-                                << QStringList{S("cst_ipi=52 "), S("base_ipi=0,00"), S("reducao_ipi=0,00"),
-                                               S("ipi=0,00"), S("valor_ipi=0,00")};
-        QTest::newRow("ipi por percentual")
-            << S("100,00") << 2 << QStringList{S("ipi_qtd_un_padrao=3,00"), S("ipi_valor_un=2,00")}
-            << QStringList{S("ipi_tipo_calculo=P"), S("base_ipi=80"), S("ipi=5")}
-            << QStringList{S("ipi_qtd_un_padrao=0,00"), S("ipi_valor_un=0,00"), S("valor_ipi=4,00")};
-        QTest::newRow("ipi por valor")
-            << S("100,00") << 2 << QStringList{S("base_ipi=80,00"), S("ipi=5,00")}
-            << QStringList{S("ipi_tipo_calculo=V"), S("ipi_qtd_un_padrao=3"), S("ipi_valor_un=1,5")}
-            << QStringList{S("base_ipi=0,00"), S("ipi=0,00"), S("valor_ipi=4,50")};
-        const QStringList difal{S("perc_aliq_int_uf_dest=18"), S("perc_aliq_uf_envolvidas=12"),
-                                S("perc_partilha_uf_dest=80")};
-        QTest::newRow("difal regime 2")
-            << S("1000,00") << 2 << QStringList() << difal
-            << QStringList{S("valor_aliq_int_uf_dest=180,00"),    S("valor_aliq_uf_envolvidas=120,00"),
-                           S("perc_difal_partilhado=6,00"),       S("valor_difal_partilhado=60,00"),
-                           S("valor_partilha_uf_dest=48,00"),     S("total_icms_recolhido_dest=48,00"),
-                           S("perc_partilha_uf_remetente=20,00"), S("valor_partilha_uf_remetente=12,00")};
-        QTest::newRow("difal regime 0")
-            << S("1000,00") << 0 << QStringList() << difal
-            << QStringList{S("valor_partilha_uf_dest=48,00"), S("perc_partilha_uf_remetente=0,00"),
-                           S("valor_partilha_uf_remetente=0,00")};
-        QTest::newRow("base na uf de destino e fcp")
-            << S("1000,00") << 2 << QStringList{S("valor_base_uf_dest=5,00")}
-            << QStringList{S("perc_base_uf_dest="), S("perc_fundo_pobreza=2")}
-            << QStringList{S("valor_base_uf_dest=5,00"), S("valor_fundo_pobreza=20,00")};
-        QTest::newRow("0 digitado conta")
-            << S("1000,00") << 2 << QStringList{S("valor_base_uf_dest=5,00")}
-            << QStringList{S("perc_base_uf_dest=0")} << QStringList{S("valor_base_uf_dest=0,00")};
+        QTest::addColumn<int>("finalidade");
+        QTest::addColumn<QStringList>("casos");
+        QTest::addColumn<QString>("totais");
+        // base_icms|valor_icms|base_subs|icms_subs|base_ipi|valor_ipi|base_iss|produtos|servicos|nota
+        QTest::newRow("normal 020") << 2 << 0 << QStringList{"normal 020 reduced"}
+                                    << "90.00|16.20|0.00|0.00|0.00|0.00|0.00|100.00|0.00|100.00";
+        QTest::newRow("normal 090") << 2 << 0 << QStringList{"normal 090 from the line's base"}
+                                    << "72.00|12.96|50.00|9.00|0.00|0.00|0.00|100.00|0.00|109.00";
+        QTest::newRow("normal 010 substitution")
+            << 2 << 0 << QStringList{"normal 010 substitution"}
+            << "100.00|18.00|140.00|25.20|0.00|0.00|0.00|100.00|0.00|125.20";
+        QTest::newRow("normal codes without own ICMS")
+            << 2 << 0 << QStringList{"normal 040 none", "normal 060 none", "normal 030 substitution only"}
+            << "0.00|0.00|140.00|25.20|0.00|0.00|0.00|300.00|0.00|325.20";
+        QTest::newRow("complementary") << 2 << 1 << QStringList{"complementary 000"}
+                                       << "20.00|3.60|0.00|0.00|0.00|0.00|0.00|100.00|0.00|100.00";
+        QTest::newRow("simples 900 then 202")
+            << 0 << 0 << QStringList{"simples 900 with rate", "simples 202 substitution as typed"}
+            << "90.00|16.20|190.00|34.20|0.00|0.00|0.00|200.00|0.00|234.20";
+        QTest::newRow("simples 202 then 900")
+            << 0 << 0 << QStringList{"simples 202 substitution as typed", "simples 900 with rate"}
+            << "90.00|16.20|190.00|34.20|0.00|0.00|0.00|200.00|0.00|234.20";
+        QTest::newRow("excess") << 1 << 0 << QStringList{"excess 000 none", "excess 900 none"}
+                                << "0.00|0.00|0.00|0.00|0.00|0.00|0.00|200.00|0.00|200.00";
+        QTest::newRow("ipi by unit") << 2 << 0 << QStringList{"ipi 50 by unit"}
+                                     << "0.00|0.00|0.00|0.00|100.00|3.50|0.00|100.00|0.00|103.50";
+        QTest::newRow("ipi typed on 53") << 2 << 0 << QStringList{"ipi 53 typed value stays on the line only"}
+                                         << "0.00|0.00|0.00|0.00|0.00|0.00|0.00|100.00|0.00|100.00";
+        QTest::newRow("services only") << 2 << 0 << QStringList{"service", "service"}
+                                       << "0.00|0.00|0.00|0.00|0.00|0.00|180.00|0.00|200.00|200.00";
     }
-    void recalculos() {
-        QFETCH(QString, total);
+    void totais() {
         QFETCH(int, regime);
-        QFETCH(QStringList, antes);
-        QFETCH(QStringList, passos);
-        QFETCH(QStringList, depois);
-        nfe::TLinhaImpostos l = Linha(antes);
-        for (const QString& p : passos) {
-            const QString col = p.section(u'=', 0, 0), v = p.section(u'=', 1);
-            const auto d = parseScreenDecimal(v);
-            const bool texto = col.startsWith(u"cst_") || col == u"ipi_tipo_calculo";
-            nfe::AlteraImposto(l, col,
-                               texto         ? QVariant(v)
-                               : v.isEmpty() ? QVariant()
-                                             : QVariant::fromValue(*d),
-                               D(total), regime);
+        QFETCH(int, finalidade);
+        QFETCH(QStringList, casos);
+        QFETCH(QString, totais);
+        for (const QString& k : casos)
+            test::GravaLinhaCasoNFe(c(), 1, nota_, test::CasoRegraLinhaNFePorNome(k.toLatin1().constData()));
+        // A line without a product takes no part.
+        nfe::InsereNumerado(c(), S("nota2"), S("pk"), 1,
+                            {{S("numero"), nota_}, {S("valor_total"), D("50.00")}});
+        Recalcula(nfe::TRegimeNFe(regime), finalidade);
+        QCOMPARE(Totais(), totais);
+    }
+
+    // The lines keep what the rule gives them: the IPI of their code, the ICMS whose base comes
+    // from their value, the computed substitution; what the dialog typed stays.
+    void linhasGravadas() {
+        const qint64 porUnidade =
+            test::GravaLinhaCasoNFe(c(), 1, nota_, test::CasoRegraLinhaNFePorNome("ipi 50 by unit"));
+        const qint64 reduzida = test::GravaLinhaCasoNFe(
+            c(), 1, nota_, test::CasoRegraLinhaNFePorNome("normal 070 reduced with substitution"));
+        const qint64 noventa = test::GravaLinhaCasoNFe(
+            c(), 1, nota_, test::CasoRegraLinhaNFePorNome("normal 090 from the line's base"));
+        Recalcula(nfe::TRegimeNFe::Normal);
+        QCOMPARE(Linha(porUnidade, "base_ipi, valor_ipi"), S("0.00|3.50"));
+        QCOMPARE(Linha(reduzida, "base_icms, valor_icms, base_subs, valor_subs"),
+                 S("180.00|21.60|252.00|45.36"));
+        QCOMPARE(Linha(noventa, "base_icms, valor_icms, base_subs, valor_subs"), S("80.00|0.00|50.00|9.00"));
+        // Run again over what it wrote, it finds nothing to change and writes nothing.
+        const QString antes =
+            test::LinhasConsulta(c(), S("select string_agg(xmin::text, ',' order by pk) from nota2"))
+                .value(0) +
+            test::LinhasConsulta(c(), S("select xmin::text from nota1")).value(0);
+        Recalcula(nfe::TRegimeNFe::Normal);
+        const QString depois =
+            test::LinhasConsulta(c(), S("select string_agg(xmin::text, ',' order by pk) from nota2"))
+                .value(0) +
+            test::LinhasConsulta(c(), S("select xmin::text from nota1")).value(0);
+        QCOMPARE(depois, antes);
+    }
+
+    // The header's typed amounts enter the subtotals and the note's value.
+    void subtotais() {
+        test::GravaLinhaCasoNFe(c(), 1, nota_, test::CasoRegraLinhaNFePorNome("normal 010 substitution"));
+        c().exec(
+            S("update nota1 set despesa_financeira = 1.10, embalagem = 2.20, valor_frete = 3.30, "
+              "valor_seguro = 4.40, valor_despesas = 5.50, desconto = 6.60, valor_iss = 0.70, descarga2 = 1, "
+              "frete2 = 2, complemento2 = 3, outros2 = 4, desconto2 = 0.50 where numero = :n"),
+            {{S("n"), nota_}});
+        Recalcula(nfe::TRegimeNFe::Normal);
+        QCOMPARE(test::LinhasConsulta(c(), S("select subtotal1, subtotal2, valor_nota from nota1")).value(0),
+                 S("135.80|9.50|145.30"));
+    }
+
+    // A failure on one line keeps every line and the header as they were, in the database and in
+    // the header in memory.
+    void falhaNumaLinha() {
+        test::GravaLinhaCasoNFe(c(), 1, nota_, test::CasoRegraLinhaNFePorNome("ipi 50 percent"));
+        const qint64 meio =
+            test::GravaLinhaCasoNFe(c(), 1, nota_, test::CasoRegraLinhaNFePorNome("ipi 50 by unit"));
+        test::GravaLinhaCasoNFe(c(), 1, nota_, test::CasoRegraLinhaNFePorNome("normal 020 reduced"));
+        c().exec(S("create function falha_nota2() returns trigger language plpgsql as $$ begin "
+                   "if new.pk = %1 then raise exception 'linha recusada'; end if; return new; end $$")
+                     .arg(meio));
+        c().exec(
+            S("create trigger falha before update on nota2 for each row execute function falha_nota2()"));
+        const QString antes = test::FotoNotasNFe(c());
+        nfe::TRegistroNFe r(c(), 1);
+        QVERIFY(r.CarregaCabecalho(nota_));
+        const auto cabecalho = r.Cabecalho();
+        bool falhou = false;
+        try {
+            nfe::AtualizaValores(c(), r, nfe::TRegimeNFe::Normal, 0);
+        } catch (const std::exception& e) {
+            falhou =
+                QString::fromUtf8(e.what()).contains(S("linha recusada")) || dynamic_cast<const Failure*>(&e);
         }
-        for (const QString& p : depois) {
-            const QString col = p.section(u'=', 0, 0), v = p.section(u'=', 1);
-            const bool texto = col.startsWith(u"cst_") || col == u"ipi_tipo_calculo";
-            if (const auto d = parseScreenDecimal(v); d && !texto)
-                QCOMPARE(formatDecimal(l.value(col).value<Decimal>(), 2, Rounding::HalfEven) + u' ' + col,
-                         formatDecimal(*d, 2, Rounding::HalfEven) + u' ' + col);
-            else
-                QCOMPARE(l.value(col).toString(), v);
-        }
-    }
-
-    // Reduction and rate typed on the "ICMS" tab, an ST set on it, "&Confirmar": the line is
-    // posted with them.
-    void confirmaGravaALinha() {
-        qint64 pk = 0;
-        auto w = Editor(pk, "200,00", {}, {{S("pdif"), 40}});
-        const bool gravou = NoDialogo(*w, pk, [](TFrmImpostosNFe& d) {
-            QCOMPARE(d.windowTitle(), S("Impostos da NFe"));
-            QCOMPARE(d.Paginas->tabText(d.Paginas->currentIndex()), S("ICMS"));
-            Digita(d.Valor(S("reducao")), S("25"));
-            Digita(d.Valor(S("icms")), S("12"));
-            QCOMPARE(d.Valor(S("base_icms"))->text(), S("150,00"));
-            Digita(d.Valor(S("base_subs")), S("200"));
-            Digita(d.Valor(S("icms_subst")), S("18"));
-            QCOMPARE(d.Valor(S("valor_subs"))->text(), S("18,00"));
-            Aba(d.Paginas, S("Interestadual"));
-            Digita(d.Valor(S("perc_aliq_int_uf_dest")), S("18"));
-            QCOMPARE(d.Valor(S("valor_aliq_int_uf_dest"))->text(), S("36,00"));
-            QVERIFY(!d.Valor(S("valor_aliq_int_uf_dest"))->isEnabled());
-            QTest::mouseClick(d.btnConfirmar, Qt::LeftButton);
-        });
-        QVERIFY(gravou);
-        const auto r =
-            db_->conn().exec(S("select base_icms, valor_icms, vdif, valor_subs, valor_aliq_int_uf_dest "
-                               "from nota2 where pk = :p"),
-                             {{S("p"), pk}});
-        QCOMPARE(*r.decimal(0, 0), D(S("150,00")));
-        QCOMPARE(*r.decimal(0, 1), D(S("18,00")));
-        QCOMPARE(*r.decimal(0, 2), D(S("18,00")));
-        QCOMPARE(*r.decimal(0, 3), D(S("18,00")));
-        QCOMPARE(*r.decimal(0, 4), D(S("36,00")));
-    }
-
-    // The IPI type on show: no type zeroes the percentage fields and leaves the per-unit ones
-    // open; choosing "Percentual" turns that round.
-    void tipoIpiNaAberturaENaTroca() {
-        qint64 pk = 0;
-        auto w = Editor(
-            pk, "100,00", {},
-            {{S("base_ipi"), 50}, {S("ipi"), 10}, {S("ipi_qtd_un_padrao"), 2}, {S("ipi_valor_un"), 3}}, true);
-        NoDialogo(*w, pk, [](TFrmImpostosNFe& d) {
-            Aba(d.Paginas, S("IPI"));
-            QCOMPARE(d.Valor(S("base_ipi"))->text(), S("0,00"));
-            QVERIFY(!d.Valor(S("base_ipi"))->isEnabled());
-            QVERIFY(d.Valor(S("ipi_valor_un"))->isEnabled());
-            QCOMPARE(d.Lista(S("ipi_tipo_calculo"))->currentIndex(), -1);
-            d.Lista(S("ipi_tipo_calculo"))->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-            QCOMPARE(d.Lista(S("ipi_tipo_calculo"))->currentText(), S("Percentual"));
-            QVERIFY(d.Valor(S("base_ipi"))->isEnabled());
-            QVERIFY(!d.Valor(S("ipi_valor_un"))->isEnabled());
-            QCOMPARE(d.Valor(S("ipi_qtd_un_padrao"))->text(), S("0,00"));
-        });
-    }
-
-    // "C&ancelar" and Esc leave the line byte for byte as it was, the IPI zeroing of the showing
-    // included.
-    void cancelarDescarta_data() {
-        QTest::addColumn<bool>("esc");
-        QTest::newRow("C&ancelar") << false;
-        QTest::newRow("Esc") << true;
-    }
-    void cancelarDescarta() {
-        QFETCH(bool, esc);
-        qint64 pk = 0;
-        auto w = Editor(pk, "200,00", {}, {{S("base_ipi"), 50}, {S("ipi"), 10}}, true);
-        const QString antes = Foto(db_->conn(), pk);
-        const bool gravou = NoDialogo(*w, pk, [esc](TFrmImpostosNFe& d) {
-            Digita(d.Valor(S("reducao")), S("25"));
-            QCOMPARE(d.Valor(S("base_icms"))->text(), S("150,00"));
-            if (esc)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            else
-                QTest::mouseClick(d.btnCancelar, Qt::LeftButton);
-            QVERIFY(!d.isVisible());
-        });
-        QVERIFY(!gravou);
-        QCOMPARE(Foto(db_->conn(), pk), antes);
-    }
-
-    // An authorised note opens the dialog with every field read-only; typing changes nothing and
-    // nothing can be confirmed.
-    void autorizadaSomenteLeitura_data() {
-        QTest::addColumn<QString>("coluna");
-        QTest::addColumn<QVariant>("valor");
-        QTest::newRow("status") << S("status") << QVariant(S("Autorizado o uso da NF-e"));
-        QTest::newRow("cstat 100") << S("cstat") << QVariant(100);
-        QTest::newRow("cstat 150") << S("cstat") << QVariant(150);
-        QTest::newRow("cancelada") << S("cancela") << QVariant(S("S"));
-        QTest::newRow("inutilizada") << S("inutilizado") << QVariant(S("S"));
-    }
-    void autorizadaSomenteLeitura() {
-        QFETCH(QString, coluna);
-        QFETCH(QVariant, valor);
-        qint64 pk = 0;
-        auto w = Editor(pk, "200,00", {{coluna, valor}}, {{S("reducao"), 10}});
-        const QString antes = Foto(db_->conn(), pk);
-        const bool gravou = NoDialogo(*w, pk, [](TFrmImpostosNFe& d) {
-            QVERIFY(d.Valor(S("reducao"))->isReadOnly());
-            QVERIFY(!d.Lista(S("cst_icms"))->isEnabled());
-            QVERIFY(d.cenq_ipi->isReadOnly());
-            QVERIFY(!d.btnConfirmar->isEnabled());
-            Digita(d.Valor(S("reducao")), S("25"));
-            QCOMPARE(d.Valor(S("reducao"))->text(), S("10,00"));
-            QCOMPARE(d.Valor(S("base_icms"))->text(), S("0,00"));
-            QTest::mouseClick(d.btnCancelar, Qt::LeftButton);
-        });
-        QVERIFY(!gravou);
-        QCOMPARE(Foto(db_->conn(), pk), antes);
+        QVERIFY(falhou);
+        QCOMPARE(test::FotoNotasNFe(c()), antes);
+        QCOMPARE(r.Cabecalho(), cabecalho);
+        // Without the failure the same recomputation stores its totals.
+        c().exec(S("drop trigger falha on nota2"));
+        nfe::AtualizaValores(c(), r, nfe::TRegimeNFe::Normal, 0);
+        QCOMPARE(Totais(), S("90.00|16.20|0.00|0.00|200.00|13.50|0.00|300.00|0.00|313.50"));
+        QCOMPARE(r.Cabecalho().value(S("valor_nota")).value<Decimal>(), Decimal(31350, 2));
     }
 };
 
-QTEST_MAIN(TstImpostosNFe)
+QTEST_GUILESS_MAIN(TstImpostosNFe)
 #include "tst_impostosnfe.moc"

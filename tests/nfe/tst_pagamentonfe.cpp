@@ -1,6 +1,7 @@
 #include "nfe/PagamentoNFe.h"
 #include "nfe/PaginasNFe.h"
 #include "nfe/PaginasPagamentoNFe.h"
+#include "nfe/RecalcularNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "platform/core/Format.h"
 #include "shell/EditorValor.h"
@@ -185,6 +186,39 @@ private Q_SLOTS:
         QCOMPARE(l->count(), 6);
         QCOMPARE(l->itemText(0), S("12X"));
         QCOMPARE(l->itemText(1), S("15 DIAS"));
+    }
+
+    // With the note's own recomputation: a line of 100,00 makes a note of 100,00, whose plan is
+    // chosen and saved; a row of the installments clicked fills "Recalcular".
+    void notaAPrazoRecalculada() {
+        test::NotaNFeTeste nota;
+        nota.cabecalho = {
+            {S("emissao"), QDate(2025, 1, 10)}, {S("tipo"), S("1")},  {S("codigo_cliente"), cliente_},
+            {S("nome_cliente"), S("ANA")},      {S("frete"), S("3")}, {S("finalidade"), 0},
+            {S("valor_nota"), V("0,00")}};
+        nota.itens = {{1}};
+        const qint64 n = test::GravaNotaNFe(db_->conn(), nota);
+        db_->conn().exec(S("update nota2 set qtd = 1, valor_un = 100, valor_total = 100 where numero = :n"),
+                         {{S("n"), n}});
+        auto w = Altera(n);
+        w->AtualizaValores = [](TFrmEmitirNFE& j) { j.AtualizaValoresNota(); };
+        test::ScriptedPrompts prompts;
+        EscolhePlano(*w, S("30/60/90"));
+        CONFERE(prompts);
+        QCOMPARE(Parcelas(db_->conn(), n),
+                 (QStringList{S("09/02/2025=33,34"), S("11/03/2025=33,33"), S("10/04/2025=33,33")}));
+        auto* g = w->PaginaParcelas->GridParcelas;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
+        QCOMPARE(w->GrupoRecalcular->data_parcela->text(), S("11/03/2025"));
+        QCOMPARE(w->GrupoRecalcular->valor_parcela->text(), S("33,33"));
+        QCOMPARE(w->GrupoRecalcular->parentWidget(), w->PaginaParcelas->Pagina());
+        test::ScriptedPrompts salva;
+        Tecla(Qt::Key_F7);
+        CONFERE(salva);
+        const auto r =
+            db_->conn().exec(S("select status, valor_nota from nota1 where numero = :n"), {{S("n"), n}});
+        QCOMPARE(r.text(0, 0), S("Gerada"));
+        QCOMPARE(*r.decimal(0, 1), D("100,00"));
     }
 
     // A note without value, a plan removed since the list was filled and a text that is no plan
