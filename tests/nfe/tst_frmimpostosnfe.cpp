@@ -1,4 +1,6 @@
+#include "nfe/GradeItensNFe.h"
 #include "nfe/ImpostosLinhaNFe.h"
+#include "nfe/PaginasNFe.h"
 #include "nfe/RegistroNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "nfe/uFrmImpostosNFe.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -86,8 +89,10 @@ class TstFrmImpostosNFe : public QObject {
         QTest::mouseClick(w->alterar, Qt::LeftButton);
         return w;
     }
-    // The dialog opened on the line as the "Impostos" button opens it, `passos` run in it.
-    bool NoDialogo(TFrmEmitirNFE& w, qint64 pk, const std::function<void(TFrmImpostosNFe&)>& passos) {
+    // The dialog opened on the line as the "Impostos" button opens it (or by `abre`), `passos` run
+    // in it.
+    bool NoDialogo(TFrmEmitirNFE& w, qint64 pk, const std::function<void(TFrmImpostosNFe&)>& passos,
+                   const std::function<void()>& abre = {}) {
         bool visto = false;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<TFrmImpostosNFe*>(QApplication::activeModalWidget());
@@ -102,7 +107,11 @@ class TstFrmImpostosNFe : public QObject {
             if (d->isVisible())
                 d->reject();
         });
-        const bool gravou = AbreImpostosNFe(w, pk, true);
+        bool gravou = false;
+        if (abre)
+            abre();
+        else
+            gravou = AbreImpostosNFe(w, pk, true);
         if (!visto)
             qWarning("the dialog did not open");
         return gravou && visto;
@@ -242,6 +251,33 @@ private Q_SLOTS:
         QCOMPARE(*r.decimal(0, 2), D(S("18,00")));
         QCOMPARE(*r.decimal(0, 3), D(S("18,00")));
         QCOMPARE(*r.decimal(0, 4), D(S("36,00")));
+    }
+
+    // The "Impostos" cell of the product grid opens the dialog on its line; the ST set in it is on
+    // the line once confirmed, and the note's totals follow.
+    void pelaGradeDeProdutos() {
+        qint64 pk = 0;
+        auto w =
+            Editor(pk, "100,00", {},
+                   {{S("codigo_cfop"), 1}, {S("cst_icms"), S("010")}, {S("qtd"), 1}, {S("valor_un"), 100}});
+        auto* g = w->PaginaProdutos->GridProdutos;
+        const QModelIndex i = g->model()->index(0, w->PaginaProdutos->Itens->Coluna(S("impostos")));
+        NoDialogo(
+            *w, pk,
+            [](TFrmImpostosNFe& d) {
+                Digita(d.Valor(S("base_subs")), S("140"));
+                Digita(d.Valor(S("icms_subst")), S("18"));
+                QCOMPARE(d.Valor(S("valor_subs"))->text(), S("25,20"));
+                QTest::mouseClick(d.btnConfirmar, Qt::LeftButton);
+            },
+            [&] {
+                g->scrollTo(i);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+            });
+        const auto r =
+            db_->conn().exec(S("select base_subs, valor_subs from nota2 where pk = :p"), {{S("p"), pk}});
+        QCOMPARE(*r.decimal(0, 0), D(S("140,00")));
+        QCOMPARE(*r.decimal(0, 1), D(S("25,20")));
     }
 
     // The IPI type on show: no type zeroes the percentage fields and leaves the per-unit ones
