@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,8 +46,13 @@ class TFiltroPlanos : public QObject {
 public:
     TFiltroPlanos(TPaginaParcelasNFe& p, QObject* pai) : QObject(pai), p_(p) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn)
-            ui::guarded([this] { p_.PreenchePlanos(); });
+        // Coming back from its own list or from a box is not entering the list again: the entry
+        // just chosen in the list must not be read away under it.
+        if (e->type() == QEvent::FocusIn) {
+            const auto razao = static_cast<QFocusEvent*>(e)->reason();
+            if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason)
+                ui::guarded([this] { p_.PreenchePlanos(); });
+        }
         return QObject::eventFilter(o, e);
     }
 

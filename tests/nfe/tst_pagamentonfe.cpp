@@ -11,6 +11,7 @@
 #include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -186,6 +187,17 @@ private Q_SLOTS:
         QCOMPARE(l->count(), 6);
         QCOMPARE(l->itemText(0), S("12X"));
         QCOMPARE(l->itemText(1), S("15 DIAS"));
+        // Chosen with the mouse in the open list: the list is not read again under the choice.
+        QTest::mouseClick(w->PaginaParcelas->GridParcelas->viewport(), Qt::LeftButton);
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(l->width() - 6, l->height() / 2));
+        QTRY_VERIFY(l->view()->isVisible());
+        auto* v = l->view();
+        QTest::qWait(QApplication::doubleClickInterval() +
+                     50); // a release at once belongs to the opening click
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
+        QTRY_VERIFY(!v->isVisible());
+        QCOMPARE(l->currentText(), S("15 DIAS"));
+        QCOMPARE(Parcelas(db_->conn(), n), QStringList{S("25/01/2025=10,00")});
     }
 
     // With the note's own recomputation: a line of 100,00 makes a note of 100,00, whose plan is
