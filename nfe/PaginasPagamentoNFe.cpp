@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +63,10 @@ private:
 } // namespace
 
 TPaginaParcelasNFe::TPaginaParcelasNFe(QWidget* pagina, TFrmEmitirNFE& janela) : TPaginaNFe(pagina, janela) {
-    auto* l = new QVBoxLayout(pagina);
+    // The plan and its installments on the left, "Recalcular" beside them.
+    auto* lados = new QHBoxLayout(pagina);
+    auto* l = new QVBoxLayout;
+    lados->addLayout(l, 1);
     auto* topo = new QGridLayout;
     lista_parcelas = new QComboBox(pagina);
     lista_parcelas->setObjectName(S("lista_parcelas"));
@@ -82,7 +86,10 @@ TPaginaParcelasNFe::TPaginaParcelasNFe(QWidget* pagina, TFrmEmitirNFE& janela) :
     GridParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     janela.Registro().nota3.setColumns({{S("vencimento"), S("Vencimento")}, {S("valor"), S("Valor")}});
     l->addWidget(GridParcelas, 1);
-    l->addWidget(janela.GrupoRecalcular);
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(janela.GrupoRecalcular);
+    direita->addStretch();
+    lados->addLayout(direita);
 
     // The list keeps upper case as it is typed.
     ui::connectGuarded(lista_parcelas->lineEdit(), &QLineEdit::textEdited, pagina, [this](const QString& t) {

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,8 @@ TPaginaReferenciadasNFe::TPaginaReferenciadasNFe(QWidget* pagina, TFrmEmitirNFE&
     GridReferenciadas = Grade(pagina, "GridReferenciadas", &janela.Registro().NOTAS_REFERENCIADAS);
     janela.Registro().NOTAS_REFERENCIADAS.setColumns(
         {{S("nfe_referenciada"), S("CHAVE DE ACESSO DAS NOTAS REFERENCIADAS")}});
+    // The 44 digits of a key shown whole.
+    GridReferenciadas->horizontalHeader()->setStretchLastSection(true);
     raiz->addWidget(GridReferenciadas, 1);
     ui::connectGuarded(btnPesquisaReferenciada, &QPushButton::clicked, pagina, [this] { PesquisaClick(); });
     ui::connectGuarded(btnIncluirReferenciada, &QPushButton::clicked, pagina, [this] { IncluirClick(); });
