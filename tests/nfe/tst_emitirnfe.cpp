@@ -90,14 +90,7 @@ private Q_SLOTS:
     void init() {
         db_ = std::make_unique<test::TestDatabase>();
         auto& c = db_->conn();
-        c.exec(
-            S("insert into produtos (codigo, nome, classifica_origem) values (1, 'CAMISA', '0 - Nacional')"));
-        c.exec(S("insert into natureza (nome) values ('VENDA')"));
-        cliente_ =
-            c.exec(S("insert into clientes (nome, cpf, cep, numero, codigo_cidade, contribuinte_icms) "
-                     "values ('ANA', '123.456.789-09', '01001-000', '10', 3550308, 9) returning codigo"))
-                .integer(0, 0)
-                .value_or(0);
+        cliente_ = test::CadastrosNotaNFeTeste(c);
     }
     void cleanup() {
         nfe::DefineGerenciadorNFe(nullptr);

@@ -6,6 +6,7 @@
 #include "nfe/uFrmImpostosNFe.h"
 #include "platform/core/Format.h"
 #include "shell/EditorValor.h"
+#include "tests/support/EditorNFeTeste.h"
 #include "tests/support/NotasNFeTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
@@ -40,11 +41,6 @@ nfe::TLinhaImpostos Linha(const QStringList& pares) {
         l.insert(col, d ? QVariant::fromValue(*d) : QVariant(v));
     }
     return l;
-}
-void Aba(QTabWidget* t, const QString& titulo) {
-    for (int i = 0; i < t->count(); ++i)
-        if (t->tabText(i) == titulo)
-            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
 }
 // A field typed as the clerk does: clicked, its text replaced, Tab to leave it.
 void Digita(QWidget* campo, const QString& texto) {
@@ -235,7 +231,7 @@ private Q_SLOTS:
             Digita(d.Valor(S("base_subs")), S("200"));
             Digita(d.Valor(S("icms_subst")), S("18"));
             QCOMPARE(d.Valor(S("valor_subs"))->text(), S("18,00"));
-            Aba(d.Paginas, S("Interestadual"));
+            test::ClicaAba(d.Paginas, S("Interestadual"));
             Digita(d.Valor(S("perc_aliq_int_uf_dest")), S("18"));
             QCOMPARE(d.Valor(S("valor_aliq_int_uf_dest"))->text(), S("36,00"));
             QVERIFY(!d.Valor(S("valor_aliq_int_uf_dest"))->isEnabled());
@@ -288,7 +284,7 @@ private Q_SLOTS:
             pk, "100,00", {},
             {{S("base_ipi"), 50}, {S("ipi"), 10}, {S("ipi_qtd_un_padrao"), 2}, {S("ipi_valor_un"), 3}}, true);
         NoDialogo(*w, pk, [](TFrmImpostosNFe& d) {
-            Aba(d.Paginas, S("IPI"));
+            test::ClicaAba(d.Paginas, S("IPI"));
             QCOMPARE(d.Valor(S("base_ipi"))->text(), S("0,00"));
             QVERIFY(!d.Valor(S("base_ipi"))->isEnabled());
             QVERIFY(d.Valor(S("ipi_valor_un"))->isEnabled());

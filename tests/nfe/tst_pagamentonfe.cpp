@@ -5,6 +5,7 @@
 #include "nfe/uFrmEmitirNFE.h"
 #include "platform/core/Format.h"
 #include "shell/EditorValor.h"
+#include "tests/support/EditorNFeTeste.h"
 #include "tests/support/NotasNFeTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
@@ -35,11 +36,6 @@ QVariant V(const char* t) {
 }
 void Tecla(Qt::Key k) {
     QTest::keyClick(QApplication::focusWidget(), k);
-}
-void Aba(QTabWidget* t, const QString& titulo) {
-    for (int i = 0; i < t->count(); ++i)
-        if (t->tabText(i) == titulo)
-            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
 }
 // The note's installments as "due=value" lines, by key.
 QStringList Parcelas(db::Connection& c, qint64 numero, int loja = 1) {
@@ -106,7 +102,7 @@ class TstPagamentoNFe : public QObject {
         return w;
     }
     void EscolhePlano(TFrmEmitirNFE& w, const QString& plano) {
-        Aba(w.paginas, S("Parcelas"));
+        test::ClicaAba(w.paginas, S("Parcelas"));
         QCOMPARE(QApplication::focusWidget(), w.PaginaParcelas->lista_parcelas);
         test::DigitaNoFoco(plano);
         Tecla(Qt::Key_Return);
@@ -116,14 +112,7 @@ private Q_SLOTS:
     void init() {
         db_ = std::make_unique<test::TestDatabase>();
         auto& c = db_->conn();
-        c.exec(
-            S("insert into produtos (codigo, nome, classifica_origem) values (1, 'CAMISA', '0 - Nacional')"));
-        c.exec(S("insert into natureza (nome) values ('VENDA')"));
-        cliente_ =
-            c.exec(S("insert into clientes (nome, cpf, cep, numero, codigo_cidade, contribuinte_icms) "
-                     "values ('ANA', '123.456.789-09', '01001-000', '10', 3550308, 9) returning codigo"))
-                .integer(0, 0)
-                .value_or(0);
+        cliente_ = test::CadastrosNotaNFeTeste(c);
         Plano(c, S("30/60/90"), {30, 60, 90});
         Plano(c, S("30 DIAS"), {30});
         Plano(c, S("3X"), {0, 30, 60});
@@ -176,7 +165,7 @@ private Q_SLOTS:
     void listaRelida() {
         const qint64 n = Nota("10,00", "1");
         auto w = Altera(n);
-        Aba(w->paginas, S("Parcelas"));
+        test::ClicaAba(w->paginas, S("Parcelas"));
         auto* l = w->PaginaParcelas->lista_parcelas;
         QCOMPARE(l->count(), 5);
         QCOMPARE(l->itemText(0), S("12X"));
@@ -252,7 +241,7 @@ private Q_SLOTS:
         QFETCH(QString, alerta);
         const qint64 n = Nota(valor.toUtf8().constData(), "1", 1, {QDate(2020, 1, 1)});
         auto w = Altera(n);
-        Aba(w->paginas, S("Parcelas"));
+        test::ClicaAba(w->paginas, S("Parcelas"));
         if (removido)
             db_->conn().exec(S("delete from parcelas where descricao = :d"), {{S("d"), plano}});
         test::ScriptedPrompts prompts;
@@ -289,7 +278,7 @@ private Q_SLOTS:
     void tipoOutro() {
         const qint64 n = Nota("10,00", "0", 1, {QDate(2020, 1, 1)});
         auto w = Altera(n);
-        Aba(w->paginas, S("A Vista"));
+        test::ClicaAba(w->paginas, S("A Vista"));
         w->tipo->setFocus();
         Tecla(Qt::Key_Down); // Prazo: the tab goes to "Parcelas"
         QCOMPARE(w->paginas->tabText(w->paginas->currentIndex()), S("Parcelas"));
@@ -334,7 +323,7 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         if (!alerta.isEmpty())
             prompts.expect(alerta);
-        Aba(w->paginas, aba);
+        test::ClicaAba(w->paginas, aba);
         CONFERE(prompts);
         QCOMPARE(w->paginas->tabText(w->paginas->currentIndex()), mostrada);
         if (mostrada == u"A Vista")
@@ -348,7 +337,7 @@ private Q_SLOTS:
     void trocoEDebito() {
         const qint64 n = Nota("100,00", "0");
         auto w = Altera(n);
-        Aba(w->paginas, S("A Vista"));
+        test::ClicaAba(w->paginas, S("A Vista"));
         test::DigitaNoFoco(S("50,00"));
         Tecla(Qt::Key_Tab);
         QCOMPARE(w->PaginaAVista->lblTroco->text(), S("Débito"));

@@ -3,6 +3,7 @@
 #include "nfe/PaginasTransporteNFe.h"
 #include "nfe/TransporteNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
+#include "tests/support/EditorNFeTeste.h"
 #include "tests/support/NotasNFeTeste.h"
 #include "tests/support/PesquisaTeste.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -32,11 +33,6 @@ void Tecla(Qt::Key k) {
 }
 void Clica(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton);
-}
-void Aba(QTabWidget* t, const QString& titulo) {
-    for (int i = 0; i < t->count(); ++i)
-        if (t->tabText(i) == titulo)
-            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
 }
 // A field typed as the clerk does: clicked, its text replaced, Tab to leave it.
 void Digita(QWidget* campo, const QString& texto) {
@@ -104,14 +100,7 @@ private Q_SLOTS:
     void init() {
         db_ = std::make_unique<test::TestDatabase>();
         auto& c = db_->conn();
-        c.exec(
-            S("insert into produtos (codigo, nome, classifica_origem) values (1, 'CAMISA', '0 - Nacional')"));
-        c.exec(S("insert into natureza (nome) values ('VENDA')"));
-        cliente_ =
-            c.exec(S("insert into clientes (nome, cpf, cep, numero, codigo_cidade, contribuinte_icms) "
-                     "values ('ANA', '123.456.789-09', '01001-000', '10', 3550308, 9) returning codigo"))
-                .integer(0, 0)
-                .value_or(0);
+        cliente_ = test::CadastrosNotaNFeTeste(c);
         transportadora_ =
             c.exec(S("insert into transportadoras (codigo, nome, placa) select coalesce(max(codigo), 0) + 1, "
                      "'LEVA BEM', 'ABC1D23' from transportadoras returning codigo"))
@@ -220,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(Filho<QLineEdit>(*w, "codigo_cidade_entrega")->text(), S("3304557"));
         QCOMPARE(Filho<QLineEdit>(*w, "estado_entrega")->text(), S("RJ"));
 
-        Aba(w->paginas, S("NFes Referenciadas"));
+        test::ClicaAba(w->paginas, S("NFes Referenciadas"));
         auto* botao = Filho<QPushButton>(*w, "btnPesquisaReferenciada");
         const auto escolhe = [&](const QString& digitado) {
             return test::NaPesquisa(
@@ -248,7 +237,7 @@ private Q_SLOTS:
     void volumes() {
         const qint64 n = Nota(1, {{S("frete"), S("1")}});
         auto w = Abre(n);
-        Aba(w->cxPageControl1, S("Volumes"));
+        test::ClicaAba(w->cxPageControl1, S("Volumes"));
         auto* qtd = Filho<QLineEdit>(*w, "vol_qtd");
         QCOMPARE(QApplication::focusWidget(), qtd);
         Clica(Filho<QPushButton>(*w, "btnIncluirVolume"));
@@ -325,7 +314,7 @@ private Q_SLOTS:
         QFETCH(QString, foco);
         const qint64 n = Nota();
         auto w = Abre(n);
-        Aba(w->paginas, S("Cupons Fiscais Vinculados a NFe"));
+        test::ClicaAba(w->paginas, S("Cupons Fiscais Vinculados a NFe"));
         QVERIFY(Filho<QWidget>(*w, "lembreteCupons")->isVisible());
         auto* e = Filho<QLineEdit>(*w, "ecf");
         auto* c = Filho<QLineEdit>(*w, "coo");
@@ -386,7 +375,7 @@ private Q_SLOTS:
         QFETCH(QString, guardada);
         const qint64 n = Nota();
         auto w = Abre(n);
-        Aba(w->paginas, S("NFes Referenciadas"));
+        test::ClicaAba(w->paginas, S("NFes Referenciadas"));
         auto* campo = Filho<QLineEdit>(*w, "NFE_REFERENCIADA");
         Clica(campo);
         test::ColaNoFoco(digitada);
@@ -450,11 +439,11 @@ private Q_SLOTS:
             }
         }
         auto w = Abre(5, 2);
-        Aba(w->cxPageControl1, S("Volumes"));
+        test::ClicaAba(w->cxPageControl1, S("Volumes"));
         QCOMPARE(Filho<QTableView>(*w, "GridVolumes")->model()->rowCount(), 2);
-        Aba(w->paginas, S("NFes Referenciadas"));
+        test::ClicaAba(w->paginas, S("NFes Referenciadas"));
         QCOMPARE(Filho<QTableView>(*w, "GridReferenciadas")->model()->rowCount(), 2);
-        Aba(w->paginas, S("Cupons Fiscais Vinculados a NFe"));
+        test::ClicaAba(w->paginas, S("Cupons Fiscais Vinculados a NFe"));
         QCOMPARE(Filho<QTableView>(*w, "GridCupons")->model()->rowCount(), 2);
     }
 
