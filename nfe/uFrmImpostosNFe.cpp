@@ -22,7 +22,7 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-enum class Tipo { Valor, Quantidade, Lista, TipoIpi, Texto };
+enum class Tipo { Valor, Lista, TipoIpi, Texto };
 struct Campo {
     const char* legenda;
     const char* coluna;
@@ -67,8 +67,8 @@ const std::vector<Aba>& Abas() {
           {"Base De Calculo", "base_ipi"},
           {"Redução", "reducao_ipi"},
           {"Aliquota", "ipi"},
-          {"QTD. Total un. Padrão", "ipi_qtd_un_padrao", Tipo::Quantidade},
-          {"Valor por unidade", "ipi_valor_un", Tipo::Quantidade},
+          {"QTD. Total un. Padrão", "ipi_qtd_un_padrao", Tipo::Valor},
+          {"Valor por unidade", "ipi_valor_un", Tipo::Valor},
           {"Valor", "valor_ipi"},
           {"Cód. Enq. do IPI", "cenq_ipi", Tipo::Texto}}},
         {"Interestadual",
@@ -157,12 +157,6 @@ void TFrmImpostosNFe::MontaJanela() {
                 if (col == u"valor_subs" || col == u"perc_difal_partilhado") {
                     TLimitesValor lim;
                     lim.comSinal = true;
-                    v->DefineLimites(lim);
-                }
-                if (c.tipo == Tipo::Quantidade) {
-                    TLimitesValor lim;
-                    lim.casas = 4;
-                    lim.maximo = Decimal(99999999999999, 4);
                     v->DefineLimites(lim);
                 }
                 ui::connectGuarded(v, &TEditorValor::Saiu, this, [this, v, col] {
