@@ -338,7 +338,7 @@ void TFrmInclusaoCondicional::PrecoDigitado(qint64 pk, const QString& texto) {
     TotalizaLinha(*l, ModoArredondar, false);
     GravaLinhaCondicional(c_, tabelas_, *l);
     TotalizaCondicional();
-    ReleiaDepois(pk, QString(), false);
+    ReleiaDepois(pk, QStringLiteral("qtd"), true);
 }
 
 void TFrmInclusaoCondicional::QuantidadeDigitada(qint64 pk, const QString& texto) {
@@ -357,7 +357,22 @@ void TFrmInclusaoCondicional::QuantidadeDigitada(qint64 pk, const QString& texto
     TotalizaLinha(*l, ModoArredondar, MostraPrazo());
     GravaLinhaCondicional(c_, tabelas_, *l);
     TotalizaCondicional();
-    ReleiaDepois(pk, QString(), false);
+    ReleiaDepois(pk, QStringLiteral("valor_total"), false);
+}
+
+void TFrmInclusaoCondicional::ProximaCelula() {
+    const QModelIndex i = GridTmpCondicional2->currentIndex();
+    if (!i.isValid())
+        return;
+    int coluna = i.column() + 1;
+    while (coluna < modelo_->columnCount() && GridTmpCondicional2->isColumnHidden(coluna))
+        ++coluna;
+    if (coluna >= modelo_->columnCount())
+        return;
+    const QModelIndex proxima = modelo_->index(i.row(), coluna);
+    GridTmpCondicional2->setCurrentIndex(proxima);
+    if (modelo_->flags(proxima) & Qt::ItemIsEditable)
+        GridTmpCondicional2->edit(proxima);
 }
 
 void TFrmInclusaoCondicional::CelulaDeixada(const QModelIndex& atual, const QModelIndex& antes) {

@@ -379,7 +379,11 @@ void TFrmInclusaoCondicional::Tecla(QKeyEvent* k, QWidget* alvo, bool& tratada) 
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (alvo == codigo_cliente || alvo == codigo_vendedor) {
+        // Only Enter on the grid itself: one that a cell's editor passed up has closed that editor.
+        if (alvo == GridTmpCondicional2 && QApplication::focusWidget() == GridTmpCondicional2) {
+            tratada = true;
+            ProximaCelula();
+        } else if (alvo == codigo_cliente || alvo == codigo_vendedor) {
             tratada = true;
             focoDecidido_ = false;
             SaidaCodigo(static_cast<QLineEdit*>(alvo));
@@ -407,11 +411,23 @@ void TFrmInclusaoCondicional::Tecla(QKeyEvent* k, QWidget* alvo, bool& tratada) 
 }
 
 bool TFrmInclusaoCondicional::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+    const bool foco = e->type() == QEvent::FocusIn;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride && !foco)
         return false;
     auto* alvo = qobject_cast<QWidget*>(o);
     if (!alvo || ui::closing(this) || (alvo != this && !isAncestorOf(alvo)))
         return false;
+    if (foco) {
+        // The hint stands while a code is typed: the customer's, the seller's or a line's.
+        const bool codigo = alvo == codigo_cliente || alvo == codigo_vendedor ||
+                            (alvo != GridTmpCondicional2 && GridTmpCondicional2->isAncestorOf(alvo) &&
+                             GridTmpCondicional2->currentIndex().column() == 0);
+        if (codigo)
+            StatusBar->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
+        else
+            StatusBar->clearMessage();
+        return false;
+    }
     auto* k = static_cast<QKeyEvent*>(e);
     if (e->type() == QEvent::ShortcutOverride) {
         // Alt+F is the screen's own, not the main menu's mnemonic.

@@ -132,6 +132,8 @@ private:
     std::optional<qint64> ChaveAtual() const;
     bool Editando() const;
     void CelulaDeixada(const QModelIndex& atual, const QModelIndex& antes);
+    // Enter on the grid: the next cell shown to the right, its editor open when it takes typing.
+    void ProximaCelula();
 
     tulvar::db::Connection& c_;
     tulvar::quotes::TTabelasCondicional tabelas_;
