@@ -173,9 +173,14 @@ void TFrmInclusaoCondicional::Releia(std::optional<qint64> pk, const QString& ca
 
 void TFrmInclusaoCondicional::ReleiaDepois(std::optional<qint64> pk, const QString& campo, bool abre) {
     // The grid's editor is still closing when a cell's change is written: the rows are read again
-    // once it is gone.
-    QTimer::singleShot(0, this,
-                       [this, pk, campo, abre] { ui::guarded(this, [&] { Releia(pk, campo, abre); }); });
+    // once it is gone. A question asked meanwhile took the focus with it: it comes back to the grid.
+    QTimer::singleShot(0, this, [this, pk, campo, abre] {
+        ui::guarded(this, [&] {
+            Releia(pk, campo, abre);
+            if (!abre)
+                GridTmpCondicional2->setFocus();
+        });
+    });
 }
 
 void TFrmInclusaoCondicional::incluirClick() {

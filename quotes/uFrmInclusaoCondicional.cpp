@@ -359,6 +359,14 @@ void TFrmInclusaoCondicional::Tecla(QKeyEvent* k, QWidget* alvo, bool& tratada) 
     }
     if (m != Qt::NoModifier)
         return;
+    // A letter typed on a cell that takes no typing would jump to the line whose cell starts with
+    // it: the cursor stays where the clerk put it.
+    if (alvo == GridTmpCondicional2 && QApplication::focusWidget() == GridTmpCondicional2 &&
+        !k->text().isEmpty() && k->text().at(0).isPrint() &&
+        !(modelo_->flags(GridTmpCondicional2->currentIndex()) & Qt::ItemIsEditable)) {
+        tratada = true;
+        return;
+    }
     switch (k->key()) {
     case Qt::Key_Escape:
         // While a cell is edited Esc only leaves it.

@@ -533,6 +533,13 @@ private Q_SLOTS:
         CONFERE(p);
         QTRY_COMPARE(linhas(f).value(1), QStringLiteral("101|BLUSA|UN|0,25|4,00|1,00"));
         QCOMPARE(f.total->text(), QStringLiteral("1,75"));
+        // A digit typed on a total, which takes no typing, leaves the cursor on its line (the grid
+        // would otherwise jump to the first line whose total starts with it).
+        vaiPara(f, 6);
+        QCOMPARE(f.GridTmpCondicional2->currentIndex().row(), 1);
+        DigitaNoFoco(QStringLiteral("0"));
+        QCOMPARE(f.GridTmpCondicional2->currentIndex().row(), 1);
+        QCOMPARE(QApplication::focusWidget(), f.GridTmpCondicional2);
     }
 
     // The line total by the station's mode, typed as the clerk does; another mode leaves the
