@@ -47,6 +47,21 @@ void TFrmInclusaoCondicional::LigaCabecalho() {
                        [this](int i) { TmpCondicional1.tipo = i; });
 }
 
+void TFrmInclusaoCondicional::PreparaPesquisa(TPesquisaDados& p, const QString& tabela,
+                                              const QString& colunas, const QStringList& legendas,
+                                              const QString& titulo) {
+    p.setConnection(&c_);
+    p.TabelaPesquisa.Nome = tabela;
+    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
+    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
+    p.TabelaPesquisa.SelectColunas = {colunas};
+    p.GridPesquisa.DescricaoColunas = legendas;
+    p.GridPesquisa.NumeroColunas = 2;
+    p.TituloPesquisa = titulo;
+    p.TipoPesquisa = pdSimples;
+    p.JanelaPai = this;
+}
+
 bool TFrmInclusaoCondicional::AceitaIrregular(const QString& credito, const QString& spc) const {
     if (!BloqCli || !CreditoIrregular(credito, spc))
         return true;
@@ -122,16 +137,9 @@ void TFrmInclusaoCondicional::ClienteDigitado() {
 
 void TFrmInclusaoCondicional::ClientePesquisa() {
     TPesquisaDados p;
-    p.setConnection(&c_);
-    p.TabelaPesquisa.Nome = QStringLiteral("clientes");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo, credito, spc")};
-    p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QString::fromUtf8("Código")};
-    p.GridPesquisa.NumeroColunas = 2;
-    p.TituloPesquisa = QStringLiteral("Pesquisa De Clientes");
-    p.TipoPesquisa = pdSimples;
-    p.JanelaPai = this;
+    PreparaPesquisa(p, QStringLiteral("clientes"), QStringLiteral("nome, codigo, credito, spc"),
+                    {QStringLiteral("Nome"), QString::fromUtf8("Código")},
+                    QStringLiteral("Pesquisa De Clientes"));
     if (!p.Execute())
         return;
     const TPesquisaQuery& r = p.ResultadoPesquisa();
@@ -192,16 +200,9 @@ void TFrmInclusaoCondicional::VendedorDigitado() {
 
 void TFrmInclusaoCondicional::VendedorPesquisa() {
     TPesquisaDados p;
-    p.setConnection(&c_);
-    p.TabelaPesquisa.Nome = QStringLiteral("vendedores");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, nome")};
-    p.GridPesquisa.DescricaoColunas = {QString::fromUtf8("Código"), QStringLiteral("Vendedor")};
-    p.GridPesquisa.NumeroColunas = 2;
-    p.TituloPesquisa = QStringLiteral("Pesquisa De Vendedores");
-    p.TipoPesquisa = pdSimples;
-    p.JanelaPai = this;
+    PreparaPesquisa(p, QStringLiteral("vendedores"), QStringLiteral("codigo, nome"),
+                    {QString::fromUtf8("Código"), QStringLiteral("Vendedor")},
+                    QStringLiteral("Pesquisa De Vendedores"));
     if (!p.Execute())
         return;
     const TPesquisaQuery& r = p.ResultadoPesquisa();

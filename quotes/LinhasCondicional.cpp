@@ -294,18 +294,11 @@ void TFrmInclusaoCondicional::ProdutoDigitado(qint64 pk, const QString& texto) {
 void TFrmInclusaoCondicional::ProdutoPesquisa() {
     AbandonaEdicao(GridTmpCondicional2);
     TPesquisaDados p;
-    p.setConnection(&c_);
-    p.TabelaPesquisa.Nome = QStringLiteral("produtos");
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
-    p.TabelaPesquisa.ColunaPesquisa = QStringLiteral("nome");
-    p.TabelaPesquisa.SelectColunas = {
-        QStringLiteral("codigo, nome, un, custo, preco_vista, preco_prazo, aliquota")};
-    p.GridPesquisa.DescricaoColunas = {QString::fromUtf8("Código"), QStringLiteral("Produto")};
+    PreparaPesquisa(p, QStringLiteral("produtos"),
+                    QStringLiteral("codigo, nome, un, custo, preco_vista, preco_prazo, aliquota"),
+                    {QString::fromUtf8("Código"), QStringLiteral("Produto")},
+                    QStringLiteral("Pesquisa De Produtos"));
     p.GridPesquisa.TamanhoColunas = {QStringLiteral("100"), QStringLiteral("365")};
-    p.GridPesquisa.NumeroColunas = 2;
-    p.TituloPesquisa = QStringLiteral("Pesquisa De Produtos");
-    p.TipoPesquisa = pdSimples;
-    p.JanelaPai = this;
     if (!p.Execute())
         return;
     auto pk = ChaveAtual();

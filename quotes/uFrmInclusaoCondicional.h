@@ -19,6 +19,7 @@ class QPushButton;
 class QStatusBar;
 class QTableView;
 class TModeloLinhas;
+class TPesquisaDados;
 
 namespace tulvar::ui {
 class ResultModel;
@@ -121,6 +122,10 @@ private:
     void VendedorDigitado();
     void VendedorPesquisa();
     bool AceitaIrregular(const QString& credito, const QString& spc) const;
+    // The screen's lookups: by name over every row of `tabela`, keyed by its code, the first two
+    // columns shown with these captions.
+    void PreparaPesquisa(TPesquisaDados& p, const QString& tabela, const QString& colunas,
+                         const QStringList& legendas, const QString& titulo);
     // Lines (LinhasCondicional.cpp).
     void GravaCelula(int linha, const QString& campo, const QVariant& valor);
     void ProdutoDigitado(qint64 pk, const QString& texto);
