@@ -94,15 +94,11 @@ class TstFrmInclusaoCondicional : public QObject {
             outras.insert(QStringLiteral("spc"), QStringLiteral("N"));
         return InsereCliente(c(), outras);
     }
-    // Typed into the field that has the focus, then Enter.
+    // What the focused field holds replaced by the keys, then Enter.
     void digitaNoFoco(const QString& texto, bool enter = true) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f);
-        if (auto* e = qobject_cast<QLineEdit*>(f))
-            e->selectAll();
-        DigitaNoFoco(texto);
-        if (enter)
-            Tecla(Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget());
+        SubstituiNoFoco(texto, enter);
+        QTest::qWait(5);
     }
     // A customer and a seller typed, the focus then in the first line's code cell.
     void cabecalho(TFrmInclusaoCondicional& f, qint64 k) {
