@@ -665,6 +665,25 @@ private Q_SLOTS:
         QCOMPARE(f.total_prazo->text(), totalPrazo);
     }
 
+    // Without `permite_alterar_preco_un` the unit price takes no typing: Enter passes over it, and
+    // a digit typed there changes nothing.
+    void precoSemPermissao() {
+        condicional(QStringLiteral("permite_alterar_preco_un = 'N'"));
+        TFrmInclusaoCondicional& f = abre();
+        Tecla(Qt::Key_F2);
+        digitaNoFoco(QStringLiteral("101"));
+        QTRY_COMPARE(f.GridTmpCondicional2->currentIndex().column(), 2);
+        QTRY_VERIFY(f.GridTmpCondicional2->hasFocus());
+        Tecla(Qt::Key_Return);
+        QCOMPARE(f.GridTmpCondicional2->currentIndex().column(), 3);
+        QVERIFY(f.GridTmpCondicional2->hasFocus());
+        DigitaNoFoco(QStringLiteral("9"));
+        Tecla(Qt::Key_Return);
+        QTRY_COMPARE(f.GridTmpCondicional2->currentIndex().column(), 5);
+        Tecla(Qt::Key_Escape);
+        QCOMPARE(linhas(f).value(0), QStringLiteral("101|BLUSA|UN|0,25|1,00|0,25"));
+    }
+
     // F3 deletes the current line once asked; the abandon asks, empties and closes.
     void excluirEAbandonar() {
         TFrmInclusaoCondicional& f = abre();
