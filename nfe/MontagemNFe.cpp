@@ -1,6 +1,5 @@
 #include "nfe/MontagemNFe.h"
 
-#include "nfe/ItensNotaNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/fiscal/ChaveAcesso.h"
@@ -229,12 +228,27 @@ Destino Destinatario(NFe& n, const Linha& cli, const Linha& nota, const Linha& p
     return r;
 }
 
-void Totais(NFe& n, const TSomasItensNFe& s, const Linha& nota) {
+// The note's other expenses as the items share them: the expenses, the financial expense and
+// the packing, which the note's value holds.
+Decimal OutrasDespesas(const Linha& nota) {
+    return nota.d("valor_despesas") + nota.d("despesa_financeira") + nota.d("embalagem");
+}
+
+// The service lines' value: each is its own ISSQN base.
+Decimal ValorServicos(db::Connection& c, qint64 numero, int loja) {
+    return Le(c,
+              S("select coalesce(sum(round(valor_total, 2)), 0) as v from nota2 "
+                "where numero = :nNum and loja = :wL and p_s = 'S'"),
+              numero, loja)
+        .decimalOr(0, S("v"));
+}
+
+void Totais(NFe& n, const TSomasItensNFe& s, const Decimal& servicos, const Linha& nota) {
     TotaisNFe& t = n.total;
     t.vBC = s.vBC;
     t.vICMS = s.vICMS;
     t.vBCST = s.vBCST;
-    t.vST = s.vST;
+    t.vST = s.vICMSST;
     t.vProd = s.vProd;
     t.vFrete = s.vFrete;
     t.vSeg = s.vSeg;
@@ -246,23 +260,24 @@ void Totais(NFe& n, const TSomasItensNFe& s, const Linha& nota) {
     t.vOutro = s.vOutro;
     t.vNF = nota.d("valor_nota");
     t.vTotTrib = s.vTotTrib;
-    if (nota.data("emissao") >= QDate(2016, 7, 1) && s.interestadual) {
+    if (nota.data("emissao") >= QDate(2016, 7, 1)) {
         t.vFCPUFDest = s.vFCPUFDest;
         t.vICMSUFDest = s.vICMSUFDest;
         t.vICMSUFRemet = s.vICMSUFRemet;
     }
-    if (s.vServ.sign() != 0 || nota.d("valor_servicos").sign() != 0) {
+    if (servicos.sign() != 0) {
         IssqnTotNFe iss;
         iss.dCompet = nota.data("data_saida").isValid() ? nota.data("data_saida") : nota.data("emissao");
-        iss.vServ = s.vServ;
-        iss.vBC = s.vBCISS;
-        iss.vISS = s.vISS;
+        iss.vServ = servicos;
+        iss.vBC = servicos;
+        iss.vISS = s.vISSQN;
         n.ISSQNtot = iss;
     }
     n.retTrib = RetTribNFe{};
 }
 
-TConferenciaTotaisNFe Conferencia(const NFe& n, const TSomasItensNFe& s, const Linha& nota) {
+TConferenciaTotaisNFe Conferencia(const NFe& n, const TSomasItensNFe& s, const Decimal& servicos,
+                                  const Linha& nota) {
     TConferenciaTotaisNFe c;
     const auto par = [&](const char* coluna, const Decimal& itens) {
         c.campos.append({QString::fromLatin1(coluna), {nota.d(coluna), itens}});
@@ -270,19 +285,19 @@ TConferenciaTotaisNFe Conferencia(const NFe& n, const TSomasItensNFe& s, const L
     par("base_icms", s.vBC);
     par("valor_icms", s.vICMS);
     par("base_subs", s.vBCST);
-    par("icms_subs", s.vST);
+    par("icms_subs", s.vICMSST);
     par("valor_produtos", s.vProd);
     par("valor_frete", s.vFrete);
     par("valor_seguro", s.vSeg);
     par("desconto", s.vDesc);
-    par("valor_despesas", s.vOutro);
+    c.campos.append({S("valor_despesas + despesa_financeira + embalagem"), {OutrasDespesas(nota), s.vOutro}});
     par("valor_ipi", s.vIPI);
-    par("valor_servicos", s.vServ);
-    par("base_iss", s.vBCISS);
-    par("valor_iss", s.vISS);
+    par("valor_servicos", servicos);
+    par("base_iss", servicos);
+    par("valor_iss", s.vISSQN);
     const TotaisNFe& t = n.total;
     c.valorNota = t.vNF;
-    c.composicao = t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI + s.vServ;
+    c.composicao = t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI + servicos;
     return c;
 }
 
@@ -459,24 +474,25 @@ TNFeMontada MontaNFe(db::Connection& c, qint64 numero, const TEntradaMontagemNFe
     const Linha cli(rCli);
     const Destino destino = Destinatario(n, cli, nota, p, *codigoCliente);
     TContextoItensNFe x;
-    x.regimeCrt = int(p.tt("geral_regimecrt").toLongLong());
+    x.regime = int(p.tt("geral_regimecrt").toLongLong());
+    x.complementar = nota.n("finalidade").value_or(0) == 1;
     x.emissao = nota.data("emissao");
-    x.finalidade = int(nota.n("finalidade").value_or(0));
-    x.ufDestino = cli.tt("nome_estado");
-    x.ufEmitente = p.tt("emitente_uf");
-    x.cidadeDestino = cli.tt("codigo_cidade");
+    x.uf_destinatario = cli.tt("nome_estado");
+    x.emitente_uf = p.tt("emitente_uf");
+    x.municipio_destinatario = cli.tt("codigo_cidade");
     x.idDest = n.ide.idDest;
     x.indFinal = n.ide.indFinal;
     x.indIEDest = n.dest->indIEDest;
     x.desconto = nota.d("desconto");
-    x.frete = nota.d("valor_frete");
-    x.seguro = nota.d("valor_seguro");
-    x.despesas = nota.d("valor_despesas");
-    x.produtos = nota.d("valor_produtos");
-    TItensNFe itens = ItensDaNotaNFe(c, numero, e.loja, x);
+    x.valor_frete = nota.d("valor_frete");
+    x.valor_seguro = nota.d("valor_seguro");
+    x.outras_despesas = OutrasDespesas(nota);
+    x.valor_produtos = nota.d("valor_produtos");
+    const TItensNFe itens = ItensDocumentoNFe(c, numero, e.loja, x);
+    const Decimal servicos = ValorServicos(c, numero, e.loja);
     n.det = itens.det;
-    Totais(n, itens.somas, nota);
-    m.totais = Conferencia(n, itens.somas, nota);
+    Totais(n, itens.somas, servicos, nota);
+    m.totais = Conferencia(n, itens.somas, servicos, nota);
     Transporte(n, nota, destino, c, e);
     Cobranca(n, nota, c, e.loja);
     const QString contador = Sem(p.t("contador_cnpj"), "./-").trimmed();
@@ -484,8 +500,8 @@ TNFeMontada MontaNFe(db::Connection& c, qint64 numero, const TEntradaMontagemNFe
         n.autXML << contador;
     const QString cupons = Referencias(n, c, e.loja);
     n.infAdFisco = nota.t("inf_adicionaisfisco");
-    n.infCpl = TextoComplementarNFe(nota.t("inf_adicionais"), itens.somas.vTotTrib, itens.somas.estadual,
-                                    e.chaveIbpt, cupons);
+    n.infCpl = TextoComplementarNFe(nota.t("inf_adicionais"), itens.somas.vTotTrib,
+                                    itens.somas.vTotTribEstadual, e.chaveIbpt, cupons);
     n.infCplPorLinhas = true;
     return m;
 }

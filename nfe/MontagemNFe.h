@@ -3,6 +3,7 @@
 // The stored NF-e of a store turned into the model-55 document: issuer, recipient, delivery,
 // items, totals, transport, billing, references, payment and texts. Reads only.
 
+#include "nfe/ItensDocumentoNFe.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/NFe.h"
@@ -15,20 +16,6 @@
 #include <utility>
 
 namespace nfe {
-
-// The running sums of the items that the document's totals take.
-struct TSomasItensNFe {
-    tulvar::Decimal vBC, vICMS, vBCST, vST, vProd, vFrete, vSeg, vDesc, vOutro, vIPI, vPIS, vCOFINS, vTotTrib;
-    tulvar::Decimal estadual;   // the state share of the approximate tax
-    bool interestadual = false; // some item carries the interstate consumer group
-    tulvar::Decimal vFCPUFDest, vICMSUFDest, vICMSUFRemet;
-    tulvar::Decimal vServ, vBCISS, vISS; // the service lines
-};
-
-struct TItensNFe {
-    QList<tulvar::fiscal::ItemNFe> det;
-    TSomasItensNFe somas;
-};
 
 // What the build takes besides the database.
 struct TEntradaMontagemNFe {

@@ -1,4 +1,4 @@
-#include "nfe/ItensNotaNFe.h"
+#include "nfe/ItensDocumentoNFe.h"
 
 #include "platform/core/Failure.h"
 
@@ -55,7 +55,7 @@ PisCofinsItem PisCofins(const QString& cst, const Decimal& taxa, const Decimal& 
 
 } // namespace
 
-TItensNFe ItensDaNotaNFe(db::Connection& c, qint64 numero, int loja, const TContextoItensNFe& x) {
+TItensNFe ItensDocumentoNFe(db::Connection& c, qint64 numero, int loja, const TContextoItensNFe& x) {
     const db::Result r =
         c.exec(S("select n2.*, p.codigo_ean, p.classifica_origem, p.infadicionais, "
                  "(select aliq_nac from ncm where ncm.ncm = n2.ncm order by pk limit 1) as ncm_aliq_nac, "
@@ -66,10 +66,10 @@ TItensNFe ItensDaNotaNFe(db::Connection& c, qint64 numero, int loja, const TCont
     QList<Decimal> linhas;
     for (int i = 0; i < r.rows(); ++i)
         linhas << r.decimalOr(i, S("valor_total"));
-    const QList<Decimal> desc = Rateio(x.desconto, x.produtos, linhas);
-    const QList<Decimal> frete = Rateio(x.frete, x.produtos, linhas);
-    const QList<Decimal> seg = Rateio(x.seguro, x.produtos, linhas);
-    const QList<Decimal> outro = Rateio(x.despesas, x.produtos, linhas);
+    const QList<Decimal> desc = Rateio(x.desconto, x.valor_produtos, linhas);
+    const QList<Decimal> frete = Rateio(x.valor_frete, x.valor_produtos, linhas);
+    const QList<Decimal> seg = Rateio(x.valor_seguro, x.valor_produtos, linhas);
+    const QList<Decimal> outro = Rateio(x.outras_despesas, x.valor_produtos, linhas);
     TItensNFe t;
     TSomasItensNFe& s = t.somas;
     for (int i = 0; i < r.rows(); ++i) {
@@ -98,7 +98,7 @@ TItensNFe ItensDaNotaNFe(db::Connection& c, qint64 numero, int loja, const TCont
         const Decimal trib = Percentual(dec("ncm_aliq_nac"), dec("valor_total"));
         d.vTotTrib = trib;
         s.vTotTrib += trib;
-        s.estadual += Percentual(dec("ncm_paliq_est"), dec("valor_total"));
+        s.vTotTribEstadual += Percentual(dec("ncm_paliq_est"), dec("valor_total"));
         if (txt("p_s") == u"S")
             throw Failure(S("O item de serviço %1 ainda não pode ser emitido na NFe.").arg(d.cProd));
         const QString origem = txt("classifica_origem").trimmed().left(1);
@@ -106,7 +106,7 @@ TItensNFe ItensDaNotaNFe(db::Connection& c, qint64 numero, int loja, const TCont
             throw Failure(S("Campo Origem do produto %1 deve ser preenchido").arg(d.cProd));
         d.icms.orig = origem.toInt() == 0 ? 0 : origem.toInt() == 1 ? 1 : 2;
         const int codigo = txt("cst_icms").trimmed().toInt();
-        if (x.regimeCrt == 0) {
+        if (x.regime == 0) {
             d.icms.CSOSN = QString::number(codigo);
             if (codigo == 101) {
                 d.icms.pCredSN = dec("p_credsn");
