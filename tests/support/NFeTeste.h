@@ -9,4 +9,11 @@ namespace tulvar::test {
 fiscal::NFe NFCeTeste(int itens = 2, qint64 numero = 1, const QDateTime& emissao = {},
                       const QString& cnpj = QStringLiteral("11222333000181"));
 
+// An NF-e (model 55, homologation, SP, Simples Nacional) to a Brazilian consumer of another state
+// (RJ) with every document group the program writes: a referenced key and coupon, delivery, the
+// accountant's access, the carrier with its vehicle and volumes, billing with two installments,
+// the interstate totals and the withheld taxes; `itens` items of 2 × 50.00 paid in store credit.
+fiscal::NFe NFe55Teste(int itens = 1, qint64 numero = 1, const QDateTime& emissao = {},
+                       const QString& cnpj = QStringLiteral("11222333000181"));
+
 } // namespace tulvar::test
