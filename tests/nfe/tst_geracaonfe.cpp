@@ -7,6 +7,7 @@
 #include "platform/fiscal/WebServiceNFe.h"
 #include "tests/support/CertificadosTeste.h"
 #include "tests/support/FakeSefaz.h"
+#include "tests/support/Golden.h"
 #include "tests/support/NotaNFe55Teste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -352,6 +353,36 @@ private Q_SLOTS:
         QFile f(pastaNFe_->filePath(S("Gerados/") + nome));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), g.xml);
+    }
+
+    // The documents of three notes as written before signing, with a fixed clock and code.
+    void golden_data() {
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("à vista com cupons") << S("nfe-vista-cupons.xml");
+    }
+    void golden() {
+        QFETCH(QString, arquivo);
+        test::CenarioNFe55 s = Cenario();
+        s.parametros.remove(S("geral_pathnfe"));
+        s.parametros[S("contador_cnpj")] = S("33.444.555/0001-05");
+        s.itens = {{}, {{S("nome_produto"), S("CAMISETA POLO")}, {S("qtd"), 1}, {S("valor_un"), 100}}};
+        s.nota[S("frete")] = S("0");
+        s.nota[S("dinheiro")] = 150;
+        s.nota[S("cartao")] = 60;
+        s.nota[S("troco")] = 10;
+        s.nota[S("inf_adicionais")] = S("PEDIDO 55 - ENTREGAR PELA MANHÃ");
+        s.cupons = {{{S("ecf"), 1}, {S("coo"), 123}, {S("modelo"), S("2D")}},
+                    {{S("ecf"), 2}, {S("coo"), 4567}, {S("modelo"), S("2B")}}};
+        s.volumes = {Volume()};
+        auto& c = db_->conn();
+        const qint64 n = test::GravaNotaNFe55(c, s);
+        nfe::TEntradaMontagemNFe e;
+        e.agora = QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600));
+        e.chaveIbpt = S("ABC123");
+        e.sorteiaCodigo = [] { return S("24681357"); };
+        const nfe::TNFeMontada m = nfe::MontaNFe(c, n, e);
+        nfe::ConfereTotaisNFe(m.totais);
+        TULVAR_COMPARE_GOLDEN(EscreveNFe(m.nfe).bytes(), arquivo);
     }
 
     // The payment entries in order, ticket among them.
