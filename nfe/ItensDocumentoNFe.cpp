@@ -1,9 +1,8 @@
 #include "nfe/ItensDocumentoNFe.h"
 
-#include "platform/core/Failure.h"
+#include "nfe/ImpostosItemDocumentoNFe.h"
 
 using namespace tulvar;
-using namespace tulvar::fiscal;
 
 namespace nfe {
 
@@ -13,127 +12,184 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-Decimal Cent(const Decimal& v) {
-    return v.rounded(2, Rounding::HalfEven);
+Decimal Dec(const db::Result& r, int i, const char* coluna) {
+    return r.decimal(i, QString::fromLatin1(coluna)).value_or(Decimal());
+}
+QString Txt(const db::Result& r, int i, const char* coluna) {
+    return r.text(i, QString::fromLatin1(coluna));
+}
+std::optional<QString> TxtNulo(const db::Result& r, int i, const char* coluna) {
+    const QString c = QString::fromLatin1(coluna);
+    if (r.isNull(i, c))
+        return std::nullopt;
+    return r.text(i, c);
 }
 
-Decimal Percentual(const Decimal& taxa, const Decimal& base) {
-    return (taxa * base).divided(Decimal::fromInt(100), 2, Rounding::HalfEven);
+// The note's lines in their order, each with its product (matched by code as text) and the NCM
+// row of its code (the one without exception first).
+QList<TLinhaItemNFe> LeLinhas(db::Connection& c, qint64 numero, int loja) {
+    const auto r = c.exec(
+        S("select n.*, p.codigo as p_codigo, p.codigo_ean as p_codigo_ean, "
+          "p.\"infadicionais\" as p_infadicionais, p.produto_especifico as p_produto_especifico, "
+          "p.codigo_anp as p_codigo_anp, p.desc_anp as p_desc_anp, "
+          "p.classifica_origem as p_classifica_origem, t.aliq_nac as t_aliq_nac, t.paliq_est as t_paliq_est "
+          "from nota2 n "
+          "left join produtos p on p.codigo::text = n.codigo_produto::text "
+          "left join lateral (select aliq_nac, paliq_est from ncm where ncm.ncm = n.ncm "
+          "order by ex nulls first, pk limit 1) t on true "
+          "where n.numero = :wN and n.loja = :wL order by n.pk"),
+        {{S("wN"), numero}, {S("wL"), loja}});
+    QList<TLinhaItemNFe> linhas;
+    for (int i = 0; i < r.rows(); ++i) {
+        TLinhaItemNFe l;
+        l.codigo_produto = Txt(r, i, "codigo_produto");
+        l.codigo_importado = TxtNulo(r, i, "codigo_importado").value_or(QString());
+        l.nome_produto = Txt(r, i, "nome_produto");
+        l.ncm = Txt(r, i, "ncm");
+        l.cest = Txt(r, i, "cest");
+        l.cfop = Txt(r, i, "cfop");
+        l.un = Txt(r, i, "un");
+        l.qtd = Dec(r, i, "qtd");
+        l.valor_un = Dec(r, i, "valor_un");
+        l.valor_total = Dec(r, i, "valor_total");
+        l.p_s = Txt(r, i, "p_s");
+        l.numero_pedido = Txt(r, i, "numero_pedido");
+        l.numero_item_pedido = Txt(r, i, "numero_item_pedido");
+        l.cst_icms = Txt(r, i, "cst_icms");
+        l.reducao = Dec(r, i, "reducao");
+        l.icms = Dec(r, i, "icms");
+        l.base_icms = Dec(r, i, "base_icms");
+        l.p_credsn = Dec(r, i, "p_credsn");
+        l.icms_subst = Dec(r, i, "icms_subst");
+        l.porc_subst = Dec(r, i, "porc_subst");
+        l.mva_ajustado = Dec(r, i, "mva_ajustado");
+        l.base_subs = Dec(r, i, "base_subs");
+        l.valor_subs = Dec(r, i, "valor_subs");
+        l.pdif = Dec(r, i, "pdif");
+        l.vdif = Dec(r, i, "vdif");
+        l.valor_base_uf_dest = Dec(r, i, "valor_base_uf_dest");
+        l.perc_fundo_pobreza = Dec(r, i, "perc_fundo_pobreza");
+        l.perc_aliq_int_uf_dest = Dec(r, i, "perc_aliq_int_uf_dest");
+        l.perc_aliq_uf_envolvidas = Dec(r, i, "perc_aliq_uf_envolvidas");
+        l.perc_partilha_uf_dest = Dec(r, i, "perc_partilha_uf_dest");
+        l.valor_fundo_pobreza = Dec(r, i, "valor_fundo_pobreza");
+        l.total_icms_recolhido_dest = Dec(r, i, "total_icms_recolhido_dest");
+        l.valor_partilha_uf_remetente = Dec(r, i, "valor_partilha_uf_remetente");
+        l.cst_pis = Txt(r, i, "cst_pis");
+        l.pis = Dec(r, i, "pis");
+        l.cst_cofins = Txt(r, i, "cst_cofins");
+        l.cofins = Dec(r, i, "cofins");
+        l.cst_ipi = Txt(r, i, "cst_ipi");
+        l.ipi_tipo_calculo = Txt(r, i, "ipi_tipo_calculo");
+        l.base_ipi = Dec(r, i, "base_ipi");
+        l.ipi = Dec(r, i, "ipi");
+        l.ipi_qtd_un_padrao = Dec(r, i, "ipi_qtd_un_padrao");
+        l.ipi_valor_un = Dec(r, i, "ipi_valor_un");
+        l.valor_ipi = Dec(r, i, "valor_ipi");
+        l.cenq_ipi = Txt(r, i, "cenq_ipi");
+        l.reducao_issqn = Dec(r, i, "reducao_issqn");
+        l.cst_issqn = Txt(r, i, "cst_issqn");
+        l.issqn = Dec(r, i, "issqn");
+        l.codigo_servico = Txt(r, i, "codigo_servico");
+        l.produtoEncontrado = !r.isNull(i, S("p_codigo"));
+        l.codigo_ean = TxtNulo(r, i, "p_codigo_ean");
+        l.infAdicionais = TxtNulo(r, i, "p_infadicionais");
+        l.produto_especifico = Txt(r, i, "p_produto_especifico");
+        l.codigo_anp = Txt(r, i, "p_codigo_anp");
+        l.desc_anp = Txt(r, i, "p_desc_anp");
+        l.classifica_origem = Txt(r, i, "p_classifica_origem");
+        l.aliq_nac = r.decimal(i, S("t_aliq_nac"));
+        l.paliq_est = r.decimal(i, S("t_paliq_est"));
+        linhas << l;
+    }
+    return linhas;
 }
 
-// The share of each product line in a header amount: proportional to the line, the rounding left
-// on the line where it shows, so that the shares always add up to the amount.
-QList<Decimal> Rateio(const Decimal& valor, const Decimal& produtos, const QList<Decimal>& linhas) {
-    QList<Decimal> partes;
-    const Decimal alvo = Cent(valor);
+// The shares of a header amount over the lines, in cents: each line's part of the products' value,
+// the excess taken off where the running total passes the amount, the shortfall added to the last
+// line; so they always add up to the amount.
+QList<Decimal> Rateio(const QList<TLinhaItemNFe>& linhas, const Decimal& valor, const Decimal& produtos) {
+    QList<Decimal> partes(linhas.size(), Decimal());
+    if (valor.sign() <= 0)
+        return partes;
+    const Decimal h = CentavosNFe(valor);
     Decimal soma;
-    for (int i = 0; i < linhas.size(); ++i) {
-        Decimal parte;
-        if (alvo.sign() > 0 && produtos.sign() > 0)
-            parte = Cent((linhas[i] * alvo).divided(produtos, 4, Rounding::HalfEven));
-        soma += parte;
-        if (alvo.sign() > 0 && soma > alvo) {
-            parte -= soma - alvo;
-            soma = alvo;
-        } else if (alvo.sign() > 0 && i + 1 == linhas.size() && soma < alvo) {
-            parte += alvo - soma;
-            soma = alvo;
-        }
-        partes << (parte.sign() < 0 ? Decimal() : parte);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        Decimal s;
+        if (produtos.sign() > 0)
+            s = (linhas[i].valor_total * valor).divided(produtos, 2, Rounding::HalfEven);
+        const Decimal t = soma + s;
+        if (h < t)
+            s -= t - h;
+        else if (i == linhas.size() - 1 && h > t)
+            s += h - t;
+        if (s.isNegative())
+            s = Decimal();
+        soma += s;
+        partes[i] = s;
     }
     return partes;
 }
 
-PisCofinsItem PisCofins(const QString& cst, const Decimal& taxa, const Decimal& base) {
-    static const QStringList mesmos = {S("01"), S("02"), S("03"), S("04"), S("06"), S("07"), S("08")};
-    const QString c = cst.trimmed().toUpper();
-    PisCofinsItem p{mesmos.contains(c) ? c : S("99"), Decimal(), Decimal(), Decimal()};
-    if (p.CST == u"01" || p.CST == u"02")
-        p = {p.CST, base, taxa, Percentual(taxa, base)};
-    return p;
+void Produto(const TLinhaItemNFe& l, const TContextoItensNFe& ctx, fiscal::ItemNFe& d) {
+    d.cProd = l.codigo_importado.isEmpty() ? l.codigo_produto : l.codigo_importado;
+    const QString ean = l.codigo_ean.value_or(QString()).trimmed();
+    // A blank code is no code either: the layout takes "SEM GTIN" for both.
+    d.cEAN = d.cEANTrib = ean.isEmpty() ? S("SEM GTIN") : ean;
+    d.xProd = l.nome_produto;
+    d.NCM = l.ncm;
+    d.CEST = l.cest;
+    d.CFOP = l.cfop;
+    d.uCom = d.uTrib = l.un;
+    d.qCom = d.qTrib = l.qtd;
+    d.vUnCom = d.vUnTrib = l.valor_un;
+    d.vProd = l.valor_total;
+    d.infAdProd = l.infAdicionais.value_or(QString());
+    if (!l.numero_pedido.trimmed().isEmpty()) {
+        d.xPed = l.numero_pedido;
+        d.nItemPed = l.numero_item_pedido;
+    }
+    if (l.produto_especifico == u"S") {
+        fiscal::CombustivelItem c;
+        c.cProdANP = l.codigo_anp.trimmed().rightJustified(9, u'0');
+        c.descANP = l.desc_anp;
+        c.UFCons = ctx.uf_destinatario.trimmed();
+        d.comb = c;
+    }
 }
 
 } // namespace
 
-TItensNFe ItensDocumentoNFe(db::Connection& c, qint64 numero, int loja, const TContextoItensNFe& x) {
-    const db::Result r =
-        c.exec(S("select n2.*, p.codigo_ean, p.classifica_origem, p.infadicionais, "
-                 "(select aliq_nac from ncm where ncm.ncm = n2.ncm order by pk limit 1) as ncm_aliq_nac, "
-                 "(select paliq_est from ncm where ncm.ncm = n2.ncm order by pk limit 1) as ncm_paliq_est "
-                 "from nota2 n2 left join produtos p on p.codigo = n2.codigo_produto "
-                 "where n2.numero = :nNum and n2.loja = :wL order by n2.pk"),
-               {{S("nNum"), numero}, {S("wL"), loja}});
-    QList<Decimal> linhas;
-    for (int i = 0; i < r.rows(); ++i)
-        linhas << r.decimalOr(i, S("valor_total"));
-    const QList<Decimal> desc = Rateio(x.desconto, x.valor_produtos, linhas);
-    const QList<Decimal> frete = Rateio(x.valor_frete, x.valor_produtos, linhas);
-    const QList<Decimal> seg = Rateio(x.valor_seguro, x.valor_produtos, linhas);
-    const QList<Decimal> outro = Rateio(x.outras_despesas, x.valor_produtos, linhas);
-    TItensNFe t;
-    TSomasItensNFe& s = t.somas;
-    for (int i = 0; i < r.rows(); ++i) {
-        const auto txt = [&](const char* col) {
-            const QString cc = QString::fromLatin1(col);
-            return r.isNull(i, cc) ? QString() : r.text(i, cc);
-        };
-        const auto dec = [&](const char* col) { return r.decimalOr(i, QString::fromLatin1(col)); };
-        ItemNFe d;
-        d.cProd = txt("codigo_importado").isEmpty() ? txt("codigo_produto") : txt("codigo_importado");
-        if (!txt("codigo_ean").trimmed().isEmpty())
-            d.cEAN = d.cEANTrib = txt("codigo_ean").trimmed();
-        d.xProd = txt("nome_produto");
-        d.NCM = txt("ncm");
-        d.CEST = txt("cest");
-        d.CFOP = txt("cfop");
-        d.uCom = d.uTrib = txt("un");
-        d.qCom = d.qTrib = dec("qtd");
-        d.vUnCom = d.vUnTrib = dec("valor_un");
-        d.vProd = Cent(dec("valor_total"));
-        d.vDesc = desc[i];
+TItensNFe ItensDocumentoNFe(db::Connection& c, qint64 numero, int loja, const TContextoItensNFe& ctx) {
+    const QList<TLinhaItemNFe> linhas = LeLinhas(c, numero, loja);
+    const QList<Decimal> desconto = Rateio(linhas, ctx.desconto, ctx.valor_produtos);
+    const QList<Decimal> frete = Rateio(linhas, ctx.valor_frete, ctx.valor_produtos);
+    const QList<Decimal> seguro = Rateio(linhas, ctx.valor_seguro, ctx.valor_produtos);
+    const QList<Decimal> outras = Rateio(linhas, ctx.outras_despesas, ctx.valor_produtos);
+    TItensNFe r;
+    TSomasItensNFe& s = r.somas;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const TLinhaItemNFe& l = linhas[i];
+        fiscal::ItemNFe d;
+        Produto(l, ctx, d);
+        d.vDesc = desconto[i];
         d.vFrete = frete[i];
-        d.vSeg = seg[i];
-        d.vOutro = outro[i];
-        d.infAdProd = txt("infadicionais");
-        const Decimal trib = Percentual(dec("ncm_aliq_nac"), dec("valor_total"));
-        d.vTotTrib = trib;
-        s.vTotTrib += trib;
-        s.vTotTribEstadual += Percentual(dec("ncm_paliq_est"), dec("valor_total"));
-        if (txt("p_s") == u"S")
-            throw Failure(S("O item de serviço %1 ainda não pode ser emitido na NFe.").arg(d.cProd));
-        const QString origem = txt("classifica_origem").trimmed().left(1);
-        if (origem.isEmpty() || !origem.at(0).isDigit())
-            throw Failure(S("Campo Origem do produto %1 deve ser preenchido").arg(d.cProd));
-        d.icms.orig = origem.toInt() == 0 ? 0 : origem.toInt() == 1 ? 1 : 2;
-        const int codigo = txt("cst_icms").trimmed().toInt();
-        if (x.regime == 0) {
-            d.icms.CSOSN = QString::number(codigo);
-            if (codigo == 101) {
-                d.icms.pCredSN = dec("p_credsn");
-                d.icms.vCredICMSSN = Percentual(dec("icms"), dec("valor_total"));
-            }
-        } else {
-            d.icms.CST = QStringLiteral("%1").arg(codigo % 100, 2, 10, QLatin1Char('0'));
-            if (d.icms.CST == u"00") {
-                d.icms.vBC = dec("base_icms");
-                d.icms.pICMS = dec("icms");
-                d.icms.vICMS = Percentual(dec("icms"), dec("base_icms"));
-                s.vBC += d.icms.vBC;
-                s.vICMS += d.icms.vICMS;
-            }
-        }
-        d.pis = PisCofins(txt("cst_pis"), dec("pis"), d.vProd);
-        d.cofins = PisCofins(txt("cst_cofins"), dec("cofins"), d.vProd);
-        s.vPIS += d.pis->valor;
-        s.vCOFINS += d.cofins->valor;
-        s.vProd += d.vProd;
+        d.vSeg = seguro[i];
+        d.vOutro = outras[i];
         s.vDesc += d.vDesc;
         s.vFrete += d.vFrete;
         s.vSeg += d.vSeg;
         s.vOutro += d.vOutro;
-        t.det << d;
+        if (l.p_s != u"S")
+            s.vProd += d.vProd;
+        // The approximate tax of every line; an NCM missing from the table gives none.
+        d.vTotTrib = CentavosNFe(PercentualDe(l.aliq_nac.value_or(Decimal()), l.valor_total));
+        s.vTotTrib += *d.vTotTrib;
+        s.vTotTribEstadual += CentavosNFe(PercentualDe(l.paliq_est.value_or(Decimal()), l.valor_total));
+        ImpostosItemNFe({int(i) + 1, l}, ctx, d, s);
+        r.det << d;
     }
-    return t;
+    return r;
 }
 
 } // namespace nfe

@@ -3,8 +3,10 @@
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
 #include "stock/uFrmEntradaProdutos.h"
+#include "stock/uFrmEntradaProdutos3.h"
 
 void RegistraTelasEstoque() {
+    InstalaPagamentoEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
     for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
         RegistraTela(QLatin1String(item), FrmEntradaProdutos, [](TFrmMenu& m) -> TFrmEntradaProdutos* {

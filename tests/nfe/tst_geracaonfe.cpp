@@ -192,8 +192,17 @@ const QList<Caso>& Casos() {
              s.nota[S("frete")] = S("1");
              s.transportadora = Transportadora();
              s.nota[S("placa_transportadora")] = S("ABC1234");
+             s.itens = {{{S("cfop"), 6108},
+                         {S("valor_base_uf_dest"), 100},
+                         {S("perc_aliq_int_uf_dest"), 18},
+                         {S("perc_aliq_uf_envolvidas"), 12},
+                         {S("perc_partilha_uf_dest"), 100},
+                         {S("total_icms_recolhido_dest"), 6}}};
          },
-         {{"ide/idDest", "2"},
+         {{"total/ICMSTot/vICMSUFDest", "6.00"},
+          {"total/ICMSTot/vICMSUFRemet", "0.00"},
+          {"det/imposto/ICMSUFDest/pICMSInter", "12.00"},
+          {"ide/idDest", "2"},
           {"transp/transporta/xNome", "TRANSPORTES RAPIDOS LTDA"},
           {"transp/veicTransp", kAusente}}},
         {"outro endereço com rua em branco",
