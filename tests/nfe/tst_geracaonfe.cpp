@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Failure.h"
 #include "platform/fiscal/Assinatura.h"
+#include "platform/fiscal/ChaveAcesso.h"
 #include "platform/fiscal/Esquemas.h"
 #include "platform/fiscal/WebServiceNFe.h"
 #include "tests/support/CertificadosTeste.h"
@@ -366,24 +367,102 @@ private Q_SLOTS:
 
     // The documents of three notes as written before signing, with a fixed clock and code.
     void golden_data() {
+        QTest::addColumn<int>("nota");
         QTest::addColumn<QString>("arquivo");
-        QTest::newRow("à vista com cupons") << S("nfe-vista-cupons.xml");
+        QTest::newRow("à vista com cupons") << 0 << S("nfe-vista-cupons.xml");
+        QTest::newRow("consumidor de outro estado com serviço") << 2 << S("nfe-interestadual-servico.xml");
     }
     void golden() {
+        QFETCH(int, nota);
         QFETCH(QString, arquivo);
         test::CenarioNFe55 s = Cenario();
         s.parametros.remove(S("geral_pathnfe"));
         s.parametros[S("contador_cnpj")] = S("33.444.555/0001-05");
-        s.itens = {{}, {{S("nome_produto"), S("CAMISETA POLO")}, {S("qtd"), 1}, {S("valor_un"), 100}}};
-        s.nota[S("frete")] = S("0");
-        s.nota[S("dinheiro")] = 150;
-        s.nota[S("cartao")] = 60;
-        s.nota[S("troco")] = 10;
-        s.nota[S("inf_adicionais")] = S("PEDIDO 55 - ENTREGAR PELA MANHÃ");
-        s.cupons = {{{S("ecf"), 1}, {S("coo"), 123}, {S("modelo"), S("2D")}},
-                    {{S("ecf"), 2}, {S("coo"), 4567}, {S("modelo"), S("2B")}}};
-        s.volumes = {Volume()};
         auto& c = db_->conn();
+        if (nota == 0) {
+            s.itens = {{}, {{S("nome_produto"), S("CAMISETA POLO")}, {S("qtd"), 1}, {S("valor_un"), 100}}};
+            s.nota[S("frete")] = S("0");
+            s.nota[S("dinheiro")] = 150;
+            s.nota[S("cartao")] = 60;
+            s.nota[S("troco")] = 10;
+            s.nota[S("inf_adicionais")] = S("PEDIDO 55 - ENTREGAR PELA MANHÃ");
+            s.cupons = {{{S("ecf"), 1}, {S("coo"), 123}, {S("modelo"), S("2D")}},
+                        {{S("ecf"), 2}, {S("coo"), 4567}, {S("modelo"), S("2B")}}};
+            s.volumes = {Volume()};
+        } else if (nota == 1) {
+            // Regime normal: ICMS 18% with substitution on a 140% base, IPI 10%.
+            s.parametros[S("geral_regimecrt")] = S("2");
+            s.cliente = {{S("pessoa"), S("J")},       {S("cnpj"), S("44.555.666/0001-07")},
+                         {S("cpf"), QVariant()},      {S("nome"), S("COMERCIO DE ROUPAS LTDA")},
+                         {S("contribuinte_icms"), 1}, {S("ie"), S("222.333.444.555")}};
+            s.itens = {{{S("cfop"), 5401},
+                        {S("cst_icms"), S("010")},
+                        {S("icms"), 18},
+                        {S("base_icms"), 100},
+                        {S("valor_icms"), 18},
+                        {S("icms_subst"), 140},
+                        {S("porc_subst"), 18},
+                        {S("base_subs"), 140},
+                        {S("valor_subs"), S("25.20")},
+                        {S("cst_ipi"), S("50")},
+                        {S("ipi"), 10},
+                        {S("ipi_tipo_calculo"), S("P")},
+                        {S("base_ipi"), 100},
+                        {S("valor_ipi"), 10},
+                        {S("cst_pis"), S("01")},
+                        {S("pis"), S("1.65")},
+                        {S("cst_cofins"), S("01")},
+                        {S("cofins"), S("7.60")}}};
+            s.nota[S("tipo")] = S("1");
+            s.nota[S("consumidor")] = S("0 - Normal");
+            s.nota[S("frete")] = S("2");
+            s.nota[S("placa_transportadora")] = S("ABC1234");
+            s.transportadora = Transportadora();
+            s.volumes = {Volume()};
+            for (const char* col : {"base_icms", "base_ipi", "valor_produtos"})
+                s.nota[S(col)] = 100;
+            s.nota[S("valor_icms")] = 18;
+            s.nota[S("base_subs")] = 140;
+            s.nota[S("icms_subs")] = S("25.20");
+            s.nota[S("valor_ipi")] = 10;
+            s.nota[S("valor_nota")] = S("135.20");
+            s.nota[S("dinheiro")] = 0;
+            s.parcelas = {{{S("vencimento"), QDate(2027, 1, 18)}, {S("valor"), S("67.60")}},
+                          {{S("vencimento"), QDate(2027, 2, 17)}, {S("valor"), S("67.60")}}};
+        } else {
+            // A consumer in RJ: the interstate shares on the product, ISS on the installation.
+            test::InsereProduto(c, 2, S("INSTALACAO"), {{S("classifica_origem"), S("0 - Nacional")}});
+            s.cliente = {{S("nome_estado"), S("RJ")},
+                         {S("codigo_cidade"), S("3304557")},
+                         {S("nome_cidade"), S("Rio de Janeiro")},
+                         {S("cep"), S("20010-000")}};
+            s.itens = {{{S("cfop"), 6108},
+                        {S("valor_base_uf_dest"), 100},
+                        {S("perc_aliq_int_uf_dest"), 18},
+                        {S("perc_aliq_uf_envolvidas"), 12},
+                        {S("perc_partilha_uf_dest"), 100},
+                        {S("total_icms_recolhido_dest"), 6}},
+                       {{S("p_s"), S("S")},
+                        {S("codigo_produto"), 2},
+                        {S("nome_produto"), S("INSTALACAO")},
+                        {S("qtd"), 1},
+                        {S("valor_un"), 50},
+                        {S("valor_total"), 50},
+                        {S("ncm"), S("00")},
+                        {S("cfop"), 6933},
+                        {S("cst_icms"), QVariant()},
+                        {S("cst_issqn"), S("0")},
+                        {S("issqn"), 5},
+                        {S("codigo_servico"), S("14.01")}}};
+            s.nota[S("presencial")] = S("2- Operação Pela Internet");
+            s.nota[S("valor_produtos")] = 100;
+            s.nota[S("valor_servicos")] = 50;
+            s.nota[S("base_iss")] = 50;
+            s.nota[S("valor_iss")] = S("2.50");
+            s.nota[S("valor_nota")] = 150;
+            s.nota[S("dinheiro")] = 0;
+            s.nota[S("cartao")] = 150;
+        }
         const qint64 n = test::GravaNotaNFe55(c, s);
         nfe::TEntradaMontagemNFe e;
         e.agora = QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600));
@@ -391,7 +470,10 @@ private Q_SLOTS:
         e.sorteiaCodigo = [] { return S("24681357"); };
         const nfe::TNFeMontada m = nfe::MontaNFe(c, n, e);
         nfe::ConfereTotaisNFe(m.totais);
-        TULVAR_COMPARE_GOLDEN(EscreveNFe(m.nfe).bytes(), arquivo);
+        DocumentoXml d = EscreveNFe(m.nfe);
+        TULVAR_COMPARE_GOLDEN(d.bytes(), arquivo);
+        InserePlaceholderAssinatura(d, IdNFe(ChaveDe(m.nfe)));
+        ValidaEsquema(d, Esquema::NFe);
     }
 
     // The payment entries in order, ticket among them.
