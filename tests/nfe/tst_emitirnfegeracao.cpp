@@ -57,11 +57,11 @@ class TstEmitirNFEGeracao : public QObject {
         Tecla(Qt::Key_F3);
         return w;
     }
-    qint64 Nota(const QVariantMap& cabecalho = {}, int forma = 0) {
+    qint64 Nota(int forma = 0, const QVariantMap& cliente = {}) {
         test::CenarioNFe55 s;
         s.parametros[S("geral_pathnfe")] = pastaNFe_->path();
         s.parametros[S("geral_formaemissao")] = forma;
-        s.nota = cabecalho;
+        s.cliente = cliente;
         if (forma == 4)
             s.nota[S("justificacontingencia")] = S("SEM CONEXAO COM A SEFAZ");
         return test::GravaNotaNFe55(db_->conn(), s);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFETCH(bool, sim);
         QFETCH(QString, pergunta);
         QFETCH(QString, status);
-        const qint64 n = Nota({}, forma);
+        const qint64 n = Nota(forma);
         auto w = Abre(n);
         QVERIFY(w->salvar->isEnabled());
         test::ScriptedPrompts prompts;
@@ -130,11 +130,16 @@ private Q_SLOTS:
 
     // A failing build shows its reason and leaves the note "Em Digitação", its stored XML as it was.
     void construcaoRecusada() {
-        const qint64 n = Nota({{S("valor_nota"), S("1234.56")}, {S("dinheiro"), S("1234.56")}});
+        const qint64 n = Nota(0, {{S("cep"), S("01A01-000")}});
+        const qint64 cliente =
+            db_->conn()
+                .exec(S("select codigo_cliente from nota1 where numero = :n"), {{S("n"), n}})
+                .integer(0, 0)
+                .value_or(0);
         auto w = Abre(n);
         test::ScriptedPrompts prompts;
-        prompts.expect(S(
-            "Erro ao Gerar Arquivo: Total da NFe (R$ 1.234,56) difere da soma dos seus valores (R$ 100,00)"));
+        prompts.expect(
+            S("Erro ao Gerar Arquivo: O CEP do cliente %1 não é um número: \"01A01-000\".").arg(cliente));
         Tecla(Qt::Key_F7);
         CONFERE(prompts);
         QCOMPARE(Coluna(n, "status"), S("Em Digitação"));
