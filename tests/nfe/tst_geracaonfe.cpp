@@ -314,67 +314,9 @@ class TstGeracaoNFe : public QObject {
             .text(0, 0);
     }
 
-private Q_SLOTS:
-    void initTestCase() {
-        ca_ = test::CertificadosTeste::cria(certificados_.path(), S("127.0.0.1"));
-        a1_ = test::CriaA1Teste(ca_, certificados_.filePath(S("a1.pfx")));
-    }
-    void init() {
-        db_ = std::make_unique<test::TestDatabase>();
-        pastaNFe_ = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup() { db_.reset(); }
-
-    void casos_data() {
-        QTest::addColumn<int>("indice");
-        for (int i = 0; i < Casos().size(); ++i)
-            QTest::newRow(Casos()[i].nome) << i;
-    }
-    // Each document is valid against the schemas (checked before signing and again after), its
-    // signature verifies, and it is stored with its key and file.
-    void casos() {
-        QFETCH(int, indice);
-        const Caso& k = Casos()[indice];
-        test::CenarioNFe55 s = Cenario();
-        k.prepara(s);
-        auto& c = db_->conn();
-        const qint64 n = test::GravaNotaNFe55(c, s);
-        const nfe::TNFeGerada g = nfe::GeraNFe(c, n, 1, Ambiente());
-        QVERIFY(g.assinada);
-        const QString xml = Coluna(n, "arquivo_gerado");
-        QCOMPARE(xml.toUtf8(), g.xml);
-        QCOMPARE(Coluna(n, "chave_nfe"), g.chave);
-        const DocumentoXml d = DocumentoXml::le(xml.toUtf8());
-        QVERIFY(EsquemaAceita(d, Esquema::NFe));
-        const VerificacaoAssinatura v = VerificaAssinatura(d, S("NFe") + g.chave);
-        QVERIFY2(v.valida, qPrintable(v.motivo));
-        for (const auto& [caminho, valor] : k.esperado) {
-            xmlNodePtr no = No(d, S(caminho));
-            if (QByteArray(valor) == kAusente)
-                QVERIFY2(!no, caminho);
-            else
-                QVERIFY2(no && Texto(no) == S(valor), qPrintable(S("%1: %2").arg(S(caminho), Texto(no))));
-        }
-        const QString nome = Coluna(n, "nome_arquivo");
-        const QString esperado = s.parametros.value(S("geral_formaemissao")).toInt() == 4
-                                     ? QString(S("NFe") + g.chave + S("-NFe.xml"))
-                                     : QString(g.chave + S("-nfe.xml"));
-        QCOMPARE(nome, esperado);
-        QFile f(pastaNFe_->filePath(S("Gerados/") + nome));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), g.xml);
-    }
-
-    // The documents of three notes as written before signing, with a fixed clock and code.
-    void golden_data() {
-        QTest::addColumn<int>("nota");
-        QTest::addColumn<QString>("arquivo");
-        QTest::newRow("à vista com cupons") << 0 << S("nfe-vista-cupons.xml");
-        QTest::newRow("consumidor de outro estado com serviço") << 2 << S("nfe-interestadual-servico.xml");
-    }
-    void golden() {
-        QFETCH(int, nota);
-        QFETCH(QString, arquivo);
+    // The notes of the golden files: 0 cash with coupons, 1 term with installments and ST, 2 an
+    // interstate consumer with a service.
+    test::CenarioNFe55 CenarioGolden(int nota) {
         test::CenarioNFe55 s = Cenario();
         s.parametros.remove(S("geral_pathnfe"));
         s.parametros[S("contador_cnpj")] = S("33.444.555/0001-05");
@@ -463,6 +405,72 @@ private Q_SLOTS:
             s.nota[S("dinheiro")] = 0;
             s.nota[S("cartao")] = 150;
         }
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ca_ = test::CertificadosTeste::cria(certificados_.path(), S("127.0.0.1"));
+        a1_ = test::CriaA1Teste(ca_, certificados_.filePath(S("a1.pfx")));
+    }
+    void init() {
+        db_ = std::make_unique<test::TestDatabase>();
+        pastaNFe_ = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() { db_.reset(); }
+
+    void casos_data() {
+        QTest::addColumn<int>("indice");
+        for (int i = 0; i < Casos().size(); ++i)
+            QTest::newRow(Casos()[i].nome) << i;
+    }
+    // Each document is valid against the schemas (checked before signing and again after), its
+    // signature verifies, and it is stored with its key and file.
+    void casos() {
+        QFETCH(int, indice);
+        const Caso& k = Casos()[indice];
+        test::CenarioNFe55 s = Cenario();
+        k.prepara(s);
+        auto& c = db_->conn();
+        const qint64 n = test::GravaNotaNFe55(c, s);
+        const nfe::TNFeGerada g = nfe::GeraNFe(c, n, 1, Ambiente());
+        QVERIFY(g.assinada);
+        const QString xml = Coluna(n, "arquivo_gerado");
+        QCOMPARE(xml.toUtf8(), g.xml);
+        QCOMPARE(Coluna(n, "chave_nfe"), g.chave);
+        const DocumentoXml d = DocumentoXml::le(xml.toUtf8());
+        QVERIFY(EsquemaAceita(d, Esquema::NFe));
+        const VerificacaoAssinatura v = VerificaAssinatura(d, S("NFe") + g.chave);
+        QVERIFY2(v.valida, qPrintable(v.motivo));
+        for (const auto& [caminho, valor] : k.esperado) {
+            xmlNodePtr no = No(d, S(caminho));
+            if (QByteArray(valor) == kAusente)
+                QVERIFY2(!no, caminho);
+            else
+                QVERIFY2(no && Texto(no) == S(valor), qPrintable(S("%1: %2").arg(S(caminho), Texto(no))));
+        }
+        const QString nome = Coluna(n, "nome_arquivo");
+        const QString esperado = s.parametros.value(S("geral_formaemissao")).toInt() == 4
+                                     ? QString(S("NFe") + g.chave + S("-NFe.xml"))
+                                     : QString(g.chave + S("-nfe.xml"));
+        QCOMPARE(nome, esperado);
+        QFile f(pastaNFe_->filePath(S("Gerados/") + nome));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), g.xml);
+    }
+
+    // The documents of three notes as written before signing, with a fixed clock and code.
+    void golden_data() {
+        QTest::addColumn<int>("nota");
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("à vista com cupons") << 0 << S("nfe-vista-cupons.xml");
+        QTest::newRow("consumidor de outro estado com serviço") << 2 << S("nfe-interestadual-servico.xml");
+    }
+    void golden() {
+        QFETCH(int, nota);
+        QFETCH(QString, arquivo);
+        auto& c = db_->conn();
+        const test::CenarioNFe55 s = CenarioGolden(nota);
         const qint64 n = test::GravaNotaNFe55(c, s);
         nfe::TEntradaMontagemNFe e;
         e.agora = QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600));
@@ -633,15 +641,27 @@ private Q_SLOTS:
     }
 
     // A document built here is authorised by the fake authority through the NF-e client.
+    void autorizadoPelaAutoridade_data() {
+        QTest::addColumn<int>("nota");
+        QTest::newRow("a prazo com desconto e volumes") << -1;
+        QTest::newRow("à vista sem valor algum") << -2;
+        QTest::newRow("à vista com cupons") << 0;
+        QTest::newRow("consumidor de outro estado com serviço") << 2;
+    }
     void autorizadoPelaAutoridade() {
+        QFETCH(int, nota);
         auto& c = db_->conn();
-        test::CenarioNFe55 s = Cenario();
-        s.nota[S("frete")] = S("0");
-        s.nota[S("tipo")] = S("1");
-        s.nota[S("desconto")] = S("10");
-        s.nota[S("valor_nota")] = S("90");
-        s.parcelas = {{{S("vencimento"), QDate(2027, 1, 18)}, {S("valor"), 90}}};
-        s.volumes = {Volume()};
+        test::CenarioNFe55 s = nota >= 0 ? CenarioGolden(nota) : Cenario();
+        if (nota == -1) {
+            s.nota[S("frete")] = S("0");
+            s.nota[S("tipo")] = S("1");
+            s.nota[S("desconto")] = S("10");
+            s.nota[S("valor_nota")] = S("90");
+            s.parcelas = {{{S("vencimento"), QDate(2027, 1, 18)}, {S("valor"), 90}}};
+            s.volumes = {Volume()};
+        } else if (nota == -2) {
+            s.nota[S("dinheiro")] = 0;
+        }
         const qint64 n = test::GravaNotaNFe55(c, s);
         const nfe::TNFeGerada g = nfe::GeraNFe(c, n, 1, Ambiente());
         test::FakeSefaz sefaz(ca_);
