@@ -2,7 +2,7 @@
 
 // A store ready to build its NF-e (model 55): the fiscal settings row with the issuer, a
 // recipient, a product with its NCM burden, and a stored note with its items, installments,
-// coupons, volumes, referenced keys and carrier. Each part starts from a base that builds a
+// coupons, volumes, referenced keys and carrier. Each of them starts from a base that builds a
 // valid document and takes the columns a case changes. Header-only.
 
 #include "platform/db/Connection.h"
