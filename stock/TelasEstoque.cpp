@@ -3,9 +3,11 @@
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
 #include "stock/uFrmEntradaProdutos.h"
+#include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
 
 void RegistraTelasEstoque() {
+    InstalaItensEntrada();
     InstalaPagamentoEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
     for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
