@@ -3,6 +3,7 @@
 #include "nfe/uFrmEmitirNFE.h"
 #include "platform/fiscal/Certificado.h"
 #include "tests/support/CertificadosTeste.h"
+#include "tests/support/NFeTeste.h"
 #include "tests/support/NotaNFe55Teste.h"
 #include "tests/support/NotasNFeTeste.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -43,11 +44,7 @@ class TstEmitirNFEGeracao : public QObject {
         x.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 0)); };
         auto w = std::make_unique<TFrmEmitirNFE>(db_->conn(), std::move(x));
         nfe::TAmbienteGeracaoNFe a;
-        a.certificado = [this] {
-            QFile f(a1_.arquivo);
-            f.open(QIODevice::ReadOnly);
-            return fiscal::CertificadoA1::abre(f.readAll(), a1_.senha, a1_.arquivo);
-        };
+        a.certificado = [this] { return test::AbreA1Teste(a1_); };
         a.chaveIbpt = S("ABC123");
         a.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600)); };
         w->GerarNFE = nfe::GeradorNFeEditor(a);

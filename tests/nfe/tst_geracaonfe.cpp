@@ -9,6 +9,7 @@
 #include "tests/support/CertificadosTeste.h"
 #include "tests/support/FakeSefaz.h"
 #include "tests/support/Golden.h"
+#include "tests/support/NFeTeste.h"
 #include "tests/support/NotaNFe55Teste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -291,11 +292,7 @@ class TstGeracaoNFe : public QObject {
 
     nfe::TAmbienteGeracaoNFe Ambiente(QString codigo = S("24681357")) {
         nfe::TAmbienteGeracaoNFe a;
-        a.certificado = [this] {
-            QFile f(a1_.arquivo);
-            f.open(QIODevice::ReadOnly);
-            return CertificadoA1::abre(f.readAll(), a1_.senha, a1_.arquivo);
-        };
+        a.certificado = [this] { return test::AbreA1Teste(a1_); };
         a.chaveIbpt = S("ABC123");
         a.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600)); };
         a.sorteiaCodigo = [codigo] { return codigo; };

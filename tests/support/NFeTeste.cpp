@@ -1,6 +1,9 @@
 #include "tests/support/NFeTeste.h"
 
+#include <QFile>
 #include <QTimeZone>
+
+#include <stdexcept>
 
 namespace tulvar::test {
 
@@ -127,6 +130,13 @@ NFe NFe55Teste(int itens, qint64 numero, const QDateTime& emissao, const QString
         "PEDIDO 55\nTrib aprox R$: 13,45 Federal e 18,00 Estadual  -    Fonte: IBPT   ABC123\n");
     n.infCplPorLinhas = true;
     return n;
+}
+
+CertificadoA1 AbreA1Teste(const A1Teste& a1) {
+    QFile f(a1.arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test A1 file cannot be read");
+    return CertificadoA1::abre(f.readAll(), a1.senha, a1.arquivo);
 }
 
 } // namespace tulvar::test

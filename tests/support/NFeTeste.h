@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/fiscal/Certificado.h"
 #include "platform/fiscal/NFe.h"
+#include "tests/support/CertificadosTeste.h"
 
 namespace tulvar::test {
 
@@ -15,5 +17,8 @@ fiscal::NFe NFCeTeste(int itens = 2, qint64 numero = 1, const QDateTime& emissao
 // the interstate totals and the withheld taxes; `itens` items of 2 × 50.00 paid in store credit.
 fiscal::NFe NFe55Teste(int itens = 1, qint64 numero = 1, const QDateTime& emissao = {},
                        const QString& cnpj = QStringLiteral("11222333000181"));
+
+// The test A1 opened as the program opens a store's certificate, to sign these documents.
+fiscal::CertificadoA1 AbreA1Teste(const A1Teste& a1);
 
 } // namespace tulvar::test
