@@ -1,6 +1,7 @@
 #include "nfe/uFrmEmitirNFE.h"
 
 #include "nfe/GerenciadorNFe.h"
+#include "nfe/GradeItensNFe.h"
 #include "nfe/ImpostosNFe.h"
 #include "nfe/PaginaServicosNFe.h"
 #include "nfe/PaginasNFe.h"
@@ -246,6 +247,7 @@ void TFrmEmitirNFE::FormCreate() {
             contexto_.danfe->CasasDecimais.qCom = *casas_.qCom;
     }
     PaginaProdutos->DefineCasas(casas_.qtd, casas_.valorUn);
+    PaginaServicos->Itens->DefineCasas(casas_.qtd, casas_.valorUn);
     paginas->setTabVisible(IndicePagina(S("Motivo Contingencia")),
                            nfe::FormaContingencia(parametros_.geral_formaemissao));
     cxButton7->setEnabled(bool(ImportarXmlTxt));
