@@ -461,6 +461,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("nota");
         QTest::addColumn<QString>("arquivo");
         QTest::newRow("à vista com cupons") << 0 << S("nfe-vista-cupons.xml");
+        QTest::newRow("a prazo com parcelas e ST") << 1 << S("nfe-prazo-st.xml");
         QTest::newRow("consumidor de outro estado com serviço") << 2 << S("nfe-interestadual-servico.xml");
     }
     void golden() {
@@ -643,6 +644,7 @@ private Q_SLOTS:
         QTest::newRow("a prazo com desconto e volumes") << -1;
         QTest::newRow("à vista sem valor algum") << -2;
         QTest::newRow("à vista com cupons") << 0;
+        QTest::newRow("a prazo com parcelas e ST") << 1;
         QTest::newRow("consumidor de outro estado com serviço") << 2;
     }
     void autorizadoPelaAutoridade() {
