@@ -43,11 +43,7 @@ class TstEmitirNFEGeracao : public QObject {
         TContextoEditorNFe x;
         x.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 0)); };
         auto w = std::make_unique<TFrmEmitirNFE>(db_->conn(), std::move(x));
-        nfe::TAmbienteGeracaoNFe a;
-        a.certificado = [this] { return test::AbreA1Teste(a1_); };
-        a.chaveIbpt = S("ABC123");
-        a.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600)); };
-        w->GerarNFE = nfe::GeradorNFeEditor(a);
+        w->GerarNFE = nfe::GeradorNFeEditor(test::AmbienteNFe55Teste(a1_));
         test::MostraAtiva(*w);
         w->AbreNota(numero);
         w->alterar->setFocus();

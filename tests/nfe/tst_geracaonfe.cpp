@@ -291,11 +291,7 @@ class TstGeracaoNFe : public QObject {
     test::A1Teste a1_;
 
     nfe::TAmbienteGeracaoNFe Ambiente(QString codigo = S("24681357")) {
-        nfe::TAmbienteGeracaoNFe a;
-        a.certificado = [this] { return test::AbreA1Teste(a1_); };
-        a.chaveIbpt = S("ABC123");
-        a.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600)); };
-        a.sorteiaCodigo = [codigo] { return codigo; };
+        nfe::TAmbienteGeracaoNFe a = test::AmbienteNFe55Teste(a1_, codigo);
         a.aviso = [](const QString& m) { QFAIL(qPrintable(S("aviso inesperado: ") + m)); };
         return a;
     }

@@ -5,7 +5,9 @@
 // coupons, volumes, referenced keys and carrier. Each of them starts from a base that builds a
 // valid document and takes the columns a case changes. Header-only.
 
+#include "nfe/GeracaoNFe.h"
 #include "platform/db/Connection.h"
+#include "tests/support/NFeTeste.h"
 #include "tests/support/Registros.h"
 
 #include <QDate>
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include <optional>
@@ -113,6 +116,18 @@ inline QVariantMap NotaNFe55Base(qint64 cliente, const QString& total) {
     m.insert(QStringLiteral("valor_nota"), total);
     m.insert(QStringLiteral("dinheiro"), total);
     return m;
+}
+
+// The station's side of a build: the test A1, the IBPT key "ABC123", the build at 18/12/2026
+// 10:30 in UTC−3 and, when given, the random code of a first build.
+inline nfe::TAmbienteGeracaoNFe AmbienteNFe55Teste(const A1Teste& a1, const QString& codigo = {}) {
+    nfe::TAmbienteGeracaoNFe a;
+    a.certificado = [a1] { return AbreA1Teste(a1); };
+    a.chaveIbpt = QStringLiteral("ABC123");
+    a.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600)); };
+    if (!codigo.isEmpty())
+        a.sorteiaCodigo = [codigo] { return codigo; };
+    return a;
 }
 
 // Writes the scenario; returns the note's number.
