@@ -1,9 +1,12 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Failure.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
+#include "platform/report/Render.h"
+#include "stock/RelatorioTransfere.h"
 #include "stock/TransfereProdutos.h"
 #include "tests/support/Golden.h"
 #include "tests/support/Literais.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
@@ -334,6 +337,46 @@ private Q_SLOTS:
         QCOMPARE(s[0].tipo, S("SAÍDA"));
     }
 
+    // The two printouts, as lines of the page and as words of the PDF.
+    void relatorios_data() {
+        QTest::addColumn<bool>("lista");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("lista") << true
+                               << QStringList{S("TRANSFERÊCIA DE PRODUTOS"),
+                                              S("Emitido em : 14/03/2026 as 10:05"),
+                                              S("Código Produto Custo Qtd Preço Vista Custo Tot."),
+                                              S("15 ARROZ 12,50 2,00 18,90 25,00"),
+                                              S("42 AÇÚCAR 1.234,10 0,50 2.000,00 617,05"),
+                                              S("Total:....... 1.246,60 2,50 642,05")};
+        QTest::newRow("histórico") << false
+                                   << QStringList{S("TRANSFERÊCIA DE PRODUTOS POR PERIODO"),
+                                                  S("Emitido em : 14/03/2026 as 10:05"),
+                                                  S("Nº Data E/S Código Produto Custo QTD Total"),
+                                                  S("3 01/03/2026 SAÍDA 15 ARROZ 12,50 2,00 25,00"),
+                                                  S("4 02/03/2026 SAÍDA 42 AÇÚCAR 1.234,10 0,50 617,05"),
+                                                  S("Total:....... 1.246,60 2,50 642,05")};
+    }
+    void relatorios() {
+        QFETCH(bool, lista);
+        QFETCH(QStringList, esperado);
+        Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(10, 5)));
+        const auto r =
+            lista ? estoque::RelatorioListaTransfere({{15, S("ARROZ"), D("12.5"), D("2"), D("18.9")},
+                                                      {42, S("AÇÚCAR"), D("1234.1"), D("0.5"), D("2000")}})
+                  : estoque::RelatorioHistoricoTransfere(
+                        {{3, QDate(2026, 3, 1), S("SAÍDA"), 15, S("ARROZ"), D("12.5"), D("2"), D("25")},
+                         {4, QDate(2026, 3, 2), S("SAÍDA"), 42, S("AÇÚCAR"), D("1234.1"), D("0.5"),
+                          D("617.05")}});
+        QCOMPARE(r->dump().lines(), esperado);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(S("t.pdf"));
+        report::writePdf(*r, pdf);
+        Clock::release();
+        const QStringList paginas = test::pdfPages(pdf);
+        QCOMPARE(paginas.size(), 1);
+        QCOMPARE(test::sortedWords(paginas[0]), test::sortedWords(esperado.join(u' ')));
+    }
+
 private:
     void InsereHistorico(const QString& data, const QString& tipo, int numero) {
         test::InsereLinha(*c, S("transfere_produtos"),
@@ -347,5 +390,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTransfereProdutos)
+QTEST_MAIN(TstTransfereProdutos)
 #include "tst_transfereprodutos.moc"
