@@ -89,7 +89,7 @@ TFrmTransfereProdutos::TFrmTransfereProdutos(QWidget* parent, db::Connection* co
     Paginas->addTab(paginaImporta(), S("Importar"));
     Paginas->addTab(paginaRelatorio(), S("Relatório "));
     l->addWidget(Paginas);
-    resize(900, 600);
+    resize(1100, 650);
     instalaTeclas();
     ChavePesquisaPropertiesButtonClick();
     Paginas->setCurrentIndex(0);
@@ -200,7 +200,10 @@ QWidget* TFrmTransfereProdutos::paginaImporta() {
 
 QWidget* TFrmTransfereProdutos::paginaRelatorio() {
     auto* p = new QWidget;
-    auto* l = new QHBoxLayout(p);
+    auto* v = new QVBoxLayout(p);
+    auto* l = new QHBoxLayout;
+    v->addLayout(l);
+    v->addStretch(1);
     const QString hoje = formatDate(Clock::today());
     auto campo = [&](const char* nome, const char* rotulo) {
         auto* e = new QLineEdit(hoje, p);
@@ -316,9 +319,13 @@ QList<TLinhaTransfere> TFrmTransfereProdutos::linhasExporta() const {
     return l;
 }
 
-void TFrmTransfereProdutos::ocupado(bool sim) {
-    Paginas->setEnabled(!sim);
-}
+// While a run posts, the screen's actions are off: the progress bar repaints without a second
+// click starting another run.
+struct TFrmTransfereProdutos::TOcupado {
+    explicit TOcupado(TFrmTransfereProdutos& w) : w_(w) { w_.Paginas->setEnabled(false); }
+    ~TOcupado() { w_.Paginas->setEnabled(true); }
+    TFrmTransfereProdutos& w_;
+};
 
 void TFrmTransfereProdutos::cxButton1Click() {
     const QList<TLinhaTransfere> linhas = linhasExporta();
@@ -337,12 +344,10 @@ void TFrmTransfereProdutos::cxButton1Click() {
         return;
     ProgressoExporta->setRange(0, int(linhas.size()));
     ProgressoExporta->setValue(0);
-    ocupado(true);
-    struct Libera {
-        TFrmTransfereProdutos* w;
-        ~Libera() { w->ocupado(false); }
-    } libera{this};
-    ExportaTransfere(conexao(), arquivo, cgc_, linhas, [this](int n) { ProgressoExporta->setValue(n); });
+    {
+        TOcupado o(*this);
+        ExportaTransfere(conexao(), arquivo, cgc_, linhas, [this](int n) { ProgressoExporta->setValue(n); });
+    }
     ChavePesquisaPropertiesButtonClick();
     Alerta(S("Arquivo Criado com Sucesso!"));
     if (Pergunta(S("Deseja Imprimir a Lista?")))
@@ -445,12 +450,8 @@ void TFrmTransfereProdutos::cxButton3Click() {
     }
     ProgressoImporta->setRange(0, int(linhas.size()));
     ProgressoImporta->setValue(0);
-    ocupado(true);
-    struct Libera {
-        TFrmTransfereProdutos* w;
-        ~Libera() { w->ocupado(false); }
-    } libera{this};
     try {
+        TOcupado o(*this);
         ImportaTransfere(conexao(), linhas, [this](int n) { ProgressoImporta->setValue(n); });
     } catch (const Failure& e) {
         if (e.message() != S("Preencha todos os Seus Produtos!"))

@@ -86,7 +86,7 @@ private:
     QList<tulvar::estoque::TLinhaTransfere> linhasExporta() const;
     QList<tulvar::estoque::TLinhaImporta> linhasImporta() const;
     void imprime(const QList<tulvar::estoque::TLinhaLista>& linhas);
-    void ocupado(bool sim);
+    struct TOcupado;
 
     QString cgc_;
     bool preenchendo_ = false;
