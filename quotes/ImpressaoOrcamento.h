@@ -1,0 +1,27 @@
+#pragma once
+
+#include "quotes/LancamentoOrcamento.h"
+
+#include <QStringList>
+
+class TFrmInclusaoOrcamentos;
+
+// The quote's slip by the station's printer code: the print question asked before the booking,
+// the copies, and the 48-column raw text slip of code "04".
+
+namespace tulvar::quotes {
+
+// The station's slip for the quote on the screen.
+TImpressaoOrcamento ImpressaoDaEstacao(TFrmInclusaoOrcamentos& f);
+
+struct TDadosSlipOrcamento {
+    QString nomeEmpresa, endEmpresa, telefoneEmpresa;
+    QString margem;               // the margin code
+    bool enderecoCliente = false; // the cash setting `extrato_cliente` "I"
+};
+
+// The lines of the "04" slip of the stored quote `numero`, with the station's work lines.
+QStringList LinhasSlipGenerico(db::Connection& c, const TTabelasOrcamento& t, qint64 numero,
+                               const TDadosSlipOrcamento& dados);
+
+} // namespace tulvar::quotes
