@@ -107,39 +107,30 @@ QStringList LinhasSlipGenerico(db::Connection& c, const TTabelasOrcamento& t, qi
     return l;
 }
 
-TImpressaoOrcamento ImpressaoDaEstacao(TFrmInclusaoOrcamentos& f) {
+TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosSlipOrcamento& dados,
+                                       const std::function<bool(const QString&)>& pergunta) {
     auto imprimir = std::make_shared<bool>(false);
     TImpressaoOrcamento r;
-    r.pergunta = [imprimir] { *imprimir = Pergunta(QStringLiteral("Imprimir O Orçamento ?")); };
-    const Decimal margem = f.total_margem_lucro;
-    const QString titulo = f.windowTitle();
-    r.imprime = [imprimir, margem, titulo, &f](db::Connection& c, qint64 numero) {
+    r.pergunta = [imprimir, pergunta] { *imprimir = pergunta(QStringLiteral("Imprimir O Orçamento ?")); };
+    r.imprime = [imprimir, t, dados](db::Connection& c, qint64 numero) {
         if (!*imprimir)
             return;
-        const auto par = c.exec(QStringLiteral("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"),
-                                {{QStringLiteral("pEst"), f.Tabelas().estacao()}});
-        if (par.isEmpty())
+        const db::Params e = {{QStringLiteral("pEst"), t.estacao()}};
+        const auto par =
+            c.exec(QStringLiteral("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"), e);
+        if (par.isEmpty() || par.text(0, QStringLiteral("impressora")).left(2) != u"04")
             return;
-        const QString codigo = par.text(0, QStringLiteral("impressora")).left(2);
-        const qint64 vias = par.integerOr(0, QStringLiteral("numero_vias"), 1);
-        if (codigo != u"04")
-            return;
-        const auto caixa = c.exec(QStringLiteral("SELECT *FROM PARAMETROS_CAIXA WHERE ESTACAO =:pEst"),
-                                  {{QStringLiteral("pEst"), f.Tabelas().estacao()}});
-        TDadosSlipOrcamento dados;
-        if (FrmMenu) {
-            dados.nomeEmpresa = FrmMenu->ConfigSistema.NomeEmpresa;
-            dados.endEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.EndEmpresa;
-            dados.telefoneEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.TelefoneEmpresa;
-        }
-        dados.margem = CodigoMargem(margem);
-        dados.enderecoCliente =
+        const auto caixa = c.exec(QStringLiteral("SELECT *FROM PARAMETROS_CAIXA WHERE ESTACAO =:pEst"), e);
+        TDadosSlipOrcamento d = dados;
+        d.enderecoCliente =
             !caixa.isEmpty() && caixa.text(0, QStringLiteral("extrato_cliente")).trimmed() == u"I";
-        const QStringList linhas = LinhasSlipGenerico(c, f.Tabelas(), numero, dados);
+        const QStringList linhas = LinhasSlipGenerico(c, t, numero, d);
+        const qint64 vias = par.integerOr(0, QStringLiteral("numero_vias"), 1);
         for (qint64 v = 0; v < vias; ++v) {
+            // The station's printer is the default only while the slip is sent, whatever happens.
             print::DefaultPrinterSwitch padrao(par.text(0, QStringLiteral("outra_impressora")).trimmed());
             print::RawPrinter raw;
-            raw.openDoc(titulo);
+            raw.openDoc(d.titulo);
             raw.sendBytes(QByteArray("\x1B@"));
             for (const QString& l : linhas)
                 raw.sendData(l + QStringLiteral("\r\n"));
@@ -147,6 +138,18 @@ TImpressaoOrcamento ImpressaoDaEstacao(TFrmInclusaoOrcamentos& f) {
         }
     };
     return r;
+}
+
+TImpressaoOrcamento ImpressaoDaEstacao(TFrmInclusaoOrcamentos& f) {
+    TDadosSlipOrcamento dados;
+    if (FrmMenu) {
+        dados.nomeEmpresa = FrmMenu->ConfigSistema.NomeEmpresa;
+        dados.endEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.EndEmpresa;
+        dados.telefoneEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.TelefoneEmpresa;
+    }
+    dados.margem = CodigoMargem(f.total_margem_lucro);
+    dados.titulo = f.windowTitle();
+    return ImpressaoOrcamento(f.Tabelas(), dados, [](const QString& s) { return Pergunta(s); });
 }
 
 } // namespace tulvar::quotes
