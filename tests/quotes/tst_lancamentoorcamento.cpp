@@ -7,6 +7,7 @@
 #include "quotes/LancamentoOrcamento.h"
 #include "quotes/LinhaOrcamento.h"
 #include "quotes/TabelasOrcamento.h"
+#include "tests/support/ConstrutoresOrcamento.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/TestDatabase.h"
 
@@ -46,29 +47,9 @@ class TstLancamentoOrcamento : public QObject {
     }
     void linha(std::optional<qint64> produto, const char* qtd, const char* ml = "0",
                const QString& tipo = QStringLiteral("P")) {
-        TLinhaOrcamento l;
-        l.codigo_produto = produto;
-        l.nome_produto = QStringLiteral("P");
-        l.qtd = D(qtd);
-        l.valor_un_vista = D("10");
-        l.valor_un_prazo = D("12");
-        l.valor_total_vista = D("10") * D(qtd);
-        l.valor_total_prazo = D("12") * D(qtd);
-        l.ml = D(ml);
-        l.tipo = tipo;
-        GravaLinhaOrcamento(c(), *t, l);
+        LinhaOrcamentoPronta(c(), *t, produto, QStringLiteral("P"), D(qtd), D("10"), D("12"), tipo, D(ml));
     }
-    void servico() {
-        c().exec(QStringLiteral("insert into servicos (codigo, nome, valor) values (5, 'MONTAGEM', 30) "
-                                "on conflict do nothing"));
-        TServicoOrcamento s;
-        s.codigo_servico = 5;
-        s.nome_servico = QStringLiteral("MONTAGEM");
-        s.qtd = D("1");
-        s.valor_un = D("30");
-        s.valor_total = D("30");
-        GravaServicoOrcamento(c(), *t, s);
-    }
+    void servico() { ServicoMontagemOrcamento(c(), *t); }
     QString estoque(qint64 codigo) {
         return T(c().exec(QStringLiteral("select estoque from produtos where codigo = :c"),
                           {{QStringLiteral("c"), codigo}})
@@ -99,11 +80,7 @@ private Q_SLOTS:
         EsvaziaTabelasOrcamento(c(), *t);
         for (const char* s : {"orcamentos2_kit", "orcamentos1", "produtos_kit", "produtos"})
             c().exec(QStringLiteral("delete from ") + QLatin1String(s));
-        h = TCabecalhoOrcamento::Novo(QStringLiteral("ADMIN"), QDate(2026, 12, 18), 7);
-        h.codigo_cliente = cliente;
-        h.nome_cliente = QStringLiteral("JOAO");
-        h.codigo_vendedor = vendedor;
-        h.nome_vendedor = QStringLiteral("CARLA");
+        h = CabecalhoOrcamentoPronto(cliente, QStringLiteral("JOAO"), vendedor, QStringLiteral("CARLA"));
         h.total_vista = D("20");
         h.total_prazo = D("24");
         h.obs[0] = QStringLiteral("ENTREGA SABADO");

@@ -6,6 +6,7 @@
 #include "platform/print/PrinterRegistry.h"
 #include "quotes/ImpressaoOrcamento.h"
 #include "quotes/LinhaOrcamento.h"
+#include "tests/support/ConstrutoresOrcamento.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ProdutosVenda.h"
@@ -46,26 +47,9 @@ class TstSlipGenericoOrcamento : public QObject {
                  {{QStringLiteral("v"), vias}, {QStringLiteral("p"), pular}});
     }
     void linha(qint64 produto, const char* nome, const char* qtd, const char* vista, const char* prazo) {
-        TLinhaOrcamento l;
-        l.codigo_produto = produto;
-        l.nome_produto = QLatin1String(nome);
-        l.un = QStringLiteral("UN");
-        l.qtd = D(qtd);
-        l.valor_un_vista = D(vista);
-        l.valor_un_prazo = D(prazo);
-        l.valor_total_vista = D(vista) * D(qtd);
-        l.valor_total_prazo = D(prazo) * D(qtd);
-        GravaLinhaOrcamento(c(), *t, l);
+        LinhaOrcamentoPronta(c(), *t, produto, QLatin1String(nome), D(qtd), D(vista), D(prazo));
     }
-    void servico() {
-        TServicoOrcamento s;
-        s.codigo_servico = 5;
-        s.nome_servico = QStringLiteral("MONTAGEM");
-        s.qtd = D("1");
-        s.valor_un = D("30");
-        s.valor_total = D("30");
-        GravaServicoOrcamento(c(), *t, s);
-    }
+    void servico() { ServicoMontagemOrcamento(c(), *t); }
     bool lanca(qint64* n = nullptr) {
         TDadosSlipOrcamento dados;
         dados.nomeEmpresa = QStringLiteral("MERCEARIA SÃO JOÃO");
@@ -98,8 +82,6 @@ private Q_SLOTS:
         vendedor = InsereVendedor(c(), QStringLiteral("CARLA"));
         InsereProdutoVenda(c(), 12, QStringLiteral("ARROZ"));
         InsereProdutoVenda(c(), 7891234567890, QStringLiteral("FEIJAO"));
-        c().exec(QStringLiteral("insert into servicos (codigo, nome, valor) values (5, 'MONTAGEM', 30) "
-                                "on conflict do nothing"));
     }
     void init() {
         EsvaziaTabelasOrcamento(c(), *t);
@@ -110,11 +92,8 @@ private Q_SLOTS:
         print::PrinterRegistry::instance().addPrinter(
             {QStringLiteral("Padrao"), print::SinkKind::File, paper->path() + QStringLiteral(".padrao")});
         print::PrinterRegistry::instance().setDefaultPrinter(QStringLiteral("Padrao"));
-        h = TCabecalhoOrcamento::Novo(QStringLiteral("ADMIN"), QDate(2026, 12, 18), 7);
-        h.codigo_cliente = cliente;
-        h.nome_cliente = QStringLiteral("JOAO DA SILVA");
-        h.codigo_vendedor = vendedor;
-        h.nome_vendedor = QStringLiteral("CARLA");
+        h = CabecalhoOrcamentoPronto(cliente, QStringLiteral("JOAO DA SILVA"), vendedor,
+                                     QStringLiteral("CARLA"));
         h.total_vista = D("1261.5");
         h.total_prazo = D("1300");
         perguntas.clear();
