@@ -1,9 +1,11 @@
-// The quote's 48-column raw slip (printer code "04") as the booking sends it, byte for byte on a
-// file printer: with services and observations and without, the copies, the print question
-// answered No, the customer's address block, the feed lines, the product codes padded, and the
-// program's default printer put back when the slip's printer fails.
+// The quote's 48-column receipt slip (printer code "02") and raw slip (code "04") as the booking
+// sends them, byte for byte on file printers; for the receipt its port alerts. For the raw slip: with
+// services and observations and without, the copies, the print question answered No, the customer's address
+// block, the feed lines, the product codes padded, and the program's default printer put back when the slip's
+// printer fails.
 
 #include "platform/print/PrinterRegistry.h"
+#include "platform/print/ReceiptPrinter.h"
 #include "quotes/ImpressaoOrcamento.h"
 #include "quotes/LinhaOrcamento.h"
 #include "tests/support/ConstrutoresOrcamento.h"
@@ -57,10 +59,13 @@ class TstSlipGenericoOrcamento : public QObject {
         dados.telefoneEmpresa = QStringLiteral("(11) 3333-4444");
         dados.margem = CodigoMargem(D("37.5"));
         dados.titulo = QStringLiteral("Inclusão de Orçamento");
-        TImpressaoOrcamento imp = ImpressaoOrcamento(*t, dados, [this](const QString& s) {
-            perguntas << s;
-            return imprimir;
-        });
+        TImpressaoOrcamento imp = ImpressaoOrcamento(
+            *t, dados,
+            [this](const QString& s) {
+                perguntas << s;
+                return imprimir;
+            },
+            [this](const QString& s) { alertas << s; });
         GravaCabecalhoTrabalho(c(), *t, h);
         return LancarOrcamento(c(), *t, {}, imp,
                                {[](const QString&) {}, [this](const QString& s) { alertas << s; }}, n);
@@ -164,6 +169,44 @@ private Q_SLOTS:
         parametros(1, 0);
         QVERIFY(lanca());
         QVERIFY(paper->bytes().endsWith("VOLTE SEMPRE\r\n"));
+    }
+
+    // The receipt slip: the cash unit price and the cash total first, no services, no
+    // observations; the same bytes with them.
+    void recibo_data() {
+        QTest::addColumn<bool>("servicos");
+        QTest::newRow("sem serviços") << false;
+        QTest::newRow("serviços e observações não saem") << true;
+    }
+    void recibo() {
+        QFETCH(bool, servicos);
+        PaperFile porta(QStringLiteral("COM1"));
+        c().exec(
+            QStringLiteral("update parametros_orcamento set impressora = '02 - Bematech MP20MI', porta = "
+                           "' COM1 ' where estacao = 1"));
+        if (servicos) {
+            servico();
+            h.obs[0] = QStringLiteral("ENTREGA NO SÁBADO");
+        }
+        QVERIFY(lanca());
+        QVERIFY(alertas.isEmpty());
+        TULVAR_COMPARE_GOLDEN(porta.bytes(), QStringLiteral("orcamento_recibo.prn"));
+    }
+
+    // A port that will not open or close is told, and the quote is still booked.
+    void reciboAlertasDaPorta() {
+        PaperFile porta(QStringLiteral("COM1"));
+        c().exec(
+            QStringLiteral("update parametros_orcamento set impressora = '02 - Bematech MP20MI', porta = "
+                           "'COM1' where estacao = 1"));
+        print::scriptReceiptPrinterResult(print::ReceiptCall::FechaPorta, 0);
+        print::scriptReceiptPrinterResult(print::ReceiptCall::IniciaPorta, 0);
+        QVERIFY(lanca());
+        print::clearReceiptPrinterScript();
+        QCOMPARE(alertas, (QStringList{QStringLiteral("Problemas Ao Fechar A Porta De Comunicação !"),
+                                       QStringLiteral("Problemas Ao Abrir A Porta De Comunicação !")}));
+        QCOMPARE(c().exec(QStringLiteral("select count(*) from orcamentos1")).integer(0, 0),
+                 std::optional<qint64>(1));
     }
 
     // The slip's printer fails: the booking rolls back and the default printer is back.
