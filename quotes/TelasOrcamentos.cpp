@@ -3,6 +3,7 @@
 #include "platform/users/UserControl.h"
 #include "quotes/FinalizacaoOrcamento.h"
 #include "quotes/ImpressaoOrcamento.h"
+#include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
@@ -19,6 +20,15 @@ void RegistraTelasOrcamentos() {
     RegistraTela(QStringLiteral("InclusodeOramento1"), FrmInclusaoOrcamentos, [](TFrmMenu& m) {
         auto* w =
             new TFrmInclusaoOrcamentos(m.Conexao(), m.nParametrosEstacao, m.UserControl().NomeUsuarioAtual());
+        w->ConsultaCadastroCliente = [&m, w](qint64 codigo) {
+            QComboBox* empresa = m.seleciona_empresa();
+            ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);
+        };
+        return w;
+    });
+    RegistraTela(QStringLiteral("InclusoDeCondicional1"), FrmInclusaoCondicional, [](TFrmMenu& m) {
+        auto* w = new TFrmInclusaoCondicional(m.Conexao(), m.nParametrosEstacao,
+                                              m.UserControl().NomeUsuarioAtual());
         w->ConsultaCadastroCliente = [&m, w](qint64 codigo) {
             QComboBox* empresa = m.seleciona_empresa();
             ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);
