@@ -145,6 +145,10 @@ TGradeItensNFe::TGradeItensNFe(QTableView* grade, ui::ResultModel& linhas, TFrmE
 
 TGradeItensNFe::~TGradeItensNFe() {
     ui::markClosing(this);
+    // The grid and its viewport are destroyed after this body, each part at a time: their last
+    // events must not reach a filter that asks the half-destroyed grid for its viewport.
+    grade_->removeEventFilter(this);
+    grade_->viewport()->removeEventFilter(this);
 }
 
 int TGradeItensNFe::Coluna(const QString& campo) const {
