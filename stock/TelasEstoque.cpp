@@ -6,6 +6,7 @@
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmManutencaoExtraEstoque.h"
 
 void RegistraTelasEstoque() {
     InstalaItensEntrada();
@@ -18,4 +19,7 @@ void RegistraTelasEstoque() {
             return new TFrmEntradaProdutos(nullptr, &m.Conexao(), m.nParametrosEstacao.trimmed().toInt(),
                                            m.UserControl().NomeUsuarioAtual());
         });
+    RegistraTela(QStringLiteral("ManutenoExtraDeEstoque1"), FrmManutencaoExtraEstoque, [](TFrmMenu& m) {
+        return new TFrmManutencaoExtraEstoque(nullptr, &m.Conexao(), m.UserControl().NomeUsuarioAtual());
+    });
 }
