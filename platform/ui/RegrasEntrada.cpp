@@ -92,7 +92,9 @@ bool MesmoMnemonico(const QString& texto, int tecla) {
 
 // The screen of the client area that holds `w` (its frame included), if any.
 QMdiSubWindow* TelaDaArea(QWidget* w) {
-    for (; w; w = w->parentWidget())
+    // A dialog opened over a screen is a window of its own: its letters are its own, not the
+    // screen's nor the main menu's.
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
             return sub;
     return nullptr;
