@@ -105,3 +105,20 @@ TEditorLinhas::Textos TextosEstoqueProduto() {
             QStringLiteral("Deseja Realmente Excluir Este Registro ?"),
             QStringLiteral("Não É Possível Excluir Este Registro !")};
 }
+
+std::optional<qint64> CodigoEscolhido(const QComboBox* lista, const ui::ResultModel* modelo) {
+    const int i = lista->currentIndex();
+    const int f = modelo->fieldIndex(QStringLiteral("codigo"));
+    if (i < 0 || f < 0 || i >= modelo->rowCount())
+        return std::nullopt;
+    return modelo->integer(i, f);
+}
+
+void EscolheCodigo(QComboBox* lista, const ui::ResultModel* modelo, std::optional<qint64> codigo) {
+    const int f = modelo->fieldIndex(QStringLiteral("codigo"));
+    int achado = -1;
+    for (int i = 0; codigo && f >= 0 && i < modelo->rowCount() && achado < 0; ++i)
+        if (modelo->integer(i, f) == codigo)
+            achado = i;
+    lista->setCurrentIndex(achado);
+}

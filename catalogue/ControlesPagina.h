@@ -38,6 +38,10 @@ void PreencheLista(QComboBox* lista, const tulvar::db::Result& r, const QString&
 // is still shown, as an item of its own.
 void EscolheValor(QComboBox* cb, const QString& valor);
 QString ValorEscolhido(const QComboBox* cb);
+// A list over a lookup's model that keeps its rows' `codigo`: the code of the item chosen (nothing
+// when none is), and the item of a code chosen (none when the list does not hold it).
+std::optional<qint64> CodigoEscolhido(const QComboBox* lista, const tulvar::ui::ResultModel* modelo);
+void EscolheCodigo(QComboBox* lista, const tulvar::ui::ResultModel* modelo, std::optional<qint64> codigo);
 
 // A field of a row of a grid's model: the text (empty for null or no row), the amount, the integer.
 QString CampoTexto(const tulvar::ui::ResultModel* m, int linha, const char* campo);

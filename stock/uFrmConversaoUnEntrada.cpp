@@ -1,0 +1,290 @@
+#include "stock/uFrmConversaoUnEntrada.h"
+
+#include "catalogue/ControlesPagina.h"
+#include "catalogue/ListasProduto.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
+#include "shell/EditorValor.h"
+#include "shell/funcoes_mensagens.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace tulvar;
+using namespace tulvar::estoque;
+
+// The conversions of the list: the product's kept ones and those added here for this use.
+class TModeloConversoes : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    QList<TConversaoUn> linhas;
+
+    void define(QList<TConversaoUn> l) {
+        beginResetModel();
+        linhas = std::move(l);
+        endResetModel();
+    }
+    void acrescenta(const TConversaoUn& c) {
+        beginInsertRows({}, int(linhas.size()), int(linhas.size()));
+        linhas << c;
+        endInsertRows();
+    }
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(linhas.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 5; }
+    QVariant headerData(int s, Qt::Orientation o, int papel) const override {
+        static const char* const legendas[] = {"UN COMPRA", "QTD", "UN VENDA", "QTD", "OPERAÇÃO"};
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole && s >= 0 && s < 5)
+            return QString::fromUtf8(legendas[s]);
+        return QAbstractTableModel::headerData(s, o, papel);
+    }
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (!i.isValid() || i.row() >= linhas.size())
+            return {};
+        const TConversaoUn& c = linhas[i.row()];
+        const auto qtd = [](const std::optional<Decimal>& d) {
+            return d ? formatDecimal(*d, 2, Rounding::HalfEven) : QString();
+        };
+        if (papel == Qt::TextAlignmentRole)
+            return int((i.column() == 1 || i.column() == 3 ? Qt::AlignRight : Qt::AlignLeft) |
+                       Qt::AlignVCenter);
+        if (papel != Qt::DisplayRole)
+            return {};
+        switch (i.column()) {
+        case 0:
+            return c.un_entrada;
+        case 1:
+            return qtd(c.qtd_entrada);
+        case 2:
+            return c.un;
+        case 3:
+            return qtd(c.qtd);
+        default:
+            return c.operacao;
+        }
+    }
+};
+
+namespace {
+
+QString mostraValor(const Decimal& d) {
+    return formatDecimal(d, 4, Rounding::HalfEven);
+}
+
+QLineEdit* somenteMostra(const char* nome) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+TEditorValor* quantidade(const char* nome, int casas) {
+    auto* e = new TEditorValor(nome);
+    e->DefineLimites({Decimal(9999999999, 2).rescaled(casas), casas, false});
+    e->setAlignment(Qt::AlignRight);
+    e->clear();
+    return e;
+}
+
+} // namespace
+
+TFrmConversaoUnEntrada::TFrmConversaoUnEntrada(QWidget* parent, db::Connection& conexao, qint64 produto,
+                                               const TValoresConversao& item)
+    : TDialogoEntrada(parent), conexao_(conexao), produto_(produto), inicial_(item), item_(item) {
+    setObjectName(QStringLiteral("FrmConversaoUnEntrada"));
+    setWindowTitle(QStringLiteral("Selecione a Unidade para qual deseja Converter!"));
+    auto* l = new QVBoxLayout(this);
+
+    DSConversaoUN = new TModeloConversoes(this);
+    GridConversao = new QTableView;
+    GridConversao->setObjectName(QStringLiteral("GridConversao"));
+    GridConversao->setModel(DSConversaoUN);
+    GridConversao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridConversao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridConversao->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridConversao->horizontalHeader()->setStretchLastSection(true);
+    GridConversao->installEventFilter(this);
+    l->addWidget(GridConversao, 1);
+    ui::connectGuarded(GridConversao->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this] { mostraUnidades(); });
+
+    auto* unidades = new QHBoxLayout;
+    for (QLabel** r : {&lblUnCompra, &lblUnVenda}) {
+        *r = new QLabel;
+        (*r)->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        unidades->addWidget(*r);
+    }
+    lblUnCompra->setObjectName(QStringLiteral("lblUnCompra"));
+    lblUnVenda->setObjectName(QStringLiteral("lblUnVenda"));
+    unidades->addStretch(1);
+    l->addLayout(unidades);
+
+    auto* valores = new QGridLayout;
+    CustoAtual = quantidade("CustoAtual", 4);
+    QtdAtual = somenteMostra("QtdAtual");
+    NovoCusto = somenteMostra("NovoCusto");
+    NovaQtd = somenteMostra("NovaQtd");
+    PoeControle(valores, 0, 0, QStringLiteral("Custo Atual"), CustoAtual);
+    PoeControle(valores, 0, 1, QStringLiteral("Qtd Atual"), QtdAtual);
+    PoeControle(valores, 0, 2, QStringLiteral("Novo Custo"), NovoCusto);
+    PoeControle(valores, 0, 3, QStringLiteral("Nova Qtd"), NovaQtd);
+    l->addLayout(valores);
+    ui::connectGuarded(CustoAtual, &TEditorValor::Saiu, this, [this] { Converte(); });
+
+    montaGrupo(l);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    btnConfirmar = new QPushButton(QStringLiteral("&Confirmar"));
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
+    btnCancelar = new QPushButton(QStringLiteral("C&ancelar"));
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    botoes->addWidget(btnConfirmar);
+    botoes->addWidget(btnCancelar);
+    l->addLayout(botoes);
+    for (QPushButton* b : {btnIncluirConversao, btnConfirmar, btnCancelar})
+        b->setAutoDefault(false);
+    ui::connectGuarded(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
+    ui::connectGuarded(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+
+    QtdAtual->setText(mostraValor(inicial_.qtd));
+    DSConversaoUN->define(ConversoesProduto(conexao_, produto_));
+    if (DSConversaoUN->rowCount() > 0)
+        GridConversao->setCurrentIndex(DSConversaoUN->index(0, 0));
+    mostraUnidades();
+    mostraItem();
+    resize(640, 420);
+    CustoAtual->setFocus();
+}
+
+void TFrmConversaoUnEntrada::montaGrupo(QVBoxLayout* l) {
+    auto* grupo = new QGroupBox(QStringLiteral("Incluir Nova Conversão "));
+    grupo->setObjectName(QStringLiteral("grpNovaConversao"));
+    auto* g = new QGridLayout(grupo);
+    UnCompra = CriaLista("UnCompra");
+    UnVenda = CriaLista("UnVenda");
+    const db::Result unidades = ListaUnidades(conexao_);
+    for (QComboBox* cb : {UnCompra, UnVenda}) {
+        PreencheLista(cb, unidades, QStringLiteral("un"), QStringLiteral("un"));
+        cb->setCurrentIndex(-1);
+    }
+    QtdEntrada = quantidade("QtdEntrada", 2);
+    QtdVenda = quantidade("QtdVenda", 2);
+    Operacao = CriaLista("Operacao");
+    Operacao->addItem(QStringLiteral("*"), QStringLiteral("*"));
+    Operacao->addItem(QStringLiteral("/"), QStringLiteral("/"));
+    Operacao->setCurrentIndex(-1);
+    btnIncluirConversao = new QPushButton(QStringLiteral("A&dicionar"));
+    btnIncluirConversao->setObjectName(QStringLiteral("btnIncluirConversao"));
+    PoeControle(g, 0, 0, QStringLiteral("UN Compra"), UnCompra);
+    PoeControle(g, 0, 1, QStringLiteral("QTD"), QtdEntrada);
+    PoeControle(g, 0, 2, QStringLiteral("UN Venda"), UnVenda);
+    PoeControle(g, 0, 3, QStringLiteral("QTD"), QtdVenda);
+    PoeControle(g, 0, 4, QStringLiteral("Operação"), Operacao);
+    g->addWidget(btnIncluirConversao, 1, 5);
+    l->addWidget(grupo);
+    ui::connectGuarded(btnIncluirConversao, &QPushButton::clicked, this,
+                       [this] { btnIncluirConversaoClick(); });
+}
+
+void TFrmConversaoUnEntrada::mostraItem() {
+    NovoCusto->setText(mostraValor(item_.custo_un));
+    NovaQtd->setText(mostraValor(item_.qtd));
+}
+
+void TFrmConversaoUnEntrada::mostraUnidades() {
+    const auto c = conversaoAtual();
+    lblUnCompra->setText(c ? c->un_entrada : QString());
+    lblUnVenda->setText(c ? c->un : QString());
+}
+
+std::optional<TConversaoUn> TFrmConversaoUnEntrada::conversaoAtual() const {
+    const QModelIndex i = GridConversao->currentIndex();
+    if (!i.isValid() || i.row() >= DSConversaoUN->rowCount())
+        return std::nullopt;
+    return DSConversaoUN->linhas[i.row()];
+}
+
+void TFrmConversaoUnEntrada::Converte() {
+    const auto c = conversaoAtual();
+    if (!c)
+        return;
+    const QString custo = CustoAtual->text().trimmed();
+    const auto r = ConverteItemEntrada(
+        inicial_.qtd, custo.isEmpty() ? std::nullopt : std::optional<Decimal>(CustoAtual->Valor()), *c);
+    switch (r.estado) {
+    case TResultadoConversao::Estado::SemCusto:
+        return;
+    case TResultadoConversao::Estado::Recusado:
+        Alerta(r.mensagem);
+        return;
+    case TResultadoConversao::Estado::Convertido:
+        item_ = r.valores;
+        mostraItem();
+    }
+}
+
+void TFrmConversaoUnEntrada::btnIncluirConversaoClick() {
+    TConversaoUn c;
+    c.codigo_produto = produto_;
+    c.un_entrada = ValorEscolhido(UnCompra);
+    c.un = ValorEscolhido(UnVenda);
+    c.operacao = ValorEscolhido(Operacao);
+    if (!QtdEntrada->text().trimmed().isEmpty() && QtdEntrada->Conclui())
+        c.qtd_entrada = QtdEntrada->Valor();
+    if (!QtdVenda->text().trimmed().isEmpty() && QtdVenda->Conclui())
+        c.qtd = QtdVenda->Valor();
+    if (c.un_entrada.isEmpty() && c.un.isEmpty() && c.operacao.isEmpty() && !c.qtd_entrada && !c.qtd) {
+        Alerta(ConversaoInvalida());
+        UnCompra->setFocus();
+        return;
+    }
+    DSConversaoUN->acrescenta(c);
+    GridConversao->setCurrentIndex(DSConversaoUN->index(DSConversaoUN->rowCount() - 1, 0));
+    CustoAtual->setFocus();
+}
+
+void TFrmConversaoUnEntrada::btnConfirmarClick() {
+    // A cost still being typed is converted first, as leaving its box would.
+    if (CustoAtual->hasFocus() && CustoAtual->Conclui())
+        Converte();
+    const auto c = conversaoAtual();
+    if (c && ConversaoCompleta(*c) && !ConversaoGuardada(conexao_, produto_, *c) &&
+        Pergunta(QStringLiteral("Deseja salvar a conversão para esse produto?"))) {
+        TConversaoUn nova = *c;
+        nova.chave.reset();
+        nova.codigo_produto = produto_;
+        GravaConversaoUn(conexao_, nova);
+    }
+    Confirma = true;
+    accept();
+}
+
+void TFrmConversaoUnEntrada::btnCancelarClick() {
+    item_ = inicial_;
+    mostraItem();
+    Confirma = false;
+    reject();
+}
+
+bool TFrmConversaoUnEntrada::eventFilter(QObject* o, QEvent* e) {
+    if (o == GridConversao && e->type() == QEvent::FocusOut) {
+        const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+        // A box or the window losing the focus for a while is not leaving the list.
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            ui::guarded([this] { Converte(); });
+    }
+    return TDialogoEntrada::eventFilter(o, e);
+}

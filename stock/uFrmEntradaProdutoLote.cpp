@@ -1,0 +1,137 @@
+#include "stock/uFrmEntradaProdutoLote.h"
+
+#include "catalogue/ControlesPagina.h"
+#include "platform/core/Format.h"
+#include "shell/EditorLinhas.h"
+#include "shell/EditorValor.h"
+#include "shell/ModeloApresentado.h"
+#include "shell/funcoes_entrada.h"
+#include "shell/funcoes_mensagens.h"
+#include "stock/GradeLoteEntrada.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace tulvar;
+using namespace tulvar::estoque;
+
+namespace {
+
+// The lot quantity as "#,##0.##" shows it.
+QString formataQtd(const Decimal& d) {
+    const Decimal r = d.rounded(2, Rounding::HalfEven).normalized();
+    return formatDecimal(r, qMax(0, r.scale()), Rounding::HalfEven);
+}
+
+} // namespace
+
+TFrmEntradaProdutoLote::TFrmEntradaProdutoLote(QWidget* parent, db::Connection& conexao, qint64 numero,
+                                               qint64 produto, bool somenteLeitura)
+    : TDialogoEntrada(parent), conexao_(conexao), numero_(numero), produto_(produto) {
+    setObjectName(QStringLiteral("FrmEntradaProdutoLote"));
+    setWindowTitle(QStringLiteral("Entrada Produtos Lote"));
+    EntradLote = new TModeloApresentado(
+        [](const ui::ResultModel& m, int linha, int coluna, int papel) -> std::optional<QVariant> {
+            if (coluna == 2 && papel == Qt::DisplayRole)
+                if (const auto q = CampoQuantia(&m, linha, "qtd"))
+                    return QVariant(formataQtd(*q));
+            return std::nullopt;
+        },
+        this);
+
+    TEditorLinhas::Passos passos;
+    passos.consulta = [this] { return LinhasLoteEntrada(conexao_, numero_, produto_); };
+    passos.mostra = [](int) {}; // the input line is for the new row only
+    passos.trava = [this](bool livre) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lote, validade, qtd})
+            w->setEnabled(livre);
+    };
+    passos.inclusao = [this] {
+        limpa();
+        lote->setFocus();
+    };
+    passos.grava = [this](std::optional<qint64>) { return grava(); };
+    passos.abandono = [this] { limpa(); };
+    passos.exclui = [this](qint64 pk) {
+        ExcluiLoteEntrada(conexao_, pk);
+        return true;
+    };
+    TEditorLinhas::Desenho desenho{"GridLote",
+                                   "EntradLote",
+                                   {{QStringLiteral("lote"), QStringLiteral("Lote")},
+                                    {QStringLiteral("validade"), QStringLiteral("Validade")},
+                                    {QStringLiteral("qtd"), QStringLiteral("QTD")}},
+                                   {"incluir", "excluir", "alterar", "salvar", "abandonar"}};
+    desenho.esticaBotoes = true;
+    desenho.alturaLinha = 22;
+    desenho.semAlteracao = true;
+    desenho.modelo = EntradLote;
+    desenho.janela = this;
+    editor = new TEditorLinhas(this, desenho, std::move(passos), TextosEstoqueProduto());
+    GridLote = editor->grade;
+    QPushButton* alterar = nullptr;
+    editor->copiaBotoes(incluir, excluir, alterar, salvar, abandonar);
+
+    lote = new QLineEdit;
+    lote->setObjectName(QStringLiteral("lote"));
+    lote->setMaxLength(20);
+    InstalaMaiusculas(lote);
+    validade = new QLineEdit;
+    validade->setObjectName(QStringLiteral("validade"));
+    validade->setInputMask(QStringLiteral("00/00/0000; "));
+    qtd = new TEditorValor("qtd");
+    qtd->DefineLimites({Decimal(9999999999, 2), 2, false});
+    auto* linha = new QGridLayout;
+    PoeControle(linha, 0, 0, QStringLiteral("Lote"), lote);
+    PoeControle(linha, 0, 1, QStringLiteral("Validade"), validade);
+    PoeControle(linha, 0, 2, QStringLiteral("QTD"), qtd);
+    linha->setColumnStretch(3, 1);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(editor->painelBotoes);
+    l->addLayout(linha);
+    l->addWidget(GridLote, 1);
+    resize(520, 360);
+
+    editor->somenteLeitura(somenteLeitura);
+    editor->abre();
+    limpa();
+}
+
+void TFrmEntradaProdutoLote::limpa() {
+    lote->clear();
+    validade->clear();
+    qtd->Mostra(Decimal(0, 2));
+}
+
+std::optional<qint64> TFrmEntradaProdutoLote::grava() {
+    if (!qtd->Conclui())
+        return std::nullopt;
+    const TLinhaLoteEntrada l{lote->text(), parseScreenDate(validade->text()), qtd->Valor()};
+    if (const auto recusa = ConfereLoteEntrada(l)) {
+        Alerta(recusa->mensagem);
+        if (recusa->controle == QLatin1String("lote"))
+            lote->setFocus();
+        else if (recusa->controle == QLatin1String("validade"))
+            validade->setFocus();
+        else
+            qtd->setFocus();
+        return std::nullopt;
+    }
+    GravaLoteEntrada(conexao_, numero_, produto_, l);
+    const QString typed = l.lote.trimmed().toUpper();
+    editor->reabre(std::nullopt, editor->linhaAtual());
+    std::optional<qint64> pk;
+    for (int i = 0; i < EntradLote->rowCount() && !pk; ++i)
+        if (CampoTexto(EntradLote, i, "lote") == typed)
+            pk = CampoInteiro(EntradLote, i, "pk");
+    limpa();
+    return pk;
+}
+
+bool TFrmEntradaProdutoLote::tecla(QKeyEvent* e) {
+    return editor->tecla(e);
+}

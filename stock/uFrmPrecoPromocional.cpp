@@ -1,0 +1,110 @@
+#include "stock/uFrmPrecoPromocional.h"
+
+#include "catalogue/ControlesPagina.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Guard.h"
+#include "shell/EditorValor.h"
+#include "shell/funcoes_mensagens.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace tulvar;
+
+namespace {
+
+QLineEdit* campoData(const char* nome, const std::optional<QDate>& d) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setInputMask(QStringLiteral("00/00/0000; "));
+    e->setText(d ? formatDate(*d) : QString());
+    return e;
+}
+
+bool semDigitos(const QString& t) {
+    for (QChar c : t)
+        if (c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem& item)
+    : TDialogoEntrada(parent), promocao_(item) {
+    setObjectName(QStringLiteral("FrmPrecoPromocional"));
+    setWindowTitle(QStringLiteral("Alteração de Preço e datas de Promoção"));
+    auto* l = new QVBoxLayout(this);
+    auto* grupo = new QGroupBox(QStringLiteral("Promoção"));
+    auto* g = new QGridLayout(grupo);
+    data_inicio_promocao = campoData("data_inicio_promocao", item.inicio);
+    data_fim_promocao = campoData("data_fim_promocao", item.fim);
+    preco_promocao = new TEditorValor("preco_promocao");
+    preco_promocao->setAlignment(Qt::AlignRight);
+    if (item.preco)
+        preco_promocao->Mostra(*item.preco);
+    PoeControle(g, 0, 0, QStringLiteral("Data Inicio"), data_inicio_promocao);
+    PoeControle(g, 0, 1, QStringLiteral("Data Fim"), data_fim_promocao);
+    PoeControle(g, 0, 2, QStringLiteral("Preço Promoção"), preco_promocao);
+    l->addWidget(grupo);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    btnConfirmar = new QPushButton(QStringLiteral("&Confirmar"));
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
+    btnCancelar = new QPushButton(QStringLiteral("C&ancelar"));
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    for (QPushButton* b : {btnConfirmar, btnCancelar}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    l->addLayout(botoes);
+    ui::connectGuarded(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
+    ui::connectGuarded(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    data_inicio_promocao->setFocus();
+}
+
+// The typed dates, or false after saying which one is no date (its box gets the focus).
+bool TFrmPrecoPromocional::leDatas() {
+    TPromocaoItem p = promocao_;
+    for (auto [campo, destino] :
+         {std::pair{data_inicio_promocao, &p.inicio}, std::pair{data_fim_promocao, &p.fim}}) {
+        if (semDigitos(campo->text())) {
+            destino->reset();
+            continue;
+        }
+        const auto d = parseScreenDate(campo->text());
+        if (!d) {
+            Alerta(QStringLiteral("Data Inválida !"));
+            campo->setFocus();
+            return false;
+        }
+        *destino = d;
+    }
+    promocao_ = p;
+    return true;
+}
+
+void TFrmPrecoPromocional::btnConfirmarClick() {
+    if (!leDatas())
+        return;
+    // The price box takes no empty value: a price cleared keeps the one it had.
+    if (!preco_promocao->text().trimmed().isEmpty() && preco_promocao->Conclui())
+        promocao_.preco = preco_promocao->Valor();
+    accept();
+}
+
+void TFrmPrecoPromocional::btnCancelarClick() {
+    promocao_ = {};
+    data_inicio_promocao->clear();
+    data_fim_promocao->clear();
+    preco_promocao->clear();
+    QDialog::reject();
+}
+
+void TFrmPrecoPromocional::reject() {
+    ui::guarded([this] { btnConfirmarClick(); });
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+#include "stock/DialogoEntrada.h"
+
+#include <QDate>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class TEditorValor;
+
+// The promotion an entry item carries to its product: start and end dates and the price.
+struct TPromocaoItem {
+    std::optional<QDate> inicio, fim;
+    std::optional<tulvar::Decimal> preco;
+};
+
+// "Alteração de Preço e datas de Promoção": the promotion of the current entry item. Confirmar
+// (and Escape) keep what was typed; Cancelar takes the promotion off the item. The dates are not
+// checked against each other.
+class TFrmPrecoPromocional : public TDialogoEntrada {
+    Q_OBJECT
+public:
+    TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem& item);
+
+    // The item's promotion as the dialog leaves it.
+    const TPromocaoItem& Promocao() const { return promocao_; }
+
+    QLineEdit* data_inicio_promocao = nullptr; // "Data Inicio"
+    QLineEdit* data_fim_promocao = nullptr;    // "Data Fim"
+    TEditorValor* preco_promocao = nullptr;    // "Preço Promoção"
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+    void btnConfirmarClick();
+    void btnCancelarClick();
+
+protected:
+    // Escape and the window's close button confirm.
+    void reject() override;
+
+private:
+    bool leDatas();
+    TPromocaoItem promocao_;
+};
