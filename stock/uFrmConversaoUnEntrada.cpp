@@ -90,11 +90,12 @@ QLineEdit* somenteMostra(const char* nome) {
     return e;
 }
 
+// A box that may stay empty: the line's cost to 4 decimals, a conversion's quantities to 2 (as
+// their columns keep them).
 TEditorValor* quantidade(const char* nome, int casas) {
     auto* e = new TEditorValor(nome);
-    e->DefineLimites({Decimal(9999999999, 2).rescaled(casas), casas, false});
+    e->DefineLimites({casas == 4 ? Decimal(99999999999999, 4) : Decimal(9999999999, 2), casas, false, true});
     e->setAlignment(Qt::AlignRight);
-    e->clear();
     return e;
 }
 
@@ -141,7 +142,11 @@ TFrmConversaoUnEntrada::TFrmConversaoUnEntrada(QWidget* parent, db::Connection& 
     PoeControle(valores, 0, 2, QStringLiteral("Novo Custo"), NovoCusto);
     PoeControle(valores, 0, 3, QStringLiteral("Nova Qtd"), NovaQtd);
     l->addLayout(valores);
-    ui::connectGuarded(CustoAtual, &TEditorValor::Saiu, this, [this] { Converte(); });
+    // The cost converts when it was changed; the list converts whenever it is left.
+    ui::connectGuarded(CustoAtual, &TEditorValor::Saiu, this, [this] {
+        if (CustoAtual->text() != custoConvertido_)
+            Converte();
+    });
 
     montaGrupo(l);
 
@@ -221,9 +226,9 @@ void TFrmConversaoUnEntrada::Converte() {
     const auto c = conversaoAtual();
     if (!c)
         return;
-    const QString custo = CustoAtual->text().trimmed();
+    custoConvertido_ = CustoAtual->text();
     const auto r = ConverteItemEntrada(
-        inicial_.qtd, custo.isEmpty() ? std::nullopt : std::optional<Decimal>(CustoAtual->Valor()), *c);
+        inicial_.qtd, CustoAtual->Vazio() ? std::nullopt : std::optional<Decimal>(CustoAtual->Valor()), *c);
     switch (r.estado) {
     case TResultadoConversao::Estado::SemCusto:
         return;
@@ -242,9 +247,9 @@ void TFrmConversaoUnEntrada::btnIncluirConversaoClick() {
     c.un_entrada = ValorEscolhido(UnCompra);
     c.un = ValorEscolhido(UnVenda);
     c.operacao = ValorEscolhido(Operacao);
-    if (!QtdEntrada->text().trimmed().isEmpty() && QtdEntrada->Conclui())
+    if (!QtdEntrada->Vazio())
         c.qtd_entrada = QtdEntrada->Valor();
-    if (!QtdVenda->text().trimmed().isEmpty() && QtdVenda->Conclui())
+    if (!QtdVenda->Vazio())
         c.qtd = QtdVenda->Valor();
     if (c.un_entrada.isEmpty() && c.un.isEmpty() && c.operacao.isEmpty() && !c.qtd_entrada && !c.qtd) {
         Alerta(ConversaoInvalida());
@@ -258,7 +263,7 @@ void TFrmConversaoUnEntrada::btnIncluirConversaoClick() {
 
 void TFrmConversaoUnEntrada::btnConfirmarClick() {
     // A cost still being typed is converted first, as leaving its box would.
-    if (CustoAtual->hasFocus() && CustoAtual->Conclui())
+    if (CustoAtual->hasFocus() && CustoAtual->Conclui() && CustoAtual->text() != custoConvertido_)
         Converte();
     const auto c = conversaoAtual();
     if (c && ConversaoCompleta(*c) && !ConversaoGuardada(conexao_, produto_, *c) &&

@@ -64,4 +64,5 @@ private:
     tulvar::db::Connection& conexao_;
     qint64 produto_;
     tulvar::estoque::TValoresConversao inicial_, item_;
+    QString custoConvertido_; // "Custo Atual" as the last conversion read it
 };

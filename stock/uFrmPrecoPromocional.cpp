@@ -44,7 +44,7 @@ TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem&
     data_inicio_promocao = campoData("data_inicio_promocao", item.inicio);
     data_fim_promocao = campoData("data_fim_promocao", item.fim);
     preco_promocao = new TEditorValor("preco_promocao");
-    preco_promocao->setAlignment(Qt::AlignRight);
+    preco_promocao->DefineLimites({Decimal(999999999999, 2), 2, false, true});
     if (item.preco)
         preco_promocao->Mostra(*item.preco);
     PoeControle(g, 0, 0, QStringLiteral("Data Inicio"), data_inicio_promocao);
@@ -91,8 +91,10 @@ bool TFrmPrecoPromocional::leDatas() {
 void TFrmPrecoPromocional::btnConfirmarClick() {
     if (!leDatas())
         return;
+    if (!preco_promocao->Conclui())
+        return;
     // The price box takes no empty value: a price cleared keeps the one it had.
-    if (!preco_promocao->text().trimmed().isEmpty() && preco_promocao->Conclui())
+    if (!preco_promocao->Vazio())
         promocao_.preco = preco_promocao->Valor();
     accept();
 }
