@@ -111,6 +111,13 @@ std::optional<qint64> TFrmEntradaProdutoLote::grava() {
     if (!qtd->Conclui())
         return std::nullopt;
     const TLinhaLoteEntrada l{lote->text(), parseScreenDate(validade->text()), qtd->Valor()};
+    // A date typed that is no date is said so; an empty one is the refusal below.
+    if (!l.validade && !QString(validade->text()).remove(u'/').trimmed().isEmpty() &&
+        !l.lote.trimmed().isEmpty()) {
+        Alerta(QStringLiteral("Data Inválida !"));
+        validade->setFocus();
+        return std::nullopt;
+    }
     if (const auto recusa = ConfereLoteEntrada(l)) {
         Alerta(recusa->mensagem);
         if (recusa->controle == QLatin1String("lote"))

@@ -15,6 +15,8 @@
 
 using namespace tulvar;
 
+TFrmPrecoPromocional* FrmPrecoPromocional = nullptr;
+
 namespace {
 
 QLineEdit* campoData(const char* nome, const std::optional<QDate>& d) {
@@ -36,6 +38,7 @@ bool semDigitos(const QString& t) {
 
 TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem& item)
     : TDialogoEntrada(parent), promocao_(item) {
+    FrmPrecoPromocional = this;
     setObjectName(QStringLiteral("FrmPrecoPromocional"));
     setWindowTitle(QStringLiteral("Alteração de Preço e datas de Promoção"));
     auto* l = new QVBoxLayout(this);
@@ -65,6 +68,11 @@ TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem&
     ui::connectGuarded(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
     ui::connectGuarded(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     data_inicio_promocao->setFocus();
+}
+
+TFrmPrecoPromocional::~TFrmPrecoPromocional() {
+    if (FrmPrecoPromocional == this)
+        FrmPrecoPromocional = nullptr;
 }
 
 // The typed dates, or false after saying which one is no date (its box gets the focus).

@@ -37,6 +37,8 @@ public:
     void btnConfirmarClick();
     void btnCancelarClick();
 
+    ~TFrmPrecoPromocional() override;
+
 protected:
     // Escape and the window's close button confirm.
     void reject() override;
@@ -45,3 +47,6 @@ private:
     bool leDatas();
     TPromocaoItem promocao_;
 };
+
+// The dialog while it is shown (one at a time), else null.
+extern TFrmPrecoPromocional* FrmPrecoPromocional;

@@ -248,12 +248,14 @@ private Q_SLOTS:
         {
             TFrmPrecoPromocional w(nullptr, doProduto);
             MostraAtiva(w);
+            QCOMPARE(FrmPrecoPromocional, &w);
             QCOMPARE(w.windowTitle(), S("Alteração de Preço e datas de Promoção"));
             QCOMPARE(w.data_inicio_promocao->text(), S("01/05/2026"));
             QCOMPARE(w.preco_promocao->text(), S("9,90"));
             QTest::mouseClick(w.btnCancelar, Qt::LeftButton);
             QVERIFY(!w.Promocao().inicio && !w.Promocao().fim && !w.Promocao().preco);
         }
+        QVERIFY(!FrmPrecoPromocional);
         {
             TFrmPrecoPromocional w(nullptr, doProduto);
             MostraAtiva(w);

@@ -264,8 +264,17 @@ private Q_SLOTS:
         }
         {
             ScriptedPrompts p;
-            p.expect(S("Quantidade não foi Informada!"));
+            p.expect(S("Data Inválida !"));
             QTest::keyClick(w.validade, Qt::Key_Home);
+            DigitaNoFoco(S("31022027"));
+            tecla(Qt::Key_F7);
+            CONFERE(p);
+            QCOMPARE(QApplication::focusWidget(), w.validade);
+        }
+        {
+            ScriptedPrompts p;
+            p.expect(S("Quantidade não foi Informada!"));
+            QTest::keyClick(w.validade, Qt::Key_A, Qt::ControlModifier);
             DigitaNoFoco(S("01062027"));
             tecla(Qt::Key_F7);
             CONFERE(p);
