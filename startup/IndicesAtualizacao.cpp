@@ -12,6 +12,8 @@ void GaranteIndicesProdutos(db::Connection& conexao) {
         const char* nome;
         const char* coluna;
     } indices[] = {{"produtos_nome_pesquisa", "nome"},
+                   // the lookup's page in name order, read from the index and stopped at the page
+                   {"produtos_nome_ordem", "nome"},
                    {"produtos_codigo_ean_pesquisa", "codigo_ean"},
                    {"produtos_referencia1_pesquisa", "referencia1"},
                    {"produtos_referencia2_pesquisa", "referencia2"},
@@ -32,10 +34,12 @@ void GaranteIndicesProdutos(db::Connection& conexao) {
         const QString nome = QString::fromLatin1(i.nome), coluna = QString::fromLatin1(i.coluna);
         if (ja.contains(nome) || !tem.contains(coluna))
             continue;
-        // The pattern class serves LIKE 'ABC%' under any collation of the database.
+        // The pattern class serves LIKE 'ABC%' under any collation of the database; the order
+        // index serves ORDER BY, which the pattern class cannot.
+        const bool ordem = nome.endsWith(QStringLiteral("_ordem"));
         conexao.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + db::identifier(nome) +
                      QStringLiteral(" ON produtos (") + db::identifier(coluna) +
-                     QStringLiteral(" varchar_pattern_ops)"));
+                     (ordem ? QStringLiteral(")") : QStringLiteral(" varchar_pattern_ops)")));
     }
 }
 
@@ -64,6 +68,8 @@ void criaFaltando(db::Connection& c, std::initializer_list<Indice> indices) {
 
 void GaranteIndicesClientes(db::Connection& c) {
     criaFaltando(c, {{"clientes_nome_pesquisa", "clientes", "nome varchar_pattern_ops"},
+                     {"clientes_nome_ordem", "clientes", "nome"},
+                     {"fornecedores_nome_ordem", "fornecedores", "nome"},
                      {"clientes_cpf_pesquisa", "clientes", "cpf varchar_pattern_ops"},
                      {"clientes_cnpj_pesquisa", "clientes", "cnpj varchar_pattern_ops"},
                      {"receber_cliente_recebimento", "receber",
@@ -135,6 +141,38 @@ void GaranteIndicesEstoque(db::Connection& c) {
                      {"entrad2_numero", "entrad2", "numero"},
                      {"entrad2_codigo_produto", "entrad2", "codigo_produto"},
                      {"entrad1_emissao", "entrad1", "emissao"}});
+}
+
+void GaranteEstatisticasPesquisa(db::Connection& c) {
+    // With the default sample a short prefix matching thousands of names is estimated at about a
+    // hundred rows, and the planner then reads and sorts every match instead of walking the name
+    // index to the end of the page: the keystroke takes tens of times longer. A sample of 500 kept
+    // the ordered scan for every two-character prefix of a million names over repeated analyses,
+    // and plans a prefix search faster than one of 1,000, whose histogram every LIKE estimate walks.
+    static const char* const colunas[][2] = {
+        {"produtos", "nome"},        {"produtos", "codigo"},  {"produtos", "codigo_ean"},
+        {"produtos", "referencia1"}, {"clientes", "nome"},    {"clientes", "codigo"},
+        {"clientes", "cpf"},         {"clientes", "cnpj"},    {"fornecedores", "nome"},
+        {"fornecedores", "codigo"},  {"fornecedores", "cnpj"}};
+    QStringList tabelas, nomes;
+    for (const auto& tc : colunas) {
+        tabelas << QLatin1String(tc[0]);
+        nomes << QLatin1String(tc[1]);
+    }
+    // Only the columns not yet at the target: the change takes a lock that waits for other
+    // stations' long reads of the table.
+    const db::Result r = c.exec(
+        QStringLiteral("select c.relname, a.attname from unnest(cast(:t as text[]), cast(:n as text[])) "
+                       "as w(tabela, coluna) join pg_class c on c.relname = w.tabela and c.relnamespace = "
+                       "cast(current_schema() as regnamespace) join pg_attribute a on a.attrelid = c.oid "
+                       "and a.attname = w.coluna and not a.attisdropped where a.attstattarget <> :alvo"),
+        {{QStringLiteral("t"), QStringLiteral("{%1}").arg(tabelas.join(u','))},
+         {QStringLiteral("n"), QStringLiteral("{%1}").arg(nomes.join(u','))},
+         {QStringLiteral("alvo"), kAlvoEstatisticasPesquisa}});
+    for (int i = 0; i < r.rows(); ++i)
+        c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET STATISTICS %3")
+                   .arg(db::identifier(r.text(i, 0)), db::identifier(r.text(i, 1)))
+                   .arg(kAlvoEstatisticasPesquisa));
 }
 
 } // namespace tulvar::startup

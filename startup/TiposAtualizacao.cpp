@@ -4,6 +4,7 @@
 #include "startup/AtualizacaoBD.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tulvar::startup {
 
@@ -127,6 +128,7 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "TMPCAIMOV5_<station>", "NOME_CLIENTE", 100, 1, true},
     {Tipo::Texto, "TMPCONDICIONAL_<station>", "NOME_CLIENTE", 100, 1, true},
     {Tipo::Texto, "BOLETOS", "cedente_nome", 100, 1, false},
+    // The payer's name and street come whole from the customer register.
     {Tipo::Texto, "BOLETOS", "sacado_nome", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_endereco", 100, 1, false},
     {Tipo::Texto, "CLIENTES", "nome_cidade", 100, 1, false},
@@ -160,9 +162,6 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "BOLETOS", "sacado_nome_cidade", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_complemento", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "cedente_complemento", 100, 1, false},
-    // The payer's name and street come whole from the customer register.
-    {Tipo::Texto, "BOLETOS", "sacado_nome", 100, 1, false},
-    {Tipo::Texto, "BOLETOS", "sacado_endereco", 100, 1, false},
     // Passwords replayed to outside services are stored protected, longer than the clear text.
     {Tipo::Texto, "PARAMETROS_SPC", "SENHA_ACESSO", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_SMS", "SENHA", 250, 1, false},
@@ -208,6 +207,13 @@ const char* nomeTipo(Tipo t) {
 }
 
 } // namespace
+
+QStringList ColunasCatalogoTipos() {
+    QStringList colunas;
+    for (const EntradaTipo& e : kTipos)
+        colunas << QLatin1String(e.tabela) + u'.' + QLatin1String(e.coluna);
+    return colunas;
+}
 
 int AjustaTiposTabela(db::Connection& c, const QString& tabelaCatalogo, const QString& estacao) {
     AtualizacaoBD a(c, estacao);

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tulvar::startup {
 
@@ -18,6 +19,9 @@ int AlterarTipoColunas(AtualizacaoBD& atualizacao);
 // to the table that name gives for `estacao`, in one batch; a missing table changes nothing.
 // Returns the number of columns changed.
 int AjustaTiposTabela(db::Connection& conexao, const QString& tabelaCatalogo, const QString& estacao);
+
+// The catalogue's columns as "TABLE.column", spelled as catalogued, in running order.
+QStringList ColunasCatalogoTipos();
 
 // The view of the fixed-revenue screens.
 extern const char* const kVisaoReceitasFixas;

@@ -125,6 +125,11 @@ TOperacoesEntrada& OperacoesEntrada() {
     return o;
 }
 
+TDialogosItemEntrada& DialogosItemEntrada() {
+    static TDialogosItemEntrada d;
+    return d;
+}
+
 namespace {
 std::shared_ptr<TTelasDestinatario>& Destinatario() {
     static std::shared_ptr<TTelasDestinatario> t;

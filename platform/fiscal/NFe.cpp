@@ -2,6 +2,7 @@
 
 #include "platform/fiscal/ChaveAcesso.h"
 #include "platform/fiscal/Formato.h"
+#include "platform/fiscal/ImpostosItemNFe.h"
 
 namespace tulvar::fiscal {
 
@@ -112,79 +113,6 @@ void Dest(xmlNodePtr infNFe, const DestinatarioNFe& d) {
     TextoOpcional(e, "email", d.email);
 }
 
-void Icms(xmlNodePtr imposto, const IcmsItem& i) {
-    xmlNodePtr icms = Filho(imposto, "ICMS");
-    auto grupo = [&](const char* nome, const char* campoCodigo, const QString& codigo) {
-        xmlNodePtr g = Filho(icms, nome);
-        Filho(g, "orig", N(i.orig));
-        Filho(g, campoCodigo, codigo);
-        return g;
-    };
-    if (!i.CSOSN.isEmpty()) {
-        const int c = i.CSOSN.toInt();
-        if (c == 101) {
-            xmlNodePtr g = grupo("ICMSSN101", "CSOSN", i.CSOSN);
-            Filho(g, "pCredSN", DecimalFiscalVariavel(i.pCredSN, 2, 4));
-            Filho(g, "vCredICMSSN", V2(i.vCredICMSSN));
-        } else if (c == 102 || c == 103 || c == 300 || c == 400) {
-            grupo("ICMSSN102", "CSOSN", i.CSOSN);
-        } else if (c == 500) {
-            grupo("ICMSSN500", "CSOSN", i.CSOSN);
-        } else if (c == 900) {
-            grupo("ICMSSN900", "CSOSN", i.CSOSN);
-        } else {
-            throw Failure(QStringLiteral("O CSOSN %1 ainda não é emitido por este programa.").arg(i.CSOSN));
-        }
-        return;
-    }
-    const int c = i.CST.toInt();
-    if (c == 0) {
-        xmlNodePtr g = grupo("ICMS00", "CST", QStringLiteral("00"));
-        Filho(g, "modBC", N(i.modBC));
-        Filho(g, "vBC", V2(i.vBC));
-        Filho(g, "pICMS", DecimalFiscalVariavel(i.pICMS, 2, 4));
-        Filho(g, "vICMS", V2(i.vICMS));
-    } else if (c == 40 || c == 41 || c == 50) {
-        grupo("ICMS40", "CST", i.CST);
-    } else if (c == 51) {
-        grupo("ICMS51", "CST", i.CST);
-    } else if (c == 60) {
-        grupo("ICMS60", "CST", i.CST);
-    } else if (c == 90) {
-        grupo("ICMS90", "CST", i.CST);
-    } else {
-        throw Failure(QStringLiteral("O CST de ICMS %1 ainda não é emitido por este programa.").arg(i.CST));
-    }
-}
-
-void PisCofins(xmlNodePtr imposto, const char* nome, const PisCofinsItem& p) {
-    const QByteArray n(nome);
-    xmlNodePtr raiz = Filho(imposto, nome);
-    const int c = p.CST.toInt();
-    if (c == 1 || c == 2) {
-        xmlNodePtr g = Filho(raiz, QByteArray(n + "Aliq").constData());
-        Filho(g, "CST", p.CST);
-        Filho(g, "vBC", V2(p.vBC));
-        Filho(g, QByteArray("p" + n).constData(), DecimalFiscalVariavel(p.aliquota, 2, 4));
-        Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
-    } else if (c == 3) {
-        // Taxed by quantity: the quantity base and the amount per unit stand in for the rate.
-        xmlNodePtr g = Filho(raiz, QByteArray(n + "Qtde").constData());
-        Filho(g, "CST", p.CST);
-        Filho(g, "qBCProd", DecimalFiscalVariavel(p.vBC, 4, 4));
-        Filho(g, "vAliqProd", DecimalFiscalVariavel(p.aliquota, 4, 4));
-        Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
-    } else if (c >= 4 && c <= 9) {
-        Filho(Filho(raiz, QByteArray(n + "NT").constData()), "CST", p.CST);
-    } else {
-        xmlNodePtr g = Filho(raiz, QByteArray(n + "Outr").constData());
-        Filho(g, "CST", p.CST);
-        Filho(g, "vBC", V2(p.vBC));
-        Filho(g, QByteArray("p" + n).constData(), DecimalFiscalVariavel(p.aliquota, 2, 4));
-        Filho(g, QByteArray("v" + n).constData(), V2(p.valor));
-    }
-}
-
 void Det(xmlNodePtr infNFe, const ItemNFe& it, int numero) {
     xmlNodePtr det = Filho(infNFe, "det");
     Atributo(det, "nItem", N(numero));
@@ -209,20 +137,17 @@ void Det(xmlNodePtr infNFe, const ItemNFe& it, int numero) {
     ValorNaoZero(p, "vDesc", it.vDesc);
     ValorNaoZero(p, "vOutro", it.vOutro);
     Filho(p, "indTot", N(it.indTot));
+    if (!it.xPed.trimmed().isEmpty()) {
+        Texto(p, "xPed", it.xPed);
+        FilhoOpcional(p, "nItemPed", SoDigitos(it.nItemPed));
+    }
     if (it.comb) {
         xmlNodePtr c = Filho(p, "comb");
         Filho(c, "cProdANP", SoDigitos(it.comb->cProdANP));
         Texto(c, "descANP", it.comb->descANP);
         Filho(c, "UFCons", it.comb->UFCons.trimmed().toUpper());
     }
-    xmlNodePtr imp = Filho(det, "imposto");
-    if (it.vTotTrib)
-        Filho(imp, "vTotTrib", V2(*it.vTotTrib));
-    Icms(imp, it.icms);
-    if (it.pis)
-        PisCofins(imp, "PIS", *it.pis);
-    if (it.cofins)
-        PisCofins(imp, "COFINS", *it.cofins);
+    EscreveImpostoItem(det, it);
     TextoOpcional(det, "infAdProd", it.infAdProd);
 }
 

@@ -60,15 +60,25 @@ struct DestinatarioNFe {
     QString IE, email;
 };
 
-// ICMS of an item: CST (normal regime) or CSOSN (Simples Nacional); the group follows the code.
+// ICMS of an item: CST (normal regime) or CSOSN (Simples Nacional); the code chooses the group and
+// the group takes the fields it holds, in the layout's order. CST 51 keeps its `vICMS` at four
+// places (the zero-rate case carries 0.001) and is written with the layout's two.
 struct IcmsItem {
     int orig = 0;
     QString CST;
     QString CSOSN;
     int modBC = 3;
-    Decimal vBC, pICMS, vICMS;
-    Decimal pCredSN, vCredICMSSN; // CSOSN 101
+    Decimal pRedBC, vBC, pICMS, vICMS;
+    Decimal vICMSOp, pDif, vICMSDif; // CST 51
+    int modBCST = 4;
+    Decimal pMVAST, pRedBCST, vBCST, pICMSST, vICMSST;
+    Decimal vBCSTRet, vICMSSTRet; // CST 60, CSOSN 500
+    Decimal pCredSN, vCredICMSSN; // CSOSN 101, 201, 900
 };
+
+// The layout's group for the item's ICMS ("ICMS00", "ICMSSN102"…), empty for a code the layout
+// has none for (CST 45, 80, 81…); the writer refuses such an item.
+QString GrupoIcms(const IcmsItem& icms);
 
 // PIS or COFINS of an item by its CST: taxed on a rate (01, 02), by quantity (03: `vBC` the quantity,
 // `aliquota` the amount per unit), not taxed (04 to 09), other (49, 99…).
@@ -81,6 +91,29 @@ struct CombustivelItem {
     QString cProdANP, descANP, UFCons;
 };
 
+// IPI by its CST: 00, 49, 50 and 99 taxed (`IPITrib`, by base and rate or by quantity and unit
+// value), the others not taxed (`IPINT`).
+struct IpiItem {
+    QString cEnq = QStringLiteral("999");
+    QString CST;
+    bool porQuantidade = false;
+    Decimal vBC, pIPI, qUnid, vUnid, vIPI;
+};
+
+// ISSQN of a service item. `cSitTrib` is the situation as the store keeps it: N normal, R withheld,
+// S substitute, I exempt; the writer turns it into the layout's `indISS`.
+struct IssqnItem {
+    Decimal vBC, vAliq, vISSQN;
+    QString cMunFG, cListServ;
+    QChar cSitTrib = u'N';
+};
+
+// ICMS due to the recipient's state on an interstate sale to a final consumer.
+struct IcmsUFDestItem {
+    Decimal vBCUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart, vFCPUFDest, vICMSUFDest,
+        vICMSUFRemet;
+};
+
 struct ItemNFe {
     QString cProd, cEAN = QStringLiteral("SEM GTIN"), xProd, NCM, CEST, EXTIPI, CFOP, uCom;
     Decimal qCom, vUnCom, vProd;
@@ -88,10 +121,15 @@ struct ItemNFe {
     Decimal qTrib, vUnTrib;
     Decimal vFrete, vSeg, vDesc, vOutro; // written when not zero
     int indTot = 1;
+    QString xPed;     // the buyer's order, with its item number
+    QString nItemPed; // written only with `xPed`
     std::optional<CombustivelItem> comb;
     std::optional<Decimal> vTotTrib;
-    IcmsItem icms;
+    IcmsItem icms; // not written for a service item (one with `issqn`)
+    std::optional<IpiItem> ipi;
+    std::optional<IssqnItem> issqn;
     std::optional<PisCofinsItem> pis, cofins;
+    std::optional<IcmsUFDestItem> icmsUFDest;
     QString infAdProd;
 };
 

@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace tulvar;
@@ -232,6 +233,32 @@ private Q_SLOTS:
         // with the data corrected the next run gets through
         c.exec(QStringLiteral("update caimov2 set abc = '123'"));
         QCOMPARE(startup::AlterarTipoColunas(a), 2);
+    }
+
+    // Each catalogued column is changed by one statement: a second entry for it would take the
+    // table's exclusive lock twice on every start that finds the column different.
+    void eachColumnIsCataloguedOnce() {
+        QSet<QString> vistas;
+        for (const QString& coluna : startup::ColunasCatalogoTipos()) {
+            QVERIFY2(!vistas.contains(coluna.toLower()), qPrintable(coluna + QStringLiteral(" repetida")));
+            vistas.insert(coluna.toLower());
+        }
+        QVERIFY(vistas.size() > 100);
+    }
+
+    void olderPayerColumnsGetOneStatementEach() {
+        test::TestDatabase tdb;
+        auto& c = tdb.conn();
+        c.execBatch(QStringLiteral("alter table boletos alter column sacado_nome type text; "
+                                   "alter table boletos alter column sacado_endereco type text"));
+        AtualizacaoBD a(c, QStringLiteral("1"));
+        QCOMPARE(startup::AlterarTipoColunas(a), 2);
+        for (const char* coluna : {"sacado_nome", "sacado_endereco"}) {
+            QCOMPARE(a.SQL.count(QStringLiteral("ALTER COLUMN %1 TYPE").arg(QLatin1String(coluna))), 1);
+            QCOMPARE(test::tipoColuna(c, QStringLiteral("boletos"), QLatin1String(coluna)),
+                     QStringLiteral("character varying(100)"));
+        }
+        QCOMPARE(startup::AlterarTipoColunas(a), 0);
     }
 
     void missingViewIsRecreated() {

@@ -1,4 +1,5 @@
 #include "seed/InserindoDadosNasTabelas.h"
+#include "startup/IndicesAtualizacao.h"
 #include "startup/Sondagens.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/uFrmSplash.h"
@@ -162,9 +163,17 @@ private Q_SLOTS:
         // sales list's six (its customer filter among them), the seven rows a return and its
         // reversal read and the five a later booking and a sale's reversal read, and the kit and
         // size/colour rows every booking reads by product, and the five the stock screens read by
-        // (made by the upgrade, not by the screens when they first open).
+        // (made by the upgrade, not by the screens when they first open), and the name order of
+        // the product, customer and supplier lookups' pages.
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3);
+        // Each searched name and code with the lookups' statistics sample, set once.
+        QCOMPARE(*c.exec(QStringLiteral("select count(*) from pg_attribute a join pg_class t on t.oid = "
+                                        "a.attrelid where t.relname in ('produtos', 'clientes', "
+                                        "'fornecedores') and a.attstattarget = :alvo"),
+                         {{QStringLiteral("alvo"), startup::kAlvoEstatisticasPesquisa}})
+                      .integer(0, 0),
+                 11);
         QCOMPARE(PrimeiraSondagemAtrasada(c, QStringLiteral("1")), 0);
 
         // The next start: probes only, no DDL, the catalogue as it was, the main window.
