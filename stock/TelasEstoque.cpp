@@ -2,9 +2,11 @@
 
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
+#include "stock/DialogosItemEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
 
 void RegistraTelasEstoque() {
+    InstalaDialogosItemEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
     for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
         RegistraTela(QLatin1String(item), FrmEntradaProdutos, [](TFrmMenu& m) -> TFrmEntradaProdutos* {

@@ -263,8 +263,7 @@ void TFrmConversaoUnEntrada::btnIncluirConversaoClick() {
 
 void TFrmConversaoUnEntrada::btnConfirmarClick() {
     // A cost still being typed is converted first, as leaving its box would.
-    if (CustoAtual->hasFocus() && CustoAtual->Conclui() && CustoAtual->text() != custoConvertido_)
-        Converte();
+    converteDigitado();
     const auto c = conversaoAtual();
     if (c && ConversaoCompleta(*c) && !ConversaoGuardada(conexao_, produto_, *c) &&
         Pergunta(QStringLiteral("Deseja salvar a conversão para esse produto?"))) {
@@ -281,7 +280,17 @@ void TFrmConversaoUnEntrada::btnCancelarClick() {
     item_ = inicial_;
     mostraItem();
     Confirma = false;
-    reject();
+    QDialog::reject();
+}
+
+void TFrmConversaoUnEntrada::converteDigitado() {
+    if (CustoAtual->hasFocus() && CustoAtual->Conclui() && CustoAtual->text() != custoConvertido_)
+        Converte();
+}
+
+void TFrmConversaoUnEntrada::reject() {
+    ui::guarded([this] { converteDigitado(); });
+    QDialog::reject();
 }
 
 bool TFrmConversaoUnEntrada::eventFilter(QObject* o, QEvent* e) {

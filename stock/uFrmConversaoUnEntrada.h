@@ -54,10 +54,14 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Escape and the window's close button: the values converted stay, nothing is kept.
+    void reject() override;
 
 private:
     void montaGrupo(class QVBoxLayout* l);
     void mostraItem();
+    // A cost still being typed is converted, as leaving its box would.
+    void converteDigitado();
     void mostraUnidades();
     std::optional<TConversaoUn> conversaoAtual() const;
 

@@ -36,7 +36,7 @@ bool semDigitos(const QString& t) {
 
 } // namespace
 
-TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem& item)
+TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoEntrada& item)
     : TDialogoEntrada(parent), promocao_(item) {
     FrmPrecoPromocional = this;
     setObjectName(QStringLiteral("FrmPrecoPromocional"));
@@ -44,12 +44,12 @@ TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem&
     auto* l = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral("Promoção"));
     auto* g = new QGridLayout(grupo);
-    data_inicio_promocao = campoData("data_inicio_promocao", item.inicio);
-    data_fim_promocao = campoData("data_fim_promocao", item.fim);
+    data_inicio_promocao = campoData("data_inicio_promocao", item.data_inicio_promocao);
+    data_fim_promocao = campoData("data_fim_promocao", item.data_fim_promocao);
     preco_promocao = new TEditorValor("preco_promocao");
     preco_promocao->DefineLimites({Decimal(999999999999, 2), 2, false, true});
-    if (item.preco)
-        preco_promocao->Mostra(*item.preco);
+    if (item.preco_promocao)
+        preco_promocao->Mostra(*item.preco_promocao);
     PoeControle(g, 0, 0, QStringLiteral("Data Inicio"), data_inicio_promocao);
     PoeControle(g, 0, 1, QStringLiteral("Data Fim"), data_fim_promocao);
     PoeControle(g, 0, 2, QStringLiteral("Preço Promoção"), preco_promocao);
@@ -77,9 +77,9 @@ TFrmPrecoPromocional::~TFrmPrecoPromocional() {
 
 // The typed dates, or false after saying which one is no date (its box gets the focus).
 bool TFrmPrecoPromocional::leDatas() {
-    TPromocaoItem p = promocao_;
-    for (auto [campo, destino] :
-         {std::pair{data_inicio_promocao, &p.inicio}, std::pair{data_fim_promocao, &p.fim}}) {
+    TPromocaoEntrada p = promocao_;
+    for (auto [campo, destino] : {std::pair{data_inicio_promocao, &p.data_inicio_promocao},
+                                  std::pair{data_fim_promocao, &p.data_fim_promocao}}) {
         if (semDigitos(campo->text())) {
             destino->reset();
             continue;
@@ -103,7 +103,7 @@ void TFrmPrecoPromocional::btnConfirmarClick() {
         return;
     // The price box takes no empty value: a price cleared keeps the one it had.
     if (!preco_promocao->Vazio())
-        promocao_.preco = preco_promocao->Valor();
+        promocao_.preco_promocao = preco_promocao->Valor();
     accept();
 }
 

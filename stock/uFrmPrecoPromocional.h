@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "stock/DialogoEntrada.h"
+#include "stock/ServicosEntrada.h"
 
 #include <QDate>
 
@@ -11,22 +12,16 @@ class QLineEdit;
 class QPushButton;
 class TEditorValor;
 
-// The promotion an entry item carries to its product: start and end dates and the price.
-struct TPromocaoItem {
-    std::optional<QDate> inicio, fim;
-    std::optional<tulvar::Decimal> preco;
-};
-
 // "Alteração de Preço e datas de Promoção": the promotion of the current entry item. Confirmar
 // (and Escape) keep what was typed; Cancelar takes the promotion off the item. The dates are not
 // checked against each other.
 class TFrmPrecoPromocional : public TDialogoEntrada {
     Q_OBJECT
 public:
-    TFrmPrecoPromocional(QWidget* parent, const TPromocaoItem& item);
+    TFrmPrecoPromocional(QWidget* parent, const TPromocaoEntrada& item);
 
     // The item's promotion as the dialog leaves it.
-    const TPromocaoItem& Promocao() const { return promocao_; }
+    const TPromocaoEntrada& Promocao() const { return promocao_; }
 
     QLineEdit* data_inicio_promocao = nullptr; // "Data Inicio"
     QLineEdit* data_fim_promocao = nullptr;    // "Data Fim"
@@ -45,7 +40,7 @@ protected:
 
 private:
     bool leDatas();
-    TPromocaoItem promocao_;
+    TPromocaoEntrada promocao_;
 };
 
 // The dialog while it is shown (one at a time), else null.

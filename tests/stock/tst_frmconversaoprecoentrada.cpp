@@ -244,7 +244,7 @@ private Q_SLOTS:
     // The promotion: confirmed as typed, an end before the start kept; Cancelar takes it off;
     // Escape confirms; a date that is no date is refused.
     void promocao() {
-        const TPromocaoItem doProduto{QDate(2026, 5, 1), QDate(2026, 5, 31), D("9.90")};
+        const TPromocaoEntrada doProduto{QDate(2026, 5, 1), QDate(2026, 5, 31), D("9.90")};
         {
             TFrmPrecoPromocional w(nullptr, doProduto);
             MostraAtiva(w);
@@ -253,7 +253,8 @@ private Q_SLOTS:
             QCOMPARE(w.data_inicio_promocao->text(), S("01/05/2026"));
             QCOMPARE(w.preco_promocao->text(), S("9,90"));
             QTest::mouseClick(w.btnCancelar, Qt::LeftButton);
-            QVERIFY(!w.Promocao().inicio && !w.Promocao().fim && !w.Promocao().preco);
+            QVERIFY(!w.Promocao().data_inicio_promocao && !w.Promocao().data_fim_promocao &&
+                    !w.Promocao().preco_promocao);
         }
         QVERIFY(!FrmPrecoPromocional);
         {
@@ -270,12 +271,12 @@ private Q_SLOTS:
             DigitaNoFoco(S("7,49"));
             TeclaNoFoco(Qt::Key_C, Qt::AltModifier);
             QTRY_VERIFY(!w.isVisible()); // a mnemonic presses its button after a moment
-            QCOMPARE(*w.Promocao().inicio, QDate(2026, 6, 20));
-            QCOMPARE(*w.Promocao().fim, QDate(2026, 6, 10));
-            QCOMPARE(*w.Promocao().preco, D("7.49"));
+            QCOMPARE(*w.Promocao().data_inicio_promocao, QDate(2026, 6, 20));
+            QCOMPARE(*w.Promocao().data_fim_promocao, QDate(2026, 6, 10));
+            QCOMPARE(*w.Promocao().preco_promocao, D("7.49"));
         }
         {
-            TFrmPrecoPromocional w(nullptr, TPromocaoItem{});
+            TFrmPrecoPromocional w(nullptr, TPromocaoEntrada{});
             MostraAtiva(w);
             QTest::keyClick(w.data_inicio_promocao, Qt::Key_A, Qt::ControlModifier);
             DigitaNoFoco(S("31022026"));
@@ -291,9 +292,9 @@ private Q_SLOTS:
             DigitaNoFoco(S("5"));
             tecla(Qt::Key_Escape);
             QVERIFY(!w.isVisible());
-            QCOMPARE(*w.Promocao().inicio, QDate(2026, 2, 28));
-            QVERIFY(!w.Promocao().fim);
-            QCOMPARE(*w.Promocao().preco, D("5"));
+            QCOMPARE(*w.Promocao().data_inicio_promocao, QDate(2026, 2, 28));
+            QVERIFY(!w.Promocao().data_fim_promocao);
+            QCOMPARE(*w.Promocao().preco_promocao, D("5"));
         }
     }
 };
