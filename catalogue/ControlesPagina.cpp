@@ -17,6 +17,19 @@ QLineEdit* CriaTexto(const char* nome, int tamanho) {
     return e;
 }
 
+QLineEdit* CriaLote(const char* nome) {
+    QLineEdit* e = CriaTexto(nome, 20);
+    InstalaMaiusculas(e);
+    return e;
+}
+
+QLineEdit* CriaData(const char* nome) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setInputMask(QStringLiteral("00/00/0000; "));
+    return e;
+}
+
 QLineEdit* CriaQuantia(const char* nome) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nome));

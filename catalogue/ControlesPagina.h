@@ -18,6 +18,10 @@ class QWidget;
 // The controls the product register's pages build alike, and the reading of a row's fields.
 
 QLineEdit* CriaTexto(const char* nome, int tamanho);
+// A lot's code: at most 20 characters, typed in capitals.
+QLineEdit* CriaLote(const char* nome);
+// A date typed as dd/MM/yyyy.
+QLineEdit* CriaData(const char* nome);
 // An amount editor: typed with the decimal comma, shown as 1.234,56.
 QLineEdit* CriaQuantia(const char* nome);
 QComboBox* CriaLista(const char* nome);

@@ -150,19 +150,9 @@ TFrmConversaoUnEntrada::TFrmConversaoUnEntrada(QWidget* parent, db::Connection& 
 
     montaGrupo(l);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnConfirmar = new QPushButton(QStringLiteral("&Confirmar"));
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("C&ancelar"));
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    botoes->addWidget(btnConfirmar);
-    botoes->addWidget(btnCancelar);
-    l->addLayout(botoes);
-    for (QPushButton* b : {btnIncluirConversao, btnConfirmar, btnCancelar})
-        b->setAutoDefault(false);
-    ui::connectGuarded(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
-    ui::connectGuarded(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    l->addLayout(botoesConfirmaCancela(
+        btnConfirmar, btnCancelar, [this] { btnConfirmarClick(); }, [this] { btnCancelarClick(); }));
+    btnIncluirConversao->setAutoDefault(false);
 
     QtdAtual->setText(mostraValor(inicial_.qtd));
     DSConversaoUN->define(ConversoesProduto(conexao_, produto_));

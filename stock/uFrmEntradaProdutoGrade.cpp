@@ -13,10 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace tulvar;
 using namespace tulvar::estoque;
@@ -29,7 +26,7 @@ constexpr QSize kFigura(32, 20);
 
 TFrmEntradaProdutoGrade::TFrmEntradaProdutoGrade(QWidget* parent, db::Connection& conexao, qint64 numero,
                                                  qint64 produto, bool somenteLeitura)
-    : TDialogoEntrada(parent), conexao_(conexao), numero_(numero), produto_(produto) {
+    : TDialogoLinhasItem(parent, conexao, numero, produto) {
     setObjectName(QStringLiteral("FrmEntradaProdutoGrade"));
     setWindowTitle(QStringLiteral("Entrada Produtos Grade"));
     Tamanhos = new ui::ResultModel(this);
@@ -70,42 +67,6 @@ TFrmEntradaProdutoGrade::TFrmEntradaProdutoGrade(QWidget* parent, db::Connection
         },
         this);
 
-    TEditorLinhas::Passos passos;
-    passos.consulta = [this] { return LinhasGradeEntrada(conexao_, numero_, produto_); };
-    passos.mostra = [](int) {}; // the input line is for the new row only
-    passos.trava = [this](bool livre) {
-        for (QWidget* w : std::initializer_list<QWidget*>{codigo_tamanho, codigo_cor, qtd})
-            w->setEnabled(livre);
-    };
-    passos.inclusao = [this] {
-        limpa();
-        codigo_tamanho->setFocus();
-    };
-    passos.grava = [this](std::optional<qint64>) { return grava(); };
-    passos.abandono = [this] { limpa(); };
-    passos.exclui = [this](qint64 pk) {
-        ExcluiGradeEntrada(conexao_, pk);
-        return true;
-    };
-    TEditorLinhas::Desenho desenho{"GridGrade",
-                                   "EntradGrade",
-                                   {{QStringLiteral("imagem"), QStringLiteral(" ")},
-                                    {QStringLiteral("nome"), QStringLiteral("Descrição Cor")},
-                                    {QStringLiteral("codigo_tamanho"), QStringLiteral("Tamanho")},
-                                    {QStringLiteral("qtd"), QStringLiteral("QTD")}},
-                                   {"incluir", "excluir", "alterar", "salvar", "abandonar"}};
-    desenho.esticaBotoes = true;
-    desenho.alturaLinha = 22;
-    desenho.semAlteracao = true;
-    desenho.modelo = EntradGrade;
-    desenho.janela = this;
-    editor = new TEditorLinhas(this, desenho, std::move(passos), TextosEstoqueProduto());
-    GridGrade = editor->grade;
-    GridGrade->setIconSize(kFigura);
-    GridGrade->setColumnWidth(0, 44);
-    QPushButton* alterar = nullptr;
-    editor->copiaBotoes(incluir, excluir, alterar, salvar, abandonar);
-
     codigo_tamanho = new QComboBox;
     codigo_tamanho->setObjectName(QStringLiteral("codigo_tamanho"));
     codigo_tamanho->setModel(Tamanhos);
@@ -122,17 +83,21 @@ TFrmEntradaProdutoGrade::TFrmEntradaProdutoGrade(QWidget* parent, db::Connection
     PoeControle(linha, 0, 1, QStringLiteral("Cor"), codigo_cor);
     PoeControle(linha, 0, 2, QStringLiteral("QTD"), qtd);
     linha->setColumnStretch(3, 1);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(editor->painelBotoes);
-    l->addLayout(linha);
-    l->addWidget(GridGrade, 1);
-    resize(560, 380);
-
     Tamanhos->setResult(ListaTamanhos(conexao_));
     Cores->setResult(ListaCores(conexao_));
-    editor->somenteLeitura(somenteLeitura);
-    editor->abre();
-    limpa();
+    GridGrade = monta({"GridGrade",
+                       "EntradGrade",
+                       {{QStringLiteral("imagem"), QStringLiteral(" ")},
+                        {QStringLiteral("nome"), QStringLiteral("Descrição Cor")},
+                        {QStringLiteral("codigo_tamanho"), QStringLiteral("Tamanho")},
+                        {QStringLiteral("qtd"), QStringLiteral("QTD")}},
+                       EntradGrade,
+                       [this] { return LinhasGradeEntrada(conexao_, numero_, produto_); },
+                       [this](qint64 pk) { ExcluiGradeEntrada(conexao_, pk); }},
+                      {codigo_tamanho, codigo_cor, qtd}, linha, somenteLeitura);
+    GridGrade->setIconSize(kFigura);
+    GridGrade->setColumnWidth(0, 44);
+    resize(560, 380);
 }
 
 void TFrmEntradaProdutoGrade::limpa() {
@@ -170,8 +135,4 @@ std::optional<qint64> TFrmEntradaProdutoGrade::grava() {
         return std::nullopt;
     }
     return pk;
-}
-
-bool TFrmEntradaProdutoGrade::tecla(QKeyEvent* e) {
-    return editor->tecla(e);
 }

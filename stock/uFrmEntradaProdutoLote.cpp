@@ -5,16 +5,12 @@
 #include "shell/EditorLinhas.h"
 #include "shell/EditorValor.h"
 #include "shell/ModeloApresentado.h"
-#include "shell/funcoes_entrada.h"
 #include "shell/funcoes_mensagens.h"
 #include "stock/GradeLoteEntrada.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace tulvar;
 using namespace tulvar::estoque;
@@ -31,7 +27,7 @@ QString formataQtd(const Decimal& d) {
 
 TFrmEntradaProdutoLote::TFrmEntradaProdutoLote(QWidget* parent, db::Connection& conexao, qint64 numero,
                                                qint64 produto, bool somenteLeitura)
-    : TDialogoEntrada(parent), conexao_(conexao), numero_(numero), produto_(produto) {
+    : TDialogoLinhasItem(parent, conexao, numero, produto) {
     setObjectName(QStringLiteral("FrmEntradaProdutoLote"));
     setWindowTitle(QStringLiteral("Entrada Produtos Lote"));
     EntradLote = new TModeloApresentado(
@@ -43,46 +39,8 @@ TFrmEntradaProdutoLote::TFrmEntradaProdutoLote(QWidget* parent, db::Connection& 
         },
         this);
 
-    TEditorLinhas::Passos passos;
-    passos.consulta = [this] { return LinhasLoteEntrada(conexao_, numero_, produto_); };
-    passos.mostra = [](int) {}; // the input line is for the new row only
-    passos.trava = [this](bool livre) {
-        for (QWidget* w : std::initializer_list<QWidget*>{lote, validade, qtd})
-            w->setEnabled(livre);
-    };
-    passos.inclusao = [this] {
-        limpa();
-        lote->setFocus();
-    };
-    passos.grava = [this](std::optional<qint64>) { return grava(); };
-    passos.abandono = [this] { limpa(); };
-    passos.exclui = [this](qint64 pk) {
-        ExcluiLoteEntrada(conexao_, pk);
-        return true;
-    };
-    TEditorLinhas::Desenho desenho{"GridLote",
-                                   "EntradLote",
-                                   {{QStringLiteral("lote"), QStringLiteral("Lote")},
-                                    {QStringLiteral("validade"), QStringLiteral("Validade")},
-                                    {QStringLiteral("qtd"), QStringLiteral("QTD")}},
-                                   {"incluir", "excluir", "alterar", "salvar", "abandonar"}};
-    desenho.esticaBotoes = true;
-    desenho.alturaLinha = 22;
-    desenho.semAlteracao = true;
-    desenho.modelo = EntradLote;
-    desenho.janela = this;
-    editor = new TEditorLinhas(this, desenho, std::move(passos), TextosEstoqueProduto());
-    GridLote = editor->grade;
-    QPushButton* alterar = nullptr;
-    editor->copiaBotoes(incluir, excluir, alterar, salvar, abandonar);
-
-    lote = new QLineEdit;
-    lote->setObjectName(QStringLiteral("lote"));
-    lote->setMaxLength(20);
-    InstalaMaiusculas(lote);
-    validade = new QLineEdit;
-    validade->setObjectName(QStringLiteral("validade"));
-    validade->setInputMask(QStringLiteral("00/00/0000; "));
+    lote = CriaLote("lote");
+    validade = CriaData("validade");
     qtd = new TEditorValor("qtd");
     qtd->DefineLimites({Decimal(9999999999, 2), 2, false});
     auto* linha = new QGridLayout;
@@ -90,15 +48,16 @@ TFrmEntradaProdutoLote::TFrmEntradaProdutoLote(QWidget* parent, db::Connection& 
     PoeControle(linha, 0, 1, QStringLiteral("Validade"), validade);
     PoeControle(linha, 0, 2, QStringLiteral("QTD"), qtd);
     linha->setColumnStretch(3, 1);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(editor->painelBotoes);
-    l->addLayout(linha);
-    l->addWidget(GridLote, 1);
+    GridLote = monta({"GridLote",
+                      "EntradLote",
+                      {{QStringLiteral("lote"), QStringLiteral("Lote")},
+                       {QStringLiteral("validade"), QStringLiteral("Validade")},
+                       {QStringLiteral("qtd"), QStringLiteral("QTD")}},
+                      EntradLote,
+                      [this] { return LinhasLoteEntrada(conexao_, numero_, produto_); },
+                      [this](qint64 pk) { ExcluiLoteEntrada(conexao_, pk); }},
+                     {lote, validade, qtd}, linha, somenteLeitura);
     resize(520, 360);
-
-    editor->somenteLeitura(somenteLeitura);
-    editor->abre();
-    limpa();
 }
 
 void TFrmEntradaProdutoLote::limpa() {
@@ -137,8 +96,4 @@ std::optional<qint64> TFrmEntradaProdutoLote::grava() {
             pk = CampoInteiro(EntradLote, i, "pk");
     limpa();
     return pk;
-}
-
-bool TFrmEntradaProdutoLote::tecla(QKeyEvent* e) {
-    return editor->tecla(e);
 }

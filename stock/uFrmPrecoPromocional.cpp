@@ -20,9 +20,7 @@ TFrmPrecoPromocional* FrmPrecoPromocional = nullptr;
 namespace {
 
 QLineEdit* campoData(const char* nome, const std::optional<QDate>& d) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("00/00/0000; "));
+    QLineEdit* e = CriaData(nome);
     e->setText(d ? formatDate(*d) : QString());
     return e;
 }
@@ -54,19 +52,8 @@ TFrmPrecoPromocional::TFrmPrecoPromocional(QWidget* parent, const TPromocaoEntra
     PoeControle(g, 0, 1, QStringLiteral("Data Fim"), data_fim_promocao);
     PoeControle(g, 0, 2, QStringLiteral("Preço Promoção"), preco_promocao);
     l->addWidget(grupo);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnConfirmar = new QPushButton(QStringLiteral("&Confirmar"));
-    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnCancelar = new QPushButton(QStringLiteral("C&ancelar"));
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
-    l->addLayout(botoes);
-    ui::connectGuarded(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
-    ui::connectGuarded(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    l->addLayout(botoesConfirmaCancela(
+        btnConfirmar, btnCancelar, [this] { btnConfirmarClick(); }, [this] { btnCancelarClick(); }));
     data_inicio_promocao->setFocus();
 }
 

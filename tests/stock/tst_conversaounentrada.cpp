@@ -130,13 +130,7 @@ private Q_SLOTS:
 
     // A kept conversion is found only when all six columns match, for its own product.
     void guardada() {
-        InsereLinha(c(), S("produtos_conversao_un"),
-                    {{S("codigo_produto"), 1},
-                     {S("un_entrada"), S("CX")},
-                     {S("qtd_entrada"), V("12")},
-                     {S("un"), S("UN")},
-                     {S("qtd"), V("1")},
-                     {S("operacao"), S("*")}});
+        InsereConversaoUn(c(), 1, S("CX"), S("12"), S("UN"), S("1"), S("*"));
         QVERIFY(ConversaoGuardada(c(), 1, conversao("CX", "12.00", "UN", "1", "*")));
         QVERIFY(!ConversaoGuardada(c(), 2, conversao("CX", "12", "UN", "1", "*")));
         QVERIFY(!ConversaoGuardada(c(), 1, conversao("CX", "12", "UN", "1", "/")));

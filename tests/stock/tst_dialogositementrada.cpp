@@ -49,13 +49,7 @@ private Q_SLOTS:
     void initTestCase() {
         tdb = std::make_unique<TestDatabase>();
         InsereProduto(c(), 1, S("PARAFUSO"));
-        InsereLinha(c(), S("produtos_conversao_un"),
-                    {{S("codigo_produto"), 1},
-                     {S("un_entrada"), S("CX")},
-                     {S("qtd_entrada"), V("12")},
-                     {S("un"), S("UN")},
-                     {S("qtd"), V("1")},
-                     {S("operacao"), S("*")}});
+        InsereConversaoUn(c(), 1, S("CX"), S("12"), S("UN"), S("1"), S("*"));
         item.numero = InsereLinha(c(), S("entrad1"), {{S("lancado"), S("N")}}, S("numero"));
         item.codigo_produto = 1;
         item.qtd = D("2");

@@ -50,24 +50,13 @@ class TstFrmConversaoPrecoEntrada : public QObject {
         TeclaNoFoco(k, m);
         QCoreApplication::processEvents();
     }
-    // A list's item chosen by its first letter, after a pause.
-    static void letra(char ch) {
-        QTest::qWait(5);
-        QTest::keyClick(QApplication::focusWidget(), ch);
-    }
     QStringList guardadas() {
         return LinhasConsulta(
             c(), S("select un_entrada, trim_scale(qtd_entrada), un, trim_scale(qtd), operacao from "
                    "produtos_conversao_un where codigo_produto = 1 order by chave"));
     }
     void guarda(const char* unE, const char* e, const char* un, const char* s, const char* op) {
-        InsereLinha(c(), S("produtos_conversao_un"),
-                    {{S("codigo_produto"), 1},
-                     {S("un_entrada"), S(unE)},
-                     {S("qtd_entrada"), V(e)},
-                     {S("un"), S(un)},
-                     {S("qtd"), V(s)},
-                     {S("operacao"), S(op)}});
+        InsereConversaoUn(c(), 1, S(unE), S(e), S(un), S(s), S(op));
     }
     // "Custo Atual" typed and left with Return.
     static void custo(TFrmConversaoUnEntrada& w, const char* texto) {
@@ -81,20 +70,20 @@ class TstFrmConversaoPrecoEntrada : public QObject {
                               char op) {
         w.UnCompra->setFocus();
         if (unE)
-            letra(unE);
+            LetraNoFoco(unE);
         tecla(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w.QtdEntrada);
         DigitaNoFoco(S(e));
         tecla(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w.UnVenda);
         if (un)
-            letra(un);
+            LetraNoFoco(un);
         tecla(Qt::Key_Return);
         DigitaNoFoco(S(s));
         tecla(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w.Operacao);
         if (op)
-            letra(op);
+            LetraNoFoco(op);
         QTest::mouseClick(w.btnIncluirConversao, Qt::LeftButton);
     }
 

@@ -62,23 +62,17 @@ class TstFrmEntradaProdutoGradeLote : public QObject {
         }
         return l;
     }
-    // A list's item chosen by its first letter, as typed after a pause (a letter typed at once
-    // after another would search for both).
-    static void letra(char c) {
-        QTest::qWait(5);
-        QTest::keyClick(QApplication::focusWidget(), c);
-    }
     // A grade row typed as the clerk does: F2, the size and colour by their first letter (none
     // for 0), Return between the inputs, the quantity, F7.
     void digitaGrade(TFrmEntradaProdutoGrade& w, char tamanho, char cor, const char* qtd) {
         tecla(Qt::Key_F2);
         QCOMPARE(QApplication::focusWidget(), w.codigo_tamanho);
         if (tamanho)
-            letra(tamanho);
+            LetraNoFoco(tamanho);
         tecla(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w.codigo_cor);
         if (cor)
-            letra(cor);
+            LetraNoFoco(cor);
         tecla(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w.qtd);
         DigitaNoFoco(S(qtd));
