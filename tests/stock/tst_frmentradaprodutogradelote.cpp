@@ -14,9 +14,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -99,13 +97,7 @@ private Q_SLOTS:
         InsereProduto(c(), 1, S("CAMISA"));
         InsereTamanho(c(), 1, S("M"));
         InsereTamanho(c(), 2, S("G"));
-        QImage img(16, 16, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        QByteArray jpeg;
-        QBuffer b(&jpeg);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "JPEG");
-        InsereLinha(c(), S("cores"), {{S("codigo"), 10}, {S("nome"), S("Azul")}, {S("imagem"), jpeg}});
+        InsereCorComFigura(c(), 10, S("Azul"), Qt::blue);
         InsereCor(c(), 11, S("Verde"));
     }
     void init() {
@@ -200,6 +192,31 @@ private Q_SLOTS:
         CONFERE(p);
         QCOMPARE(grade(), QStringList{S("G|Azul|1")});
         QCOMPARE(lista(w.GridGrade).size(), 1);
+    }
+
+    // The database refusing the deletion: its own warning, the row kept.
+    void exclusaoRecusada() {
+        InsereLinha(c(), S("entrad_lote"),
+                    {{S("numero"), numero},
+                     {S("codigo_produto"), 1},
+                     {S("lote"), S("A1")},
+                     {S("validade"), QDate(2027, 1, 1)},
+                     {S("qtd"), 3}});
+        c().exec(S("create function recusa_exclusao() returns trigger language plpgsql as "
+                   "$$ begin raise exception 'em uso'; end $$"));
+        c().exec(S("create trigger recusa before delete on entrad_lote for each row execute function "
+                   "recusa_exclusao()"));
+        TFrmEntradaProdutoLote w(nullptr, c(), numero, 1, false);
+        MostraAtiva(w);
+        ScriptedPrompts p;
+        p.expect(S("Deseja Realmente Excluir Este Registro ?"), PromptAnswer::Yes);
+        p.expect(S("Não É Possível Excluir Este Registro !"));
+        tecla(Qt::Key_F3);
+        CONFERE(p);
+        c().exec(S("drop trigger recusa on entrad_lote"));
+        c().exec(S("drop function recusa_exclusao()"));
+        QCOMPARE(lotes().size(), 1);
+        QCOMPARE(lista(w.GridLote).size(), 1);
     }
 
     // A posted entry: both dialogs show the rows with Incluir and Excluir off, and F2 and F3 do
