@@ -255,7 +255,8 @@ void TFrmConversaoUnEntrada::btnConfirmarClick() {
     // A cost still being typed is converted first, as leaving its box would.
     converteDigitado();
     const auto c = conversaoAtual();
-    if (c && ConversaoCompleta(*c) && !ConversaoGuardada(conexao_, produto_, *c) &&
+    // Only a complete conversion of a product is offered to be kept.
+    if (c && produto_ > 0 && ConversaoCompleta(*c) && !ConversaoGuardada(conexao_, produto_, *c) &&
         Pergunta(QStringLiteral("Deseja salvar a conversão para esse produto?"))) {
         TConversaoUn nova = *c;
         nova.chave.reset();
