@@ -6,8 +6,8 @@
 #include "platform/ui/Guard.h"
 #include "shell/EditorValor.h"
 #include "shell/funcoes_mensagens.h"
+#include "stock/ModeloConversoesEntrada.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -23,57 +23,6 @@
 
 using namespace tulvar;
 using namespace tulvar::estoque;
-
-// The conversions of the list: the product's kept ones and those added here for this use.
-class TModeloConversoes : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    QList<TConversaoUn> linhas;
-
-    void define(QList<TConversaoUn> l) {
-        beginResetModel();
-        linhas = std::move(l);
-        endResetModel();
-    }
-    void acrescenta(const TConversaoUn& c) {
-        beginInsertRows({}, int(linhas.size()), int(linhas.size()));
-        linhas << c;
-        endInsertRows();
-    }
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(linhas.size()); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 5; }
-    QVariant headerData(int s, Qt::Orientation o, int papel) const override {
-        static const char* const legendas[] = {"UN COMPRA", "QTD", "UN VENDA", "QTD", "OPERAÇÃO"};
-        if (o == Qt::Horizontal && papel == Qt::DisplayRole && s >= 0 && s < 5)
-            return QString::fromUtf8(legendas[s]);
-        return QAbstractTableModel::headerData(s, o, papel);
-    }
-    QVariant data(const QModelIndex& i, int papel) const override {
-        if (!i.isValid() || i.row() >= linhas.size())
-            return {};
-        const TConversaoUn& c = linhas[i.row()];
-        const auto qtd = [](const std::optional<Decimal>& d) {
-            return d ? formatDecimal(*d, 2, Rounding::HalfEven) : QString();
-        };
-        if (papel == Qt::TextAlignmentRole)
-            return int((i.column() == 1 || i.column() == 3 ? Qt::AlignRight : Qt::AlignLeft) |
-                       Qt::AlignVCenter);
-        if (papel != Qt::DisplayRole)
-            return {};
-        switch (i.column()) {
-        case 0:
-            return c.un_entrada;
-        case 1:
-            return qtd(c.qtd_entrada);
-        case 2:
-            return c.un;
-        case 3:
-            return qtd(c.qtd);
-        default:
-            return c.operacao;
-        }
-    }
-};
 
 namespace {
 
@@ -112,7 +61,8 @@ TFrmConversaoUnEntrada::TFrmConversaoUnEntrada(QWidget* parent, db::Connection& 
     GridConversao = new QTableView;
     GridConversao->setObjectName(QStringLiteral("GridConversao"));
     GridConversao->setModel(DSConversaoUN);
-    GridConversao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridConversao->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::SelectedClicked);
     GridConversao->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridConversao->setSelectionMode(QAbstractItemView::SingleSelection);
     GridConversao->horizontalHeader()->setStretchLastSection(true);
@@ -175,6 +125,11 @@ void TFrmConversaoUnEntrada::montaGrupo(QVBoxLayout* l) {
         PreencheLista(cb, unidades, QStringLiteral("un"), QStringLiteral("un"));
         cb->setCurrentIndex(-1);
     }
+    // The list's unit cells offer the same units.
+    QStringList uns;
+    for (int i = 0; i < unidades.rows(); ++i)
+        uns << unidades.text(i, QStringLiteral("un")).trimmed();
+    GridConversao->setItemDelegate(new TDelegadoConversoes(uns, GridConversao));
     QtdEntrada = quantidade("QtdEntrada", 2);
     QtdVenda = quantidade("QtdVenda", 2);
     Operacao = CriaLista("Operacao");
@@ -209,7 +164,7 @@ std::optional<TConversaoUn> TFrmConversaoUnEntrada::conversaoAtual() const {
     const QModelIndex i = GridConversao->currentIndex();
     if (!i.isValid() || i.row() >= DSConversaoUN->rowCount())
         return std::nullopt;
-    return DSConversaoUN->linhas[i.row()];
+    return DSConversaoUN->linhas()[i.row()];
 }
 
 void TFrmConversaoUnEntrada::Converte() {

@@ -151,6 +151,39 @@ private Q_SLOTS:
         QCOMPARE(valores(n.Item()), S("5|2|10.00"));
     }
 
+    // A kept conversion changed in the list for this use: its unit from the register, its sale
+    // quantity typed; the changed one converts and is offered to be kept.
+    void listaAlterada() {
+        guarda("CX", "12", "UN", "1", "*");
+        TFrmConversaoUnEntrada w(nullptr, c(), 1, item("2", "60"));
+        MostraAtiva(w);
+        QAbstractItemModel* m = w.GridConversao->model();
+        const auto edita = [&](int coluna) {
+            const QModelIndex i = m->index(0, coluna);
+            QTest::mouseClick(w.GridConversao->viewport(), Qt::LeftButton, {},
+                              w.GridConversao->visualRect(i).center());
+            TeclaNoFoco(Qt::Key_F2); // the cell opens for editing
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != w.GridConversao);
+        };
+        edita(0);
+        LetraNoFoco('F');
+        TeclaNoFoco(Qt::Key_Return);
+        QTRY_COMPARE(m->index(0, 0).data().toString(), S("FD"));
+        edita(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        DigitaNoFoco(S("6"));
+        TeclaNoFoco(Qt::Key_Return);
+        QTRY_COMPARE(m->index(0, 1).data().toString(), S("6,00"));
+        QCOMPARE(w.lblUnCompra->text(), S("CX")); // the labels follow the current row, not an edit
+        custo(w, "120");
+        QCOMPARE(w.NovaQtd->text(), S("12,0000"));
+        ScriptedPrompts p;
+        p.expect(S("Deseja salvar a conversão para esse produto?"), PromptAnswer::Yes);
+        QTest::mouseClick(w.btnConfirmar, Qt::LeftButton);
+        CONFERE(p);
+        QCOMPARE(guardadas(), (QStringList{S("CX|12|UN|1|*"), S("FD|6|UN|1|*")}));
+    }
+
     // Confirmar with "Custo Atual" empty keeps the item; a new conversion answered No is not kept.
     void custoVazio() {
         TFrmConversaoUnEntrada w(nullptr, c(), 1, item("3", "4"));
