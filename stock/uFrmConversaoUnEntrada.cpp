@@ -70,6 +70,7 @@ TFrmConversaoUnEntrada::TFrmConversaoUnEntrada(QWidget* parent, db::Connection& 
     l->addWidget(GridConversao, 1);
     ui::connectGuarded(GridConversao->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                        [this] { mostraUnidades(); });
+    ui::connectGuarded(DSConversaoUN, &QAbstractItemModel::dataChanged, this, [this] { mostraUnidades(); });
 
     auto* unidades = new QHBoxLayout;
     for (QLabel** r : {&lblUnCompra, &lblUnVenda}) {

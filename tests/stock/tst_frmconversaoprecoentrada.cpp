@@ -174,7 +174,7 @@ private Q_SLOTS:
         DigitaNoFoco(S("6"));
         TeclaNoFoco(Qt::Key_Return);
         QTRY_COMPARE(m->index(0, 1).data().toString(), S("6,00"));
-        QCOMPARE(w.lblUnCompra->text(), S("CX")); // the labels follow the current row, not an edit
+        QCOMPARE(w.lblUnCompra->text(), S("FD"));
         custo(w, "120");
         QCOMPARE(w.NovaQtd->text(), S("12,0000"));
         ScriptedPrompts p;
