@@ -42,6 +42,7 @@ TParametrosEditorNFe CarregaParametrosEditor(db::Connection& c, int estacao, int
     p.dados_adicionais = Texto(r, "dados_adicionais");
     p.casas_decimais_qtd = Inteiro(r, "casas_decimais_qtd");
     p.casas_decimais = Inteiro(r, "casas_decimais");
+    p.geral_regimecrt = Inteiro(r, "geral_regimecrt");
     return p;
 }
 

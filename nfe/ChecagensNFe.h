@@ -22,6 +22,7 @@ struct TParametrosEditorNFe {
     QString dados_adicionais;
     std::optional<int> casas_decimais_qtd;
     std::optional<int> casas_decimais;
+    std::optional<int> geral_regimecrt;
 };
 TParametrosEditorNFe CarregaParametrosEditor(tulvar::db::Connection& c, int estacao, int loja);
 

@@ -1,5 +1,6 @@
 #include "nfe/PaginasNFe.h"
 
+#include "nfe/GradeItensNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
@@ -222,20 +223,9 @@ TPaginaProdutosNFe::TPaginaProdutosNFe(QWidget* pagina, TFrmEmitirNFE& janela) :
     botoes->addStretch();
     GridProdutos = new QTableView(pagina);
     GridProdutos->setObjectName(S("GridProdutos"));
-    GridProdutos->setModel(&janela.Registro().produtos_nota);
-    GridProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l->addLayout(botoes);
     l->addWidget(GridProdutos);
-    janela.Registro().produtos_nota.setColumns({{S("codigo_produto"), S("Código")},
-                                                {S("nome_produto"), S("Produto")},
-                                                {S("un"), S("UN")},
-                                                {S("valor_un"), S("Valor Un.")},
-                                                {S("qtd"), S("QTD")},
-                                                {S("codigo_cfop"), S("Perfil")},
-                                                {S("cfop"), S("CFOP")},
-                                                {S("ncm"), S("NCM")},
-                                                {S("cest"), S("CEST")}});
+    Itens = new TGradeItensNFe(GridProdutos, janela.Registro().produtos_nota, janela, false);
     ui::connectGuarded(Incluir, &QPushButton::clicked, pagina, [this] { IncluirClick(); });
     ui::connectGuarded(Excluir, &QPushButton::clicked, pagina, [this] { ExcluirClick(); });
     DefineEdicao(false);
@@ -262,17 +252,8 @@ void TPaginaProdutosNFe::DefineEdicao(bool edicao) {
 }
 
 void TPaginaProdutosNFe::IncluirClick() {
-    auto& r = janela_.Registro();
-    const qint64 pk = r.IncluiLinha(S("P"));
-    r.produtos_nota.setResult(r.Conexao().exec(
-        S("select * from nota2 where numero = :nNum and loja = :wL and p_s = 'P' order by pk"),
-        {{S("nNum"), r.Numero() ? QVariant(*r.Numero()) : QVariant()}, {S("wL"), r.Loja()}}));
-    const int campo = r.produtos_nota.fieldIndex(S("pk"));
-    for (int i = 0; i < r.produtos_nota.loadedRows(); ++i)
-        if (r.produtos_nota.integer(i, campo) == pk) {
-            GridProdutos->setCurrentIndex(r.produtos_nota.index(i, 0));
-            break;
-        }
+    const qint64 pk = janela_.Registro().IncluiLinha(S("P"));
+    Itens->Releia(pk, S("codigo_produto"));
     GridProdutos->setFocus();
 }
 
@@ -288,6 +269,7 @@ void TPaginaProdutosNFe::ExcluirClick() {
         r.ExcluiLinha(*pk);
     janela_.RecalculaTotais();
     janela_.AtualizaSQL();
-    GridProdutos->setCurrentIndex(r.produtos_nota.index(qMin(i.row(), r.produtos_nota.rowCount() - 1), 0));
+    GridProdutos->setCurrentIndex(
+        GridProdutos->model()->index(qMin(i.row(), r.produtos_nota.rowCount() - 1), 0));
     GridProdutos->setFocus();
 }

@@ -4,6 +4,7 @@
 // Contingencia" and the item buttons of "Produtos".
 
 #include "nfe/PaginaNFe.h"
+#include "shell/ModeloLinhas.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TEditorValor;
+class TGradeItensNFe;
 
 // A memo of the header: upper case, at most `limite` characters (typing and pasting past it
 // is refused, not cut from what was there).
@@ -72,9 +74,9 @@ public:
 };
 
 // A quantity or unit price in the item grid with the decimals the settings give.
-class TDelegadoCasasNFe : public QStyledItemDelegate {
+class TDelegadoCasasNFe : public TDelegadoLinhas {
 public:
-    TDelegadoCasasNFe(int casas, QObject* parent) : QStyledItemDelegate(parent), casas_(casas) {}
+    TDelegadoCasasNFe(int casas, QObject* parent) : TDelegadoLinhas(parent), casas_(casas) {}
     QString displayText(const QVariant& valor, const QLocale& local) const override;
 
 private:
@@ -93,4 +95,5 @@ public:
     QTableView* GridProdutos;
     QPushButton* Incluir;
     QPushButton* Excluir;
+    TGradeItensNFe* Itens;
 };

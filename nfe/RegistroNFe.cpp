@@ -196,6 +196,7 @@ void TRegistroNFe::ApagaLinhasSemProduto() {
 }
 
 void TRegistroNFe::AtualizaSQL() {
+    MarcaLinhasAlteradas();
     ApagaLinhasSemProduto();
     Abre(produtos_nota, S("nota2"), S(" and p_s = 'P'"), S("pk"));
     Abre(Servicos_Nota, S("nota2"), S(" and p_s = 'S'"), S("pk"));
@@ -216,11 +217,13 @@ void TRegistroNFe::atualizaReferenciadas() {
 }
 
 qint64 TRegistroNFe::IncluiLinha(const QString& p_s) {
+    MarcaLinhasAlteradas();
     return InsereNumerado(c_, S("nota2"), S("pk"), loja_,
                           {{S("numero"), numero_ ? QVariant(*numero_) : QVariant()}, {S("p_s"), p_s}});
 }
 
 void TRegistroNFe::ExcluiLinha(qint64 pk) {
+    MarcaLinhasAlteradas();
     db::Params p = Chave();
     p.append({S("pPk"), pk});
     c_.exec(S("delete from nota2 where pk = :pPk and numero = :nNum and loja = :wL"), p);

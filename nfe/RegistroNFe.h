@@ -84,6 +84,9 @@ public:
     // A new line of the note (`p_s` "P" or "S"); returns its key.
     qint64 IncluiLinha(const QString& p_s);
     void ExcluiLinha(qint64 pk);
+    // Grows whenever the lines may have changed (read again, added, deleted or typed in).
+    quint64 VersaoLinhas() const { return versaoLinhas_; }
+    void MarcaLinhasAlteradas() { ++versaoLinhas_; }
 
     // The datasets, named as the screen knows them.
     tulvar::ui::ResultModel nota2;
@@ -102,6 +105,7 @@ private:
     int loja_ = 1;
     std::optional<qint64> numero_;
     TCabecalhoNFe cabecalho_;
+    quint64 versaoLinhas_ = 0;
 };
 
 } // namespace nfe

@@ -1,7 +1,10 @@
 #include "nfe/uFrmEmitirNFE.h"
 
 #include "nfe/GerenciadorNFe.h"
+#include "nfe/ImpostosNFe.h"
+#include "nfe/PaginaServicosNFe.h"
 #include "nfe/PaginasNFe.h"
+#include "nfe/RecalcularNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
@@ -24,6 +27,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace tulvar;
@@ -77,12 +81,16 @@ TFrmEmitirNFE::TFrmEmitirNFE(db::Connection& c, TContextoEditorNFe contexto, QWi
     setObjectName(S("FrmEmitirNFE"));
     setWindowTitle(S("Emissão de NFe"));
     Lancar = [](TFrmEmitirNFE&) { return true; };
+    AtualizaValores = [](TFrmEmitirNFE& j) { j.AtualizaValoresNota(); };
     GerarNFE = [](TFrmEmitirNFE&) { throw Failure(S("Geração da NFe ainda não disponível")); };
     OpenDialog1 = [](QWidget* pai) {
         return QFileDialog::getOpenFileName(pai, S("Importar XML ou TXT"), QString(),
                                             S("NF-e (*.xml *.txt);;Todos (*.*)"));
     };
+    // Before the pages: the "Parcelas" page places it as it is built.
+    GrupoRecalcular = new TGrupoRecalcularNFe(*this);
     MontaJanela();
+    MontaRecalcular();
     FormCreate();
 }
 
@@ -176,6 +184,9 @@ void TFrmEmitirNFE::MontaJanela() {
         if (titulo == u"Produtos") {
             PaginaProdutos = new TPaginaProdutosNFe(p, *this);
             paginas_.emplace_back(PaginaProdutos);
+        } else if (titulo == S("Serviços")) {
+            PaginaServicos = new TPaginaServicosNFe(p, *this);
+            paginas_.emplace_back(PaginaServicos);
         } else if (titulo == u"Valores") {
             PaginaValores = new TPaginaValoresNFe(p, *this);
             paginas_.emplace_back(PaginaValores);
@@ -306,6 +317,7 @@ void TFrmEmitirNFE::HabilitaBotoes(int) {
         w->setEnabled(edicao);
     for (auto& p : paginas_)
         p->DefineEdicao(edicao);
+    GrupoRecalcular->DefineEdicao(edicao);
 }
 
 void TFrmEmitirNFE::MostraCampos() {
@@ -381,16 +393,46 @@ void TFrmEmitirNFE::atualizaReferenciadas() {
     registro_.atualizaReferenciadas();
 }
 
-void TFrmEmitirNFE::RecalculaTotais() {
-    if (!AtualizaValores)
-        return;
-    try {
-        AtualizaValores(*this);
-    } catch (const std::exception&) {
-        // The recomputation of the totals is retried at every change; a failure here loses nothing.
+bool TFrmEmitirNFE::RecalculaTotais() {
+    // Several triggers of one action (leaving an amount field by changing the tab) run it once:
+    // again within the same turn of the event loop only when the header's amounts differ.
+    QStringList entradas{QString::number(finalidade->currentIndex()),
+                         QString::number(registro_.VersaoLinhas())};
+    for (const QString& k : nfe::ColunasValorNFe()) {
+        const QVariant v = registro_.Cabecalho().value(k);
+        entradas << (v.canConvert<Decimal>() ? v.value<Decimal>().toString() : v.toString());
     }
+    const QString chave = entradas.join(u'|');
+    if (recalculoNesteTurno_ && chave == ultimoRecalculo_)
+        return ultimoRecalculoFeito_;
+    if (!recalculoNesteTurno_) {
+        recalculoNesteTurno_ = true;
+        QTimer::singleShot(0, this, [this] { recalculoNesteTurno_ = false; });
+    }
+    ultimoRecalculo_ = chave;
+    ultimoRecalculoFeito_ = !AtualizaValores || ui::guarded([this] { AtualizaValores(*this); });
     if (PaginaValores)
         PaginaValores->Mostra();
+    return ultimoRecalculoFeito_;
+}
+
+void TFrmEmitirNFE::AtualizaValoresNota() {
+    // A store without a regime adds no ICMS, as the excess regime.
+    const int regime = parametros_.geral_regimecrt.value_or(1);
+    nfe::AtualizaValores(c_, registro_, nfe::TRegimeNFe(qBound(0, regime, 2)), finalidade->currentIndex());
+    if (dinheiroExit)
+        dinheiroExit(*this);
+}
+
+void TFrmEmitirNFE::MontaRecalcular() {
+    // Until a "Parcelas" page places the group, it stands alone on the tab.
+    if (GrupoRecalcular->parentWidget())
+        return;
+    QWidget* p = paginas->widget(IndicePagina(S("Parcelas")));
+    auto* l = p->layout() ? p->layout() : new QVBoxLayout(p);
+    l->addWidget(GrupoRecalcular);
+    if (auto* v = qobject_cast<QVBoxLayout*>(l))
+        v->addStretch();
 }
 
 void TFrmEmitirNFE::PreencheNaturezas() {
@@ -598,15 +640,21 @@ void TFrmEmitirNFE::cxButton7Click() {
 void TFrmEmitirNFE::TeclaF2() {
     if (incluir->isEnabled())
         incluir->click();
-    if (PaginaProdutos->Incluir->isEnabled())
-        PaginaProdutos->Incluir->click();
+    QPushButton* b = NaPaginaServicos() ? PaginaServicos->incluir_servico : PaginaProdutos->Incluir;
+    if (b->isEnabled())
+        b->click();
 }
 
 void TFrmEmitirNFE::TeclaF3() {
     if (alterar->isEnabled())
         alterar->click();
-    if (PaginaProdutos->Excluir->isEnabled())
-        PaginaProdutos->Excluir->click();
+    QPushButton* b = NaPaginaServicos() ? PaginaServicos->excluir_servico : PaginaProdutos->Excluir;
+    if (b->isEnabled())
+        b->click();
+}
+
+bool TFrmEmitirNFE::NaPaginaServicos() const {
+    return paginas->currentIndex() == IndicePagina(S("Serviços"));
 }
 
 void TFrmEmitirNFE::keyPressEvent(QKeyEvent* e) {

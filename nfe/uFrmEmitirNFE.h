@@ -20,6 +20,8 @@ class QPushButton;
 class QTabWidget;
 class TPaginaNFe;
 class TPaginaProdutosNFe;
+class TPaginaServicosNFe;
+class TGrupoRecalcularNFe;
 class TPaginaValoresNFe;
 class TPaginaInformacoesNFe;
 class TPaginaContingenciaNFe;
@@ -44,11 +46,17 @@ public:
     ~TFrmEmitirNFE() override;
 
     // The calls the later work fills; each has a stand-in until then.
-    std::function<void(TFrmEmitirNFE&)> AtualizaValores;                        // totals: nothing
-    std::function<bool(TFrmEmitirNFE&)> Lancar;                                 // payment check: passes
-    std::function<void(TFrmEmitirNFE&)> GerarNFE;                               // build: not available
+    std::function<void(TFrmEmitirNFE&)> AtualizaValores; // totals: the note's (AtualizaValoresNota)
+    std::function<bool(TFrmEmitirNFE&)> Lancar;          // payment check: passes
+    std::function<void(TFrmEmitirNFE&)> GerarNFE;        // build: not available
     std::function<void(TFrmEmitirNFE&, const QString& arquivo)> ImportarXmlTxt; // none: button off
     std::function<QString(QWidget*)> OpenDialog1; // the file chosen, empty when cancelled
+    // The tax dialog on the product line `pk`; true when confirmed, the line then written by it.
+    std::function<bool(TFrmEmitirNFE&, qint64 pk, bool permiteAlterar)> ImpostosNFe; // none: opens nothing
+    // The order-reference dialog on the line `pk`; true when it changed the line (and wrote it).
+    std::function<bool(TFrmEmitirNFE&, qint64 pk)> OutrosNFe; // none: opens nothing
+    // The cash step that ends the totals recomputation.
+    std::function<void(TFrmEmitirNFE&)> dinheiroExit; // none: nothing
 
     nfe::TRegistroNFe& Registro() { return registro_; }
     const nfe::TParametrosEditorNFe& Parametros() const { return parametros_; }
@@ -64,8 +72,11 @@ public:
     void atualizaCupoms();
     void atualizaVolumes();
     void atualizaReferenciadas();
-    // The totals recomputed; an error of the recomputation is ignored.
-    void RecalculaTotais();
+    // The totals recomputed (AtualizaValores); an error is shown and nothing of it is kept. False
+    // then.
+    bool RecalculaTotais();
+    // The note's own recomputation: lines and header by the line rule, then the cash step.
+    void AtualizaValoresNota();
     // The widgets' values taken into the header, and shown from it.
     void LeCampos();
     void MostraCampos();
@@ -105,6 +116,8 @@ public:
     QTabWidget* paginas = nullptr;
     QLabel* Panel4 = nullptr;
     TPaginaProdutosNFe* PaginaProdutos = nullptr;
+    TPaginaServicosNFe* PaginaServicos = nullptr;
+    TGrupoRecalcularNFe* GrupoRecalcular = nullptr;
     TPaginaValoresNFe* PaginaValores = nullptr;
     TPaginaInformacoesNFe* PaginaInformacoes = nullptr;
     TPaginaContingenciaNFe* PaginaContingencia = nullptr;
@@ -116,6 +129,7 @@ protected:
 
 private:
     void MontaJanela();
+    void MontaRecalcular();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -126,6 +140,7 @@ private:
     int IndicePagina(const QString& titulo) const;
     void TeclaF2();
     void TeclaF3();
+    bool NaPaginaServicos() const;
 
     tulvar::db::Connection& c_;
     TContextoEditorNFe contexto_;
@@ -134,6 +149,9 @@ private:
     nfe::TCasasNFe casas_;
     std::vector<std::unique_ptr<TPaginaNFe>> paginas_;
     bool mostrada_ = false;
+    bool recalculoNesteTurno_ = false;
+    QString ultimoRecalculo_;
+    bool ultimoRecalculoFeito_ = true;
     bool fechando_ = false;
 };
 

@@ -2,14 +2,9 @@
 
 #include "platform/db/Connection.h"
 #include "pos/TabelasVenda.h"
+#include "shell/DialogoObservacoes.h"
 
-#include <QDialog>
 #include <QStringList>
-
-#include <array>
-
-class QLineEdit;
-class QPushButton;
 
 namespace tulvar::pos {
 
@@ -27,24 +22,10 @@ void GravaObservacaoVenda(db::Connection& c, const TTabelasVenda& t, int linha, 
 } // namespace tulvar::pos
 
 // "Observação": the four note lines of the sale being entered. Every keystroke reaches the header
-// row at once, so the notes stay in the sale whichever button closes the dialog.
-class TFrmInclusaoVendasObs : public QDialog {
+// row at once, so the notes stay in the sale whichever button closes the dialog; Esc leaves it open.
+class TFrmInclusaoVendasObs : public TDialogoObservacoes {
     Q_OBJECT
 public:
     TFrmInclusaoVendasObs(tulvar::db::Connection& c, const tulvar::pos::TTabelasVenda& t,
                           QWidget* parent = nullptr);
-    ~TFrmInclusaoVendasObs() override;
-
-    std::array<QLineEdit*, tulvar::pos::kLinhasObservacao> obs{};
-    QPushButton* Confirmar = nullptr;
-    QPushButton* Cancelar = nullptr;
-    bool Confirma = false;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    tulvar::db::Connection& c_;
-    tulvar::pos::TTabelasVenda t_;
 };

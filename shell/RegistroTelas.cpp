@@ -95,6 +95,7 @@ void MostraIndependente(QWidget* w, bool topo) {
 TEstiloTela EstiloTela(const QString& classe) {
     static const QHash<QString, TEstiloTela> estilos = {
         {QStringLiteral("TFrmInclusaoVendas"), TEstiloTela::FilhaMDISemBorda},
+        {QStringLiteral("TFrmInclusaoOrcamentos"), TEstiloTela::FilhaMDISemBorda},
         {QStringLiteral("TFrmSkin"), TEstiloTela::FilhaMDISemBorda},
         {QStringLiteral("TFrmControleReservas"), TEstiloTela::Independente},
         {QStringLiteral("TFrmAtualizaTabelas"), TEstiloTela::Independente},

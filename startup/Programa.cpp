@@ -11,6 +11,7 @@
 #include "platform/print/PrinterRegistry.h"
 #include "pos/TelasVenda.h"
 #include "printing/TelasImpressao.h"
+#include "quotes/TelasOrcamentos.h"
 #include "receivables/TelasRecebimento.h"
 #include "sales/TelasManutencaoVendas.h"
 #include "seed/InserindoDadosNasTabelas.h"
@@ -43,6 +44,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasEtiquetasComissoes();
     RegistraTelasNFe();
     RegistraTelasEstoque();
+    RegistraTelasOrcamentos();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.

@@ -121,18 +121,21 @@ void TDelegadoEntradas::setModelData(QWidget* editor, QAbstractItemModel* m, con
     if (!e || e->text() == antes)
         return;
     if (c == u"emissao") {
-        const QString digitos = QString(e->text()).remove(u'/').trimmed();
-        if (digitos.isEmpty()) {
-            m->setData(i, QVariant());
-            return;
-        }
-        const auto d = parseScreenDate(e->text());
-        if (!d) {
-            Alerta(S("Data Inválida !"));
-            return;
-        }
-        m->setData(i, *d);
+        GravaDataCelula(e, m, i);
         return;
     }
     m->setData(i, e->text().trimmed());
+}
+
+void GravaDataCelula(const QLineEdit* e, QAbstractItemModel* m, const QModelIndex& i) {
+    if (QString(e->text()).remove(u'/').trimmed().isEmpty()) {
+        m->setData(i, QVariant());
+        return;
+    }
+    const auto d = parseScreenDate(e->text());
+    if (!d) {
+        Alerta(S("Data Inválida !"));
+        return;
+    }
+    m->setData(i, *d);
 }

@@ -288,13 +288,16 @@ private Q_SLOTS:
     }
 
     // F3 in the editing mode asks before deleting the focused line, and recomputes the totals;
-    // leaving a typed amount of "Valores" recomputes them too, a failing recomputation ignored.
+    // leaving a typed amount of "Valores" recomputes them too; a failing recomputation shows
+    // its error and the window goes on.
     void excluiLinhaERecalcula() {
         auto w = Abre(0);
         int recalculos = 0;
+        bool falha = false;
         w->AtualizaValores = [&](TFrmEmitirNFE&) {
             ++recalculos;
-            throw Failure(S("sem totais"));
+            if (falha)
+                throw Failure(S("sem totais"));
         };
         const qint64 n = NovaNota(*w, {{1}, {1}});
         Aba(w->paginas, S("Valores")); // the tab change reloads the lines
@@ -327,6 +330,15 @@ private Q_SLOTS:
         Tecla(Qt::Key_Tab);
         QCOMPARE(recalculos, antesValor + 1);
         QCOMPARE(w->Registro().Cabecalho().value(S("embalagem")).value<Decimal>(), Decimal(250, 2));
+        falha = true;
+        test::ScriptedPrompts erro;
+        erro.expect(S("sem totais"));
+        Clica(w->PaginaValores->Campo(S("embalagem")));
+        test::DigitaNoFoco(S("3,50"));
+        Tecla(Qt::Key_Tab);
+        CONFERE(erro);
+        Aba(w->paginas, S("Produtos"));
+        QCOMPARE(w->Registro().produtos_nota.rowCount(), 1);
     }
 
     // Return moves to the next control, except inside the memos.

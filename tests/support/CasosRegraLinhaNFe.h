@@ -4,11 +4,13 @@
 // line carries. The rule's own test and the document's item test both walk this table, so that
 // the header totals and the items agree line by line. Header-only: its users link the nfe folder.
 
+#include "nfe/RegistroNFe.h"
 #include "nfe/RegraLinhaNFe.h"
 #include "platform/core/Decimal.h"
 
 #include <QString>
 
+#include <stdexcept>
 #include <vector>
 
 namespace tulvar::test {
@@ -279,6 +281,48 @@ inline const std::vector<CasoRegraLinhaNFe>& CasosRegraLinhaNFe() {
          .e_base_iss = "90.00"},
     };
     return casos;
+}
+
+// The case's line stored on note `numero` of the store (product 1, or none for a service line's
+// product); returns its `pk`.
+inline qint64 GravaLinhaCasoNFe(db::Connection& c, int loja, qint64 numero, const CasoRegraLinhaNFe& k,
+                                qint64 produto = 1) {
+    const auto d = [](const char* t) {
+        return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(t)));
+    };
+    const auto t = [](const char* x) { return QVariant(QString::fromLatin1(x)); };
+    return nfe::InsereNumerado(c, QStringLiteral("nota2"), QStringLiteral("pk"), loja,
+                               {{QStringLiteral("numero"), numero},
+                                {QStringLiteral("codigo_produto"), produto},
+                                {QStringLiteral("nome_produto"), t(k.nome)},
+                                {QStringLiteral("p_s"), t(k.p_s)},
+                                {QStringLiteral("cst_icms"), t(k.cst_icms)},
+                                {QStringLiteral("qtd"), QVariant::fromValue(Decimal::fromInt(1))},
+                                {QStringLiteral("valor_un"), d(k.valor_total)},
+                                {QStringLiteral("valor_total"), d(k.valor_total)},
+                                {QStringLiteral("icms"), d(k.icms)},
+                                {QStringLiteral("reducao"), d(k.reducao)},
+                                {QStringLiteral("base_icms"), d(k.base_icms)},
+                                {QStringLiteral("icms_subst"), d(k.icms_subst)},
+                                {QStringLiteral("porc_subst"), d(k.porc_subst)},
+                                {QStringLiteral("base_subs"), d(k.base_subs)},
+                                {QStringLiteral("valor_subs"), d(k.valor_subs)},
+                                {QStringLiteral("cst_ipi"), t(k.cst_ipi)},
+                                {QStringLiteral("ipi_tipo_calculo"), t(k.ipi_tipo_calculo)},
+                                {QStringLiteral("ipi"), d(k.ipi)},
+                                {QStringLiteral("base_ipi"), d(k.base_ipi)},
+                                {QStringLiteral("valor_ipi"), d(k.valor_ipi)},
+                                {QStringLiteral("ipi_qtd_un_padrao"), d(k.ipi_qtd_un_padrao)},
+                                {QStringLiteral("ipi_valor_un"), d(k.ipi_valor_un)},
+                                {QStringLiteral("reducao_issqn"), d(k.reducao_issqn)}});
+}
+
+// A case of the table by its name.
+inline const CasoRegraLinhaNFe& CasoRegraLinhaNFePorNome(const char* nome) {
+    for (const auto& c : CasosRegraLinhaNFe())
+        if (QString::fromLatin1(c.nome) == QString::fromLatin1(nome))
+            return c;
+    throw std::out_of_range(nome);
 }
 
 } // namespace tulvar::test

@@ -60,4 +60,12 @@ inline void InsereRecebimento(db::Connection& c, qint64 cliente, const QDate& ve
          {QStringLiteral("s"), recebido}});
 }
 
+// An installment the customer still owes, due on `vencimento`.
+inline void InsereParcelaAberta(db::Connection& c, qint64 cliente, const QDate& vencimento,
+                                const QString& valor) {
+    c.exec(QStringLiteral("insert into receber (codigo_cliente, vencimento, valor, recebido) "
+                          "values (:c, :v, cast(:x as numeric), 'N')"),
+           {{QStringLiteral("c"), cliente}, {QStringLiteral("v"), vencimento}, {QStringLiteral("x"), valor}});
+}
+
 } // namespace tulvar::test

@@ -1,0 +1,23 @@
+#include "quotes/TelasOrcamentos.h"
+
+#include "platform/users/UserControl.h"
+#include "quotes/uFrmInclusaoOrcamentos.h"
+#include "shell/RegistroTelas.h"
+#include "shell/uFrmMenu.h"
+#include "shell/uRelFichaCliente.h"
+
+#include <QComboBox>
+
+void RegistraTelasOrcamentos() {
+    // The quote entry works on the main window's connection, station and user; "?" prints the
+    // customer's record sheet of the store chosen in the main window.
+    RegistraTela(QStringLiteral("InclusodeOramento1"), FrmInclusaoOrcamentos, [](TFrmMenu& m) {
+        auto* w =
+            new TFrmInclusaoOrcamentos(m.Conexao(), m.nParametrosEstacao, m.UserControl().NomeUsuarioAtual());
+        w->ConsultaCadastroCliente = [&m, w](qint64 codigo) {
+            QComboBox* empresa = m.seleciona_empresa();
+            ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);
+        };
+        return w;
+    });
+}
