@@ -62,14 +62,17 @@ struct Latencias {
     double p95Ms() const { return double(percentil(0.95)) / 1000.0; }
 };
 
-// pgbench with the custom script `arquivo`, prepared statements, one client for `segundos`, every
-// transaction logged: their latencies (the log's third column, in microseconds).
-inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos) {
+// pgbench with the custom script `arquivo`, prepared statements, one client for `segundos` (or, with
+// `transacoes`, for that many transactions), every transaction logged: their latencies (the log's
+// third column, in microseconds).
+inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos,
+                               int transacoes = 0) {
     QTemporaryDir pasta;
     const QString prefixo = pasta.filePath(QStringLiteral("tx"));
     RodaPg("pgbench", s,
            {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"), QStringLiteral("-c"),
-            QStringLiteral("1"), QStringLiteral("-T"), QString::number(segundos), QStringLiteral("-l"),
+            QStringLiteral("1"), transacoes > 0 ? QStringLiteral("-t") : QStringLiteral("-T"),
+            QString::number(transacoes > 0 ? transacoes : segundos), QStringLiteral("-l"),
             QStringLiteral("--log-prefix=") + prefixo, QStringLiteral("-f"), arquivo});
     Latencias l;
     for (const QString& nome : QDir(pasta.path()).entryList({QStringLiteral("tx*")}, QDir::Files)) {

@@ -121,24 +121,24 @@ Decimal* CampoCabecalho(TCabecalhoRateio& h, const QString& c) {
     return &(h.*m.value(c));
 }
 
-// The decimals of each numeric column: a saved amount is rounded to them half to even here rather
-// than by the server (which rounds halves away from zero).
+} // namespace
+
 QHash<QString, int> Escalas(db::Connection& c, const QString& tabela) {
+    // read from the catalogue itself: the information schema's view costs tens of times more
     const db::Result r =
-        c.exec(S("select column_name, numeric_scale from information_schema.columns where table_schema = "
-                 "current_schema() and table_name = :t and data_type = 'numeric'"),
+        c.exec(S("select attname, (atttypmod - 4) & 65535 as escala from pg_attribute where "
+                 "attrelid = to_regclass(:t) and atttypid = 'numeric'::regtype and attnum > 0 "
+                 "and not attisdropped and atttypmod >= 4"),
                {{S("t"), tabela}});
     QHash<QString, int> e;
     for (int i = 0; i < r.rows(); ++i)
-        e.insert(r.text(i, 0).toLower(), int(r.integerOr(i, S("numeric_scale"), 4)));
+        e.insert(r.text(i, 0).toLower(), int(r.integerOr(i, S("escala"), 4)));
     return e;
 }
 
 QVariant Guardado(const Decimal& d, const QHash<QString, int>& escalas, const QString& coluna) {
     return QVariant::fromValue(d.rounded(std::min(4, escalas.value(coluna, 4)), Rounding::HalfEven));
 }
-
-} // namespace
 
 bool RateiaEntrada(TCabecalhoRateio& cabecalho, QList<TItemRateio>& itens, const QString& ajustar) {
     if (itens.isEmpty() || cabecalho.lancado)

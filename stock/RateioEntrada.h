@@ -3,8 +3,10 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 // The cost and tax pro-rating of a purchase entry (`Calcula_Impostos`): the document's discount,
 // freight, other expenses and carrier amount are spread over the items by their share of the
@@ -44,6 +46,11 @@ void Calcula_Impostos(db::Connection& c, qint64 numero, const QString& ajustarMa
 
 // The station's product settings the entry screens read: `calcular_custo_ratear` and
 // `ajustar_margem_valor` (empty when the station has no row).
+// The decimals of each numeric column of `tabela`, and a value brought to its column's decimals
+// (at most 4) half to even here rather than by the server, which rounds halves away from zero.
+QHash<QString, int> Escalas(db::Connection& c, const QString& tabela);
+QVariant Guardado(const Decimal& d, const QHash<QString, int>& escalas, const QString& coluna);
+
 struct TParametrosEntrada {
     QString calcular_custo_ratear;
     QString ajustar_margem_valor;

@@ -4,9 +4,11 @@
 #include "shell/RegistroTelas.h"
 #include "stock/DialogosItemEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
+#include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
 
 void RegistraTelasEstoque() {
+    InstalaItensEntrada();
     InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
