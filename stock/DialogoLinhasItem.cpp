@@ -49,6 +49,8 @@ QTableView* TDialogoLinhasItem::monta(const Lista& lista, QList<QWidget*> entrad
     editor->somenteLeitura(somenteLeitura);
     editor->abre();
     limpa();
+    // Opened, the dialog waits on its list of rows.
+    editor->grade->setFocus();
     return editor->grade;
 }
 

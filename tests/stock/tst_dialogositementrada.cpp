@@ -22,6 +22,10 @@ namespace {
 void QuandoAbrir(std::function<void()> passos) {
     QTimer::singleShot(0, [passos = std::move(passos)] {
         QWidget* m = QApplication::activeModalWidget();
+        if (m) { // the desktop gives the focus to a window it opens
+            m->activateWindow();
+            QApplication::setActiveWindow(m);
+        }
         if (!m || !QTest::qWaitForWindowActive(m)) {
             qWarning("diálogo não ativo");
             if (m)
