@@ -33,10 +33,9 @@ TLogEstoque AlteraEstoqueProduto(db::Connection& c, const TAlteracaoEstoque& a) 
         sql += S(", ") + db::identifier(a.colunas[i].first) + S(" = :") + nome;
         p.append({nome, a.colunas[i].second});
     }
-    c.exec(sql + S(" where codigo = :pCod"), p);
-
-    const db::Result depois = c.exec(
-        S("select nome, un, coalesce(estoque, 0) as estoque from produtos where codigo = :pCod"), chave);
+    // the new stock read back by the update itself
+    const db::Result depois =
+        c.exec(sql + S(" where codigo = :pCod returning nome, un, coalesce(estoque, 0) as estoque"), p);
     log.nova = depois.decimalOr(0, S("estoque"));
     const db::Result r = c.exec(
         S("insert into produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "

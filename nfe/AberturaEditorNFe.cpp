@@ -1,7 +1,10 @@
 #include "nfe/AberturaEditorNFe.h"
 
+#include "nfe/ConexaoNFe.h"
+#include "nfe/GeracaoNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "shell/BarraFerramentas.h"
+#include "shell/InstalacaoFiscal.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
@@ -20,7 +23,20 @@ TFrmEmitirNFE* CriaEditorNFe(TFrmMenu& m) {
             if (QToolBar* b = BarraFerramentas(*menu))
                 b->setVisible(visivel);
     };
-    return new TFrmEmitirNFE(m.Conexao(), std::move(x));
+    const int estacao = x.estacao;
+    auto* w = new TFrmEmitirNFE(m.Conexao(), std::move(x));
+    // The store's certificate and the installation's IBPT key are read when a note is built, so
+    // that a change of either reaches the next build.
+    w->GerarNFE = [menu = QPointer<TFrmMenu>(&m), estacao](TFrmEmitirNFE& f) {
+        if (!menu)
+            return;
+        nfe::TAmbienteGeracaoNFe a;
+        a.estacao = estacao;
+        a.chaveIbpt = LeInstalacaoFiscal(menu->PastaExecutavel()).ChaveIbpt;
+        a.certificado = [menu] { return tulvar::nfe::ConexaoNFe55(*menu).certificado; };
+        nfe::GeradorNFeEditor(std::move(a))(f);
+    };
+    return w;
 }
 
 TFrmEmitirNFE* AbreNotaNoEditor(TFrmMenu& m, qint64 numero) {

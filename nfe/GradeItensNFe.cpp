@@ -138,6 +138,7 @@ TGradeItensNFe::TGradeItensNFe(QTableView* grade, ui::ResultModel& linhas, TFrmE
     grade_->setTabKeyNavigation(true);
     grade_->installEventFilter(this);
     grade_->viewport()->installEventFilter(this);
+    DefineCasas(2, 3);
     ui::connectGuarded(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                        [this](const QModelIndex& a, const QModelIndex& b) { MudouColuna(a, b); });
 }
@@ -148,6 +149,12 @@ TGradeItensNFe::~TGradeItensNFe() {
 
 int TGradeItensNFe::Coluna(const QString& campo) const {
     return modelo_->coluna(campo);
+}
+
+void TGradeItensNFe::DefineCasas(int qtd, int valorUn) {
+    grade_->setItemDelegateForColumn(Coluna(S("valor_un")), new TDelegadoCasasNFe(valorUn, grade_));
+    grade_->setItemDelegateForColumn(Coluna(S("qtd")), new TDelegadoCasasNFe(qtd, grade_));
+    grade_->setItemDelegateForColumn(Coluna(S("valor_total")), new TDelegadoCasasNFe(2, grade_));
 }
 
 bool TGradeItensNFe::Editavel(const QString& campo) const {
@@ -187,6 +194,7 @@ void TGradeItensNFe::Releia(std::optional<qint64> foca, const QString& campo) {
     const int coluna = campo.isEmpty() ? qMax(0, antes.column()) : qMax(0, Coluna(campo));
     if (linha >= 0)
         grade_->setCurrentIndex(modelo_->index(linha, coluna));
+    grade_->resizeColumnsToContents();
 }
 
 void TGradeItensNFe::AbreCelula(const QString& campo) {
@@ -240,7 +248,7 @@ void TGradeItensNFe::Passo(qint64 pk, const QString& campo, const QString& texto
                          S(" = :v where pk = :wPk and loja = :wL"),
                      {{S("v"), v}, {S("wPk"), pk}, {S("wL"), r.Loja()}});
     Releia(pk);
-    Avanca();
+    grade_->setFocus();
 }
 
 void TGradeItensNFe::Codigo(qint64 pk, const QString& texto) {
@@ -259,8 +267,8 @@ void TGradeItensNFe::Codigo(qint64 pk, const QString& texto) {
         nfe::PoeServicoNaLinha(c, r.Loja(), pk, *s, true);
         Releia(pk);
         if (s->perfil)
-            return PassoPerfil(pk);
-        return Avanca();
+            return PassoPerfil(pk, S("codigo_produto"));
+        return grade_->setFocus();
     }
     const auto p = nfe::LeProdutoNFe(c, texto);
     if (!p) {
@@ -276,14 +284,14 @@ void TGradeItensNFe::Codigo(qint64 pk, const QString& texto) {
     nfe::PoeProdutoNaLinha(c, r.Loja(), pk, *p, perfil, janela_.tipo->currentText());
     Releia(pk);
     if (perfil)
-        return PassoPerfil(pk);
-    Avanca();
+        return PassoPerfil(pk, S("codigo_produto"));
+    grade_->setFocus();
 }
 
-void TGradeItensNFe::PassoPerfil(qint64 pk) {
+void TGradeItensNFe::PassoPerfil(qint64 pk, const QString& editado) {
     auto& r = janela_.Registro();
     nfe::AtualizaImpostos(r.Conexao(), r.Loja(), pk);
-    const int coluna = grade_->currentIndex().column();
+    const int coluna = Coluna(editado);
     Releia(pk);
     const QModelIndex atual = grade_->currentIndex();
     if (atual.isValid())
@@ -298,9 +306,7 @@ void TGradeItensNFe::Perfil(qint64 pk, const QString& texto) {
     if (t.isEmpty()) {
         nfe::DefinePerfilDaLinha(c, r.Loja(), pk, 1);
         Releia(pk);
-        Focus_perfil = true;
         Alerta(S("Favor Informar o Perfil"));
-        Focus_perfil = false;
         return AbreCelula(S("codigo_cfop"));
     }
     bool inteiro = false;
@@ -317,7 +323,7 @@ void TGradeItensNFe::Perfil(qint64 pk, const QString& texto) {
         return AbreCelula(S("codigo_cfop"));
     }
     Releia(pk);
-    Avanca();
+    grade_->setFocus();
 }
 
 void TGradeItensNFe::Quantidade(qint64 pk, const QString& texto) {
@@ -325,16 +331,15 @@ void TGradeItensNFe::Quantidade(qint64 pk, const QString& texto) {
     const auto q = LeNumero(texto, "Quantidade");
     nfe::DefineQtdLinha(r.Conexao(), r.Loja(), pk, q.value_or(Decimal::fromInt(1)));
     Releia(pk);
-    if (!servicos_) {
-        // The profile step first, so that the totals see the line as it ends.
-        const QModelIndex i = grade_->currentIndex();
-        if (i.isValid() && !linhas_.isNull(i.row(), linhas_.fieldIndex(S("codigo_cfop")))) {
-            janela_.RecalculaTotais();
-            return PassoPerfil(pk);
-        }
+    const QModelIndex i = grade_->currentIndex();
+    const bool comPerfil = i.isValid() && !linhas_.isNull(i.row(), linhas_.fieldIndex(S("codigo_cfop")));
+    if (servicos_ || !comPerfil) {
+        janela_.RecalculaTotais();
+        return grade_->setFocus();
     }
+    // The profile step before the totals, so that they are taken from the line as it ends.
+    PassoPerfil(pk, S("qtd"));
     janela_.RecalculaTotais();
-    Avanca();
 }
 
 void TGradeItensNFe::ValorUn(qint64 pk, const QString& texto) {
@@ -342,7 +347,7 @@ void TGradeItensNFe::ValorUn(qint64 pk, const QString& texto) {
     const auto v = LeNumero(texto, "Valor");
     nfe::DefineValorUnLinha(r.Conexao(), r.Loja(), pk, v.value_or(Decimal()));
     Releia(pk);
-    Avanca();
+    grade_->setFocus();
 }
 
 void TGradeItensNFe::Avanca() {
@@ -368,10 +373,8 @@ void TGradeItensNFe::MudouColuna(const QModelIndex& atual, const QModelIndex& an
                     janela_.PaginaProdutos->Incluir->click();
                 return;
             }
-            if (novo == u"valor_total" || Focus_perfil) {
-                Focus_perfil = false;
+            if (novo == u"valor_total")
                 AbreCelula(S("codigo_cfop"));
-            }
         });
     });
 }
@@ -427,7 +430,7 @@ void TGradeItensNFe::PesquisaCodigo() {
         nfe::PoeServicoNaLinha(r.Conexao(), r.Loja(), pk, *s, false);
         Releia(pk, S("codigo_produto"));
         if (s->perfil)
-            PassoPerfil(pk);
+            PassoPerfil(pk, S("codigo_produto"));
         return;
     }
     const auto prod = nfe::LeProdutoNFe(r.Conexao(), codigo);
@@ -438,7 +441,7 @@ void TGradeItensNFe::PesquisaCodigo() {
     nfe::PoeProdutoNaLinha(r.Conexao(), r.Loja(), pk, *prod, perfil, janela_.tipo->currentText());
     Releia(pk, S("codigo_produto"));
     if (perfil)
-        PassoPerfil(pk);
+        PassoPerfil(pk, S("codigo_produto"));
 }
 
 void TGradeItensNFe::PesquisaPerfil() {
@@ -474,10 +477,10 @@ void TGradeItensNFe::PesquisaCest() {
     auto& r = janela_.Registro();
     p.setConnection(&r.Conexao());
     p.JanelaPai = &janela_;
-    p.TabelaPesquisa.Nome = S("TAB_CEST");
-    p.TabelaPesquisa.ChavePrimaria = S("CEST");
+    p.TabelaPesquisa.Nome = S("tab_cest");
+    p.TabelaPesquisa.ChavePrimaria = S("cest");
     p.TabelaPesquisa.ColunaPesquisa = S("descricao");
-    p.TabelaPesquisa.SelectColunas = {S("CEST, ncm,descricao")};
+    p.TabelaPesquisa.SelectColunas = {S("cest, ncm, descricao")};
     p.GridPesquisa.DescricaoColunas = {S("CEST"), S("NCM"), S("DESCRIÇÃO")};
     p.GridPesquisa.NumeroColunas = 3;
     p.TipoPesquisa = pdAvancada;
@@ -502,7 +505,6 @@ void TGradeItensNFe::ImpostosClick() {
     const int linha = grade_->currentIndex().row();
     if (linhas_.isNull(linha, linhas_.fieldIndex(S("codigo_cfop")))) {
         Alerta(S("Perfil Não Informado"));
-        Focus_perfil = true;
         return AbreCelula(S("codigo_cfop"));
     }
     if (!janela_.ImpostosNFe)

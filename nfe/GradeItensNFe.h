@@ -31,6 +31,8 @@ public:
     void AbreCelula(const QString& campo);
     std::optional<qint64> LinhaAtual() const;
     int Coluna(const QString& campo) const;
+    // The quantity and unit-price columns take these decimals; the total always two.
+    void DefineCasas(int qtd, int valorUn);
 
     // The buttons and lookups of the current line.
     void ImpostosClick();
@@ -38,8 +40,6 @@ public:
     void PesquisaCodigo();
     void PesquisaPerfil();
     void PesquisaCest();
-
-    bool Focus_perfil = false;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -52,8 +52,8 @@ private:
     void Perfil(qint64 pk, const QString& texto);
     void Quantidade(qint64 pk, const QString& texto);
     void ValorUn(qint64 pk, const QString& texto);
-    // The profile step on the line, and the cursor two cells to the right.
-    void PassoPerfil(qint64 pk);
+    // The profile step on the line, and the cursor two cells to the right of the cell edited.
+    void PassoPerfil(qint64 pk, const QString& editado);
     void MudouColuna(const QModelIndex& atual, const QModelIndex& anterior);
     void Avanca();
     // The current line, or a new one when the grid has none.

@@ -36,13 +36,10 @@ QString Dois(int v) {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
-// What the line rule gives the line: its ICMS, substitution and IPI amounts in cents.
-struct TValoresLinha {
-    Decimal base_icms, valor_icms, base_subs, valor_subs, base_ipi, valor_ipi;
-};
-
-TValoresLinha ValoresDaRegra(const TLinhaItemNFe&, const TContextoItensNFe&) {
-    return {};
+// What the line rule gives the line: its ICMS, substitution and IPI amounts in cents, the same
+// the header adds.
+TImpostosLinhaNFe ValoresDaRegra(const TLinhaItemNFe& l, const TContextoItensNFe& ctx) {
+    return RegraLinhaNFe(l.regra, TRegimeNFe(ctx.regime), ctx.complementar ? 1 : 0);
 }
 
 // The item's origin from the product's classification: 0 national, 1 direct import, any other
@@ -54,13 +51,13 @@ int Origem(const TItemEmConstrucao& it) {
 
 // B: the line's value reduced by its ICMS reduction.
 Decimal BaseReduzida(const TLinhaItemNFe& l) {
-    return CentavosNFe(l.valor_total - PercentualDe(l.reducao, l.valor_total));
+    return CentavosNFe(l.regra.valor_total - PercentualDe(l.regra.reducao, l.regra.valor_total));
 }
 
-fiscal::IcmsItem IcmsSimples(const TItemEmConstrucao& it, const TValoresLinha& v) {
+fiscal::IcmsItem IcmsSimples(const TItemEmConstrucao& it, const TImpostosLinhaNFe& v) {
     const TLinhaItemNFe& l = it.linha;
     static const QList<int> mesmos = {102, 103, 201, 202, 203, 300, 400, 500, 900};
-    const int lido = Numero(it, "cst_icms", l.cst_icms);
+    const int lido = Numero(it, "cst_icms", l.regra.cst_icms);
     const int csosn = mesmos.contains(lido) ? lido : 101;
     fiscal::IcmsItem i;
     i.orig = Origem(it);
@@ -68,35 +65,35 @@ fiscal::IcmsItem IcmsSimples(const TItemEmConstrucao& it, const TValoresLinha& v
     switch (csosn) {
     case 101:
         i.pCredSN = l.p_credsn;
-        i.vCredICMSSN = CentavosNFe(PercentualDe(l.icms, BaseReduzida(l)));
+        i.vCredICMSSN = CentavosNFe(PercentualDe(l.regra.icms, BaseReduzida(l)));
         break;
     case 201:
         i.modBCST = 5;
-        i.pMVAST = l.icms_subst;
+        i.pMVAST = l.regra.icms_subst;
         i.vBCST = v.base_subs;
-        i.pICMSST = l.porc_subst;
+        i.pICMSST = l.regra.porc_subst;
         i.vICMSST = v.valor_subs;
         i.pCredSN = l.p_credsn;
-        i.vCredICMSSN = CentavosNFe(PercentualDe(l.icms, BaseReduzida(l)));
+        i.vCredICMSSN = CentavosNFe(PercentualDe(l.regra.icms, BaseReduzida(l)));
         break;
     case 202:
     case 203:
         i.modBCST = 4;
         i.pMVAST = l.mva_ajustado;
         i.vBCST = v.base_subs;
-        i.pICMSST = l.icms_subst;
+        i.pICMSST = l.regra.icms_subst;
         i.vICMSST = v.valor_subs;
         break;
     case 900:
         i.modBC = 3;
         i.vBC = v.base_icms;
-        i.pRedBC = l.reducao;
-        i.pICMS = l.icms;
+        i.pRedBC = l.regra.reducao;
+        i.pICMS = l.regra.icms;
         i.vICMS = v.valor_icms;
         i.modBCST = 4;
         i.pMVAST = l.mva_ajustado;
         i.vBCST = v.base_subs;
-        i.pICMSST = l.icms_subst;
+        i.pICMSST = l.regra.icms_subst;
         i.vICMSST = v.valor_subs;
         i.pCredSN = l.p_credsn;
         break;
@@ -106,10 +103,10 @@ fiscal::IcmsItem IcmsSimples(const TItemEmConstrucao& it, const TValoresLinha& v
     return i;
 }
 
-fiscal::IcmsItem IcmsNormal(const TItemEmConstrucao& it, const TValoresLinha& v) {
+fiscal::IcmsItem IcmsNormal(const TItemEmConstrucao& it, const TImpostosLinhaNFe& v) {
     const TLinhaItemNFe& l = it.linha;
     static const QList<int> mesmos = {10, 20, 30, 40, 41, 45, 50, 51, 60, 70, 80, 90};
-    const int lido = Numero(it, "cst_icms", l.cst_icms);
+    const int lido = Numero(it, "cst_icms", l.regra.cst_icms);
     const int cst = mesmos.contains(lido) ? lido : (lido == 91 ? 81 : 0);
     fiscal::IcmsItem i;
     i.orig = Origem(it);
@@ -119,7 +116,7 @@ fiscal::IcmsItem IcmsNormal(const TItemEmConstrucao& it, const TValoresLinha& v)
     auto proprio = [&] {
         i.modBC = 3;
         i.vBC = v.base_icms;
-        i.pICMS = l.icms;
+        i.pICMS = l.regra.icms;
         i.vICMS = v.valor_icms;
     };
     auto substituicao = [&](int modalidade, const Decimal& margem, const Decimal& taxa) {
@@ -140,18 +137,18 @@ fiscal::IcmsItem IcmsNormal(const TItemEmConstrucao& it, const TValoresLinha& v)
         break;
     case 10:
         proprio();
-        substituicao(4, Decimal(), l.porc_subst);
+        substituicao(4, Decimal(), l.regra.porc_subst);
         break;
     case 20:
         proprio();
-        i.pRedBC = l.reducao;
+        i.pRedBC = l.regra.reducao;
         break;
     case 30:
-        substituicao(4, Decimal(), l.porc_subst);
+        substituicao(4, Decimal(), l.regra.porc_subst);
         break;
     case 51:
         proprio();
-        i.pRedBC = l.reducao;
+        i.pRedBC = l.regra.reducao;
         i.vICMSOp = v.valor_icms;
         i.pDif = l.pdif;
         i.vICMSDif = l.vdif;
@@ -161,13 +158,13 @@ fiscal::IcmsItem IcmsNormal(const TItemEmConstrucao& it, const TValoresLinha& v)
         break;
     case 70:
         proprio();
-        i.pRedBC = l.reducao;
-        substituicao(5, l.icms_subst, l.porc_subst);
+        i.pRedBC = l.regra.reducao;
+        substituicao(5, l.regra.icms_subst, l.regra.porc_subst);
         break;
     case 90:
         proprio();
-        i.pRedBC = l.reducao;
-        substituicao(4, l.mva_ajustado, l.icms_subst);
+        i.pRedBC = l.regra.reducao;
+        substituicao(4, l.mva_ajustado, l.regra.icms_subst);
         break;
     default: // 40, 41, 50, 60: the code and the origin
         break;
@@ -213,21 +210,21 @@ fiscal::PisCofinsItem PisCofins(const QString& codigo, const Decimal& taxa, cons
     return p;
 }
 
-fiscal::IpiItem Ipi(const TLinhaItemNFe& l, const TValoresLinha& v) {
+fiscal::IpiItem Ipi(const TLinhaItemNFe& l, const TImpostosLinhaNFe& v) {
     static const QStringList mesmos = {S("00"), S("01"), S("02"), S("03"), S("04"), S("05"), S("49"),
                                        S("50"), S("51"), S("52"), S("53"), S("54"), S("55"), S("99")};
-    const QString c = l.cst_ipi.trimmed().toUpper();
+    const QString c = l.regra.cst_ipi.trimmed().toUpper();
     fiscal::IpiItem p;
     p.CST = mesmos.contains(c) ? c : S("00");
     p.cEnq = l.cenq_ipi.trimmed().isEmpty() ? S("999") : l.cenq_ipi.trimmed();
     if (p.CST == u"00" || p.CST == u"49" || p.CST == u"50" || p.CST == u"99") {
-        if (l.ipi_tipo_calculo == u"P") {
+        if (l.regra.ipi_tipo_calculo == u"P") {
             p.vBC = v.base_ipi;
-            p.pIPI = l.ipi;
+            p.pIPI = l.regra.ipi;
         } else {
             p.porQuantidade = true;
-            p.qUnid = l.ipi_qtd_un_padrao;
-            p.vUnid = l.ipi_valor_un;
+            p.qUnid = l.regra.ipi_qtd_un_padrao;
+            p.vUnid = l.regra.ipi_valor_un;
         }
         p.vIPI = v.valor_ipi;
     }
@@ -239,9 +236,9 @@ fiscal::IssqnItem Issqn(const TItemEmConstrucao& it, const TContextoItensNFe& ct
     fiscal::IssqnItem s;
     const int d = PrimeiroDigito(it, "cst_issqn", l.cst_issqn);
     s.cSitTrib = d == 0 ? u'N' : (d == 1 ? u'R' : (d == 2 ? u'S' : u'I'));
-    s.vBC = l.valor_total;
+    s.vBC = l.regra.valor_total;
     s.vAliq = l.issqn;
-    s.vISSQN = CentavosNFe(PercentualDe(l.issqn, l.valor_total));
+    s.vISSQN = CentavosNFe(PercentualDe(l.issqn, l.regra.valor_total));
     s.cMunFG = ctx.municipio_destinatario;
     s.cListServ = l.codigo_servico;
     return s;
@@ -265,12 +262,12 @@ Decimal PercentualDe(const Decimal& taxa, const Decimal& base) {
 void ImpostosItemNFe(const TItemEmConstrucao& it, const TContextoItensNFe& ctx, fiscal::ItemNFe& d,
                      TSomasItensNFe& s) {
     const TLinhaItemNFe& l = it.linha;
-    if (l.p_s == u"S") {
+    if (l.regra.p_s == u"S") {
         d.issqn = Issqn(it, ctx);
         s.vISSQN += d.issqn->vISSQN;
         return;
     }
-    const TValoresLinha v = ValoresDaRegra(l, ctx);
+    const TImpostosLinhaNFe v = ValoresDaRegra(l, ctx);
     if (ctx.regime == 0)
         d.icms = IcmsSimples(it, v);
     else if (ctx.regime == 1)
@@ -293,8 +290,8 @@ void ImpostosItemNFe(const TItemEmConstrucao& it, const TContextoItensNFe& ctx, 
         s.vICMSUFRemet += u.vICMSUFRemet;
         d.icmsUFDest = u;
     }
-    d.pis = PisCofins(l.cst_pis, l.pis, l.valor_total);
-    d.cofins = PisCofins(l.cst_cofins, l.cofins, l.valor_total);
+    d.pis = PisCofins(l.cst_pis, l.pis, l.regra.valor_total);
+    d.cofins = PisCofins(l.cst_cofins, l.cofins, l.regra.valor_total);
     s.vPIS += d.pis->valor;
     s.vCOFINS += d.cofins->valor;
     d.ipi = Ipi(l, v);

@@ -4,6 +4,7 @@
 // the values from the line rule, so that each item carries what the header adds.
 
 #include "nfe/ItensDocumentoNFe.h"
+#include "nfe/RegraLinhaNFe.h"
 
 #include <optional>
 
@@ -11,18 +12,16 @@ namespace nfe {
 
 // One stored line with the product and NCM columns the item reads.
 struct TLinhaItemNFe {
+    TColunasLinhaNFe regra; // what the line rule reads
     QString codigo_produto, codigo_importado, nome_produto, ncm, cest, cfop, un;
-    tulvar::Decimal qtd, valor_un, valor_total;
-    QString p_s, numero_pedido, numero_item_pedido;
-    QString cst_icms;
-    tulvar::Decimal reducao, icms, base_icms, p_credsn, icms_subst, porc_subst, mva_ajustado, base_subs,
-        valor_subs, pdif, vdif;
+    tulvar::Decimal qtd, valor_un;
+    QString numero_pedido, numero_item_pedido;
+    tulvar::Decimal p_credsn, mva_ajustado, pdif, vdif;
     tulvar::Decimal valor_base_uf_dest, perc_fundo_pobreza, perc_aliq_int_uf_dest, perc_aliq_uf_envolvidas,
         perc_partilha_uf_dest, valor_fundo_pobreza, total_icms_recolhido_dest, valor_partilha_uf_remetente;
     QString cst_pis, cst_cofins;
     tulvar::Decimal pis, cofins;
-    QString cst_ipi, ipi_tipo_calculo, cenq_ipi; // cenq_ipi: null reads as empty
-    tulvar::Decimal base_ipi, ipi, ipi_qtd_un_padrao, ipi_valor_un, valor_ipi, reducao_issqn;
+    QString cenq_ipi; // null reads as empty
     QString cst_issqn, codigo_servico;
     tulvar::Decimal issqn;
     // The product register (absent when the product is not found) and the NCM table.

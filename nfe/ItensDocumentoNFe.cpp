@@ -51,20 +51,20 @@ QList<TLinhaItemNFe> LeLinhas(db::Connection& c, qint64 numero, int loja) {
         l.un = Txt(r, i, "un");
         l.qtd = Dec(r, i, "qtd");
         l.valor_un = Dec(r, i, "valor_un");
-        l.valor_total = Dec(r, i, "valor_total");
-        l.p_s = Txt(r, i, "p_s");
+        l.regra.valor_total = Dec(r, i, "valor_total");
+        l.regra.p_s = Txt(r, i, "p_s");
         l.numero_pedido = Txt(r, i, "numero_pedido");
         l.numero_item_pedido = Txt(r, i, "numero_item_pedido");
-        l.cst_icms = Txt(r, i, "cst_icms");
-        l.reducao = Dec(r, i, "reducao");
-        l.icms = Dec(r, i, "icms");
-        l.base_icms = Dec(r, i, "base_icms");
+        l.regra.cst_icms = Txt(r, i, "cst_icms");
+        l.regra.reducao = Dec(r, i, "reducao");
+        l.regra.icms = Dec(r, i, "icms");
+        l.regra.base_icms = Dec(r, i, "base_icms");
         l.p_credsn = Dec(r, i, "p_credsn");
-        l.icms_subst = Dec(r, i, "icms_subst");
-        l.porc_subst = Dec(r, i, "porc_subst");
+        l.regra.icms_subst = Dec(r, i, "icms_subst");
+        l.regra.porc_subst = Dec(r, i, "porc_subst");
         l.mva_ajustado = Dec(r, i, "mva_ajustado");
-        l.base_subs = Dec(r, i, "base_subs");
-        l.valor_subs = Dec(r, i, "valor_subs");
+        l.regra.base_subs = Dec(r, i, "base_subs");
+        l.regra.valor_subs = Dec(r, i, "valor_subs");
         l.pdif = Dec(r, i, "pdif");
         l.vdif = Dec(r, i, "vdif");
         l.valor_base_uf_dest = Dec(r, i, "valor_base_uf_dest");
@@ -79,15 +79,15 @@ QList<TLinhaItemNFe> LeLinhas(db::Connection& c, qint64 numero, int loja) {
         l.pis = Dec(r, i, "pis");
         l.cst_cofins = Txt(r, i, "cst_cofins");
         l.cofins = Dec(r, i, "cofins");
-        l.cst_ipi = Txt(r, i, "cst_ipi");
-        l.ipi_tipo_calculo = Txt(r, i, "ipi_tipo_calculo");
-        l.base_ipi = Dec(r, i, "base_ipi");
-        l.ipi = Dec(r, i, "ipi");
-        l.ipi_qtd_un_padrao = Dec(r, i, "ipi_qtd_un_padrao");
-        l.ipi_valor_un = Dec(r, i, "ipi_valor_un");
-        l.valor_ipi = Dec(r, i, "valor_ipi");
+        l.regra.cst_ipi = Txt(r, i, "cst_ipi");
+        l.regra.ipi_tipo_calculo = Txt(r, i, "ipi_tipo_calculo");
+        l.regra.base_ipi = Dec(r, i, "base_ipi");
+        l.regra.ipi = Dec(r, i, "ipi");
+        l.regra.ipi_qtd_un_padrao = Dec(r, i, "ipi_qtd_un_padrao");
+        l.regra.ipi_valor_un = Dec(r, i, "ipi_valor_un");
+        l.regra.valor_ipi = Dec(r, i, "valor_ipi");
         l.cenq_ipi = Txt(r, i, "cenq_ipi");
-        l.reducao_issqn = Dec(r, i, "reducao_issqn");
+        l.regra.reducao_issqn = Dec(r, i, "reducao_issqn");
         l.cst_issqn = Txt(r, i, "cst_issqn");
         l.issqn = Dec(r, i, "issqn");
         l.codigo_servico = Txt(r, i, "codigo_servico");
@@ -117,7 +117,7 @@ QList<Decimal> Rateio(const QList<TLinhaItemNFe>& linhas, const Decimal& valor, 
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         Decimal s;
         if (produtos.sign() > 0)
-            s = (linhas[i].valor_total * valor).divided(produtos, 2, Rounding::HalfEven);
+            s = (linhas[i].regra.valor_total * valor).divided(produtos, 2, Rounding::HalfEven);
         const Decimal t = soma + s;
         if (h < t)
             s -= t - h;
@@ -129,6 +129,11 @@ QList<Decimal> Rateio(const QList<TLinhaItemNFe>& linhas, const Decimal& valor, 
         partes[i] = s;
     }
     return partes;
+}
+
+// The approximate tax at the table's rate, in cents.
+Decimal Aproximado(const std::optional<Decimal>& taxa, const Decimal& valor) {
+    return (taxa.value_or(Decimal()) * valor).divided(Decimal(100, 0), 2, Rounding::HalfEven);
 }
 
 void Produto(const TLinhaItemNFe& l, const TContextoItensNFe& ctx, fiscal::ItemNFe& d) {
@@ -143,7 +148,7 @@ void Produto(const TLinhaItemNFe& l, const TContextoItensNFe& ctx, fiscal::ItemN
     d.uCom = d.uTrib = l.un;
     d.qCom = d.qTrib = l.qtd;
     d.vUnCom = d.vUnTrib = l.valor_un;
-    d.vProd = l.valor_total;
+    d.vProd = l.regra.valor_total;
     d.infAdProd = l.infAdicionais.value_or(QString());
     if (!l.numero_pedido.trimmed().isEmpty()) {
         d.xPed = l.numero_pedido;
@@ -180,12 +185,12 @@ TItensNFe ItensDocumentoNFe(db::Connection& c, qint64 numero, int loja, const TC
         s.vFrete += d.vFrete;
         s.vSeg += d.vSeg;
         s.vOutro += d.vOutro;
-        if (l.p_s != u"S")
+        if (l.regra.p_s != u"S")
             s.vProd += d.vProd;
         // The approximate tax of every line; an NCM missing from the table gives none.
-        d.vTotTrib = CentavosNFe(PercentualDe(l.aliq_nac.value_or(Decimal()), l.valor_total));
+        d.vTotTrib = Aproximado(l.aliq_nac, l.regra.valor_total);
         s.vTotTrib += *d.vTotTrib;
-        s.vTotTribEstadual += CentavosNFe(PercentualDe(l.paliq_est.value_or(Decimal()), l.valor_total));
+        s.vTotTribEstadual += Aproximado(l.paliq_est, l.regra.valor_total);
         ImpostosItemNFe({int(i) + 1, l}, ctx, d, s);
         r.det << d;
     }

@@ -238,8 +238,7 @@ QString TDelegadoCasasNFe::displayText(const QVariant& valor, const QLocale& loc
 }
 
 void TPaginaProdutosNFe::DefineCasas(int qtd, int valorUn) {
-    GridProdutos->setItemDelegateForColumn(3, new TDelegadoCasasNFe(valorUn, GridProdutos));
-    GridProdutos->setItemDelegateForColumn(4, new TDelegadoCasasNFe(qtd, GridProdutos));
+    Itens->DefineCasas(qtd, valorUn);
 }
 
 void TPaginaProdutosNFe::Mostra() {

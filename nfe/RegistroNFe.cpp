@@ -103,7 +103,21 @@ const QStringList& ColunasEditorNFe() {
                       S("inf_adicionais"),
                       S("justificacontingencia"),
                       S("cancela"),
-                      S("status")};
+                      S("status"),
+                      S("codigo_transportadora"),
+                      S("nome_transportadora"),
+                      S("placa_transportadora"),
+                      S("transporta_placa"),
+                      S("transporta_estado"),
+                      S("transporta_rntc"),
+                      S("local_entrega"),
+                      S("endereco_entrega"),
+                      S("numero_entrega"),
+                      S("complemento_entrega"),
+                      S("bairro_entrega"),
+                      S("codigo_cidade_entrega"),
+                      S("cidade_entrega"),
+                      S("estado_entrega")};
         l << ColunasValorNFe();
         return l;
     }();

@@ -3,6 +3,7 @@
 #include "nfe/AberturaEditorNFe.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
+#include "nfe/uFrmAtualizaNCM.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
@@ -13,6 +14,11 @@ void RegistraTelasNFe() {
                  [](TFrmMenu& m) { return CriaParametrosNFE(m); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {
         return new TFrmAlteraNumNFe(m.Conexao(), m.RetornaEmpresaSelecionada());
+    });
+    RegistraTela(QStringLiteral("AtualizarTabelasSEFAZ1"), FrmAtualizaTabelas, [](TFrmMenu& m) {
+        auto* f = new TFrmAtualizaTabelas(m.Conexao());
+        f->UFEmitente = [&m] { return m.ParametrosNFE.text(QStringLiteral("EMITENTE_UF")); };
+        return f;
     });
     // Until the NF-e manager is built, its menu item opens the editor itself.
     RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmEmitirNFE, CriaEditorNFe);

@@ -1,10 +1,15 @@
 #include "nfe/uFrmEmitirNFE.h"
 
 #include "nfe/GerenciadorNFe.h"
+#include "nfe/GradeItensNFe.h"
 #include "nfe/ImpostosNFe.h"
 #include "nfe/PaginaServicosNFe.h"
 #include "nfe/PaginasNFe.h"
+#include "nfe/PaginasPagamentoNFe.h"
+#include "nfe/PaginasReferenciasNFe.h"
+#include "nfe/PaginasTransporteNFe.h"
 #include "nfe/RecalcularNFe.h"
+#include "nfe/uFrmImpostosNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
@@ -80,8 +85,10 @@ TFrmEmitirNFE::TFrmEmitirNFE(db::Connection& c, TContextoEditorNFe contexto, QWi
     : QWidget(parent), c_(c), contexto_(std::move(contexto)), registro_(c, contexto_.loja) {
     setObjectName(S("FrmEmitirNFE"));
     setWindowTitle(S("Emissão de NFe"));
-    Lancar = [](TFrmEmitirNFE&) { return true; };
+    Lancar = LancarNFe;
     AtualizaValores = [](TFrmEmitirNFE& j) { j.AtualizaValoresNota(); };
+    dinheiroExit = [](TFrmEmitirNFE& j) { j.PaginaAVista->dinheiroExit(); };
+    ImpostosNFe = AbreImpostosNFe;
     GerarNFE = [](TFrmEmitirNFE&) { throw Failure(S("Geração da NFe ainda não disponível")); };
     OpenDialog1 = [](QWidget* pai) {
         return QFileDialog::getOpenFileName(pai, S("Importar XML ou TXT"), QString(),
@@ -165,13 +172,15 @@ void TFrmEmitirNFE::MontaJanela() {
     cab->addWidget(btnPesquisaCliente, 5, 1);
     cab->addWidget(nome_cliente, 5, 2, 1, 4);
     raiz->addLayout(cab);
+    auto* transporte = new QWidget(this);
+    raiz->addWidget(transporte);
 
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(S("cxPageControl1"));
     for (const char* t : kPaginasSuperiores) {
         auto* p = new QWidget(cxPageControl1);
         cxPageControl1->addTab(p, QString::fromUtf8(t));
-        paginas_.push_back(std::make_unique<TPaginaNFe>(p, *this));
+        paginas_.emplace_back(CriaPaginaSuperiorNFe(QString::fromUtf8(t), p, *this));
     }
     raiz->addWidget(cxPageControl1, 1);
 
@@ -193,14 +202,26 @@ void TFrmEmitirNFE::MontaJanela() {
         } else if (titulo == S("Informações Adicionais")) {
             PaginaInformacoes = new TPaginaInformacoesNFe(p, *this);
             paginas_.emplace_back(PaginaInformacoes);
+        } else if (titulo == u"Parcelas") {
+            PaginaParcelas = new TPaginaParcelasNFe(p, *this);
+            paginas_.emplace_back(PaginaParcelas);
+        } else if (titulo == u"A Vista") {
+            PaginaAVista = new TPaginaAVistaNFe(p, *this);
+            paginas_.emplace_back(PaginaAVista);
         } else if (titulo == u"Motivo Contingencia") {
             PaginaContingencia = new TPaginaContingenciaNFe(p, *this);
             paginas_.emplace_back(PaginaContingencia);
+        } else if (auto* r = CriaPaginaReferenciasNFe(titulo, p, *this)) {
+            paginas_.emplace_back(r);
         } else {
             paginas_.push_back(std::make_unique<TPaginaNFe>(p, *this));
         }
     }
     raiz->addWidget(paginas, 3);
+    // The carrier's row follows the freight choice, which reaches the upper tabs.
+    PaginaTransporte = new TTransporteNFe(transporte, *this);
+    paginas_.emplace_back(PaginaTransporte);
+    setTabOrder(PaginaTransporte->placa_transportadora, PaginaProdutos->Incluir);
 
     Panel4 = new QLabel(S("Aguarde Gerando..."), this);
     Panel4->setObjectName(S("Panel4"));
@@ -216,6 +237,7 @@ void TFrmEmitirNFE::MontaJanela() {
     ui::connectGuarded(btnPesquisaCliente, &QPushButton::clicked, this, [this] { PesquisaClienteClick(); });
     ui::connectGuarded(codigo_cliente, &QLineEdit::editingFinished, this, [this] { codigo_clienteExit(); });
     ui::connectGuarded(paginas, &QTabWidget::currentChanged, this, [this] { paginasChange(); });
+    LigaPagamentoNFe(*this);
     const auto atalho = [this](QKeySequence k, QWidget* alvo, std::function<void()> f) {
         auto* s = new QShortcut(k, alvo);
         s->setContext(alvo == this ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
@@ -246,6 +268,7 @@ void TFrmEmitirNFE::FormCreate() {
             contexto_.danfe->CasasDecimais.qCom = *casas_.qCom;
     }
     PaginaProdutos->DefineCasas(casas_.qtd, casas_.valorUn);
+    PaginaServicos->Itens->DefineCasas(casas_.qtd, casas_.valorUn);
     paginas->setTabVisible(IndicePagina(S("Motivo Contingencia")),
                            nfe::FormaContingencia(parametros_.geral_formaemissao));
     cxButton7->setEnabled(bool(ImportarXmlTxt));

@@ -25,6 +25,9 @@ class TGrupoRecalcularNFe;
 class TPaginaValoresNFe;
 class TPaginaInformacoesNFe;
 class TPaginaContingenciaNFe;
+class TPaginaParcelasNFe;
+class TPaginaAVistaNFe;
+class TTransporteNFe;
 struct TConfigDanfe;
 
 // What the editor takes from the main window.
@@ -47,7 +50,7 @@ public:
 
     // The calls the later work fills; each has a stand-in until then.
     std::function<void(TFrmEmitirNFE&)> AtualizaValores; // totals: the note's (AtualizaValoresNota)
-    std::function<bool(TFrmEmitirNFE&)> Lancar;          // payment check: passes
+    std::function<bool(TFrmEmitirNFE&)> Lancar;          // payment check
     std::function<void(TFrmEmitirNFE&)> GerarNFE;        // build: not available
     std::function<void(TFrmEmitirNFE&, const QString& arquivo)> ImportarXmlTxt; // none: button off
     std::function<QString(QWidget*)> OpenDialog1; // the file chosen, empty when cancelled
@@ -121,6 +124,9 @@ public:
     TPaginaValoresNFe* PaginaValores = nullptr;
     TPaginaInformacoesNFe* PaginaInformacoes = nullptr;
     TPaginaContingenciaNFe* PaginaContingencia = nullptr;
+    TPaginaParcelasNFe* PaginaParcelas = nullptr;
+    TPaginaAVistaNFe* PaginaAVista = nullptr;
+    TTransporteNFe* PaginaTransporte = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

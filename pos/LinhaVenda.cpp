@@ -2,6 +2,7 @@
 
 #include "catalogue/PrecosProduto.h"
 #include "platform/core/Format.h"
+#include "platform/db/ValoresOpcionais.h"
 #include "pos/RegrasVenda.h"
 
 #include <QStringList>
@@ -10,46 +11,36 @@ namespace tulvar::pos {
 
 namespace {
 
-QVariant Valor(const std::optional<Decimal>& d) {
-    return d ? QVariant::fromValue(*d) : QVariant();
-}
-QVariant Valor(const std::optional<qint64>& i) {
-    return i ? QVariant(*i) : QVariant();
-}
-QVariant Texto(const QString& t) {
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
 // The fields of a line in the order they are written.
 db::Params Campos(const TLinhaVenda& l) {
     auto p = [](const char* nome, const QVariant& v) { return qMakePair(QLatin1String(nome), v); };
     return {
-        p("codigo_produto", Valor(l.codigo_produto)),
-        p("nome_produto", Texto(l.nome_produto)),
-        p("un", Texto(l.un)),
-        p("qtd", Valor(l.qtd)),
-        p("valor_un", Valor(l.valor_un)),
-        p("valor_total", Valor(l.valor_total)),
-        p("custo_un", Valor(l.custo_un)),
-        p("ml", Valor(l.ml)),
-        p("desconto", Valor(l.desconto)),
-        p("aliquota", Texto(l.aliquota)),
-        p("ncm", Texto(l.ncm)),
+        p("codigo_produto", db::valorOuNulo(l.codigo_produto)),
+        p("nome_produto", db::textoOuNulo(l.nome_produto)),
+        p("un", db::textoOuNulo(l.un)),
+        p("qtd", db::valorOuNulo(l.qtd)),
+        p("valor_un", db::valorOuNulo(l.valor_un)),
+        p("valor_total", db::valorOuNulo(l.valor_total)),
+        p("custo_un", db::valorOuNulo(l.custo_un)),
+        p("ml", db::valorOuNulo(l.ml)),
+        p("desconto", db::valorOuNulo(l.desconto)),
+        p("aliquota", db::textoOuNulo(l.aliquota)),
+        p("ncm", db::textoOuNulo(l.ncm)),
         p("tipo", l.tipo.isEmpty() ? QVariant(QStringLiteral("P")) : QVariant(l.tipo)),
         p("grade", l.grade.isEmpty() ? QVariant(QStringLiteral("N")) : QVariant(l.grade)),
         p("lote", l.lote.isEmpty() ? QVariant(QStringLiteral("N")) : QVariant(l.lote)),
-        p("fp", Texto(l.fp)),
-        p("icms", Valor(l.icms)),
-        p("valor_icms", Valor(l.valor_icms)),
-        p("qtd_comprimidos", Valor(l.qtd_comprimidos)),
-        p("valor_fp", Valor(l.valor_fp)),
-        p("comissao_tabela_preco", Valor(l.comissao_tabela_preco)),
-        p("nome_tabela_preco", Texto(l.nome_tabela_preco)),
-        p("codigo_cfop", Valor(l.codigo_cfop)),
-        p("cfop", Texto(l.cfop)),
-        p("cst_icms", Texto(l.cst_icms)),
-        p("cst_pis", Texto(l.cst_pis)),
-        p("cst_cofins", Texto(l.cst_cofins)),
+        p("fp", db::textoOuNulo(l.fp)),
+        p("icms", db::valorOuNulo(l.icms)),
+        p("valor_icms", db::valorOuNulo(l.valor_icms)),
+        p("qtd_comprimidos", db::valorOuNulo(l.qtd_comprimidos)),
+        p("valor_fp", db::valorOuNulo(l.valor_fp)),
+        p("comissao_tabela_preco", db::valorOuNulo(l.comissao_tabela_preco)),
+        p("nome_tabela_preco", db::textoOuNulo(l.nome_tabela_preco)),
+        p("codigo_cfop", db::valorOuNulo(l.codigo_cfop)),
+        p("cfop", db::textoOuNulo(l.cfop)),
+        p("cst_icms", db::textoOuNulo(l.cst_icms)),
+        p("cst_pis", db::textoOuNulo(l.cst_pis)),
+        p("cst_cofins", db::textoOuNulo(l.cst_cofins)),
         p("rateio_desconto", l.rateio_desconto ? QVariant(*l.rateio_desconto) : QVariant(true)),
     };
 }

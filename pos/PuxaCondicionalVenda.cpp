@@ -1,5 +1,6 @@
 #include "pos/PuxaCondicionalVenda.h"
 
+#include "pos/CondicionalNaRua.h"
 #include "pos/RegrasVenda.h"
 #include "shell/ParametrosEstacao.h"
 
@@ -13,8 +14,6 @@ namespace {
 QString S(const char* s) {
     return QString::fromUtf8(s);
 }
-
-const char* const kAberta = "(c2.devolvido = 'N' OR COALESCE(c2.qtd, 0) - COALESCE(c2.qtd_devolvida, 0) > 0)";
 
 // The product's type, margin and fiscal profile as the register holds them; the profile by the
 // document type (the SAT profile for a CF-e).
@@ -47,11 +46,12 @@ db::Params DadosRegistro(db::Connection& c, qint64 codigo, const QString& np) {
 db::Result LinhasCondicional(db::Connection& c, qint64 codigoCliente, std::optional<qint64> numero) {
     if (numero)
         return c.exec(QStringLiteral("SELECT c2.* FROM condicional2 c2 WHERE c2.numero = :pNum AND ") +
-                          QLatin1String(kAberta) + QStringLiteral(" ORDER BY c2.numero, c2.pk"),
+                          QLatin1String(kLinhaCondicionalAberta) +
+                          QStringLiteral(" ORDER BY c2.numero, c2.pk"),
                       {{QStringLiteral("pNum"), *numero}});
     return c.exec(QStringLiteral("SELECT c2.* FROM condicional2 c2 WHERE c2.numero IN (SELECT numero FROM "
                                  "condicional1 WHERE codigo_cliente = :pCli AND lancado = 'S') AND ") +
-                      QLatin1String(kAberta) + QStringLiteral(" ORDER BY c2.numero, c2.pk"),
+                      QLatin1String(kLinhaCondicionalAberta) + QStringLiteral(" ORDER BY c2.numero, c2.pk"),
                   {{QStringLiteral("pCli"), codigoCliente}});
 }
 

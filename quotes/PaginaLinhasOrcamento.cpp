@@ -1,92 +1,102 @@
 #include "quotes/PaginaLinhasOrcamento.h"
 
-#include "platform/ui/ResultModel.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include <utility>
 
 namespace tulvar::quotes {
 
+namespace {
+
+QList<pos::TColunaGrade> DefinicaoGrade(const char* grade,
+                                        const QList<TPaginaLinhasOrcamento::Coluna>& colunas) {
+    QList<pos::TColunaGrade> r;
+    for (const TPaginaLinhasOrcamento::Coluna& k : colunas) {
+        pos::TColunaGrade g;
+        g.nome = QLatin1String(grade) + u'_' + QLatin1String(k.campo);
+        g.caption = QString::fromUtf8(k.legenda);
+        g.campo = QLatin1String(k.campo);
+        g.editavel = k.editavel;
+        // The product type is kept for the kit hint, never shown.
+        g.visivel = qstrcmp(k.campo, "tipo") != 0;
+        if (k.casas >= 0) {
+            g.casas = k.casas;
+            g.formato = k.casas == 3 ? QStringLiteral("#,##0.000") : QStringLiteral("#,##0.00");
+        }
+        r << g;
+    }
+    return r;
+}
+
+} // namespace
+
 QList<TPaginaLinhasOrcamento::Coluna> ColunasProdutos() {
-    return {{"codigo_produto", "Código"},
-            {"tipo", ""},
-            {"nome_produto", "Produto"},
-            {"un", "UN"},
-            {"custo_un", "Custo"},
-            {"qtd", "QTD"},
-            {"ml", "% ML"},
-            {"valor_un_vista", "Valor UN V."},
-            {"desconto", "Desconto"},
-            {"valor_total_vista", "Valor Total V."},
-            {"valor_un_prazo", "Valor UN P."},
-            {"valor_total_prazo", "Valor Total P."}};
+    return {{"codigo_produto", "Código", true, -1},
+            {"tipo", "", false, -1},
+            {"nome_produto", "Produto", false, -1},
+            {"un", "UN", false, -1},
+            {"custo_un", "Custo", false, 2},
+            {"qtd", "QTD", true, 3},
+            {"ml", "% ML", true, 2},
+            {"valor_un_vista", "Valor UN V.", false, 2},
+            {"desconto", "Desconto", false, 2},
+            {"valor_total_vista", "Valor Total V.", false, 2},
+            {"valor_un_prazo", "Valor UN P.", false, 2},
+            {"valor_total_prazo", "Valor Total P.", true, 2}};
 }
 
 QList<TPaginaLinhasOrcamento::Coluna> ColunasServicos() {
-    return {{"codigo_servico", "Código"},
-            {"nome_servico", "Serviço"},
-            {"valor_un", "Valor Unitário"},
-            {"qtd", "QTD"},
-            {"valor_total", "TOTAL"}};
+    return {{"codigo_servico", "Código", true, -1},
+            {"nome_servico", "Serviço", false, -1},
+            {"valor_un", "Valor Unitário", true, 2},
+            {"qtd", "QTD", true, 3},
+            {"valor_total", "TOTAL", true, 2}};
 }
 
 TPaginaLinhasOrcamento::TPaginaLinhasOrcamento(db::Connection& c, QString tabela, const char* grade,
-                                               QList<Coluna> colunas, QWidget* parent)
-    : QWidget(parent), c_(c), tabela_(std::move(tabela)), colunas_(std::move(colunas)) {
-    grade_ = new QTableView(this);
-    grade_->setObjectName(QLatin1String(grade));
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->setSortingEnabled(false);
-    grade_->verticalHeader()->hide();
-    modelo_ = new ui::ResultModel(this);
-    QList<ui::ResultModel::Column> campos;
-    for (const Coluna& k : colunas_)
-        campos.append({QLatin1String(k.campo), QString::fromUtf8(k.legenda)});
-    modelo_->setColumns(campos);
-    grade_->setModel(modelo_);
-    // The product type is kept for the kit hint, never shown.
-    if (const int tipo = IndiceColuna(QStringLiteral("tipo")); tipo >= 0)
-        grade_->setColumnHidden(tipo, true);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(grade_);
+                                               const QList<Coluna>& colunas, QWidget* parent)
+    : pos::TPaginaGradeVenda(c, tabela, QLatin1String(grade), DefinicaoGrade(grade, colunas), parent), c_(c),
+      tabela_(std::move(tabela)), prefixo_(QLatin1String(grade) + u'_') {
+    // The code and the name take the room the figures leave.
+    Grid()->setColumnWidth(0, 110);
+    if (const int nome = IndiceColuna(QStringLiteral("nome_produto")); nome >= 0)
+        Grid()->setColumnWidth(nome, 320);
 }
 
-int TPaginaLinhasOrcamento::Linhas() const {
-    return modelo_->rowCount();
-}
-
-bool TPaginaLinhasOrcamento::Editando() const {
-    const QWidget* f = QApplication::focusWidget();
-    return f && f != grade_ && grade_->isAncestorOf(f);
+QString TPaginaLinhasOrcamento::Nome(const QString& campo) const {
+    return prefixo_ + campo;
 }
 
 int TPaginaLinhasOrcamento::IndiceColuna(const QString& campo) const {
-    for (int i = 0; i < colunas_.size(); ++i)
-        if (campo == QLatin1String(colunas_[i].campo))
-            return i;
-    return -1;
+    return Modelo()->coluna(Nome(campo));
+}
+
+int TPaginaLinhasOrcamento::Linhas() const {
+    return Modelo()->rowCount();
 }
 
 void TPaginaLinhasOrcamento::Recarrega() {
-    modelo_->setResult(c_.exec(QStringLiteral("SELECT * FROM ") + tabela_ + QStringLiteral(" ORDER BY pk")));
+    Modelo()->Recarrega();
 }
 
 void TPaginaLinhasOrcamento::MostraColuna(const QString& campo, bool visivel) {
-    if (const int i = IndiceColuna(campo); i >= 0)
-        grade_->setColumnHidden(i, !visivel);
+    pos::TPaginaGradeVenda::MostraColuna(Nome(campo), visivel);
 }
 
 bool TPaginaLinhasOrcamento::ColunaVisivel(const QString& campo) const {
-    const int i = IndiceColuna(campo);
-    return i >= 0 && !grade_->isColumnHidden(i);
+    return pos::TPaginaGradeVenda::ColunaVisivel(Nome(campo));
+}
+
+void TPaginaLinhasOrcamento::DefineEditavel(const QString& campo, bool editavel) {
+    Modelo()->defineEditavel(Nome(campo), editavel);
+}
+
+qint64 TPaginaLinhasOrcamento::PkAtual() const {
+    const QModelIndex i = Grid()->currentIndex();
+    return i.isValid() ? Modelo()->pk(i.row()) : 0;
 }
 
 void TPaginaLinhasOrcamento::Incluir() {
@@ -95,26 +105,23 @@ void TPaginaLinhasOrcamento::Incluir() {
             .integer(0, 0)
             .value_or(0);
     Recarrega();
-    const int campoPk = modelo_->fieldIndex(QStringLiteral("pk"));
-    for (int r = 0; r < modelo_->rowCount(); ++r)
-        if (modelo_->integer(r, campoPk) == pk) {
-            grade_->setCurrentIndex(modelo_->index(r, 0));
+    for (int r = 0; r < Modelo()->rowCount(); ++r)
+        if (Modelo()->pk(r) == pk) {
+            Grid()->setCurrentIndex(Modelo()->index(r, 0));
             break;
         }
-    grade_->setFocus();
+    EditaColuna(Modelo()->colunas().first().nome);
 }
 
 bool TPaginaLinhasOrcamento::Excluir() {
-    const QModelIndex atual = grade_->currentIndex();
-    if (!atual.isValid())
-        return false;
-    const auto pk = modelo_->integer(atual.row(), modelo_->fieldIndex(QStringLiteral("pk")));
+    const qint64 pk = PkAtual();
     if (!pk)
         return false;
     if (!Pergunta(QStringLiteral("Deseja Realmente Excluir Este Registro ?")))
         return false;
+    Grid()->AbandonaEdicao();
     c_.exec(QStringLiteral("DELETE FROM ") + tabela_ + QStringLiteral(" WHERE pk = :pPk"),
-            {{QStringLiteral("pPk"), *pk}});
+            {{QStringLiteral("pPk"), pk}});
     Recarrega();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "quotes/TelasOrcamentos.h"
 
 #include "platform/users/UserControl.h"
+#include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
@@ -14,6 +15,15 @@ void RegistraTelasOrcamentos() {
     RegistraTela(QStringLiteral("InclusodeOramento1"), FrmInclusaoOrcamentos, [](TFrmMenu& m) {
         auto* w =
             new TFrmInclusaoOrcamentos(m.Conexao(), m.nParametrosEstacao, m.UserControl().NomeUsuarioAtual());
+        w->ConsultaCadastroCliente = [&m, w](qint64 codigo) {
+            QComboBox* empresa = m.seleciona_empresa();
+            ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);
+        };
+        return w;
+    });
+    RegistraTela(QStringLiteral("InclusoDeCondicional1"), FrmInclusaoCondicional, [](TFrmMenu& m) {
+        auto* w = new TFrmInclusaoCondicional(m.Conexao(), m.nParametrosEstacao,
+                                              m.UserControl().NomeUsuarioAtual());
         w->ConsultaCadastroCliente = [&m, w](qint64 codigo) {
             QComboBox* empresa = m.seleciona_empresa();
             ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);

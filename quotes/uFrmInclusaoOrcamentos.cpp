@@ -5,8 +5,10 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "quotes/ClienteOrcamento.h"
+#include "quotes/LinhasOrcamentoTela.h"
 #include "quotes/PaginaLinhasOrcamento.h"
 #include "quotes/RegrasClienteOrcamento.h"
+#include "quotes/TotaisOrcamento.h"
 #include "quotes/uFrmInclusaoOrcamentoObs.h"
 #include "shell/EditorValor.h"
 #include "shell/funcoes_entrada.h"
@@ -99,11 +101,6 @@ std::function<void(TFrmInclusaoOrcamentos&)>& TFrmInclusaoOrcamentos::Finalizaca
     return f;
 }
 
-std::function<void(TFrmInclusaoOrcamentos&)>& TFrmInclusaoOrcamentos::AplicaColunasLinhas() {
-    static std::function<void(TFrmInclusaoOrcamentos&)> f;
-    return f;
-}
-
 TFrmInclusaoOrcamentos::TFrmInclusaoOrcamentos(db::Connection& c, const QString& estacao,
                                                const QString& usuario, QWidget* parent)
     : QWidget(parent), c_(c), tabelas_(estacao), usuario_(usuario) {
@@ -132,6 +129,13 @@ TFrmInclusaoOrcamentos::TFrmInclusaoOrcamentos(db::Connection& c, const QString&
     StatusBar->setSizeGripEnabled(false);
     v->addWidget(StatusBar);
     Cliente = new TClienteOrcamentoTela(*this);
+    Linhas = new TLinhasOrcamentoTela(*this);
+    ui::connectGuarded(desconto, &TEditorValor::Digitado, this,
+                       [this](const Decimal& v) { descontoPropertiesEditValueChanged(v); });
+    ui::connectGuarded(desconto, &TEditorValor::Saiu, this, [this] { MostraTotais(); });
+    ui::connectGuarded(Desconto_Porc, &TEditorValor::Saiu, this, [this] { Desconto_PorcExit(); });
+    desconto->installEventFilter(this);
+    Desconto_Porc->installEventFilter(this);
     ui::connectGuarded(incluir, &QPushButton::clicked, this, [this] { incluirClick(); });
     ui::connectGuarded(excluir, &QPushButton::clicked, this, [this] { excluirClick(); });
     ui::connectGuarded(Pagtos, &QPushButton::clicked, this, [this] { PagtosClick(); });
@@ -253,9 +257,8 @@ void TFrmInclusaoOrcamentos::MontaAcoes() {
     desconto->setFixedWidth(100);
     Desconto_Porc = new TEditorValor("Desconto_Porc", this);
     Desconto_Porc->setFixedWidth(80);
-    // The discount is spread by the quote's totals; until then the fields only show it.
-    for (TEditorValor* e : {desconto, Desconto_Porc})
-        e->setReadOnly(true);
+    // The percentage is held to 4 decimals.
+    Desconto_Porc->DefineLimites({Decimal(99999999999999, 2), 4, false});
     d->addWidget(lblDesconto);
     d->addWidget(desconto);
     d->addWidget(new QLabel(QStringLiteral("(%):"), this));
@@ -296,8 +299,7 @@ void TFrmInclusaoOrcamentos::IniciarOrcamento() {
                            ParametrosOrcamento.flag(QStringLiteral("campo_custo")).value_or(false));
     Produtos->MostraColuna(QStringLiteral("ml"),
                            ParametrosOrcamento.flag(QStringLiteral("exibir_ml")).value_or(false));
-    if (AplicaColunasLinhas())
-        AplicaColunasLinhas()(*this);
+    Linhas->AplicaColunas();
     pgOrcamento->setTabVisible(1, ParametrosOrcamento.text(QStringLiteral("trabalho_servico")).trimmed() !=
                                       u"N");
 
@@ -310,7 +312,7 @@ void TFrmInclusaoOrcamentos::IniciarOrcamento() {
         usuario_, Clock::today(), ParametrosOrcamento.integer(QStringLiteral("qtd_dias_validade_precos")));
     MostraCabecalho();
     ChecaStatusCliente();
-    MostraTotais();
+    TotalizaOrcamentoGeral(2);
     codigo_cliente->setFocus();
 }
 
@@ -331,8 +333,32 @@ void TFrmInclusaoOrcamentos::MostraTotais() {
     const TCabecalhoOrcamento& h = TmpOrcamentos1;
     total_vista->setText(formatDecimal(h.total_vista, 2, Rounding::HalfEven));
     total_prazo->setText(formatDecimal(h.total_prazo, 2, Rounding::HalfEven));
-    desconto->Mostra(h.desconto);
-    Desconto_Porc->Mostra(h.desconto_porc);
+    if (!desconto->hasFocus())
+        desconto->Mostra(h.desconto);
+    if (!Desconto_Porc->hasFocus())
+        Desconto_Porc->Mostra(h.desconto_porc);
+}
+
+void TFrmInclusaoOrcamentos::TotalizaOrcamentoGeral(int modo) {
+    tulvar::quotes::TotalizaOrcamentoGeral(c_, tabelas_, TmpOrcamentos1, ModoTotaliza(modo));
+    if (modo != 2)
+        Produtos->Modelo()->Releia();
+    MostraTotais();
+}
+
+void TFrmInclusaoOrcamentos::descontoPropertiesEditValueChanged(const Decimal& valor) {
+    TmpOrcamentos1.desconto = valor;
+    TotalizaOrcamentoGeral(0);
+}
+
+void TFrmInclusaoOrcamentos::Desconto_PorcExit() {
+    const Decimal p = Desconto_Porc->Valor();
+    if (p == altera_desconto) {
+        MostraTotais();
+        return;
+    }
+    TmpOrcamentos1.desconto = DescontoPorPercentual(BrutoVistaOrcamento(c_, tabelas_), p);
+    TotalizaOrcamentoGeral(0);
 }
 
 void TFrmInclusaoOrcamentos::ChecaStatusCliente() {
@@ -349,11 +375,14 @@ void TFrmInclusaoOrcamentos::ChecaStatusCliente() {
 
 void TFrmInclusaoOrcamentos::incluirClick() {
     PaginaAtual()->Incluir();
+    // The new line's code cell is open: its lookup is at hand.
+    if (PaginaAtual() == Produtos)
+        StatusBar->showMessage(QStringLiteral("Tecle [F6] Para Pesquisar"));
 }
 
 void TFrmInclusaoOrcamentos::excluirClick() {
     if (PaginaAtual()->Excluir())
-        MostraTotais();
+        TotalizaOrcamentoGeral(2);
 }
 
 void TFrmInclusaoOrcamentos::PagtosClick() {
@@ -420,8 +449,8 @@ void TFrmInclusaoOrcamentos::Tecla(QKeyEvent* k, QWidget* alvo, bool& tratada) {
         return;
     switch (k->key()) {
     case Qt::Key_Escape:
-        // While a cell of the products grid is edited Esc only leaves it.
-        if (Produtos->Editando())
+        // While a cell of a lines grid is edited Esc only leaves it.
+        if (Produtos->Editando() || Servicos->Editando())
             return;
         tratada = true;
         Esc();
@@ -453,6 +482,8 @@ void TFrmInclusaoOrcamentos::Tecla(QKeyEvent* k, QWidget* alvo, bool& tratada) {
 }
 
 bool TFrmInclusaoOrcamentos::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (o == desconto || o == Desconto_Porc) && !ui::closing(this))
+        altera_desconto = static_cast<TEditorValor*>(o)->Valor();
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
         return false;
     auto* alvo = qobject_cast<QWidget*>(o);

@@ -21,6 +21,7 @@ class TEditorValor;
 
 namespace tulvar::quotes {
 class TClienteOrcamentoTela;
+class TLinhasOrcamentoTela;
 class TPaginaLinhasOrcamento;
 } // namespace tulvar::quotes
 
@@ -38,9 +39,6 @@ public:
     // The finalisation ("[Alt + F] - Finalizar", Alt+F, Esc on a quote with data), installed by
     // the booking; without it the button stays disabled and nothing is finalised.
     static std::function<void(TFrmInclusaoOrcamentos&)>& Finalizacao();
-    // The column settings of the line grids, applied at the start of every quote after the
-    // visibility of cost and margin; installed by the line entry.
-    static std::function<void(TFrmInclusaoOrcamentos&)>& AplicaColunasLinhas();
     // The main window's customer record sheet ("?").
     std::function<void(qint64 codigo)> ConsultaCadastroCliente;
 
@@ -87,13 +85,18 @@ public:
     tulvar::db::Connection& Conexao() const { return c_; }
     const QString& Usuario() const { return usuario_; }
     tulvar::quotes::TClienteOrcamentoTela* Cliente = nullptr;
+    // The line grids at work (their manager's consent and price-list picker among them).
+    tulvar::quotes::TLinhasOrcamentoTela* Linhas = nullptr;
 
     // A new empty quote: the settings read again, the work tables emptied, a new header.
     void IniciarOrcamento();
     // The debt face of the header's customer, when the station shows it.
     void ChecaStatusCliente();
-    // Shows the header's totals in their boxes.
+    // Shows the header's totals in their boxes (a discount field being typed keeps its text).
     void MostraTotais();
+    // `TotalizaOrcamentoGeral` on the work tables, then the totals shown; the product grid is
+    // read again after a spread.
+    void TotalizaOrcamentoGeral(int modo);
     // The header's fields as the work header holds them.
     void MostraCabecalho();
 
@@ -103,6 +106,9 @@ public:
     void ObservacaoClick();
     void cxButton1Click();
     void AlternaDesconto();
+    // The money discount typed; the percentage field left.
+    void descontoPropertiesEditValueChanged(const tulvar::Decimal& valor);
+    void Desconto_PorcExit();
     // Enter's move to the next control.
     void ProximoControle() { focusNextChild(); }
 
@@ -121,6 +127,8 @@ private:
     tulvar::db::Connection& c_;
     tulvar::quotes::TTabelasOrcamento tabelas_;
     QString usuario_;
+    // `altera_desconto`: the discount field's value when it took the focus.
+    tulvar::Decimal altera_desconto;
     bool mostrado_ = false;
     bool fechado_ = false;
 };

@@ -42,6 +42,9 @@ TInstalacaoFiscal LeInstalacaoFiscal(const QString& pastaPrograma) {
     r.CodigoParceiro = ini.value(QStringLiteral("Parceiro"), QStringLiteral("Codigo"));
     r.HashSenhaParceiro = ini.value(QStringLiteral("Parceiro"), QStringLiteral("Senha"));
     r.EnderecoTabelaNcm = ini.value(QStringLiteral("NCM"), QStringLiteral("Endereco"));
+    const QString raizes = ini.value(QStringLiteral("NCM"), QStringLiteral("RaizesConfiaveis")).trimmed();
+    if (!raizes.isEmpty())
+        r.RaizesTabelaNcm = QDir(pastaPrograma).absoluteFilePath(raizes);
     r.ChaveIbpt = ini.value(QStringLiteral("IBPT"), QStringLiteral("Chave"));
     if (!r.CnpjSoftwareHouse.isEmpty() &&
         (r.CnpjSoftwareHouse.size() != 14 || !SoDigitos(r.CnpjSoftwareHouse)))

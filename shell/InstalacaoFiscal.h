@@ -12,6 +12,9 @@
 //   [Parceiro]       Codigo=    the partner's access code, compared exactly
 //                    Senha=     the salted hash of the partner's password (see LinhaSenhaParceiro)
 //   [NCM]            Endereco=  the base address the NCM table is downloaded from
+//                    RaizesConfiaveis=  a PEM file of the roots that server is verified against,
+//                               beside the program unless given with its folder (none: the
+//                               system's store)
 //   [IBPT]           Chave=     the six-character key of the IBPT table edition printed on the NF-e
 //
 // A missing file or key reads as empty: the SAT runs without a software house, the partner tab
@@ -21,6 +24,7 @@ struct TInstalacaoFiscal {
     QString CodigoParceiro;
     QString HashSenhaParceiro;
     QString EnderecoTabelaNcm;
+    QString RaizesTabelaNcm; // the file's full path, empty for the system's store
     QString ChaveIbpt;
 };
 

@@ -173,25 +173,30 @@ void TPaginaBancoEntrada::botoesLinhas() {
         auto* l = new QHBoxLayout(celula);
         l->setContentsMargins(1, 0, 1, 0);
         l->setSpacing(2);
+        // A flag rather than a member pointer: the sanitized build's compiler took the captured
+        // pointer for uninitialised.
         const auto botao = [&](const char* nome, QStyle::StandardPixmap icone, const char* dica,
-                               void (TEditorLinhas::*acao)()) {
+                               bool excluir) {
             auto* b = new QToolButton(celula);
             b->setObjectName(S(nome));
             b->setIcon(celula->style()->standardIcon(icone));
             b->setToolTip(S(dica));
             b->setAutoRaise(true);
             b->setFocusPolicy(Qt::NoFocus);
-            ui::connectGuarded(b, &QToolButton::clicked, this, [this, pk, acao] {
+            ui::connectGuarded(b, &QToolButton::clicked, this, [this, pk, excluir] {
                 // the row of the button becomes the current one first
                 for (int i = 0; i < Entrad4->rowCount(); ++i)
                     if (Entrad4->integer(i, Entrad4->fieldIndex(S("pk"))) == pk)
                         GridEntrad4->setCurrentIndex(Entrad4->index(i, 1));
-                (editor->*acao)();
+                if (excluir)
+                    editor->excluirClick();
+                else
+                    editor->alterarClick();
             });
             l->addWidget(b);
         };
-        botao("excluirLinha", QStyle::SP_TrashIcon, "Excluir", &TEditorLinhas::excluirClick);
-        botao("alterarLinha", QStyle::SP_FileDialogDetailedView, "Alterar", &TEditorLinhas::alterarClick);
+        botao("excluirLinha", QStyle::SP_TrashIcon, "Excluir", true);
+        botao("alterarLinha", QStyle::SP_FileDialogDetailedView, "Alterar", false);
         GridEntrad4->setIndexWidget(Entrad4->index(r, 0), celula);
     }
     somaValor->setText(formatDecimal(estoque::SomaLinhasBanco(conexao_, numero_), 2, Rounding::HalfEven));

@@ -3,6 +3,7 @@
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
 #include "stock/DialogosItemEntrada.h"
+#include "stock/LancamentoEntradaTela.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
@@ -11,6 +12,7 @@ void RegistraTelasEstoque() {
     InstalaItensEntrada();
     InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
+    InstalaLancamentoEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
     for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
         RegistraTela(QLatin1String(item), FrmEntradaProdutos, [](TFrmMenu& m) -> TFrmEntradaProdutos* {

@@ -1377,6 +1377,103 @@ void Transaction::rollback() {
 
 // ---------------------------------------------------------------- identifiers
 
+namespace {
+// A value in COPY's text form: the backslash and the characters that end a value or a row escaped.
+void AnexaCopia(QByteArray& linha, const QString& valor) {
+    for (const char ch : toLatin1(valor)) {
+        switch (ch) {
+        case '\\':
+            linha += "\\\\";
+            break;
+        case '\t':
+            linha += "\\t";
+            break;
+        case '\n':
+            linha += "\\n";
+            break;
+        case '\r':
+            linha += "\\r";
+            break;
+        default:
+            linha += ch;
+        }
+    }
+}
+} // namespace
+
+qint64 Connection::copyIn(const QString& table, const QStringList& columns, const QList<CopyRow>& rows) {
+    Envio& envio = EnvioDe(this);
+    if (envio.pipeline)
+        throw Error(QStringLiteral("Uma cópia de linhas não pode ser enviada dentro de um pipeline."),
+                    QString());
+    QStringList nomes;
+    for (const QString& c : columns)
+        nomes << identifier(c);
+    const QByteArray sql = (QStringLiteral("COPY ") + identifier(table) + QStringLiteral(" (") +
+                            nomes.join(u',') + QStringLiteral(") FROM STDIN"))
+                               .toLatin1();
+    ensureSession();
+    ++envio.trafego.statements;
+    ++envio.trafego.roundTrips;
+    pg_result* r = PQexec(conn_, sql.constData());
+    if (!r || PQresultStatus(r) != PGRES_COPY_IN) {
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            PQclear(r);
+            noteLoss();
+            lost(true, false);
+        }
+        sessionInBlock_ = inTransaction();
+        Error e = errorFrom(r, conn_);
+        PQclear(r);
+        throw e;
+    }
+    PQclear(r);
+    QByteArray bloco;
+    auto envia = [&] {
+        if (!bloco.isEmpty() && PQputCopyData(conn_, bloco.constData(), int(bloco.size())) != 1) {
+            noteLoss();
+            lost(true, false);
+        }
+        bloco.clear();
+    };
+    for (const CopyRow& linha : rows) {
+        for (qsizetype i = 0; i < linha.size(); ++i) {
+            if (i > 0)
+                bloco += '\t';
+            if (linha[i])
+                AnexaCopia(bloco, *linha[i]);
+            else
+                bloco += "\\N";
+        }
+        bloco += '\n';
+        if (bloco.size() >= 256 * 1024)
+            envia();
+    }
+    envia();
+    if (PQputCopyEnd(conn_, nullptr) != 1) {
+        noteLoss();
+        lost(true, false);
+    }
+    // The statement's own result, then the end of its answers.
+    std::optional<Error> falha;
+    qint64 linhas = 0;
+    while (pg_result* fim = PQgetResult(conn_)) {
+        if (PQresultStatus(fim) == PGRES_COMMAND_OK)
+            linhas = QByteArray(PQcmdTuples(fim)).toLongLong();
+        else if (!falha)
+            falha = errorFrom(fim, conn_);
+        PQclear(fim);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        noteLoss();
+        lost(true, false);
+    }
+    sessionInBlock_ = inTransaction();
+    if (falha)
+        throw *falha;
+    return linhas;
+}
+
 QString identifier(const QString& name) {
     const QString t = name.trimmed();
     // A booking names a hundred columns: checked character by character.

@@ -188,6 +188,13 @@ public:
     // implicit transaction, so a failing statement leaves nothing of the batch applied.
     Result execBatch(const QString& sql);
 
+    // Rows streamed into `table` by COPY FROM STDIN, each value in the column's text form and
+    // none for a null: many rows in one statement, for reloading a whole table. A row the table
+    // refuses fails the statement (thrown as exec() does) and nothing of it is stored. Not inside a
+    // Pipeline. Returns the rows stored.
+    using CopyRow = QList<std::optional<QString>>;
+    qint64 copyIn(const QString& table, const QStringList& columns, const QList<CopyRow>& rows);
+
     // Inside a transaction block (a Transaction open, or a BEGIN of a caller's own)?
     bool inTransaction() const;
     // PostgreSQL's server version number (150004 …).

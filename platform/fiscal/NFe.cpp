@@ -4,6 +4,10 @@
 #include "platform/fiscal/Formato.h"
 #include "platform/fiscal/ImpostosItemNFe.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace tulvar::fiscal {
 
 namespace {
@@ -82,6 +86,17 @@ void Ide(xmlNodePtr infNFe, const IdeNFe& i, const QString& chave) {
         Filho(e, "dhCont", DataHoraFiscal(i.dhCont));
         Texto(e, "xJust", i.xJust);
     }
+    for (const ReferenciaNFe& r : i.NFref) {
+        xmlNodePtr ref = Filho(e, "NFref");
+        if (!r.refNFe.trimmed().isEmpty()) {
+            Filho(ref, "refNFe", SoDigitos(r.refNFe));
+            continue;
+        }
+        xmlNodePtr ecf = Filho(ref, "refECF");
+        Filho(ecf, "mod", r.modECF);
+        Filho(ecf, "nECF", QStringLiteral("%1").arg(r.nECF, 3, 10, QLatin1Char('0')));
+        Filho(ecf, "nCOO", QStringLiteral("%1").arg(r.nCOO, 6, 10, QLatin1Char('0')));
+    }
 }
 
 void Emit(xmlNodePtr infNFe, const EmitenteNFe& m) {
@@ -101,8 +116,8 @@ void Emit(xmlNodePtr infNFe, const EmitenteNFe& m) {
 
 void Dest(xmlNodePtr infNFe, const DestinatarioNFe& d) {
     xmlNodePtr e = Filho(infNFe, "dest");
-    if (!d.idEstrangeiro.isEmpty())
-        Texto(e, "idEstrangeiro", d.idEstrangeiro);
+    if (d.exterior || !d.idEstrangeiro.isEmpty())
+        Filho(e, "idEstrangeiro", T(d.idEstrangeiro));
     else
         Documento(e, d.CNPJ, d.CPF);
     TextoOpcional(e, "xNome", d.xNome);
@@ -111,6 +126,13 @@ void Dest(xmlNodePtr infNFe, const DestinatarioNFe& d) {
     Filho(e, "indIEDest", N(d.indIEDest));
     FilhoOpcional(e, "IE", SoDigitos(d.IE));
     TextoOpcional(e, "email", d.email);
+}
+
+void Entrega(xmlNodePtr infNFe, const LocalNFe& l) {
+    xmlNodePtr e = Filho(infNFe, "entrega");
+    Documento(e, l.CNPJ, l.CPF);
+    TextoOpcional(e, "xNome", l.xNome);
+    Endereco(e, l.endereco, false);
 }
 
 void Det(xmlNodePtr infNFe, const ItemNFe& it, int numero) {
@@ -161,10 +183,121 @@ void Total(xmlNodePtr infNFe, const TotaisNFe& t) {
         {"vII", &t.vII},       {"vIPI", &t.vIPI},           {"vIPIDevol", &t.vIPIDevol},
         {"vPIS", &t.vPIS},     {"vCOFINS", &t.vCOFINS},     {"vOutro", &t.vOutro},
         {"vNF", &t.vNF}};
-    for (const auto& [nome, valor] : campos)
+    for (const auto& [nome, valor] : campos) {
         Filho(e, nome, V2(*valor));
+        if (valor == &t.vICMSDeson) {
+            const std::pair<const char*, const std::optional<Decimal>*> interestaduais[] = {
+                {"vFCPUFDest", &t.vFCPUFDest},
+                {"vICMSUFDest", &t.vICMSUFDest},
+                {"vICMSUFRemet", &t.vICMSUFRemet}};
+            for (const auto& [n, v] : interestaduais)
+                if (*v)
+                    Filho(e, n, V2(**v));
+        }
+    }
     if (t.vTotTrib)
         Filho(e, "vTotTrib", V2(*t.vTotTrib));
+}
+
+void IssqnTot(xmlNodePtr total, const IssqnTotNFe& s) {
+    xmlNodePtr e = Filho(total, "ISSQNtot");
+    ValorNaoZero(e, "vServ", s.vServ);
+    ValorNaoZero(e, "vBC", s.vBC);
+    ValorNaoZero(e, "vISS", s.vISS);
+    ValorNaoZero(e, "vPIS", s.vPIS);
+    ValorNaoZero(e, "vCOFINS", s.vCOFINS);
+    Filho(e, "dCompet", DataFiscal(s.dCompet));
+}
+
+void RetTrib(xmlNodePtr total, const RetTribNFe& r) {
+    const std::pair<const char*, const Decimal*> campos[] = {
+        {"vRetPIS", &r.vRetPIS},  {"vRetCOFINS", &r.vRetCOFINS}, {"vRetCSLL", &r.vRetCSLL},
+        {"vBCIRRF", &r.vBCIRRF},  {"vIRRF", &r.vIRRF},           {"vBCRetPrev", &r.vBCRetPrev},
+        {"vRetPrev", &r.vRetPrev}};
+    if (std::all_of(std::begin(campos), std::end(campos), [](const auto& c) { return c.second->isZero(); }))
+        return;
+    xmlNodePtr e = Filho(total, "retTrib");
+    for (const auto& [nome, valor] : campos)
+        ValorNaoZero(e, nome, *valor);
+}
+
+void Transp(xmlNodePtr infNFe, const NFe& n) {
+    xmlNodePtr e = Filho(infNFe, "transp");
+    Filho(e, "modFrete", N(n.modFrete));
+    if (n.transporta) {
+        const TransportadorNFe& t = *n.transporta;
+        xmlNodePtr g = Filho(e, "transporta");
+        if (!SoDigitos(t.CNPJ).isEmpty())
+            Filho(g, "CNPJ", SoDigitos(t.CNPJ));
+        else if (!SoDigitos(t.CPF).isEmpty())
+            Filho(g, "CPF", SoDigitos(t.CPF));
+        TextoOpcional(g, "xNome", t.xNome);
+        const QString ie = SoDigitos(t.IE).isEmpty() ? T(t.IE).toUpper() : SoDigitos(t.IE);
+        FilhoOpcional(g, "IE", ie);
+        TextoOpcional(g, "xEnder", t.xEnder);
+        TextoOpcional(g, "xMun", t.xMun);
+        FilhoOpcional(g, "UF", t.UF.trimmed().toUpper());
+    }
+    if (n.veicTransp) {
+        xmlNodePtr v = Filho(e, "veicTransp");
+        QString placa = n.veicTransp->placa.toUpper();
+        placa.remove(QRegularExpression(QStringLiteral("[^A-Z0-9]")));
+        Filho(v, "placa", placa);
+        FilhoOpcional(v, "UF", n.veicTransp->UF.trimmed().toUpper());
+        TextoOpcional(v, "RNTC", n.veicTransp->RNTC);
+    }
+    for (const VolumeNFe& vol : n.vol) {
+        xmlNodePtr v = Filho(e, "vol");
+        if (vol.qVol)
+            Filho(v, "qVol", N(*vol.qVol));
+        TextoOpcional(v, "esp", vol.esp);
+        TextoOpcional(v, "marca", vol.marca);
+        TextoOpcional(v, "nVol", vol.nVol);
+        if (vol.pesoL)
+            Filho(v, "pesoL", DecimalFiscal(*vol.pesoL, 3));
+        if (vol.pesoB)
+            Filho(v, "pesoB", DecimalFiscal(*vol.pesoB, 3));
+    }
+}
+
+void Cobr(xmlNodePtr infNFe, const CobrancaNFe& c) {
+    xmlNodePtr e = Filho(infNFe, "cobr");
+    if (c.fat) {
+        xmlNodePtr f = Filho(e, "fat");
+        TextoOpcional(f, "nFat", c.fat->nFat);
+        Filho(f, "vOrig", V2(c.fat->vOrig));
+        Filho(f, "vDesc", V2(c.fat->vDesc));
+        Filho(f, "vLiq", V2(c.fat->vLiq));
+    }
+    for (const DuplicataNFe& d : c.dup) {
+        xmlNodePtr g = Filho(e, "dup");
+        TextoOpcional(g, "nDup", d.nDup);
+        if (d.dVenc.isValid())
+            Filho(g, "dVenc", DataFiscal(d.dVenc));
+        Filho(g, "vDup", V2(d.vDup));
+    }
+}
+
+// The complementary text line by line: a line feed becomes ";", control characters go, the
+// blanks inside a line stay and only the ends are trimmed.
+QString TextoPorLinhas(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == u'\r') {
+            if (i + 1 < texto.size() && texto.at(i + 1) == u'\n')
+                ++i;
+            r += u';';
+        } else if (c == u'\n') {
+            r += u';';
+        } else if (c.isSpace()) {
+            r += u' ';
+        } else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) {
+            r += c;
+        }
+    }
+    return r.trimmed();
 }
 
 void Pag(xmlNodePtr infNFe, const NFe& n) {
@@ -212,16 +345,30 @@ DocumentoXml EscreveNFe(const NFe& n) {
     Emit(inf, n.emit);
     if (n.dest)
         Dest(inf, *n.dest);
+    if (n.entrega)
+        Entrega(inf, *n.entrega);
+    for (const QString& doc : n.autXML) {
+        const QString d = SoDigitos(doc);
+        Filho(Filho(inf, "autXML"), d.size() == 11 ? "CPF" : "CNPJ", d);
+    }
     int i = 0;
     for (const ItemNFe& it : n.det)
         Det(inf, it, ++i);
     Total(inf, n.total);
-    Filho(Filho(inf, "transp"), "modFrete", N(n.modFrete));
+    xmlNodePtr total = Primeiro(inf, "total");
+    if (n.ISSQNtot)
+        IssqnTot(total, *n.ISSQNtot);
+    if (n.retTrib)
+        RetTrib(total, *n.retTrib);
+    Transp(inf, n);
+    if (n.cobr)
+        Cobr(inf, *n.cobr);
     Pag(inf, n);
-    if (!n.infAdFisco.trimmed().isEmpty() || !n.infCpl.trimmed().isEmpty()) {
+    const QString infCpl = n.infCplPorLinhas ? TextoPorLinhas(n.infCpl) : T(n.infCpl);
+    if (!n.infAdFisco.trimmed().isEmpty() || !infCpl.isEmpty()) {
         xmlNodePtr a = Filho(inf, "infAdic");
         TextoOpcional(a, "infAdFisco", n.infAdFisco);
-        TextoOpcional(a, "infCpl", n.infCpl);
+        FilhoOpcional(a, "infCpl", infCpl);
     }
     if (n.infRespTec) {
         xmlNodePtr r = Filho(inf, "infRespTec");

@@ -3,9 +3,11 @@
 #include "platform/core/Decimal.h"
 #include "platform/fiscal/Xml.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +22,15 @@ struct EnderecoNFe {
     QString cPais = QStringLiteral("1058");
     QString xPais = QStringLiteral("BRASIL");
     QString fone;
+};
+
+// A document the NF-e refers to (`NFref`): another NF-e or CF-e by its access key, or a
+// fiscal-printer coupon (`refECF`) when the key is empty.
+struct ReferenciaNFe {
+    QString refNFe;
+    QString modECF; // "2B", "2C" or "2D"
+    qint64 nECF = 0;
+    qint64 nCOO = 0;
 };
 
 struct IdeNFe {
@@ -44,6 +55,7 @@ struct IdeNFe {
     QString verProc;
     QDateTime dhCont; // contingency entry, with xJust
     QString xJust;
+    QList<ReferenciaNFe> NFref;
 };
 
 struct EmitenteNFe {
@@ -55,6 +67,7 @@ struct EmitenteNFe {
 
 struct DestinatarioNFe {
     QString CNPJ, CPF, idEstrangeiro, xNome;
+    bool exterior = false; // a foreign recipient: `idEstrangeiro` is written, even empty
     std::optional<EnderecoNFe> enderDest;
     int indIEDest = 9;
     QString IE, email;
@@ -137,6 +150,8 @@ struct TotaisNFe {
     Decimal vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vProd, vFrete, vSeg, vDesc, vII,
         vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vNF;
     std::optional<Decimal> vTotTrib;
+    // The interstate sale to a final consumer: written, after vICMSDeson, when present.
+    std::optional<Decimal> vFCPUFDest, vICMSUFDest, vICMSUFRemet;
 };
 
 struct PagamentoNFe {
@@ -144,6 +159,55 @@ struct PagamentoNFe {
     QString tPag;    // "01" cash, "03" credit card, "04" debit card, "05" store credit, "99" other…
     QString xPag;    // the description the layout asks for tPag 99
     Decimal vPag;
+};
+
+// The document groups around the items.
+
+// The place of delivery (`entrega`): the recipient's document and an address.
+struct LocalNFe {
+    QString CNPJ, CPF, xNome;
+    EnderecoNFe endereco;
+};
+
+struct TransportadorNFe {
+    QString CNPJ, CPF, xNome, IE, xEnder, xMun, UF;
+};
+
+struct VeiculoNFe {
+    QString placa, UF, RNTC;
+};
+
+struct VolumeNFe {
+    std::optional<qint64> qVol;
+    QString esp, marca, nVol;
+    std::optional<Decimal> pesoL, pesoB; // kilograms, three decimals
+};
+
+struct FaturaNFe {
+    QString nFat;
+    Decimal vOrig, vDesc, vLiq;
+};
+
+struct DuplicataNFe {
+    QString nDup;
+    QDate dVenc;
+    Decimal vDup;
+};
+
+struct CobrancaNFe {
+    std::optional<FaturaNFe> fat;
+    QList<DuplicataNFe> dup;
+};
+
+// The services' totals; the layout takes no zero amount here, so a zero is left out.
+struct IssqnTotNFe {
+    Decimal vServ, vBC, vISS, vPIS, vCOFINS;
+    QDate dCompet;
+};
+
+// Withheld taxes; the group is written only when an amount is not zero.
+struct RetTribNFe {
+    Decimal vRetPIS, vRetCOFINS, vRetCSLL, vBCIRRF, vIRRF, vBCRetPrev, vRetPrev;
 };
 
 struct ResponsavelTecnico {
@@ -160,6 +224,17 @@ struct NFe {
     QList<PagamentoNFe> pag;
     std::optional<Decimal> vTroco;
     QString infAdFisco, infCpl;
+    // `infCpl` written line by line: each line feed as ";" (the layout's text takes no line
+    // break; the DANFE breaks the line there) and the blanks inside a line kept.
+    bool infCplPorLinhas = false;
+    std::optional<LocalNFe> entrega;
+    QStringList autXML; // CNPJ or CPF of each party allowed to fetch the document
+    std::optional<IssqnTotNFe> ISSQNtot;
+    std::optional<RetTribNFe> retTrib;
+    std::optional<TransportadorNFe> transporta;
+    std::optional<VeiculoNFe> veicTransp;
+    QList<VolumeNFe> vol;
+    std::optional<CobrancaNFe> cobr;
     std::optional<ResponsavelTecnico> infRespTec;
 };
 

@@ -90,16 +90,13 @@ bool MesmoMnemonico(const QString& texto, int tecla) {
     return QKeySequence::mnemonic(texto) == QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(tecla)));
 }
 
-// The screen of the client area that holds `w` (its frame included), if any. A dialog of its own
-// over a screen (a modal window whose parent is in the screen) is no part of it: its letters are
-// its own.
+// The screen of the client area that holds `w` (its frame included), if any.
 QMdiSubWindow* TelaDaArea(QWidget* w) {
-    for (; w; w = w->parentWidget()) {
+    // A dialog opened over a screen is a window of its own: its letters are its own, not the
+    // screen's nor the main menu's.
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
             return sub;
-        if (w->isWindow())
-            return nullptr;
-    }
     return nullptr;
 }
 

@@ -47,7 +47,7 @@ QHash<QString, QStringList> necessidades() {
         {QStringLiteral("printing"), l({"pos"})},
         {QStringLiteral("sales"), l({"pos", "cash", "receivables"})},
         {QStringLiteral("nfe"), l({"catalogue", "parties"})},
-        {QStringLiteral("stock"), l({"catalogue", "parties", "nfe"})},
+        {QStringLiteral("stock"), l({"catalogue", "parties", "nfe", "cash"})},
         {QStringLiteral("quotes"), l({"pos"})},
         {QStringLiteral("payables"), l({"cash", "receivables"})},
         {QStringLiteral("fiscal"), l({"nfe"})},

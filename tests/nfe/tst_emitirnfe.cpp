@@ -62,6 +62,8 @@ class TstEmitirNFE : public QObject {
         x.danfe = danfe;
         x.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 0)); };
         auto w = std::make_unique<TFrmEmitirNFE>(c, std::move(x));
+        // These notes carry no payment: the payment check has its own tests (tst_pagamentonfe).
+        w->Lancar = [](TFrmEmitirNFE&) { return true; };
         test::MostraAtiva(*w);
         return w;
     }
@@ -88,14 +90,7 @@ private Q_SLOTS:
     void init() {
         db_ = std::make_unique<test::TestDatabase>();
         auto& c = db_->conn();
-        c.exec(
-            S("insert into produtos (codigo, nome, classifica_origem) values (1, 'CAMISA', '0 - Nacional')"));
-        c.exec(S("insert into natureza (nome) values ('VENDA')"));
-        cliente_ =
-            c.exec(S("insert into clientes (nome, cpf, cep, numero, codigo_cidade, contribuinte_icms) "
-                     "values ('ANA', '123.456.789-09', '01001-000', '10', 3550308, 9) returning codigo"))
-                .integer(0, 0)
-                .value_or(0);
+        cliente_ = test::CadastrosNotaNFeTeste(c);
     }
     void cleanup() {
         nfe::DefineGerenciadorNFe(nullptr);

@@ -1,6 +1,7 @@
 // The taxes and totals of a stored NF-e over the real database: the profile step on one line, the
-// recomputation's header totals as the sums of the line rule by regime (the Part's examples), what
-// it writes and what it leaves alone, and a failure on one line that keeps everything as it was.
+// recomputation's header totals as the sums of the line rule by regime (020, 090, substitution,
+// IPI by unit, services), what it writes and what it leaves alone, and a failure on one line that
+// keeps everything as it was.
 
 #include "nfe/ImpostosNFe.h"
 #include "nfe/RegistroNFe.h"

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tulvar;
 
@@ -202,6 +203,8 @@ private Q_SLOTS:
         Celula(g, grade, 0, "qtd");
         DigitaCelula(S("3"));
         QCOMPARE(Linhas(nota).value(0), S("11|-|2.499|3.000|7.50"));
+        // Return went on to "Valor Total", and from there to "Perfil".
+        QCOMPARE(grade->currentIndex().column(), g->Coluna(S("codigo_cfop")));
         QCOMPARE(test::LinhasConsulta(c(),
                                       S("select valor_produtos, valor_nota from nota1 where numero = :n"),
                                       {{S("n"), nota}})
@@ -404,6 +407,56 @@ private Q_SLOTS:
                                  }));
         QCOMPARE(titulo, S("Pesquisa De "));
         QCOMPARE(Linhas(nota).value(0), S("10|%1|10.000|1.000|10.00").arg(p3_));
+    }
+
+    // The CEST and the profile by their lookups; moving onto "Valor Total" goes on to "Perfil",
+    // open for typing.
+    void pesquisasDaLinha() {
+        const qint64 cli = test::InsereCliente(c(), S("ANA"));
+        qint64 nota = 0;
+        auto w = NotaComProduto(cli, nota);
+        auto* grade = w->PaginaProdutos->GridProdutos;
+        auto* g = w->PaginaProdutos->Itens;
+        Celula(g, grade, 0, "cest");
+        QString titulo, linhas;
+        QVERIFY(test::NaPesquisa(
+            false, [&] { Tecla(Qt::Key_F6); },
+            [&](TFrmPesquisaComum& j) {
+                titulo = j.windowTitle();
+                auto& a = static_cast<TFrmPesquisaAvancada&>(j);
+                linhas = a.CampoPesquisa->currentText();
+                QTest::keyClicks(j.ChavePesquisa, S("0100100"));
+                a.ChavePesquisaPropertiesButtonClick();
+                j.confirmar->click();
+            }));
+        QCOMPARE(titulo, S("Pesquisa De CEST"));
+        QCOMPARE(linhas, S("CEST"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(test::LinhasConsulta(c(), S("select cest from nota2 where numero = :n"), {{S("n"), nota}})
+                     .value(0),
+                 S("0100100"));
+        test::DadosPerfilFiscal d;
+        d.descricaoCfop = S("REMESSA PARA CONSERTO");
+        d.icms = S("7");
+        const qint64 remessa = test::CriaPerfilFiscal(c(), 5915, d);
+        Celula(g, grade, 0, "codigo_cfop");
+        QVERIFY(test::naPesquisa([&] { Tecla(Qt::Key_F6); },
+                                 [&](TFrmPesquisaComum& j) {
+                                     QTest::keyClicks(j.ChavePesquisa, S("REMESSA"));
+                                     j.confirmar->click();
+                                 }));
+        QCOMPARE(test::LinhasConsulta(c(),
+                                      S("select codigo_cfop, cfop::int, icms from nota2 where numero = :n"),
+                                      {{S("n"), nota}})
+                     .value(0),
+                 S("%1|5915|7.00").arg(remessa));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Celula(g, grade, 0, "valor_total");
+        QCoreApplication::processEvents();
+        QCOMPARE(grade->currentIndex().column(), g->Coluna(S("codigo_cfop")));
+        QVERIFY(QApplication::focusWidget() != grade && grade->isAncestorOf(QApplication::focusWidget()));
     }
 
     // Services: F2 appends a line with unit "SV" and opens its code, the service typed fills it

@@ -100,6 +100,9 @@ private Q_SLOTS:
         auto w = test::AbreEditorNFe(c());
         const qint64 nota = test::NovaNotaNoEditor(*w, cliente);
         const auto pks = Parcelas(nota, {"100.00", "100.00", "100.00"});
+        // A note in installments: "Prazo" in "Tipo Pagto" opens its tab.
+        w->tipo->setFocus();
+        QTest::keyClick(w->tipo, Qt::Key_Down);
         test::ClicaAba(w->paginas, S("Parcelas"));
         auto* g = w->GrupoRecalcular;
         QVERIFY(g->isVisible());

@@ -226,6 +226,36 @@ private Q_SLOTS:
         QCOMPARE(*outra->exec(S("select count(*) from filho")).integer(0, 0), Q_INT64_C(0));
         QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
     }
+
+    // Many rows in one COPY: nulls, the characters COPY's text form escapes and letters of the
+    // connection's code page arrive as written; a refused row stores nothing of the statement,
+    // and the transaction around it rolls back as after any failed statement.
+    void copyInStoresRowsOrNothing() {
+        QList<db::Connection::CopyRow> linhas;
+        linhas << db::Connection::CopyRow{S("10"), std::nullopt, S("tab\there, line\nbreak, back\\slash")}
+               << db::Connection::CopyRow{S("11"), S("1"), S("Ação – “aspas”")};
+        QCOMPARE(c().copyIn(S("filho"), {S("k"), S("pai"), S("nome")}, linhas), 2);
+        const auto r = c().exec(S("select k, pai, nome from filho order by k"));
+        QCOMPARE(r.rows(), 2);
+        QVERIFY(r.isNull(0, 1));
+        QCOMPARE(r.text(0, 2), S("tab\there, line\nbreak, back\\slash"));
+        QCOMPARE(r.text(1, 2), S("Ação - \"aspas\""));
+        {
+            db::Transaction t(c(), db::Isolation::ReadCommitted);
+            c().exec(S("delete from filho"));
+            try {
+                c().copyIn(
+                    S("filho"), {S("k"), S("pai")},
+                    {db::Connection::CopyRow{S("20"), S("1")}, db::Connection::CopyRow{S("21"), S("99")}});
+                QFAIL("stored");
+            } catch (const db::Error& e) {
+                QCOMPARE(e.sqlState(), S("23503"));
+            }
+        }
+        QCOMPARE(value(S("select count(*) from filho")), 2);
+        db::Pipeline p(c());
+        QVERIFY_THROWS_EXCEPTION(db::Error, c().copyIn(S("filho"), {S("k")}, {}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPipeline)

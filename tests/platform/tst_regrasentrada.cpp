@@ -290,6 +290,34 @@ private Q_SLOTS:
         p.caixa->close();
     }
 
+    // A dialog over a screen answers its own letters, even one the main menu also has and the
+    // screen under it does not.
+    void dialogoSobreATelaFicaComSuasLetras() {
+        Principal p;
+        p.confirmar->setText(QStringLiteral("Gravar"));
+        mostra(p.janela);
+        p.sub->show();
+        QDialog dialogo(p.tela);
+        auto* l = new QVBoxLayout(&dialogo);
+        auto* campo = new QLineEdit;
+        auto* confirmar = new QPushButton(QStringLiteral("&Confirmar"));
+        auto* cancelar = new QPushButton(QStringLiteral("C&ancelar"));
+        l->addWidget(campo);
+        l->addWidget(confirmar);
+        l->addWidget(cancelar);
+        QSignalSpy confirmou(confirmar, &QPushButton::clicked);
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        QTRY_COMPARE(QApplication::activeWindow(), &dialogo);
+        campo->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), campo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        // Qt's own mnemonic clicks after the button's press is shown
+        QTRY_COMPARE(confirmou.count(), 1);
+        QVERIFY(!p.cadastro->isVisible());
+        QCOMPARE(campo->text(), QString());
+    }
+
     // A hidden menu keeps its letter in the menu bar; the screen's button with that letter is still
     // pressed, not merely focused as an ambiguous key would leave it.
     void menuEscondidoNaoTomaALetraDaTela() {

@@ -94,6 +94,77 @@ private Q_SLOTS:
         InserePlaceholderAssinatura(d, IdNFe(chave));
         ValidaEsquema(d, Esquema::NFe);
     }
+    // The groups around the items, in the layout's order and forms, valid against the schema.
+    void documento55ValidoNoEsquema() {
+        const NFe n = test::NFe55Teste(2, 88);
+        DocumentoXml d = EscreveNFe(n);
+        xmlNodePtr inf = Primeiro(d.raiz(), "infNFe");
+        QStringList ordem;
+        for (xmlNodePtr c = inf->children; c; c = c->next)
+            if (ordem.isEmpty() || ordem.last() != QString::fromUtf8(reinterpret_cast<const char*>(c->name)))
+                ordem << QString::fromUtf8(reinterpret_cast<const char*>(c->name));
+        QCOMPARE(ordem,
+                 QStringList({QStringLiteral("ide"), QStringLiteral("emit"), QStringLiteral("dest"),
+                              QStringLiteral("entrega"), QStringLiteral("autXML"), QStringLiteral("det"),
+                              QStringLiteral("total"), QStringLiteral("transp"), QStringLiteral("cobr"),
+                              QStringLiteral("pag"), QStringLiteral("infAdic")}));
+        const QList<std::pair<const char*, const char*>> campos = {
+            {"ide/NFref/refNFe", "35261211222333000181550010000000011234567890"},
+            {"autXML/CNPJ", "33444555000105"},
+            {"entrega/CPF", "12345678909"},
+            {"total/ICMSTot/vICMSUFDest", "3.50"},
+            {"total/retTrib/vRetPIS", "0.65"},
+            {"transp/transporta/xEnder", "Av. Brasil, 500"},
+            {"transp/veicTransp/placa", "ABC1234"},
+            {"transp/vol/pesoB", "13.250"},
+            {"cobr/fat/vLiq", "200.00"},
+            {"cobr/dup/dVenc", "2027-01-16"},
+            {"infAdic/infCpl",
+             "PEDIDO 55;Trib aprox R$: 13,45 Federal e 18,00 Estadual  -    Fonte: IBPT   ABC123;"}};
+        for (const auto& [caminho, valor] : campos)
+            QCOMPARE(TextoDe(inf, caminho), QString::fromUtf8(valor));
+        const QList<xmlNodePtr> refs = Filhos(Primeiro(inf, "ide"), "NFref");
+        QCOMPARE(refs.size(), 2);
+        QCOMPARE(TextoDe(refs[1], "refECF/nCOO"), QStringLiteral("004567"));
+        // The interstate totals stand after vICMSDeson; an all-zero retTrib is left out.
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(
+                     Primeiro(Primeiro(Primeiro(inf, "total"), "ICMSTot"), "vICMSDeson")->next->name)),
+                 QStringLiteral("vFCPUFDest"));
+        InserePlaceholderAssinatura(d, IdNFe(ChaveDe(n)));
+        ValidaEsquema(d, Esquema::NFe);
+
+        NFe semRetencao = n;
+        semRetencao.retTrib = RetTribNFe{};
+        QVERIFY(!Primeiro(Primeiro(Primeiro(EscreveNFe(semRetencao).raiz(), "infNFe"), "total"), "retTrib"));
+    }
+    // A foreign recipient: its identification even when empty, the country in the address.
+    void destinatarioEstrangeiro() {
+        NFe n = test::NFe55Teste();
+        n.ide.idDest = 3;
+        n.entrega.reset();
+        DestinatarioNFe d;
+        d.exterior = true;
+        d.xNome = QStringLiteral("JOHN SMITH");
+        d.enderDest = EnderecoNFe{QStringLiteral("Main Street 1"),
+                                  QStringLiteral("0"),
+                                  {},
+                                  QStringLiteral("Downtown"),
+                                  QStringLiteral("9999999"),
+                                  QStringLiteral("EXTERIOR"),
+                                  QStringLiteral("EX"),
+                                  {},
+                                  QStringLiteral("249"),
+                                  QStringLiteral("ESTADOS UNIDOS"),
+                                  {}};
+        n.dest = d;
+        DocumentoXml doc = EscreveNFe(n);
+        xmlNodePtr dest = Primeiro(Primeiro(doc.raiz(), "infNFe"), "dest");
+        QVERIFY(Primeiro(dest, "idEstrangeiro"));
+        QCOMPARE(TextoDe(dest, "idEstrangeiro"), QString());
+        QVERIFY(!Primeiro(Primeiro(dest, "enderDest"), "CEP"));
+        InserePlaceholderAssinatura(doc, IdNFe(ChaveDe(n)));
+        ValidaEsquema(doc, Esquema::NFe);
+    }
     void documentoQuebradoRecusadoComOElemento() {
         NFe n = test::NFCeTeste(1, 5);
         n.emit.xNome.clear(); // xNome needs 2 to 60 characters

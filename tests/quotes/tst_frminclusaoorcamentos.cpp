@@ -18,6 +18,7 @@
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -95,10 +96,7 @@ class TstFrmInclusaoOrcamentos : public QObject {
         auto* t = new TFrmInclusaoOrcamentos(conexao ? *conexao : c(), estacao, QStringLiteral("ANA"));
         if (!conexao)
             w = t;
-        t->show();
-        t->activateWindow();
-        if (!QTest::qWaitForWindowActive(t))
-            qWarning("janela não ativa");
+        MostraAtiva(*t);
         QApplication::processEvents();
         return *t;
     }
@@ -123,13 +121,8 @@ class TstFrmInclusaoOrcamentos : public QObject {
     }
     // Typed into the field that has the focus, then Enter.
     void digitaNoFoco(const QString& texto, bool enter = true) {
-        QWidget* f = QApplication::focusWidget();
-        QVERIFY(f);
-        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f, Qt::Key_Delete);
-        DigitaNoFoco(texto);
-        if (enter)
-            Tecla(Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget());
+        SubstituiNoFoco(texto, enter);
     }
     bool existe(const char* tabela) { return TabelaExisteZeosPG(QLatin1String(tabela), c()); }
     qint64 conta(const char* tabela) {
@@ -396,7 +389,10 @@ private Q_SLOTS:
         QCOMPARE(f.nome_vendedor->text(), QStringLiteral("ROBERTA"));
         QCOMPARE(f.TmpOrcamentos1.codigo_vendedor, v);
         QCOMPARE(conta("tmporcamentos2_1"), 1);
-        QCOMPARE(QApplication::focusWidget(), f.Produtos->Grade());
+        // The new line's code cell is open for the product.
+        QVERIFY(f.Produtos->Editando());
+        QVERIFY(f.Produtos->Grade()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(f.Produtos->Grade()->currentIndex().column(), 0);
         CONFERE(p);
         ScriptedPrompts q;
         q.expect(kNaoEncontrado);
@@ -542,7 +538,7 @@ private Q_SLOTS:
         QVERIFY(f.Produtos->ColunaVisivel(QStringLiteral("ml")));
         QStringList legendas;
         for (int i = 0; i < f.Produtos->Grade()->model()->columnCount(); ++i)
-            if (f.Produtos->ColunaVisivel(f.Produtos->Modelo()->columns()[i].field))
+            if (f.Produtos->ColunaVisivel(f.Produtos->Modelo()->colunas()[i].campo))
                 legendas << f.Produtos->Grade()->model()->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(legendas,
                  (QStringList{QString::fromUtf8("Código"), "Produto", "UN", "QTD", "% ML", "Valor UN V.",

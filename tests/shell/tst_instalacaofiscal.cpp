@@ -1,6 +1,7 @@
 #include "platform/core/Failure.h"
 #include "shell/InstalacaoFiscal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,16 +27,18 @@ private Q_SLOTS:
     void semArquivoTudoVazioENadaDestrava() {
         const TInstalacaoFiscal i = LeInstalacaoFiscal(pasta_->path());
         QVERIFY(i.CnpjSoftwareHouse.isEmpty() && i.CodigoParceiro.isEmpty() && i.ChaveIbpt.isEmpty() &&
-                i.EnderecoTabelaNcm.isEmpty());
+                i.EnderecoTabelaNcm.isEmpty() && i.RaizesTabelaNcm.isEmpty());
         QVERIFY(!ParceiroConfere(i, QString(), QString()));
     }
 
     void valoresDoArquivo() {
         escreve("[SoftwareHouse]\nCNPJ=11222333000181\n[NCM]\nEndereco=https://ncm.exemplo/tabela\n"
-                "[IBPT]\nChave=A1B2C3\n");
+                "RaizesConfiaveis=raizes.pem\n[IBPT]\nChave=A1B2C3\n");
         const TInstalacaoFiscal i = LeInstalacaoFiscal(pasta_->path());
         QCOMPARE(i.CnpjSoftwareHouse, QStringLiteral("11222333000181"));
         QCOMPARE(i.EnderecoTabelaNcm, QStringLiteral("https://ncm.exemplo/tabela"));
+        // A file named alone is the one beside the program.
+        QCOMPARE(i.RaizesTabelaNcm, QDir(pasta_->path()).absoluteFilePath(QStringLiteral("raizes.pem")));
         QCOMPARE(i.ChaveIbpt, QStringLiteral("A1B2C3"));
         QVERIFY(!ParceiroConfere(i, QString(), QString()));
     }

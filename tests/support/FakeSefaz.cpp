@@ -95,10 +95,13 @@ xmlNodePtr Mensagem(xmlNodePtr dados) {
 std::optional<std::pair<int, QString>> Totais(xmlNodePtr infNFe) {
     Decimal prod, desc;
     for (xmlNodePtr det : Filhos(infNFe, "det")) {
-        prod += Valor(det, "prod/vProd");
+        // A service line counts in the services' total, not in the goods'.
+        if (!Primeiro(Primeiro(det, "imposto"), "ISSQN"))
+            prod += Valor(det, "prod/vProd");
         desc += Valor(det, "prod/vDesc");
     }
     xmlNodePtr t = Primeiro(Primeiro(infNFe, "total"), "ICMSTot");
+    const Decimal vServ = Valor(Primeiro(Primeiro(infNFe, "total"), "ISSQNtot"), "vServ");
     if (prod != Valor(t, "vProd"))
         return std::pair{
             564, QStringLiteral("Rejeição: Total do Produto / Serviço difere do somatório dos itens")};
@@ -106,13 +109,18 @@ std::optional<std::pair<int, QString>> Totais(xmlNodePtr infNFe) {
         return std::pair{565, QStringLiteral("Rejeição: Total do desconto difere do somatório dos itens")};
     const Decimal vNF = Valor(t, "vProd") - Valor(t, "vDesc") - Valor(t, "vICMSDeson") + Valor(t, "vST") +
                         Valor(t, "vFCPST") + Valor(t, "vFrete") + Valor(t, "vSeg") + Valor(t, "vOutro") +
-                        Valor(t, "vII") + Valor(t, "vIPI") + Valor(t, "vIPIDevol");
+                        Valor(t, "vII") + Valor(t, "vIPI") + Valor(t, "vIPIDevol") + vServ;
     if (vNF != Valor(t, "vNF"))
         return std::pair{
             610, QStringLiteral(
                      "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF")};
     Decimal pago;
     xmlNodePtr pag = Primeiro(infNFe, "pag");
+    // An NF-e "without payment" (tPag 90) carries no amount whatever its total.
+    const QList<xmlNodePtr> pagamentos = Filhos(pag, "detPag");
+    if (TextoDe(Primeiro(infNFe, "ide"), "mod") == u"55" && pagamentos.size() == 1 &&
+        TextoDe(pagamentos.first(), "tPag") == u"90")
+        return std::nullopt;
     for (xmlNodePtr d : Filhos(pag, "detPag"))
         pago += Valor(d, "vPag");
     const Decimal troco = Valor(pag, "vTroco");

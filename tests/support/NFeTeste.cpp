@@ -1,6 +1,9 @@
 #include "tests/support/NFeTeste.h"
 
+#include <QFile>
 #include <QTimeZone>
+
+#include <stdexcept>
 
 namespace tulvar::test {
 
@@ -57,6 +60,83 @@ NFe NFCeTeste(int itens, qint64 numero, const QDateTime& emissao, const QString&
     n.pag << PagamentoNFe{-1, QStringLiteral("01"), {}, total};
     n.infCpl = QStringLiteral("Vendedor: 1-Ana");
     return n;
+}
+
+NFe NFe55Teste(int itens, qint64 numero, const QDateTime& emissao, const QString& cnpj) {
+    NFe n = NFCeTeste(itens, numero, emissao, cnpj);
+    n.ide.mod = 55;
+    n.ide.tpImp = 1;
+    n.ide.idDest = 2;
+    n.ide.verProc = QStringLiteral("4.00");
+    n.ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
+    n.ide.dhSaiEnt = n.ide.dhEmi.addSecs(3600);
+    n.ide.NFref << ReferenciaNFe{QStringLiteral("35261211222333000181550010000000011234567890"), {}, 0, 0}
+                << ReferenciaNFe{{}, QStringLiteral("2D"), 1, 4567};
+    DestinatarioNFe d;
+    d.CPF = QStringLiteral("12345678909");
+    d.xNome = QStringLiteral("MARIA DA SILVA");
+    d.enderDest = EnderecoNFe{QStringLiteral("Rua A"),
+                              QStringLiteral("10"),
+                              {},
+                              QStringLiteral("Centro"),
+                              QStringLiteral("3304557"),
+                              QStringLiteral("Rio de Janeiro"),
+                              QStringLiteral("RJ"),
+                              QStringLiteral("20010-000"),
+                              QStringLiteral("1058"),
+                              QStringLiteral("BRASIL"),
+                              {}};
+    n.dest = d;
+    n.entrega = LocalNFe{{}, d.CPF, {}, *d.enderDest};
+    n.autXML << QStringLiteral("33.444.555/0001-05");
+    Decimal total;
+    for (ItemNFe& it : n.det) {
+        it.CFOP = QStringLiteral("6108");
+        it.qCom = it.qTrib = Decimal(2, 0);
+        it.vUnCom = it.vUnTrib = Decimal(5000, 2);
+        it.vProd = Decimal(10000, 2);
+        total += it.vProd;
+    }
+    n.total.vProd = total;
+    n.total.vNF = total;
+    n.total.vFCPUFDest = Decimal();
+    n.total.vICMSUFDest = Decimal(350, 2);
+    n.total.vICMSUFRemet = Decimal();
+    n.retTrib = RetTribNFe{};
+    n.retTrib->vRetPIS = Decimal(65, 2);
+    n.modFrete = 0;
+    n.transporta = TransportadorNFe{QStringLiteral("22333444000190"),
+                                    {},
+                                    QStringLiteral("TRANSPORTES RAPIDOS LTDA"),
+                                    QStringLiteral("222333444555"),
+                                    QStringLiteral("Av. Brasil, 500"),
+                                    QStringLiteral("Campinas"),
+                                    QStringLiteral("SP")};
+    n.veicTransp = VeiculoNFe{QStringLiteral("ABC-1234"), QStringLiteral("SP"), {}};
+    n.vol << VolumeNFe{3,
+                       QStringLiteral("CAIXA"),
+                       QStringLiteral("TULVAR"),
+                       QStringLiteral("1 A 3"),
+                       Decimal(12500, 3),
+                       Decimal(13250, 3)};
+    CobrancaNFe cobr;
+    cobr.fat = FaturaNFe{QString::number(numero), total, Decimal(), total};
+    const Decimal metade = total.divided(Decimal::fromInt(2), 2, Rounding::HalfEven);
+    cobr.dup << DuplicataNFe{QStringLiteral("001"), n.ide.dhEmi.date().addDays(30), metade}
+             << DuplicataNFe{QStringLiteral("002"), n.ide.dhEmi.date().addDays(60), total - metade};
+    n.cobr = cobr;
+    n.pag = {PagamentoNFe{-1, QStringLiteral("05"), {}, total}};
+    n.infCpl = QStringLiteral(
+        "PEDIDO 55\nTrib aprox R$: 13,45 Federal e 18,00 Estadual  -    Fonte: IBPT   ABC123\n");
+    n.infCplPorLinhas = true;
+    return n;
+}
+
+CertificadoA1 AbreA1Teste(const A1Teste& a1) {
+    QFile f(a1.arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test A1 file cannot be read");
+    return CertificadoA1::abre(f.readAll(), a1.senha, a1.arquivo);
 }
 
 } // namespace tulvar::test

@@ -91,6 +91,20 @@ inline qint64 GravaNotaNFe(db::Connection& c, const NotaNFeTeste& n) {
     return numero;
 }
 
+// What a note the editor saves needs around it: product 1 with its origin, the nature "VENDA" and a
+// recipient that passes the recipient check. The recipient's code.
+inline qint64 CadastrosNotaNFeTeste(db::Connection& c) {
+    c.exec(QStringLiteral(
+        "insert into produtos (codigo, nome, classifica_origem) values (1, 'CAMISA', '0 - Nacional')"));
+    c.exec(QStringLiteral("insert into natureza (nome) values ('VENDA')"));
+    return c
+        .exec(QStringLiteral(
+            "insert into clientes (nome, cpf, cep, numero, codigo_cidade, contribuinte_icms) "
+            "values ('ANA', '123.456.789-09', '01001-000', '10', 3550308, 9) returning codigo"))
+        .integer(0, 0)
+        .value_or(0);
+}
+
 // A fiscal settings row of the station and store that passes the editor's settings check.
 inline void GravaParametrosNFeTeste(db::Connection& c, int estacao, int loja, std::optional<int> forma = 0,
                                     const QString& certificado = QStringLiteral("1234ABCD")) {

@@ -42,4 +42,18 @@ inline void ColaNoFoco(const QString& texto) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
 }
 
+// What the focused field holds replaced by `texto` (Ctrl+A, Delete, the keys), then Enter when
+// asked, and the events that follow handled.
+inline void SubstituiNoFoco(const QString& texto, bool enter = true) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return;
+    QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f, Qt::Key_Delete);
+    DigitaNoFoco(texto);
+    if (enter)
+        TeclaNoFoco(Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 } // namespace tulvar::test
