@@ -1,3 +1,4 @@
+#include "catalogue/ProdutoCadastro.h"
 #include "platform/report/DataSource.h"
 #include "quotes/ImpressaoCondicional.h"
 
@@ -91,7 +92,7 @@ report::Report RelatorioCondicional(const TDadosSlip& d) {
         QStringList{S("codigo_produto"), S("nome_produto"), S("un"), S("qtd"), S("valor_un"),
                     S("valor_total"), S("valor_un_prazo"), S("valor_total_prazo")});
     for (const TLinhaSlipCondicional& l : s.linhas)
-        lin->addRow({l.codigo_produto, l.nome_produto, l.un, V(l.qtd.normalized()), V(l.valor_un),
+        lin->addRow({l.codigo_produto, l.nome_produto, l.un, FormatoGeral(l.qtd), V(l.valor_un),
                      V(l.valor_total), V(l.valor_un_prazo), V(l.valor_total_prazo)});
     r.bind(kLin, lin);
     auto par = std::make_shared<report::TableSource>(QStringList{S("mensagem1"), S("mensagem2")});
@@ -106,8 +107,9 @@ report::Report RelatorioCondicional(const TDadosSlip& d) {
     report::Band titulos(6, QStringLiteral("Colunas"));
     report::Band linha(5, QStringLiteral("Linha"));
     for (const Coluna& c : kColunas) {
-        report::Element t = text(lit(S(c.titulo)), c.x, 0, c.w, 5).bold();
-        report::Element v = text(field(S(c.campo), c.dinheiro ? Dinheiro() : Format()), c.x, 0, c.w, 5);
+        report::Element t = text(lit(S(c.titulo)), c.x, 0, c.w, 5).bold().size(8);
+        report::Element v =
+            text(field(S(c.campo), c.dinheiro ? Dinheiro() : Format()), c.x, 0, c.w, 5).size(8);
         if (c.dinheiro || QLatin1String(c.campo) == QLatin1String("qtd")) {
             t.right();
             v.right();
