@@ -261,6 +261,19 @@ private Q_SLOTS:
         QVERIFY(imp->deCodigo(QStringLiteral("01")).isEmpty());
     }
 
+    // The receipt printer's port: a close or an open that fails only warns, and the slip goes on.
+    void portaComAvisos() {
+        print::scriptReceiptPrinterResult(print::ReceiptCall::FechaPorta, 0, 2);
+        print::scriptReceiptPrinterResult(print::ReceiptCall::IniciaPorta, 0);
+        test::ScriptedPrompts p;
+        p.expect(QString::fromUtf8("Problemas Ao Fechar A Porta De Comunicação !"))
+            .expect(QString::fromUtf8("Problemas Ao Abrir A Porta De Comunicação !"))
+            .expect(QString::fromUtf8("Problemas Ao Fechar A Porta De Comunicação !"))
+            .expect(kSegunda, PromptAnswer::No);
+        ImprimirCondicional(Dados(true, true, QStringLiteral("02 - Bematech MP20MI")), nullptr);
+        CONFERE(p);
+    }
+
     // The page report: its three parameters (the address holds only its fixed texts without a
     // register row), and the fields, captions and totals in its PDF.
     void relatorio_data() {
