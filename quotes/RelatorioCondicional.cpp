@@ -61,14 +61,14 @@ struct Coluna {
     bool dinheiro;
 };
 const Coluna kColunas[] = {
-    {"Código", "codigo_produto", 0, 20, false},
-    {"Produto", "nome_produto", 20, 62, false},
-    {"UN", "un", 82, 8, false},
-    {"QTD", "qtd", 90, 14, false},
-    {"Vlr. Un Vista", "valor_un", 104, 21, true},
-    {"Total à  Vista", "valor_total", 125, 22, true},
-    {"Vlr. Un Prazo", "valor_un_prazo", 147, 21, true},
-    {"Total à  Prazo", "valor_total_prazo", 168, 22, true},
+    {"Código", "codigo_produto", 0, 18, false},
+    {"Produto", "nome_produto", 18, 48, false},
+    {"UN", "un", 66, 8, false},
+    {"QTD", "qtd", 74, 12, false},
+    {"Vlr. Un Vista", "valor_un", 86, 26, true},
+    {"Total à  Vista", "valor_total", 112, 26, true},
+    {"Vlr. Un Prazo", "valor_un_prazo", 138, 26, true},
+    {"Total à  Prazo", "valor_total_prazo", 164, 26, true},
 };
 
 } // namespace
