@@ -8,6 +8,7 @@
 #include "parties/TelasClientes.h"
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
+#include "payables/TelasPagar.h"
 #include "platform/print/PrinterRegistry.h"
 #include "pos/TelasVenda.h"
 #include "printing/TelasImpressao.h"
@@ -45,6 +46,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasNFe();
     RegistraTelasEstoque();
     RegistraTelasOrcamentos();
+    RegistraTelasPagar();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.
