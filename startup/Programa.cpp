@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "fiscal/TelasFiscal.h"
 #include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
@@ -47,6 +48,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasEstoque();
     RegistraTelasOrcamentos();
     RegistraTelasPagar();
+    RegistraTelasFiscal();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.
