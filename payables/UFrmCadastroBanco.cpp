@@ -1,18 +1,16 @@
 #include "payables/UFrmCadastroBanco.h"
 
+#include "parties/ControlesCadastro.h"
 #include "platform/ui/Guard.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace tulvar;
@@ -100,26 +98,15 @@ TFrmCadastroBanco::TFrmCadastroBanco(QWidget* parent, db::Connection* conexao)
         nome->lineEdit()->setCursorPosition(pos);
     });
 
-    auto* caixaPessoa = new QGroupBox(QStringLiteral("Pessoa"), PaginaCadastro);
-    caixaPessoa->setObjectName(QStringLiteral("pessoa"));
-    auto* lp = new QHBoxLayout(caixaPessoa);
-    pessoaFisica = new QRadioButton(QStringLiteral("Física"));
-    pessoaFisica->setObjectName(QStringLiteral("pessoaFisica"));
-    pessoaJuridica = new QRadioButton(QStringLiteral("Jurídica"));
-    pessoaJuridica->setObjectName(QStringLiteral("pessoaJuridica"));
-    lp->addWidget(pessoaFisica);
-    lp->addWidget(pessoaJuridica);
-    pessoa_ = new QButtonGroup(this);
-    pessoa_->addButton(pessoaFisica);
-    pessoa_->addButton(pessoaJuridica);
-    ui::connectGuarded(pessoaFisica, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            pessoaPropertiesEditValueChanged(QStringLiteral("F"));
-    });
-    ui::connectGuarded(pessoaJuridica, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            pessoaPropertiesEditValueChanged(QStringLiteral("J"));
-    });
+    pessoa = new GrupoOpcoes(
+        QStringLiteral("Pessoa"),
+        {{QStringLiteral("Física"), QStringLiteral("F")}, {QStringLiteral("Jurídica"), QStringLiteral("J")}},
+        PaginaCadastro);
+    pessoa->nomeia(QStringLiteral("pessoa"));
+    pessoaFisica = pessoa->findChild<QRadioButton*>(QStringLiteral("pessoa0"));
+    pessoaJuridica = pessoa->findChild<QRadioButton*>(QStringLiteral("pessoa1"));
+    ui::connectGuarded(pessoa, &GrupoOpcoes::valorMudou, this,
+                       [this](const QString& v) { pessoaPropertiesEditValueChanged(v); });
 
     lblcpf_cnpj = new QLabel(PaginaCadastro);
     lblcpf_cnpj->setObjectName(QStringLiteral("lblcpf_cnpj"));
@@ -160,7 +147,7 @@ void TFrmCadastroBanco::posicionaControles() {
     const char* direita[] = {"cedente", "codigo_cedente", "codigo_convenio"};
     for (int i = 0; i < 3; ++i)
         poe(rotulo(direita[i]), controle(QLatin1String(direita[i])), 2 * i, 1);
-    g->addWidget(findChild<QGroupBox*>(QStringLiteral("pessoa")), 6, 1, 2, 1);
+    g->addWidget(pessoa, 6, 1, 2, 1);
     poe(lblcpf_cnpj, cpf_cnpj, 8, 1);
     poe(rotulo("codigo_estado"), codigo_estado, 10, 1);
     poe(rotulo("codigo_cidade"), codigo_cidade, 12, 1);
@@ -183,13 +170,13 @@ void TFrmCadastroBanco::posicionaControles() {
     setTabOrder(nome, controle(QStringLiteral("numero_conta")));
 }
 
-void TFrmCadastroBanco::pessoaPropertiesEditValueChanged(const QString& pessoa) {
-    const DocumentoPessoa d = DocumentoDaPessoa(pessoa);
+void TFrmCadastroBanco::pessoaPropertiesEditValueChanged(const QString& tipo) {
+    const DocumentoPessoa d = DocumentoDaPessoa(tipo);
     if (d.rotulo.isEmpty())
         return;
     lblcpf_cnpj->setText(d.rotulo);
-    if (pessoaMascara_ != pessoa) {
-        pessoaMascara_ = pessoa;
+    if (pessoaMascara_ != tipo) {
+        pessoaMascara_ = tipo;
         const QString digitos = QString(cpf_cnpj->text()).remove(QRegularExpression(QStringLiteral("\\D")));
         cpf_cnpj->setInputMask(d.mascara);
         cpf_cnpj->setText(digitos);
@@ -228,16 +215,7 @@ void TFrmCadastroBanco::codigo_estadoPropertiesEditValueChanged() {
 void TFrmCadastroBanco::MostraRegistro(const Valores& v) {
     nome->setCurrentIndex(-1);
     nome->setEditText(v.value(QStringLiteral("nome")).toString());
-    const QString pessoa = v.value(QStringLiteral("pessoa")).toString();
-    {
-        // Shown, not chosen: the mask follows, the document typed stays as stored.
-        QSignalBlocker bf(pessoaFisica), bj(pessoaJuridica);
-        pessoa_->setExclusive(false);
-        pessoaFisica->setChecked(pessoa == u"F");
-        pessoaJuridica->setChecked(pessoa == u"J");
-        pessoa_->setExclusive(true);
-    }
-    pessoaPropertiesEditValueChanged(pessoa);
+    pessoa->defineValor(v.value(QStringLiteral("pessoa")).toString());
     cpf_cnpj->setText(v.value(QStringLiteral("cpf_cnpj")).toString());
     // Moving to a row of another state shows that state's cities.
     if (!v.value(QStringLiteral("codigo_estado")).toString().isEmpty() &&
@@ -252,8 +230,7 @@ void TFrmCadastroBanco::ControlesLiberados(bool livre) {
     if (!nome)
         return; // the template locks its controls before this register made its own
     nome->setEnabled(livre);
-    pessoaFisica->setEnabled(livre);
-    pessoaJuridica->setEnabled(livre);
+    pessoa->setEnabled(livre);
     cpf_cnpj->setReadOnly(!livre);
     codigo_cidade->setEnabled(livre && cidadeLiberada_);
 }
@@ -261,9 +238,8 @@ void TFrmCadastroBanco::ControlesLiberados(bool livre) {
 QString TFrmCadastroBanco::ChecaGravacao(Valores& v) {
     const QString banco = nome->currentText().trimmed().toUpper();
     v.insert(QStringLiteral("nome"), banco.isEmpty() ? QVariant() : QVariant(banco));
-    v.insert(QStringLiteral("pessoa"), pessoaFisica->isChecked()     ? QVariant(QStringLiteral("F"))
-                                       : pessoaJuridica->isChecked() ? QVariant(QStringLiteral("J"))
-                                                                     : QVariant());
+    const QString tipo = pessoa->valor();
+    v.insert(QStringLiteral("pessoa"), tipo.isEmpty() ? QVariant() : QVariant(tipo));
     const bool semDigitos = !cpf_cnpj->text().contains(QRegularExpression(QStringLiteral("\\d")));
     v.insert(QStringLiteral("cpf_cnpj"), semDigitos ? QVariant() : QVariant(cpf_cnpj->text().trimmed()));
     // The state's abbreviation and the city's name as the lists show them.

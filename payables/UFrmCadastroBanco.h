@@ -2,7 +2,7 @@
 
 #include "catalogue/uFrmCadastro.h"
 
-class QButtonGroup;
+class GrupoOpcoes;
 class QRadioButton;
 
 // Register "Cadastro De Banco" over table banco: the business's accounts at its banks with what a
@@ -14,6 +14,7 @@ public:
     explicit TFrmCadastroBanco(QWidget* parent = nullptr, tulvar::db::Connection* conexao = nullptr);
 
     QComboBox* nome = nullptr;
+    GrupoOpcoes* pessoa = nullptr; // "Física" F, "Jurídica" J
     QRadioButton* pessoaFisica = nullptr;
     QRadioButton* pessoaJuridica = nullptr;
     QLabel* lblcpf_cnpj = nullptr;
@@ -28,12 +29,11 @@ protected:
     void ControlesLiberados(bool livre) override;
 
 private:
-    void pessoaPropertiesEditValueChanged(const QString& pessoa);
+    void pessoaPropertiesEditValueChanged(const QString& tipo);
     void codigo_estadoPropertiesEditValueChanged();
     void abreCidades(const QString& uf);
     void posicionaControles();
 
-    QButtonGroup* pessoa_ = nullptr;
     bool cidadeLiberada_ = false;
     QString pessoaMascara_; // the person type whose mask the document editor has
 };
