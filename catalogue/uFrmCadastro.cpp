@@ -161,6 +161,16 @@ SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QSt
     return p;
 }
 
+void CompletaPesquisa(SqlPesquisa& pesquisa, const QString& condicao, const QString& ordem,
+                      const QStringList& colunas) {
+    pesquisa.sql += condicao;
+    for (const QString& c : colunas)
+        if (!ordem.isEmpty() && c.compare(ordem, Qt::CaseInsensitive) == 0) {
+            pesquisa.sql += QStringLiteral(" ORDER BY ") + db::identifier(c);
+            return;
+        }
+}
+
 TFrmCadastro::TFrmCadastro(DeclaracaoCadastro declaracao, QWidget* parent, db::Connection* conexao)
     : QWidget(parent), decl_(std::move(declaracao)), conexao_(conexao ? conexao : &BancoDados->Conexao) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -329,9 +339,12 @@ void TFrmCadastro::montaTela() {
         if (c.tipo == CampoCadastro::Tipo::Lookup) {
             auto* cb = new QComboBox;
             cb->setEditable(false);
+            tulvar::ui::connectGuarded(cb, &QComboBox::activated, this, [this] { editaAoDigitar(); });
             w = cb;
         } else if (c.tipo == CampoCadastro::Tipo::Marcacao) {
-            w = new QCheckBox(c.rotulo);
+            auto* m = new QCheckBox(c.rotulo);
+            tulvar::ui::connectGuarded(m, &QCheckBox::clicked, this, [this] { editaAoDigitar(); });
+            w = m;
             rotulo->setText(QString());
         } else {
             auto* e = new QLineEdit;
@@ -343,6 +356,7 @@ void TFrmCadastro::montaTela() {
                     e->setText(t.toUpper());
                     e->setCursorPosition(pos);
                 });
+            tulvar::ui::connectGuarded(e, &QLineEdit::textEdited, this, [this] { editaAoDigitar(); });
             if (c.tipo == CampoCadastro::Tipo::Moeda) {
                 e->setAlignment(Qt::AlignRight);
                 // An amount shows "0,00" before anything is typed: typing replaces it.
@@ -495,7 +509,7 @@ void TFrmCadastro::HabilitaBotoes(int /*aOpcao*/) {
 }
 
 void TFrmCadastro::travaControles() {
-    const bool livre = editando();
+    const bool livre = editando() || decl_.autoEdita;
     for (const CampoCadastro& c : decl_.campos) {
         if (QLineEdit* e = editor(c.coluna))
             e->setReadOnly(!livre);
@@ -603,6 +617,35 @@ void TFrmCadastro::incluirClick() {
     DicasInclusao(salvar, abandonar);
 }
 
+// The first keystroke on the record page of a register that auto-edits starts the edit: of the
+// shown row, or of a new one when none is shown; what was typed stays.
+void TFrmCadastro::editaAoDigitar() {
+    if (!decl_.autoEdita || editando())
+        return;
+    if (atual_.value(nomeColunaRegistro()).isValid()) {
+        estado_ = Estado::Alterando;
+        nFlagAlterar = true;
+        HabilitaBotoes(2);
+        travaControles();
+        AfterEdit();
+    } else {
+        estado_ = Estado::Inserindo;
+        atual_.clear();
+        nFlagAlterar = false;
+        HabilitaBotoes(2);
+        travaControles();
+        AfterInsert();
+    }
+}
+
+void TFrmCadastro::AfterInsert() {
+    DicasInclusao(salvar, abandonar);
+}
+
+void TFrmCadastro::AfterEdit() {
+    DicasAlteracao(salvar, abandonar);
+}
+
 void TFrmCadastro::alterarClick() {
     if (!atual_.value(nomeColunaRegistro()).isValid()) {
         Alerta(QStringLiteral("Nenhum Registro Selecionado Para Alteração !"));
@@ -668,6 +711,8 @@ void TFrmCadastro::salvarClick() {
         t.commit();
     } catch (const db::Error& e) {
         // Nothing of the save stays in the database; the row stays in editing to be corrected.
+        if (ErroGravacao(e))
+            return;
         FormErro(QStringLiteral("Não Foi Possível Gravar O Registro !\r\n") + e.message(), windowTitle());
         return;
     }
@@ -747,9 +792,10 @@ void TFrmCadastro::ChavePesquisaPropertiesButtonClick() {
     // The column comes only from the register's own list; the key travels as a parameter.
     if (!colunas_.contains(coluna))
         return;
-    const SqlPesquisa p =
+    SqlPesquisa p =
         MontaPesquisa(decl_.tabela, decl_.colunaRegistro.isEmpty() ? decl_.chave : decl_.colunaRegistro,
                       coluna, tipo, chave);
+    CompletaPesquisa(p, decl_.condicaoPesquisa, decl_.ordemPesquisa, colunas_);
     AbrePesquisa(p.sql, p.params);
 }
 
@@ -867,6 +913,11 @@ bool TFrmCadastro::eventFilter(QObject* watched, QEvent* event) {
         if (focoAqui ? w != foco : w != this)
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
+        if (const auto comando = comandos_.constFind(k->key());
+            comando != comandos_.constEnd() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            (*comando)();
+            return true;
+        }
         if (FormKeyDown(k))
             return true;
         if (w == ChavePesquisa)

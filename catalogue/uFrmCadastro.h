@@ -63,6 +63,15 @@ struct DeclaracaoCadastro {
     // The mask step by column names; a register whose masks are designed has none.
     bool passoMascaras = true;
     QList<tulvar::ui::ResultModel::Column> gradeProjetada; // empty: grid built from the table
+    // A register whose record page starts editing as soon as the clerk types into it: typing on a
+    // shown row alters it, typing with no row shown includes a new one (buttons, flag and hints
+    // switch as Incluir and Alterar do).
+    bool autoEdita = false;
+    // The register's own condition added to every search statement (" and ocultar = 'N'"): a
+    // fixed text of the register, never typed input.
+    QString condicaoPesquisa;
+    // The column every search result is ordered by; honoured only when the table has it.
+    QString ordemPesquisa;
 };
 
 // The column kinds of the search: "TEXTO", "INTEIRO", "NUMERO", "DATA", "DESCONHECIDO".
@@ -84,6 +93,10 @@ struct SqlPesquisa {
 };
 SqlPesquisa MontaPesquisa(const QString& tabela, const QString& chave, const QString& coluna,
                           const QString& tipo, const QString& valor);
+// The register's own condition and ordering added to a search; `colunas` is the table's own
+// column list, the only source of the ordering column's name (quoted; dropped when absent).
+void CompletaPesquisa(SqlPesquisa& pesquisa, const QString& condicao, const QString& ordem,
+                      const QStringList& colunas);
 
 // The bytes of a bytea column as a row holds it: its text form ("\x" and hex digits), or the bytes
 // themselves.
@@ -163,12 +176,24 @@ protected:
     virtual QString ChecaGravacao(Valores& valores);
     // A register's lookup queries, opened at show.
     virtual void AbreConsultas() {}
+    // A register's own message for a save the database refused (a duplicate it recognises by its
+    // constraint): true when it told the clerk; otherwise the template shows the database's error.
+    // The row stays in editing either way.
+    virtual bool ErroGravacao(const tulvar::db::Error& /*erro*/) { return false; }
     // Extra writes of a register, inside the save's transaction, after the row itself.
     virtual void GravaExtras(const Valores& /*gravado*/) {}
     // Called when the record page shows another row (or none).
     virtual void MostraRegistro(const Valores& /*valores*/) {}
     // Called after the record controls were locked (`livre` false) or freed for editing.
     virtual void ControlesLiberados(bool /*livre*/) {}
+    // A register's own function-key command (F9 of the fixed expenses): run when the key is
+    // pressed anywhere in the window, before the template's keys.
+    void ComandoTecla(int tecla, std::function<void()> comando) {
+        comandos_.insert(tecla, std::move(comando));
+    }
+    // The data source's hooks on a register that auto-edits: a new row started, an edit started.
+    virtual void AfterInsert();
+    virtual void AfterEdit();
 
     // The record page's control grid: each declared control takes two rows (label, control) of
     // column 0; a register places its own controls beside them or below `LinhasCampos()`.
@@ -227,4 +252,6 @@ private:
     bool mostrado_ = false;
     QGridLayout* painelCampos_ = nullptr;
     int linhasCampos_ = 0;
+    QMap<int, std::function<void()>> comandos_;
+    void editaAoDigitar();
 };

@@ -104,6 +104,8 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
         nome->setText(nomeVazio_);
         return;
     }
+    if (guarda_ && !guarda_())
+        return;
     const tulvar::db::Result r =
         conexao_->exec(QStringLiteral("select codigo, %1 from %2 where codigo = :nCod")
                            .arg(tulvar::db::identifier(colunaNome_), tulvar::db::identifier(tabela_)),
@@ -115,8 +117,14 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
         }
         nome->setText(nomeVazio_);
         Alerta(QStringLiteral("Código Não Encontrado !"));
-        codigo->setFocus();
+        if (focoAoFalhar_)
+            codigo->setFocus();
         return;
+    }
+    {
+        // The code as the row holds it ("0041" typed shows 41).
+        const QSignalBlocker b(codigo);
+        codigo->setText(r.text(0, 0));
     }
     nome->setText(r.text(0, 1));
 }

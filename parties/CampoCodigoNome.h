@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -44,6 +45,11 @@ public:
     void PropertiesEditValueChanged();
 
     void setEnabled(bool on);
+    // On a register: the typed code is looked up only while `guarda` holds (the row has unsaved
+    // changes, or Salvar is enabled); unset, always. `focoAoFalhar` false leaves the focus where
+    // it went after "Código Não Encontrado !".
+    void setGuarda(std::function<bool()> guarda) { guarda_ = std::move(guarda); }
+    void setFocoAoFalhar(bool foco) { focoAoFalhar_ = foco; }
 
 Q_SIGNALS:
     void pesquisado();
@@ -58,4 +64,6 @@ private:
     QString nomeVazio_ = QStringLiteral("TODOS");
     QString colunaNome_ = QStringLiteral("nome");
     QStringList titulos_;
+    std::function<bool()> guarda_;
+    bool focoAoFalhar_ = true;
 };

@@ -11,14 +11,13 @@
 
 TJanelaRelatorioLista::TJanelaRelatorioLista(const QString& caption, const QString& nomeOrdem,
                                              const QString& tituloOrdem, QWidget* parent,
-                                             tulvar::db::Connection* conexao)
+                                             tulvar::db::Connection* conexao, const QStringList& itens)
     : TJanelaRelatorio(caption, parent, conexao) {
     auto* l = new QVBoxLayout(this);
     auto* caixa = new QGroupBox(tituloOrdem, this);
     auto* lc = new QVBoxLayout(caixa);
     Ordem = new QButtonGroup(this);
     Ordem->setObjectName(nomeOrdem);
-    const QStringList itens{QStringLiteral("Código"), QStringLiteral("Nome")};
     for (int i = 0; i < itens.size(); ++i) {
         auto* b = new QRadioButton(itens[i], caixa);
         b->setObjectName(nomeOrdem + QString::number(i));

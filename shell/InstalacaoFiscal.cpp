@@ -39,6 +39,9 @@ TInstalacaoFiscal LeInstalacaoFiscal(const QString& pastaPrograma) {
     ini.load();
     TInstalacaoFiscal r;
     r.CnpjSoftwareHouse = ini.value(QStringLiteral("SoftwareHouse"), QStringLiteral("CNPJ"));
+    r.NomeSoftwareHouse = ini.value(QStringLiteral("SoftwareHouse"), QStringLiteral("Nome")).trimmed();
+    r.TelefoneSoftwareHouse =
+        ini.value(QStringLiteral("SoftwareHouse"), QStringLiteral("Telefone")).trimmed();
     r.CodigoParceiro = ini.value(QStringLiteral("Parceiro"), QStringLiteral("Codigo"));
     r.HashSenhaParceiro = ini.value(QStringLiteral("Parceiro"), QStringLiteral("Senha"));
     r.EnderecoTabelaNcm = ini.value(QStringLiteral("NCM"), QStringLiteral("Endereco"));
@@ -82,4 +85,12 @@ std::optional<int> ExecutaSenhaParceiro(const QStringList& argumentos) {
     }
     saida << "[Parceiro]\n" << LinhaSenhaParceiro(senha) << '\n';
     return 0;
+}
+
+QString CreditoSoftwareHouse(const TInstalacaoFiscal& instalacao) {
+    QStringList partes;
+    for (const QString& p : {instalacao.NomeSoftwareHouse, instalacao.TelefoneSoftwareHouse})
+        if (!p.isEmpty())
+            partes << p;
+    return partes.join(QStringLiteral(" - "));
 }

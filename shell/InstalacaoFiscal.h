@@ -9,6 +9,7 @@
 // "Fiscal.ini" beside the program, read with the project's IniFile.
 //
 //   [SoftwareHouse]  CNPJ=      the software house's CNPJ, fourteen digits (the SAT's sign-off)
+//                    Nome=, Telefone=  its name and telephone, the closing line of some listings
 //   [Parceiro]       Codigo=    the partner's access code, compared exactly
 //                    Senha=     the salted hash of the partner's password (see LinhaSenhaParceiro)
 //   [NCM]            Endereco=  the base address the NCM table is downloaded from
@@ -21,12 +22,18 @@
 // never unlocks, the NCM download and the IBPT key are not offered.
 struct TInstalacaoFiscal {
     QString CnpjSoftwareHouse;
+    QString NomeSoftwareHouse;
+    QString TelefoneSoftwareHouse;
     QString CodigoParceiro;
     QString HashSenhaParceiro;
     QString EnderecoTabelaNcm;
     QString RaizesTabelaNcm; // the file's full path, empty for the system's store
     QString ChaveIbpt;
 };
+
+// The software house's name and telephone as one line ("Nome - Telefone"; either alone when the
+// other is not set; empty when neither is).
+QString CreditoSoftwareHouse(const TInstalacaoFiscal& instalacao);
 
 // The path of the file in the program's folder.
 QString ArquivoInstalacaoFiscal(const QString& pastaPrograma);

@@ -3,11 +3,13 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "fiscal/TelasFiscal.h"
 #include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
+#include "payables/TelasPagar.h"
 #include "platform/print/PrinterRegistry.h"
 #include "pos/TelasVenda.h"
 #include "printing/TelasImpressao.h"
@@ -45,6 +47,8 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasNFe();
     RegistraTelasEstoque();
     RegistraTelasOrcamentos();
+    RegistraTelasPagar();
+    RegistraTelasFiscal();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.

@@ -485,7 +485,8 @@ const Linha kTabelas[] = {
     {64,
      "TIPOFORMAPAGMENTO",
      false,
-     "CODIGO INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(45) NOT NULL",
+     // An integer key that the database numbers: the register never asks for a code.
+     "CODIGO SERIAL NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(45) NOT NULL",
      {}},
     {65,
      "DESPESASFIXAS",

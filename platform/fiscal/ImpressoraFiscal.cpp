@@ -192,6 +192,16 @@ int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const QString& texto) {
     return d ? d->UsaComprovanteNaoFiscalVinculado(ParaCP1252(texto)) : kSemImpressora;
 }
 
+int Bematech_FI_RetornoAliquotas(QString& aliquotas) {
+    DispositivoECF* d = ImpressoraFiscal();
+    if (!d)
+        return kSemImpressora;
+    QByteArray a = ParaCP1252(aliquotas);
+    const int r = d->RetornoAliquotas(a);
+    aliquotas = DeCP1252(a);
+    return r;
+}
+
 int Bematech_FI_FechaComprovanteNaoFiscalVinculado() {
     DispositivoECF* d = ImpressoraFiscal();
     return d ? d->FechaComprovanteNaoFiscalVinculado() : kSemImpressora;

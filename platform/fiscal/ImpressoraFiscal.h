@@ -54,6 +54,9 @@ public:
                                                   const QByteArray& cupom) = 0;
     virtual int UsaComprovanteNaoFiscalVinculado(const QByteArray& texto) = 0;
     virtual int FechaComprovanteNaoFiscalVinculado() = 0;
+    // Fills `aliquotas` (79 blanks on the way in) with the rates programmed in the printer, in
+    // the printer's own format.
+    virtual int RetornoAliquotas(QByteArray& aliquotas) = 0;
 };
 
 // The device the calls reach; none installed: every call answers -6 (no printer) and the status
@@ -86,6 +89,7 @@ int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const QString& forma, const QS
                                                   const QString& cupom);
 int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const QString& texto);
 int Bematech_FI_FechaComprovanteNaoFiscalVinculado();
+int Bematech_FI_RetornoAliquotas(QString& aliquotas);
 
 // The printer's code page, Windows 1252: a character it lacks travels as "?".
 QByteArray ParaCP1252(const QString& texto);

@@ -462,4 +462,14 @@ int ImpressoraFiscalSoftware::FechaComprovanteNaoFiscalVinculado() {
     });
 }
 
+int ImpressoraFiscalSoftware::RetornoAliquotas(QByteArray& aliquotas) {
+    const QString rotulo = Rotulo("Bematech_FI_RetornoAliquotas", {});
+    if (const auto r = roteiro(Chamada::RetornoAliquotas))
+        return registra(rotulo, *r);
+    if (!portaAberta_)
+        return registra(rotulo, kComunicacao);
+    aliquotas = estado().aliquotas.join(u',').toLatin1().leftJustified(79, ' ', true);
+    return registra(rotulo, kOk);
+}
+
 } // namespace tulvar::fiscal

@@ -59,6 +59,8 @@ public:
                                           const QByteArray& cupom) override;
     int UsaComprovanteNaoFiscalVinculado(const QByteArray& texto) override;
     int FechaComprovanteNaoFiscalVinculado() override;
+    // The programmed rates, comma-separated, left in the 79 positions.
+    int RetornoAliquotas(QByteArray& aliquotas) override;
 
     enum class Chamada {
         AbrePortaSerial,
@@ -76,7 +78,8 @@ public:
         NumeroCupom,
         AbreComprovanteNaoFiscalVinculado,
         UsaComprovanteNaoFiscalVinculado,
-        FechaComprovanteNaoFiscalVinculado
+        FechaComprovanteNaoFiscalVinculado,
+        RetornoAliquotas
     };
     // The next `vezes` calls of `chamada` answer `codigo` and change nothing.
     void respondaProximas(Chamada chamada, int codigo, int vezes = 1);
