@@ -8,6 +8,7 @@
 #include "tests/support/NotaNFe55Teste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TransmissaoNFeTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,55 +129,16 @@ class TstTransmissaoNFe : public QObject {
     test::CertificadosTeste ca_;
     test::A1Teste a1_;
 
-    // Three lines of products 1, 2 and 3; 5102 and 5405 take stock, 5949 does not.
-    test::CenarioNFe55 Cenario(int loja = 1) {
-        test::CenarioNFe55 s;
-        s.loja = loja;
-        s.parametros[S("geral_pathnfe")] = pastaNFe_->path();
-        s.itens = {{{S("codigo_produto"), 1}, {S("cfop"), 5102}},
-                   {{S("codigo_produto"), 2}, {S("cfop"), 5949}},
-                   {{S("codigo_produto"), 3}, {S("cfop"), 5405}, {S("qtd"), S("2.5")}, {S("valor_un"), 40}}};
-        return s;
-    }
-    void PreparaEstoque() {
-        auto& c = db_->conn();
-        for (qint64 p : {1, 2, 3}) {
-            if (c.exec(S("select 1 from produtos where codigo = :p"), {{S("p"), p}}).isEmpty())
-                test::InsereProduto(c, p, S("PRODUTO %1").arg(p),
-                                    {{S("classifica_origem"), S("0 - Nacional")}});
-            c.exec(S("update produtos set estoque = 10 where codigo = :p"), {{S("p"), p}});
-        }
-        for (auto [cfop, baixa] : {std::pair{5102, true}, {5949, false}, {5405, true}}) {
-            if (c.exec(S("select 1 from cfop where cfop = :c"), {{S("c"), cfop}}).isEmpty())
-                test::CriaCfop(c, cfop, S("CFOP %1").arg(cfop));
-            c.exec(S("update cfop set baixar_estoque_nfe = :b where cfop = :c"),
-                   {{S("b"), baixa}, {S("c"), cfop}});
-        }
-    }
-    QStringList Estoques() {
-        const db::Result r = db_->conn().exec(
-            S("select to_char(estoque, 'FM990.00') from produtos where codigo in (1, 2, 3) order by codigo"));
-        QStringList l;
-        for (int i = 0; i < r.rows(); ++i)
-            l << r.text(i, 0);
-        return l;
-    }
+    test::CenarioNFe55 Cenario(int loja = 1) { return test::CenarioTransmissaoNFe(pastaNFe_->path(), loja); }
+    void PreparaEstoque() { test::EstoqueTransmissaoNFe(db_->conn()); }
+    QStringList Estoques() { return test::EstoquesTransmissaoNFe(db_->conn()); }
     nfe::TNFeGerada Gera(qint64 n, int loja = 1) {
         nfe::TAmbienteGeracaoNFe a = test::AmbienteNFe55Teste(a1_, loja == 1 ? S("24681357") : S("13572468"));
         a.aviso = [](const QString& m) { QFAIL(qPrintable(S("aviso inesperado: ") + m)); };
         return nfe::GeraNFe(db_->conn(), n, loja, a);
     }
     nfe::TEntradaTransmissaoNFe Entrada(test::FakeSefaz& sefaz) {
-        nfe::TEntradaTransmissaoNFe e;
-        e.usuario = S("ADMIN");
-        e.cliente = [this, &sefaz](const QDate& emissao) {
-            ConfiguracaoNFe cfg = test::ConfiguracaoNFeTeste(sefaz, ca_, 2000);
-            cfg.modelo = 55;
-            cfg.pastaTransmitidas = QDir(pastaNFe_->path()).filePath(S("Transmitidas"));
-            cfg.mesTransmitidas = emissao.toString(S("yyyyMM"));
-            return ClienteNFe(cfg, test::AbreA1Teste(a1_));
-        };
-        return e;
+        return test::EntradaTransmissaoNFe(sefaz, ca_, a1_, pastaNFe_->path());
     }
     QVariantMap Nota(qint64 n, int loja = 1) {
         const db::Result r = db_->conn().exec(
