@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -140,6 +141,7 @@ void TFrmGerenciarNFE::MontaJanela() {
     grade->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     grade->verticalHeader()->hide();
     grade->setItemDelegateForColumn(6, new TDelegadoMoeda(grade));
+    grade->horizontalHeader()->setSectionResizeMode(7, QHeaderView::ResizeToContents);
     raiz->addWidget(grade, 1);
 
     aguarde = new QLabel(S("Aguarde Transmitindo..."), this);
@@ -196,6 +198,11 @@ void TFrmGerenciarNFE::showEvent(QShowEvent* e) {
     if (mostrada_)
         return;
     mostrada_ = true;
+    // Maximised in the main window's area (or on its own when it has no frame around it).
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMaximized();
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
     ui::guarded(this, [this] { FormShow(); });
 }
 
