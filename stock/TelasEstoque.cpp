@@ -2,14 +2,17 @@
 
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
+#include "stock/DialogosItemEntrada.h"
 #include "stock/LancamentoEntradaTela.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmManutencaoExtraEstoque.h"
 #include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
     InstalaItensEntrada();
+    InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
     InstalaLancamentoEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
@@ -21,5 +24,8 @@ void RegistraTelasEstoque() {
         });
     RegistraTela(QStringLiteral("TransferenciadeProdutos1"), FrmTransfereProdutos, [](TFrmMenu& m) {
         return new TFrmTransfereProdutos(nullptr, &m.Conexao(), m.ConfigSistema.DadosAdicionais.CgcEmpresa);
+    });
+    RegistraTela(QStringLiteral("ManutenoExtraDeEstoque1"), FrmManutencaoExtraEstoque, [](TFrmMenu& m) {
+        return new TFrmManutencaoExtraEstoque(nullptr, &m.Conexao(), m.UserControl().NomeUsuarioAtual());
     });
 }
