@@ -1,10 +1,12 @@
 #include "nfe/TelasNFe.h"
 
 #include "nfe/AberturaEditorNFe.h"
+#include "nfe/AberturaGerenciadorNFe.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
 #include "nfe/uFrmEmitirNFE.h"
+#include "nfe/uFrmGerenciarNotasFiscais.h"
 #include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
 
@@ -20,6 +22,5 @@ void RegistraTelasNFe() {
         f->UFEmitente = [&m] { return m.ParametrosNFE.text(QStringLiteral("EMITENTE_UF")); };
         return f;
     });
-    // Until the NF-e manager is built, its menu item opens the editor itself.
-    RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmEmitirNFE, CriaEditorNFe);
+    RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmGerenciarNFE, CriaGerenciadorNFe);
 }

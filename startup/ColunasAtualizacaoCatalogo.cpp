@@ -233,6 +233,7 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"LOJA", "INTEGER DEFAULT 1"},
              {"CONSUMIDOR", "VARCHAR(25)"},
              {"PRESENCIAL", "VARCHAR(25)"},
+             {"ESTOQUE_BAIXADO", "BOOLEAN DEFAULT FALSE"},
          }},
         {"NOTA2",
          7,

@@ -8,8 +8,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tulvar::fiscal {
 
@@ -119,13 +123,14 @@ QByteArray ClienteNFe::chama(ServicoNFe servico, const QString& uf, const QByteA
 }
 
 RetornoNFe ClienteNFe::finaliza(RetornoNFe r, const QByteArray& nfe, const QByteArray& protNFe) {
-    if (!r.autorizada() || nfe.isEmpty())
+    if ((!r.autorizada() && !r.denegada()) || nfe.isEmpty())
         return r;
     r.nfeProc = MontaNfeProc(nfe, protNFe);
     if (cfg_.pastaTransmitidas.isEmpty())
         return r;
-    const QString mes = r.dhRecbto.isValid() ? r.dhRecbto.toString(QStringLiteral("yyyyMM"))
-                                             : QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    const QString mes = !cfg_.mesTransmitidas.isEmpty() ? cfg_.mesTransmitidas
+                        : r.dhRecbto.isValid()          ? r.dhRecbto.toString(QStringLiteral("yyyyMM"))
+                                               : QDate::currentDate().toString(QStringLiteral("yyyyMM"));
     QDir d(cfg_.pastaTransmitidas);
     if (!d.mkpath(mes))
         throw Failure(
@@ -184,10 +189,13 @@ RetornoNFe ClienteNFe::autoriza(const QByteArray& nfe, qint64 idLote) {
     r.cStatLote = int(*InteiroDe(ret, "cStat"));
     r.xMotivoLote = TextoDe(ret, "xMotivo");
     r.chave = chave;
+    r.recibo = TextoDe(ret, "infRec/nRec");
     xmlNodePtr prot = Primeiro(ret, "protNFe");
     if (!prot) {
         r.cStat = r.cStatLote;
         r.xMotivo = r.xMotivoLote;
+        if (r.cStatLote == 103 && !r.recibo.isEmpty())
+            return aguardaRecibo(r, int(InteiroDe(ret, "infRec/tMed", false).value_or(1)), nfe);
         return r;
     }
     LeProtocolo(prot, r);
@@ -198,6 +206,44 @@ RetornoNFe ClienteNFe::autoriza(const QByteArray& nfe, qint64 idLote) {
             return c;
     }
     return finaliza(r, nfe, BytesDoNo(prot));
+}
+
+RetornoNFe ClienteNFe::aguardaRecibo(RetornoNFe r, int tMed, const QByteArray& nfe) {
+    const QByteArray msg = Abre("consReciNFe", "4.00") + E("tpAmb", QString::number(cfg_.tpAmb)) +
+                           E("nRec", r.recibo) + "</consReciNFe>";
+    ValidaEsquema(DocumentoXml::le(msg), Esquema::ConsReciNFe);
+    const int passo = std::clamp(tMed, 0, 60) * 1000;
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        QThread::msleep(std::min(passo, std::max(0, cfg_.esperaReciboMs - int(relogio.elapsed()))));
+        const DocumentoXml d = LeResposta(chama(ServicoNFe::RetAutorizacao, cfg_.uf, msg));
+        xmlNodePtr ret = Resultado(d, "retConsReciNFe");
+        const int cStat = int(*InteiroDe(ret, "cStat"));
+        if (cStat == 104) {
+            xmlNodePtr prot = Primeiro(ret, "protNFe");
+            if (!prot)
+                throw Failure(
+                    QStringLiteral("A autoridade processou o lote %1 sem devolver o protocolo da NF-e %2.")
+                        .arg(r.recibo, r.chave));
+            RetornoNFe p = r;
+            p.cStatLote = cStat;
+            p.xMotivoLote = TextoDe(ret, "xMotivo");
+            LeProtocolo(prot, p);
+            return finaliza(p, nfe, BytesDoNo(prot));
+        }
+        if (cStat != 105 || relogio.elapsed() >= cfg_.esperaReciboMs) {
+            if (cStat != 105 && cStat != 106) {
+                r.cStat = r.cStatLote = cStat;
+                r.xMotivo = r.xMotivoLote = TextoDe(ret, "xMotivo");
+                return r;
+            }
+            // 106 (batch not found) or still in processing past the bound: ask by key.
+            RetornoNFe c = consultaProtocolo(r.chave, nfe);
+            c.recibo = r.recibo;
+            return c;
+        }
+    }
 }
 
 RetornoNFe ClienteNFe::consultaProtocolo(const QString& chave, const QByteArray& nfe) {

@@ -26,6 +26,11 @@ struct ConfiguracaoNFe {
     // The largest answer of the authority taken (the reading rule's own bound for answers).
     qsizetype limiteRespostaBytes = LimiteXml(TipoXml::Resposta);
     QString pastaTransmitidas; // the nfeProc files, one folder per month (yyyyMM)
+    // The month folder of the nfeProc files; empty: the month of the authority's reception. The
+    // NF-e keeps its documents by the month of their emission.
+    QString mesTransmitidas;
+    // The longest wait for the outcome of a batch the authority took to process later (103).
+    int esperaReciboMs = 60000;
     // When set, the request and the answer of every exchange are kept there, as sent and as
     // received ("<time>-<service>-env.xml", "-ret.xml"). They carry no password: the
     // certificate's key goes into the TLS layer only.
@@ -46,8 +51,11 @@ struct RetornoNFe {
     QString digVal;
     QByteArray nfeProc;
     QString arquivo;
+    QString recibo;                   // `nRec` of a batch answered by receipt
     bool consultadaAposFalha = false; // the sending got no answer and the query by key found it
     bool autorizada() const { return cStat == 100 || cStat == 150; }
+    // Use denied: the number is used up and the document is kept like an authorised one.
+    bool denegada() const { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303; }
 };
 
 struct StatusServicoNFe {
@@ -71,7 +79,10 @@ public:
     // Authorisation of a one-document batch, synchronous (`indSinc` 1). `nfeAssinada` is the
     // signed `NFe` element. An authorised document's nfeProc is written to the folder before this
     // returns. A sending that gets no answer in time is followed by the query by key; a document
-    // found authorised there is reported authorised.
+    // found authorised there is reported authorised. A batch taken for later processing (103) is
+    // asked for by its receipt, spaced by the authority's average time, until it is processed or
+    // `esperaReciboMs` has passed (then, or on 106, the query by key answers). A denied document
+    // gets its nfeProc too.
     RetornoNFe autoriza(const QByteArray& nfeAssinada, qint64 idLote);
     // The protocol query by key; with the signed document, an authorised answer also gives its
     // nfeProc (written to the folder).
@@ -86,6 +97,7 @@ public:
 
 private:
     QByteArray chama(ServicoNFe servico, const QString& uf, const QByteArray& mensagem);
+    RetornoNFe aguardaRecibo(RetornoNFe r, int tMed, const QByteArray& nfeAssinada);
     RetornoNFe finaliza(RetornoNFe r, const QByteArray& nfeAssinada, const QByteArray& protNFe);
 
     ConfiguracaoNFe cfg_;

@@ -480,6 +480,12 @@ void compraENota(Roteiro& r) {
     r.passo(
         QStringLiteral("menu da nota fiscal"), [] { return principalSemTela(); }, [] { alt('N'); });
     desceAte(r, QStringLiteral("Emitir Nota Fiscal"));
+    // The store has no certificate yet: the manager says so and opens all the same.
+    r.responde(QStringLiteral("Nenhum Certificado Configurado Nos Parametros Gerais!"));
+    r.passo(
+        QStringLiteral("o gerenciador de notas"),
+        [] { return tela(QStringLiteral("Gerenciamento de Notas Fiscais")); },
+        [] { clica(QStringLiteral("Emitir")); });
     r.passo(
         QStringLiteral("a nota da cliente"), [] { return tela(QStringLiteral("Emissão de NFe")); },
         [] {
@@ -496,7 +502,8 @@ void compraENota(Roteiro& r) {
     // Closed unfinished, the note is kept for later.
     fechaMostrando(r, QStringLiteral("Emissão de NFe"), QStringLiteral("MARIA DA SILVA"), false);
     r.responde(QStringLiteral("Está Nota Ainda Não Foi Gerada, Deseja Salva-la e termina-la Mais Tarde?"));
-    r.espera(QStringLiteral("Emissão de NFe fechada"), [] { return principalSemTela(); });
+    // The manager lists the kept note.
+    fechaMostrando(r, QStringLiteral("Gerenciamento de Notas Fiscais"), QStringLiteral("Em Digitação"));
 }
 
 // The clerk's day, as far as the instance `papel` goes.

@@ -177,6 +177,21 @@ void FakeSefaz::silenciaProxima() {
     silencio_ = true;
 }
 
+void FakeSefaz::perdeRespostaDaProxima() {
+    std::lock_guard<std::mutex> t(mutex_);
+    perdeResposta_ = true;
+}
+
+void FakeSefaz::respondePorRecibo(int emProcessamento, int tMed, bool perdeLote) {
+    std::lock_guard<std::mutex> t(mutex_);
+    porRecibo_ = Recibo{emProcessamento, tMed, perdeLote};
+}
+
+void FakeSefaz::denegaProxima(int cStat, const QString& xMotivo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    denegacao_ = std::pair{cStat, xMotivo};
+}
+
 void FakeSefaz::respondeProximaCom(const QByteArray& corpo) {
     std::lock_guard<std::mutex> t(mutex_);
     corpoForcado_ = corpo;
@@ -286,6 +301,16 @@ void FakeSefaz::conexao(int fd) {
             QString::fromUtf8(e.what()).toHtmlEscaped().toUtf8() +
             "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
     }
+    bool perdida = false;
+    {
+        std::lock_guard<std::mutex> t(mutex_);
+        std::swap(perdida, respostaPerdida_);
+    }
+    if (perdida) {
+        DrenaConexao(ssl, fd, parar_);
+        fim();
+        return;
+    }
     for (int espera = 0; espera < atraso && !parar_; espera += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const QByteArray http = "HTTP/1.1 " + QByteArray::number(status) +
@@ -301,6 +326,7 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
     static const QHash<QString, QString> operacoes = {
         {QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote")},
         {QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")},
+        {QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote")},
         {QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF")},
         {QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("nfeRecepcaoEvento")}};
     if (!operacoes.contains(servico))
@@ -328,6 +354,8 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
         return Envelope(servico, consulta(mensagem));
     if (servico == u"NFeRecepcaoEvento4")
         return Envelope(servico, evento(mensagem));
+    if (servico == u"NFeRetAutorizacao4")
+        return Envelope(servico, recibo(mensagem));
     const DocumentoXml m = DocumentoXml::le(mensagem);
     const QByteArray tpAmb = TextoDe(m.raiz(), "tpAmb").toUtf8();
     if (!EsquemaAceita(m, Esquema::ConsStatServ))
@@ -407,14 +435,30 @@ QByteArray FakeSefaz::autorizacao(const QByteArray& mensagem, int* atraso) {
                               .arg(p.cUF, 2, 10, QLatin1Char('0'))
                               .arg(QDate::currentDate().toString(QStringLiteral("yy")))
                               .arg(++sequencia_, 10, 10, QLatin1Char('0'));
-    const QByteArray prot =
-        Prot(tpAmb, chave, nProt, v.digestValue, 100, QStringLiteral("Autorizado o uso da NF-e"));
+    std::pair<int, QString> situacao{100, QStringLiteral("Autorizado o uso da NF-e")};
+    if (denegacao_)
+        situacao = *denegacao_;
+    denegacao_.reset();
+    const QByteArray prot = Prot(tpAmb, chave, nProt, v.digestValue, situacao.first, situacao.second);
     numeros_.insert(numero, chave);
     protocolos_.insert(chave, prot);
     nProt_.insert(chave, nProt);
-    autorizadas_ << chave;
+    situacoes_.insert(chave, situacao);
+    if (situacao.first == 100)
+        autorizadas_ << chave;
     *atraso = atraso_;
     atraso_ = 0;
+    respostaPerdida_ = perdeResposta_;
+    perdeResposta_ = false;
+    if (porRecibo_) {
+        const Recibo r = *porRecibo_;
+        porRecibo_.reset();
+        const QString nRec = QStringLiteral("35%1").arg(++sequencia_, 13, 10, QLatin1Char('0'));
+        recibos_.insert(nRec, {r, prot});
+        return "<retEnviNFe xmlns=\"" + kNs + "\" versao=\"4.00\">" +
+               Cabecalho(tpAmb, 103, QStringLiteral("Lote recebido com sucesso")) + "<infRec>" +
+               E("nRec", nRec) + E("tMed", QString::number(r.tMed)) + "</infRec></retEnviNFe>";
+    }
     return RetLote(tpAmb, 104, QStringLiteral("Lote processado"), prot);
 }
 
@@ -433,7 +477,32 @@ QByteArray FakeSefaz::consulta(const QByteArray& mensagem) {
     std::lock_guard<std::mutex> t(mutex_);
     if (!protocolos_.contains(chave))
         return ret(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), chave, {});
-    return ret(100, QStringLiteral("Autorizado o uso da NF-e"), chave, protocolos_.value(chave));
+    const auto situacao = situacoes_.value(chave, {100, QStringLiteral("Autorizado o uso da NF-e")});
+    return ret(situacao.first, situacao.second, chave, protocolos_.value(chave));
+}
+
+QByteArray FakeSefaz::recibo(const QByteArray& mensagem) {
+    const DocumentoXml m = DocumentoXml::le(mensagem);
+    const QByteArray tpAmb = TextoDe(m.raiz(), "tpAmb").toUtf8();
+    const QString nRec = TextoDe(m.raiz(), "nRec");
+    auto ret = [&](int c, const QString& motivo, const QByteArray& prot) -> QByteArray {
+        return "<retConsReciNFe xmlns=\"" + kNs + "\" versao=\"4.00\">" +
+               E("tpAmb", QString::fromUtf8(tpAmb)) + E("verAplic", QStringLiteral("FAKE-1.0")) +
+               E("nRec", nRec) + E("cStat", QString::number(c)) + E("xMotivo", motivo) +
+               E("cUF", QStringLiteral("35")) + "<dhRecbto>" + Agora() + "</dhRecbto>" + prot +
+               "</retConsReciNFe>";
+    };
+    if (!EsquemaAceita(m, Esquema::ConsReciNFe))
+        return ret(215, QStringLiteral("Rejeição: Falha no schema XML"), {});
+    std::lock_guard<std::mutex> t(mutex_);
+    if (!recibos_.contains(nRec) || recibos_[nRec].first.perdeLote)
+        return ret(106, QStringLiteral("Lote não localizado"), {});
+    auto& pendente = recibos_[nRec];
+    if (pendente.first.emProcessamento > 0) {
+        --pendente.first.emProcessamento;
+        return ret(105, QStringLiteral("Lote em processamento"), {});
+    }
+    return ret(104, QStringLiteral("Lote processado"), pendente.second);
 }
 
 QByteArray FakeSefaz::evento(const QByteArray& mensagem) {

@@ -42,6 +42,15 @@ public:
     void atrasaProxima(int ms);
     // The next request of any service is read and never answered.
     void silenciaProxima();
+    // The next authorisation is processed and kept, and its answer is never sent: the query by
+    // key finds it afterwards.
+    void perdeRespostaDaProxima();
+    // The next authorisation is answered by a receipt (103, tMed `tMed`); the receipt query
+    // answers 105 `emProcessamento` times, then 104 with the protocol. 106 when `perdeLote`.
+    void respondePorRecibo(int emProcessamento, int tMed = 1, bool perdeLote = false);
+    // The next authorisation is denied with this code and text, with a protocol; the number is
+    // used up and the query by key gives the denial.
+    void denegaProxima(int cStat, const QString& xMotivo);
     // The next request of any service is answered (HTTP 200) with exactly these bytes: a hostile
     // authority's answer.
     void respondeProximaCom(const QByteArray& corpo);
@@ -65,6 +74,7 @@ private:
     QByteArray responde(const QString& servico, const QByteArray& corpo, const QByteArray& tipo, int* atraso);
     QByteArray autorizacao(const QByteArray& mensagem, int* atraso);
     QByteArray consulta(const QByteArray& mensagem);
+    QByteArray recibo(const QByteArray& mensagem);
     QByteArray evento(const QByteArray& mensagem);
 
     int escuta_ = -1;
@@ -77,6 +87,17 @@ private:
     QStringList canceladas_;
     int atraso_ = 0;
     bool silencio_ = false;
+    bool perdeResposta_ = false;
+    bool respostaPerdida_ = false; // the request being answered loses its answer
+    std::optional<std::pair<int, QString>> denegacao_;
+    struct Recibo {
+        int emProcessamento = 0;
+        int tMed = 1;
+        bool perdeLote = false;
+    };
+    std::optional<Recibo> porRecibo_;
+    QHash<QString, std::pair<Recibo, QByteArray>> recibos_; // nRec → pending polls, protNFe
+    QHash<QString, std::pair<int, QString>> situacoes_;     // key → code and text the query gives
     std::optional<QByteArray> corpoForcado_;
     QStringList servicos_;
     QList<QByteArray> corpos_;

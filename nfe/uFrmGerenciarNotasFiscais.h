@@ -1,0 +1,95 @@
+#pragma once
+
+#include "nfe/AcoesGerenciadorNFe.h"
+#include "nfe/EstadoGerenciadorNFe.h"
+#include "nfe/GerenciadorNFe.h"
+#include "nfe/TransmissaoNFe.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// What the manager takes from the main window.
+struct TAmbienteGerenciadorNFe {
+    int estacao = 1;
+    int loja = 1;
+    bool filtroLoja = false;                     // the store selector is visible
+    std::function<QDate()> hoje;                 // default: the computer's date
+    nfe::TEntradaTransmissaoNFe transmissao;     // its `estacao` is set from here
+    std::function<bool()> enviarAutomaticamente; // ENVIAR_NFE_AUTOMATICAMENTE; none: false
+    std::function<void()> emitir;                // "Emitir": the editor shown
+    std::function<void(qint64 numero)> abreNota; // the editor on a note
+    // The component's settings, by the station's row; throws when the certificate is not found.
+    std::function<void()> configuraComponente;
+};
+
+// "Gerenciamento de Notas Fiscais": the store's NF-e of a period, opened, transmitted and handed
+// to the other actions.
+class TFrmGerenciarNFE : public QWidget, public nfe::TGerenciadorNFe {
+    Q_OBJECT
+public:
+    TFrmGerenciarNFE(tulvar::db::Connection& c, TAmbienteGerenciadorNFe a, QWidget* parent = nullptr);
+    ~TFrmGerenciarNFE() override;
+
+    // The editor's manager interface.
+    bool Aberto() const override { return true; }
+    void AtualizaLista() override;
+    void LocalizaNota(qint64 numero) override;
+    void DefineTransmitir(bool contingencia) override;
+    void Mostra() override;
+
+    void BtnBuscarNFEClick();
+    void abandonarClick(); // "Transmitir"
+    void EditarNota();
+    std::optional<nfe::TNotaGerenciada> NotaAtual() const;
+    QList<nfe::TNotaGerenciada> Selecionadas() const;
+
+    bool transmitindo = false;
+    bool imprimindo = false;
+    bool transmitirNFe = false;
+    bool transmitirContingencia = false;
+
+    QDateEdit* de = nullptr;
+    QDateEdit* ate = nullptr;
+    QComboBox* pesquisapor = nullptr;
+    QLineEdit* BuscarNfe = nullptr;
+    QPushButton* BtnBuscarNFE = nullptr;
+    QTableWidget* grade = nullptr;
+    QLabel* aguarde = nullptr;
+    QPushButton* incluir = nullptr;
+    // By nfe::BotaoNFe.
+    std::array<QPushButton*, nfe::kBotoesNFe> botoes{};
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void MontaJanela();
+    void FormShow();
+    void CarregaPeriodo();
+    void Carrega(const QString& condicao, const tulvar::db::Params& p);
+    void LinhaMudou();
+    void AcoesPendentes();
+    void Executa(nfe::BotaoNFe b);
+    QWidget* BotoesAcoes(int linha);
+    nfe::TContextoGerenciadorNFe Contexto();
+
+    tulvar::db::Connection& c_;
+    TAmbienteGerenciadorNFe a_;
+    bool mostrada_ = false;
+    bool carregando_ = false;
+};
+
+extern TFrmGerenciarNFE* FrmGerenciarNFE;

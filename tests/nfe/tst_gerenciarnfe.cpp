@@ -1,0 +1,376 @@
+#include "nfe/AcoesGerenciadorNFe.h"
+#include "nfe/EstadoGerenciadorNFe.h"
+#include "nfe/GeracaoNFe.h"
+#include "nfe/GerenciadorNFe.h"
+#include "nfe/uFrmGerenciarNotasFiscais.h"
+#include "tests/support/CertificadosTeste.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TelasTeste.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TransmissaoNFeTeste.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tulvar;
+using nfe::BotaoNFe;
+
+namespace {
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+void Digita(const QString& t) {
+    QTest::keyClicks(QApplication::focusWidget(), t);
+}
+
+// The buttons of a line, as the letters of their enabled state in BotaoNFe order: T transmit,
+// C consult, I print, P preview, S PDF, X XML, K cancel, U void, R cancellation print, L letter;
+// a dot for a disabled one.
+QString Letras(const nfe::EstadoBotoesNFe& e) {
+    const char* const letras = "TCIPSXKURL";
+    QString s;
+    for (int i = 0; i < nfe::kBotoesNFe; ++i)
+        s += e[size_t(i)] ? QChar::fromLatin1(letras[i]) : u'.';
+    return s;
+}
+
+const char* const kAutorizado = "Autorizado o uso da NF-e";
+const char* const kDenegado = "Uso Denegado: Irregularidade fiscal do destinatario";
+} // namespace
+
+// The NF-e manager: its state tables, its list and a clerk's transmission against the fake
+// authority.
+class TstGerenciarNFe : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> db_;
+    std::unique_ptr<QTemporaryDir> pastaNFe_;
+    QTemporaryDir certificados_;
+    test::CertificadosTeste ca_;
+    test::A1Teste a1_;
+    QList<QPair<QString, QList<qint64>>> chamadas_; // the seams called, with their notes
+
+    void InstalaAcoes() {
+        auto& x = nfe::AcoesGerenciadorNFe();
+        x = {};
+        const auto varias = [this](const char* nome) {
+            return [this, nome](nfe::TContextoGerenciadorNFe&, const QList<nfe::TNotaGerenciada>& l) {
+                QList<qint64> n;
+                for (const auto& k : l)
+                    n << k.numero;
+                chamadas_.append({S(nome), n});
+            };
+        };
+        const auto uma = [this](const char* nome) {
+            return [this, nome](nfe::TContextoGerenciadorNFe&, const nfe::TNotaGerenciada& k) {
+                chamadas_.append({S(nome), {k.numero}});
+            };
+        };
+        x.imprimirDanfe = varias("danfe");
+        x.salvarPdf = varias("pdf");
+        x.exportarXml = varias("xml");
+        x.preVisualizarDanfe = uma("previa");
+        x.cancelarNFe = uma("cancelar");
+        x.cartaCorrecao = uma("carta");
+        x.imprimirCancelamento = uma("impcanc");
+        x.consultaSefaz = [this](nfe::TContextoGerenciadorNFe&) { chamadas_.append({S("consulta"), {}}); };
+        x.inutilizarFaixa = [this](nfe::TContextoGerenciadorNFe&) {
+            chamadas_.append({S("inutilizar"), {}});
+        };
+        x.emailAutomatico = uma("email");
+    }
+    std::unique_ptr<TFrmGerenciarNFE> Abre(test::FakeSefaz& sefaz, bool filtroLoja = false, int loja = 1) {
+        TAmbienteGerenciadorNFe a;
+        a.loja = loja;
+        a.filtroLoja = filtroLoja;
+        a.hoje = [] { return QDate(2026, 12, 18); };
+        a.transmissao = test::EntradaTransmissaoNFe(sefaz, ca_, a1_, pastaNFe_->path());
+        a.enviarAutomaticamente = [] { return true; };
+        auto w = std::make_unique<TFrmGerenciarNFE>(db_->conn(), std::move(a));
+        test::MostraAtiva(*w);
+        return w;
+    }
+    qint64 NotaGerada(int loja = 1, const QVariantMap& nota = {}) {
+        test::CenarioNFe55 s = test::CenarioTransmissaoNFe(pastaNFe_->path(), loja);
+        for (auto it = nota.begin(); it != nota.end(); ++it)
+            s.nota[it.key()] = it.value();
+        const qint64 n = test::GravaNotaNFe55(db_->conn(), s);
+        test::EstoqueTransmissaoNFe(db_->conn());
+        nfe::TAmbienteGeracaoNFe a = test::AmbienteNFe55Teste(a1_, loja == 1 ? S("24681357") : S("13572468"));
+        nfe::GeraNFe(db_->conn(), n, loja, a);
+        return n;
+    }
+    static QStringList Numeros(const TFrmGerenciarNFE& w) {
+        QStringList l;
+        for (int i = 0; i < w.grade->rowCount(); ++i)
+            l << w.grade->item(i, 0)->text() + u'/' + w.grade->item(i, 4)->text();
+        return l;
+    }
+    static int Linha(const TFrmGerenciarNFE& w, qint64 numero) {
+        for (int i = 0; i < w.grade->rowCount(); ++i)
+            if (w.grade->item(i, 0)->text().toLongLong() == numero)
+                return i;
+        return -1;
+    }
+    static void Clica(QWidget* w) {
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isEnabled());
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ca_ = test::CertificadosTeste::cria(certificados_.path(), S("127.0.0.1"));
+        a1_ = test::CriaA1Teste(ca_, certificados_.filePath(S("a1.pfx")));
+    }
+    void init() {
+        db_ = std::make_unique<test::TestDatabase>();
+        pastaNFe_ = std::make_unique<QTemporaryDir>();
+        chamadas_.clear();
+        InstalaAcoes();
+    }
+    void cleanup() {
+        nfe::AcoesGerenciadorNFe() = {};
+        db_.reset();
+    }
+
+    // Every line of the two state tables, the first matching one winning.
+    void botoes_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("cstat");
+        QTest::addColumn<QString>("cancela");
+        QTest::addColumn<QString>("inutilizado");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("pendente");
+        QTest::newRow("inutilizada") << S("Inutilizacao de numero homologado") << 102 << S("N") << S("S")
+                                     << S(".C........") << false;
+        QTest::newRow("inutilizada e cancelada")
+            << S(kAutorizado) << 100 << S("S") << S("S") << S(".C........") << false;
+        QTest::newRow("cancelada") << S("NFe - Cancelada") << 135 << S("S") << S("N") << S(".C..SX.UR.")
+                                   << false;
+        QTest::newRow("autorizada 100")
+            << S(kAutorizado) << 100 << S("N") << S("N") << S(".CI.SXKU.L") << false;
+        QTest::newRow("autorização tardia 150") << S("Autorizado o uso da NF-e, autorizacao fora de prazo")
+                                                << 150 << S("N") << S("N") << S(".CI.SXKU.L") << false;
+        QTest::newRow("em digitação")
+            << S("Em Digitação") << 0 << S("N") << S("N") << S(".C..S..U..") << false;
+        QTest::newRow("gerada") << S("Gerada") << 0 << S("N") << S("N") << S("TC.PSX.U..") << true;
+        QTest::newRow("denegada 301") << S("Uso Denegado: Irregularidade fiscal do emitente") << 301 << S("N")
+                                      << S("N") << S(".C.....URL") << true;
+        QTest::newRow("denegada 302") << S(kDenegado) << 302 << S("N") << S("N") << S(".C.....URL") << true;
+        QTest::newRow("denegada 110")
+            << S("Uso Denegado") << 110 << S("N") << S("N") << S(".C.....URL") << true;
+        QTest::newRow("DPEC") << S("DPEC") << 0 << S("N") << S("N") << S("TCIPSXKURL") << true;
+        QTest::newRow("FS-DA") << S("FS-DA") << 0 << S("N") << S("N") << S("TCIPSXKURL") << true;
+        QTest::newRow("rejeitada antes")
+            << S("Gerada ") << 539 << S("N") << S("N") << S("TCIPSXKURL") << true;
+    }
+    void botoes() {
+        QFETCH(QString, status);
+        QFETCH(int, cstat);
+        QFETCH(QString, cancela);
+        QFETCH(QString, inutilizado);
+        QFETCH(QString, esperado);
+        QFETCH(bool, pendente);
+        bool p = !pendente;
+        QCOMPARE(Letras(nfe::BotoesNFe({status, cstat, cancela, inutilizado}, &p)), esperado);
+        QCOMPARE(p, pendente);
+    }
+
+    void cores_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("cstat");
+        QTest::addColumn<QColor>("fundo");
+        QTest::addColumn<QColor>("texto");
+        QTest::newRow("autorizada") << S(kAutorizado) << 100 << QColor(192, 220, 192) << QColor(Qt::black);
+        QTest::newRow("autorização tardia") << S("Autorizado o uso da NF-e, autorizacao fora de prazo") << 150
+                                            << QColor(192, 220, 192) << QColor(Qt::black);
+        QTest::newRow("cancelada") << S("NFe - Cancelada") << 100 << QColor(255, 128, 128)
+                                   << QColor(Qt::white);
+        QTest::newRow("denegada 302") << S(kDenegado) << 302 << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("denegada 301") << S("Uso Denegado: Irregularidade fiscal do emitente") << 301
+                                      << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("inutilizada") << S("Inutilizacao de numero homologado") << 102 << QColor(Qt::black)
+                                     << QColor(Qt::white);
+        QTest::newRow("gerada") << S("Gerada") << 0 << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("rejeitada") << S("Gerada") << 778 << QColor(Qt::white) << QColor(Qt::black);
+    }
+    void cores() {
+        QFETCH(QString, status);
+        QFETCH(int, cstat);
+        QFETCH(QColor, fundo);
+        QFETCH(QColor, texto);
+        const nfe::TCoresNFe c = nfe::CoresNFe({status, cstat, S("N"), S("N")});
+        QCOMPARE(c.fundo, fundo);
+        QCOMPARE(c.texto, texto);
+    }
+
+    // The period (today − 15 to today) under the store filter, the searches by client and number,
+    // and the empty search.
+    void lista() {
+        auto& c = db_->conn();
+        test::FakeSefaz sefaz(ca_);
+        const QList<std::tuple<int, QDate, const char*>> notas = {
+            {1, QDate(2026, 12, 3), "ANA PEREIRA SOUZA"},
+            {1, QDate(2026, 12, 2), "VELHA SOUZA"},
+            {1, QDate(2026, 12, 18), "JOSE LIMA"},
+            {2, QDate(2026, 12, 10), "OUTRA LOJA SOUZA"},
+            {1, QDate(2026, 11, 1), "BRUNO SOUZALVES"}};
+        for (const auto& [loja, data, nome] : notas) {
+            test::CenarioNFe55 s;
+            s.loja = loja;
+            s.nota[S("emissao")] = data;
+            s.nota[S("nome_cliente")] = S(nome);
+            test::GravaNotaNFe55(c, s);
+        }
+        auto w = Abre(sefaz, true, 1);
+        QCOMPARE(w->de->date(), QDate(2026, 12, 3));
+        QCOMPARE(Numeros(*w), (QStringList{S("1/ANA PEREIRA SOUZA"), S("3/JOSE LIMA")}));
+        QCOMPARE(w->grade->horizontalHeaderItem(7)->text(), S("Ações"));
+        // By client: part of a surname, typed in lower case, any period.
+        w->pesquisapor->setFocus();
+        QTest::keyClick(w->pesquisapor, Qt::Key_Down);
+        QCOMPARE(w->pesquisapor->currentText(), S("Cliente"));
+        w->BuscarNfe->setFocus();
+        Digita(S("souza"));
+        QCOMPARE(w->BuscarNfe->text(), S("SOUZA"));
+        Clica(w->BtnBuscarNFE);
+        QCOMPARE(Numeros(*w),
+                 (QStringList{S("1/ANA PEREIRA SOUZA"), S("2/VELHA SOUZA"), S("4/BRUNO SOUZALVES")}));
+        // By number: only digits are taken.
+        w->pesquisapor->setFocus();
+        QTest::keyClick(w->pesquisapor, Qt::Key_Up);
+        QCOMPARE(w->BuscarNfe->text(), QString());
+        w->BuscarNfe->setFocus();
+        Digita(S("x3'"));
+        QCOMPARE(w->BuscarNfe->text(), S("3"));
+        Clica(w->BtnBuscarNFE);
+        QCOMPARE(Numeros(*w), QStringList{S("3/JOSE LIMA")});
+        // Blank: nothing listed, and no note for the buttons.
+        w->BuscarNfe->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        Clica(w->BtnBuscarNFE);
+        QCOMPARE(w->grade->rowCount(), 0);
+        QVERIFY(!w->botoes[size_t(BotaoNFe::Transmitir)]->isEnabled());
+        // Without the store selector, every store's note is listed.
+        auto todas = Abre(sefaz, false, 1);
+        QCOMPARE(Numeros(*todas).size(), 3);
+    }
+
+    // A clerk transmits a generated note: the row turns green, its buttons follow, the stock
+    // lines flagged are taken and the automatic e-mail seam is called once.
+    void transmiteAutorizada() {
+        test::FakeSefaz sefaz(ca_);
+        const qint64 n = NotaGerada();
+        auto w = Abre(sefaz);
+        w->grade->setFocus();
+        QCOMPARE(w->grade->currentRow(), Linha(*w, n));
+        QVERIFY(w->botoes[size_t(BotaoNFe::PreVisualizarDanfe)]->isEnabled());
+        QVERIFY(!w->botoes[size_t(BotaoNFe::ImprimirDanfe)]->isEnabled());
+        test::ScriptedPrompts prompts;
+        prompts.expect(S("Nota Fiscal Transmitida com Sucesso"));
+        Clica(w->botoes[size_t(BotaoNFe::Transmitir)]);
+        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        const int l = Linha(*w, n);
+        QCOMPARE(w->grade->item(l, 5)->text(), S(kAutorizado));
+        QCOMPARE(w->grade->item(l, 1)->background().color(), QColor(192, 220, 192));
+        QVERIFY(!w->botoes[size_t(BotaoNFe::Transmitir)]->isEnabled());
+        QVERIFY(w->botoes[size_t(BotaoNFe::ImprimirDanfe)]->isEnabled());
+        QCOMPARE(test::EstoquesTransmissaoNFe(db_->conn()), (QStringList{S("8.00"), S("10.00"), S("7.50")}));
+        QCOMPARE(chamadas_, (QList<QPair<QString, QList<qint64>>>{{S("email"), {n}}}));
+        QVERIFY(!w->aguarde->isVisible());
+        QVERIFY(!w->transmitindo);
+    }
+
+    // A denied note: recorded, painted black with white text, and its print, preview, PDF, XML,
+    // cancel and transmit buttons disabled.
+    void transmiteDenegada() {
+        test::FakeSefaz sefaz(ca_);
+        const qint64 n = NotaGerada();
+        auto w = Abre(sefaz);
+        sefaz.denegaProxima(302, S(kDenegado));
+        test::ScriptedPrompts prompts;
+        prompts.expect(S("Nota Fiscal Denegada, Está nota não poderá ser impressa nem Cancelada"));
+        Clica(w->botoes[size_t(BotaoNFe::Transmitir)]);
+        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        QCOMPARE(prompts.shown().first().caption, S("Denegada"));
+        const int l = Linha(*w, n);
+        QCOMPARE(w->grade->item(l, 5)->text(), S(kDenegado));
+        QCOMPARE(w->grade->item(l, 4)->background().color(), QColor(Qt::black));
+        QCOMPARE(w->grade->item(l, 4)->foreground().color(), QColor(Qt::white));
+        for (BotaoNFe b : {BotaoNFe::ImprimirDanfe, BotaoNFe::PreVisualizarDanfe, BotaoNFe::SalvarPdf,
+                           BotaoNFe::ExportarXml, BotaoNFe::CancelarNFe, BotaoNFe::Transmitir})
+            QVERIFY2(!w->botoes[size_t(b)]->isEnabled(), qPrintable(w->botoes[size_t(b)]->text()));
+        QCOMPARE(test::EstoquesTransmissaoNFe(db_->conn()),
+                 (QStringList{S("10.00"), S("10.00"), S("10.00")}));
+        QVERIFY(chamadas_.isEmpty());
+    }
+
+    // A rejection keeps the row as it was and shows the authority's text.
+    void transmiteRejeitada() {
+        test::FakeSefaz sefaz(ca_);
+        const qint64 n = NotaGerada();
+        auto w = Abre(sefaz);
+        sefaz.rejeitaProxima(778, S("Rejeição: NCM inexistente"));
+        test::ScriptedPrompts prompts;
+        prompts.expect(S("Ocorreu o Seguinte Erro na Transmissão da nota: 778 - Rejeição: NCM inexistente"));
+        Clica(w->botoes[size_t(BotaoNFe::Transmitir)]);
+        QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        QCOMPARE(w->grade->item(Linha(*w, n), 5)->text(), S("Gerada"));
+        QVERIFY(w->botoes[size_t(BotaoNFe::Transmitir)]->isEnabled());
+    }
+
+    // The editor's hand-over: Yes on a normal build is transmitted once the list moves to the
+    // note; a contingency build is handed to the print seam with the selected rows.
+    void entregaDoEditor() {
+        test::FakeSefaz sefaz(ca_);
+        const qint64 outra = NotaGerada();
+        const qint64 n = NotaGerada();
+        auto w = Abre(sefaz);
+        w->grade->setCurrentCell(Linha(*w, outra), 0);
+        {
+            test::ScriptedPrompts prompts;
+            prompts.expect(S("Nota Fiscal Transmitida com Sucesso"));
+            nfe::EntregaAoGerenciador(nfe::GerenciadorNFe(), true, n, 0);
+            QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
+        }
+        QCOMPARE(w->grade->item(Linha(*w, n), 5)->text(), S(kAutorizado));
+        QCOMPARE(w->grade->item(Linha(*w, outra), 5)->text(), S("Gerada"));
+        QVERIFY(!w->transmitirNFe);
+        // Moving on runs nothing more.
+        w->grade->setCurrentCell(Linha(*w, outra), 0);
+        QCOMPARE(sefaz.autorizadas().size(), 1);
+        chamadas_.clear();
+        db_->conn().exec(S("update nota1 set status = 'FS-DA' where numero = :n"), {{S("n"), outra}});
+        w->AtualizaLista();
+        w->grade->setCurrentCell(Linha(*w, n), 0);
+        nfe::EntregaAoGerenciador(nfe::GerenciadorNFe(), true, outra, 4);
+        QCOMPARE(chamadas_, (QList<QPair<QString, QList<qint64>>>{{S("danfe"), {outra}}}));
+        QVERIFY(!w->transmitirContingencia);
+        QCOMPARE(sefaz.autorizadas().size(), 1);
+    }
+
+    // A seam that is not installed keeps its button disabled whatever the note's state.
+    void semAcaoBotaoDesligado() {
+        test::FakeSefaz sefaz(ca_);
+        NotaGerada();
+        nfe::AcoesGerenciadorNFe().preVisualizarDanfe = {};
+        nfe::AcoesGerenciadorNFe().consultaSefaz = {};
+        auto w = Abre(sefaz);
+        QVERIFY(!w->botoes[size_t(BotaoNFe::PreVisualizarDanfe)]->isEnabled());
+        QVERIFY(!w->botoes[size_t(BotaoNFe::ConsultaSefaz)]->isEnabled());
+        QVERIFY(w->botoes[size_t(BotaoNFe::ExportarXml)]->isEnabled());
+        Clica(w->botoes[size_t(BotaoNFe::ExportarXml)]);
+        QCOMPARE(chamadas_.size(), 1);
+        QCOMPARE(chamadas_.first().first, S("xml"));
+    }
+};
+
+QTEST_MAIN(TstGerenciarNFe)
+#include "tst_gerenciarnfe.moc"
