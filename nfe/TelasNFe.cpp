@@ -1,6 +1,7 @@
 #include "nfe/TelasNFe.h"
 
 #include "nfe/AberturaEditorNFe.h"
+#include "nfe/CancelamentoNFe.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
@@ -10,6 +11,7 @@
 
 void RegistraTelasNFe() {
     RegistraTelasCfop();
+    nfe::InstalaCancelamentoNFe();
     RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,
                  [](TFrmMenu& m) { return CriaParametrosNFE(m); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {

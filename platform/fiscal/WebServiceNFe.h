@@ -92,6 +92,9 @@ public:
     // authorizer of the state in `cUF`.
     RetornoInutilizacao inutiliza(const InutilizacaoNFe& inutilizacao);
 
+    int ambiente() const { return cfg_.tpAmb; }
+    const CertificadoA1& certificado() const { return cert_; }
+
     // The SOAP request as it is posted (for the tests and the kept request files).
     static QByteArray Envelope(ServicoNFe servico, const QByteArray& mensagem);
 
