@@ -69,10 +69,7 @@ class TstCancelamentoNFe : public QObject {
     }
     // A note authorised by the fake authority and stored as the manager leaves it.
     void NotaAutorizada(qint64 numero, const QDate& emissao) {
-        const fiscal::SuplementoNFCe s{S("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode"),
-                                       S("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"),
-                                       {S("1"), S("SEGREDO-CSC")}};
-        const fiscal::NFeAssinada a = fiscal::AssinaNFe(test::NFCeTeste(2, numero), Certificado(), &s);
+        const fiscal::NFeAssinada a = test::NFCeAssinadaTeste(numero, Certificado());
         const fiscal::RetornoNFe r = Cliente().autoriza(a.xml, numero);
         QVERIFY(r.autorizada());
         Nota(numero, 1,

@@ -57,10 +57,7 @@ class TstEventosNFe : public QObject {
     }
     // An NFC-e of number `numero` authorised by the fake authority.
     RetornoNFe Autorizada(ClienteNFe& c, qint64 numero) {
-        const SuplementoNFCe s{QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode"),
-                               QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"),
-                               {QStringLiteral("1"), QStringLiteral("SEGREDO-CSC")}};
-        const NFeAssinada a = AssinaNFe(test::NFCeTeste(2, numero), Certificado(), &s);
+        const NFeAssinada a = test::NFCeAssinadaTeste(numero, Certificado());
         RetornoNFe r = c.autoriza(a.xml, numero);
         if (!r.autorizada())
             qFatal("not authorised: %d", r.cStat);
