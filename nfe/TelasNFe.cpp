@@ -2,6 +2,7 @@
 
 #include "nfe/AberturaEditorNFe.h"
 #include "nfe/AberturaGerenciadorNFe.h"
+#include "nfe/CancelamentoNFe.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
@@ -12,6 +13,7 @@
 
 void RegistraTelasNFe() {
     RegistraTelasCfop();
+    nfe::InstalaCancelamentoNFe();
     RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,
                  [](TFrmMenu& m) { return CriaParametrosNFE(m); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumeraodaNFe1"), FrmAlteraNumNFe, [](TFrmMenu& m) {

@@ -24,6 +24,23 @@ struct EventoCancelamento {
 // The `evento` element (version 1.00) with `infEvento` Id "ID110111" + key + sequence, not signed.
 DocumentoXml MontaEventoCancelamento(const EventoCancelamento& e);
 
+// The correction letter of an authorised NF-e (type 110110): the text that corrects it, with the
+// layout's fixed conditions of use, which the builder writes itself.
+struct EventoCartaCorrecao {
+    QString chave;
+    QString cnpj;
+    QString correcao; // 15 to 1000 characters
+    QDateTime dhEvento;
+    int tpAmb = 2;
+    int nSeqEvento = 1; // 1 to 20
+};
+
+// The layout's conditions of use of a correction letter, as the event carries them.
+QString CondicoesUsoCartaCorrecao();
+
+// The `evento` element (version 1.00) with `infEvento` Id "ID110110" + key + sequence, not signed.
+DocumentoXml MontaEventoCartaCorrecao(const EventoCartaCorrecao& e);
+
 // The authority's answer: the batch's status, and the first event's status, reason and protocol;
 // `procEvento` holds the signed event with its `retEvento` (`procEventoNFe`) once registered.
 struct RetornoEvento {

@@ -1,5 +1,6 @@
 #include "platform/fiscal/WebServiceNFe.h"
 
+#include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/ChaveAcesso.h"
 #include "platform/fiscal/Esquemas.h"
 #include "platform/fiscal/Formato.h"
@@ -264,7 +265,22 @@ RetornoNFe ClienteNFe::consultaProtocolo(const QString& chave, const QByteArray&
     xmlNodePtr prot = Primeiro(ret, "protNFe");
     if (!prot)
         return r;
+    const int cStatConsulta = r.cStat;
     LeProtocolo(prot, r);
+    if (cStatConsulta == 101 || cStatConsulta == 151 || cStatConsulta == 155) {
+        // The protocol is the authorisation's; the cancellation comes in its own event.
+        r.cStat = cStatConsulta;
+        r.xMotivo = r.xMotivoLote;
+        for (xmlNodePtr pe : Filhos(ret, "procEventoNFe")) {
+            xmlNodePtr re = Primeiro(pe, "retEvento");
+            xmlNodePtr inf = re ? Primeiro(re, "infEvento") : nullptr;
+            if (!inf || TextoDe(inf, "tpEvento") != u"110111")
+                continue;
+            r.protocoloCancelamento = TextoDe(inf, "nProt");
+            r.procEventoCancelamento = BytesDoNo(pe);
+        }
+        return r;
+    }
     return finaliza(r, nfe, BytesDoNo(prot));
 }
 
@@ -286,6 +302,14 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
     const QString chave = TextoDe(Primeiro(ev.raiz(), "infEvento"), "chNFe");
     const QByteArray msg = Abre("envEvento", "1.00") + E("idLote", QString::number(idLote)) +
                            DocumentoXml::le(evento).bytes(false) + "</envEvento>";
+    const QString tipo = TextoDe(Primeiro(ev.raiz(), "infEvento"), "tpEvento");
+    ValidaEsquema(DocumentoXml::le(msg), tipo == u"110111"   ? Esquema::EnvEventoCancNFe
+                                         : tipo == u"110110" ? Esquema::EnvCCe
+                                                             : Esquema::EnvEvento);
+    if (const VerificacaoAssinatura v =
+            VerificaAssinatura(ev, ValorAtributo(Primeiro(ev.raiz(), "infEvento"), "Id"));
+        !v.valida)
+        throw FalhaAssinatura(QStringLiteral("A assinatura do evento não confere: %1").arg(v.motivo));
     const QString uf = SiglaUF(chave.left(2).toInt());
     const DocumentoXml d = LeResposta(chama(ServicoNFe::RecepcaoEvento, uf.isEmpty() ? cfg_.uf : uf, msg));
     xmlNodePtr ret = Resultado(d, "retEnvEvento");
@@ -304,6 +328,25 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
     r.protocolo = TextoDe(inf, "nProt");
     if (r.registrado())
         r.procEvento = Abre("procEventoNFe", "1.00") + ev.bytes(false) + BytesDoNo(re) + "</procEventoNFe>";
+    return r;
+}
+
+RetornoInutilizacao ClienteNFe::inutiliza(const InutilizacaoNFe& i) {
+    const DocumentoXml pedido = AssinaInutilizacao(i, cert_);
+    ValidaEsquema(pedido, Esquema::InutNFe);
+    const QByteArray msg = pedido.bytes(false);
+    const QString uf = SiglaUF(i.cUF);
+    const DocumentoXml d = LeResposta(chama(ServicoNFe::Inutilizacao, uf.isEmpty() ? cfg_.uf : uf, msg));
+    xmlNodePtr ret = Resultado(d, "retInutNFe");
+    xmlNodePtr inf = Primeiro(ret, "infInut");
+    RetornoInutilizacao r;
+    r.cStat = int(*InteiroDe(inf, "cStat"));
+    r.xMotivo = TextoDe(inf, "xMotivo");
+    r.protocolo = TextoDe(inf, "nProt");
+    r.dhRecbto = QDateTime::fromString(TextoDe(inf, "dhRecbto"), Qt::ISODate);
+    r.retorno = BytesDoNo(ret);
+    if (r.homologada())
+        r.procInut = Abre("procInutNFe", "4.00") + msg + r.retorno + "</procInutNFe>";
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/fiscal/Certificado.h"
 #include "platform/fiscal/EnderecosWebService.h"
 #include "platform/fiscal/EventoNFe.h"
+#include "platform/fiscal/InutilizacaoNFe.h"
 #include "platform/fiscal/Xml.h"
 
 #include <QByteArray>
@@ -53,6 +54,11 @@ struct RetornoNFe {
     QString arquivo;
     QString recibo;                   // `nRec` of a batch answered by receipt
     bool consultadaAposFalha = false; // the sending got no answer and the query by key found it
+    // The query by key of a cancelled document (code 101, 151 or 155): the registered
+    // cancellation's protocol and its `procEventoNFe` as the answer carries it.
+    QString protocoloCancelamento;
+    QByteArray procEventoCancelamento;
+    bool cancelada() const { return cStat == 101 || cStat == 151 || cStat == 155; }
     bool autorizada() const { return cStat == 100 || cStat == 150; }
     // Use denied: the number is used up and the document is kept like an authorised one.
     bool denegada() const { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303; }
@@ -90,7 +96,15 @@ public:
     StatusServicoNFe statusServico();
     // Sends one signed `evento` in a batch `idLote` to the event reception of the state in its
     // key; the answer of its first event.
+    // The batch is checked against the schema of the event's type (cancellation, correction
+    // letter) and its signature verified before it is sent; a refusal throws and sends nothing.
     RetornoEvento enviaEvento(const QByteArray& eventoAssinado, qint64 idLote);
+    // The voiding of a range of numbers, signed with the station's certificate, to the
+    // authorizer of the state in `cUF`.
+    RetornoInutilizacao inutiliza(const InutilizacaoNFe& inutilizacao);
+
+    int ambiente() const { return cfg_.tpAmb; }
+    const CertificadoA1& certificado() const { return cert_; }
 
     // The SOAP request as it is posted (for the tests and the kept request files).
     static QByteArray Envelope(ServicoNFe servico, const QByteArray& mensagem);

@@ -77,12 +77,7 @@ class TstWebService : public QObject {
         c.pastaTransmitidas = dir_.filePath(QStringLiteral("NFCe/Transmitidas"));
         return c;
     }
-    NFeAssinada Assinada(qint64 numero) {
-        const SuplementoNFCe s{QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode"),
-                               QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"),
-                               {QStringLiteral("1"), QStringLiteral("SEGREDO-CSC")}};
-        return AssinaNFe(test::NFCeTeste(2, numero), Certificado(), &s);
-    }
+    NFeAssinada Assinada(qint64 numero) { return test::NFCeAssinadaTeste(numero, Certificado()); }
 
 private Q_SLOTS:
     void initTestCase() {

@@ -237,6 +237,21 @@ QStringList FakeSefaz::canceladas() const {
     return canceladas_;
 }
 
+QStringList FakeSefaz::cartasCorrecao() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return cartas_;
+}
+
+void FakeSefaz::rejeitaProximaInutilizacao(int cStat, const QString& xMotivo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    rejeicaoInutilizacao_ = {cStat, xMotivo};
+}
+
+QStringList FakeSefaz::inutilizadas() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return inutilizadas_;
+}
+
 QString FakeSefaz::protocolo(const QString& chave) const {
     std::lock_guard<std::mutex> t(mutex_);
     return nProt_.value(chave);
@@ -328,7 +343,8 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
         {QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")},
         {QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote")},
         {QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF")},
-        {QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("nfeRecepcaoEvento")}};
+        {QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("nfeRecepcaoEvento")},
+        {QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF")}};
     if (!operacoes.contains(servico))
         throw std::runtime_error("unknown service");
     const QByteArray acao =
@@ -356,6 +372,8 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
         return Envelope(servico, evento(mensagem));
     if (servico == u"NFeRetAutorizacao4")
         return Envelope(servico, recibo(mensagem));
+    if (servico == u"NFeInutilizacao4")
+        return Envelope(servico, inutilizacao(mensagem));
     const DocumentoXml m = DocumentoXml::le(mensagem);
     const QByteArray tpAmb = TextoDe(m.raiz(), "tpAmb").toUtf8();
     if (!EsquemaAceita(m, Esquema::ConsStatServ))
@@ -477,6 +495,9 @@ QByteArray FakeSefaz::consulta(const QByteArray& mensagem) {
     std::lock_guard<std::mutex> t(mutex_);
     if (!protocolos_.contains(chave))
         return ret(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), chave, {});
+    if (procCancelamento_.contains(chave))
+        return ret(101, QStringLiteral("Cancelamento de NF-e homologado"), chave,
+                   protocolos_.value(chave) + procCancelamento_.value(chave));
     const auto situacao = situacoes_.value(chave, {100, QStringLiteral("Autorizado o uso da NF-e")});
     return ret(situacao.first, situacao.second, chave, protocolos_.value(chave));
 }
@@ -513,21 +534,29 @@ QByteArray FakeSefaz::evento(const QByteArray& mensagem) {
                E("verAplic", QStringLiteral("FAKE-1.0")) + E("cOrgao", QStringLiteral("35")) +
                E("cStat", QString::number(c)) + E("xMotivo", motivo) + ret + "</retEnvEvento>";
     };
-    if (!EsquemaAceita(lote, Esquema::EnvEventoCancNFe))
+    xmlNodePtr primeiro = Primeiro(lote.raiz(), "evento");
+    const QString tipo = primeiro ? TextoDe(Primeiro(primeiro, "infEvento"), "tpEvento") : QString();
+    const bool carta = tipo == u"110110";
+    if (!EsquemaAceita(lote, carta ? Esquema::EnvCCe : Esquema::EnvEventoCancNFe))
         return retLote(215, QStringLiteral("Rejeição: Falha no schema XML"), {});
-    const DocumentoXml ev = DocumentoXml::le(BytesDoNo(Primeiro(lote.raiz(), "evento")));
+    const DocumentoXml ev = DocumentoXml::le(BytesDoNo(primeiro));
     xmlNodePtr inf = Primeiro(ev.raiz(), "infEvento");
     const QString chave = TextoDe(inf, "chNFe");
+    const QString seq = TextoDe(inf, "nSeqEvento");
+    QByteArray registro; // the retEvento of a registered event
     auto ret = [&](int c, const QString& motivo, const QString& nProt) -> QByteArray {
         QByteArray r =
             "<retEvento versao=\"1.00\"><infEvento>" + E("tpAmb", TextoDe(inf, "tpAmb")) +
             E("verAplic", QStringLiteral("FAKE-1.0")) + E("cOrgao", QStringLiteral("35")) +
-            E("cStat", QString::number(c)) + E("xMotivo", motivo) + E("chNFe", chave) +
-            E("tpEvento", QStringLiteral("110111")) + E("xEvento", QStringLiteral("Cancelamento")) +
-            E("nSeqEvento", TextoDe(inf, "nSeqEvento")) + "<dhRegEvento>" + Agora() + "</dhRegEvento>";
+            E("cStat", QString::number(c)) + E("xMotivo", motivo) + E("chNFe", chave) + E("tpEvento", tipo) +
+            E("xEvento", carta ? QStringLiteral("Carta de Correcao") : QStringLiteral("Cancelamento")) +
+            E("nSeqEvento", seq) + "<dhRegEvento>" + Agora() + "</dhRegEvento>";
         if (!nProt.isEmpty())
             r += E("nProt", nProt);
-        return retLote(128, QStringLiteral("Lote de Evento Processado"), r + "</infEvento></retEvento>");
+        r += "</infEvento></retEvento>";
+        if (!nProt.isEmpty())
+            registro = r;
+        return retLote(128, QStringLiteral("Lote de Evento Processado"), r);
     };
     if (!VerificaAssinatura(ev, ValorAtributo(inf, "Id")).valida)
         return ret(297, QStringLiteral("Rejeição: Assinatura difere do calculado"), {});
@@ -539,14 +568,87 @@ QByteArray FakeSefaz::evento(const QByteArray& mensagem) {
     }
     if (!protocolos_.contains(chave))
         return ret(494, QStringLiteral("Rejeição: Chave de Acesso inexistente"), {});
+    const QString nProt = QStringLiteral("1352600%1").arg(sequencia_ + 1, 8, 10, QLatin1Char('0'));
+    if (carta) {
+        if (cartas_.contains(chave + u'|' + seq))
+            return ret(573, QStringLiteral("Rejeição: Duplicidade de evento"), {});
+        ++sequencia_;
+        cartas_ << chave + u'|' + seq;
+        return ret(135, QStringLiteral("Evento registrado e vinculado a NF-e"), nProt);
+    }
     if (nProt_.value(chave) != TextoDe(Primeiro(inf, "detEvento"), "nProt"))
         return ret(222, QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado"), {});
     if (canceladas_.contains(chave))
         return ret(573, QStringLiteral("Rejeição: Duplicidade de evento"), {});
+    ++sequencia_;
     canceladas_ << chave;
+    const QByteArray resposta = foraDePrazo_
+                                    ? ret(155, QStringLiteral("Cancelamento homologado fora de prazo"), nProt)
+                                    : ret(135, QStringLiteral("Evento registrado e vinculado a NF-e"), nProt);
+    procCancelamento_.insert(chave, "<procEventoNFe versao=\"1.00\">" + ev.bytes(false) + registro +
+                                        "</procEventoNFe>");
+    return resposta;
+}
+
+QByteArray FakeSefaz::inutilizacao(const QByteArray& mensagem) {
+    const DocumentoXml m = DocumentoXml::le(mensagem);
+    xmlNodePtr inf = Primeiro(m.raiz(), "infInut");
+    const QString tpAmb = inf ? TextoDe(inf, "tpAmb") : QStringLiteral("2");
+    auto ret = [&](int c, const QString& motivo, const QString& nProt) -> QByteArray {
+        QByteArray r = "<retInutNFe xmlns=\"" + kNs + "\" versao=\"4.00\"><infInut>" + E("tpAmb", tpAmb) +
+                       E("verAplic", QStringLiteral("FAKE-1.0")) + E("cStat", QString::number(c)) +
+                       E("xMotivo", motivo) + E("cUF", inf ? TextoDe(inf, "cUF") : QStringLiteral("35"));
+        if (c == 102)
+            for (const char* n : {"ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"})
+                r += E(n, TextoDe(inf, n));
+        r += "<dhRecbto>" + Agora() + "</dhRecbto>";
+        if (!nProt.isEmpty())
+            r += E("nProt", nProt);
+        return r + "</infInut></retInutNFe>";
+    };
+    if (!EsquemaAceita(m, Esquema::InutNFe))
+        return ret(215, QStringLiteral("Rejeição: Falha no schema XML"), {});
+    if (!VerificaAssinatura(m, ValorAtributo(inf, "Id")).valida)
+        return ret(297, QStringLiteral("Rejeição: Assinatura difere do calculado"), {});
+    const QString cnpj = TextoDe(inf, "CNPJ");
+    const int mod = TextoDe(inf, "mod").toInt();
+    const int serie = TextoDe(inf, "serie").toInt();
+    const qint64 ini = TextoDe(inf, "nNFIni").toLongLong();
+    const qint64 fin = TextoDe(inf, "nNFFin").toLongLong();
+    const QString id = QStringLiteral("ID%1%2%3%4%5%6%7")
+                           .arg(TextoDe(inf, "cUF"), TextoDe(inf, "ano"), cnpj)
+                           .arg(mod, 2, 10, QLatin1Char('0'))
+                           .arg(serie, 3, 10, QLatin1Char('0'))
+                           .arg(ini, 9, 10, QLatin1Char('0'))
+                           .arg(fin, 9, 10, QLatin1Char('0'));
+    if (ValorAtributo(inf, "Id") != id)
+        return ret(
+            502,
+            QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos "
+                           "campos correspondentes"),
+            {});
+    if (ini > fin)
+        return ret(243, QStringLiteral("Rejeição: Número inicial maior que o número final"), {});
+    std::lock_guard<std::mutex> t(mutex_);
+    if (rejeicaoInutilizacao_) {
+        const auto r = *rejeicaoInutilizacao_;
+        rejeicaoInutilizacao_.reset();
+        return ret(r.first, r.second, {});
+    }
+    const QString prefixo = cnpj + u'|' + QString::number(mod) + u'|' + QString::number(serie) + u'|';
+    for (qint64 n = ini; n <= fin && n < ini + 10000; ++n)
+        if (numeros_.contains(prefixo + QString::number(n)))
+            return ret(241, QStringLiteral("Rejeição: Um número da faixa já foi utilizado"), {});
+    for (const QString& f : std::as_const(inutilizadas_))
+        if (f.startsWith(prefixo) && f.section(u'|', 3, 3).toLongLong() <= fin &&
+            f.section(u'|', 4, 4).toLongLong() >= ini)
+            return ret(
+                256,
+                QStringLiteral("Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"),
+                {});
+    inutilizadas_ << prefixo + QString::number(ini) + u'|' + QString::number(fin);
     const QString nProt = QStringLiteral("1352600%1").arg(++sequencia_, 8, 10, QLatin1Char('0'));
-    return foraDePrazo_ ? ret(155, QStringLiteral("Cancelamento homologado fora de prazo"), nProt)
-                        : ret(135, QStringLiteral("Evento registrado e vinculado a NF-e"), nProt);
+    return ret(102, QStringLiteral("Inutilizacao de numero homologado"), nProt);
 }
 
 } // namespace tulvar::test

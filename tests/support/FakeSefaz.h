@@ -19,7 +19,8 @@
 namespace tulvar::test {
 
 // A tax authority on 127.0.0.1 over HTTPS, speaking the NF-e 4.00 SOAP 1.2 contract
-// (authorisation, protocol query by key, service status, cancellation events), which requires a client
+// (authorisation, protocol query by key, service status, cancellation and correction-letter events,
+// number voiding), which requires a client
 // certificate signed by the test authority. It validates the batch and the document against the schemas,
 // verifies the signature and the key, checks the totals the layout's rules compare (items against
 // totals, payments against the value), keeps what it authorised and answers the query from it,
@@ -60,6 +61,14 @@ public:
     void rejeitaProximoEvento(int cStat, const QString& xMotivo);
     void cancelaForaDePrazo(bool foraDePrazo);
     QStringList canceladas() const; // keys whose cancellation was registered
+    // Correction letters (110110) registered: "key|sequence", in order. A sequence already
+    // registered for the key is refused with 573; `rejeitaProximoEvento` refuses the next letter too.
+    QStringList cartasCorrecao() const;
+
+    // The voiding of numbers: granted with 102 unless a number of the range was authorised (241)
+    // or already voided (256), or the next one is scripted to be refused.
+    void rejeitaProximaInutilizacao(int cStat, const QString& xMotivo);
+    QStringList inutilizadas() const; // "CNPJ|mod|serie|first|last" granted, in order
 
     int requisicoes() const;                 // requests received (any service)
     QStringList servicos() const;            // the service of each request, in order
@@ -76,6 +85,7 @@ private:
     QByteArray consulta(const QByteArray& mensagem);
     QByteArray recibo(const QByteArray& mensagem);
     QByteArray evento(const QByteArray& mensagem);
+    QByteArray inutilizacao(const QByteArray& mensagem);
 
     int escuta_ = -1;
     int porta_ = 0;
@@ -85,6 +95,10 @@ private:
     std::optional<std::pair<int, QString>> rejeicaoEvento_;
     bool foraDePrazo_ = false;
     QStringList canceladas_;
+    QHash<QString, QByteArray> procCancelamento_; // key → procEventoNFe of its cancellation
+    QStringList cartas_;
+    std::optional<std::pair<int, QString>> rejeicaoInutilizacao_;
+    QStringList inutilizadas_;
     int atraso_ = 0;
     bool silencio_ = false;
     bool perdeResposta_ = false;

@@ -139,4 +139,11 @@ CertificadoA1 AbreA1Teste(const A1Teste& a1) {
     return CertificadoA1::abre(f.readAll(), a1.senha, a1.arquivo);
 }
 
+NFeAssinada NFCeAssinadaTeste(qint64 numero, const CertificadoA1& certificado) {
+    const SuplementoNFCe s{QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode"),
+                           QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"),
+                           {QStringLiteral("1"), QStringLiteral("SEGREDO-CSC")}};
+    return AssinaNFe(NFCeTeste(2, numero), certificado, &s);
+}
+
 } // namespace tulvar::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fiscal/Certificado.h"
+#include "platform/fiscal/Emissao.h"
 #include "platform/fiscal/NFe.h"
 #include "tests/support/CertificadosTeste.h"
 
@@ -20,5 +21,8 @@ fiscal::NFe NFe55Teste(int itens = 1, qint64 numero = 1, const QDateTime& emissa
 
 // The test A1 opened as the program opens a store's certificate, to sign these documents.
 fiscal::CertificadoA1 AbreA1Teste(const A1Teste& a1);
+
+// `NFCeTeste(2, numero)` signed with SP's homologation QR code addresses and the test CSC.
+fiscal::NFeAssinada NFCeAssinadaTeste(qint64 numero, const fiscal::CertificadoA1& certificado);
 
 } // namespace tulvar::test
