@@ -41,6 +41,10 @@ void QuandoAbrir(std::function<void(QWidget*)> passos, int espera = 200) {
             return;
         }
         m->activateWindow();
+        // The operator types once the dialog has the keyboard: on a slow run the activation,
+        // and the amount editor's select-all with it, comes after keys sent at once.
+        if (!QTest::qWaitForWindowActive(m))
+            qWarning("o diálogo não ficou ativo");
         passos(m);
         if (m && m->isVisible()) {
             qWarning("o diálogo ficou aberto");
