@@ -110,9 +110,6 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const QString chave = fiscal::ChaveDe(test::NotaDanfeTeste(CasoDanfe::Vista, i + 1));
             QCOMPARE(escritos[i], QDir(pdfs).filePath(chave + S("-nfe.pdf")));
-            QVERIFY(test::pdfPages(escritos[i])
-                        .join(u' ')
-                        .contains(test::pdfPages(escritos[i]).first().left(20)));
             QVERIFY(test::pdfPages(escritos[i]).first().contains(ChaveFormatada(chave)));
         }
 
