@@ -37,6 +37,8 @@ TLogEstoque AlteraEstoqueProduto(db::Connection& c, const TAlteracaoEstoque& a) 
     const db::Result depois =
         c.exec(sql + S(" where codigo = :pCod returning nome, un, coalesce(estoque, 0) as estoque"), p);
     log.nova = depois.decimalOr(0, S("estoque"));
+    if (!a.registraLog)
+        return log;
     const db::Result r = c.exec(
         S("insert into produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
           "motivo, "

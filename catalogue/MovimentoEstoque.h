@@ -27,6 +27,8 @@ struct TAlteracaoEstoque {
     QString usuario; // the log's stamp (CarimboUsuario of the main window's status text)
     QVariant cupom;  // the document's number; null: none
     QList<QPair<QString, QVariant>> colunas;
+    // False for the changes that keep no log row (the store transfer): only the figure changes.
+    bool registraLog = true;
 };
 
 struct TLogEstoque {

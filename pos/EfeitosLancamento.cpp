@@ -3,6 +3,7 @@
 #include "platform/db/Pipeline.h"
 #include "pos/BoletosLancamento.h"
 #include "pos/GanchoCaixaVenda.h"
+#include "pos/ReservaOrcamento.h"
 
 #include <QStringList>
 
@@ -170,8 +171,10 @@ void EfeitoEstoque(TContextoLancamento& k) {
     const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
     BaixaProdutos(k,
                   S("SELECT codigo_produto AS codigo, nome_produto AS nome, un, COALESCE(qtd, 0) AS qtd, "
-                    "(:pRetirar AND puxou_orcamento IS TRUE) OR COALESCE(numero_condicional, 0) > 0 AS fora, "
-                    "tipo AS marca, row_number() OVER (ORDER BY codigo_produto, pk) AS ordem FROM ") +
+                    "(puxou_orcamento IS TRUE AND ") +
+                      ReservaOrcamentoSql(S("pk_orcamentos2")) +
+                      S(") OR COALESCE(numero_condicional, 0) > 0 AS fora, "
+                        "tipo AS marca, row_number() OVER (ORDER BY codigo_produto, pk) AS ordem FROM ") +
                       w2 + S(" WHERE codigo_produto IS NOT NULL"),
                   "tipo", kMotivoVenda, {retirada[0]});
     // Each line that came from a consignment returns one open consignment line of its product.
@@ -185,13 +188,12 @@ void EfeitoEstoque(TContextoLancamento& k) {
     // Their history rows name the kit and leave the row's type to its default.
     BaixaProdutos(
         k,
-        S("WITH w AS (SELECT puxou_orcamento IS TRUE AS orcamento, row_number() OVER (ORDER BY pk) AS n "
-          "FROM ") +
-            w2 +
+        S("WITH w AS (SELECT puxou_orcamento IS TRUE AND ") + ReservaOrcamentoSql(S("pk_orcamentos2")) +
+            S(" AS orcamento, row_number() OVER (ORDER BY pk) AS n FROM ") + w2 +
             S(" WHERE codigo_produto IS NOT NULL), v AS (SELECT pk, codigo_produto, row_number() OVER (ORDER "
               "BY pk) AS n FROM vendas2 WHERE numero = :pNum) SELECT kt.codigo_produto AS codigo, p.nome, "
               "p.un, "
-              "COALESCE(kt.qtd, 0) AS qtd, :pRetirar AND w.orcamento AS fora, v.codigo_produto AS marca, "
+              "COALESCE(kt.qtd, 0) AS qtd, w.orcamento AS fora, v.codigo_produto AS marca, "
               "row_number() OVER (ORDER BY kt.codigo_produto, kt.pk) AS ordem FROM vendas2_kit kt "
               "JOIN v ON v.pk = kt.vendas2_pk JOIN w ON w.n = v.n JOIN produtos p ON p.codigo = "
               "kt.codigo_produto"),

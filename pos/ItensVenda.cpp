@@ -9,6 +9,7 @@
 #include "pos/LinhaVenda.h"
 #include "pos/PaginasVenda.h"
 #include "pos/PainelCabecalhoVenda.h"
+#include "pos/ReservaOrcamento.h"
 #include "pos/uFrmInclusaoVendas.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -362,7 +363,13 @@ void TItensVenda::GridTmpVendas2DBTableView1FocusedRecordChanged() {
         const bool puxou = linha >= 0 && m->valor(linha, QStringLiteral("puxou_orcamento"))
                                              .trimmed()
                                              .startsWith(u't', Qt::CaseInsensitive);
-        m->defineSomenteLeitura(retirar && puxou);
+        bool temPk = false;
+        const qint64 pkOrcamento =
+            linha >= 0 ? m->valor(linha, QStringLiteral("pk_orcamentos2")).trimmed().toLongLong(&temPk) : 0;
+        m->defineSomenteLeitura(
+            puxou && pos::OrcamentoReservouEstoque(tela_.Conexao(),
+                                                   temPk ? std::optional<qint64>(pkOrcamento) : std::nullopt,
+                                                   retirar));
     } catch (const std::exception&) {
         // The lock is a convenience: a failure to read the setting leaves the grid as it was.
     }

@@ -43,6 +43,9 @@ void PuxaKit(db::Connection& c, const TTabelasVenda& t, const TVendaPuxada& v, q
     if (const auto m = TotalPeloModo(v.ModoArredondar, total))
         l->valor_total = *m;
     GravaLinhaVenda(c, t, *l);
+    // The quote line it came from tells the booking whether the quote took the kit's stock.
+    AtualizaLinhaPuxada(c, t, TabelaVenda::Vendas2, pk,
+                        {{QStringLiteral("pk_orcamentos2"), ValorFonte(r, i, QStringLiteral("pk"))}});
     TotalizaVenda(c, t, v.tipoNegocio, v.numeroMesa);
 }
 

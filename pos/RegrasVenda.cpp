@@ -1,5 +1,7 @@
 #include "pos/RegrasVenda.h"
 
+#include "pos/ReservaOrcamento.h"
+
 namespace tulvar::pos {
 
 const char* const kPontoPedido = "Produto em Ponto de Pedido!";
@@ -47,16 +49,18 @@ void LimpaQuantidadeVenda(db::Connection& c, const TTabelasVenda& t, qint64 pk) 
 TResultadoEstoque verificaEstoqueEPontoPedido(db::Connection& c, const TTabelasVenda& t, qint64 pk,
                                               const TParametrosEstoque& p, const TAvisosEstoque& avisos) {
     TResultadoEstoque r;
-    const auto item = c.exec(QStringLiteral("SELECT codigo_produto, qtd, puxou_orcamento FROM ") +
-                                 t.sql(TabelaVenda::Vendas2) + QStringLiteral(" WHERE pk = :pPk"),
-                             {{QStringLiteral("pPk"), pk}});
+    const auto item =
+        c.exec(QStringLiteral("SELECT codigo_produto, qtd, puxou_orcamento, pk_orcamentos2 FROM ") +
+                   t.sql(TabelaVenda::Vendas2) + QStringLiteral(" WHERE pk = :pPk"),
+               {{QStringLiteral("pPk"), pk}});
     if (item.rows() == 0)
         return r;
     const auto orc =
         c.exec(QStringLiteral("select retirar_estoque from parametros_orcamento where estacao = :nEst"),
                {{QStringLiteral("nEst"), t.estacao().toInt()}});
     const bool retirar = orc.rows() > 0 && orc.flag(0, 0).value_or(false);
-    if (retirar && item.flag(0, QStringLiteral("puxou_orcamento")).value_or(false))
+    if (item.flag(0, QStringLiteral("puxou_orcamento")).value_or(false) &&
+        OrcamentoReservouEstoque(c, item.integer(0, QStringLiteral("pk_orcamentos2")), retirar))
         return r;
     const auto codigo = item.integer(0, QStringLiteral("codigo_produto"));
     if (!codigo)

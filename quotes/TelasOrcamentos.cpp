@@ -1,6 +1,8 @@
 #include "quotes/TelasOrcamentos.h"
 
 #include "platform/users/UserControl.h"
+#include "quotes/FinalizacaoOrcamento.h"
+#include "quotes/ImpressaoOrcamento.h"
 #include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "shell/RegistroTelas.h"
@@ -10,6 +12,9 @@
 #include <QComboBox>
 
 void RegistraTelasOrcamentos() {
+    TFrmInclusaoOrcamentos::Finalizacao() = [](TFrmInclusaoOrcamentos& f) {
+        tulvar::quotes::FinalizaOrcamento(f, tulvar::quotes::ImpressaoDaEstacao);
+    };
     // The quote entry works on the main window's connection, station and user; "?" prints the
     // customer's record sheet of the store chosen in the main window.
     RegistraTela(QStringLiteral("InclusodeOramento1"), FrmInclusaoOrcamentos, [](TFrmMenu& m) {

@@ -1540,6 +1540,7 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"OBS4", "VARCHAR(40)"},
              {"DESCONTO", "NUMERIC(14,2) DEFAULT 0"},
              {"DESCONTO_PORC", "NUMERIC(14,2) DEFAULT 0"},
+             {"ESTOQUE_RESERVADO", "BOOLEAN"},
          }},
         {"PRODUTOS_ESTOQUE",
          16,

@@ -61,7 +61,10 @@ select
   exists(select 1 from pg_class c
          inner join pg_attribute a on (c.oid = a.attrelid)
          inner join pg_attrdef d on (c.oid = d.adrelid and d.adnum = a.attnum)
-         where c.relname = 'produtos' and a.attname = 'un') as s8
+         where c.relname = 'produtos' and a.attname = 'un') as s8,
+  exists(select 1 from pg_catalog.pg_attribute a
+         where a.attrelid = to_regclass('orcamentos1') and a.attnum > 0 and not a.attisdropped
+           and lower(a.attname) = 'estoque_reservado') as s9
 )SQL";
 
 } // namespace
@@ -87,6 +90,8 @@ int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
         return 7;
     if (!f("s8"))
         return 8;
+    if (!f("s9"))
+        return 9;
     return 0;
 }
 
@@ -112,6 +117,8 @@ int PrimeiraSondagemAtrasadaUmaAUma(db::Connection& c, const QString& estacao) {
         return 7;
     if (ColunaSemValorPadrao(c, QStringLiteral("produtos"), QStringLiteral("UN")))
         return 8;
+    if (!CampoExiste(QStringLiteral("orcamentos1"), QStringLiteral("ESTOQUE_RESERVADO"), c))
+        return 9;
     return 0;
 }
 
@@ -137,6 +144,8 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
                QStringLiteral(" não existe");
     case 8:
         return QStringLiteral("a coluna UN da tabela produtos não tem valor padrão");
+    case 9:
+        return QStringLiteral("a coluna ESTOQUE_RESERVADO da tabela orcamentos1 não existe");
     default:
         return QString();
     }

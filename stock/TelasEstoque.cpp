@@ -6,6 +6,7 @@
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
     InstalaItensEntrada();
@@ -18,4 +19,7 @@ void RegistraTelasEstoque() {
             return new TFrmEntradaProdutos(nullptr, &m.Conexao(), m.nParametrosEstacao.trimmed().toInt(),
                                            m.UserControl().NomeUsuarioAtual());
         });
+    RegistraTela(QStringLiteral("TransferenciadeProdutos1"), FrmTransfereProdutos, [](TFrmMenu& m) {
+        return new TFrmTransfereProdutos(nullptr, &m.Conexao(), m.ConfigSistema.DadosAdicionais.CgcEmpresa);
+    });
 }

@@ -198,7 +198,9 @@ int Bematech_FI_FechaComprovanteNaoFiscalVinculado() {
 }
 
 namespace {
-// 0x80 to 0x9F of Windows 1252; 0 where the code page has no character.
+// 0x80 to 0x9F of Windows 1252; 0 where the code page has no character. Those five bytes stand
+// for the control characters of the same number, as Windows reads them, so every byte of a file
+// comes back as it was.
 const char16_t kCP1252Altos[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -210,7 +212,7 @@ QByteArray ParaCP1252(const QString& texto) {
     b.reserve(texto.size());
     for (const QChar ch : texto) {
         const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u < 0xA0 && !kCP1252Altos[u - 0x80])) {
             b += char(u);
             continue;
         }
@@ -229,7 +231,7 @@ QString DeCP1252(const QByteArray& texto) {
     for (const char c : texto) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 0x80 && b < 0xA0)
-            s += kCP1252Altos[b - 0x80] ? QChar(kCP1252Altos[b - 0x80]) : QChar(u'?');
+            s += kCP1252Altos[b - 0x80] ? QChar(kCP1252Altos[b - 0x80]) : QChar(b);
         else
             s += QChar(b);
     }

@@ -169,10 +169,12 @@ private Q_SLOTS:
         QCOMPARE(ecf->estado().cuponsFechados, QList<int>{1});
     }
 
-    // Texts reach the printer in Windows 1252; what it lacks travels as "?".
+    // Texts reach the printer in Windows 1252; what it lacks travels as "?". A byte the code page
+    // leaves unassigned reads as the control character of its number, as Windows reads it.
     void paginaDeCodigo() {
         QCOMPARE(ParaCP1252(U("Ação § € “x” ✓")), QByteArray("A\xE7\xE3o \xA7 \x80 \x93x\x94 ?"));
-        QCOMPARE(DeCP1252(QByteArray("A\xE7\xE3o \xA7 \x80 \x93x\x94 \x81")), U("Ação § € “x” ?"));
+        QCOMPARE(DeCP1252(QByteArray("A\xE7\xE3o \xA7 \x80 \x93x\x94 \x81")),
+                 U("Ação § € “x” ") + QChar(0x81));
         instala(U("acentos"));
         QCOMPARE(Bematech_FI_AbreCupom(U("")), 1);
         QCOMPARE(Bematech_FI_VendeItem(U("1"), U("PÃO FRANCÊS"), U("FF"), U("I"), U("1"), 2, U("1,00"),

@@ -109,6 +109,49 @@ private Q_SLOTS:
                  QStringList{antiga + u'|' + nova});
     }
 
+    // A quote that records whether its booking took the stock is followed over the selling
+    // station's setting, for a plain line and for a kit's components; one booked before it kept
+    // the record (null) follows the station.
+    void reservaDoOrcamento_data() {
+        QTest::addColumn<QVariant>("reservado");
+        QTest::addColumn<bool>("retirar");
+        QTest::addColumn<QString>("estoque2");
+        QTest::addColumn<QString>("estoque20");
+        QTest::newRow("tirou, estação não tira") << QVariant(true) << false << S("10.000") << S("10.000");
+        QTest::newRow("não tirou, estação tira") << QVariant(false) << true << S("8.000") << S("7.000");
+        QTest::newRow("sem registro, estação tira") << QVariant() << true << S("10.000") << S("10.000");
+        QTest::newRow("sem registro, estação não tira") << QVariant() << false << S("8.000") << S("7.000");
+    }
+    void reservaDoOrcamento() {
+        QFETCH(QVariant, reservado);
+        QFETCH(bool, retirar);
+        QFETCH(QString, estoque2);
+        QFETCH(QString, estoque20);
+        retirarEstoque(retirar);
+        test::InsereProdutoVenda(c(), 20, S("COMPONENTE A"));
+        test::InsereLinha(c(), S("produtos_kit"),
+                          {{S("codigo_produto"), 4}, {S("codigo_produto_kit"), 20}, {S("qtd"), 3}});
+        const qint64 cli = test::InsereCliente(c(), S("ANA"));
+        const qint64 orc = test::InsereLinha(c(), S("orcamentos1"),
+                                             {{S("codigo_cliente"), cli},
+                                              {S("lancado"), S("S")},
+                                              {S("venda"), S("N")},
+                                              {S("estoque_reservado"), reservado}},
+                                             S("numero"));
+        auto linhaOrcamento = [&](qint64 produto) {
+            return test::InsereLinha(c(), S("orcamentos2"),
+                                     {{S("numero"), orc}, {S("codigo_produto"), produto}}, S("pk"));
+        };
+        LinhaTrabalho l{2, D("2"), D("20.00")};
+        l.outras = {{S("puxou_orcamento"), true}, {S("pk_orcamentos2"), linhaOrcamento(2)}};
+        LinhaTrabalho k{4, D("1"), D("30.00")};
+        k.tipo = S("K");
+        k.outras = {{S("puxou_orcamento"), true}, {S("pk_orcamentos2"), linhaOrcamento(4)}};
+        lanca({}, {l, k});
+        QCOMPARE(estoque(2), estoque2);
+        QCOMPARE(estoque(20), estoque20);
+    }
+
     // The first open consignment line of the product lent to this customer is returned, whole; the
     // stock stays, as the consignment took it.
     void linhaDeCondicional() {

@@ -295,17 +295,20 @@ private Q_SLOTS:
         QCOMPARE(itens("valor_un, valor_total"), QStringList{S("12.00|24.00")});
     }
 
-    // A kit line is priced from the register by the item entry, then takes the quote's quantity.
+    // A kit line is priced from the register by the item entry, then takes the quote's quantity and
+    // the key of its quote line.
     void orcamentoKit() {
         const qint64 n = test::InsereOrcamento(c(), cliente, hoje, 5);
-        test::InsereItemOrcamento(c(), n, 20,
-                                  {{S("tipo"), S("K")}, {S("qtd"), 2}, {S("valor_un_vista"), 99}});
+        const qint64 pk = test::InsereItemOrcamento(
+            c(), n, 20, {{S("tipo"), S("K")}, {S("qtd"), 2}, {S("valor_un_vista"), 99}});
         QVERIFY(PuxaOrcamento(
                     c(), *t, v, [] { return true; }, [n] { return int(n); }, dialogos())
                     .puxou);
         QCOMPARE(entradas, 1);
         QCOMPARE(itens("codigo_produto, nome_produto, tipo, valor_un, qtd, valor_total, puxou_orcamento"),
                  QStringList{S("20|KIT PRAIA|K|30.00|2.00|60.00|t")});
+        // The quote line it came from, whose quote tells the sale whether the kit's stock is out.
+        QCOMPARE(itens("pk_orcamentos2"), QStringList{QString::number(pk)});
         QCOMPARE(cabecalho("sub_total"), S("60.00"));
     }
 

@@ -5,6 +5,8 @@
 
 #include "platform/core/Clock.h"
 #include "pos/PaginasVenda.h"
+#include "quotes/FinalizacaoOrcamento.h"
+#include "quotes/ImpressaoOrcamento.h"
 #include "quotes/LinhasOrcamentoTela.h"
 #include "quotes/PaginaLinhasOrcamento.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
@@ -73,8 +75,8 @@ private Q_SLOTS:
     void initTestCase() { tdb = std::make_unique<TestDatabase>(); }
     void init() {
         Clock::setFixed(QDateTime(kHoje, QTime(9, 0)));
-        for (const char* t :
-             {"parametros_orcamento", "parametros_gerais_movimento", "produtos_kit", "produtos", "servicos"})
+        for (const char* t : {"orcamentos1", "parametros_orcamento", "parametros_gerais_movimento",
+                              "produtos_kit", "produtos", "servicos"})
             c().exec(QStringLiteral("delete from ") + QLatin1String(t));
         c().exec(QStringLiteral(
             "insert into parametros_orcamento (estacao, bloquear_cliente, exibir_status_debito, "
@@ -126,6 +128,87 @@ private Q_SLOTS:
         CONFERE(s);
         QCOMPARE(p->Linhas(), 0);
         QCOMPARE(f.total_vista->text(), QStringLiteral("0,00"));
+    }
+
+    // Alt+F on a typed quote with an empty line left: the line is dropped, the quote confirmed and
+    // booked without printing, its stock taken by the station's setting, and a new quote begins.
+    void finalizaELanca() {
+        c().exec(QStringLiteral("update parametros_orcamento set retirar_estoque = true, impressora = "
+                                "'04 - Generico' where estacao = 1"));
+        c().exec(QStringLiteral("update produtos set estoque = 5 where codigo = 1"));
+        const qint64 cli = InsereCliente(c(), QStringLiteral("MARIA"),
+                                         {{QStringLiteral("pessoa"), QStringLiteral("F")},
+                                          {QStringLiteral("credito"), QStringLiteral("S")},
+                                          {QStringLiteral("spc"), QStringLiteral("N")}});
+        const qint64 ven = InsereVendedor(c(), QStringLiteral("ROBERTA"));
+        TFrmInclusaoOrcamentos::Finalizacao() = [](TFrmInclusaoOrcamentos& f) {
+            quotes::FinalizaOrcamento(f, quotes::ImpressaoDaEstacao);
+        };
+        TFrmInclusaoOrcamentos& f = abre();
+        ScriptedPrompts s;
+        Digita(QString::number(cli));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.codigo_vendedor));
+        Digita(QString::number(ven));
+        QTRY_VERIFY(editando(f.Produtos, "codigo_produto"));
+        Digita(QStringLiteral("1"));
+        QTRY_COMPARE(colunaAtual(f.Produtos), QStringLiteral("qtd"));
+        DigitaNoFoco(QStringLiteral("2"));
+        Tecla(Qt::Key_Return);
+        QTRY_COMPARE(f.total_vista->text(), QStringLiteral("20,00"));
+        Tecla(Qt::Key_F2);
+        QCOMPARE(f.Produtos->Linhas(), 2);
+        s.expect(QStringLiteral("Confima O Orçamento ?"), PromptAnswer::Yes)
+            .expect(QStringLiteral("Imprimir O Orçamento ?"), PromptAnswer::No)
+            .expect(QStringLiteral("Orçamento Lançado Com Sucesso !"));
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        CONFERE(s);
+        const auto o =
+            c().exec(QStringLiteral("select codigo_cliente, codigo_vendedor, total_vista, lancado, "
+                                    "estoque_reservado, (select count(*) from orcamentos2 o2 where "
+                                    "o2.numero = o1.numero) as linhas from orcamentos1 o1"));
+        QCOMPARE(o.rows(), 1);
+        QCOMPARE(o.integer(0, "codigo_cliente"), cli);
+        QCOMPARE(o.integer(0, "codigo_vendedor"), ven);
+        QCOMPARE(o.decimal(0, "total_vista")->normalized().toString(), QStringLiteral("20"));
+        QCOMPARE(o.text(0, "lancado"), QStringLiteral("S"));
+        QCOMPARE(o.flag(0, "estoque_reservado"), std::optional<bool>(true));
+        QCOMPARE(o.integer(0, "linhas"), std::optional<qint64>(1));
+        QCOMPARE(ColunaProduto(c(), 1, QStringLiteral("estoque")), QStringLiteral("3.000"));
+        // A new empty quote.
+        QCOMPARE(f.Produtos->Linhas(), 0);
+        QVERIFY(f.codigo_cliente->text().isEmpty());
+        TFrmInclusaoOrcamentos::Finalizacao() = nullptr;
+    }
+
+    // No to the confirmation discards the typed quote; a missing salesperson is told first.
+    void finalizacaoRecusada() {
+        TFrmInclusaoOrcamentos::Finalizacao() = [](TFrmInclusaoOrcamentos& f) {
+            quotes::FinalizaOrcamento(f, quotes::ImpressaoDaEstacao);
+        };
+        const qint64 cli = InsereCliente(c(), QStringLiteral("ANA"),
+                                         {{QStringLiteral("pessoa"), QStringLiteral("F")},
+                                          {QStringLiteral("credito"), QStringLiteral("S")},
+                                          {QStringLiteral("spc"), QStringLiteral("N")}});
+        TFrmInclusaoOrcamentos& f = abre();
+        ScriptedPrompts s;
+        Digita(QString::number(cli));
+        s.expect(QStringLiteral("Código Do Vendedor Não Informado !"));
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        CONFERE(s);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.codigo_vendedor));
+        const qint64 ven = InsereVendedor(c(), QStringLiteral("BETO"));
+        Digita(QString::number(ven));
+        QTRY_VERIFY(editando(f.Produtos, "codigo_produto"));
+        Digita(QStringLiteral("1"));
+        QTRY_COMPARE(f.total_vista->text(), QStringLiteral("10,00"));
+        ScriptedPrompts n;
+        n.expect(QStringLiteral("Confima O Orçamento ?"), PromptAnswer::No);
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        CONFERE(n);
+        QCOMPARE(c().exec(QStringLiteral("select count(*) from orcamentos1")).integer(0, 0),
+                 std::optional<qint64>(0));
+        QCOMPARE(f.Produtos->Linhas(), 0);
+        TFrmInclusaoOrcamentos::Finalizacao() = nullptr;
     }
 
     // An unknown code is refused and the cursor returns into the code cell.

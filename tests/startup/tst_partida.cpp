@@ -51,6 +51,9 @@ void quebraSondagem(db::Connection& c, int n) {
     case 8:
         c.exec(QStringLiteral("ALTER TABLE produtos ALTER COLUMN un DROP DEFAULT"));
         break;
+    case 9:
+        c.exec(QStringLiteral("ALTER TABLE orcamentos1 DROP COLUMN estoque_reservado"));
+        break;
     }
 }
 
@@ -242,7 +245,7 @@ private Q_SLOTS:
     // once with its arguments. The one-request probes give the answers of the shell's probes.
     void sondagem_data() {
         QTest::addColumn<int>("n");
-        for (int n = 1; n <= 8; ++n)
+        for (int n = 1; n <= 9; ++n)
             QTest::newRow(qPrintable(QStringLiteral("probe %1").arg(n))) << n;
     }
     void sondagem() {

@@ -1,0 +1,10 @@
+#include "nfe/AcoesGerenciadorNFe.h"
+
+namespace nfe {
+
+TAcoesGerenciadorNFe& AcoesGerenciadorNFe() {
+    static TAcoesGerenciadorNFe acoes;
+    return acoes;
+}
+
+} // namespace nfe

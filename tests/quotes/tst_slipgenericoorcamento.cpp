@@ -1,0 +1,225 @@
+// The quote's 48-column receipt slip (printer code "02") and raw slip (code "04") as the booking
+// sends them, byte for byte on file printers; for the receipt its port alerts. For the raw slip: with
+// services and observations and without, the copies, the print question answered No, the customer's address
+// block, the feed lines, the product codes padded, and the program's default printer put back when the slip's
+// printer fails.
+
+#include "platform/print/PrinterRegistry.h"
+#include "platform/print/ReceiptPrinter.h"
+#include "quotes/ImpressaoOrcamento.h"
+#include "quotes/LinhaOrcamento.h"
+#include "tests/support/ConstrutoresOrcamento.h"
+#include "tests/support/Golden.h"
+#include "tests/support/PaperFile.h"
+#include "tests/support/ProdutosVenda.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace tulvar;
+using namespace tulvar::quotes;
+using namespace tulvar::test;
+
+namespace {
+Decimal D(const char* t) {
+    return Decimal::fromString(QLatin1String(t));
+}
+const QByteArray kReset("\x1B@");
+} // namespace
+
+class TstSlipGenericoOrcamento : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<TTabelasOrcamento> t;
+    std::unique_ptr<PaperFile> paper;
+    TCabecalhoOrcamento h;
+    QStringList perguntas, alertas;
+    bool imprimir = true;
+    qint64 cliente = 0, vendedor = 0;
+    db::Connection& c() { return tdb->conn(); }
+
+    void parametros(int vias, int pular) {
+        c().exec(QStringLiteral("delete from parametros_orcamento where estacao = 1"));
+        c().exec(QStringLiteral(
+                     "insert into parametros_orcamento (estacao, impressora, outra_impressora, numero_vias, "
+                     "numero_linhas_pular, mensagem1, mensagem2, qtd_dias_validade_precos) values (1, "
+                     "'04 - Generico', 'Cupom', :v, :p, 'VOLTE SEMPRE', '  ', 7)"),
+                 {{QStringLiteral("v"), vias}, {QStringLiteral("p"), pular}});
+    }
+    void linha(qint64 produto, const char* nome, const char* qtd, const char* vista, const char* prazo) {
+        LinhaOrcamentoPronta(c(), *t, produto, QLatin1String(nome), D(qtd), D(vista), D(prazo));
+    }
+    void servico() { ServicoMontagemOrcamento(c(), *t); }
+    bool lanca(qint64* n = nullptr) {
+        TDadosSlipOrcamento dados;
+        dados.nomeEmpresa = QStringLiteral("MERCEARIA SÃO JOÃO");
+        dados.endEmpresa = QStringLiteral("RUA DAS ACÁCIAS, 12");
+        dados.telefoneEmpresa = QStringLiteral("(11) 3333-4444");
+        dados.margem = CodigoMargem(D("37.5"));
+        dados.titulo = QStringLiteral("Inclusão de Orçamento");
+        TImpressaoOrcamento imp = ImpressaoOrcamento(
+            *t, dados,
+            [this](const QString& s) {
+                perguntas << s;
+                return imprimir;
+            },
+            [this](const QString& s) { alertas << s; });
+        GravaCabecalhoTrabalho(c(), *t, h);
+        return LancarOrcamento(c(), *t, {}, imp,
+                               {[](const QString&) {}, [this](const QString& s) { alertas << s; }}, n);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        tdb = std::make_unique<TestDatabase>();
+        t = std::make_unique<TTabelasOrcamento>(QStringLiteral("1"));
+        CriaTabelasOrcamento(c(), *t);
+        cliente = InsereCliente(c(), QStringLiteral("JOAO DA SILVA"),
+                                {{QStringLiteral("endereco"), QStringLiteral("RUA A")},
+                                 {QStringLiteral("bairro"), QStringLiteral("CENTRO")},
+                                 {QStringLiteral("numero"), QStringLiteral("10")},
+                                 {QStringLiteral("nome_cidade"), QStringLiteral("CAMPINAS")},
+                                 {QStringLiteral("nome_estado"), QStringLiteral("SP")},
+                                 {QStringLiteral("cep"), QStringLiteral("13000-000")},
+                                 {QStringLiteral("telefone"), QStringLiteral("1999")}});
+        vendedor = InsereVendedor(c(), QStringLiteral("CARLA"));
+        InsereProdutoVenda(c(), 12, QStringLiteral("ARROZ"));
+        InsereProdutoVenda(c(), 7891234567890, QStringLiteral("FEIJAO"));
+    }
+    void init() {
+        EsvaziaTabelasOrcamento(c(), *t);
+        c().exec(QStringLiteral("delete from orcamentos1"));
+        c().exec(QStringLiteral("alter sequence orcamentos1_numero_seq restart with 1"));
+        c().exec(QStringLiteral("delete from parametros_caixa where estacao = 1"));
+        paper = std::make_unique<PaperFile>(QStringLiteral("Cupom"));
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("Padrao"), print::SinkKind::File, paper->path() + QStringLiteral(".padrao")});
+        print::PrinterRegistry::instance().setDefaultPrinter(QStringLiteral("Padrao"));
+        h = CabecalhoOrcamentoPronto(cliente, QStringLiteral("JOAO DA SILVA"), vendedor,
+                                     QStringLiteral("CARLA"));
+        h.total_vista = D("1261.5");
+        h.total_prazo = D("1300");
+        perguntas.clear();
+        alertas.clear();
+        imprimir = true;
+        linha(12, "ARROZ", "1.5", "21", "26");
+        linha(7891234567890, "FEIJAO PRETO TIPO 1 PACOTE DE UM QUILO", "2", "615", "624.5");
+        parametros(1, 2);
+    }
+
+    void golden_data() {
+        QTest::addColumn<bool>("servicos");
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("com serviços e observações") << true << "orcamento_generico_servicos.prn";
+        QTest::newRow("sem serviços") << false << "orcamento_generico.prn";
+    }
+    void golden() {
+        QFETCH(bool, servicos);
+        QFETCH(QString, arquivo);
+        if (servicos) {
+            servico();
+            h.obs[0] = QStringLiteral("ENTREGA NO SÁBADO");
+            h.obs[2] = QStringLiteral("PAGAMENTO NA ENTREGA");
+        }
+        qint64 n = 0;
+        QVERIFY(lanca(&n));
+        QCOMPARE(perguntas, QStringList{QStringLiteral("Imprimir O Orçamento ?")});
+        const QByteArray b = paper->bytes();
+        QVERIFY(b.startsWith(kReset));
+        QCOMPARE(n, qint64(1));
+        TULVAR_COMPARE_GOLDEN(b, arquivo);
+        QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
+    }
+
+    void enderecoDoCliente() {
+        c().exec(QStringLiteral("insert into parametros_caixa (estacao, extrato_cliente) values (1, 'I')"));
+        QVERIFY(lanca());
+        const QString texto = QString::fromLatin1(paper->bytes());
+        QVERIFY(
+            texto.contains(QStringLiteral("\r\nEndereço:                                       \r\nRUA A")));
+        QVERIFY(texto.contains(QStringLiteral("Cep: 13000-000 Telefone: 1999")));
+    }
+
+    void vias_data() {
+        QTest::addColumn<int>("vias");
+        QTest::addColumn<bool>("resposta");
+        QTest::addColumn<int>("copias");
+        QTest::newRow("nenhuma via") << 0 << true << 0;
+        QTest::newRow("duas vias") << 2 << true << 2;
+        QTest::newRow("não imprimir") << 2 << false << 0;
+    }
+    void vias() {
+        QFETCH(int, vias);
+        QFETCH(bool, resposta);
+        QFETCH(int, copias);
+        parametros(vias, 0);
+        imprimir = resposta;
+        QVERIFY(lanca());
+        QCOMPARE(int(paper->bytes().count(kReset)), copias);
+        // Booked either way.
+        QCOMPARE(
+            c().exec(QStringLiteral("select count(*) from orcamentos1 where lancado = 'S'")).integer(0, 0),
+            std::optional<qint64>(1));
+    }
+
+    // numero_linhas_pular 0 ends on the last message; 2 adds two bare lines.
+    void pular() {
+        parametros(1, 0);
+        QVERIFY(lanca());
+        QVERIFY(paper->bytes().endsWith("VOLTE SEMPRE\r\n"));
+    }
+
+    // The receipt slip: the cash unit price and the cash total first, no services, no
+    // observations; the same bytes with them.
+    void recibo_data() {
+        QTest::addColumn<bool>("servicos");
+        QTest::newRow("sem serviços") << false;
+        QTest::newRow("serviços e observações não saem") << true;
+    }
+    void recibo() {
+        QFETCH(bool, servicos);
+        PaperFile porta(QStringLiteral("COM1"));
+        c().exec(
+            QStringLiteral("update parametros_orcamento set impressora = '02 - Bematech MP20MI', porta = "
+                           "' COM1 ' where estacao = 1"));
+        if (servicos) {
+            servico();
+            h.obs[0] = QStringLiteral("ENTREGA NO SÁBADO");
+        }
+        QVERIFY(lanca());
+        QVERIFY(alertas.isEmpty());
+        TULVAR_COMPARE_GOLDEN(porta.bytes(), QStringLiteral("orcamento_recibo.prn"));
+    }
+
+    // A port that will not open or close is told, and the quote is still booked.
+    void reciboAlertasDaPorta() {
+        PaperFile porta(QStringLiteral("COM1"));
+        c().exec(
+            QStringLiteral("update parametros_orcamento set impressora = '02 - Bematech MP20MI', porta = "
+                           "'COM1' where estacao = 1"));
+        print::scriptReceiptPrinterResult(print::ReceiptCall::FechaPorta, 0);
+        print::scriptReceiptPrinterResult(print::ReceiptCall::IniciaPorta, 0);
+        QVERIFY(lanca());
+        print::clearReceiptPrinterScript();
+        QCOMPARE(alertas, (QStringList{QStringLiteral("Problemas Ao Fechar A Porta De Comunicação !"),
+                                       QStringLiteral("Problemas Ao Abrir A Porta De Comunicação !")}));
+        QCOMPARE(c().exec(QStringLiteral("select count(*) from orcamentos1")).integer(0, 0),
+                 std::optional<qint64>(1));
+    }
+
+    // The slip's printer fails: the booking rolls back and the default printer is back.
+    void falhaDaImpressora() {
+        print::PrinterRegistry::instance().addPrinter(
+            {QStringLiteral("Cupom"), print::SinkKind::File, QStringLiteral("/nonexistent/dir/cupom.prn")});
+        QVERIFY(!lanca());
+        QCOMPARE(alertas.size(), 1);
+        QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
+        QCOMPARE(c().exec(QStringLiteral("select count(*) from orcamentos1")).integer(0, 0),
+                 std::optional<qint64>(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSlipGenericoOrcamento)
+#include "tst_slipgenericoorcamento.moc"
