@@ -1,6 +1,7 @@
 #include "nfe/TelasNFe.h"
 
 #include "nfe/AberturaEditorNFe.h"
+#include "nfe/AcoesSaidasNFe.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
@@ -9,6 +10,7 @@
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasNFe() {
+    tulvar::nfe::InstalaSaidasNFe();
     RegistraTelasCfop();
     RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,
                  [](TFrmMenu& m) { return CriaParametrosNFE(m); });
