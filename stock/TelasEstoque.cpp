@@ -4,15 +4,18 @@
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
+#include "stock/DialogosItemEntrada.h"
 #include "stock/LancamentoEntradaTela.h"
 #include "stock/ServicosEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmManutencaoExtraEstoque.h"
 #include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
     InstalaItensEntrada();
+    InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
     InstalaLancamentoEntrada();
     // "[Ctrl + L] Imprimir": the DANFE of the stored NF-e in the preview, with the store's settings.
@@ -29,5 +32,8 @@ void RegistraTelasEstoque() {
         });
     RegistraTela(QStringLiteral("TransferenciadeProdutos1"), FrmTransfereProdutos, [](TFrmMenu& m) {
         return new TFrmTransfereProdutos(nullptr, &m.Conexao(), m.ConfigSistema.DadosAdicionais.CgcEmpresa);
+    });
+    RegistraTela(QStringLiteral("ManutenoExtraDeEstoque1"), FrmManutencaoExtraEstoque, [](TFrmMenu& m) {
+        return new TFrmManutencaoExtraEstoque(nullptr, &m.Conexao(), m.UserControl().NomeUsuarioAtual());
     });
 }
