@@ -61,11 +61,14 @@ QString ModalidadeFrete(const QString& m) {
 class Campos {
 public:
     Campos(Band& b, const OpcoesDanfe& o) : b_(b), o_(o) {}
+    // `pontos` fixes the value's size where a long value must fit its box whatever the settings.
     void campo(double x, double y, double w, double h, const QString& rotulo, const QString& valor,
-               Align a = Align::Left) {
+               Align a = Align::Left, double pontos = 0) {
         b_ << box(x, y, w, h, 0.2);
         b_ << text(lit(rotulo), x + 0.8, y + 0.3, w - 1.6, 2.4).size(kRotulo);
-        b_ << text(lit(valor), x + 0.8, y + 2.6, w - 1.6, h - 2.8).size(o_.fonteDemaisCampos).align(a);
+        b_ << text(lit(valor), x + 0.8, y + 2.6, w - 1.6, h - 2.8)
+                  .size(pontos > 0 ? pontos : o_.fonteDemaisCampos)
+                  .align(a);
     }
     void dinheiro(double x, double y, double w, double h, const QString& rotulo, const Decimal& v) {
         campo(x, y, w, h, rotulo, Dinheiro(v), Align::Right);
@@ -151,7 +154,7 @@ Band Identificacao(const DadosDanfe& d, const OpcoesDanfe& o) {
     // Key
     b << box(116, 0, 84, 32);
     b << barcode(Symbology::Code128, lit(d.chave), 119, 1.5, 78, 11).named(QStringLiteral("codigoBarras"));
-    c.campo(116, 13, 84, 7, QStringLiteral("CHAVE DE ACESSO"), ChaveFormatada(d.chave), Align::Center);
+    c.campo(116, 13, 84, 7, QStringLiteral("CHAVE DE ACESSO"), ChaveFormatada(d.chave), Align::Center, 7);
     b << text(lit(QStringLiteral(
                   "Consulta de autenticidade no portal nacional da NF-e www.nfe.fazenda.gov.br/portal "
                   "ou no site da Sefaz Autorizadora")),
@@ -166,7 +169,7 @@ Band Identificacao(const DadosDanfe& d, const OpcoesDanfe& o) {
     c.campo(0, 32, 116, 8, QStringLiteral("NATUREZA DA OPERAÇÃO"), d.natOp);
     c.campo(116, 32, 84, 8,
             fsda ? QStringLiteral("DADOS DA NF-e") : QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"),
-            fsda ? ChaveFormatada(d.chave) : protocolo, Align::Center);
+            fsda ? ChaveFormatada(d.chave) : protocolo, Align::Center, 7);
     c.linha(40, 8,
             {{66, {QStringLiteral("INSCRIÇÃO ESTADUAL"), d.emitIE}},
              {67, {QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIBUTÁRIO"), d.emitIEST}},
@@ -235,7 +238,8 @@ Band Fatura(const DadosDanfe& d, const OpcoesDanfe& o) {
         const double y = 10 + (i / porLinha) * 7;
         c.campo(x, y, kLargura / porLinha, 7, QStringLiteral("Num. ") + dup.numero,
                 QStringLiteral("Venc. ") + dup.vencimento.toString(QStringLiteral("dd/MM/yyyy")) +
-                    QStringLiteral("  Valor ") + Dinheiro(dup.valor));
+                    QStringLiteral("  Valor ") + Dinheiro(dup.valor),
+                Align::Left, 7);
     }
     return b;
 }

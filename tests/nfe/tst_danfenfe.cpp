@@ -141,6 +141,10 @@ private Q_SLOTS:
         QVERIFY(razao);
         QCOMPARE(razao->font.pointSize, 12.0);
         QVERIFY(!Texto(p, S("2,00")));
+        // The key keeps a size that fits its box whatever the settings say.
+        const QString chave = ChaveFormatada(fiscal::ChaveDe(test::NotaDanfeTeste(CasoDanfe::Vista)));
+        QVERIFY(Texto(p, chave));
+        QCOMPARE(Texto(p, chave)->font.pointSize, 7.0);
 
         // A size that is not a number keeps the default; the defaults print two decimals.
         cfg.TamanhoFonteDemaisCampos = S("grande");
