@@ -2,6 +2,7 @@
 
 #include "nfe/AberturaEditorNFe.h"
 #include "nfe/AberturaGerenciadorNFe.h"
+#include "nfe/AcoesSaidasNFe.h"
 #include "nfe/CancelamentoNFe.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
@@ -12,6 +13,7 @@
 #include "shell/RegistroTelas.h"
 
 void RegistraTelasNFe() {
+    tulvar::nfe::InstalaSaidasNFe();
     RegistraTelasCfop();
     nfe::InstalaCancelamentoNFe();
     RegistraTela(QStringLiteral("ParmetrosGeraisNFe1"), FrmParametrosNFE,

@@ -1,9 +1,12 @@
 #include "stock/TelasEstoque.h"
 
+#include "nfe/AcoesSaidasNFe.h"
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
+#include "shell/uFrmMenu.h"
 #include "stock/DialogosItemEntrada.h"
 #include "stock/LancamentoEntradaTela.h"
+#include "stock/ServicosEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
@@ -15,6 +18,11 @@ void RegistraTelasEstoque() {
     InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
     InstalaLancamentoEntrada();
+    // "[Ctrl + L] Imprimir": the DANFE of the stored NF-e in the preview, with the store's settings.
+    OperacoesEntrada().ImprimeDanfe = [](TFrmEntradaProdutos&, const QByteArray& xml) {
+        if (FrmMenu)
+            tulvar::nfe::PreVisualizaDanfeXml(xml, tulvar::nfe::ConfigSaidasDoMenu(*FrmMenu));
+    };
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.
     for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
         RegistraTela(QLatin1String(item), FrmEntradaProdutos, [](TFrmMenu& m) -> TFrmEntradaProdutos* {

@@ -120,8 +120,8 @@ inline QVariantMap NotaNFe55Base(qint64 cliente, const QString& total) {
 
 // The station's side of a build: the test A1, the IBPT key "ABC123", the build at 18/12/2026
 // 10:30 in UTC−3 and, when given, the random code of a first build.
-inline nfe::TAmbienteGeracaoNFe AmbienteNFe55Teste(const A1Teste& a1, const QString& codigo = {}) {
-    nfe::TAmbienteGeracaoNFe a;
+inline ::nfe::TAmbienteGeracaoNFe AmbienteNFe55Teste(const A1Teste& a1, const QString& codigo = {}) {
+    ::nfe::TAmbienteGeracaoNFe a;
     a.certificado = [a1] { return AbreA1Teste(a1); };
     a.chaveIbpt = QStringLiteral("ABC123");
     a.agora = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone(-3 * 3600)); };
