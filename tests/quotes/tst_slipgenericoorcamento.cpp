@@ -4,11 +4,13 @@
 // block, the feed lines, the product codes padded, and the program's default printer put back when the slip's
 // printer fails.
 
+#include "platform/core/Clock.h"
 #include "platform/print/PrinterRegistry.h"
 #include "platform/print/ReceiptPrinter.h"
 #include "quotes/ImpressaoOrcamento.h"
 #include "quotes/LinhaOrcamento.h"
 #include "tests/support/ConstrutoresOrcamento.h"
+#include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
 #include "tests/support/ProdutosVenda.h"
@@ -37,6 +39,7 @@ class TstSlipGenericoOrcamento : public QObject {
     TCabecalhoOrcamento h;
     QStringList perguntas, alertas;
     bool imprimir = true;
+    bool jatoDeTinta = false;
     qint64 cliente = 0, vendedor = 0;
     db::Connection& c() { return tdb->conn(); }
 
@@ -57,13 +60,15 @@ class TstSlipGenericoOrcamento : public QObject {
         dados.nomeEmpresa = QStringLiteral("MERCEARIA SÃO JOÃO");
         dados.endEmpresa = QStringLiteral("RUA DAS ACÁCIAS, 12");
         dados.telefoneEmpresa = QStringLiteral("(11) 3333-4444");
+        dados.cidadeEmpresa = QStringLiteral("CAMPINAS");
+        dados.estadoEmpresa = QStringLiteral("SP");
         dados.margem = CodigoMargem(D("37.5"));
         dados.titulo = QStringLiteral("Inclusão de Orçamento");
         TImpressaoOrcamento imp = ImpressaoOrcamento(
             *t, dados,
             [this](const QString& s) {
                 perguntas << s;
-                return imprimir;
+                return s == QStringLiteral("Imprimir O Orçamento ?") ? imprimir : jatoDeTinta;
             },
             [this](const QString& s) { alertas << s; });
         GravaCabecalhoTrabalho(c(), *t, h);
@@ -131,6 +136,43 @@ private Q_SLOTS:
         QCOMPARE(n, qint64(1));
         TULVAR_COMPARE_GOLDEN(b, arquivo);
         QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
+    }
+
+    // "03" answered No: the dot-matrix slip on `outra_impressora`, one per copy, each question
+    // asked before the booking; with services (trabalho_servico "S") and observations, and without.
+    void matricial_data() {
+        QTest::addColumn<bool>("servicos");
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("com serviços e observações") << true << "orcamento_matricial_servicos.prn";
+        QTest::newRow("sem serviços") << false << "orcamento_matricial.prn";
+    }
+    void matricial() {
+        QFETCH(bool, servicos);
+        QFETCH(QString, arquivo);
+        Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(10, 5, 7)));
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '03 - Outra Impressora', "
+                                "numero_vias = 2, trabalho_servico = 'S' where estacao = 1"));
+        if (servicos) {
+            servico();
+            h.obs[0] = QStringLiteral("ENTREGA NO SÁBADO");
+            h.obs[2] = QStringLiteral("PAGAMENTO NA ENTREGA");
+        }
+        h.emissao = QDate(2026, 3, 12);
+        QVERIFY(lanca());
+        Clock::release();
+        QCOMPARE(perguntas, (QStringList{QStringLiteral("Imprimir O Orçamento ?"),
+                                         QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?"),
+                                         QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?")}));
+        const QByteArray b = paper->bytes();
+        TULVAR_COMPARE_GOLDEN(b, arquivo);
+        const QList<QStringList> paginas = paginasListagem(b);
+        QVERIFY(!paginas.isEmpty());
+        const QString texto = paginas.first().join(u'\n');
+        QVERIFY2(texto.contains(QStringLiteral("ORCAMENTO: 0000000001-3750")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("0000000000012 ARROZ")));
+        QVERIFY(texto.contains(QStringLiteral("CAMPINAS - SP, 12 de Março de 2026")) ||
+                texto.contains(QStringLiteral("CAMPINAS - SP, 12 de Marco de 2026")));
+        QCOMPARE(texto.contains(QStringLiteral("Servi")), servicos);
     }
 
     void enderecoDoCliente() {
