@@ -42,12 +42,13 @@ TLogEstoque AlteraEstoqueProduto(db::Connection& c, const TAlteracaoEstoque& a) 
     const db::Result r = c.exec(
         S("insert into produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
           "motivo, "
-          "nome_usuario, cupom) values (:pCod, :pNome, :pUn, :pData, :pAntiga, :pNova, :pMotivo, :pUsuario, "
+          "nome_usuario, cupom) values (:pCod, :pNome, :pUn, coalesce(cast(:pData as date), current_date), "
+          ":pAntiga, :pNova, :pMotivo, :pUsuario, "
           ":pCupom) returning lancamento"),
         {{S("pCod"), a.produto},
          {S("pNome"), depois.text(0, S("nome"))},
          {S("pUn"), depois.text(0, S("un"))},
-         {S("pData"), Clock::today()},
+         {S("pData"), a.dataServidor ? QVariant() : QVariant(Clock::today())},
          {S("pAntiga"), V(log.antiga.rounded(2, Rounding::HalfEven))},
          {S("pNova"), V(log.nova.rounded(2, Rounding::HalfEven))},
          {S("pMotivo"), a.motivo},

@@ -24,8 +24,9 @@ struct TAlteracaoEstoque {
     qint64 produto = 0;
     Decimal qtd;
     QString motivo;
-    QString usuario; // the log's stamp (CarimboUsuario of the main window's status text)
-    QVariant cupom;  // the document's number; null: none
+    QString usuario;           // the log's stamp (CarimboUsuario of the main window's status text)
+    QVariant cupom;            // the document's number; null: none
+    bool dataServidor = false; // the log dated by the database server's day, not the program's
     QList<QPair<QString, QVariant>> colunas;
     // False for the changes that keep no log row (the store transfer): only the figure changes.
     bool registraLog = true;

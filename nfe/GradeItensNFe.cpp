@@ -528,6 +528,13 @@ void TGradeItensNFe::OutrosClick() {
 }
 
 bool TGradeItensNFe::eventFilter(QObject* o, QEvent* e) {
+    const QEvent::Type tipo = e->type();
+    if (tipo != QEvent::KeyPress && tipo != QEvent::MouseButtonRelease && tipo != QEvent::FocusOut)
+        return false;
+    // This filter is a child of the grid and outlives the grid's table part while the grid is
+    // destroyed: the focus leaving a grid being destroyed must not ask it for its viewport.
+    if (!qobject_cast<QTableView*>(static_cast<QObject*>(grade_)))
+        return false;
     return ui::guardedOr(this, false, [&] {
         const bool naGrade = o == grade_ || o == grade_->viewport();
         const QModelIndex i = grade_->currentIndex();

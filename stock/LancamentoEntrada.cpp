@@ -3,9 +3,9 @@
 #include "catalogue/MovimentoEstoque.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/db/Booking.h"
 #include "platform/db/ReusedStatements.h"
 #include "stock/RateioEntrada.h"
+#include "stock/TransacaoEntrada.h"
 #include "stock/ValoresSql.h"
 
 #include <QHash>
@@ -22,11 +22,7 @@ const QString kSemCaixa = S("Não há caixa aberto nesta estação para lançar 
 const QString kJaLancada = S("Entrada Já Lançada!");
 const QString kBancoMudou = S("Os lançamentos bancários da entrada mudaram. Tente novamente!");
 
-// A stop inside the transaction: the message the clerk reads once everything is rolled back.
-class Recusa : public Failure {
-public:
-    using Failure::Failure;
-};
+using Recusa = RecusaEntrada;
 
 struct TEntrada {
     qint64 numero = 0;
@@ -479,13 +475,14 @@ TResultadoLancamento LancaEntrada(db::Connection& c, qint64 numero, const TQuemL
         if (desistiu)
             return {};
     }
-    try {
-        // the same few statements for every item: parsed and planned once
-        const db::ReusedStatements reuso(c);
-        db::runBooking(c, db::Isolation::Serializable, [&](db::Transaction& t) {
-            t.lock({S("pagar"), S("contas"), S("produtos"), S("produtos_estoque"), S("produto_grade"),
-                    S("produto_lote"), S("LANCAMENTOS_BANCO"), S("CAIMOV1"), S("CAIMOV2"), S("PAGAMENTOS1"),
-                    S("PAGAMENTOS2"), S("PAGAMENTOS3")});
+    // the same few statements for every item: parsed and planned once
+    const db::ReusedStatements reuso(c);
+    const auto recusa = TransacaoEntrada(
+        c,
+        {S("pagar"), S("contas"), S("produtos"), S("produtos_estoque"), S("produto_grade"), S("produto_lote"),
+         S("LANCAMENTOS_BANCO"), S("CAIMOV1"), S("CAIMOV2"), S("PAGAMENTOS1"), S("PAGAMENTOS2"),
+         S("PAGAMENTOS3")},
+        [&] {
             const TEntrada e = LeEntrada(c, numero);
             if (e.lancado)
                 throw Recusa(kJaLancada);
@@ -496,18 +493,8 @@ TResultadoLancamento LancaEntrada(db::Connection& c, qint64 numero, const TQuemL
             LancaProdutos(c, e, quem, p);
             c.exec(S("update entrad1 set lancado = 'S' where numero = :pNumero"), {{S("pNumero"), numero}});
         });
-    } catch (const Recusa& r) {
-        return {false, r.message()};
-    } catch (const db::Error& e) {
-        // the layer's own words for another station in the way
-        if (e.isLockNotAvailable() || e.isRetryable() || e.isConnectionFailure())
-            throw;
-        throw Failure(kErroInesperado + e.message(), e.details());
-    } catch (const Failure& f) {
-        throw Failure(kErroInesperado + f.message(), f.details());
-    } catch (const std::exception& x) {
-        throw Failure(kErroInesperado + QString::fromLocal8Bit(x.what()));
-    }
+    if (recusa)
+        return {false, *recusa};
     return {true, kLancadaComSucesso};
 }
 

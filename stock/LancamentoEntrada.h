@@ -4,6 +4,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "stock/EscritaPagamentos.h"
+#include "stock/TransacaoEntrada.h"
 
 #include <QDate>
 #include <QString>
@@ -44,7 +45,6 @@ struct TResultadoLancamento {
 };
 
 inline const QString kLancadaComSucesso = QStringLiteral("Entrada Lançada Com Sucesso !");
-inline const QString kErroInesperado = QStringLiteral("Ocorreu um erro inesperado: ");
 
 // Posts the entry `numero`. `pergunta` asks the clerk Yes/No (the bank lines short of the total);
 // it is asked before any lock is taken. A conflict with another station is run again a few

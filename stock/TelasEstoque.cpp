@@ -6,6 +6,7 @@
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmManutencaoExtraEstoque.h"
 #include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
@@ -21,5 +22,8 @@ void RegistraTelasEstoque() {
         });
     RegistraTela(QStringLiteral("TransferenciadeProdutos1"), FrmTransfereProdutos, [](TFrmMenu& m) {
         return new TFrmTransfereProdutos(nullptr, &m.Conexao(), m.ConfigSistema.DadosAdicionais.CgcEmpresa);
+    });
+    RegistraTela(QStringLiteral("ManutenoExtraDeEstoque1"), FrmManutencaoExtraEstoque, [](TFrmMenu& m) {
+        return new TFrmManutencaoExtraEstoque(nullptr, &m.Conexao(), m.UserControl().NomeUsuarioAtual());
     });
 }

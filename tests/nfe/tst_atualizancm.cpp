@@ -235,7 +235,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancela");
         QTest::newRow("cancelado") << QByteArray() << true;
         QTest::newRow("planilha xlsx")
-            << QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", 36) << false;
+            << QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", 33) << false;
         QTest::newRow("planilha xls")
             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00\x00\x00", 12) << false;
         QTest::newRow("vazio") << QByteArray() << false;

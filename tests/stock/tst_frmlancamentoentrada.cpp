@@ -1,7 +1,9 @@
-// Posting from the purchase entry screen as a clerk does it: Ctrl+L on the list and the "Lançar"
-// button, the question of the bank lines, the refusals, the success box and the buttons after it.
+// Posting and reversing from the purchase entry screen as a clerk does it: Ctrl+L and Ctrl+E on
+// the list and the "Lançar" and "Estornar" buttons, the question of the bank lines, the refusals,
+// the success boxes and the buttons after them.
 
 #include "platform/core/Clock.h"
+#include "stock/EstornoEntrada.h"
 #include "stock/LancamentoEntrada.h"
 #include "stock/LancamentoEntradaTela.h"
 #include "stock/ServicosEntrada.h"
@@ -99,6 +101,49 @@ private Q_SLOTS:
             CONFERE(s);
         }
         QCOMPARE(conta("pagar"), 1);
+    }
+
+    // Ctrl+E reverses a posted entry: its box, the entry pending again with its stock back,
+    // "Lançar" on; Ctrl+E again does nothing. A credit entry with a paid installment is refused
+    // through the button and stays posted.
+    void estornaComCtrlE() {
+        const qint64 n = entradaVista("6");
+        abre();
+        {
+            ScriptedPrompts s;
+            s.expect(kLancadaComSucesso);
+            ctrlL();
+            s.expect(kEstornadaComSucesso);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+            CONFERE(s);
+        }
+        QCOMPARE(lancado(n), S("N"));
+        QCOMPARE(conta("pagar"), 0);
+        QCOMPARE(LinhasConsulta(c(), S("select estoque from produtos")), QStringList{S("10.000")});
+        QVERIFY(w->lancar->isEnabled());
+        QVERIFY(!w->estornar->isEnabled());
+        {
+            ScriptedPrompts s;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+            CONFERE(s);
+        }
+        QCOMPARE(conta("produtos_estoque"), 2);
+
+        const qint64 p =
+            InsereEntrada(c(), {{S("tipo"), S("P")}, {S("total"), V("6")}, {S("sub_total"), V("6")}});
+        InsereItemEntrada(c(), p, 1);
+        InsereParcelaEntrada(c(), p, QDate::currentDate().addDays(30), V("6"));
+        QVERIFY(LancaEntrada(c(), p, {1, {}, {}}, [](const QString&) { return true; }).lancado);
+        c().exec(S("update pagar set pago = 'S'"));
+        w->Carrega(p);
+        {
+            ScriptedPrompts s;
+            s.expect(kContaPaga);
+            QTest::mouseClick(w->estornar, Qt::LeftButton);
+            CONFERE(s);
+        }
+        QCOMPARE(lancado(p), S("S"));
+        QVERIFY(w->estornar->isEnabled());
     }
 
     // The button with a refusal: its warning, the entry still pending.

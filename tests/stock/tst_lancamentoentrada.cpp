@@ -80,13 +80,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { Clock::release(); }
     void init() {
-        for (const char* t :
-             {"caimov2",       "caimov1",      "lancamentos_banco", "pagamentos3",  "pagamentos2",
-              "pagamentos1",   "pagar",        "entrad_lote",       "entrad_grade", "entrad4",
-              "entrad3",       "entrad2",      "entrad1",           "contas",       "produtos_estoque",
-              "produto_grade", "produto_lote", "produtos",          "caixa",        "parametros_produtos",
-              "fornecedores"})
-            c().exec(S("delete from ") + S(t));
+        EsvaziaTabelasEntrada(c());
         c().exec(S("insert into parametros_produtos (estacao, calcular_custo_ratear, calcular_media_custo, "
                    "efetuar_sangria, ajustar_margem_valor) values (1, 'N', 'N', true, '1')"));
         caixa = insereCaixa(c(), 1, hoje, 1, false);

@@ -101,6 +101,19 @@ inline void InsereLoteEntrada(db::Connection& c, qint64 numero, qint64 produto, 
                  {QStringLiteral("qtd"), qtd}});
 }
 
+// The entries, their money, bank and till rows, the products with their stock rows and log, the
+// cash sessions, the station's product settings and the suppliers, all emptied (children first):
+// where a test of the posting or the reversal starts.
+inline void EsvaziaTabelasEntrada(db::Connection& c) {
+    for (const char* t :
+         {"caimov2",       "caimov1",      "lancamentos_banco", "pagamentos3",  "pagamentos2",
+          "pagamentos1",   "pagar",        "entrad_lote",       "entrad_grade", "entrad4",
+          "entrad3",       "entrad2",      "entrad1",           "contas",       "produtos_estoque",
+          "produto_grade", "produto_lote", "produtos",          "caixa",        "parametros_produtos",
+          "fornecedores"})
+        c.exec(QStringLiteral("delete from ") + QString::fromLatin1(t));
+}
+
 // Every row of the tables, each table's rows in its first column's order: what a test compares
 // before and after a booking that must leave them as they were.
 inline QStringList RetratoTabelas(db::Connection& c, const QStringList& tabelas) {
