@@ -6,6 +6,8 @@
 #include "platform/print/RawPrinter.h"
 #include "platform/print/ReceiptPrinter.h"
 #include "platform/print/TextPrinter.h"
+#include "platform/report/Render.h"
+#include "quotes/RelatorioOrcamento.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
@@ -286,9 +288,12 @@ TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosS
     auto imprimir = std::make_shared<bool>(false);
     // "01"/"03": per copy, whether it goes to the page report (true) or the dot-matrix slip.
     auto jatoDeTinta = std::make_shared<QList<bool>>();
+    // The page reports laid out inside the booking, shown once it committed.
+    auto relatorios = std::make_shared<std::vector<std::shared_ptr<report::Report>>>();
     TImpressaoOrcamento r;
-    r.pergunta = [imprimir, jatoDeTinta, pergunta, t](db::Connection& c) {
+    r.pergunta = [imprimir, jatoDeTinta, relatorios, pergunta, t](db::Connection& c) {
         jatoDeTinta->clear();
+        relatorios->clear();
         *imprimir = pergunta(QStringLiteral("Imprimir O Orçamento ?"));
         if (!*imprimir)
             return;
@@ -300,7 +305,7 @@ TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosS
         for (qint64 v = 0; v < par.integerOr(0, QStringLiteral("numero_vias"), 1); ++v)
             *jatoDeTinta << pergunta(QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?"));
     };
-    r.imprime = [imprimir, jatoDeTinta, t, dados, alerta](db::Connection& c, qint64 numero) {
+    r.imprime = [imprimir, jatoDeTinta, relatorios, t, dados, alerta](db::Connection& c, qint64 numero) {
         if (!*imprimir)
             return;
         const db::Params e = {{QStringLiteral("pEst"), t.estacao()}};
@@ -325,8 +330,13 @@ TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosS
         }
         if (codigo == u"01" || codigo == u"03") {
             for (const bool jato : *jatoDeTinta) {
-                if (jato)
-                    continue; // the page report is not laid out yet
+                if (jato) {
+                    // Laid out now, so that a fault of the report rolls the booking back.
+                    std::shared_ptr<report::Report> rel = RelatorioOrcamento(c, t, numero, dados);
+                    rel->dump();
+                    relatorios->push_back(std::move(rel));
+                    continue;
+                }
                 print::TextPrinter p;
                 if (codigo == u"03")
                     p.setPrinterName(par.text(0, QStringLiteral("outra_impressora")));
@@ -353,6 +363,11 @@ TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosS
             raw.closeDoc();
         }
     };
+    r.depois = [relatorios] {
+        for (const auto& rel : *relatorios)
+            report::execute(*rel);
+        relatorios->clear();
+    };
     return r;
 }
 
@@ -364,6 +379,8 @@ TImpressaoOrcamento ImpressaoDaEstacao(TFrmInclusaoOrcamentos& f) {
         dados.telefoneEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.TelefoneEmpresa;
         dados.cidadeEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.CidadeEmpresa;
         dados.estadoEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.EstadoEmpresa;
+        dados.imagem = FrmMenu->Imagem;
+        dados.imagemMarcaDagua = FrmMenu->Imagem_MarcaDagua;
     }
     dados.margem = CodigoMargem(f.total_margem_lucro);
     dados.titulo = f.windowTitle();

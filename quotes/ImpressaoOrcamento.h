@@ -18,9 +18,10 @@ namespace tulvar::quotes {
 
 struct TDadosSlipOrcamento {
     QString nomeEmpresa, endEmpresa, telefoneEmpresa, cidadeEmpresa, estadoEmpresa;
-    QString margem;               // the margin code
-    bool enderecoCliente = false; // the cash setting `extrato_cliente` "I"
-    QString titulo;               // the document's title: the entry screen's caption
+    QString margem;                   // the margin code
+    bool enderecoCliente = false;     // the cash setting `extrato_cliente` "I"
+    QString titulo;                   // the document's title: the entry screen's caption
+    QString imagem, imagemMarcaDagua; // the main window's converted logo and watermark files
 };
 
 // The slip of the station's printer code for the quote of the work tables; `pergunta` asks the

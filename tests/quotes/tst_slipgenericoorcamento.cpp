@@ -7,15 +7,19 @@
 #include "platform/core/Clock.h"
 #include "platform/print/PrinterRegistry.h"
 #include "platform/print/ReceiptPrinter.h"
+#include "platform/report/Render.h"
 #include "quotes/ImpressaoOrcamento.h"
 #include "quotes/LinhaOrcamento.h"
 #include "tests/support/ConstrutoresOrcamento.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -39,7 +43,7 @@ class TstSlipGenericoOrcamento : public QObject {
     TCabecalhoOrcamento h;
     QStringList perguntas, alertas;
     bool imprimir = true;
-    bool jatoDeTinta = false;
+    QList<bool> jatos; // the answers to the ink-jet question, in order; No once used up
     qint64 cliente = 0, vendedor = 0;
     db::Connection& c() { return tdb->conn(); }
 
@@ -68,7 +72,9 @@ class TstSlipGenericoOrcamento : public QObject {
             *t, dados,
             [this](const QString& s) {
                 perguntas << s;
-                return s == QStringLiteral("Imprimir O Orçamento ?") ? imprimir : jatoDeTinta;
+                if (s == QStringLiteral("Imprimir O Orçamento ?"))
+                    return imprimir;
+                return !jatos.isEmpty() && jatos.takeFirst();
             },
             [this](const QString& s) { alertas << s; });
         GravaCabecalhoTrabalho(c(), *t, h);
@@ -108,6 +114,7 @@ private Q_SLOTS:
         h.total_prazo = D("1300");
         perguntas.clear();
         alertas.clear();
+        jatos.clear();
         imprimir = true;
         linha(12, "ARROZ", "1.5", "21", "26");
         linha(7891234567890, "FEIJAO PRETO TIPO 1 PACOTE DE UM QUILO", "2", "615", "624.5");
@@ -173,6 +180,59 @@ private Q_SLOTS:
         QVERIFY(texto.contains(QStringLiteral("CAMPINAS - SP, 12 de Março de 2026")) ||
                 texto.contains(QStringLiteral("CAMPINAS - SP, 12 de Marco de 2026")));
         QCOMPARE(texto.contains(QStringLiteral("Servi")), servicos);
+    }
+
+    // Two "01" copies, Yes then No: the page report, shown only after the commit (its output
+    // chosen as a PDF), and the dot-matrix slip on the default printer.
+    void relatorioPagina() {
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '01 - Padrão Windows', "
+                                "numero_vias = 2 where estacao = 1"));
+        c().exec(QStringLiteral("update clientes set cpf = '123.456.789-09', ie = 'ISENTO', celular = '9888' "
+                                "where codigo = :c"),
+                 {{QStringLiteral("c"), cliente}});
+        c().exec(QStringLiteral("delete from parametros_nota where estacao = 1"));
+        c().exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, "
+                                "emitente_cidade, rodape_relatorio) values (1, 1, 'MERCEARIA FANTASIA', "
+                                "'CAMPINAS', 'OBRIGADO PELA PREFERÊNCIA')"));
+        servico();
+        h.obs[1] = QStringLiteral("ENTREGA NO SÁBADO");
+        jatos = {true, false};
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orcamento.pdf"));
+        QHash<QString, QString> params;
+        qint64 gravados = -1;
+        const auto antes = report::setOutputChooser([&](const report::Report& r, QWidget*) {
+            params = r.params();
+            gravados = c().exec(QStringLiteral("select count(*) as n from orcamentos1"))
+                           .integerOr(0, QStringLiteral("n"), -1);
+            report::OutputChoice o;
+            o.destination = report::Destination::File;
+            o.fileName = pdf;
+            return std::optional<report::OutputChoice>(o);
+        });
+        const bool lancado = lanca();
+        report::setOutputChooser(antes);
+        QVERIFY(lancado);
+        QCOMPARE(perguntas.size(), 3);
+        QCOMPARE(gravados, qint64(1)); // committed before the report was shown
+        QCOMPARE(params.value(QStringLiteral("pObs")), QStringLiteral("1"));
+        QCOMPARE(params.value(QStringLiteral("pMargem")), QStringLiteral("3750"));
+        QCOMPARE(params.value(QStringLiteral("pCnpjCpf")), QStringLiteral("123.456.789-09 "));
+        QCOMPARE(params.value(QStringLiteral("pEndereco")),
+                 QStringLiteral("RUA A Nº 10 Bairro: CENTRO Cidade: CAMPINAS-SP"));
+        QCOMPARE(params.value(QStringLiteral("pFone")), QStringLiteral("1999 - 9888"));
+        QCOMPARE(params.value(QStringLiteral("pDiferença")), QStringLiteral("R$ 38,50"));
+        QCOMPARE(params.value(QStringLiteral("pRodape")), QStringLiteral("OBRIGADO PELA PREFERÊNCIA"));
+        QVERIFY(!params.contains(QStringLiteral("pLogo")));
+        const QString texto = pdfPages(pdf).join(u'\n');
+        for (const char* t :
+             {"Documento:1", "ORÇAMENTO", "MERCEARIA FANTASIA", "PRODUTOS", "SERVIÇOS", "ARROZ",
+              "FEIJAO PRETO", "MONTAGEM", "R$ 1.261,50", "R$ 1.300,00", "ENTREGA NO SÁBADO",
+              "Diferença:", "R$ 38,50", "OBRIGADO PELA PREFERÊNCIA", "Tel./Cel.: 1999 - 9888"})
+            QVERIFY2(containsAsWords(texto, QString::fromUtf8(t)), t);
+        QFile padrao(paper->path() + QStringLiteral(".padrao"));
+        QVERIFY(padrao.open(QIODevice::ReadOnly));
+        QVERIFY(padrao.readAll().contains("ORCAMENTO: 0000000001-3750"));
     }
 
     void enderecoDoCliente() {
@@ -263,5 +323,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSlipGenericoOrcamento)
+QTEST_MAIN(TstSlipGenericoOrcamento)
 #include "tst_slipgenericoorcamento.moc"
