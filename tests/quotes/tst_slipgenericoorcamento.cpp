@@ -150,12 +150,14 @@ private Q_SLOTS:
     void matricial_data() {
         QTest::addColumn<bool>("servicos");
         QTest::addColumn<QString>("arquivo");
-        QTest::newRow("com serviços e observações") << true << "orcamento_matricial_servicos.prn";
-        QTest::newRow("sem serviços") << false << "orcamento_matricial.prn";
+        QTest::addColumn<int>("linhas"); // line ends of each copy: fed to line 34, or past it unfed
+        QTest::newRow("com serviços e observações") << true << "orcamento_matricial_servicos.prn" << 37;
+        QTest::newRow("sem serviços") << false << "orcamento_matricial.prn" << 33;
     }
     void matricial() {
         QFETCH(bool, servicos);
         QFETCH(QString, arquivo);
+        QFETCH(int, linhas);
         Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(10, 5, 7)));
         c().exec(QStringLiteral("update parametros_orcamento set impressora = '03 - Outra Impressora', "
                                 "numero_vias = 2, trabalho_servico = 'S' where estacao = 1"));
@@ -172,6 +174,8 @@ private Q_SLOTS:
                                          QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?")}));
         const QByteArray b = paper->bytes();
         TULVAR_COMPARE_GOLDEN(b, arquivo);
+        QCOMPARE(int(b.count("\x1B@")), 2);
+        QCOMPARE(int(b.count("\r\n")), 2 * linhas);
         const QList<QStringList> paginas = paginasListagem(b);
         QVERIFY(!paginas.isEmpty());
         const QString texto = paginas.first().join(u'\n');
@@ -233,6 +237,35 @@ private Q_SLOTS:
         QFile padrao(paper->path() + QStringLiteral(".padrao"));
         QVERIFY(padrao.open(QIODevice::ReadOnly));
         QVERIFY(padrao.readAll().contains("ORCAMENTO: 0000000001-3750"));
+    }
+
+    // A fault while the page report is laid out: rolled back with the booking's message, nothing
+    // stored, the sequence value used, and the report never shown.
+    void relatorioComFalha() {
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '03 - Outra Impressora' "
+                                "where estacao = 1"));
+        jatos = {true};
+        bool mostrado = false;
+        const auto antes = report::setOutputChooser([&](const report::Report&, QWidget*) {
+            mostrado = true;
+            return std::optional<report::OutputChoice>();
+        });
+        c().exec(QStringLiteral("alter table parametros_nota rename to parametros_nota_fora"));
+        const bool lancado = lanca();
+        c().exec(QStringLiteral("alter table parametros_nota_fora rename to parametros_nota"));
+        report::setOutputChooser(antes);
+        QVERIFY(!lancado);
+        QVERIFY(!mostrado);
+        QCOMPARE(alertas, QStringList{QStringLiteral("Este Orçamento Não Foi Lançado, Pois, Não Foi Possível "
+                                                     "Efetuar A Impressão !\r\nTente Efetuar A Operação "
+                                                     "Novamente !")});
+        QCOMPARE(c().exec(QStringLiteral("select count(*) as n from orcamentos1"))
+                     .integerOr(0, QStringLiteral("n"), -1),
+                 qint64(0));
+        QCOMPARE(c().exec(QStringLiteral("select nextval('orcamentos1_numero_seq') as n"))
+                     .integerOr(0, QStringLiteral("n"), -1),
+                 qint64(2));
+        QVERIFY(paper->bytes().isEmpty());
     }
 
     void enderecoDoCliente() {
