@@ -17,6 +17,19 @@ QLineEdit* CriaTexto(const char* nome, int tamanho) {
     return e;
 }
 
+QLineEdit* CriaLote(const char* nome) {
+    QLineEdit* e = CriaTexto(nome, 20);
+    InstalaMaiusculas(e);
+    return e;
+}
+
+QLineEdit* CriaData(const char* nome) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setInputMask(QStringLiteral("00/00/0000; "));
+    return e;
+}
+
 QLineEdit* CriaQuantia(const char* nome) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nome));
@@ -104,4 +117,21 @@ TEditorLinhas::Textos TextosEstoqueProduto() {
             QStringLiteral("Nenhum Registro Selecionado Para Exclusão !"),
             QStringLiteral("Deseja Realmente Excluir Este Registro ?"),
             QStringLiteral("Não É Possível Excluir Este Registro !")};
+}
+
+std::optional<qint64> CodigoEscolhido(const QComboBox* lista, const ui::ResultModel* modelo) {
+    const int i = lista->currentIndex();
+    const int f = modelo->fieldIndex(QStringLiteral("codigo"));
+    if (i < 0 || f < 0 || i >= modelo->rowCount())
+        return std::nullopt;
+    return modelo->integer(i, f);
+}
+
+void EscolheCodigo(QComboBox* lista, const ui::ResultModel* modelo, std::optional<qint64> codigo) {
+    const int f = modelo->fieldIndex(QStringLiteral("codigo"));
+    int achado = -1;
+    for (int i = 0; codigo && f >= 0 && i < modelo->rowCount() && achado < 0; ++i)
+        if (modelo->integer(i, f) == codigo)
+            achado = i;
+    lista->setCurrentIndex(achado);
 }

@@ -18,6 +18,10 @@ class QWidget;
 // The controls the product register's pages build alike, and the reading of a row's fields.
 
 QLineEdit* CriaTexto(const char* nome, int tamanho);
+// A lot's code: at most 20 characters, typed in capitals.
+QLineEdit* CriaLote(const char* nome);
+// A date typed as dd/MM/yyyy.
+QLineEdit* CriaData(const char* nome);
 // An amount editor: typed with the decimal comma, shown as 1.234,56.
 QLineEdit* CriaQuantia(const char* nome);
 QComboBox* CriaLista(const char* nome);
@@ -38,6 +42,10 @@ void PreencheLista(QComboBox* lista, const tulvar::db::Result& r, const QString&
 // is still shown, as an item of its own.
 void EscolheValor(QComboBox* cb, const QString& valor);
 QString ValorEscolhido(const QComboBox* cb);
+// A list over a lookup's model that keeps its rows' `codigo`: the code of the item chosen (nothing
+// when none is), and the item of a code chosen (none when the list does not hold it).
+std::optional<qint64> CodigoEscolhido(const QComboBox* lista, const tulvar::ui::ResultModel* modelo);
+void EscolheCodigo(QComboBox* lista, const tulvar::ui::ResultModel* modelo, std::optional<qint64> codigo);
 
 // A field of a row of a grid's model: the text (empty for null or no row), the amount, the integer.
 QString CampoTexto(const tulvar::ui::ResultModel* m, int linha, const char* campo);

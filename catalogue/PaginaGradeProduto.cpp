@@ -7,6 +7,7 @@
 #include "catalogue/uFrmCadastroProdutos.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "shell/ModeloApresentado.h"
 #include "shell/funcoes_mensagens.h"
 
 #include <QComboBox>
@@ -23,47 +24,6 @@
 #include <memory>
 
 using namespace tulvar;
-
-namespace {
-
-// A grid model whose cells a page may present in its own way (a looked-up name, a picture).
-class TModeloApresentado : public ui::ResultModel {
-public:
-    using Apresenta =
-        std::function<std::optional<QVariant>(const ui::ResultModel&, int linha, int coluna, int papel)>;
-    TModeloApresentado(Apresenta apresenta, QObject* parent)
-        : ui::ResultModel(parent), apresenta_(std::move(apresenta)) {}
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && index.row() < rowCount())
-            if (const auto v = apresenta_(*this, index.row(), index.column(), role))
-                return *v;
-        return ui::ResultModel::data(index, role);
-    }
-
-private:
-    Apresenta apresenta_;
-};
-
-// The code a list keeps for its chosen item, or nothing when none is chosen.
-std::optional<qint64> codigoEscolhido(const QComboBox* lista, const ui::ResultModel* modelo) {
-    const int i = lista->currentIndex();
-    const int f = modelo->fieldIndex(QStringLiteral("codigo"));
-    if (i < 0 || f < 0 || i >= modelo->rowCount())
-        return std::nullopt;
-    return modelo->integer(i, f);
-}
-
-void escolheCodigo(QComboBox* lista, const ui::ResultModel* modelo, std::optional<qint64> codigo) {
-    const int f = modelo->fieldIndex(QStringLiteral("codigo"));
-    int achado = -1;
-    for (int i = 0; codigo && f >= 0 && i < modelo->rowCount() && achado < 0; ++i)
-        if (modelo->integer(i, f) == codigo)
-            achado = i;
-    lista->setCurrentIndex(achado);
-}
-
-} // namespace
 
 TPaginaGradeProduto::TPaginaGradeProduto(QWidget* pagina, TFrmCadastroProdutos& janela)
     : QObject(pagina), janela_(janela) {
@@ -205,12 +165,12 @@ void TPaginaGradeProduto::montaListas(QVBoxLayout* pg) {
 }
 
 void TPaginaGradeProduto::abreListas() {
-    const auto tamanho = codigoEscolhido(codigo_tamanho, Listartamanhos);
-    const auto cor = codigoEscolhido(codigo_cor, ListarCores);
+    const auto tamanho = CodigoEscolhido(codigo_tamanho, Listartamanhos);
+    const auto cor = CodigoEscolhido(codigo_cor, ListarCores);
     Listartamanhos->setResult(ListaTamanhos(janela_.Conexao()));
     ListarCores->setResult(ListaCores(janela_.Conexao()));
-    escolheCodigo(codigo_tamanho, Listartamanhos, tamanho);
-    escolheCodigo(codigo_cor, ListarCores, cor);
+    EscolheCodigo(codigo_tamanho, Listartamanhos, tamanho);
+    EscolheCodigo(codigo_cor, ListarCores, cor);
 }
 
 void TPaginaGradeProduto::abre() {
@@ -232,9 +192,9 @@ void TPaginaGradeProduto::mostra(std::optional<qint64> pk) {
     for (int i = 0; pk && i < VW_GRID_PRODUTOGRADE->rowCount(); ++i)
         if (CampoInteiro(VW_GRID_PRODUTOGRADE, i, "pk") == pk)
             linha = i;
-    escolheCodigo(codigo_tamanho, Listartamanhos,
+    EscolheCodigo(codigo_tamanho, Listartamanhos,
                   CampoInteiro(VW_GRID_PRODUTOGRADE, linha, "codigo_tamanho"));
-    escolheCodigo(codigo_cor, ListarCores, CampoInteiro(VW_GRID_PRODUTOGRADE, linha, "codigo_cor"));
+    EscolheCodigo(codigo_cor, ListarCores, CampoInteiro(VW_GRID_PRODUTOGRADE, linha, "codigo_cor"));
     const auto q = CampoQuantia(VW_GRID_PRODUTOGRADE, linha, "qtd");
     qtd->setValue(q ? int(q->toInt64(Rounding::HalfUp)) : 0);
 }
@@ -256,9 +216,9 @@ bool TPaginaGradeProduto::confereAlteracao() {
 }
 
 void TPaginaGradeProduto::alteracao() {
-    escolheCodigo(codigo_tamanho, Listartamanhos,
+    EscolheCodigo(codigo_tamanho, Listartamanhos,
                   linhaAlterada_.integer(0, QStringLiteral("codigo_tamanho")));
-    escolheCodigo(codigo_cor, ListarCores, linhaAlterada_.integer(0, QStringLiteral("codigo_cor")));
+    EscolheCodigo(codigo_cor, ListarCores, linhaAlterada_.integer(0, QStringLiteral("codigo_cor")));
     const auto q = linhaAlterada_.decimal(0, QStringLiteral("qtd"));
     qtd->setValue(q ? int(q->toInt64(Rounding::HalfUp)) : 0);
     // Only the quantity changes: the size and colour are the row's.
@@ -270,8 +230,8 @@ void TPaginaGradeProduto::alteracao() {
 
 std::optional<qint64> TPaginaGradeProduto::grava(std::optional<qint64> pk) {
     const qint64 q = qtd->value();
-    const auto tamanho = codigoEscolhido(codigo_tamanho, Listartamanhos);
-    const auto cor = codigoEscolhido(codigo_cor, ListarCores);
+    const auto tamanho = CodigoEscolhido(codigo_tamanho, Listartamanhos);
+    const auto cor = CodigoEscolhido(codigo_cor, ListarCores);
     bool fechou = true;
     if (pk)
         AlteraGrade(janela_.Conexao(), *pk, q);

@@ -64,13 +64,8 @@ TPaginaLoteProduto::TPaginaLoteProduto(QWidget* pagina, TFrmCadastroProdutos& ja
     auto* pl = static_cast<QVBoxLayout*>(pagina->layout());
     pl->addLayout(editor->painelBotoes);
     auto* el = new QGridLayout;
-    lote = new QLineEdit;
-    lote->setObjectName(QStringLiteral("lote"));
-    lote->setMaxLength(20);
-    InstalaMaiusculas(lote);
-    validade = new QLineEdit;
-    validade->setObjectName(QStringLiteral("validade"));
-    validade->setInputMask(QStringLiteral("00/00/0000; "));
+    lote = CriaLote("lote");
+    validade = CriaData("validade");
     qtd_lote = new QLineEdit;
     qtd_lote->setObjectName(QStringLiteral("qtd_lote"));
     qtd_lote->setAlignment(Qt::AlignRight);

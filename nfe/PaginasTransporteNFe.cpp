@@ -126,11 +126,18 @@ TTransporteNFe::TTransporteNFe(QWidget* pagina, TFrmEmitirNFE& janela) : TPagina
                        [this] { codigo_transportadoraExit(); });
     AtalhoPesquisa(codigo_transportadora, btnPesquisaTransportadora, pagina);
     ui::connectGuarded(janela.frete, &QComboBox::currentIndexChanged, pagina, [this] { freteChange(); });
-    janela.frete->installEventFilter(new TFiltroSaida([this] { freteExit(); }, janela.frete));
+    filtroFrete_ = new TFiltroSaida([this] { freteExit(); }, janela.frete);
+    janela.frete->installEventFilter(filtroFrete_);
     ui::connectGuarded(grupoEntrega_, &QButtonGroup::idToggled, pagina, [this](int, bool marcado) {
         if (marcado)
             local_entregaChange();
     });
+}
+
+TTransporteNFe::~TTransporteNFe() {
+    // The editor's widgets are destroyed after its pages: the focus leaving the freight field
+    // then must not call into this page.
+    delete filtroFrete_;
 }
 
 void TTransporteNFe::Mostra() {

@@ -5,6 +5,7 @@
 
 #include "nfe/PaginaNFe.h"
 
+#include <QPointer>
 #include <QString>
 
 class QButtonGroup;
@@ -19,6 +20,7 @@ class QTableView;
 class TTransporteNFe : public TPaginaNFe {
 public:
     TTransporteNFe(QWidget* pagina, TFrmEmitirNFE& janela);
+    ~TTransporteNFe() override;
     void Mostra() override;
     void Le() override;
     void DefineEdicao(bool edicao) override;
@@ -37,6 +39,8 @@ public:
 
 private:
     QButtonGroup* grupoEntrega_;
+    // Lives on the editor's freight field, which outlives this page when the editor closes.
+    QPointer<QObject> filtroFrete_;
     bool edicao_ = false;
 };
 

@@ -92,7 +92,7 @@ bool Pressiona(QPushButton* b) {
 } // namespace
 
 std::function<bool(TFrmInclusaoCondicional&)>& TFrmInclusaoCondicional::LancarCondicional() {
-    static std::function<bool(TFrmInclusaoCondicional&)> f;
+    static std::function<bool(TFrmInclusaoCondicional&)> f = &TFrmInclusaoCondicional::LancaCondicionalTela;
     return f;
 }
 

@@ -47,9 +47,13 @@ public:
                             QWidget* parent = nullptr);
     ~TFrmInclusaoCondicional() override;
 
-    // The booking of the typed consignment, true when it was committed; installed by the booking.
-    // Without it nothing is booked and the consignment stays on the screen.
+    // The booking of the typed consignment, true when it was committed; LancaCondicionalTela
+    // unless a test puts another in its place. Without one nothing is booked and the consignment
+    // stays on the screen.
     static std::function<bool(TFrmInclusaoCondicional&)>& LancarCondicional();
+    // Stores, takes the stock out and prints the slip (LancamentoCondicionalTela.cpp); an error
+    // rolls everything back and reaches the caller, the consignment staying on the screen.
+    static bool LancaCondicionalTela(TFrmInclusaoCondicional& f);
     // The main window's customer record sheet ("?").
     std::function<void(qint64 codigo)> ConsultaCadastroCliente;
 

@@ -20,6 +20,10 @@ TEditorLinhas::TEditorLinhas(QWidget* pagina, const Desenho& desenho, Passos pas
                                 desenho.botoes[3], desenho.botoes[4], desenho.alturaBotoes);
     if (desenho.esticaBotoes)
         painelBotoes->addStretch(1);
+    if (desenho.semAlteracao) {
+        botoes.alterar->setVisible(false);
+        botoes.alterar->setEnabled(false);
+    }
     ui::connectGuarded(botoes.incluir, &QPushButton::clicked, this, [this] { incluirClick(); });
     ui::connectGuarded(botoes.excluir, &QPushButton::clicked, this, [this] { excluirClick(); });
     ui::connectGuarded(botoes.alterar, &QPushButton::clicked, this, [this] { alterarClick(); });
@@ -70,13 +74,19 @@ std::optional<qint64> TEditorLinhas::chaveAtual() const {
 void TEditorLinhas::passaA(Estado e) {
     estado_ = e;
     const bool navegando = e == Estado::Navegando;
-    for (QPushButton* b : {botoes.incluir, botoes.excluir, botoes.alterar})
-        b->setEnabled(navegando);
+    for (QPushButton* b : {botoes.incluir, botoes.excluir})
+        b->setEnabled(navegando && !somenteLeitura_);
+    botoes.alterar->setEnabled(navegando && !somenteLeitura_ && !desenho_.semAlteracao);
     for (QPushButton* b : {botoes.salvar, botoes.abandonar})
         b->setEnabled(!navegando);
     if (desenho_.travaGrade)
         grade->setEnabled(navegando);
     passos_.trava(!navegando);
+}
+
+void TEditorLinhas::somenteLeitura(bool s) {
+    somenteLeitura_ = s;
+    passaA(estado_);
 }
 
 void TEditorLinhas::abre() {

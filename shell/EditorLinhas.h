@@ -38,6 +38,7 @@ public:
         int alturaLinha = 20;      // the grid's rows
         bool travaGrade = true;    // the grid is locked while a row is edited
         bool mantemLinha = false;  // the page shown again keeps the grid's cursor on its row
+        bool semAlteracao = false; // rows are added, merged or deleted, never altered in place
         QString campoChave = QStringLiteral("pk");
         // A model of the page's own that presents some cells in its way; empty: a plain one.
         tulvar::ui::ResultModel* modelo = nullptr;
@@ -100,6 +101,9 @@ public:
         abandonar = botoes.abandonar;
     }
 
+    // Rows only shown (the record they belong to is closed): Incluir and Excluir stay disabled.
+    void somenteLeitura(bool s);
+
     Estado estado() const { return estado_; }
     bool editando() const { return estado_ != Estado::Navegando; }
     int linhaAtual() const;
@@ -126,5 +130,6 @@ private:
     Passos passos_;
     Textos textos_;
     Estado estado_ = Estado::Navegando;
+    bool somenteLeitura_ = false;
     std::optional<qint64> chaveAlterada_; // the row Alterar took, wherever the cursor is since
 };

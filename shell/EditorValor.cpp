@@ -112,7 +112,7 @@ TEditorValor::TEditorValor(const char* nome, QWidget* parent) : QLineEdit(parent
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The focus rule of the program's numeric fields knows it by this mark.
     setProperty("tulvarNumerico", true);
-    setText(tulvar::formatDecimal(valor_, 2, Rounding::HalfEven));
+    setText(tulvar::formatDecimal(valor_, limites_.casas, Rounding::HalfEven));
     tulvar::ui::connectGuarded(this, &QLineEdit::textEdited, this, &TEditorValor::Editado);
 }
 
@@ -123,6 +123,20 @@ void TEditorValor::Editado(const QString& texto) {
         return;
     valor_ = l.valor;
     Q_EMIT Digitado(l.valor);
+}
+
+void TEditorValor::DefineLimites(const TLimitesValor& limites) {
+    limites_ = limites;
+    valor_ = valor_.rounded(limites_.casas, Rounding::HalfEven);
+    entrada_ = valor_;
+    if (limites_.vazio)
+        clear();
+    else
+        setText(tulvar::formatDecimal(valor_, limites_.casas, Rounding::HalfEven));
+}
+
+bool TEditorValor::Vazio() const {
+    return limites_.vazio && LeValor(text(), limites_).estado == Estado::Vazio;
 }
 
 Decimal TEditorValor::Valor() const {
@@ -139,7 +153,7 @@ void TEditorValor::Mostra(const Decimal& valor) {
         if ((l.estado == Estado::Valido || l.estado == Estado::Vazio) && l.valor == valor)
             return;
     }
-    setText(tulvar::formatDecimal(valor, 2, Rounding::HalfEven));
+    setText(tulvar::formatDecimal(valor, limites_.casas, Rounding::HalfEven));
 }
 
 std::optional<QString> TEditorValor::Reverte() {
@@ -148,7 +162,7 @@ std::optional<QString> TEditorValor::Reverte() {
         return std::nullopt;
     const QString motivo = l.estado == Estado::Invalido ? l.motivo : Formato(text());
     valor_ = entrada_;
-    setText(tulvar::formatDecimal(valor_, 2, Rounding::HalfEven));
+    setText(tulvar::formatDecimal(valor_, limites_.casas, Rounding::HalfEven));
     return motivo;
 }
 
@@ -189,8 +203,8 @@ void TEditorValor::focusOutEvent(QFocusEvent* e) {
             Q_EMIT Digitado(valor_);
             Alerta(*recusa);
         } else if (const TLeituraValor l = LeValor(text(), limites_);
-                   l.estado == Estado::Valido || l.estado == Estado::Vazio) {
-            setText(tulvar::formatDecimal(Valor(), 2, Rounding::HalfEven));
+                   l.estado == Estado::Valido || (l.estado == Estado::Vazio && !limites_.vazio)) {
+            setText(tulvar::formatDecimal(Valor(), limites_.casas, Rounding::HalfEven));
         }
         if (saiu)
             Q_EMIT Saiu();

@@ -33,6 +33,8 @@ struct TLimitesValor {
     tulvar::Decimal maximo = tulvar::Decimal(99999999999999, 2);
     int casas = 2;
     bool comSinal = false;
+    // An empty box is no amount and stays empty when left (not shown as 0).
+    bool vazio = false;
 };
 
 TLeituraValor LeValor(const QString& texto, const TLimitesValor& limites = {});
@@ -42,11 +44,14 @@ class TEditorValor : public QLineEdit {
 public:
     explicit TEditorValor(const char* nome, QWidget* parent = nullptr);
 
-    void DefineLimites(const TLimitesValor& limites) { limites_ = limites; }
+    // The limits, and the value shown again with their decimals.
+    void DefineLimites(const TLimitesValor& limites);
     const TLimitesValor& Limites() const { return limites_; }
 
     // The amount shown: the one typed once it reads as an amount, else the last one taken.
     tulvar::Decimal Valor() const;
+    // Nothing typed in a box whose limits take an empty one.
+    bool Vazio() const;
     // Shows a value, unless the operator is typing exactly that value.
     void Mostra(const tulvar::Decimal& valor);
     // Settles what is being typed, as leaving the editor does: a text that is not an amount within

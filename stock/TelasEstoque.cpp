@@ -2,6 +2,7 @@
 
 #include "platform/users/UserControl.h"
 #include "shell/RegistroTelas.h"
+#include "stock/DialogosItemEntrada.h"
 #include "stock/LancamentoEntradaTela.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
@@ -11,6 +12,7 @@
 
 void RegistraTelasEstoque() {
     InstalaItensEntrada();
+    InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
     InstalaLancamentoEntrada();
     // Both menu items open the one purchase entry screen; their gate asks for an open cash session.

@@ -10,6 +10,7 @@
 #include "shell/funcoes_sql.h"
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/ConstrutoresClientes.h"
+#include "tests/support/ImpressorasComprovante.h"
 #include "tests/support/PesquisaTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -353,6 +355,69 @@ private Q_SLOTS:
             QVERIFY(mostrada.isNull());
         else
             QCOMPARE(mostrada.toImage(), f.cara[size_t(cara)].toImage());
+    }
+
+    // Booked from the screen on the raw printer: one copy and the second declined, the success
+    // message, the address displays cleared and a new consignment started; the stock taken out.
+    // A printer that cannot be opened shows its error and leaves nothing booked: the consignment
+    // stays typed for another try.
+    void lancaPelaTela_data() {
+        QTest::addColumn<bool>("quebrada");
+        QTest::newRow("impressa") << false;
+        QTest::newRow("impressora quebrada") << true;
+    }
+    void lancaPelaTela() {
+        QFETCH(bool, quebrada);
+        ImpressorasComprovante impressoras;
+        QTemporaryDir pasta;
+        print::PrinterRegistry::instance().addPrinter({QStringLiteral("Quebrada"), print::SinkKind::Device,
+                                                       pasta.filePath(QStringLiteral("nao-existe"))});
+        condicional(
+            QStringLiteral("impressora = '04 - Generico', numero_linhas_pular = 0, outra_impressora = '") +
+            (quebrada ? QStringLiteral("Quebrada") : QStringLiteral("Caixa")) + QStringLiteral("'"));
+        c().exec(QStringLiteral("delete from condicional2"));
+        c().exec(QStringLiteral("delete from condicional1"));
+        const QString estoque = ColunaProduto(c(), 101, QStringLiteral("estoque"));
+        const qint64 k =
+            cliente(QStringLiteral("BEATRIZ"), {{QStringLiteral("endereco"), QStringLiteral("Rua A")}});
+        TFrmInclusaoCondicional& f = abre();
+        TFrmInclusaoCondicional::LancarCondicional() = &TFrmInclusaoCondicional::LancaCondicionalTela;
+        cabecalho(f, k);
+        digitaNoFoco(QStringLiteral("101"));
+        QTRY_COMPARE(linhas(f).value(0), QStringLiteral("101|BLUSA|UN|0,25|1,00|0,25"));
+        QVERIFY(!f.endereco->text().isEmpty());
+        {
+            ScriptedPrompts p;
+            p.expect(kConfirma, PromptAnswer::Yes);
+            if (quebrada) {
+                p.expectContaining(QStringLiteral("Quebrada"));
+            } else {
+                p.expect(QStringLiteral("Deseja Imprimir Segunda Via?"), PromptAnswer::No);
+                p.expect(QString::fromUtf8("Condicional Lançado Com Sucesso !"));
+            }
+            Tecla(Qt::Key_F, Qt::AltModifier);
+            CONFERE(p);
+        }
+        QCOMPARE(conta("condicional1"), quebrada ? 0 : 1);
+        QCOMPARE(conta("condicional2"), quebrada ? 0 : 1);
+        QCOMPARE(ColunaProduto(c(), 101, QStringLiteral("estoque")),
+                 quebrada ? estoque
+                          : (Decimal::fromString(estoque) - Decimal(1, 0))
+                                .rescaled(Decimal::fromString(estoque).scale())
+                                .toString());
+        QCOMPARE(conta("tmpcondicional2_1"), quebrada ? 1 : 0);
+        QCOMPARE(f.endereco->text().isEmpty(), !quebrada);
+        const QByteArray b = impressoras.deCodigo(QStringLiteral("04"));
+        QCOMPARE(b.contains("BEATRIZ"), !quebrada);
+        if (!quebrada) {
+            const qint64 n =
+                c().exec(QStringLiteral("select numero from condicional1")).integer(0, 0).value_or(0);
+            QVERIFY(b.contains(QByteArray(QByteArray("N\xA7 Lanc.: ") + QByteArray::number(n))));
+            QVERIFY(b.endsWith("\r\n\x1Bm"));
+        }
+        // the other tests count on the product's stock as it was
+        c().exec(QStringLiteral("update produtos set estoque = :e where codigo = 101"),
+                 {{QStringLiteral("e"), estoque}});
     }
 
     // Each seller code typed adds a line; the empty ones go at the finish, which then asks for

@@ -2,7 +2,9 @@
 
 #include "tests/support/Registros.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 
 // The register's sizes, colours and a product's stock by size/colour and by batch, as the sale's
 // size/colour and batch pages read them; each inserted through named parameters.
@@ -16,6 +18,20 @@ inline void InsereTamanho(db::Connection& c, qint64 codigo, const QString& nome)
 inline void InsereCor(db::Connection& c, qint64 codigo, const QString& nome) {
     InsereLinha(c, QStringLiteral("cores"),
                 {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+}
+
+// A colour with its picture: a JPEG filled with `cor`.
+inline void InsereCorComFigura(db::Connection& c, qint64 codigo, const QString& nome, Qt::GlobalColor cor) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(cor);
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPEG");
+    InsereLinha(c, QStringLiteral("cores"),
+                {{QStringLiteral("codigo"), codigo},
+                 {QStringLiteral("nome"), nome},
+                 {QStringLiteral("imagem"), jpeg}});
 }
 
 // The product's stock of a size and colour (either may be null).

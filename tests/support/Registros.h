@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -59,6 +60,20 @@ inline void InsereProduto(db::Connection& c, qint64 codigo, const QString& nome,
                        {QStringLiteral("nome"), nome},
                        {QStringLiteral("un"), QStringLiteral("UN")}},
                       outras));
+}
+
+// A unit conversion kept for the product: purchase unit and quantity, sale unit and quantity,
+// operation ("*" or "/"); the quantities as decimal texts.
+inline void InsereConversaoUn(db::Connection& c, qint64 produto, const QString& unEntrada,
+                              const QString& qtdEntrada, const QString& un, const QString& qtd,
+                              const QString& operacao) {
+    InsereLinha(c, QStringLiteral("produtos_conversao_un"),
+                {{QStringLiteral("codigo_produto"), produto},
+                 {QStringLiteral("un_entrada"), unEntrada},
+                 {QStringLiteral("qtd_entrada"), QVariant::fromValue(Decimal::fromString(qtdEntrada))},
+                 {QStringLiteral("un"), un},
+                 {QStringLiteral("qtd"), QVariant::fromValue(Decimal::fromString(qtd))},
+                 {QStringLiteral("operacao"), operacao}});
 }
 
 // A product ready to be sold and edited: cost 5, cash price 10, stock 10.

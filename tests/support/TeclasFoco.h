@@ -28,6 +28,14 @@ inline void TeclaNoFoco(Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt:
     QTest::keyClick(w ? w : QApplication::activeWindow(), tecla, modificadores);
 }
 
+// A list's item chosen by the letter it starts with, typed after a pause as the operator does (a
+// letter typed right after another searches for both; tests shorten the pause with
+// QApplication::setKeyboardInputInterval).
+inline void LetraNoFoco(char letra) {
+    QTest::qWait(QApplication::keyboardInputInterval() + 4);
+    QTest::keyClick(QApplication::focusWidget(), letra);
+}
+
 // Ctrl+V with `texto` on the clipboard.
 inline void ColaNoFoco(const QString& texto) {
     QApplication::clipboard()->setText(texto);
