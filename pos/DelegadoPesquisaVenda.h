@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "shell/PesquisaDadosDelegado.h"
 
 #include <QtGlobal>
 
@@ -11,17 +11,8 @@ class TPesquisaDados;
 
 namespace tulvar::pos {
 
-// The editor of a code cell of the sale's grids: a lookup button at its end ("Tecle [F6] Para
-// Pesquisar") that runs `pesquisa`, and the grid's key filter (F6) on the editor too.
-class TDelegadoPesquisaVenda : public QStyledItemDelegate {
-public:
-    TDelegadoPesquisaVenda(std::function<void()> pesquisa, QObject* teclas, QObject* pai);
-    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
-
-private:
-    std::function<void()> pesquisa_;
-    QObject* teclas_;
-};
+// The sale's grids put the shared lookup editor on their code cells.
+using TDelegadoPesquisaVenda = ::TDelegadoPesquisa;
 
 class TModeloGradeVenda;
 class TTabelaVenda;

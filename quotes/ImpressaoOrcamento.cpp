@@ -1,12 +1,17 @@
 #include "quotes/ImpressaoOrcamento.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/print/PrinterRegistry.h"
 #include "platform/print/RawPrinter.h"
 #include "platform/print/ReceiptPrinter.h"
+#include "platform/print/TextPrinter.h"
+#include "platform/report/Render.h"
+#include "quotes/RelatorioOrcamento.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
+#include "shell/funcoes_validacao.h"
 #include "shell/uFrmMenu.h"
 
 #include <memory>
@@ -165,13 +170,142 @@ QStringList TextosSlipRecibo(db::Connection& c, const TTabelasOrcamento& t, qint
     return x;
 }
 
+void ImprimeSlipMatricial(print::TextPrinter& p, db::Connection& c, const TTabelasOrcamento& t, qint64 numero,
+                          const TDadosSlipOrcamento& dados) {
+    using print::TextPrinter;
+    const auto h = c.exec(QStringLiteral("select * from orcamentos1 where numero = :pNum"),
+                          {{QStringLiteral("pNum"), numero}});
+    const auto par = c.exec(QStringLiteral("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"),
+                            {{QStringLiteral("pEst"), t.estacao()}});
+    auto pm = [&](const char* col) { return par.isEmpty() ? QString() : par.text(0, QLatin1String(col)); };
+    auto cab = [&](const char* col) { return h.text(0, QLatin1String(col)); };
+    const auto k = c.exec(QStringLiteral("select * from clientes where codigo = :nCod"),
+                          {{QStringLiteral("nCod"), h.integer(0, "codigo_cliente").value_or(-1)}});
+    auto cl = [&](const char* col) { return k.isEmpty() ? QString() : k.text(0, QLatin1String(col)); };
+    auto linha = [&p](const QString& x) { p.print(0, x); };
+    const QString traco80 = Replicate(QStringLiteral("-"), 80);
+    const QString traco48 = Replicate(QStringLiteral("-"), 48);
+    const QString traco137 = Replicate(QStringLiteral("-"), 137);
+    auto moeda = [](const std::optional<Decimal>& v) { return QStringLiteral("R$") + F(v); };
+
+    p.paper() = TextPrinter::Paper{80, 66, false};
+    p.setQuality(TextPrinter::Quality::Draft);
+    p.setLineSpacing(TextPrinter::LineSpacing::Lpi6);
+    p.font() = TextPrinter::Font{};
+    if (!p.beginDoc())
+        return;
+    p.font().size = TextPrinter::FontSize::Large;
+    p.newLine(1);
+    linha(dados.nomeEmpresa);
+    p.font().size = TextPrinter::FontSize::Default;
+    linha(TextoAEsquerda(dados.endEmpresa + QStringLiteral(" Fone: ") + dados.telefoneEmpresa, 60));
+    linha(TextoAEsquerda(dados.cidadeEmpresa + u' ' + dados.estadoEmpresa, 59));
+    linha(TextoAEsquerda(QStringLiteral("ORCAMENTO: ") + StrZero(h.integer(0, "numero").value_or(0), 10) +
+                             u'-' + dados.margem,
+                         50));
+    linha(traco80);
+    linha(TextoAEsquerda(QStringLiteral("Cliente: ") +
+                             StrZero(k.isEmpty() ? 0 : k.integerOr(0, "codigo", 0), 5) +
+                             QStringLiteral(" - ") + cab("nome_cliente").trimmed(),
+                         60));
+    linha(TextoAEsquerda(QStringLiteral("Endereco: ") + cl("endereco"), 60) +
+          TextoADireita(QStringLiteral("Hora: ") + Clock::time().toString(QStringLiteral("hh:mm:ss")), 20));
+    linha(TextoAEsquerda(QStringLiteral("Bairro: ") + cl("bairro"), 30) + u' ' +
+          TextoAEsquerda(QStringLiteral("Cidade: ") + cl("nome_cidade"), 25) + u' ' +
+          TextoADireita(QStringLiteral("Fone: ") + cl("telefone"), 23));
+    const auto s = c.exec(QStringLiteral("select codigo_servico, nome_servico, valor_total from ") +
+                          t.sql(TabelaOrcamento::Orcamentos3) + QStringLiteral(" order by pk"));
+    if (pm("trabalho_servico").trimmed() == u"S" && !s.isEmpty()) {
+        linha(TextoAoCentro(QStringLiteral("Serviços"), 48));
+        linha(traco48);
+        linha(QStringLiteral("Codigo"));
+        linha(QStringLiteral("Descricao                           Valor"));
+        linha(traco48);
+        for (int i = 0; i < s.rows(); ++i) {
+            linha(s.text(i, 0).trimmed());
+            linha(TextoAEsquerda(s.text(i, 1).trimmed(), 33) + TextoADireita(F(s.decimal(i, 2)), 10));
+        }
+    }
+    linha(traco80);
+    linha(TextoAoCentro(QStringLiteral("Produtos"), 80));
+    linha(traco80);
+    p.font().size = TextPrinter::FontSize::Condensed;
+    linha(TextoAEsquerda(QStringLiteral("COD."), 13) + u' ' +
+          TextoAEsquerda(QStringLiteral("Descricao do Produto"), 25) + u' ' +
+          TextoAEsquerda(QStringLiteral("QTD"), 10) + u' ' + TextoAEsquerda(QStringLiteral("Uni Vis"), 20) +
+          u' ' + TextoAEsquerda(QStringLiteral("Tot Vis"), 20) + QStringLiteral("  ") +
+          TextoAEsquerda(QStringLiteral("Uni Prz"), 20) + u' ' +
+          TextoAEsquerda(QStringLiteral("Tot Prz"), 20));
+    linha(traco137);
+    const auto pr = c.exec(QStringLiteral("select codigo_produto, nome_produto, qtd, valor_un_vista, "
+                                          "valor_total_vista, valor_un_prazo, valor_total_prazo from ") +
+                           t.sql(TabelaOrcamento::Orcamentos2) + QStringLiteral(" order by pk"));
+    for (int i = 0; i < pr.rows(); ++i)
+        linha(TextoAEsquerda(StrZero(pr.integerOr(i, QStringLiteral("codigo_produto"), 0), 13), 13) + u' ' +
+              TextoAEsquerda(pr.text(i, 1), 25) + u' ' + TextoAEsquerda(Q(pr.decimal(i, 2)), 10) + u' ' +
+              TextoAEsquerda(F(pr.decimal(i, 3)), 20) + u' ' + TextoAEsquerda(F(pr.decimal(i, 4)), 20) +
+              u' ' + TextoAEsquerda(F(pr.decimal(i, 5)), 20) + u' ' +
+              TextoAEsquerda(F(pr.decimal(i, 6)), 20));
+    linha(traco137);
+    p.font().size = TextPrinter::FontSize::Default;
+    bool obs = false;
+    for (const char* o : {"obs1", "obs2", "obs3", "obs4"})
+        obs = obs || !cab(o).trimmed().isEmpty();
+    if (obs) {
+        linha(TextoAoCentro(QStringLiteral("Observações"), 80));
+        linha(traco80);
+        for (const char* o : {"obs1", "obs2", "obs3", "obs4"})
+            linha(TextoAEsquerda(cab(o), 80));
+    }
+    linha(traco80);
+    linha(TextoAEsquerda(QStringLiteral("VALOR TOTAL ==> "), 15) + QString(8, u' ') +
+          TextoAEsquerda(QStringLiteral("VISTA: "), 7) +
+          TextoAEsquerda(moeda(h.decimal(0, "total_vista")), 20) + QString(3, u' ') +
+          TextoAEsquerda(QStringLiteral("PRAZO: "), 7) +
+          TextoAEsquerda(moeda(h.decimal(0, "total_prazo")), 20));
+    linha(traco80);
+    linha(TextoAEsquerda(QStringLiteral("Vendedor: ") + cab("codigo_vendedor") + QStringLiteral(" - ") +
+                             cab("nome_vendedor").trimmed(),
+                         52));
+    const QDate emissao = h.date(0, "emissao").value_or(QDate());
+    linha(TextoAEsquerda(dados.cidadeEmpresa + QStringLiteral(" - ") + dados.estadoEmpresa +
+                             QStringLiteral(", ") + QString::number(emissao.day()) + QStringLiteral(" de ") +
+                             MesExtenso(emissao.month()) + QStringLiteral(" de ") +
+                             QString::number(emissao.year()),
+                         52));
+    linha(traco80);
+    for (const char* m : {"mensagem1", "mensagem2"})
+        if (!pm(m).trimmed().isEmpty())
+            linha(pm(m));
+    while (p.currentLine() < 34)
+        p.newLine(1);
+    p.endDoc(false);
+}
+
 TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosSlipOrcamento& dados,
                                        const std::function<bool(const QString&)>& pergunta,
                                        const std::function<void(const QString&)>& alerta) {
     auto imprimir = std::make_shared<bool>(false);
+    // "01"/"03": per copy, whether it goes to the page report (true) or the dot-matrix slip.
+    auto jatoDeTinta = std::make_shared<QList<bool>>();
+    // The page reports laid out inside the booking, shown once it committed.
+    auto relatorios = std::make_shared<std::vector<std::shared_ptr<report::Report>>>();
     TImpressaoOrcamento r;
-    r.pergunta = [imprimir, pergunta] { *imprimir = pergunta(QStringLiteral("Imprimir O Orçamento ?")); };
-    r.imprime = [imprimir, t, dados, alerta](db::Connection& c, qint64 numero) {
+    r.pergunta = [imprimir, jatoDeTinta, relatorios, pergunta, t](db::Connection& c) {
+        jatoDeTinta->clear();
+        relatorios->clear();
+        *imprimir = pergunta(QStringLiteral("Imprimir O Orçamento ?"));
+        if (!*imprimir)
+            return;
+        const auto par = c.exec(QStringLiteral("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"),
+                                {{QStringLiteral("pEst"), t.estacao()}});
+        const QString codigo = par.isEmpty() ? QString() : par.text(0, QStringLiteral("impressora")).left(2);
+        if (codigo != u"01" && codigo != u"03")
+            return;
+        for (qint64 v = 0; v < par.integerOr(0, QStringLiteral("numero_vias"), 1); ++v)
+            *jatoDeTinta << pergunta(QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?"));
+    };
+    r.imprime = [imprimir, jatoDeTinta, relatorios, t, dados, alerta](db::Connection& c, qint64 numero) {
         if (!*imprimir)
             return;
         const db::Params e = {{QStringLiteral("pEst"), t.estacao()}};
@@ -194,6 +328,22 @@ TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosS
             }
             return;
         }
+        if (codigo == u"01" || codigo == u"03") {
+            for (const bool jato : *jatoDeTinta) {
+                if (jato) {
+                    // Laid out now, so that a fault of the report rolls the booking back.
+                    std::shared_ptr<report::Report> rel = RelatorioOrcamento(c, t, numero, dados);
+                    rel->dump();
+                    relatorios->push_back(std::move(rel));
+                    continue;
+                }
+                print::TextPrinter p;
+                if (codigo == u"03")
+                    p.setPrinterName(par.text(0, QStringLiteral("outra_impressora")));
+                ImprimeSlipMatricial(p, c, t, numero, dados);
+            }
+            return;
+        }
         if (codigo != u"04")
             return;
         const auto caixa = c.exec(QStringLiteral("SELECT *FROM PARAMETROS_CAIXA WHERE ESTACAO =:pEst"), e);
@@ -213,6 +363,11 @@ TImpressaoOrcamento ImpressaoOrcamento(const TTabelasOrcamento& t, const TDadosS
             raw.closeDoc();
         }
     };
+    r.depois = [relatorios] {
+        for (const auto& rel : *relatorios)
+            report::execute(*rel);
+        relatorios->clear();
+    };
     return r;
 }
 
@@ -222,6 +377,10 @@ TImpressaoOrcamento ImpressaoDaEstacao(TFrmInclusaoOrcamentos& f) {
         dados.nomeEmpresa = FrmMenu->ConfigSistema.NomeEmpresa;
         dados.endEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.EndEmpresa;
         dados.telefoneEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.TelefoneEmpresa;
+        dados.cidadeEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.CidadeEmpresa;
+        dados.estadoEmpresa = FrmMenu->ConfigSistema.DadosAdicionais.EstadoEmpresa;
+        dados.imagem = FrmMenu->Imagem;
+        dados.imagemMarcaDagua = FrmMenu->Imagem_MarcaDagua;
     }
     dados.margem = CodigoMargem(f.total_margem_lucro);
     dados.titulo = f.windowTitle();

@@ -122,7 +122,7 @@ bool LancarOrcamento(db::Connection& c, const TTabelasOrcamento& t, const TParam
                      TImpressaoOrcamento& impressao, const TDialogosLancamento& d, qint64* numero) {
     // Every question is asked before the transaction: the commit waits only on the printer.
     if (impressao.pergunta)
-        impressao.pergunta();
+        impressao.pergunta(c);
     // The printer cannot be rolled back, so the stored rows must not be able to fail on a conflict
     // once it has printed: no serializable snapshot, and the shared product rows are changed by
     // relative statements, late, just before the slip.

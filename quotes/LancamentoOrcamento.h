@@ -49,7 +49,7 @@ TParametrosLancamento LeParametrosLancamento(db::Connection& c, int estacao);
 // produces it inside, with the stored quote's number, and throws when it cannot; `depois` opens
 // what may wait for the commit (the page report's preview).
 struct TImpressaoOrcamento {
-    std::function<void()> pergunta;
+    std::function<void(db::Connection&)> pergunta;
     std::function<void(db::Connection&, qint64 numero)> imprime;
     std::function<void()> depois;
 };

@@ -6,14 +6,18 @@
 #include "platform/report/Render.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
+#include "shell/PesquisaDados.h"
+#include "shell/PesquisaDadosDelegado.h"
 #include "shell/funcoes_mensagens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -179,6 +183,10 @@ QWidget* TFrmTransfereProdutos::paginaImporta() {
                                                  S("Preço Vista"), S("Seu Código"), S("Seu Produto"),
                                                  S("Seu Preço Vista")});
     GridImporta = Grade(p, S("cxGridDBTableView2"), Controla_importa);
+    GridImporta->setItemDelegateForColumn(
+        cCodigoCorreto,
+        new TDelegadoPesquisa([this] { cxGridDBTableView2codigo_corretoPropertiesButtonClick(); }, nullptr,
+                              GridImporta));
     l->addWidget(GridImporta, 1);
     auto* botoes = new QHBoxLayout;
     imprime_importa = Botao(p, S("imprime_importa"), S("&Imprimir"));
@@ -234,6 +242,18 @@ QWidget* TFrmTransfereProdutos::paginaRelatorio() {
 bool TFrmTransfereProdutos::enterAvanca(QWidget* w) const {
     // Enter in the search field searches; in a grid it ends the edit
     return w != ChavePesquisa && !qobject_cast<QTableView*>(w) && TJanelaCatalogo::enterAvanca(w);
+}
+
+bool TFrmTransfereProdutos::eventFilter(QObject* o, QEvent* e) {
+    if (o == GridImporta && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F6 && k->modifiers() == Qt::NoModifier &&
+            GridImporta->currentIndex().column() == cCodigoCorreto) {
+            ui::guarded([this] { cxGridDBTableView2codigo_corretoPropertiesButtonClick(); });
+            return true;
+        }
+    }
+    return TJanelaCatalogo::eventFilter(o, e);
 }
 
 void TFrmTransfereProdutos::ChavePesquisaPropertiesButtonClick() {
@@ -424,6 +444,36 @@ void TFrmTransfereProdutos::codigoCorretoEditado(int linha) {
     defineProprio(linha, p);
     if (!p)
         Alerta(S("Produto Não Encontrado!"));
+}
+
+void TFrmTransfereProdutos::cxGridDBTableView2codigo_corretoPropertiesButtonClick() {
+    const int linha = GridImporta->currentIndex().row();
+    if (linha < 0)
+        return;
+    // The typed text is dropped: the chosen product replaces it.
+    for (QWidget* e = QApplication::focusWidget(); e; e = e->parentWidget()) {
+        if (e->parentWidget() == GridImporta->viewport()) {
+            Q_EMIT GridImporta->itemDelegateForColumn(cCodigoCorreto)
+                ->closeEditor(e, QAbstractItemDelegate::NoHint);
+            break;
+        }
+    }
+    TPesquisaDados p(this);
+    p.setConnection(&conexao());
+    p.TabelaPesquisa.Nome = S("produtos");
+    p.TabelaPesquisa.ChavePrimaria = S("codigo");
+    p.TabelaPesquisa.ColunaPesquisa = S("nome");
+    p.TabelaPesquisa.SelectColunas = {S("codigo, nome, preco_vista, estoque")};
+    p.GridPesquisa.DescricaoColunas = {S("Código"), S("Produto"), S("Preço a Vista"), S("Estoque")};
+    p.GridPesquisa.NumeroColunas = 4;
+    p.TituloPesquisa = S("Pesquisa De Produtos");
+    p.TipoPesquisa = pdSimples;
+    p.JanelaPai = this;
+    if (!p.Execute())
+        return;
+    const auto codigo = p.ResultadoPesquisa().FieldInteger(S("codigo"));
+    if (codigo)
+        defineProprio(linha, ProdutoProprio(conexao(), *codigo));
 }
 
 QList<TLinhaImporta> TFrmTransfereProdutos::linhasImporta() const {

@@ -70,11 +70,13 @@ public:
     void imprime_exportaClick();
     void cxButton2Click();
     void cxButton3Click();
+    void cxGridDBTableView2codigo_corretoPropertiesButtonClick();
     void imprime_importaClick();
     void cxButton4Click();
 
 protected:
     bool enterAvanca(QWidget* w) const override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QWidget* paginaExporta();

@@ -300,7 +300,7 @@ private Q_SLOTS:
         auto outra = tdb->connect();
         TImpressaoOrcamento imp;
         QStringList visto;
-        imp.pergunta = [&] { visto << QStringLiteral("pergunta"); };
+        imp.pergunta = [&](db::Connection&) { visto << QStringLiteral("pergunta"); };
         imp.imprime = [&](db::Connection&, qint64) {
             // Product 2 is not in the quote: free to change. Product 1 is read without waiting.
             outra->exec(QStringLiteral("set lock_timeout = 200"));

@@ -4,16 +4,22 @@
 // block, the feed lines, the product codes padded, and the program's default printer put back when the slip's
 // printer fails.
 
+#include "platform/core/Clock.h"
 #include "platform/print/PrinterRegistry.h"
 #include "platform/print/ReceiptPrinter.h"
+#include "platform/report/Render.h"
 #include "quotes/ImpressaoOrcamento.h"
 #include "quotes/LinhaOrcamento.h"
 #include "tests/support/ConstrutoresOrcamento.h"
+#include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PaperFile.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +43,7 @@ class TstSlipGenericoOrcamento : public QObject {
     TCabecalhoOrcamento h;
     QStringList perguntas, alertas;
     bool imprimir = true;
+    QList<bool> jatos; // the answers to the ink-jet question, in order; No once used up
     qint64 cliente = 0, vendedor = 0;
     db::Connection& c() { return tdb->conn(); }
 
@@ -57,13 +64,17 @@ class TstSlipGenericoOrcamento : public QObject {
         dados.nomeEmpresa = QStringLiteral("MERCEARIA SÃO JOÃO");
         dados.endEmpresa = QStringLiteral("RUA DAS ACÁCIAS, 12");
         dados.telefoneEmpresa = QStringLiteral("(11) 3333-4444");
+        dados.cidadeEmpresa = QStringLiteral("CAMPINAS");
+        dados.estadoEmpresa = QStringLiteral("SP");
         dados.margem = CodigoMargem(D("37.5"));
         dados.titulo = QStringLiteral("Inclusão de Orçamento");
         TImpressaoOrcamento imp = ImpressaoOrcamento(
             *t, dados,
             [this](const QString& s) {
                 perguntas << s;
-                return imprimir;
+                if (s == QStringLiteral("Imprimir O Orçamento ?"))
+                    return imprimir;
+                return !jatos.isEmpty() && jatos.takeFirst();
             },
             [this](const QString& s) { alertas << s; });
         GravaCabecalhoTrabalho(c(), *t, h);
@@ -103,6 +114,7 @@ private Q_SLOTS:
         h.total_prazo = D("1300");
         perguntas.clear();
         alertas.clear();
+        jatos.clear();
         imprimir = true;
         linha(12, "ARROZ", "1.5", "21", "26");
         linha(7891234567890, "FEIJAO PRETO TIPO 1 PACOTE DE UM QUILO", "2", "615", "624.5");
@@ -131,6 +143,129 @@ private Q_SLOTS:
         QCOMPARE(n, qint64(1));
         TULVAR_COMPARE_GOLDEN(b, arquivo);
         QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), QStringLiteral("Padrao"));
+    }
+
+    // "03" answered No: the dot-matrix slip on `outra_impressora`, one per copy, each question
+    // asked before the booking; with services (trabalho_servico "S") and observations, and without.
+    void matricial_data() {
+        QTest::addColumn<bool>("servicos");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<int>("linhas"); // line ends of each copy: fed to line 34, or past it unfed
+        QTest::newRow("com serviços e observações") << true << "orcamento_matricial_servicos.prn" << 37;
+        QTest::newRow("sem serviços") << false << "orcamento_matricial.prn" << 33;
+    }
+    void matricial() {
+        QFETCH(bool, servicos);
+        QFETCH(QString, arquivo);
+        QFETCH(int, linhas);
+        Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(10, 5, 7)));
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '03 - Outra Impressora', "
+                                "numero_vias = 2, trabalho_servico = 'S' where estacao = 1"));
+        if (servicos) {
+            servico();
+            h.obs[0] = QStringLiteral("ENTREGA NO SÁBADO");
+            h.obs[2] = QStringLiteral("PAGAMENTO NA ENTREGA");
+        }
+        h.emissao = QDate(2026, 3, 12);
+        QVERIFY(lanca());
+        Clock::release();
+        QCOMPARE(perguntas, (QStringList{QStringLiteral("Imprimir O Orçamento ?"),
+                                         QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?"),
+                                         QStringLiteral("Deseja Imprimir Na Jato de Tinta/Laser ?")}));
+        const QByteArray b = paper->bytes();
+        TULVAR_COMPARE_GOLDEN(b, arquivo);
+        QCOMPARE(int(b.count("\x1B@")), 2);
+        QCOMPARE(int(b.count("\r\n")), 2 * linhas);
+        const QList<QStringList> paginas = paginasListagem(b);
+        QVERIFY(!paginas.isEmpty());
+        const QString texto = paginas.first().join(u'\n');
+        QVERIFY2(texto.contains(QStringLiteral("ORCAMENTO: 0000000001-3750")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("0000000000012 ARROZ")));
+        QVERIFY(texto.contains(QStringLiteral("CAMPINAS - SP, 12 de Março de 2026")) ||
+                texto.contains(QStringLiteral("CAMPINAS - SP, 12 de Marco de 2026")));
+        QCOMPARE(texto.contains(QStringLiteral("Servi")), servicos);
+    }
+
+    // Two "01" copies, Yes then No: the page report, shown only after the commit (its output
+    // chosen as a PDF), and the dot-matrix slip on the default printer.
+    void relatorioPagina() {
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '01 - Padrão Windows', "
+                                "numero_vias = 2 where estacao = 1"));
+        c().exec(QStringLiteral("update clientes set cpf = '123.456.789-09', ie = 'ISENTO', celular = '9888' "
+                                "where codigo = :c"),
+                 {{QStringLiteral("c"), cliente}});
+        c().exec(QStringLiteral("delete from parametros_nota where estacao = 1"));
+        c().exec(QStringLiteral("insert into parametros_nota (estacao, loja, emitente_nomefantasia, "
+                                "emitente_cidade, rodape_relatorio) values (1, 1, 'MERCEARIA FANTASIA', "
+                                "'CAMPINAS', 'OBRIGADO PELA PREFERÊNCIA')"));
+        servico();
+        h.obs[1] = QStringLiteral("ENTREGA NO SÁBADO");
+        jatos = {true, false};
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orcamento.pdf"));
+        QHash<QString, QString> params;
+        qint64 gravados = -1;
+        const auto antes = report::setOutputChooser([&](const report::Report& r, QWidget*) {
+            params = r.params();
+            gravados = c().exec(QStringLiteral("select count(*) as n from orcamentos1"))
+                           .integerOr(0, QStringLiteral("n"), -1);
+            report::OutputChoice o;
+            o.destination = report::Destination::File;
+            o.fileName = pdf;
+            return std::optional<report::OutputChoice>(o);
+        });
+        const bool lancado = lanca();
+        report::setOutputChooser(antes);
+        QVERIFY(lancado);
+        QCOMPARE(perguntas.size(), 3);
+        QCOMPARE(gravados, qint64(1)); // committed before the report was shown
+        QCOMPARE(params.value(QStringLiteral("pObs")), QStringLiteral("1"));
+        QCOMPARE(params.value(QStringLiteral("pMargem")), QStringLiteral("3750"));
+        QCOMPARE(params.value(QStringLiteral("pCnpjCpf")), QStringLiteral("123.456.789-09 "));
+        QCOMPARE(params.value(QStringLiteral("pEndereco")),
+                 QStringLiteral("RUA A Nº 10 Bairro: CENTRO Cidade: CAMPINAS-SP"));
+        QCOMPARE(params.value(QStringLiteral("pFone")), QStringLiteral("1999 - 9888"));
+        QCOMPARE(params.value(QStringLiteral("pDiferença")), QStringLiteral("R$ 38,50"));
+        QCOMPARE(params.value(QStringLiteral("pRodape")), QStringLiteral("OBRIGADO PELA PREFERÊNCIA"));
+        QVERIFY(!params.contains(QStringLiteral("pLogo")));
+        const QString texto = pdfPages(pdf).join(u'\n');
+        for (const char* t :
+             {"Documento:1", "ORÇAMENTO", "MERCEARIA FANTASIA", "PRODUTOS", "SERVIÇOS", "ARROZ",
+              "FEIJAO PRETO", "MONTAGEM", "R$ 1.261,50", "R$ 1.300,00", "ENTREGA NO SÁBADO",
+              "Diferença:", "R$ 38,50", "OBRIGADO PELA PREFERÊNCIA", "Tel./Cel.: 1999 - 9888"})
+            QVERIFY2(containsAsWords(texto, QString::fromUtf8(t)), t);
+        QFile padrao(paper->path() + QStringLiteral(".padrao"));
+        QVERIFY(padrao.open(QIODevice::ReadOnly));
+        QVERIFY(padrao.readAll().contains("ORCAMENTO: 0000000001-3750"));
+    }
+
+    // A fault while the page report is laid out: rolled back with the booking's message, nothing
+    // stored, the sequence value used, and the report never shown.
+    void relatorioComFalha() {
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '03 - Outra Impressora' "
+                                "where estacao = 1"));
+        jatos = {true};
+        bool mostrado = false;
+        const auto antes = report::setOutputChooser([&](const report::Report&, QWidget*) {
+            mostrado = true;
+            return std::optional<report::OutputChoice>();
+        });
+        c().exec(QStringLiteral("alter table parametros_nota rename to parametros_nota_fora"));
+        const bool lancado = lanca();
+        c().exec(QStringLiteral("alter table parametros_nota_fora rename to parametros_nota"));
+        report::setOutputChooser(antes);
+        QVERIFY(!lancado);
+        QVERIFY(!mostrado);
+        QCOMPARE(alertas, QStringList{QStringLiteral("Este Orçamento Não Foi Lançado, Pois, Não Foi Possível "
+                                                     "Efetuar A Impressão !\r\nTente Efetuar A Operação "
+                                                     "Novamente !")});
+        QCOMPARE(c().exec(QStringLiteral("select count(*) as n from orcamentos1"))
+                     .integerOr(0, QStringLiteral("n"), -1),
+                 qint64(0));
+        QCOMPARE(c().exec(QStringLiteral("select nextval('orcamentos1_numero_seq') as n"))
+                     .integerOr(0, QStringLiteral("n"), -1),
+                 qint64(2));
+        QVERIFY(paper->bytes().isEmpty());
     }
 
     void enderecoDoCliente() {
@@ -221,5 +356,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSlipGenericoOrcamento)
+QTEST_MAIN(TstSlipGenericoOrcamento)
 #include "tst_slipgenericoorcamento.moc"

@@ -2,6 +2,7 @@
 #include "stock/TransfereProdutos.h"
 #include "stock/uFrmTransfereProdutos.h"
 #include "tests/support/Literais.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tulvar;
 using ui::PromptAnswer;
@@ -192,6 +194,58 @@ private Q_SLOTS:
         CONFERE(p);
         QCOMPARE(w->Controla_importa->item(0, 5)->text(), S("42"));
         QCOMPARE(impressos, 1);
+    }
+
+    // "Seu Código"'s button: the product picked in "Pesquisa De Produtos" gives the own code, name
+    // and cash price; a cancelled lookup (F6 this time, over a typed code) leaves the line as it was.
+    void pesquisaSeuCodigo() {
+        aberto = dir.filePath(S("pesquisa.txt"));
+        QFile f(aberto);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(estoque::ArquivoTransfere(
+            S("22.222.222/0001-22"),
+            {{15, S("ARROZ DA OUTRA"), D("2"), D("3.5"), D("6")}, {16, S("OUTRO"), D("1"), D("1"), D("2")}}));
+        f.close();
+        c->exec(S("update produtos set preco_vista = 12.75 where codigo = 42"));
+        w->Paginas->setCurrentIndex(1);
+        {
+            test::ScriptedPrompts p;
+            p.expect(S("Deseja Imprimir a Lista?"), PromptAnswer::No);
+            Clica(w->cxButton2);
+            CONFERE(p);
+        }
+        const auto proprios = [this](int linha) {
+            QStringList l;
+            for (int coluna = 5; coluna < 8; ++coluna)
+                l << w->Controla_importa->item(linha, coluna)->text();
+            return l.join(u'|');
+        };
+        const QRect r = w->GridImporta->visualRect(w->Controla_importa->index(0, 5));
+        QTest::mouseClick(w->GridImporta->viewport(), Qt::LeftButton, {}, r.center());
+        test::TeclaNoFoco(Qt::Key_F2);
+        auto* botao = QApplication::focusWidget()->findChild<QToolButton*>();
+        QVERIFY(botao && botao->isVisible());
+        QString titulo;
+        QVERIFY(test::naPesquisa([&] { QTest::mouseClick(botao, Qt::LeftButton); },
+                                 [&](TFrmPesquisaComum& j) {
+                                     titulo = j.windowTitle();
+                                     QTest::keyClicks(j.ChavePesquisa, S("FEI"));
+                                     j.confirmar->click();
+                                 }));
+        QApplication::setActiveWindow(w.get());
+        QCOMPARE(titulo.trimmed(), S("Pesquisa De Produtos"));
+        QCOMPARE(proprios(0), S("42|FEIJAO|12,75"));
+        QCOMPARE(proprios(1), S("||"));
+
+        const QRect r1 = w->GridImporta->visualRect(w->Controla_importa->index(1, 5));
+        QTest::mouseClick(w->GridImporta->viewport(), Qt::LeftButton, {}, r1.center());
+        test::TeclaNoFoco(Qt::Key_F2);
+        test::DigitaNoFoco(S("999"));
+        QVERIFY(test::naPesquisa([&] { test::TeclaNoFoco(Qt::Key_F6); },
+                                 [&](TFrmPesquisaComum& j) { j.cancelar->click(); }));
+        QApplication::setActiveWindow(w.get());
+        QCOMPARE(proprios(1), S("||"));
+        QCOMPARE(proprios(0), S("42|FEIJAO|12,75"));
     }
 
     // Own file, a bad file and a missing one: the list is left as it was.
