@@ -231,7 +231,9 @@ void TFrmConversaoUnEntrada::btnCancelarClick() {
 }
 
 void TFrmConversaoUnEntrada::converteDigitado() {
-    if (CustoAtual->hasFocus() && CustoAtual->Conclui() && CustoAtual->text() != custoConvertido_)
+    // By what was typed, not by where the focus is: a window not yet active reports no focus,
+    // and the cost typed in it would be lost.
+    if (CustoAtual->Conclui() && CustoAtual->text() != custoConvertido_)
         Converte();
 }
 
