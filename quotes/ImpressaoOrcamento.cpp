@@ -186,7 +186,8 @@ void ImprimeSlipMatricial(print::TextPrinter& p, db::Connection& c, const TTabel
     const QString traco80 = Replicate(QStringLiteral("-"), 80);
     const QString traco48 = Replicate(QStringLiteral("-"), 48);
     const QString traco137 = Replicate(QStringLiteral("-"), 137);
-    auto moeda = [](const std::optional<Decimal>& v) { return QStringLiteral("R$") + F(v); };
+    // A QString, not the builder: a builder would refer to this lambda's temporaries.
+    auto moeda = [](const std::optional<Decimal>& v) -> QString { return QStringLiteral("R$") + F(v); };
 
     p.paper() = TextPrinter::Paper{80, 66, false};
     p.setQuality(TextPrinter::Quality::Draft);

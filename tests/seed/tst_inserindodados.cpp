@@ -454,7 +454,8 @@ private Q_SLOTS:
         bool esperando = false;
         for (int i = 0; i < 600 && !esperando && !terminou; ++i) {
             esperando = n(QStringLiteral("select count(*) from pg_locks where not granted and "
-                                         "relation = 'situacao_servico'::regclass")) > 0;
+                                         "relation = 'situacao_servico'::regclass and database = (select "
+                                         "oid from pg_database where datname = current_database())")) > 0;
             if (!esperando)
                 QThread::msleep(20);
         }

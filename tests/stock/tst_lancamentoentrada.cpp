@@ -600,8 +600,11 @@ private Q_SLOTS:
             const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (
                 std::chrono::steady_clock::now() < limite &&
+                // this database's lock only: the other tests' databases, cloned from one template,
+                // have the same table oids
                 olho->exec(S("select count(*) from pg_locks where relation = 'produtos'::regclass and mode = "
-                             "'AccessExclusiveLock' and granted"))
+                             "'AccessExclusiveLock' and granted and database = (select oid from pg_database "
+                             "where datname = current_database())"))
                         .integerOr(0, S("count"), 0) == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             venda->exec(S("update produtos set estoque = estoque - 1 where codigo = 1"));

@@ -311,7 +311,9 @@ private Q_SLOTS:
                 });
                 QTRY_VERIFY_WITH_TIMEOUT(
                     espia->exec(
-                             S("select count(*) from pg_locks where locktype = 'advisory' and not granted"))
+                             S("select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                               "and "
+                               "database = (select oid from pg_database where datname = current_database())"))
                             .integer(0, 0)
                             .value_or(0) == 1,
                     10000);
