@@ -40,11 +40,22 @@ void QuandoAbrir(std::function<void(QWidget*)> passos, int espera = 200) {
                 qWarning("nenhum diálogo aberto");
             return;
         }
-        m->activateWindow();
-        // The operator types once the dialog has the keyboard: on a slow run the activation,
-        // and the amount editor's select-all with it, comes after keys sent at once.
-        if (!QTest::qWaitForWindowActive(m))
+        // The operator types once the dialog has the keyboard, and keeps it: on a slow run the
+        // activation, and the amount editor's select-all with it, comes after keys sent at once.
+        for (int vez = 0; vez < 20 && m; ++vez) {
+            if (QApplication::activeWindow() != m) {
+                m->activateWindow();
+                QApplication::setActiveWindow(m);
+            }
+            QTest::qWaitForWindowActive(m);
+            QTest::qWait(20);
+            if (m && QApplication::activeWindow() == m)
+                break;
+        }
+        if (!m || QApplication::activeWindow() != m)
             qWarning("o diálogo não ficou ativo");
+        if (!m)
+            return;
         passos(m);
         if (m && m->isVisible()) {
             qWarning("o diálogo ficou aberto");
@@ -102,8 +113,12 @@ class TstRepasseItemEntrada : public QObject {
     // A key to the grid, the active window again once a dialog over it closed (as the desktop
     // gives it back).
     void teclaNaGrade(Qt::Key k) {
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
+        // Asked only when needed: an activation asked of a window already active can arrive
+        // after the next dialog opened, and take the keyboard from it.
+        if (QApplication::activeWindow() != w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+        }
         if (!QTest::qWaitForWindowActive(w))
             qWarning("janela não ativa");
         TeclaNoFoco(k);
