@@ -47,7 +47,7 @@ void QuandoAbrir(std::function<void(QWidget*)> passos, int espera = 200) {
                 m->activateWindow();
                 QApplication::setActiveWindow(m);
             }
-            QTest::qWaitForWindowActive(m);
+            (void)QTest::qWaitForWindowActive(m);
             QTest::qWait(20);
             if (m && QApplication::activeWindow() == m)
                 break;
