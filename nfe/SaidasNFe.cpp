@@ -42,7 +42,7 @@ std::optional<QByteArray> LeArquivo(const QString& caminho) {
 }
 
 // A step of the PDF or the export: the step's own message first (a missing document), then
-// the Part's closing one for every failure.
+// the manager's closing one for every failure.
 template <typename F> QStringList ComMensagemFinal(F passo) {
     try {
         return passo();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The manager's outputs of stored NF-e notes, without the window: the DANFE printed, previewed
-// and saved as PDF, and the XML exported. Each reads the note's document from the Part's source
+// and saved as PDF, and the XML exported. Each reads the note's document from its stored source
 // and reports a missing one with the action's own message.
 
 #include "nfe/DanfeNFe.h"

@@ -197,7 +197,7 @@ void TFrmManutencaoExtraEstoque::abre() {
         S("select lancamento, codigo_produto, nome_produto, un, data, valor_un, qtd, "
           "valor_total, saida_entrada, motivo, lancado, nome_usuario from produtos_extra"),
         S("lancamento"), {}, kPagina);
-    // ResultModel resets its columns on open: the widths stay the Part's
+    // ResultModel resets its columns on open: the widths are set again after it
     for (int i = 0; i < int(std::size(kColunas)); ++i)
         GridProdutosExtra->setColumnWidth(i, kColunas[i].largura);
 }

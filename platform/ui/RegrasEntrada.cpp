@@ -217,7 +217,7 @@ void PoeNaArea(QMdiSubWindow* sub) {
     QMdiArea* area = sub->mdiArea();
     if (!area || sub->isMaximized() || sub->isMinimized())
         return;
-    // Where the screen's code put itself before it was framed (the top-left corner of its Part).
+    // Where the screen's code put itself before it was framed (the top-left corner of its form).
     const QVariant pedida = sub->property(kPosicaoPedida);
     if (pedida.isValid()) {
         sub->move(pedida.toPoint());

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(rows.join(u','), marcadas);
     }
 
-    // A refusal of the authority: the Part's message, nothing recorded; Cancel in a box ends it.
+    // A refusal of the authority: the screen's message, nothing recorded; Cancel in a box ends it.
     void inutilizacaoRecusada() {
         Parametros(1);
         Nota(30, 1);

@@ -1,6 +1,6 @@
 // The trade bills of a note on credit: the amounts in words written to the installments, three
 // forms numbered "<note> - 1..3" in `pk` order, the PDF's text against a golden file; the drawee's
-// lines for a person and a company; a cash note refused with the Part's box.
+// lines for a person and a company; a cash note refused with its box.
 
 #include "nfe/DuplicatasNFe.h"
 #include "platform/report/Render.h"

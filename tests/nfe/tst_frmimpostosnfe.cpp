@@ -120,7 +120,7 @@ private Q_SLOTS:
     }
     void cleanup() { db_.reset(); }
 
-    // Each field that recomputes, with the Part's examples.
+    // Each field that recomputes, with worked examples.
     void recalculos_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<int>("regime");

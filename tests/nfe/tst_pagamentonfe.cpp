@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(Parcelas(db_->conn(), n), QStringList());
     }
 
-    // The guard of the payment tabs, the Part's table, in both modes.
+    // The guard of the payment tabs, case by case, in both modes.
     void guardaDasAbas_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("aba");

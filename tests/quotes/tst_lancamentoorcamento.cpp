@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(conta(QStringLiteral("orcamentos2")), qint64(0));
     }
 
-    // A slip that fails: nothing stored, stock unchanged, the number used, the Part's message.
+    // A slip that fails: nothing stored, stock unchanged, the number used, the slip's message.
     void falhaImpressao() {
         produto(1, "5");
         produto(3, "10");

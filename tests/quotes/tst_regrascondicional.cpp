@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(EnderecoCliente(k), linha);
     }
 
-    // The checks of the finish stop at the first that fails, in the Part's order.
+    // The checks of the finish stop at the first that fails, in their documented order.
     void finalizacao_data() {
         QTest::addColumn<QString>("cliente");
         QTest::addColumn<QString>("vendedor");

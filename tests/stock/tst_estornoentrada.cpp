@@ -109,7 +109,7 @@ private Q_SLOTS:
             InsereProdutoVenda(c(), p, S("PRODUTO %1").arg(p));
     }
 
-    // The Part's examples, each posted first and then reversed, with every row it leaves.
+    // Worked examples, each posted first and then reversed, with every row it leaves.
     void exemplos() {
         struct Caso {
             const char* nome;

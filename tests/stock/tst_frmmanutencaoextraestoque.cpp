@@ -259,7 +259,7 @@ private Q_SLOTS:
     }
 
     // Over 200,000 movements the grid opens on the newest with a couple of pages read, and older
-    // rows come as it scrolls up; the columns have the Part's captions and widths.
+    // rows come as it scrolls up; the columns have the screen's captions and widths.
     void historicoLongo() {
         c().exec(S(
             "insert into produtos_extra (codigo_produto, nome_produto, un, data, qtd, saida_entrada, motivo, "

@@ -264,7 +264,7 @@ private Q_SLOTS:
                  QStringList{S("14.000|25.000")});
     }
 
-    // The Part's cash example: 100,00 paid by a current cheque of 60,00 from the bank and 40,00 in
+    // A cash example: 100,00 paid by a current cheque of 60,00 from the bank and 40,00 in
     // cash, the question answered Yes, the withdrawal on: every row of the cash path.
     void vistaChequeEDinheiro() {
         const qint64 n = vista("100", "cheque_bom=60 dinheiro=40",
@@ -436,7 +436,7 @@ private Q_SLOTS:
         }
     }
 
-    // The Part's average example through the posting, with mode 2: cost, prices, the entry's
+    // The average-cost example through the posting, with mode 2: cost, prices, the entry's
     // supplier, promotion and NCM rules on the product.
     void custoMedioNoProduto() {
         parametros("calcular_media_custo = 'S', ajustar_margem_valor = '2'");

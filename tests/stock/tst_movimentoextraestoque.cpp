@@ -87,7 +87,7 @@ private Q_SLOTS:
                  QStringList{S("||")});
     }
 
-    // The Part's examples of posting and undoing.
+    // Worked examples of posting and undoing.
     void exemplos() {
         struct Caso {
             const char* nome;
