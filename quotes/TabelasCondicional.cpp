@@ -1,8 +1,7 @@
 #include "quotes/TabelasCondicional.h"
 
-#include "platform/db/SessionMemo.h"
+#include "quotes/TabelasEstacao.h"
 #include "shell/ParametrosEstacao.h"
-#include "shell/funcoes_sql.h"
 
 namespace tulvar::quotes {
 
@@ -42,33 +41,15 @@ QString TTabelasCondicional::sql(TabelaCondicional t) const {
 }
 
 void CriaTabelasCondicional(db::Connection& c, const TTabelasCondicional& t) {
-    bool criou = false;
-    for (TabelaCondicional tabela : kTabelas) {
-        if (TabelaExisteZeosPG(t.nome(tabela), c))
-            continue;
-        ExecuteSQL(QStringLiteral("CREATE TABLE ") + t.sql(tabela) + Criacao(tabela), c);
-        criou = true;
-    }
-    // What the session kept of the tables' columns is read again.
-    if (criou)
-        db::forgetSessionMemo(c);
+    CriaTabelasEstacao(c, kTabelas, t, Criacao);
 }
 
 void EsvaziaTabelasCondicional(db::Connection& c, const TTabelasCondicional& t) {
-    for (TabelaCondicional tabela : kTabelas)
-        ExecuteSQL(QStringLiteral("DELETE FROM ") + t.sql(tabela), c);
+    EsvaziaTabelasEstacao(c, kTabelas, t);
 }
 
 void DescartaTabelasCondicional(db::Connection& c, const TTabelasCondicional& t) noexcept {
-    for (TabelaCondicional tabela : kTabelas) {
-        try {
-            if (TabelaExisteZeosPG(t.nome(tabela), c))
-                ExecuteSQL(QStringLiteral("DROP TABLE ") + t.sql(tabela), c);
-        } catch (const std::exception&) {
-            // The consignment is lost with the screen either way; a table left behind is emptied
-            // by the station's next consignment.
-        }
-    }
+    DescartaTabelasEstacao(c, kTabelas, t);
 }
 
 } // namespace tulvar::quotes

@@ -1,8 +1,7 @@
 #include "quotes/TabelasOrcamento.h"
 
-#include "platform/db/SessionMemo.h"
+#include "quotes/TabelasEstacao.h"
 #include "shell/ParametrosEstacao.h"
-#include "shell/funcoes_sql.h"
 
 namespace tulvar::quotes {
 
@@ -57,33 +56,15 @@ QString TTabelasOrcamento::sql(TabelaOrcamento t) const {
 }
 
 void CriaTabelasOrcamento(db::Connection& c, const TTabelasOrcamento& t) {
-    bool criou = false;
-    for (TabelaOrcamento tabela : kTabelasOrcamento) {
-        if (TabelaExisteZeosPG(t.nome(tabela), c))
-            continue;
-        ExecuteSQL(QStringLiteral("CREATE TABLE ") + t.sql(tabela) + Criacao(tabela), c);
-        criou = true;
-    }
-    // What the session kept of the tables' columns is read again.
-    if (criou)
-        db::forgetSessionMemo(c);
+    CriaTabelasEstacao(c, kTabelasOrcamento, t, Criacao);
 }
 
 void EsvaziaTabelasOrcamento(db::Connection& c, const TTabelasOrcamento& t) {
-    for (TabelaOrcamento tabela : kTabelasOrcamento)
-        ExecuteSQL(QStringLiteral("DELETE FROM ") + t.sql(tabela), c);
+    EsvaziaTabelasEstacao(c, kTabelasOrcamento, t);
 }
 
 void DescartaTabelasOrcamento(db::Connection& c, const TTabelasOrcamento& t) noexcept {
-    for (TabelaOrcamento tabela : kTabelasOrcamento) {
-        try {
-            if (TabelaExisteZeosPG(t.nome(tabela), c))
-                ExecuteSQL(QStringLiteral("DROP TABLE ") + t.sql(tabela), c);
-        } catch (const std::exception&) {
-            // The quote is lost with the screen either way; a table left behind is emptied by the
-            // next quote of the station.
-        }
-    }
+    DescartaTabelasEstacao(c, kTabelasOrcamento, t);
 }
 
 } // namespace tulvar::quotes
