@@ -68,6 +68,7 @@ void TFrmManutencaoCondicional::observacaoClick() {
     if (d.Confirma && editavel && !GravaObservacoesCondicional(c_, *numero, d.Textos()))
         Aviso(S("Condicional Já Lançado !"));
     AbreLista(numero);
+    GridCondicional1->setFocus();
 }
 
 bool TFrmManutencaoCondicional::LancaCondicional() {
@@ -172,4 +173,5 @@ void TFrmManutencaoCondicional::ProdutosClick() {
     }
     TotalizaCabecalhoCondicional(c_, *numero);
     AbreLista(numero);
+    GridCondicional1->setFocus();
 }
