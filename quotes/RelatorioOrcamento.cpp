@@ -21,7 +21,7 @@ Element Texto(const Expr& e, double x, double y, double w, double tamanho = 9, b
 }
 
 const Format& Reais() {
-    static const Format f = Format::number(S("R$ #,##0.00")).zeroWhenEmpty();
+    static const Format f = Format::number(S("R$ ,0.00;- R$ ,0.00")).zeroWhenEmpty();
     return f;
 }
 
@@ -175,7 +175,7 @@ std::unique_ptr<Report> RelatorioOrcamento(db::Connection& c, const TTabelasOrca
     const Decimal diferenca = cab.isEmpty() ? Decimal()
                                             : cab.decimal(0, S("total_prazo")).value_or(Decimal()) -
                                                   cab.decimal(0, S("total_vista")).value_or(Decimal());
-    r->setParam(S("pDiferença"), Reais().apply(diferenca));
+    r->setParam(S("pDiferença"), Format::number(S("R$ #,##0.00")).apply(diferenca));
     r->bind(kCab, std::move(cab));
     r->bind(kNfe, std::move(nfe));
     r->bind(kParametros, c.exec(S("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"), est));
