@@ -1,6 +1,7 @@
 #include "quotes/ItensManutencaoOrcamento.h"
 
 #include "catalogue/PrecosProduto.h"
+#include "platform/core/Failure.h"
 #include "pos/LinhaVenda.h"
 
 namespace tulvar::quotes {
@@ -122,6 +123,14 @@ void ExcluiItemOrcamento(db::Connection& c, qint64 pk) {
 
 void ApagaItensSemProduto(db::Connection& c, qint64 numero) {
     c.exec(S("delete from orcamentos2 where numero = :n and codigo_produto is null"), {{S("n"), numero}});
+}
+
+void GravaCampoItemManutencao(db::Connection& c, qint64 pk, const QString& campo,
+                              const std::optional<Decimal>& valor) {
+    if (campo != u"custo_un" && campo != u"desconto")
+        throw Failure(S("O campo ") + campo + S(" não pode ser alterado."));
+    c.exec(S("update orcamentos2 set ") + campo + S(" = :v where pk = :pk"),
+           {{S("v"), V(valor)}, {S("pk"), pk}});
 }
 
 bool EntraCodigoItemManutencao(db::Connection& c, qint64 pk, const QString& texto, const QString& modo,

@@ -31,6 +31,10 @@ void ExcluiItemOrcamento(db::Connection& c, qint64 pk);
 // Closing the window: the lines without product are deleted.
 void ApagaItensSemProduto(db::Connection& c, qint64 numero);
 
+// A cell without rule of its own ("Custo", "Desconto") written as typed.
+void GravaCampoItemManutencao(db::Connection& c, qint64 pk, const QString& campo,
+                              const std::optional<Decimal>& valor);
+
 // The product code typed (empty clears the line). True when a product was found and taken.
 bool EntraCodigoItemManutencao(db::Connection& c, qint64 pk, const QString& texto, const QString& modo,
                                const TDialogosItemManutencao& d);

@@ -54,7 +54,6 @@ TConsultaOrcamentos ConsultaOrcamentos(FiltroOrcamentos filtro, const QDate& de,
         onde << S("venda = 'N'");
     if (!onde.isEmpty())
         q.sql += S(" where ") + onde.join(S(" and "));
-    q.sql += S(" order by numero");
     return q;
 }
 

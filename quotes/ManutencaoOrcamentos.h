@@ -20,7 +20,8 @@ enum class FiltroOrcamentos { Todos = 0, Finalizados = 1, EmAberto = 2 };
 // The list's statement (every column of `orcamentos1` and `porcentagem_lucro`): the period only
 // when both dates are given; "Todos" lists sold quotes too.
 struct TConsultaOrcamentos {
-    QString sql;
+    QString sql; // without its order, which is `ordem`
+    QString ordem = QStringLiteral("numero");
     db::Params params;
 };
 TConsultaOrcamentos ConsultaOrcamentos(FiltroOrcamentos filtro, const QDate& de, const QDate& ate);

@@ -65,7 +65,7 @@ class TstManutencaoOrcamentos : public QObject {
     }
     QList<qint64> lista(FiltroOrcamentos f, const QDate& de, const QDate& ate) {
         const auto q = ConsultaOrcamentos(f, de, ate);
-        const auto r = c().exec(q.sql, q.params);
+        const auto r = c().exec(q.sql + S(" order by ") + q.ordem, q.params);
         QList<qint64> l;
         for (int i = 0; i < r.rows(); ++i)
             l << *r.integer(i, S("numero"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         const qint64 n = orcamento(QDate(2026, 12, 18), "N", "N");
         item(n, 1, "2", qPrintable(custo), "30", "5");
         const auto q = ConsultaOrcamentos(FiltroOrcamentos::Todos, {}, {});
-        const auto r = c().exec(q.sql, q.params);
+        const auto r = c().exec(q.sql + S(" order by ") + q.ordem, q.params);
         QCOMPARE(r.decimalOr(0, S("porcentagem_lucro")).rounded(2, Rounding::HalfUp).toString(), esperado);
     }
 
