@@ -360,6 +360,7 @@ nfe::TContextoGerenciadorNFe TFrmGerenciarNFE::Contexto() {
     x.janela = this;
     x.estacao = a_.estacao;
     x.loja = a_.loja;
+    x.usuario = a_.transmissao.usuario;
     x.atualizaLista = [this] { AtualizaLista(); };
     return x;
 }
