@@ -254,14 +254,16 @@ void TFrmGerenciarNFE::BtnBuscarNFEClick() {
         Carrega(S("nome_cliente like :pNome"), {{S("pNome"), QString(S("%") + valor.toUpper() + S("%"))}});
 }
 
+QString SqlListaNFe(const QString& condicao, bool filtroLoja) {
+    return S("select %1 from nota1 where %2%3 order by numero")
+        .arg(S(kColunas), condicao, filtroLoja ? S(" and loja = :wLoja") : QString());
+}
+
 void TFrmGerenciarNFE::Carrega(const QString& condicao, const db::Params& p) {
     db::Params params = p;
-    QString sql = S("select %1 from nota1 where %2").arg(S(kColunas), condicao);
-    if (a_.filtroLoja) {
-        sql += S(" and loja = :wLoja");
+    const QString sql = SqlListaNFe(condicao, a_.filtroLoja);
+    if (a_.filtroLoja)
         params.append({S("wLoja"), a_.loja});
-    }
-    sql += S(" order by numero");
     const db::Result r = c_.exec(sql, params);
     carregando_ = true;
     grade->clearContents();

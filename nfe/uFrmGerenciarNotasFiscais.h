@@ -92,4 +92,8 @@ private:
     bool carregando_ = false;
 };
 
+// The list's statement for a condition on `nota1` (the period, a number, a client), with the store
+// filter's `:wLoja` when the selector is visible: the shown and state columns, never the documents.
+QString SqlListaNFe(const QString& condicao, bool filtroLoja);
+
 extern TFrmGerenciarNFE* FrmGerenciarNFE;
