@@ -212,7 +212,7 @@ void CancelaNFe(TContextoGerenciadorNFe& ctx, const TNotaGerenciada& nota,
 }
 
 void ImprimeCancelamentoNFe(db::Connection& c, const TNotaGerenciada& nota,
-                            const tulvar::nfe::ConfigSaidasNFe& cfg) {
+                            const tulvar::nfe::ConfigSaidasNFe& cfg, QWidget* parent) {
     const db::Result n = c.exec(S("select arquivo_cancelado from nota1 where numero = :nNum and loja = :wL"),
                                 {{S("nNum"), nota.numero}, {S("wL"), nota.loja}});
     const QByteArray evento = n.isEmpty() ? QByteArray() : n.text(0, 0).trimmed().toUtf8();
@@ -223,7 +223,7 @@ void ImprimeCancelamentoNFe(db::Connection& c, const TNotaGerenciada& nota,
     const std::optional<QByteArray> doc =
         tulvar::nfe::XmlTransmitido(c, {nota.numero, nota.loja}, cfg.pathNFe);
     tulvar::nfe::ImprimeEventoNFe(tulvar::nfe::LeDadosEventoNFe(evento, doc.value_or(QByteArray())),
-                                  cfg.danfe.MostrarPreview, cfg.danfe.Impressora);
+                                  cfg.danfe.MostrarPreview, cfg.danfe.Impressora, parent);
 }
 
 void InstalaCancelamentoNFe() {
@@ -240,7 +240,7 @@ void InstalaCancelamentoNFe() {
     a.imprimirCancelamento = [](TContextoGerenciadorNFe& ctx, const TNotaGerenciada& n) {
         if (!FrmMenu)
             throw Failure(S("A janela principal não está aberta."));
-        ImprimeCancelamentoNFe(*ctx.conexao, n, tulvar::nfe::ConfigSaidasDoMenu(*FrmMenu));
+        ImprimeCancelamentoNFe(*ctx.conexao, n, tulvar::nfe::ConfigSaidasDoMenu(*FrmMenu), ctx.janela);
     };
     a.cartaCorrecao = [cliente](TContextoGerenciadorNFe& ctx, const TNotaGerenciada& n) {
         if (!FrmMenu)

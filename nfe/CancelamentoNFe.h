@@ -27,7 +27,7 @@ void CancelaNFe(TContextoGerenciadorNFe& ctx, const TNotaGerenciada& nota,
 // "Imprimir Cancelamento": the cancellation event stored on the note, with the note's document
 // (stored text, else the transmitted file), to the DANFE's printer or the preview.
 void ImprimeCancelamentoNFe(tulvar::db::Connection& c, const TNotaGerenciada& nota,
-                            const tulvar::nfe::ConfigSaidasNFe& cfg);
+                            const tulvar::nfe::ConfigSaidasNFe& cfg, QWidget* parent = nullptr);
 
 // Installs the cancellation family (with the correction letter's dialog) into `AcoesGerenciadorNFe()` with
 // the main window's store connection.

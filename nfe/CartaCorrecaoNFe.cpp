@@ -172,8 +172,9 @@ EventoCartaCorrecaoLido LeEventoCartaCorrecao(db::Connection& c, int loja, qint6
     return e;
 }
 
-void ImprimeCartaCorrecao(db::Connection& c, int loja, qint64 pk, const ConfigSaidasNFe& cfg) {
-    ImprimeEventoNFe(DadosCarta(c, loja, pk, cfg), cfg.danfe.MostrarPreview, cfg.danfe.Impressora);
+void ImprimeCartaCorrecao(db::Connection& c, int loja, qint64 pk, const ConfigSaidasNFe& cfg,
+                          QWidget* parent) {
+    ImprimeEventoNFe(DadosCarta(c, loja, pk, cfg), cfg.danfe.MostrarPreview, cfg.danfe.Impressora, parent);
 }
 
 QString SalvaPdfCartaCorrecao(db::Connection& c, int loja, qint64 pk, const ConfigSaidasNFe& cfg,

@@ -70,7 +70,8 @@ struct EventoCartaCorrecaoLido {
 EventoCartaCorrecaoLido LeEventoCartaCorrecao(db::Connection& c, int loja, qint64 pk, const QString& pathNFe);
 
 // "Imprimir": the letter's printout to the DANFE's printer or the preview.
-void ImprimeCartaCorrecao(db::Connection& c, int loja, qint64 pk, const ConfigSaidasNFe& cfg);
+void ImprimeCartaCorrecao(db::Connection& c, int loja, qint64 pk, const ConfigSaidasNFe& cfg,
+                          QWidget* parent = nullptr);
 // "Gerar PDF": the printout as <pasta>/<file name>.pdf; returns the file.
 QString SalvaPdfCartaCorrecao(db::Connection& c, int loja, qint64 pk, const ConfigSaidasNFe& cfg,
                               const QString& pasta);

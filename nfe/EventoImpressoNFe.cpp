@@ -172,10 +172,10 @@ Report RelatorioEventoNFe(const DadosEventoNFe& d) {
     return r;
 }
 
-void ImprimeEventoNFe(const DadosEventoNFe& d, bool preview, const QString& impressora) {
+void ImprimeEventoNFe(const DadosEventoNFe& d, bool preview, const QString& impressora, QWidget* parent) {
     Report r = RelatorioEventoNFe(d);
     if (preview) {
-        report::preview(r);
+        report::preview(r, parent);
         return;
     }
     try {

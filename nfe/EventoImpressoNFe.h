@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QWidget;
+
 namespace tulvar::nfe {
 
 struct DadosEventoNFe {
@@ -32,6 +34,7 @@ report::Report RelatorioEventoNFe(const DadosEventoNFe& d);
 
 // The printout to the DANFE's printer, or the preview when `preview`; a printing error is
 // reported as "Não foi possível imprimir o evento: <erro>".
-void ImprimeEventoNFe(const DadosEventoNFe& d, bool preview, const QString& impressora);
+void ImprimeEventoNFe(const DadosEventoNFe& d, bool preview, const QString& impressora,
+                      QWidget* parent = nullptr);
 
 } // namespace tulvar::nfe

@@ -130,6 +130,7 @@ void TFrmCartaCorrecaoNfe::cxButton1Click() {
         Alerta(r.mensagem);
         // The letter keeps its text; the box is ready for the next one.
         descricao->clear();
+        descricao->setFocus();
         break;
     case nfe::ResultadoCartaCorrecao::Tipo::Recusada:
         Alerta(r.mensagem);
@@ -180,7 +181,7 @@ void TFrmCartaCorrecaoNfe::cxButton2Click() {
 
 void TFrmCartaCorrecaoNfe::cxButton3Click() {
     if (const std::optional<qint64> pk = CartaAtual())
-        nfe::ImprimeCartaCorrecao(c_, nota_.loja, *pk, a_.saidas());
+        nfe::ImprimeCartaCorrecao(c_, nota_.loja, *pk, a_.saidas(), this);
 }
 
 void TFrmCartaCorrecaoNfe::cxButton4Click() {

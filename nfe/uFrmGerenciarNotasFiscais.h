@@ -83,6 +83,7 @@ private:
     void LinhaMudou();
     void AcoesPendentes();
     void Executa(nfe::BotaoNFe b);
+    void AcoesVisiveis();
     QWidget* BotoesAcoes(int linha);
     nfe::TContextoGerenciadorNFe Contexto();
 
