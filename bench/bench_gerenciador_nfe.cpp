@@ -2,8 +2,8 @@
 // whose XML columns hold 100 KB each, against a select-only pgbench transaction that reads the
 // same shown columns of the same period, in the same cluster.
 // Target: the list's read, as the manager runs its statement, within 2 x the pgbench median. The
-// whole opening of the window's list (the read and the grid with its "Ações" buttons) is printed
-// beside it as a ratio to the same baseline.
+// window's list (the read and the grid with the "Ações" buttons of the rows in view) and its
+// painting are printed beside it as ratios to the same baseline.
 // Exits 1 above the target.
 #include "Pgbench.h"
 #include "nfe/uFrmGerenciarNotasFiscais.h"
@@ -111,22 +111,24 @@ int main(int argc, char** argv) {
         TFrmGerenciarNFE w(c, std::move(a));
         w.show();
         QApplication::processEvents();
-        std::vector<qint64> janela;
+        std::vector<qint64> grade, janela;
         for (int i = 0; i < kVezes; ++i) {
             QElapsedTimer um;
             um.start();
             w.de->setDate(hoje.addDays(i % 2 ? -15 : -16));
+            grade.push_back(um.nsecsElapsed() / 1000);
             QApplication::processEvents();
             janela.push_back(um.nsecsElapsed() / 1000);
         }
 
-        const double mLeitura = medianaMs(leitura), mJanela = medianaMs(janela);
+        const double mLeitura = medianaMs(leitura), mGrade = medianaMs(grade), mJanela = medianaMs(janela);
         const bool dentro = mLeitura <= kAlvo * base;
         std::printf("select-only pgbench of the shown columns: median %.3f ms (%d rows)\n", base, linhas);
         std::printf("the list's read: median %.3f ms = %.2f x (target %.0f x)%s\n", mLeitura, mLeitura / base,
                     kAlvo, dentro ? "" : "  ABOVE TARGET");
-        std::printf("the window's list with its grid (%d rows): median %.3f ms = %.2f x\n",
-                    w.grade->rowCount(), mJanela, mJanela / base);
+        std::printf("the window's list filled (%d rows): median %.3f ms = %.2f x; painted on the screen: "
+                    "median %.3f ms = %.2f x\n",
+                    w.grade->rowCount(), mGrade, mGrade / base, mJanela, mJanela / base);
         return dentro ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_gerenciador_nfe: %s\n", e.what());

@@ -165,6 +165,13 @@ TTransmissaoNFe TransmiteNFe(db::Connection& c, qint64 numero, int loja, const T
         Grava(c, numero, loja, t.retorno, x.nomeArquivo, true, e);
         return t;
     }
+    // Denied by an earlier send whose answer was lost: the number is used up, so the denial is
+    // recorded as the send would have recorded it, and nothing is sent again.
+    if (t.retorno.denegada()) {
+        t.resultado = ResultadoTransmissaoNFe::Denegada;
+        Grava(c, numero, loja, t.retorno, x.nomeArquivo, false, e);
+        return t;
+    }
     try {
         t.retorno = cliente->autoriza(documento, numero);
     } catch (const Failure& f) {
