@@ -1,5 +1,7 @@
 #include "quotes/ImpressaoCondicional.h"
 
+#include "quotes/TextoSlip.h"
+
 #include "catalogue/ProdutoCadastro.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -20,24 +22,7 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kLargura = 48;
-
-QString Dinheiro(const Decimal& v) {
-    return formatDecimal(v, 2, Rounding::HalfEven);
-}
-
-// The number's shortest text: no trailing zero decimals, a comma, no thousands dots.
-QString Quantidade(const Decimal& v) {
-    return FormatoGeral(v);
-}
-
-QString L(const QString& t, int n) {
-    return TextoAEsquerda(t.trimmed(), n);
-}
-QString R(const QString& t, int n) {
-    return TextoADireita(t.trimmed(), n);
-}
+using namespace slip;
 
 struct Rotulos {
     QString titulo, numero, emissao, endereco, pecas;
@@ -62,10 +47,6 @@ Rotulos RotulosDe(TLayoutSlip layout, const TDadosSlip& d) {
     }
     return {TextoAoCentro(titulo.toUpper(), kLargura), S("N§ Lanc.: "), S("Emissao: "), S("Endereco: "),
             re ? S("Qtd Total De Peças:") : S("Qtd Total De Pecas:")};
-}
-
-QString Data(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 } // namespace
@@ -199,7 +180,7 @@ TSaidaSlip EscolheSaidaSlip(const TParametrosSlip& p) {
 
 namespace {
 
-bool ImprimeMatricial(const TDadosSlip& d) {
+bool ImprimeMatricial(const TDadosSlip& d, const QList<TLinhaSlip>& linhas) {
     const TParametrosSlip& p = d.parametros;
     funcoes_impressoras_detail::registraImpressorasDoSistema();
     print::TextPrinter tp;
@@ -223,7 +204,7 @@ bool ImprimeMatricial(const TDadosSlip& d) {
     tp.font().size = print::TextPrinter::FontSize::Condensed;
     if (!tp.beginDoc())
         return false;
-    for (const TLinhaSlip& l : LinhasSlipCondicional(TLayoutSlip::Matricial, d)) {
+    for (const TLinhaSlip& l : linhas) {
         tp.font().size =
             l.titulo ? print::TextPrinter::FontSize::Default : print::TextPrinter::FontSize::Condensed;
         tp.font().bold = l.titulo;
@@ -242,39 +223,42 @@ void FechaPortaAvisando() {
         Alerta(S("Problemas Ao Fechar A Porta De Comunicação !"));
 }
 
-bool ImprimeBobina(const TDadosSlip& d) {
+bool ImprimeBobina(const TDadosSlip& d, const TEnvioSlip& e) {
     FechaPortaAvisando();
     if (print::IniciaPorta(d.parametros.porta.trimmed()) < 1)
         Alerta(S("Problemas Ao Abrir A Porta De Comunicação !"));
-    for (const TLinhaSlip& l : LinhasSlipCondicional(TLayoutSlip::Bobina, d)) {
+    const QString branco = e.brancoSoQuebra ? QString() : QStringLiteral(" ");
+    for (const TLinhaSlip& l : e.linhas) {
         const int destaque = l.titulo ? 1 : 0;
-        print::FormataTX((l.texto.isEmpty() ? QStringLiteral(" ") : l.texto) + kCrLf, 2, 0, 0, destaque,
-                         destaque);
+        print::FormataTX((l.texto.isEmpty() ? branco : l.texto) + kCrLf, 2, 0, 0, destaque, destaque);
     }
-    print::FormataTX(QStringLiteral(" ") + kCrLf.repeated(d.parametros.numero_linhas_pular), 2, 0, 0, 0, 0);
+    if (e.brancoSoQuebra)
+        for (int i = 0; i < d.parametros.numero_linhas_pular; ++i)
+            print::FormataTX(kCrLf, 2, 0, 0, 0, 0);
+    else
+        print::FormataTX(QStringLiteral(" ") + kCrLf.repeated(d.parametros.numero_linhas_pular), 2, 0, 0, 0,
+                         0);
     FechaPortaAvisando();
     return true;
 }
 
-bool ImprimeBruta(const TDadosSlip& d) {
+bool ImprimeBruta(const TDadosSlip& d, const TEnvioSlip& e) {
     const TParametrosSlip& p = d.parametros;
-    // The entry always prints on the other printer; the reprint only when the sale settings say
-    // so, and otherwise on the default printer as it stands. The default is put back either way.
-    const bool troca = !d.reimpressao || d.setaImpressoraPadrao;
-    ImprimirNaImpressora(troca ? p.outra_impressora : QString(), [&] {
+    const QByteArray corte("\x1B\x6D", 2);
+    // The default is put back either way, whether it was switched or not.
+    ImprimirNaImpressora(e.trocaPadrao ? p.outra_impressora : QString(), [&] {
         print::RawPrinter r;
         r.openDoc(d.documento);
         r.sendBytes(QByteArray("\x1B\x40", 2));
-        for (const TLinhaSlip& l : LinhasSlipCondicional(TLayoutSlip::Bruta, d))
+        for (const TLinhaSlip& l : e.linhas)
             r.sendData(l.texto + kCrLf);
-        if (d.reimpressao) {
+        if (e.corte == TEnvioSlip::Corte::AntesDoPapel) {
             r.sendData(kCrLf);
-            r.sendBytes(QByteArray("\x1B\x6D", 2));
-            r.sendData(kCrLf.repeated(p.numero_linhas_pular));
-        } else {
-            r.sendData(kCrLf.repeated(p.numero_linhas_pular));
-            r.sendBytes(QByteArray("\x1B\x6D", 2));
+            r.sendBytes(corte);
         }
+        r.sendData(kCrLf.repeated(p.numero_linhas_pular));
+        if (e.corte == TEnvioSlip::Corte::DepoisDoPapel)
+            r.sendBytes(corte);
         r.closeDoc();
     });
     return true;
@@ -282,19 +266,34 @@ bool ImprimeBruta(const TDadosSlip& d) {
 
 } // namespace
 
-bool ImprimeViaTexto(TSaidaSlip saida, const TDadosSlip& d) {
+bool EnviaSlipTexto(TSaidaSlip saida, const TDadosSlip& d, const TEnvioSlip& e) {
     switch (saida) {
     case TSaidaSlip::Matricial:
-        return ImprimeMatricial(d);
+        return ImprimeMatricial(d, e.linhas);
     case TSaidaSlip::Bobina:
-        return ImprimeBobina(d);
+        return ImprimeBobina(d, e);
     case TSaidaSlip::Bruta:
-        return ImprimeBruta(d);
+        return ImprimeBruta(d, e);
     case TSaidaSlip::Relatorio:
     case TSaidaSlip::Nenhuma:
         break;
     }
     return false;
+}
+
+bool ImprimeViaTexto(TSaidaSlip saida, const TDadosSlip& d) {
+    TEnvioSlip e;
+    const TLayoutSlip layout = saida == TSaidaSlip::Bobina  ? TLayoutSlip::Bobina
+                               : saida == TSaidaSlip::Bruta ? TLayoutSlip::Bruta
+                                                            : TLayoutSlip::Matricial;
+    e.linhas = LinhasSlipCondicional(layout, d);
+    // The entry always prints on the other printer; the reprint only when the sale settings say
+    // so, and cuts before the paper fed.
+    if (d.reimpressao) {
+        e.trocaPadrao = d.setaImpressoraPadrao;
+        e.corte = TEnvioSlip::Corte::AntesDoPapel;
+    }
+    return EnviaSlipTexto(saida, d, e);
 }
 
 TViaSlip ImprimeVia(TSaidaSlip saida, const TDadosSlip& d) {

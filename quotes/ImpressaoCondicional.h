@@ -66,6 +66,9 @@ struct TDadosSlip {
     // prices only.
     bool reimpressao = false;
     bool setaImpressoraPadrao = false; // `parametros_venda.SETA_IMPRESSORA_PADRAO`
+    // The return slip: `slip.linhas` are the lines that came back, these what the customer still
+    // holds (`qtd` the quantity still out).
+    QList<TLinhaSlipCondicional> restantes;
 };
 TDadosSlip LeDadosSlip(db::Connection& c, int estacao, const TSlipCondicional& slip);
 
@@ -84,6 +87,18 @@ TSaidaSlip EscolheSaidaSlip(const TParametrosSlip& p);
 
 // The page report with its parameters `pObs`, `pEndereco`, `pTel` and its data views.
 report::Report RelatorioCondicional(const TDadosSlip& d);
+
+// Lines already laid out, as a text printer takes them: on the receipt printer a blank line is
+// " " and CR LF, or CR LF alone, and the paper fed one piece or one CR LF at a time; the raw stream
+// cuts (ESC "m") after the paper fed, before it after a blank line, or not at all, on the other
+// printer made the default for the slip or on the default as it stands.
+struct TEnvioSlip {
+    QList<TLinhaSlip> linhas;
+    bool brancoSoQuebra = false;
+    enum class Corte { DepoisDoPapel, AntesDoPapel, Nenhum } corte = Corte::DepoisDoPapel;
+    bool trocaPadrao = true;
+};
+bool EnviaSlipTexto(TSaidaSlip saida, const TDadosSlip& d, const TEnvioSlip& e);
 
 // Sends one copy to a text printer. True when it was printed; false when the dot-matrix printer
 // dialog was given up. A port that fails only warns; a printer that cannot take the job throws.

@@ -5,6 +5,7 @@
 #include "platform/users/UserControl.h"
 #include "quotes/FinalizacaoOrcamento.h"
 #include "quotes/ImpressaoOrcamento.h"
+#include "quotes/uFrmDevolucaoCondicional1.h"
 #include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "quotes/uFrmManutencaoCondicional.h"
@@ -46,6 +47,11 @@ void RegistraTelasOrcamentos() {
         auto* w = new TFrmManutencaoCondicional(m.Conexao(), m.nParametrosEstacao,
                                                 m.UserControl().NomeUsuarioAtual());
         w->Gerente = [&m] { return m.VerficaUsuarioGerente(); };
+        w->CarimboEstoque = CarimboUsuario(m.Painel(1)->text());
+        return w;
+    });
+    RegistraTela(QStringLiteral("DevoluoDeCondicional1"), FrmDevolucaoCondicional1, [](TFrmMenu& m) {
+        auto* w = new TFrmDevolucaoCondicional1(m.Conexao(), m.nParametrosEstacao);
         w->CarimboEstoque = CarimboUsuario(m.Painel(1)->text());
         return w;
     });
