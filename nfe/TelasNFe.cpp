@@ -5,6 +5,7 @@
 #include "nfe/AcoesSaidasNFe.h"
 #include "nfe/CancelamentoNFe.h"
 #include "nfe/TelasCfop.h"
+#include "nfe/TelasStatusFiscal.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
 #include "nfe/uFrmEmitirNFE.h"
@@ -27,4 +28,5 @@ void RegistraTelasNFe() {
         return f;
     });
     RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmGerenciarNFE, CriaGerenciadorNFe);
+    RegistraTelasStatusFiscal();
 }
