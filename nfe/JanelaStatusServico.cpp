@@ -42,17 +42,23 @@ TJanelaStatusServico::TJanelaStatusServico(const QString& nome, const QString& t
 }
 
 void TJanelaStatusServico::Button1Click() {
+    // A disabled button loses the keyboard; it gets it back with the answer, so that Enter asks
+    // again and Esc closes.
+    const bool tinhaFoco = Button1->hasFocus();
     Button1->setEnabled(false);
     if (mostraConsultando_)
         Button1->setText(S("Consultando..."));
     Button1->repaint();
     struct Volta {
         TJanelaStatusServico* w;
+        bool foco;
         ~Volta() {
             w->Button1->setText(S(kLegenda));
             w->Button1->setEnabled(true);
+            if (foco)
+                w->Button1->setFocus();
         }
-    } volta{this};
+    } volta{this, tinhaFoco};
     lblStatus->setText(consulta_(*this));
 }
 

@@ -275,16 +275,22 @@ private Q_SLOTS:
         QVERIFY(corpos.value(1).contains("<cUF>35</cUF>"));
     }
 
-    // Esc closes the window.
-    void escFecha() {
+    // As the clerk works it: Enter on the button asks, the keyboard stays on the button, Esc
+    // closes the window.
+    void tecladoPerguntaEFecha() {
         Linha(a1_.serie);
         TJanelaStatusServico* janela = nullptr;
         TFrmStatusNFCE w(Ambiente(&janela));
         test::MostraAtiva(w);
         w.Button1->setFocus();
+        test::ScriptedPrompts prompts;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        CONFERE(prompts);
+        QCOMPARE(w.lblStatus->text(), S("Serviço em Operação"));
+        QCOMPARE(sefaz_->requisicoes(), 1);
+        QCOMPARE(QApplication::focusWidget(), w.Button1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!w.isVisible());
-        QCOMPARE(sefaz_->requisicoes(), 0);
     }
 };
 
