@@ -507,10 +507,11 @@ void TFrmEmitirNFE::alteraClick() {
     NaturezaOperacao->setCurrentText(natureza);
 }
 
-void TFrmEmitirNFE::AbreNota(qint64 n) {
+void TFrmEmitirNFE::AbreNota(qint64 n, bool recalcula) {
     registro_.CarregaCabecalho(n);
     AtualizaSQL();
-    RecalculaTotais();
+    if (recalcula)
+        RecalculaTotais();
     atualizaCupoms();
     atualizaVolumes();
     atualizaReferenciadas();

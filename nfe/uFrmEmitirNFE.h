@@ -70,7 +70,8 @@ public:
     bool transmitirNFe = false; // the builder's closing question answered Yes
 
     // Opening from the manager: the note shown read-only, "Alterar" only when it may be altered.
-    void AbreNota(qint64 numero);
+    // `recalcula` false shows the stored amounts as they are (an imported note keeps its file's).
+    void AbreNota(qint64 numero, bool recalcula = true);
     void AtualizaSQL();
     void atualizaCupoms();
     void atualizaVolumes();
