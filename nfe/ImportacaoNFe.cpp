@@ -7,6 +7,7 @@
 #include "platform/core/Failure.h"
 #include "platform/db/Booking.h"
 #include "platform/fiscal/Formato.h"
+#include "platform/fiscal/LeituraTxtNFe.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_texto.h"
 #include "startup/uBancoDados.h"
@@ -322,6 +323,14 @@ QList<NFeLida> LeArquivoNFe(const QString& caminho) {
     if (!f.open(QIODevice::ReadOnly))
         throw Failure(ArquivoNFeInvalido(), f.errorString());
     const QByteArray bytes = f.read(LimiteXml(TipoXml::ArquivoNFe) + 1);
+    if (PareceTxtNFe(bytes)) {
+        try {
+            return LeTxtNFe(bytes);
+        } catch (const Failure& e) {
+            // The line that refused the file is named, so that the other program's file can be fixed.
+            throw Failure(ArquivoNFeInvalido() + S("\r\n") + e.message(), e.details());
+        }
+    }
     try {
         return {LeNFe(bytes)};
     } catch (const Failure& e) {

@@ -22,8 +22,9 @@ inline QString ArquivoNFeInvalido() {
     return QStringLiteral("Arquivo NFe Inválido");
 }
 
-// Reads the file as an NF-e 4.00 XML checked against the schemas: the documents it holds. Throws
-// Failure("Arquivo NFe Inválido") with what refused it in the details.
+// Reads the file as the NF-e TXT layout when it begins as one, or else as an NF-e 4.00 XML checked
+// against the schemas: the documents it holds. Throws Failure("Arquivo NFe Inválido") with what
+// refused it in the details (a TXT line names its number).
 QList<tulvar::fiscal::NFeLida> LeArquivoNFe(const QString& caminho);
 
 struct TContextoImportacaoNFe {

@@ -36,8 +36,8 @@ std::function<void(TFrmEmitirNFE&, const QString&)> ImportadorNFeEditor(TAmbient
         QList<fiscal::NFeLida> documentos;
         try {
             documentos = LeArquivoNFe(arquivo);
-        } catch (const Failure&) {
-            Alerta(ArquivoNFeInvalido());
+        } catch (const Failure& e) {
+            Alerta(e.message());
             return;
         }
         TContextoImportacaoNFe x;

@@ -64,6 +64,72 @@ QString Um(db::Connection& c, const QString& sql, const db::Params& p = {}) {
     return r.isEmpty() ? S("<nenhum>") : r.text(0, 0);
 }
 
+// One record of the text layout: the id, then each field followed by "|".
+QByteArray Reg(const char* id, const QStringList& campos = {}) {
+    QString l = QString::fromLatin1(id) + u'|';
+    for (const QString& c : campos)
+        l += c + u'|';
+    return l.toUtf8() + '\n';
+}
+
+// A note in the text layout as another program writes it: one item with a code of its own, a
+// customer of the store's state, paid in cash with change.
+QByteArray Txt(const QByteArray& extra = {}, const QByteArray& linhaZ = {}) {
+    QByteArray t = Reg("NOTAFISCAL", {S("1")});
+    t += Reg("A", {S("4.00"), QString(), QString()});
+    t += Reg("B", {S("35"),
+                   S("24682468"),
+                   S("VENDA"),
+                   S("55"),
+                   S("1"),
+                   S("88"),
+                   S("2026-12-18T09:00:00-03:00"),
+                   QString(),
+                   S("1"),
+                   S("1"),
+                   S("3550308"),
+                   S("1"),
+                   S("1"),
+                   QString(),
+                   S("2"),
+                   S("1"),
+                   S("1"),
+                   S("1"),
+                   QString(),
+                   S("0"),
+                   S("Outro 1.0"),
+                   QString(),
+                   QString()});
+    t += Reg("C", {S("EMPRESA TESTE LTDA"), S("Loja Teste"), S("111111111111"), QString(), QString(),
+                   QString(), S("1")});
+    t += Reg("C02", {S("11222333000181")});
+    t += Reg("C05", {S("Rua das Flores"), S("100"), QString(), S("Centro"), S("3550308"), S("Sao Paulo"),
+                     S("SP"), S("01001000"), S("1058"), S("BRASIL"), QString()});
+    t += Reg("E", {S("JOSE DE SOUZA"), S("9"), QString(), QString(), QString(), S("jose@example.com")});
+    t += Reg("E03", {S("98765432100")});
+    t += Reg("E05", {S("Rua B"), S("20"), QString(), S("Vila"), S("3550308"), S("Sao Paulo"), S("SP"),
+                     S("04001000"), S("1058"), S("BRASIL"), S("1144445555")});
+    t += extra;
+    t += Reg("H", {S("1"), QString()});
+    t += Reg("I", {S("ABC-7"), S("SEM GTIN"), S("CANETA AZUL"), S("96081000"), QString(),  QString(),
+                   S("5102"),  S("CX"),       S("3.0000"),      S("4.50"),     S("13.50"), S("SEM GTIN"),
+                   S("CX"),    S("3.0000"),   S("4.50"),        QString(),     QString(),  QString(),
+                   QString(),  S("1"),        QString(),        QString(),     QString()});
+    t += Reg("M", {QString()});
+    t += Reg("N") + Reg("N10d", {S("0"), S("102")});
+    t += Reg("Q") + Reg("Q04", {S("07")}) + Reg("S") + Reg("S04", {S("07")});
+    t += Reg("W");
+    QStringList w02;
+    for (int i = 0; i < 23; ++i)
+        w02 << (i == 8 || i == 18 ? S("13.50") : i < 19 ? S("0.00") : QString());
+    t += Reg("W02", w02);
+    t += Reg("X", {S("9")});
+    t += Reg("Y", {S("1.50")});
+    t += Reg("YA", {S("0"), S("01"), S("15.00"), QString(), QString(), QString(), QString(), QString()});
+    t += linhaZ.isEmpty() ? Reg("Z", {QString(), S("PEDIDO 9")}) : linhaZ;
+    return t;
+}
+
 } // namespace
 
 class TstImportacaoNFe : public QObject {
@@ -355,6 +421,52 @@ private Q_SLOTS:
         QCOMPARE(nfe::DocumentoFormatado(S("1234567000189")), S("01.234.567/0001-89"));
         QCOMPARE(nfe::CepFormatado(S("1310100")), S("01310-100"));
         QCOMPARE(nfe::TelefoneFormatado(S("11987654321")), S("(11)9876-54321"));
+    }
+
+    // A note in the text layout goes the way of the XML.
+    void txtImportado() {
+        const auto docs = nfe::LeArquivoNFe(Arquivo(S("nota.txt"), Txt()));
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(nfe::ImportaNFe(c(), docs[0], Contexto()), std::optional<qint64>(88));
+        QCOMPARE(
+            test::LinhasConsulta(c(), S("select status, length(chave_nfe), substr(chave_nfe, 36, 8), tipo, "
+                                        "dinheiro, troco, inf_adicionais from nota1 where numero = 88")),
+            QStringList{S("Arquivo Importado|44|24682468|0|15.00|1.50|PEDIDO 9")});
+        QCOMPARE(test::LinhasConsulta(c(), S("select cpf, cep, telefone from clientes")),
+                 QStringList{S("987.654.321-00|04001-000|(11)4444-5555")});
+        QCOMPARE(test::LinhasConsulta(
+                     c(), S("select n.codigo_importado, p.codigo_importado, n.cst_icms, n.cst_pis, "
+                            "n.qtd, n.un from nota2 n join produtos p on p.codigo = n.codigo_produto")),
+                 QStringList{S("ABC-7|ABC-7|102|07|3.0000|CX")});
+    }
+
+    // A file the layout does not have names the line that refused it; nothing is written.
+    void txtRecusado_data() {
+        QTest::addColumn<QByteArray>("txt");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("registro desconhecido")
+            << Txt(Reg("XYZ", {S("1")}))
+            << S("Linha 10 do arquivo TXT: o registro \"XYZ\" não existe no leiaute.");
+        QTest::newRow("linha grande demais")
+            << Txt({}, Reg("Z", {QString(), QString(9000, u'x')}))
+            << S("Linha 24 do arquivo TXT: a linha passa de 8192 caracteres.");
+        QByteArray virgula = Txt();
+        virgula.replace("|13.50|SEM GTIN|", "|13,50|SEM GTIN|");
+        QTest::newRow("valor com vírgula")
+            << virgula << S("Linha 11 do arquivo TXT: o campo vProd do registro I não é válido: \"13,50\".");
+        QTest::newRow("campos a menos")
+            << Txt(Reg("G02", {S("1"), S("2")}))
+            << S("Linha 10 do arquivo TXT: o registro G02 tem 2 campos, o leiaute dá 1.");
+    }
+    void txtRecusado() {
+        QFETCH(QByteArray, txt);
+        QFETCH(QString, mensagem);
+        try {
+            nfe::LeArquivoNFe(Arquivo(S("recusado.txt"), txt));
+            QFAIL("read");
+        } catch (const Failure& f) {
+            QCOMPARE(f.message(), nfe::ArquivoNFeInvalido() + S("\r\n") + mensagem);
+        }
     }
 
     // Hostile or foreign files: the invalid-file message, nothing written, the editor idle again.
