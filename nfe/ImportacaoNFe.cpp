@@ -248,6 +248,18 @@ db::Params Item(qint64 numero, const ItemNFe& it, const Produto& p) {
     };
     pc("pis", it.pis);
     pc("cofins", it.cofins);
+    // The share of the recipient's state on an interstate sale to a consumer, so that the note is
+    // built again with the file's own figures.
+    if (it.icmsUFDest) {
+        const IcmsUFDestItem& u = *it.icmsUFDest;
+        const std::pair<const char*, const Decimal*> difal[] = {
+            {"valor_base_uf_dest", &u.vBCUFDest},          {"perc_fundo_pobreza", &u.pFCPUFDest},
+            {"perc_aliq_int_uf_dest", &u.pICMSUFDest},     {"perc_aliq_uf_envolvidas", &u.pICMSInter},
+            {"perc_partilha_uf_dest", &u.pICMSInterPart},  {"valor_fundo_pobreza", &u.vFCPUFDest},
+            {"total_icms_recolhido_dest", &u.vICMSUFDest}, {"valor_partilha_uf_remetente", &u.vICMSUFRemet}};
+        for (const auto& [col, v] : difal)
+            l.append({S(col), V(*v)});
+    }
     return l;
 }
 

@@ -243,6 +243,7 @@ private Q_SLOTS:
         QTest::newRow("produto e cliente existentes guardam o seu") << 5;
         QTest::newRow("pagamento à vista com troco") << 6;
         QTest::newRow("sem pagamento") << 7;
+        QTest::newRow("partilha do estado de destino") << 8;
     }
     void casos() {
         QFETCH(int, caso);
@@ -357,6 +358,17 @@ private Q_SLOTS:
             n.pag = {PagamentoNFe{-1, S("90"), {}, Decimal()}};
             QVERIFY(Importa(n));
             QCOMPARE(Um(c(), S("select tipo from nota1 where numero = 77")), S("2"));
+            break;
+        case 8:
+            n.det[0].icmsUFDest =
+                IcmsUFDestItem{Decimal(10000, 2), Decimal(200, 2), Decimal(2000, 2), Decimal(1200, 2),
+                               Decimal(10000, 2), Decimal(200, 2), Decimal(800, 2),  Decimal()};
+            QVERIFY(Importa(n));
+            QCOMPARE(test::LinhasConsulta(
+                         c(), S("select valor_base_uf_dest, perc_fundo_pobreza, perc_aliq_int_uf_dest, "
+                                "perc_aliq_uf_envolvidas, perc_partilha_uf_dest, valor_fundo_pobreza, "
+                                "total_icms_recolhido_dest from nota2 where codigo_produto = 1000")),
+                     QStringList{S("100.00|2.00|20.00|12.00|100.00|2.00|8.00")});
             break;
         }
         QVERIFY(alertas_.isEmpty());
