@@ -73,15 +73,19 @@ int main(int argc, char** argv) {
         x.alerta = [](const QString& m) { throw Failure(m); };
         x.pergunta = [](const QString&) { return true; };
 
-        std::vector<qint64> tempos;
+        std::vector<qint64> tempos, leituras;
         for (int i = 0; i < kVezes; ++i) {
             Desfaz(c);
             QElapsedTimer t;
             t.start();
             const auto docs = nfe::LeArquivoNFe(arquivo);
+            leituras.push_back(t.nsecsElapsed() / 1000);
             nfe::ImportaNFe(c, docs.at(0), x);
             tempos.push_back(t.nsecsElapsed() / 1000);
         }
+        std::sort(leituras.begin(), leituras.end());
+        std::printf("the file read and checked against the schemas: median %.2f ms\n",
+                    double(leituras[leituras.size() / 2]) / 1000.0);
         std::sort(tempos.begin(), tempos.end());
         const double nosso = double(tempos[tempos.size() / 2]) / 1000.0;
         const auto linhas = c.exec(S("select count(*) from nota2 where numero = :n"), {{S("n"), kNumero}});

@@ -66,6 +66,10 @@ TClienteImportado GravaClienteImportado(db::Connection& c, const fiscal::Destina
         {S("bairro"), e.xBairro.left(25)},
         {S("telefone"), TelefoneFormatado(e.fone).left(15)}};
     db::Result achado;
+    // Two stations importing the same new customer at once register it once.
+    if (!documento.isEmpty())
+        c.exec(S("select pg_advisory_xact_lock(hashtext(:pDoc))"),
+               {{S("pDoc"), QString(S("clientes:") + documento)}});
     if (!documento.isEmpty())
         achado =
             c.exec(S("select codigo from clientes where cpf = :pDoc or cnpj = :pDoc order by codigo limit 1"),

@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Failure.h"
 #include "platform/db/Booking.h"
+#include "platform/db/Pipeline.h"
 #include "platform/fiscal/Formato.h"
 #include "platform/fiscal/LeituraTxtNFe.h"
 #include "shell/funcoes_mensagens.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 using namespace tulvar;
 using namespace tulvar::fiscal;
@@ -121,11 +123,14 @@ void Atualiza(db::Connection& c, const QString& tabela, const QString& onde, con
         sets << db::identifier(coluna) + QStringLiteral(" = :") + marca;
         chave.append({marca, valor});
     }
-    c.exec(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
-               QStringLiteral(" where ") + onde,
-           chave);
+    // Queued behind the others when a pipeline is open; at once otherwise.
+    db::execLater(c,
+                  QStringLiteral("update ") + tabela + QStringLiteral(" set ") +
+                      sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + onde,
+                  chave);
 }
 
+// One row; queued behind the others when a pipeline is open, at once otherwise.
 void Insere(db::Connection& c, const QString& tabela, const db::Params& colunas) {
     QStringList nomes, marcas;
     db::Params p;
@@ -136,69 +141,133 @@ void Insere(db::Connection& c, const QString& tabela, const db::Params& colunas)
         marcas << u':' + marca;
         p.append({marca, valor});
     }
-    c.exec(QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
-               QStringLiteral(") values (") + marcas.join(u',') + u')',
-           p);
+    db::execLater(c,
+                  QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
+                      QStringLiteral(") values (") + marcas.join(u',') + u')',
+                  p);
 }
 
-// The product of an item: by its numeric code, or by the code the other program gave it, a new
-// one with the next free code. An existing product keeps its cost, prices and profile.
+// The products of the items: by their numeric code, or by the code the other program gave them,
+// new ones with the next free codes. An existing product keeps its cost, prices and profile. The
+// register is read once for the whole document, the free codes taken at once, and the writes
+// queued behind each other (the transaction fails on the first one refused).
 struct Produto {
     qint64 codigo = 0;
     QString nome, importado;
     qint64 perfil = 1;
 };
 
-Produto ProdutoDoItem(db::Connection& c, const ItemNFe& it) {
-    const QString cProd = it.cProd.trimmed().left(20);
-    bool numerico = VerificaNumero(cProd);
-    const qint64 codigo = numerico ? cProd.toLongLong(&numerico) : 0;
-    Produto p;
-    p.nome = it.xProd.left(100);
-    db::Result r;
-    if (numerico) {
-        r = c.exec(
-            S("select codigo, codigo_importado, codigo_perfil_fiscal from produtos where codigo = :pCod"),
-            {{S("pCod"), codigo}});
-    } else {
-        p.importado = cProd;
-        r = c.exec(S("select codigo, codigo_importado, codigo_perfil_fiscal from produtos where "
-                     "codigo_importado = :pCod order by codigo limit 1"),
-                   {{S("pCod"), cProd}});
-    }
-    db::Params dados{{S("nome"), p.nome}, {S("un"), it.uCom.left(3)}, {S("ncm"), it.NCM}};
+// A code as the item gives it: digits that fit the register's key are its own code.
+struct CodigoItem {
+    QString texto;
+    std::optional<qint64> numero;
+};
+
+CodigoItem CodigoDe(const ItemNFe& it) {
+    CodigoItem k;
+    // The separator of the lists sent below cannot be part of a code.
+    k.texto = it.cProd.trimmed().left(20).remove(QChar(31));
+    bool ok = VerificaNumero(k.texto) && !k.texto.isEmpty();
+    const qint64 n = ok ? k.texto.toLongLong(&ok) : 0;
+    if (ok)
+        k.numero = n;
+    return k;
+}
+
+db::Params DadosProduto(const ItemNFe& it) {
+    db::Params dados{{S("nome"), it.xProd.left(100)}, {S("un"), it.uCom.left(3)}, {S("ncm"), it.NCM}};
     if (!it.CEST.isEmpty() && it.CEST != u"0000000")
         dados.append({S("cest"), it.CEST});
     if (it.comb && it.comb->cProdANP.toLongLong() != 0) {
         dados.append({S("codigo_anp"), it.comb->cProdANP.toLongLong()});
         dados.append({S("produto_especifico"), S("S")});
     }
-    if (!r.isEmpty()) {
-        p.codigo = *r.integer(0, 0);
-        p.importado = r.text(0, 1);
-        p.perfil = r.integer(0, 2).value_or(1);
-        Atualiza(c, S("produtos"), S("codigo = :pCod"), dados, {{S("pCod"), p.codigo}});
-        return p;
+    return dados;
+}
+
+QList<Produto> ProdutosDosItens(db::Connection& c, const QList<ItemNFe>& itens) {
+    QStringList numeros, importados;
+    QList<CodigoItem> codigos;
+    for (const ItemNFe& it : itens) {
+        codigos << CodigoDe(it);
+        if (codigos.last().numero)
+            numeros << QString::number(*codigos.last().numero);
+        else
+            importados << codigos.last().texto;
     }
-    if (!numerico) {
-        // Two stations importing at once never take the same free code.
+    const db::Params listas{{S("pCods"), numeros.join(u',')}, {S("pImps"), importados.join(QChar(31))}};
+    const auto r =
+        c.exec(S("select codigo, codigo_importado, codigo_perfil_fiscal from produtos where codigo = "
+                 "any(string_to_array(:pCods, ',')::bigint[]) or codigo_importado = "
+                 "any(string_to_array(:pImps, chr(31))) order by codigo"),
+               listas);
+    QHash<qint64, Produto> porCodigo;
+    QHash<QString, Produto> porImportado;
+    for (int i = 0; i < r.rows(); ++i) {
+        Produto p{*r.integer(i, 0), QString(), r.text(i, 1), r.integer(i, 2).value_or(1)};
+        porCodigo.insert(p.codigo, p);
+        if (!p.importado.isEmpty() && !porImportado.contains(p.importado))
+            porImportado.insert(p.importado, p);
+    }
+    // Free codes for the new products known by another program's code; two stations importing
+    // at once never take the same one, and none is a code this document brings.
+    QStringList novos;
+    for (const CodigoItem& k : codigos)
+        if (!k.numero && !porImportado.contains(k.texto) && !novos.contains(k.texto))
+            novos << k.texto;
+    QList<qint64> livres;
+    if (!novos.isEmpty()) {
         c.exec(S("select pg_advisory_xact_lock(hashtext('GeraCodigoProduto'))"));
-        const QString novo = GeraCodigoProduto(c);
-        if (novo.isEmpty())
-            throw Failure(S("Não há código livre para cadastrar o produto ") + it.xProd);
-        p.codigo = novo.toLongLong();
-        dados.append({S("codigo_importado"), p.importado});
-    } else {
-        p.codigo = codigo;
+        const auto l =
+            c.exec(S("select numero from numeros n where numero < 99999 and not exists (select 1 from "
+                     "produtos p where p.codigo = n.numero) and numero <> all(string_to_array(:pCods, "
+                     "',')::bigint[]) order by numero limit :pN"),
+                   {{S("pCods"), numeros.join(u',')}, {S("pN"), qint64(novos.size())}});
+        for (int i = 0; i < l.rows(); ++i)
+            livres << *l.integer(i, 0);
     }
-    dados.prepend({S("codigo"), p.codigo});
-    for (const char* col : {"custo", "preco_vista", "preco_prazo"})
-        dados.append({S(col), V(it.vUnTrib)});
-    for (const char* col : {"ml", "juros", "estoque"})
-        dados.append({S(col), V(Decimal())});
-    dados.append({S("codigo_perfil_fiscal"), 1});
-    Insere(c, S("produtos"), dados);
-    return p;
+    QList<Produto> produtos;
+    db::Pipeline fila(c);
+    for (int i = 0; i < itens.size(); ++i) {
+        const ItemNFe& it = itens[i];
+        const CodigoItem& k = codigos[i];
+        db::Params dados = DadosProduto(it);
+        const Produto* achado = k.numero
+                                    ? (porCodigo.contains(*k.numero) ? &porCodigo[*k.numero] : nullptr)
+                                    : (porImportado.contains(k.texto) ? &porImportado[k.texto] : nullptr);
+        const bool existe = achado != nullptr;
+        Produto p;
+        if (existe) {
+            p = *achado;
+            Atualiza(c, S("produtos"), S("codigo = :pCod"), dados, {{S("pCod"), p.codigo}});
+        } else {
+            if (k.numero) {
+                p.codigo = *k.numero;
+            } else {
+                if (livres.isEmpty())
+                    throw Failure(S("Não há código livre para cadastrar o produto ") + it.xProd);
+                p.codigo = livres.takeFirst();
+                p.importado = k.texto;
+                dados.append({S("codigo_importado"), p.importado});
+            }
+            dados.prepend({S("codigo"), p.codigo});
+            for (const char* col : {"custo", "preco_vista", "preco_prazo"})
+                dados.append({S(col), V(it.vUnTrib)});
+            for (const char* col : {"ml", "juros", "estoque"})
+                dados.append({S(col), V(Decimal())});
+            dados.append({S("codigo_perfil_fiscal"), 1});
+            Insere(c, S("produtos"), dados);
+            // A second item of the same product finds the one just written.
+            if (k.numero)
+                porCodigo.insert(p.codigo, p);
+            else
+                porImportado.insert(p.importado, p);
+        }
+        p.nome = it.xProd.left(100);
+        produtos << p;
+    }
+    fila.sync();
+    return produtos;
 }
 
 // The item's codes as the record keeps them: the simple regime's CSOSN whole, a CST after "0".
@@ -307,8 +376,20 @@ void Grava(db::Connection& c, const NFeLida& d, const TContextoImportacaoNFe& x,
     for (const DuplicataNFe& p : pag.parcelas)
         InsereNumerado(c, S("nota3"), S("pk"), loja,
                        {{S("numero"), numero}, {S("vencimento"), p.dVenc}, {S("valor"), V(p.vDup)}});
-    for (const ItemNFe& it : d.nfe.det)
-        InsereNumerado(c, S("nota2"), S("pk"), loja, Item(numero, it, ProdutoDoItem(c, it)));
+    // The store's item keys drawn once under their lock, which this transaction holds to its end,
+    // so that the rows take consecutive keys without a lock and a reading each.
+    qint64 pk = GeraSequencia(c, S("nota2"), S("pk"), loja);
+    const QList<Produto> produtos = ProdutosDosItens(c, d.nfe.det);
+    {
+        db::Pipeline fila(c);
+        for (int i = 0; i < d.nfe.det.size(); ++i) {
+            db::Params l = Item(numero, d.nfe.det[i], produtos[i]);
+            l.prepend({S("loja"), loja});
+            l.prepend({S("pk"), pk++});
+            Insere(c, S("nota2"), l);
+        }
+        fila.sync();
+    }
     Etapa(x, "itens");
 
     for (const ReferenciaNFe& r : d.nfe.ide.NFref) {
@@ -374,7 +455,10 @@ std::optional<qint64> ImportaNFe(db::Connection& c, const NFeLida& d, const TCon
     }
     const QDate hoje = x.hoje ? x.hoje() : Clock::today();
     try {
-        db::runBooking(c, db::Isolation::Serializable, [&](db::Transaction& tr) {
+        // Read committed under the locks the writes need (the store's numbering of the note and of
+        // its rows, the free product codes, the customer's document): the rows written are new or
+        // the note's own, so nothing read here can change under the import.
+        db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction& tr) {
             Grava(c, d, x, hoje);
             tr.commit();
         });
