@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "receivables/GrupoPeriodo.h"
 #include "receivables/PosicaoTela.h"
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
@@ -61,21 +62,7 @@ TFrmManutencaoContasPagar::TFrmManutencaoContasPagar(QWidget* parent, db::Connec
     : TJanelaGradeImediata(QStringLiteral("Manutenção De Contas A Pagar"), parent, conexao),
       estacao_(estacao), mcp_(pagamentoMcp) {
     setObjectName(QStringLiteral("FrmManutencaoContasPagar"));
-    auto* periodo = new QGroupBox(QStringLiteral("Periodo de trabalho"), this);
-    auto* lp = new QHBoxLayout(periodo);
-    const auto data = [&](const char* nome) {
-        auto* e = new QLineEdit(periodo);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setInputMask(QStringLiteral("00/00/0000; "));
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-        return e;
-    };
-    Ini = data("Ini");
-    Fim = data("Fim");
-    lp->addWidget(new QLabel(QStringLiteral("De :"), periodo));
-    lp->addWidget(Ini);
-    lp->addWidget(new QLabel(QStringLiteral("A"), periodo));
-    lp->addWidget(Fim);
+    auto* periodo = receivables::GrupoPeriodo(this, Ini, Fim, QStringLiteral("A"));
 
     Pagar = new TModeloGradeImediata(this->conexao(), QStringLiteral("pagar"), QStringLiteral("lancamento"),
                                      kColunas, this);
