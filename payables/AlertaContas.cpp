@@ -1,6 +1,8 @@
 #include "payables/AlertaContas.h"
 
 #include "platform/core/Format.h"
+#include "platform/db/Pipeline.h"
+#include "platform/db/ReusedStatements.h"
 
 namespace tulvar::payables {
 
@@ -8,13 +10,19 @@ namespace {
 
 const QString kHoje = QStringLiteral("pHoje");
 
-TSomaContas Soma(db::Connection& c, const QString& sql, const QDate& hoje) {
-    const db::Result r = c.exec(sql, {{kHoje, hoje}});
-    return {r.integerOr(0, QStringLiteral("lancamento"), 0), r.decimalOr(0, QStringLiteral("valor"))};
-}
-
 QString Reais(const Decimal& v) {
     return formatDecimal(v, 2, Rounding::HalfEven);
+}
+
+// The day's and the overdue installments of a list of those due up to the day.
+void Soma(const db::Result& lista, const QDate& hoje, TSomaContas& doDia, TSomaContas& vencidas) {
+    const int venc = lista.column(QStringLiteral("vencimento")),
+              valor = lista.column(QStringLiteral("valor"));
+    for (int i = 0; i < lista.rows(); ++i) {
+        TSomaContas& s = lista.date(i, venc) == hoje ? doDia : vencidas;
+        ++s.quantidade;
+        s.valor = s.valor + lista.decimal(i, valor).value_or(Decimal());
+    }
 }
 
 } // namespace
@@ -23,35 +31,41 @@ Decimal TCaixaDia::total() const {
     return dinheiro + cheque_bom + cheque_pre + cartao;
 }
 
-TResumoContas LeResumoContas(db::Connection& c, const QDate& hoje) {
-    TResumoContas r;
-    const auto pagar = [&](const char* condicao) {
-        return Soma(c,
-                    QStringLiteral("select count(lancamento) as lancamento, coalesce(sum(valor),0) as valor "
-                                   "from pagar where pago = 'N' and vencimento %1 cast(:pHoje as date)")
-                        .arg(QLatin1String(condicao)),
-                    hoje);
-    };
-    const auto receber = [&](const char* condicao) {
-        return Soma(c,
-                    QStringLiteral("select count(lancamento) as lancamento, coalesce(sum(valor),0) as valor "
-                                   "from receber where recebido = 'N' and vencimento %1 cast(:pHoje as date)")
-                        .arg(QLatin1String(condicao)),
-                    hoje);
-    };
-    r.pagarHoje = pagar("=");
-    r.pagarVencidas = pagar("<");
-    r.receberHoje = receber("=");
-    r.receberVencidas = receber("<");
-    const db::Result cx =
-        c.exec(QStringLiteral(
-                   "select sum(coalesce(dinheiro,0)) as dinheiro, sum(coalesce(cheque_bom,0)) as cheque_bom, "
-                   "sum(coalesce(cheque_pre,0)) as cheque_pre, sum(coalesce(cartao,0)) as cartao "
-                   "from caixa where data = cast(:pHoje as date)"),
-               {{kHoje, hoje}});
-    r.caixa = {cx.decimalOr(0, QStringLiteral("dinheiro")), cx.decimalOr(0, QStringLiteral("cheque_bom")),
-               cx.decimalOr(0, QStringLiteral("cheque_pre")), cx.decimalOr(0, QStringLiteral("cartao"))};
-    return r;
+TConsultaAlerta ConsultaCaixaDia(const QDate& hoje) {
+    return {
+        QStringLiteral("select coalesce(sum(dinheiro), 0) as dinheiro, coalesce(sum(cheque_bom), 0) as "
+                       "cheque_bom, coalesce(sum(cheque_pre), 0) as cheque_pre, coalesce(sum(cartao), 0) as "
+                       "cartao from caixa where data = cast(:pHoje as date)"),
+        {{kHoje, hoje}}};
+}
+
+TAlertaLido LeAlertaContas(db::Connection& c, const QDate& hoje, int dias) {
+    const TConsultaAlerta consultas[] = {ConsultaReceberVencidas(hoje),      ConsultaPagarVencidas(hoje),
+                                         ConsultaReceberFuturas(hoje, dias), ConsultaPagarFuturas(hoje, dias),
+                                         ConsultaSaldosBancarios(),          ConsultaCaixaDia(hoje)};
+    // Sent at once and answered in one round trip; the statements are planned once a session.
+    db::ReusedStatements planos(c);
+    std::vector<db::Result> r;
+    {
+        db::Pipeline p(c);
+        for (const TConsultaAlerta& q : consultas)
+            p.queue(q.sql, q.params);
+        r = p.sync();
+    }
+    TAlertaLido l;
+    l.receber = std::move(r.at(0));
+    l.pagar = std::move(r.at(1));
+    l.receberFuturo = std::move(r.at(2));
+    l.pagarFuturo = std::move(r.at(3));
+    l.bancos = std::move(r.at(4));
+    // The counts and sums are those of the due lists: the same installments, read once.
+    Soma(l.pagar, hoje, l.resumo.pagarHoje, l.resumo.pagarVencidas);
+    Soma(l.receber, hoje, l.resumo.receberHoje, l.resumo.receberVencidas);
+    const db::Result& cx = r.at(5);
+    l.resumo.caixa = {
+        cx.decimalOr(0, QStringLiteral("dinheiro")), cx.decimalOr(0, QStringLiteral("cheque_bom")),
+        cx.decimalOr(0, QStringLiteral("cheque_pre")), cx.decimalOr(0, QStringLiteral("cartao"))};
+    return l;
 }
 
 TRotulosAlerta RotulosAlerta(const TResumoContas& r) {
@@ -75,10 +89,11 @@ TRotulosAlerta RotulosAlerta(const TResumoContas& r) {
 }
 
 TConsultaAlerta ConsultaReceberVencidas(const QDate& hoje) {
-    return {QStringLiteral("select codigo_cliente, nome_cliente, abc, vencimento, (cast(:pHoje as date) - "
-                           "vencimento) as atraso, (select telefone from clientes where codigo = "
-                           "codigo_cliente) as telefone from receber where recebido = 'N' and vencimento <= "
-                           "cast(:pHoje as date) order by vencimento, lancamento"),
+    return {QStringLiteral(
+                "select codigo_cliente, nome_cliente, abc, vencimento, (cast(:pHoje as date) - "
+                "vencimento) as atraso, (select telefone from clientes where codigo = "
+                "codigo_cliente) as telefone, valor from receber where recebido = 'N' and vencimento <= "
+                "cast(:pHoje as date) order by vencimento, lancamento"),
             {{kHoje, hoje}}};
 }
 

@@ -28,8 +28,6 @@ struct TResumoContas {
     TCaixaDia caixa;
 };
 
-TResumoContas LeResumoContas(db::Connection& c, const QDate& hoje);
-
 // The labels of the counts and sums.
 struct TRotulosAlerta {
     QString contasHoje, totalContasHoje, contasVencidas, totalContasVencidas;
@@ -41,7 +39,7 @@ struct TConsultaAlerta {
     QString sql;
     db::Params params;
 };
-// Open installments to receive and to pay due today or before.
+// Open installments to receive and to pay due today or before (with their amounts).
 TConsultaAlerta ConsultaReceberVencidas(const QDate& hoje);
 TConsultaAlerta ConsultaPagarVencidas(const QDate& hoje);
 // Open installments due after today and no later than `dias` days on.
@@ -49,6 +47,16 @@ TConsultaAlerta ConsultaReceberFuturas(const QDate& hoje, int dias);
 TConsultaAlerta ConsultaPagarFuturas(const QDate& hoje, int dias);
 // The active bank accounts with their balance, limit and both together.
 TConsultaAlerta ConsultaSaldosBancarios();
+// The day's sums of every station's cash sessions.
+TConsultaAlerta ConsultaCaixaDia(const QDate& hoje);
+
+// Everything the window shows, read in one snapshot and one round trip: the counts and sums, the
+// due lists, the lists of the next `dias` days and the banks.
+struct TAlertaLido {
+    TResumoContas resumo;
+    db::Result receber, pagar, receberFuturo, pagarFuturo, bancos;
+};
+TAlertaLido LeAlertaContas(db::Connection& c, const QDate& hoje, int dias);
 
 // Switches the window off at the start of the day for the station and store.
 void DesativaAlertaContas(db::Connection& c, int estacao, int loja);

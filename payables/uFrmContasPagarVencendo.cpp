@@ -179,8 +179,8 @@ TFrmAlertaContas::~TFrmAlertaContas() {
 }
 
 void TFrmAlertaContas::FormCreate() {
-    const TResumoContas resumo = LeResumoContas(conexao(), hoje_);
-    const TRotulosAlerta l = RotulosAlerta(resumo);
+    TAlertaLido a = LeAlertaContas(conexao(), hoje_, dias_futuros->value());
+    const TRotulosAlerta l = RotulosAlerta(a.resumo);
     lblContasHoje->setText(l.contasHoje);
     lblTotalContashj->setText(l.totalContasHoje);
     lblContasVencidas->setText(l.contasVencidas);
@@ -189,16 +189,17 @@ void TFrmAlertaContas::FormCreate() {
     lblTotalContasrechj->setText(l.totalReceberHoje);
     lblContasrecVencidas->setText(l.receberVencidas);
     lblTotalContasrecVencidas->setText(l.totalReceberVencidas);
-    Mostra(GridReceber, conexao(), ConsultaReceberVencidas(hoje_));
-    Mostra(GridPagar, conexao(), ConsultaPagarVencidas(hoje_));
-    const TCaixaDia& caixa = resumo.caixa;
+    GridReceber->setResult(std::move(a.receber));
+    GridPagar->setResult(std::move(a.pagar));
+    GridReceberFuturo->setResult(std::move(a.receberFuturo));
+    GridPagarFuturo->setResult(std::move(a.pagarFuturo));
+    Bancos->setResult(std::move(a.bancos));
+    const TCaixaDia& caixa = a.resumo.caixa;
     dinheiro->Mostra(caixa.dinheiro);
     cheque_bom->Mostra(caixa.cheque_bom);
     cheque_pre->Mostra(caixa.cheque_pre);
     cartao->Mostra(caixa.cartao);
     total->Mostra(caixa.total());
-    Mostra(Bancos, conexao(), ConsultaSaldosBancarios());
-    AtualizaLancamentosFuturos();
 }
 
 void TFrmAlertaContas::AtualizaLancamentosFuturos() {

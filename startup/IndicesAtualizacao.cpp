@@ -145,10 +145,12 @@ void GaranteIndicesEstoque(db::Connection& c) {
 
 void GaranteIndicesPagar(db::Connection& c) {
     // The bills window counts and lists the open installments due up to a day and in the next
-    // days; the payables grid lists a supplier's installments.
+    // days, and sums the day's cash sessions of years of them; the payables grid lists a
+    // supplier's installments.
     criaFaltando(c, {{"pagar_pago_vencimento", "pagar", "pago, vencimento"},
                      {"receber_recebido_vencimento", "receber", "recebido, vencimento"},
-                     {"pagar_codigo_fornecedor", "pagar", "codigo_fornecedor"}});
+                     {"pagar_codigo_fornecedor", "pagar", "codigo_fornecedor"},
+                     {"caixa_data", "caixa", "data"}});
 }
 
 void GaranteEstatisticasPesquisa(db::Connection& c) {
