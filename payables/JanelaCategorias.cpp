@@ -23,7 +23,10 @@ TJanelaCategorias::TJanelaCategorias(const Definicao& d, QWidget* parent, db::Co
                                           this);
     Categorias->setObjectName(d.nomeModelo);
     montaGrade(Categorias, {});
+    grade->setColumnWidth(Codigo, 80);
     grade->setColumnWidth(Nome, 320);
+    // both columns in view
+    setMinimumSize(480, 420);
     auto* g = new QGridLayout(this);
     g->addWidget(acoes, 0, 0);
     g->addWidget(grade, 1, 0);

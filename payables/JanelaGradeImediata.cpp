@@ -217,7 +217,11 @@ bool TJanelaGradeImediata::eventFilter(QObject* o, QEvent* e) {
         // a code cell opens its lookup
         return ui::guardedOr(this, false, [&] {
             if (k->key() == Qt::Key_F6 && codigos_.contains(colunaEditor_)) {
-                pesquisaCodigo(colunaEditor_);
+                // the editor goes before the lookup's window takes the focus, which would store
+                // what was typed; the choice replaces it
+                const int coluna = colunaEditor_;
+                abandonaEdicao();
+                pesquisaCodigo(coluna);
                 return true;
             }
             return false;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -194,6 +195,8 @@ void TFrmAlertaContas::FormCreate() {
     GridReceberFuturo->setResult(std::move(a.receberFuturo));
     GridPagarFuturo->setResult(std::move(a.pagarFuturo));
     Bancos->setResult(std::move(a.bancos));
+    for (QTableView* g : {gradeReceber, gradePagar, gradeReceberFuturo, gradePagarFuturo, gradeBancos})
+        g->resizeColumnsToContents();
     const TCaixaDia& caixa = a.resumo.caixa;
     dinheiro->Mostra(caixa.dinheiro);
     cheque_bom->Mostra(caixa.cheque_bom);
@@ -234,8 +237,12 @@ void AbreAlertaContas(TFrmMenu& menu, const QAction* item) {
         item);
     if (!f)
         return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
         sub->move(0, 0);
-    else
+        // as large as its lists want, within the client area
+        const QSize area = sub->mdiArea() ? sub->mdiArea()->viewport()->size() : QSize(1000, 720);
+        sub->resize(qMin(1000, area.width()), qMin(720, area.height()));
+    } else {
         f->move(0, 0);
+    }
 }

@@ -123,7 +123,7 @@ void TFrmManutencaoContasPagar::showEvent(QShowEvent* e) {
     TJanelaGradeImediata::showEvent(e);
     if (e->spontaneous())
         return;
-    receivables::NoCantoDaArea(this);
+    receivables::EncheArea(this);
     if (!Pagar->rowCount())
         ui::guarded([this] { carrega(); });
 }
@@ -260,8 +260,10 @@ void TFrmManutencaoContasPagar::GridPagar_codigo_fornecedorPropertiesButtonClick
     p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QStringLiteral("Código")};
     p.GridPesquisa.TamanhoColunas = {QStringLiteral("450")};
     p.TituloPesquisa = QStringLiteral("Pesquisa De Fornecedores");
-    if (!p.Execute())
+    if (!p.Execute()) {
+        editaCelula(Pagar->index(linha, Codigo));
         return;
+    }
     abandonaEdicao();
     const auto& r = p.ResultadoPesquisa();
     Pagar->grava(linha, {{Campo(Codigo), r.FieldInteger(QStringLiteral("codigo")).value_or(0)},
@@ -278,8 +280,10 @@ void TFrmManutencaoContasPagar::GridPagar_codigo_despesaPropertiesButtonClick() 
     p.TabelaPesquisa.SelectColunas = {QStringLiteral("nome, codigo")};
     p.GridPesquisa.DescricaoColunas = {QStringLiteral("Nome"), QStringLiteral("Código")};
     p.TituloPesquisa = QStringLiteral("Pesquisa De Despesas");
-    if (!p.Execute())
+    if (!p.Execute()) {
+        editaCelula(Pagar->index(linha, CodigoDespesa));
         return;
+    }
     abandonaEdicao();
     const auto& r = p.ResultadoPesquisa();
     Pagar->grava(linha, {{Campo(CodigoDespesa), r.FieldInteger(QStringLiteral("codigo")).value_or(0)},

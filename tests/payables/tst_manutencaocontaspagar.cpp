@@ -251,6 +251,15 @@ private Q_SLOTS:
                            }));
         QApplication::setActiveWindow(t.get());
         QCOMPARE(titulo.trimmed(), QStringLiteral("Pesquisa De Despesas"));
+        // a code typed and the lookup left: nothing stored, no warning, the editor back on the cell
+        abreCelula(*t, t->Pagar->index(t->Pagar->linhaDaChave(a), F::Codigo));
+        SubstituiNoFoco(QStringLiteral("77"), false);
+        QVERIFY(naPesquisa([&] { TeclaNoFoco(Qt::Key_F6); }, [](TFrmPesquisaComum&) {}));
+        QApplication::setActiveWindow(t.get());
+        QApplication::processEvents();
+        QCOMPARE(coluna(a, "codigo_fornecedor"), QStringLiteral("2"));
+        QCOMPARE(t->grade->currentIndex().column(), int(F::Codigo));
+        QVERIFY(t->editandoCelula());
         QCOMPARE(coluna(a, "codigo_despesa"), QStringLiteral("3"));
         QCOMPARE(coluna(a, "nome_despesa"), QStringLiteral("ALUGUEL"));
         QCOMPARE(t->grade->currentIndex().column(), int(F::CodigoDespesa));
