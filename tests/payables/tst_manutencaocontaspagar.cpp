@@ -251,6 +251,9 @@ private Q_SLOTS:
                            }));
         QApplication::setActiveWindow(t.get());
         QCOMPARE(titulo.trimmed(), QStringLiteral("Pesquisa De Despesas"));
+        QCOMPARE(coluna(a, "codigo_despesa"), QStringLiteral("3"));
+        QCOMPARE(coluna(a, "nome_despesa"), QStringLiteral("ALUGUEL"));
+        QCOMPARE(t->grade->currentIndex().column(), int(F::CodigoDespesa));
         // a code typed and the lookup left: nothing stored, no warning, the editor back on the cell
         abreCelula(*t, t->Pagar->index(t->Pagar->linhaDaChave(a), F::Codigo));
         SubstituiNoFoco(QStringLiteral("77"), false);
@@ -260,9 +263,6 @@ private Q_SLOTS:
         QCOMPARE(coluna(a, "codigo_fornecedor"), QStringLiteral("2"));
         QCOMPARE(t->grade->currentIndex().column(), int(F::Codigo));
         QVERIFY(t->editandoCelula());
-        QCOMPARE(coluna(a, "codigo_despesa"), QStringLiteral("3"));
-        QCOMPARE(coluna(a, "nome_despesa"), QStringLiteral("ALUGUEL"));
-        QCOMPARE(t->grade->currentIndex().column(), int(F::CodigoDespesa));
     }
 
     // The paid columns: closed without the station's setting; with it, "Data Pagto" and "Valor
