@@ -4,6 +4,7 @@
 #include "nfe/AberturaGerenciadorNFe.h"
 #include "nfe/AcoesSaidasNFe.h"
 #include "nfe/CancelamentoNFe.h"
+#include "nfe/ImportacaoNFeEditor.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/TelasStatusFiscal.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
@@ -12,6 +13,7 @@
 #include "nfe/uFrmGerenciarNotasFiscais.h"
 #include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 
 void RegistraTelasNFe() {
     tulvar::nfe::InstalaSaidasNFe();
@@ -29,4 +31,5 @@ void RegistraTelasNFe() {
     });
     RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmGerenciarNFE, CriaGerenciadorNFe);
     RegistraTelasStatusFiscal();
+    ServicosTimers().ImportaNFe = nfe::ImportaNFeDoMonitor;
 }
