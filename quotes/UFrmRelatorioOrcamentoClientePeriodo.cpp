@@ -8,7 +8,6 @@
 #include "shell/PesquisaDados.h"
 #include "shell/funcoes_mensagens.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,19 +29,16 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-// A date box that may be left empty: its earliest date shows blank.
-QDateEdit* Data(QWidget* pai, const char* nome) {
-    auto* d = new QDateEdit(pai);
+// A date field that may be left empty, typed digit after digit.
+QLineEdit* Data(QWidget* pai, const char* nome) {
+    auto* d = new QLineEdit(pai);
     d->setObjectName(QLatin1String(nome));
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(S(" "));
-    d->setDate(d->minimumDate());
+    d->setInputMask(S("99/99/9999"));
     return d;
 }
-QDate Valor(const QDateEdit* d) {
-    return d->date() == d->minimumDate() ? QDate() : d->date();
+// The date typed, or none (empty or not a date).
+QDate Valor(const QLineEdit* d) {
+    return QDate::fromString(d->text(), S("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -189,7 +185,7 @@ void TFrmRelatorioOrcamentoClientePeriodo::confirmarClick() {
         codigo->setFocus();
         return;
     }
-    for (QDateEdit* d : {de, ate})
+    for (QLineEdit* d : {de, ate})
         if (!Valor(d).isValid()) {
             Alerta(S("Período Incorreto !"));
             d->setFocus();

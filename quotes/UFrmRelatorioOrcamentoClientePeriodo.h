@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,9 +20,10 @@ public:
     QLineEdit* codigo = nullptr;
     QPushButton* pesquisa = nullptr;
     QLineEdit* nome = nullptr;
-    QDateEdit* de = nullptr;
-    QDateEdit* ate = nullptr;
-    QDateEdit* vencimento = nullptr;
+    // Dates typed dd/mm/aaaa; an empty one holds only the mask.
+    QLineEdit* de = nullptr;
+    QLineEdit* ate = nullptr;
+    QLineEdit* vencimento = nullptr;
     QLineEdit* titulo = nullptr;
     QRadioButton* mostraVista = nullptr;
     QRadioButton* mostraPrazo = nullptr;

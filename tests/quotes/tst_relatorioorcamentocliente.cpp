@@ -13,7 +13,6 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -174,8 +173,13 @@ private Q_SLOTS:
             QTest::mouseClick(w.confirmar, Qt::LeftButton);
             CONFERE(s);
         }
-        w.de->setDate(kDe);
-        w.ate->setDate(kAte);
+        // The dates typed, Enter from one field to the next.
+        DigitaNoFoco(S("01112026"));
+        TeclaNoFoco(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.ate);
+        DigitaNoFoco(S("30112026"));
+        TeclaNoFoco(Qt::Key_Return);
+        QCOMPARE(w.de->text(), S("01/11/2026"));
         // On its mark: the button is wider than its mark and caption.
         QTest::mouseClick(w.mostraPrazo, Qt::LeftButton, {}, QPoint(6, w.mostraPrazo->height() / 2));
         std::optional<QString> mostra;
