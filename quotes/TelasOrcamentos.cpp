@@ -1,5 +1,6 @@
 #include "quotes/TelasOrcamentos.h"
 
+#include "catalogue/ProdutoCadastro.h"
 #include "catalogue/uFrmPesquisaProdutos.h"
 #include "platform/users/UserControl.h"
 #include "quotes/FinalizacaoOrcamento.h"
@@ -7,12 +8,14 @@
 #include "quotes/UFrmRelatorioOrcamentoClientePeriodo.h"
 #include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
+#include "quotes/uFrmManutencaoCondicional.h"
 #include "quotes/uFrmManutencaoOrcamentos.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 #include "shell/uRelFichaCliente.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 void RegistraTelasOrcamentos() {
     TFrmInclusaoOrcamentos::Finalizacao() = [](TFrmInclusaoOrcamentos& f) {
@@ -36,6 +39,15 @@ void RegistraTelasOrcamentos() {
             QComboBox* empresa = m.seleciona_empresa();
             ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);
         };
+        return w;
+    });
+    // The consignment maintenance asks the main window's manager prompt and stamps the stock log
+    // with its user panel.
+    RegistraTela(QStringLiteral("ManutenoDeCondicional1"), FrmManutencaoCondicional, [](TFrmMenu& m) {
+        auto* w = new TFrmManutencaoCondicional(m.Conexao(), m.nParametrosEstacao,
+                                                m.UserControl().NomeUsuarioAtual());
+        w->Gerente = [&m] { return m.VerficaUsuarioGerente(); };
+        w->CarimboEstoque = CarimboUsuario(m.Painel(1)->text());
         return w;
     });
     // The maintenance works on the main window's connection, station and user; the manager's

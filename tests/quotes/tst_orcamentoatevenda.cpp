@@ -5,8 +5,8 @@
 
 #include "pos/PuxaOrcamentoVenda.h"
 #include "quotes/LancamentoOrcamento.h"
-#include "tests/pos/LancamentoTeste.h"
 #include "tests/support/ConstrutoresOrcamento.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/VendaTrabalho.h"
 
