@@ -4,13 +4,16 @@
 #include "nfe/AberturaGerenciadorNFe.h"
 #include "nfe/AcoesSaidasNFe.h"
 #include "nfe/CancelamentoNFe.h"
+#include "nfe/ImportacaoNFeEditor.h"
 #include "nfe/TelasCfop.h"
+#include "nfe/TelasStatusFiscal.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "nfe/uFrmGerenciarNotasFiscais.h"
 #include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 
 void RegistraTelasNFe() {
     tulvar::nfe::InstalaSaidasNFe();
@@ -27,4 +30,6 @@ void RegistraTelasNFe() {
         return f;
     });
     RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmGerenciarNFE, CriaGerenciadorNFe);
+    RegistraTelasStatusFiscal();
+    ServicosTimers().ImportaNFe = nfe::ImportaNFeDoMonitor;
 }
