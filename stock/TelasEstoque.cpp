@@ -11,6 +11,7 @@
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
 #include "stock/uFrmManutencaoExtraEstoque.h"
+#include "stock/uFrmRelatorioPosicaoEstoque.h"
 #include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
@@ -36,4 +37,6 @@ void RegistraTelasEstoque() {
     RegistraTela(QStringLiteral("ManutenoExtraDeEstoque1"), FrmManutencaoExtraEstoque, [](TFrmMenu& m) {
         return new TFrmManutencaoExtraEstoque(nullptr, &m.Conexao(), m.UserControl().NomeUsuarioAtual());
     });
+    RegistraTela(QStringLiteral("RelatrioPosioEstoque1"), FrmRelatorioPosicaoEstoque,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPosicaoEstoque(nullptr, &m.Conexao()); });
 }

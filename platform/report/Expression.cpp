@@ -38,6 +38,8 @@ QString Format::apply(const std::optional<Decimal>& value) const {
             return QString();
         return apply(Decimal());
     }
+    if (shortest)
+        return prefix + value->normalized().toString().replace(u'.', u',');
     // FormatFloat rounds halves away from zero; on the exact value that is HalfUp.
     const QString digits = thousands ? formatDecimal(*value, decimals, Rounding::HalfUp)
                                      : formatDecimalPlain(*value, decimals, Rounding::HalfUp);
