@@ -406,16 +406,7 @@ void TFrmRelatorioPosicaoEstoque::confirmarClick() {
         produto->nome->setText(S("TODOS"));
     if (fornecedor->vazio())
         fornecedor->nome->setText(S("TODOS"));
-    Confirmar->setEnabled(false);
-    Confirmar->setText(S("Aguarde..."));
-    // Enabled again however the run ends, an error included.
-    struct Restaura {
-        QPushButton* b;
-        ~Restaura() {
-            b->setEnabled(true);
-            b->setText(QStringLiteral("Confirmar"));
-        }
-    } restaura{Confirmar};
+    const TAguardeConfirmar aguarde(Confirmar);
     executa();
 }
 

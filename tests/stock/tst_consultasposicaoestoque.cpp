@@ -52,6 +52,30 @@ bool NaOrdem(const QStringList& linhas, const QStringList& esperadas, QString* f
     return true;
 }
 
+// The options of a table row: "ativos", "nome" and "produto=1;grupo=1;…" for the codes.
+TFiltroEstoque Filtro(const QString& texto) {
+    TFiltroEstoque f;
+    for (const QString& p : texto.split(u';', Qt::SkipEmptyParts)) {
+        const QString k = p.section(u'=', 0, 0);
+        const qint64 v = p.section(u'=', 1).toLongLong();
+        if (k == u"ativos")
+            f.apenasAtivos = true;
+        else if (k == u"nome")
+            f.ordem = TOrdemEstoque::Nome;
+        else if (k == u"produto")
+            f.produto = v;
+        else if (k == u"fornecedor")
+            f.fornecedor = v;
+        else if (k == u"marca")
+            f.marca = v;
+        else if (k == u"grupo")
+            f.grupo = v;
+        else if (k == u"subgrupo")
+            f.subgrupo = v;
+    }
+    return f;
+}
+
 } // namespace
 
 class TstConsultasPosicaoEstoque : public QObject {
@@ -128,23 +152,7 @@ private Q_SLOTS:
     void filtrosDaPosicao() {
         QFETCH(QString, filtro);
         QFETCH(QStringList, codigos);
-        TFiltroEstoque f;
-        for (const QString& p : filtro.split(u';', Qt::SkipEmptyParts)) {
-            const QString k = p.section(u'=', 0, 0);
-            const qint64 v = p.section(u'=', 1).toLongLong();
-            if (k == u"ativos")
-                f.apenasAtivos = true;
-            else if (k == u"produto")
-                f.produto = v;
-            else if (k == u"grupo")
-                f.grupo = v;
-            else if (k == u"subgrupo")
-                f.subgrupo = v;
-            else if (k == u"fornecedor")
-                f.fornecedor = v;
-            else if (k == u"nome")
-                f.ordem = TOrdemEstoque::Nome;
-        }
+        const TFiltroEstoque f = Filtro(filtro);
         QCOMPARE(Linhas(LePosicaoEstoque(c(), f).tabela, {S("codigo")}), codigos);
     }
 
@@ -207,21 +215,7 @@ private Q_SLOTS:
         QFETCH(QStringList, codigos);
         QFETCH(QStringList, mestre);
         QFETCH(QString, layout);
-        TFiltroEstoque f;
-        for (const QString& p : filtro.split(u';', Qt::SkipEmptyParts)) {
-            const QString k = p.section(u'=', 0, 0);
-            const qint64 v = p.section(u'=', 1).toLongLong();
-            if (k == u"produto")
-                f.produto = v;
-            else if (k == u"fornecedor")
-                f.fornecedor = v;
-            else if (k == u"marca")
-                f.marca = v;
-            else if (k == u"grupo")
-                f.grupo = v;
-            else if (k == u"subgrupo")
-                f.subgrupo = v;
-        }
+        const TFiltroEstoque f = Filtro(filtro);
         const TDadosEstoque d = LePontoPedido(c(), f);
         QCOMPARE(Linhas(d.tabela, {S("codigo")}), codigos);
         QCOMPARE(Linhas(d.tabela2, {S("codigo"), S("nome")}), mestre);
