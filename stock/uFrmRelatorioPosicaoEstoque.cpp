@@ -176,6 +176,13 @@ TFrmRelatorioPosicaoEstoque::TFrmRelatorioPosicaoEstoque(QWidget* parent, db::Co
     ui::connectGuarded(CheckExcel, &QCheckBox::toggled, this,
                        [this](bool on) { ProgressBar1->setVisible(on); });
     ui::connectGuarded(Confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
+    // The options a report shows or hides keep their room, so that nothing moves under the mouse.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckExcel, CheckCusto, ChekTodosGrupos, ProgressBar1, OrdemQtd}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
     instalaTeclas();
     EscolheRelatorio->button(0)->setChecked(true);
     EscolheRelatorioPropertiesEditValueChanged();
