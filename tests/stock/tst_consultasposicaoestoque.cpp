@@ -450,6 +450,10 @@ private Q_SLOTS:
         QString falta;
         QVERIFY2(NaOrdem(p.lines(), linhas, &falta), qPrintable(falta));
         QVERIFY(LayoutsEstoque().contains(nome));
+        // A product of an unregistered supplier, or of none, stands under no supplier.
+        if (nome == u"RvListaProdutosFornecedor")
+            for (const QString& l : p.lines())
+                QVERIFY(!l.contains(S("SABAO")) && !l.contains(S("SEM GRUPO")));
     }
 
     void dezoitoLayouts() {
