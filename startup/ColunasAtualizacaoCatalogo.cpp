@@ -234,6 +234,7 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"CONSUMIDOR", "VARCHAR(25)"},
              {"PRESENCIAL", "VARCHAR(25)"},
              {"ESTOQUE_BAIXADO", "BOOLEAN DEFAULT FALSE"},
+             {"ESTOQUE_DEVOLVIDO", "BOOLEAN DEFAULT FALSE"},
          }},
         {"NOTA2",
          7,
@@ -1634,6 +1635,12 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"nome_tabela_preco", "VARCHAR(60)"},
              {"ML", "NUMERIC(14,2) DEFAULT 0"},
              {"TIPO", "CHAR(1) DEFAULT 'P'"},
+         }},
+        // Each station keeps its own selection of sales to bring into an NF-e.
+        {"IMPORTAPEDIDOS_NFE",
+         16,
+         {
+             {"ESTACAO", "INTEGER"},
          }},
     };
     return blocos;

@@ -43,9 +43,13 @@ struct Format {
     int decimals = 0;
     bool thousands = false;
     bool emptyAsZero = false; // an empty amount prints as 0 ("0,00") instead of nothing
-    bool shortest = false;    // the exact value in its shortest form ("2", "1,5", "-0,25")
+    // The text before a negative amount's digits when the pattern has a section for negatives
+    // ("- R$ " of "R$ ,0.00;- R$ ,0.00"); without one the sign goes before the digits.
+    std::optional<QString> negativePrefix;
+    bool shortest = false; // the exact value in its shortest form ("2", "1,5", "-0,25")
 
-    // A number pattern: "#,##0.00", "R$ #,##0.00", "0", "0.00", "#,##0".
+    // A number pattern: "#,##0.00", "R$ #,##0.00", "0", "0.00", "#,##0", ",0.00" (the same as
+    // "#,##0.00"), and a second section after ";" for negative amounts.
     static Format number(const QString& pattern);
     static Format text() { return {}; }
     // A number as a float prints with no format given: no trailing zeros, no thousands.

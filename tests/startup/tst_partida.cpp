@@ -54,6 +54,9 @@ void quebraSondagem(db::Connection& c, int n) {
     case 9:
         c.exec(QStringLiteral("ALTER TABLE orcamentos1 DROP COLUMN estoque_reservado"));
         break;
+    case 10:
+        c.exec(QStringLiteral("ALTER TABLE importapedidos_nfe DROP COLUMN estacao"));
+        break;
     }
 }
 
@@ -166,10 +169,11 @@ private Q_SLOTS:
         // sales list's six (its customer filter among them), the seven rows a return and its
         // reversal read and the five a later booking and a sale's reversal read, and the kit and
         // size/colour rows every booking reads by product, and the five the stock screens read by
-        // (made by the upgrade, not by the screens when they first open), and the name order of
-        // the product, customer and supplier lookups' pages.
+        // (made by the upgrade, not by the screens when they first open), the name order of the
+        // product, customer and supplier lookups' pages, and the four the bills window and the
+        // payables grid read by.
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3 + 4);
         // Each searched name and code with the lookups' statistics sample, set once.
         QCOMPARE(*c.exec(QStringLiteral("select count(*) from pg_attribute a join pg_class t on t.oid = "
                                         "a.attrelid where t.relname in ('produtos', 'clientes', "
@@ -245,7 +249,7 @@ private Q_SLOTS:
     // once with its arguments. The one-request probes give the answers of the shell's probes.
     void sondagem_data() {
         QTest::addColumn<int>("n");
-        for (int n = 1; n <= 9; ++n)
+        for (int n = 1; n <= 10; ++n)
             QTest::newRow(qPrintable(QStringLiteral("probe %1").arg(n))) << n;
     }
     void sondagem() {

@@ -1,0 +1,45 @@
+#pragma once
+
+// Reading an NF-e that comes from outside (a file another program prepared, a supplier's
+// invoice) into the document model the program builds its own NF-e with.
+
+#include "platform/fiscal/NFe.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace tulvar::fiscal {
+
+// The authority's protocol, when the file is an `nfeProc`.
+struct ProtocoloLido {
+    QString nProt, cStat, xMotivo, chNFe;
+    QDateTime dhRecbto;
+};
+
+struct NFeLida {
+    NFe nfe;
+    QString versao; // `infNFe/@versao`
+    QString id;     // `infNFe/@Id`, "NFe" + the key
+    QString chave;  // the 44 digits of the Id
+    bool assinada = false;
+    std::optional<ProtocoloLido> protocolo;
+    QByteArray xml; // the `NFe` element as the file carries it
+};
+
+struct OpcoesLeituraNFe {
+    // The official schemas are applied before anything is read (an unsigned document is checked
+    // with the signature's place held, so that the rest of it still must fit the layout).
+    bool validaEsquema = true;
+};
+
+// Reads `NFe` or `nfeProc` of layout 4.00 through the one reading rule for outside XML (no
+// document type, no entity, no network, TipoXml::ArquivoNFe's bound). Throws Failure (FalhaXml,
+// FalhaEsquema or a plain Failure for a document that is no NF-e 4.00); a number or amount that
+// does not read is refused with its element, never taken as 0.
+NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes = {});
+
+// The same, over an element already parsed (the `NFe` element itself). No schema is applied.
+NFeLida LeNFe(xmlNodePtr elementoNFe);
+
+} // namespace tulvar::fiscal
