@@ -64,7 +64,10 @@ select
          where c.relname = 'produtos' and a.attname = 'un') as s8,
   exists(select 1 from pg_catalog.pg_attribute a
          where a.attrelid = to_regclass('orcamentos1') and a.attnum > 0 and not a.attisdropped
-           and lower(a.attname) = 'estoque_reservado') as s9
+           and lower(a.attname) = 'estoque_reservado') as s9,
+  exists(select 1 from pg_catalog.pg_attribute a
+         where a.attrelid = to_regclass('entrad1') and a.attnum > 0 and not a.attisdropped
+           and lower(a.attname) = 'chave_nfe') as s10
 )SQL";
 
 } // namespace
@@ -92,6 +95,8 @@ int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
         return 8;
     if (!f("s9"))
         return 9;
+    if (!f("s10"))
+        return 10;
     return 0;
 }
 
@@ -119,6 +124,8 @@ int PrimeiraSondagemAtrasadaUmaAUma(db::Connection& c, const QString& estacao) {
         return 8;
     if (!CampoExiste(QStringLiteral("orcamentos1"), QStringLiteral("ESTOQUE_RESERVADO"), c))
         return 9;
+    if (!CampoExiste(QStringLiteral("entrad1"), QStringLiteral("CHAVE_NFE"), c))
+        return 10;
     return 0;
 }
 
@@ -146,6 +153,8 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
         return QStringLiteral("a coluna UN da tabela produtos não tem valor padrão");
     case 9:
         return QStringLiteral("a coluna ESTOQUE_RESERVADO da tabela orcamentos1 não existe");
+    case 10:
+        return QStringLiteral("a coluna CHAVE_NFE da tabela entrad1 não existe");
     default:
         return QString();
     }
