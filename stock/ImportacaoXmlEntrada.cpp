@@ -46,7 +46,7 @@ std::optional<TFornecedorXml> FornecedorPorDocumento(db::Connection& c, const QS
         {{S("pDoc"), documento}});
     if (r.isEmpty())
         return std::nullopt;
-    return TFornecedorXml{r.integerOr(0, 0, 0), r.text(0, 1)};
+    return TFornecedorXml{r.integer(0, 0).value_or(0), r.text(0, 1)};
 }
 
 bool NotaJaExiste(db::Connection& c, const QString& chave, qint64 fornecedor, qint64 documento) {
@@ -85,7 +85,7 @@ qint64 CadastraFornecedor(db::Connection& c, const fiscal::EmitenteNFe& e, QStri
         ponto.commit();
         if (avisa)
             avisos << S("Fornecedor Incluído com Sucesso!");
-        return r.integerOr(0, 0, 0);
+        return r.integer(0, 0).value_or(0);
     } catch (const Failure& f) {
         avisos << S("Erro ao Inserir Fornecedor:\n") + f.message();
         return 0;
@@ -128,7 +128,7 @@ qint64 InsereCabecalho(db::Connection& c, const fiscal::NFeLida& d, const QStrin
          {S("pOutro"), V(t.vOutro)},
          {S("pXml"), texto},
          {S("pChave"), d.chave}});
-    return r.integerOr(0, 0, 0);
+    return r.integer(0, 0).value_or(0);
 }
 
 // A new product's code: the smallest free one, taken under a lock held to the end of the

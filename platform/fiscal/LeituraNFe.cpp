@@ -343,7 +343,7 @@ void Pagamentos(xmlNodePtr pag, NFe& n) {
 } // namespace
 
 NFeLida LeNFe(const QByteArray& bytes) {
-    const DocumentoXml doc = DocumentoXml::le(bytes, TipoXml::Documento);
+    const DocumentoXml doc = DocumentoXml::le(bytes, TipoXml::DocumentoRecebido);
     xmlNodePtr raiz = doc.raiz();
     xmlNodePtr nfe = nullptr;
     if (EhElemento(raiz, kNsNFe, "NFe"))

@@ -23,6 +23,8 @@ qsizetype LimiteXml(TipoXml tipo) {
     case TipoXml::CFe:
         return 2 * 1024 * 1024;
     case TipoXml::Documento:
+        return 8 * 1024 * 1024;
+    case TipoXml::DocumentoRecebido:
         // 10,485,760 bytes: what an entry keeps of an imported document (`entrad1.arquivo_xml`)
         return 10 * 1024 * 1024;
     case TipoXml::Planilha:

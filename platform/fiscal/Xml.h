@@ -32,8 +32,9 @@ private:
 
 // What a document is decides how large it may be before it is read at all: an authority's or a
 // bureau's answer, a CF-e (the SAT's own limit is 1500 KB), a fiscal document (an NF-e with its
-// many items, our own or imported) and a part of a spreadsheet.
-enum class TipoXml { Resposta, CFe, Documento, Planilha };
+// many items, our own or imported), a fiscal document received from another party (a supplier's
+// NF-e, kept whole with the purchase entry) and a part of a spreadsheet.
+enum class TipoXml { Resposta, CFe, Documento, DocumentoRecebido, Planilha };
 qsizetype LimiteXml(TipoXml tipo);
 
 // An XML document owned by value over libxml2's tree. The fiscal layouts forbid whitespace

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("limite");
         QTest::newRow("resposta") << int(TipoXml::Resposta) << qsizetype(4 * 1024 * 1024);
         QTest::newRow("CF-e") << int(TipoXml::CFe) << qsizetype(2 * 1024 * 1024);
-        QTest::newRow("documento") << int(TipoXml::Documento) << qsizetype(10 * 1024 * 1024);
+        QTest::newRow("documento") << int(TipoXml::Documento) << qsizetype(8 * 1024 * 1024);
     }
     void limitePorTipo() {
         QFETCH(int, tipo);
