@@ -2,6 +2,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/db/Booking.h"
+#include "platform/db/ReusedStatements.h"
 #include "stock/ValoresSql.h"
 
 namespace tulvar::estoque {
@@ -60,6 +61,7 @@ void ImportaItensConferidos(db::Connection& c, qint64 numero, const TFornecedorX
     if (LinhaSemCodigo(itens))
         throw Failure(S("Você precisa Selecionar o Codigo interno do Produto"));
     db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction&) {
+        db::ReusedStatements reuso(c);
         for (int i = 0; i < itens.size(); ++i) {
             const TItemXml& l = itens[i];
             const qint64 codigo = l.codigo.trimmed().toLongLong();

@@ -2,6 +2,7 @@
 
 #include "catalogue/ProdutoCadastro.h"
 #include "platform/db/Booking.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/fiscal/LeituraNFe.h"
 #include "stock/ValoresSql.h"
 
@@ -132,15 +133,19 @@ qint64 InsereCabecalho(db::Connection& c, const fiscal::NFeLida& d, const QStrin
 }
 
 // A new product's code: the smallest free one, taken under a lock held to the end of the
-// transaction so that two stations never pick the same.
-qint64 NovoProduto(db::Connection& c, const fiscal::ItemNFe& it) {
-    c.exec(S("select pg_advisory_xact_lock(hashtext('GeraCodigoProduto'))"));
+// transaction (taken once: `travado`) so that two stations never pick the same.
+TProdutoXml NovoProduto(db::Connection& c, const fiscal::ItemNFe& it, bool& travado) {
+    if (!travado)
+        c.exec(S("select pg_advisory_xact_lock(hashtext('GeraCodigoProduto'))"));
+    travado = true;
     const QString codigo = GeraCodigoProduto(c);
     if (codigo.isEmpty())
         throw Failure(S("Não há código livre para cadastrar o produto ") + it.xProd);
     c.exec(S("insert into produtos (codigo, nome, ml, juros, estoque) values (:pCod, :pNome, 0, 0, 0)"),
            {{S("pCod"), codigo.toLongLong()}, {S("pNome"), Corta(it.xProd, 100)}});
-    return codigo.toLongLong();
+    TProdutoXml p;
+    p.codigo = codigo.toLongLong();
+    return p;
 }
 
 // The product updated from the item: name, unit, NCM, CEST, cost and the prices from its own
@@ -149,24 +154,33 @@ TProdutoXml AtualizaProduto(db::Connection& c, const TProdutoXml& p, const fisca
                             const TItemXml& item) {
     const Decimal custo = item.CUSTO.rounded(3, Rounding::HalfEven);
     const auto [vista, prazo] = PrecosPelaMargem(custo, p.ml, p.juros);
-    c.exec(S("update produtos set nome = :pNome, un = :pUn, ncm = :pNcm, cest = :pCest, custo = :pCusto, "
-             "preco_vista = :pVista, preco_prazo = :pPrazo, codigo_perfil_fiscal = case when exists(select 1 "
-             "from configuracao_cfop f where f.codigo = produtos.codigo_perfil_fiscal) then "
-             "codigo_perfil_fiscal "
-             "else (select codigo from configuracao_cfop where codigo = 1) end where codigo = :pCod"),
-           {{S("pNome"), Corta(it.xProd, 100)},
-            {S("pUn"), item.UN},
-            {S("pNcm"), item.ncm.left(8)},
-            {S("pCest"), item.cest.left(10)},
-            {S("pCusto"), V(custo)},
-            {S("pVista"), V(vista)},
-            {S("pPrazo"), V(prazo)},
-            {S("pCod"), p.codigo}});
-    return *LeProdutoXml(c, p.codigo);
+    const db::Result r = c.exec(
+        S("update produtos set nome = :pNome, un = :pUn, ncm = :pNcm, cest = :pCest, custo = :pCusto, "
+          "preco_vista = :pVista, preco_prazo = :pPrazo, codigo_perfil_fiscal = case when exists(select 1 "
+          "from configuracao_cfop f where f.codigo = produtos.codigo_perfil_fiscal) then "
+          "codigo_perfil_fiscal "
+          "else (select codigo from configuracao_cfop where codigo = 1) end where codigo = :pCod returning "
+          "nome, "
+          "custo, preco_vista, preco_prazo, codigo_perfil_fiscal"),
+        {{S("pNome"), Corta(it.xProd, 100)},
+         {S("pUn"), item.UN},
+         {S("pNcm"), item.ncm.left(8)},
+         {S("pCest"), item.cest.left(10)},
+         {S("pCusto"), V(custo)},
+         {S("pVista"), V(vista)},
+         {S("pPrazo"), V(prazo)},
+         {S("pCod"), p.codigo}});
+    TProdutoXml salvo = p;
+    salvo.nome = r.text(0, S("nome"));
+    salvo.custo = r.decimalOr(0, S("custo"), Decimal());
+    salvo.preco_vista = r.decimalOr(0, S("preco_vista"), Decimal());
+    salvo.preco_prazo = r.decimalOr(0, S("preco_prazo"), Decimal());
+    salvo.codigo_perfil_fiscal = r.integer(0, S("codigo_perfil_fiscal"));
+    return salvo;
 }
 
 void ItemDireto(db::Connection& c, qint64 numero, const TFornecedorXml& f, const fiscal::ItemNFe& it,
-                const TItemXml& item) {
+                const TItemXml& item, bool& travado) {
     std::optional<TProdutoXml> p;
     if (item.ean)
         p = LeProdutoXml(c, *item.ean, true);
@@ -174,7 +188,7 @@ void ItemDireto(db::Connection& c, qint64 numero, const TFornecedorXml& f, const
         if (const auto v = ProdutoVinculado(c, f.codigo, item.cod_prod_fornecedor))
             p = LeProdutoXml(c, *v, true);
     if (!p)
-        p = LeProdutoXml(c, NovoProduto(c, it), true);
+        p = NovoProduto(c, it, travado);
     const TProdutoXml salvo = AtualizaProduto(c, *p, it, item);
     GravaVinculoFornecedor(c, f, salvo.codigo, salvo.nome, item.cod_prod_fornecedor,
                            item.nome_prod_fornecedor);
@@ -274,6 +288,7 @@ TResultadoImportacao ImportaXmlEntrada(db::Connection& c, const QByteArray& xml,
     const QString texto = TextoDoArquivo(xml);
     try {
         db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction&) {
+            db::ReusedStatements reuso(c);
             r.avisos.clear();
             r.itens.clear();
             c.exec(S("select pg_advisory_xact_lock(hashtext('ImportacaoXmlEntrada'), hashtext(:pDoc))"),
@@ -293,8 +308,9 @@ TResultadoImportacao ImportaXmlEntrada(db::Connection& c, const QByteArray& xml,
                 r.itens = ListaParaConferir(c, n, f, k.ratear);
                 return;
             }
+            bool travado = false;
             for (int i = 0; i < n.det.size(); ++i) {
-                ItemDireto(c, r.numero, f, n.det[i], itens[i]);
+                ItemDireto(c, r.numero, f, n.det[i], itens[i], travado);
                 if (aposItem)
                     aposItem(i);
             }
