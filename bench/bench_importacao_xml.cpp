@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
         c.exec(S("insert into produtos (codigo, nome, un, estoque, custo, preco_vista, ml, juros) select i, "
                  "'PRODUTO ' || i, 'UN', 10, 3, 5, 30, 5 from generate_series(1, 2000) i"));
         c.exec(S("insert into produtos (codigo, nome, un, estoque, custo, preco_vista, ml, juros) select "
-                 "cast(:pBase as bigint) + i, 'PRODUTO ' || i, 'UN', 10, 3, 5, 30, 5 from generate_series(0, 197999) i"),
+                 "cast(:pBase as bigint) + i, 'PRODUTO ' || i, 'UN', 10, 3, 5, 30, 5 from generate_series(0, "
+                 "197999) i"),
                {{S("pBase"), kPrimeiroCodigoBarras}});
         c.exec(S("insert into fornecedores (codigo, nome, cnpj) values (1, 'FORNECEDOR', :pCnpj)"),
                {{S("pCnpj"), test::kCnpjFornecedorTeste}});

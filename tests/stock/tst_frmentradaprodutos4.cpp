@@ -15,14 +15,18 @@
 #include "tests/support/DialogoModalTeste.h"
 #include "tests/support/Literais.h"
 #include "tests/support/NFeFornecedorTeste.h"
+#include "tests/support/PesquisaTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TeclasFoco.h"
 #include "tests/support/TelasDestinatarioTeste.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -229,6 +233,66 @@ private Q_SLOTS:
         QCOMPARE(linhas(S("select documento, codigo_fornecedor, lancado from entrad1")),
                  QStringList{S("99|7|N")});
         QCOMPARE(linhas(S("select count(*) from entrad2")), QStringList{S("0")});
+    }
+
+    // The own code chosen in "Pesquisa De Produtos" brings the product's name and unit and opens
+    // "CUSTO"; a typed cost moves the line cost and the footer; a letter does not open the code;
+    // the code's second button opens the register with its hint.
+    void pesquisaECusto() {
+        InsereProdutoVenda(c(), 41, S("FEIJAO"));
+        QList<estoque::TItemXml> itens(2);
+        for (estoque::TItemXml& i : itens) {
+            i.UN = S("PCT");
+            i.QTD = Decimal(10, 0);
+            i.CUSTO = Decimal(15, 0);
+            i.CUSTO_TOTAL = Decimal(150, 0);
+        }
+        ScriptedPrompts nenhum;
+        QPointer<TFrmEntradaProdutos4> d = new TFrmEntradaProdutos4(nullptr, c(), 0, {}, itens);
+        int cadastros = 0;
+        d->CadastroProdutos = [&] { ++cadastros; };
+        d->show();
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->RodapeCustoTotal->text(), S("300,00"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        QCOMPARE(d->cxGrid1->state(), QAbstractItemView::NoState);
+        QString titulo;
+        QVERIFY(naPesquisa([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6); },
+                           [&](TFrmPesquisaComum& j) {
+                               titulo = j.windowTitle();
+                               QTest::keyClicks(j.ChavePesquisa, S("FEI"));
+                               j.confirmar->click();
+                           }));
+        QApplication::setActiveWindow(d);
+        QCoreApplication::processEvents();
+        QCOMPARE(titulo.trimmed(), S("Pesquisa De Produtos"));
+        const auto& l = d->DataSourceTmpProdutos->itens()[0];
+        QCOMPARE(l.codigo + u'|' + l.nome + u'|' + l.UN, S("41|FEIJAO|UN"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->objectName(), S("custo_un"));
+        SubstituiNoFoco(S("12,5"));
+        QTest::qWait(10);
+        QCoreApplication::processEvents();
+        QCOMPARE(d->DataSourceTmpProdutos->itens()[0].CUSTO_TOTAL, Decimal(125, 0));
+        QCOMPARE(d->RodapeCustoTotal->text(), S("275,00"));
+        // the register, from the code cell's editor
+        d->cxGrid1->setFocus();
+        d->cxGrid1->setCurrentIndex(d->DataSourceTmpProdutos->index(1, 0));
+        QTest::keyClick(d->cxGrid1, Qt::Key_4);
+        auto* codigo = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(codigo);
+        QAction* cadastro = codigo->findChild<QAction*>(S("cadastroProduto"));
+        QVERIFY(cadastro);
+        QCOMPARE(cadastro->toolTip(), S("Clique Aqui para Abrir Cadastro de Produtos..!"));
+        cadastro->trigger();
+        QCOMPARE(cadastros, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!d || !d->isVisible());
+        delete d;
+        CONFERE(nenhum);
     }
 };
 
