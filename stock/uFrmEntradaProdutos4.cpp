@@ -51,7 +51,7 @@ TFrmEntradaProdutos4::TFrmEntradaProdutos4(QWidget* parent, db::Connection& cone
     : QDialog(parent), conexao_(conexao), numero_(numero), fornecedor_(std::move(fornecedor)) {
     setObjectName(S("FrmEntradaProdutos4"));
     setWindowTitle(S("Entrada De Produtos"));
-    resize(1000, 520);
+    resize(1100, 520);
     auto* l = new QVBoxLayout(this);
 
     DataSourceTmpProdutos = new TModeloConferenciaXml(std::move(itens), this);
@@ -66,8 +66,19 @@ TFrmEntradaProdutos4::TFrmEntradaProdutos4(QWidget* parent, db::Connection& cone
     cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                              QAbstractItemView::SelectedClicked);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    cxGrid1->setColumnWidth(TModeloConferenciaXml::Coluna(S("nome")), 260);
-    cxGrid1->setColumnWidth(TModeloConferenciaXml::Coluna(S("nome_prod_fornecedor")), 260);
+    // every column in sight at the window's size: the two descriptions widest
+    const struct {
+        const char* campo;
+        int largura;
+    } larguras[] = {{"codigo", 90},
+                    {"nome", 240},
+                    {"cod_prod_fornecedor", 140},
+                    {"nome_prod_fornecedor", 260},
+                    {"UN", 50},
+                    {"CUSTO", 90},
+                    {"QTD", 80}};
+    for (const auto& l : larguras)
+        cxGrid1->setColumnWidth(TModeloConferenciaXml::Coluna(S(l.campo)), l.largura);
     delegado_ = new TDelegadoItensEntrada(cxGrid1);
     delegado_->campo = CampoEditor;
     delegado_->limites.insert(S("custo_un"), TLimitesValor{Decimal(9999999999, 4), 4, false, false});

@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->RodapeCustoTotal->text(), S("300,00"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
-        QCOMPARE(d->cxGrid1->state(), QAbstractItemView::NoState);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->cxGrid1));
         QString titulo;
         QVERIFY(naPesquisa([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6); },
                            [&](TFrmPesquisaComum& j) {
