@@ -14,6 +14,15 @@
 #include <QComboBox>
 #include <QPointer>
 
+void ConfiguraCertificadoGerenciadorNFe(const QString& numeroSerie, const std::function<void()>& abre) {
+    if (numeroSerie.trimmed().isEmpty()) {
+        Alerta(QStringLiteral("Nenhum Certificado Configurado Nos Parametros Gerais!"),
+               QStringLiteral("Verificar!"));
+        return;
+    }
+    abre();
+}
+
 TFrmGerenciarNFE* CriaGerenciadorNFe(TFrmMenu& m) {
     TAmbienteGerenciadorNFe a;
     a.estacao = NumeroEstacao(m.nParametrosEstacao);
@@ -42,14 +51,10 @@ TFrmGerenciarNFE* CriaGerenciadorNFe(TFrmMenu& m) {
             AbreNotaNoEditor(*menu, numero);
     };
     a.configuraComponente = [menu] {
-        if (!menu)
-            return;
-        if (menu->ParametrosNFE.text(QStringLiteral("CERTIFICADO_NUMSERIE")).trimmed().isEmpty()) {
-            Alerta(QStringLiteral("Nenhum Certificado Configurado Nos Parametros Gerais!"),
-                   QStringLiteral("Verificar!"));
-            return;
-        }
-        (void)tulvar::nfe::ConexaoNFe55(*menu);
+        if (menu)
+            ConfiguraCertificadoGerenciadorNFe(
+                menu->ParametrosNFE.text(QStringLiteral("CERTIFICADO_NUMSERIE")),
+                [menu] { (void)tulvar::nfe::ConexaoNFe55(*menu); });
     };
     return new TFrmGerenciarNFE(m.Conexao(), std::move(a));
 }

@@ -27,6 +27,7 @@ struct TContextoGerenciadorNFe {
     QWidget* janela = nullptr; // the manager, parent of any dialog
     int estacao = 1;
     int loja = 1;                        // the selected store (1 when the selector is hidden)
+    QString usuario;                     // the stock log's stamp
     std::function<void()> atualizaLista; // the list read again and the grid repainted
 };
 

@@ -35,8 +35,7 @@ NotaNFe Nota(const ::nfe::TNotaGerenciada& n) {
 }
 
 ConfigEmailNFe ConfigEmail() {
-    TFrmMenu& m = Menu();
-    return ConfigEmailNFeDe(m.ParametrosNFE, CarregaConfigEmail(m.PastaExecutavel()));
+    return ConfigEmailDoMenu(Menu());
 }
 
 } // namespace
@@ -47,6 +46,10 @@ ConfigSaidasNFe ConfigSaidasDoMenu(TFrmMenu& m) {
     c.logomarca = m.ParametrosNFE.text(S("geral_logomarca"));
     c.danfe = m.Componentes.ACBrNFeDANFeRL1;
     return c;
+}
+
+ConfigEmailNFe ConfigEmailDoMenu(TFrmMenu& m) {
+    return ConfigEmailNFeDe(m.ParametrosNFE, CarregaConfigEmail(m.PastaExecutavel()));
 }
 
 void InstalaSaidasNFe() {

@@ -1,13 +1,20 @@
 #include "nfe/CancelamentoNFe.h"
 
+#include "nfe/AcoesSaidasNFe.h"
 #include "nfe/ConexaoNFe.h"
+#include "nfe/EventoImpressoNFe.h"
+#include "nfe/TransmissaoNFe.h"
 #include "nfe/XmlGeradoNFe.h"
+#include "nfe/uFrmCartaCorrecaoNfe.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Failure.h"
+#include "platform/db/Booking.h"
 #include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/Formato.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
+#include "shell/funcoes_sistema.h"
 #include "shell/uFrmMenu.h"
 
 #include <QDate>
@@ -38,16 +45,29 @@ db::Result Parametros(TContextoGerenciadorNFe& ctx) {
 
 const QString kCancelada = S("NFe - Cancelada");
 
-// The cancellation recorded on the note in one statement.
+// The cancellation recorded on the note in one statement, and the stock its transmission took
+// given back in the same transaction: a cancelled invoice is a sale that did not happen.
 void GravaCancelamento(TContextoGerenciadorNFe& ctx, const TNotaGerenciada& nota, const QString& protocolo,
                        const QByteArray& xml) {
-    ctx.conexao->exec(S("update nota1 set protocolo_cancelamento_nfe = :pProt, cancela = 'S', "
-                        "arquivo_cancelado = :pXml, status = :pStatus where numero = :nNum and loja = :wL"),
-                      {{S("pProt"), protocolo},
-                       {S("pXml"), QString::fromUtf8(xml)},
-                       {S("pStatus"), kCancelada},
-                       {S("nNum"), nota.numero},
-                       {S("wL"), nota.loja}});
+    db::Connection& c = *ctx.conexao;
+    try {
+        db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction&) {
+            c.exec(S("update nota1 set protocolo_cancelamento_nfe = :pProt, cancela = 'S', "
+                     "arquivo_cancelado = :pXml, status = :pStatus where numero = :nNum and loja = :wL"),
+                   {{S("pProt"), protocolo},
+                    {S("pXml"), QString::fromUtf8(xml)},
+                    {S("pStatus"), kCancelada},
+                    {S("nNum"), nota.numero},
+                    {S("wL"), nota.loja}});
+            DevolveEstoqueProdutoNFe(c, nota.numero, nota.loja, ctx.usuario);
+        });
+    } catch (const Failure& f) {
+        // The authority holds the note as cancelled: the message keeps its protocol.
+        throw Failure(S("A NFe foi cancelada com o protocolo %1, mas não foi possível gravar o cancelamento: "
+                        "%2")
+                          .arg(protocolo, f.message()),
+                      f.details());
+    }
     Alerta(S("Nota Fiscal Cancelada Com Sucesso"), S("Sucesso!"));
 }
 } // namespace
@@ -191,6 +211,21 @@ void CancelaNFe(TContextoGerenciadorNFe& ctx, const TNotaGerenciada& nota,
         ctx.atualizaLista();
 }
 
+void ImprimeCancelamentoNFe(db::Connection& c, const TNotaGerenciada& nota,
+                            const tulvar::nfe::ConfigSaidasNFe& cfg, QWidget* parent) {
+    const db::Result n = c.exec(S("select arquivo_cancelado from nota1 where numero = :nNum and loja = :wL"),
+                                {{S("nNum"), nota.numero}, {S("wL"), nota.loja}});
+    const QByteArray evento = n.isEmpty() ? QByteArray() : n.text(0, 0).trimmed().toUtf8();
+    if (evento.isEmpty()) {
+        Alerta(S("O XML do cancelamento desta nota não foi encontrado."));
+        return;
+    }
+    const std::optional<QByteArray> doc =
+        tulvar::nfe::XmlTransmitido(c, {nota.numero, nota.loja}, cfg.pathNFe);
+    tulvar::nfe::ImprimeEventoNFe(tulvar::nfe::LeDadosEventoNFe(evento, doc.value_or(QByteArray())),
+                                  cfg.danfe.MostrarPreview, cfg.danfe.Impressora, parent);
+}
+
 void InstalaCancelamentoNFe() {
     const TClienteAutoridadeNFe cliente = [](TContextoGerenciadorNFe&) {
         if (!FrmMenu)
@@ -201,6 +236,26 @@ void InstalaCancelamentoNFe() {
     a.inutilizarFaixa = [cliente](TContextoGerenciadorNFe& ctx) { InutilizaFaixaNFe(ctx, cliente); };
     a.cancelarNFe = [cliente](TContextoGerenciadorNFe& ctx, const TNotaGerenciada& n) {
         CancelaNFe(ctx, n, cliente);
+    };
+    a.imprimirCancelamento = [](TContextoGerenciadorNFe& ctx, const TNotaGerenciada& n) {
+        if (!FrmMenu)
+            throw Failure(S("A janela principal não está aberta."));
+        ImprimeCancelamentoNFe(*ctx.conexao, n, tulvar::nfe::ConfigSaidasDoMenu(*FrmMenu), ctx.janela);
+    };
+    a.cartaCorrecao = [cliente](TContextoGerenciadorNFe& ctx, const TNotaGerenciada& n) {
+        if (!FrmMenu)
+            throw Failure(S("A janela principal não está aberta."));
+        const db::Result p = Parametros(ctx);
+        TAmbienteCartaCorrecao amb;
+        amb.carta.cnpj = p.isEmpty() ? QString() : p.text(0, S("emitente_cnpj"));
+        amb.saidas = [] { return tulvar::nfe::ConfigSaidasDoMenu(*FrmMenu); };
+        amb.email = [] { return tulvar::nfe::ConfigEmailDoMenu(*FrmMenu); };
+        amb.cliente = [cliente, ctx]() mutable { return cliente(ctx); };
+        amb.pasta = [](const QString& titulo) { return BrowseDialog(titulo, 1); };
+        amb.hoje = [] { return Clock::today(); };
+        ui::Modal<TFrmCartaCorrecaoNfe> d(*ctx.conexao, tulvar::nfe::NotaNFe{n.numero, n.loja}, amb,
+                                          ctx.janela);
+        d.exec();
     };
 }
 

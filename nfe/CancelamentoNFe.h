@@ -5,6 +5,7 @@
 // its request through the client it is given and records the answer on `nota1` (store filter).
 
 #include "nfe/AcoesGerenciadorNFe.h"
+#include "nfe/SaidasNFe.h"
 #include "platform/fiscal/WebServiceNFe.h"
 
 #include <functional>
@@ -23,7 +24,13 @@ void InutilizaFaixaNFe(TContextoGerenciadorNFe& ctx, const TClienteAutoridadeNFe
 void CancelaNFe(TContextoGerenciadorNFe& ctx, const TNotaGerenciada& nota,
                 const TClienteAutoridadeNFe& cliente);
 
-// Installs both into `AcoesGerenciadorNFe()` with the main window's store connection.
+// "Imprimir Cancelamento": the cancellation event stored on the note, with the note's document
+// (stored text, else the transmitted file), to the DANFE's printer or the preview.
+void ImprimeCancelamentoNFe(tulvar::db::Connection& c, const TNotaGerenciada& nota,
+                            const tulvar::nfe::ConfigSaidasNFe& cfg, QWidget* parent = nullptr);
+
+// Installs the cancellation family (with the correction letter's dialog) into `AcoesGerenciadorNFe()` with
+// the main window's store connection.
 void InstalaCancelamentoNFe();
 
 } // namespace nfe

@@ -29,22 +29,8 @@ QString Hora(const QDateTime& d) {
     return d.isValid() ? d.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
-QString DocumentoFormatado(const QString& d) {
-    if (d.size() == 14)
-        return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12);
-    if (d.size() == 11)
-        return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9);
-    return d;
-}
-
 QString Cep(const QString& c) {
     return c.size() == 8 ? c.left(5) + u'-' + c.mid(5) : c;
-}
-
-// "000.000.001", the number as the DANFE prints it.
-QString NumeroFormatado(const QString& n) {
-    const QString p = n.rightJustified(9, QLatin1Char('0'));
-    return p.left(3) + u'.' + p.mid(3, 3) + u'.' + p.mid(6);
 }
 
 QString ModalidadeFrete(const QString& m) {
@@ -390,6 +376,19 @@ Band Adicionais(const DadosDanfe& d, const OpcoesDanfe& o) {
 }
 
 } // namespace
+
+QString DocumentoFormatado(const QString& d) {
+    if (d.size() == 14)
+        return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12);
+    if (d.size() == 11)
+        return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9);
+    return d;
+}
+
+QString NumeroFormatado(const QString& n) {
+    const QString p = n.rightJustified(9, QLatin1Char('0'));
+    return p.left(3) + u'.' + p.mid(3, 3) + u'.' + p.mid(6);
+}
 
 OpcoesDanfe OpcoesDanfeDe(const TConfigDanfe& danfe, const QString& logomarca) {
     OpcoesDanfe o;

@@ -27,6 +27,10 @@ OpcoesDanfe OpcoesDanfeDe(const TConfigDanfe& danfe, const QString& logomarca);
 
 // The key in groups of four digits, as the DANFE prints it.
 QString ChaveFormatada(const QString& chave);
+// A CNPJ or CPF of the document with its dots, slash and dash; anything else as it is.
+QString DocumentoFormatado(const QString& d);
+// "000.000.001", the note's number as the DANFE prints it.
+QString NumeroFormatado(const QString& n);
 
 // One page layout per document, in the given order, so that a run prints them all.
 report::Report RelatorioDanfe(const QList<DadosDanfe>& notas, const OpcoesDanfe& opcoes);

@@ -80,28 +80,9 @@ bool Envia(db::Connection& c, const NotaNFe& nota, const ConfigSaidasNFe& cfg, c
     QFile f(pdf);
     if (!f.open(QIODevice::ReadOnly))
         throw Failure(S("Não foi possível preparar o PDF da DANFE"));
-
-    const TContaEmail& conta = *email.conta;
-    net::ContaSmtp smtp;
-    smtp.servidor = conta.servidor.trimmed();
-    smtp.porta = conta.porta;
-    smtp.usuario = conta.email.trimmed();
-    smtp.senha = conta.senha;
-    smtp.tlsImplicito = conta.ssl == 0;
-    smtp.permiteLoginSemCriptografia = email.permiteLoginSemCriptografia;
-    smtp.arquivoCertificadosConfiaveis = email.certificadosConfiaveis;
-    net::MensagemMime m;
-    m.remetente = smtp.usuario;
-    m.nomeRemetente = conta.nome;
-    m.assunto = assunto;
-    m.corpoHtml = CorpoHtml(mensagem);
-    m.anexos << net::AnexoMime{d.chave + S("-nfe.pdf"), "application/pdf", f.readAll()}
-             << net::AnexoMime{d.chave + S("-nfe.xml"), "application/xml", *xml};
-    const QByteArray fronteira = QUuid::createUuid().toByteArray(QUuid::Id128);
-    const net::ResultadoSmtp res = net::EnviaSmtp(smtp, net::SeparaEnderecos(destino->trimmed()),
-                                                  smtp.usuario, net::MontaMime(m, Clock::now(), fronteira));
-    if (!res.enviado)
-        throw Failure(S("Erro no envio do email: ") + res.motivo);
+    EnviaEmailLoja(email, *destino, assunto, mensagem,
+                   {net::AnexoMime{d.chave + S("-nfe.pdf"), "application/pdf", f.readAll()},
+                    net::AnexoMime{d.chave + S("-nfe.xml"), "application/xml", *xml}});
     return true;
 }
 
@@ -121,6 +102,33 @@ ConfigEmailNFe ConfigEmailNFeDe(const TParametros& p, const TConfigEmail& instal
 
 QString MensagemEmailInvalido() {
     return S("Email de destino inválido");
+}
+
+void EnviaEmailLoja(const ConfigEmailNFe& email, const QString& destino, const QString& assunto,
+                    const QString& mensagem, const QList<net::AnexoMime>& anexos) {
+    if (!email.conta)
+        throw Failure(S("Erro no envio do email: a conta de email da loja não está configurada (servidor, "
+                        "porta, usuário e senha)"));
+    const TContaEmail& conta = *email.conta;
+    net::ContaSmtp smtp;
+    smtp.servidor = conta.servidor.trimmed();
+    smtp.porta = conta.porta;
+    smtp.usuario = conta.email.trimmed();
+    smtp.senha = conta.senha;
+    smtp.tlsImplicito = conta.ssl == 0;
+    smtp.permiteLoginSemCriptografia = email.permiteLoginSemCriptografia;
+    smtp.arquivoCertificadosConfiaveis = email.certificadosConfiaveis;
+    net::MensagemMime m;
+    m.remetente = smtp.usuario;
+    m.nomeRemetente = conta.nome;
+    m.assunto = assunto;
+    m.corpoHtml = CorpoHtml(mensagem);
+    m.anexos = anexos;
+    const QByteArray fronteira = QUuid::createUuid().toByteArray(QUuid::Id128);
+    const net::ResultadoSmtp res = net::EnviaSmtp(smtp, net::SeparaEnderecos(destino.trimmed()), smtp.usuario,
+                                                  net::MontaMime(m, Clock::now(), fronteira));
+    if (!res.enviado)
+        throw Failure(S("Erro no envio do email: ") + res.motivo);
 }
 
 bool EnviarNfePorEmail(db::Connection& c, const NotaNFe& nota, const ConfigSaidasNFe& cfg,

@@ -5,7 +5,10 @@
 // let the sender change them, are asked; the DANFE's PDF and the authorised XML are attached.
 
 #include "nfe/SaidasNFe.h"
+#include "platform/net/Smtp.h"
 #include "shell/ContaEmail.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -27,6 +30,11 @@ ConfigEmailNFe ConfigEmailNFeDe(const TParametros& ParametrosNFE, const TConfigE
 
 // "Email de destino inválido", a recipient with no "@".
 QString MensagemEmailInvalido();
+
+// One message through the store's account, to a recipient the caller checked. A missing account
+// or a failed send throws Failure with the reason.
+void EnviaEmailLoja(const ConfigEmailNFe& email, const QString& destino, const QString& assunto,
+                    const QString& mensagem, const QList<net::AnexoMime>& anexos);
 
 // Sends the note; false when the user cancelled, the document is missing ("É necessário
 // selecionar Uma nota") or the recipient is refused. A failed send throws Failure with the

@@ -122,11 +122,14 @@ bool ImprimeDanfes(db::Connection& c, const QList<NotaNFe>& notas, const ConfigS
     QList<QByteArray> xmls;
     for (const NotaNFe& n : notas) {
         std::optional<QByteArray> x = XmlTransmitido(c, n, cfg.pathNFe);
-        // A note in FS-DA travels before it is transmitted: its generated document is printed.
+        // A note in FS-DA travels before it is transmitted: its generated document is printed, on
+        // the security paper, in two copies: one goes with the goods, the issuer keeps the other.
         if (!x) {
             const QByteArray gerado = XmlGerado(c, n, cfg.pathNFe);
-            if (!gerado.trimmed().isEmpty() && LeDadosDanfe(gerado).tpEmis == QLatin1String("5"))
-                x = gerado;
+            if (!gerado.trimmed().isEmpty() && LeDadosDanfe(gerado).tpEmis == QLatin1String("5")) {
+                xmls << gerado << gerado;
+                continue;
+            }
         }
         if (!x) {
             Alerta(MensagemConsultaSefaz());

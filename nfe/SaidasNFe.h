@@ -49,9 +49,10 @@ QString NomeArquivoSeguro(db::Connection& c, const NotaNFe& nota);
 report::Report RelatorioDanfeDe(const QList<QByteArray>& xmls, const ConfigSaidasNFe& cfg);
 
 // "Imprimir Danfe": every note's authorised document, all in one run to the settings' printer
-// (or the preview when the settings ask for it). False, with the "Consulta Sefaz" alert shown and
-// nothing printed, when a note has no authorised document. A printing error is reported as
-// "Não foi possível imprimir a DANFE: <erro>".
+// (or the preview when the settings ask for it); a note in FS-DA not transmitted yet prints its
+// generated document twice (the copy for the goods and the issuer's). False, with the "Consulta Sefaz" alert
+// shown and nothing printed, when a note has no authorised document. A printing error is reported as "Não foi
+// possível imprimir a DANFE: <erro>".
 bool ImprimeDanfes(db::Connection& c, const QList<NotaNFe>& notas, const ConfigSaidasNFe& cfg);
 // "&Pré Visualizar Danfe": the generated document, preview or printer as the settings say.
 void PreVisualizaDanfe(db::Connection& c, const NotaNFe& nota, const ConfigSaidasNFe& cfg);

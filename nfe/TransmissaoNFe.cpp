@@ -93,15 +93,10 @@ void GravaChaveNFE(db::Connection& c, const QString& chave, qint64 numero, int l
             {S("wL"), loja}});
 }
 
-void AtualizaEstoqueProdutoNFe(db::Connection& c, qint64 numero, int loja, const QString& usuario) {
-    // Claiming the note first makes a second path (another station, a repeated answer) find it
-    // taken.
-    const db::Result dona =
-        c.exec(S("update nota1 set estoque_baixado = true where numero = :nNum and loja = :wL "
-                 "and not coalesce(estoque_baixado, false) returning numero"),
-               {{S("nNum"), numero}, {S("wL"), loja}});
-    if (dona.isEmpty())
-        return;
+namespace {
+// The lines the decrement takes: the note's lines whose CFOP takes stock, by product.
+void MovimentaLinhasNFe(db::Connection& c, qint64 numero, int loja, int sinal, const QString& motivo,
+                        const QString& usuario) {
     const db::Result linhas = c.exec(
         S("select n.codigo_produto, sum(n.qtd) as qtd from nota2 n where n.numero = :nNum and n.loja = :wL "
           "and n.cfop in (select f.cfop from cfop f where f.baixar_estoque_nfe) "
@@ -110,11 +105,36 @@ void AtualizaEstoqueProdutoNFe(db::Connection& c, qint64 numero, int loja, const
     for (int i = 0; i < linhas.rows(); ++i) {
         estoque::TAlteracaoEstoque a;
         a.produto = linhas.integer(i, 0).value_or(0);
-        a.qtd = -linhas.decimal(i, 1).value_or(Decimal());
-        a.motivo = S("NFe %1").arg(numero);
+        a.qtd = linhas.decimal(i, 1).value_or(Decimal());
+        if (sinal < 0)
+            a.qtd = -a.qtd;
+        a.motivo = motivo;
         a.usuario = usuario;
         estoque::AlteraEstoqueProduto(c, a);
     }
+}
+} // namespace
+
+void AtualizaEstoqueProdutoNFe(db::Connection& c, qint64 numero, int loja, const QString& usuario) {
+    // Claiming the note first makes a second path (another station, a repeated answer) find it
+    // taken.
+    const db::Result dona =
+        c.exec(S("update nota1 set estoque_baixado = true where numero = :nNum and loja = :wL "
+                 "and not coalesce(estoque_baixado, false) returning numero"),
+               {{S("nNum"), numero}, {S("wL"), loja}});
+    if (!dona.isEmpty())
+        MovimentaLinhasNFe(c, numero, loja, -1, S("NFe %1").arg(numero), usuario);
+}
+
+void DevolveEstoqueProdutoNFe(db::Connection& c, qint64 numero, int loja, const QString& usuario) {
+    // The lines of an authorised note no longer change, so the lines the decrement read are the
+    // ones given back; the claim keeps a repeated cancellation from giving them back twice.
+    const db::Result dona = c.exec(
+        S("update nota1 set estoque_devolvido = true where numero = :nNum and loja = :wL "
+          "and coalesce(estoque_baixado, false) and not coalesce(estoque_devolvido, false) returning numero"),
+        {{S("nNum"), numero}, {S("wL"), loja}});
+    if (!dona.isEmpty())
+        MovimentaLinhasNFe(c, numero, loja, +1, S("Cancelamento NFe %1").arg(numero), usuario);
 }
 
 TTransmissaoNFe TransmiteNFe(db::Connection& c, qint64 numero, int loja, const TEntradaTransmissaoNFe& e) {
@@ -143,6 +163,13 @@ TTransmissaoNFe TransmiteNFe(db::Connection& c, qint64 numero, int loja, const T
     if (t.retorno.autorizada()) {
         t.resultado = ResultadoTransmissaoNFe::JaTransmitida;
         Grava(c, numero, loja, t.retorno, x.nomeArquivo, true, e);
+        return t;
+    }
+    // Denied by an earlier send whose answer was lost: the number is used up, so the denial is
+    // recorded as the send would have recorded it, and nothing is sent again.
+    if (t.retorno.denegada()) {
+        t.resultado = ResultadoTransmissaoNFe::Denegada;
+        Grava(c, numero, loja, t.retorno, x.nomeArquivo, false, e);
         return t;
     }
     try {

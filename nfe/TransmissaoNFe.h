@@ -55,4 +55,10 @@ void GravaChaveNFE(tulvar::db::Connection& c, const QString& chave, qint64 numer
 // transaction.
 void AtualizaEstoqueProdutoNFe(tulvar::db::Connection& c, qint64 numero, int loja, const QString& usuario);
 
+// The stock of a cancelled note given back, once: what the decrement took goes back to each
+// product, in product order, each with its log row, and the note records that it was given back.
+// Nothing when the note's stock was never taken or was given back already. Runs in the caller's
+// transaction.
+void DevolveEstoqueProdutoNFe(tulvar::db::Connection& c, qint64 numero, int loja, const QString& usuario);
+
 } // namespace nfe

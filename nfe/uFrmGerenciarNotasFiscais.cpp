@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -143,6 +144,11 @@ void TFrmGerenciarNFE::MontaJanela() {
     grade->setItemDelegateForColumn(6, new TDelegadoMoeda(grade));
     grade->horizontalHeader()->setSectionResizeMode(7, QHeaderView::ResizeToContents);
     raiz->addWidget(grade, 1);
+    // Scrolling or a taller window brings other rows into view.
+    ui::connectGuarded(grade->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                       [this] { AcoesVisiveis(); });
+    ui::connectGuarded(grade->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                       [this] { AcoesVisiveis(); });
 
     aguarde = new QLabel(S("Aguarde Transmitindo..."), this);
     aguarde->setObjectName(S("aguarde"));
@@ -254,18 +260,26 @@ void TFrmGerenciarNFE::BtnBuscarNFEClick() {
         Carrega(S("nome_cliente like :pNome"), {{S("pNome"), QString(S("%") + valor.toUpper() + S("%"))}});
 }
 
+QString SqlListaNFe(const QString& condicao, bool filtroLoja) {
+    return S("select %1 from nota1 where %2%3 order by numero")
+        .arg(S(kColunas), condicao, filtroLoja ? S(" and loja = :wLoja") : QString());
+}
+
 void TFrmGerenciarNFE::Carrega(const QString& condicao, const db::Params& p) {
     db::Params params = p;
-    QString sql = S("select %1 from nota1 where %2").arg(S(kColunas), condicao);
-    if (a_.filtroLoja) {
-        sql += S(" and loja = :wLoja");
+    const QString sql = SqlListaNFe(condicao, a_.filtroLoja);
+    if (a_.filtroLoja)
         params.append({S("wLoja"), a_.loja});
-    }
-    sql += S(" order by numero");
     const db::Result r = c_.exec(sql, params);
     carregando_ = true;
+    // The columns sized to their contents are measured once, after the fill, not at each cell.
+    QHeaderView* cab = grade->horizontalHeader();
+    cab->setSectionResizeMode(7, QHeaderView::Interactive);
+    grade->setUpdatesEnabled(false);
     grade->clearContents();
     grade->setRowCount(r.rows());
+    QFont negrito = grade->font();
+    negrito.setBold(true);
     for (int i = 0; i < r.rows(); ++i) {
         const nfe::TEstadoNotaNFe estado{r.text(i, S("status")), int(r.integer(i, S("cstat")).value_or(0)),
                                          r.text(i, S("cancela")), r.text(i, S("inutilizado"))};
@@ -279,22 +293,38 @@ void TFrmGerenciarNFE::Carrega(const QString& condicao, const db::Params& p) {
             auto* it = new QTableWidgetItem(textos[col]);
             it->setBackground(cores.fundo);
             it->setForeground(cores.texto);
-            QFont f = it->font();
-            f.setBold(true);
-            it->setFont(f);
+            it->setFont(negrito);
+            if (col == 0) {
+                it->setData(PapelLoja, int(r.integer(i, S("loja")).value_or(1)));
+                it->setData(PapelCstat, estado.cstat);
+                it->setData(PapelCancela, estado.cancela);
+                it->setData(PapelInutilizado, estado.inutilizado);
+            }
             grade->setItem(i, col, it);
         }
-        QTableWidgetItem* k = grade->item(i, 0);
-        k->setData(PapelLoja, int(r.integer(i, S("loja")).value_or(1)));
-        k->setData(PapelCstat, estado.cstat);
-        k->setData(PapelCancela, estado.cancela);
-        k->setData(PapelInutilizado, estado.inutilizado);
-        grade->setCellWidget(i, 7, BotoesAcoes(i));
     }
+    AcoesVisiveis();
+    cab->setSectionResizeMode(7, QHeaderView::ResizeToContents);
+    grade->setUpdatesEnabled(true);
     if (r.rows() > 0)
         grade->setCurrentCell(0, 0);
     carregando_ = false;
     LinhaMudou();
+}
+
+// The "Ações" buttons of the rows in view only: a period of hundreds of notes would otherwise
+// build four buttons per row before the list shows.
+void TFrmGerenciarNFE::AcoesVisiveis() {
+    const int n = grade->rowCount();
+    if (n == 0)
+        return;
+    const int primeira = std::max(0, grade->rowAt(0));
+    int ultima = grade->rowAt(grade->viewport()->height() - 1);
+    if (ultima < 0)
+        ultima = n - 1;
+    for (int i = primeira; i <= ultima; ++i)
+        if (!grade->cellWidget(i, 7))
+            grade->setCellWidget(i, 7, BotoesAcoes(i));
 }
 
 QWidget* TFrmGerenciarNFE::BotoesAcoes(int linha) {
@@ -360,6 +390,7 @@ nfe::TContextoGerenciadorNFe TFrmGerenciarNFE::Contexto() {
     x.janela = this;
     x.estacao = a_.estacao;
     x.loja = a_.loja;
+    x.usuario = a_.transmissao.usuario;
     x.atualizaLista = [this] { AtualizaLista(); };
     return x;
 }

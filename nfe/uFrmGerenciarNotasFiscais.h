@@ -83,6 +83,7 @@ private:
     void LinhaMudou();
     void AcoesPendentes();
     void Executa(nfe::BotaoNFe b);
+    void AcoesVisiveis();
     QWidget* BotoesAcoes(int linha);
     nfe::TContextoGerenciadorNFe Contexto();
 
@@ -91,5 +92,9 @@ private:
     bool mostrada_ = false;
     bool carregando_ = false;
 };
+
+// The list's statement for a condition on `nota1` (the period, a number, a client), with the store
+// filter's `:wLoja` when the selector is visible: the shown and state columns, never the documents.
+QString SqlListaNFe(const QString& condicao, bool filtroLoja);
 
 extern TFrmGerenciarNFE* FrmGerenciarNFE;

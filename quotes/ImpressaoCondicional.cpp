@@ -43,19 +43,25 @@ struct Rotulos {
     QString titulo, numero, emissao, endereco, pecas;
 };
 
-Rotulos RotulosDe(TLayoutSlip layout, const QString& titulo) {
+Rotulos RotulosDe(TLayoutSlip layout, const TDadosSlip& d) {
+    const QString& titulo = d.titulo;
+    // The reprint's labels keep their accents, and the dot-matrix and receipt ones their "§".
+    const bool re = d.reimpressao;
     switch (layout) {
     case TLayoutSlip::Matricial:
-        return {TextoAoCentro(titulo, 28), S("Nº Lanc.: "), S("Emissão: "), S("Endereço: "),
-                S("Qtd Total De Peças:")};
+        return {TextoAoCentro(titulo, 28), re ? S("N§ Lanc.: ") : S("Nº Lanc.: "), S("Emissão: "),
+                S("Endereço: "), S("Qtd Total De Peças:")};
     case TLayoutSlip::Bobina:
+        if (re)
+            return {TextoAoCentro(titulo, 25), S("N§ Lanc.: "), S("Emissão: "), S("Endereço: "),
+                    S("Qtd Total De Peças:")};
         return {TextoAoCentro(titulo, 25), S("NO Lanc.: "), S("Emissao: "), S("Endereco: "),
                 S("Qtd Total De Pecas:")};
     case TLayoutSlip::Bruta:
         break;
     }
     return {TextoAoCentro(titulo.toUpper(), kLargura), S("N§ Lanc.: "), S("Emissao: "), S("Endereco: "),
-            S("Qtd Total De Pecas:")};
+            re ? S("Qtd Total De Peças:") : S("Qtd Total De Pecas:")};
 }
 
 QString Data(const QDate& d) {
@@ -129,7 +135,7 @@ TDadosSlip LeDadosSlip(db::Connection& c, int estacao, const TSlipCondicional& s
 }
 
 QList<TLinhaSlip> LinhasSlipCondicional(TLayoutSlip layout, const TDadosSlip& d) {
-    const Rotulos r = RotulosDe(layout, d.titulo);
+    const Rotulos r = RotulosDe(layout, d);
     const TSlipCondicional& s = d.slip;
     const TClienteSlip& k = d.cliente;
     QList<TLinhaSlip> t;
@@ -251,15 +257,25 @@ bool ImprimeBobina(const TDadosSlip& d) {
 }
 
 bool ImprimeBruta(const TDadosSlip& d) {
-    ImprimirNaImpressora(d.parametros.outra_impressora, [&] {
-        print::RawPrinter p;
-        p.openDoc(d.documento);
-        p.sendBytes(QByteArray("\x1B\x40", 2));
+    const TParametrosSlip& p = d.parametros;
+    // The entry always prints on the other printer; the reprint only when the sale settings say
+    // so, and otherwise on the default printer as it stands. The default is put back either way.
+    const bool troca = !d.reimpressao || d.setaImpressoraPadrao;
+    ImprimirNaImpressora(troca ? p.outra_impressora : QString(), [&] {
+        print::RawPrinter r;
+        r.openDoc(d.documento);
+        r.sendBytes(QByteArray("\x1B\x40", 2));
         for (const TLinhaSlip& l : LinhasSlipCondicional(TLayoutSlip::Bruta, d))
-            p.sendData(l.texto + kCrLf);
-        p.sendData(kCrLf.repeated(d.parametros.numero_linhas_pular));
-        p.sendBytes(QByteArray("\x1B\x6D", 2));
-        p.closeDoc();
+            r.sendData(l.texto + kCrLf);
+        if (d.reimpressao) {
+            r.sendData(kCrLf);
+            r.sendBytes(QByteArray("\x1B\x6D", 2));
+            r.sendData(kCrLf.repeated(p.numero_linhas_pular));
+        } else {
+            r.sendData(kCrLf.repeated(p.numero_linhas_pular));
+            r.sendBytes(QByteArray("\x1B\x6D", 2));
+        }
+        r.closeDoc();
     });
     return true;
 }
@@ -311,6 +327,11 @@ void ImprimirCondicional(const TDadosSlip& d, QWidget* pai) {
     primeira.mostra(pai);
     if (primeira.impressa)
         SegundaViaCondicional(d, pai);
+}
+
+void ReimprimirCondicional(const TDadosSlip& d, QWidget* pai) {
+    for (int via = 0; via < 2; ++via)
+        ImprimeVia(EscolheSaidaSlip(d.parametros), d).mostra(pai);
 }
 
 } // namespace tulvar::quotes

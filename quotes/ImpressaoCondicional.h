@@ -61,6 +61,11 @@ struct TDadosSlip {
     QString documento;    // the print job's title: the printing screen's caption
     QDateTime agora;      // "Data:"/"Hora:"
     QString titulo;       // "Condicional"; the return slip gives its own
+    // The maintenance's reprint: its own labels, the raw printer's cut before the paper fed and
+    // the default printer switched only with `setaImpressoraPadrao`, a page report of cash
+    // prices only.
+    bool reimpressao = false;
+    bool setaImpressoraPadrao = false; // `parametros_venda.SETA_IMPRESSORA_PADRAO`
 };
 TDadosSlip LeDadosSlip(db::Connection& c, int estacao, const TSlipCondicional& slip);
 
@@ -98,7 +103,9 @@ TViaSlip ImprimeVia(TSaidaSlip saida, const TDadosSlip& d);
 // (its own inkjet question), shown at once.
 void SegundaViaCondicional(const TDadosSlip& d, QWidget* pai);
 
-// The whole slip outside a booking (reprint): first copy, then the second-copy question.
+// The whole slip outside a booking: first copy, then the second-copy question.
 void ImprimirCondicional(const TDadosSlip& d, QWidget* pai);
+// The maintenance's reprint: two copies, one after the other, each with its own inkjet question.
+void ReimprimirCondicional(const TDadosSlip& d, QWidget* pai);
 
 } // namespace tulvar::quotes

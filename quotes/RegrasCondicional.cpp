@@ -70,10 +70,11 @@ Decimal EstoqueProduto(db::Connection& c, std::optional<qint64> codigo) {
     return r.rows() == 0 ? Decimal() : r.decimal(0, 0).value_or(Decimal());
 }
 
-std::optional<TLinhaCondicional> LeLinhaCondicional(db::Connection& c, const TTabelasCondicional& t,
-                                                    qint64 pk) {
-    const auto r = c.exec(QStringLiteral("SELECT * FROM ") + t.sql(TabelaCondicional::Condicional2) +
-                              QStringLiteral(" WHERE pk = :pPk"),
+namespace {
+
+// A line of the work table or of the stored consignment (`tabela` quoted for the statement).
+std::optional<TLinhaCondicional> LeLinha(db::Connection& c, const QString& tabela, qint64 pk) {
+    const auto r = c.exec(QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE pk = :pPk"),
                           {{QStringLiteral("pPk"), pk}});
     if (r.rows() == 0)
         return std::nullopt;
@@ -92,9 +93,9 @@ std::optional<TLinhaCondicional> LeLinhaCondicional(db::Connection& c, const TTa
     return l;
 }
 
-void GravaLinhaCondicional(db::Connection& c, const TTabelasCondicional& t, const TLinhaCondicional& l) {
+void GravaLinha(db::Connection& c, const QString& tabela, const TLinhaCondicional& l) {
     c.exec(
-        QStringLiteral("UPDATE ") + t.sql(TabelaCondicional::Condicional2) +
+        QStringLiteral("UPDATE ") + tabela +
             QStringLiteral(" SET codigo_produto = :cod, nome_produto = :nome, un = :un, valor_un = :vu, "
                            "valor_un_prazo = :vup, qtd = :qtd, valor_total = :vt, valor_total_prazo = :vtp, "
                            "custo_un = :custo, aliquota = :aliq WHERE pk = :pk"),
@@ -109,6 +110,25 @@ void GravaLinhaCondicional(db::Connection& c, const TTabelasCondicional& t, cons
          {QStringLiteral("custo"), Valor(l.custo_un)},
          {QStringLiteral("aliq"), Texto(l.aliquota.left(2))},
          {QStringLiteral("pk"), l.pk}});
+}
+
+} // namespace
+
+std::optional<TLinhaCondicional> LeLinhaCondicional(db::Connection& c, const TTabelasCondicional& t,
+                                                    qint64 pk) {
+    return LeLinha(c, t.sql(TabelaCondicional::Condicional2), pk);
+}
+
+void GravaLinhaCondicional(db::Connection& c, const TTabelasCondicional& t, const TLinhaCondicional& l) {
+    GravaLinha(c, t.sql(TabelaCondicional::Condicional2), l);
+}
+
+std::optional<TLinhaCondicional> LeLinhaCondicional2(db::Connection& c, qint64 pk) {
+    return LeLinha(c, QStringLiteral("condicional2"), pk);
+}
+
+void GravaLinhaCondicional2(db::Connection& c, const TLinhaCondicional& l) {
+    GravaLinha(c, QStringLiteral("condicional2"), l);
 }
 
 qint64 IncluiLinhaCondicional(db::Connection& c, const TTabelasCondicional& t) {

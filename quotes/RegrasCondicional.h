@@ -52,6 +52,9 @@ struct TLinhaCondicional {
 std::optional<TLinhaCondicional> LeLinhaCondicional(db::Connection& c, const TTabelasCondicional& t,
                                                     qint64 pk);
 void GravaLinhaCondicional(db::Connection& c, const TTabelasCondicional& t, const TLinhaCondicional& l);
+// The same on a line of a stored consignment (`condicional2`), as the maintenance edits it.
+std::optional<TLinhaCondicional> LeLinhaCondicional2(db::Connection& c, qint64 pk);
+void GravaLinhaCondicional2(db::Connection& c, const TLinhaCondicional& l);
 // A new line of quantity 0; its key.
 qint64 IncluiLinhaCondicional(db::Connection& c, const TTabelasCondicional& t);
 void ExcluiLinhaCondicional(db::Connection& c, const TTabelasCondicional& t, qint64 pk);

@@ -2,6 +2,8 @@
 #include "platform/report/DataSource.h"
 #include "quotes/ImpressaoCondicional.h"
 
+#include <span>
+
 // The page report of the consignment slip: the store and the consignment on every page, a row per
 // line with cash and credit prices, the station's messages and the two totals at the end.
 namespace tulvar::quotes {
@@ -70,6 +72,15 @@ const Coluna kColunas[] = {
     {"Vlr. Un Prazo", "valor_un_prazo", 138, 26, true},
     {"Total à  Prazo", "valor_total_prazo", 164, 26, true},
 };
+// The maintenance's reprint shows cash prices only.
+const Coluna kColunasVista[] = {
+    {"Código", "codigo_produto", 0, 24, false},
+    {"Produto", "nome_produto", 24, 84, false},
+    {"UN", "un", 108, 10, false},
+    {"QTD", "qtd", 118, 16, false},
+    {"Valor Un", "valor_un", 134, 28, true},
+    {"Valor Total", "valor_total", 162, 28, true},
+};
 
 } // namespace
 
@@ -106,7 +117,9 @@ report::Report RelatorioCondicional(const TDadosSlip& d) {
     p.pageHeader = Cabecalho();
     report::Band titulos(6, QStringLiteral("Colunas"));
     report::Band linha(5, QStringLiteral("Linha"));
-    for (const Coluna& c : kColunas) {
+    const auto colunas =
+        d.reimpressao ? std::span<const Coluna>(kColunasVista) : std::span<const Coluna>(kColunas);
+    for (const Coluna& c : colunas) {
         report::Element t = text(lit(S(c.titulo)), c.x, 0, c.w, 5).bold().size(8);
         report::Element v =
             text(field(S(c.campo), c.dinheiro ? Dinheiro() : Format()), c.x, 0, c.w, 5).size(8);
@@ -119,11 +132,15 @@ report::Report RelatorioCondicional(const TDadosSlip& d) {
     }
     report::Band rodape(22, QStringLiteral("Rodape"));
     rodape << text(field(kPar, S("mensagem1"), {}), 0, 2, 190, 5).center().bold()
-           << text(field(kPar, S("mensagem2"), {}), 0, 7, 190, 5).center().bold()
-           << text(lit(S("TOTAL À VISTA")), 100, 13, 50, 5).bold()
-           << text(field(kCab, S("total"), Dinheiro()), 150, 13, 40, 5).right().bold()
-           << text(lit(S("TOTAL À PRAZO")), 100, 18, 50, 5).bold()
-           << text(field(kCab, S("total_prazo"), Dinheiro()), 150, 18, 40, 5).right().bold();
+           << text(field(kPar, S("mensagem2"), {}), 0, 7, 190, 5).center().bold();
+    if (d.reimpressao)
+        rodape << text(lit(S("Valor Total")), 100, 13, 50, 5).bold()
+               << text(field(kCab, S("total"), Dinheiro()), 150, 13, 40, 5).right().bold();
+    else
+        rodape << text(lit(S("TOTAL À VISTA")), 100, 13, 50, 5).bold()
+               << text(field(kCab, S("total"), Dinheiro()), 150, 13, 40, 5).right().bold()
+               << text(lit(S("TOTAL À PRAZO")), 100, 18, 50, 5).bold()
+               << text(field(kCab, S("total_prazo"), Dinheiro()), 150, 18, 40, 5).right().bold();
     p.add(report::DataBand(kLin).withHeader(titulos).withDetail(linha).withFooter(rodape));
     return r;
 }

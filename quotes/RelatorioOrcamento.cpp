@@ -21,7 +21,7 @@ Element Texto(const Expr& e, double x, double y, double w, double tamanho = 9, b
 }
 
 const Format& Reais() {
-    static const Format f = Format::number(S("R$ #,##0.00")).zeroWhenEmpty();
+    static const Format f = Format::number(S("R$ ,0.00;- R$ ,0.00")).zeroWhenEmpty();
     return f;
 }
 
@@ -72,10 +72,14 @@ DataBand Lista(const QString& view, const char* titulo, std::initializer_list<Co
     Band cabecalho(12), detalhe(5), rodape(6.0 * double(totais.size()) + 2);
     cabecalho << Texto(lit(S(titulo)), 0, 0, 190, 10, true).center();
     for (const Coluna& c : colunas) {
-        Element t = Texto(lit(S(c.titulo)), c.x, 6, c.w, 8, true);
-        Element d = Texto(field(S(c.campo), c.dinheiro ? Reais() : Format()), c.x, 0, c.w, 8,
-                          QByteArray(c.campo).startsWith("codigo"));
-        if (c.dinheiro) {
+        // The quantity as the grid shows it ("1,000"), not the database's "1.000".
+        const bool qtd = qstrcmp(c.campo, "qtd") == 0;
+        Element t = Texto(lit(S(c.titulo)), c.x, 6, c.w, 7, true);
+        Element d = Texto(field(S(c.campo), c.dinheiro ? Reais()
+                                            : qtd      ? Format::number(S("#,##0.000"))
+                                                       : Format()),
+                          c.x, 0, c.w, 8, QByteArray(c.campo).startsWith("codigo"));
+        if (c.dinheiro || qtd) {
             t.right();
             d.right();
         }
@@ -130,15 +134,15 @@ std::unique_ptr<Report> RelatorioOrcamento(db::Connection& c, const TTabelasOrca
     p.margins = {10, 10, 10, 10};
     p.pageHeader = Cabecalho();
     p.add(Lista(kProdutos, "PRODUTOS",
-                {{"Código", "codigo_produto", 0, 22, false},
-                 {"Produto", "nome_produto", 23, 50, false},
-                 {"UN", "un", 74, 8, false},
-                 {"QTD", "qtd", 83, 12, false},
-                 {"P. Venda Vista", "valor_un_vista", 96, 18, true},
-                 {"Desconto", "desconto", 115, 14, true},
-                 {"P. Total Vista", "valor_total_vista", 130, 20, true},
-                 {"P. Venda Prazo", "valor_un_prazo", 151, 19, true},
-                 {"P. Total Prazo", "valor_total_prazo", 171, 19, true}},
+                {{"Código", "codigo_produto", 0, 26, false},
+                 {"Produto", "nome_produto", 27, 41, false},
+                 {"UN", "un", 69, 7, false},
+                 {"QTD", "qtd", 76, 13, false},
+                 {"P. Venda Vista", "valor_un_vista", 89, 20, true},
+                 {"Desconto", "desconto", 109, 15, true},
+                 {"P. Total Vista", "valor_total_vista", 124, 22, true},
+                 {"P. Venda Prazo", "valor_un_prazo", 146, 22, true},
+                 {"P. Total Prazo", "valor_total_prazo", 168, 22, true}},
                 {{"Valor Total  Vista:", "valor_total_vista"}, {"Valor Total Prazo:", "valor_total_prazo"}}));
     p.add(Lista(kServicos, "SERVIÇOS",
                 {{"Código", "codigo_servico", 0, 22, false},
@@ -175,7 +179,7 @@ std::unique_ptr<Report> RelatorioOrcamento(db::Connection& c, const TTabelasOrca
     const Decimal diferenca = cab.isEmpty() ? Decimal()
                                             : cab.decimal(0, S("total_prazo")).value_or(Decimal()) -
                                                   cab.decimal(0, S("total_vista")).value_or(Decimal());
-    r->setParam(S("pDiferença"), Reais().apply(diferenca));
+    r->setParam(S("pDiferença"), Format::number(S("R$ #,##0.00")).apply(diferenca));
     r->bind(kCab, std::move(cab));
     r->bind(kNfe, std::move(nfe));
     r->bind(kParametros, c.exec(S("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"), est));

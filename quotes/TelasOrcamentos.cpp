@@ -1,15 +1,20 @@
 #include "quotes/TelasOrcamentos.h"
 
+#include "catalogue/ProdutoCadastro.h"
+#include "catalogue/uFrmPesquisaProdutos.h"
 #include "platform/users/UserControl.h"
 #include "quotes/FinalizacaoOrcamento.h"
 #include "quotes/ImpressaoOrcamento.h"
 #include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
+#include "quotes/uFrmManutencaoCondicional.h"
+#include "quotes/uFrmManutencaoOrcamentos.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 #include "shell/uRelFichaCliente.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 void RegistraTelasOrcamentos() {
     TFrmInclusaoOrcamentos::Finalizacao() = [](TFrmInclusaoOrcamentos& f) {
@@ -32,6 +37,28 @@ void RegistraTelasOrcamentos() {
         w->ConsultaCadastroCliente = [&m, w](qint64 codigo) {
             QComboBox* empresa = m.seleciona_empresa();
             ConsultaCadastroCliente(m.Conexao(), codigo, empresa ? empresa->currentText() : QString(), w);
+        };
+        return w;
+    });
+    // The consignment maintenance asks the main window's manager prompt and stamps the stock log
+    // with its user panel.
+    RegistraTela(QStringLiteral("ManutenoDeCondicional1"), FrmManutencaoCondicional, [](TFrmMenu& m) {
+        auto* w = new TFrmManutencaoCondicional(m.Conexao(), m.nParametrosEstacao,
+                                                m.UserControl().NomeUsuarioAtual());
+        w->Gerente = [&m] { return m.VerficaUsuarioGerente(); };
+        w->CarimboEstoque = CarimboUsuario(m.Painel(1)->text());
+        return w;
+    });
+    // The maintenance works on the main window's connection, station and user; the manager's
+    // authorisation and the product search are the main window's and the catalogue's.
+    RegistraTela(QStringLiteral("ManutenodeOramento1"), FrmManutencaoOrcamentos, [](TFrmMenu& m) {
+        auto* w = new TFrmManutencaoOrcamentos(m.Conexao(), m.nParametrosEstacao.toInt(),
+                                               m.UserControl().NomeUsuarioAtual());
+        w->AutorizacaoGerente = [&m] { return m.VerficaUsuarioGerente(); };
+        w->PesquisaProduto = [&m](QWidget* pai) -> std::optional<qint64> {
+            TFrmPesquisaProdutos p(pai, &m.Conexao());
+            p.exec();
+            return p.Confirma ? p.CodigoEscolhido() : std::nullopt;
         };
         return w;
     });

@@ -234,6 +234,7 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"CONSUMIDOR", "VARCHAR(25)"},
              {"PRESENCIAL", "VARCHAR(25)"},
              {"ESTOQUE_BAIXADO", "BOOLEAN DEFAULT FALSE"},
+             {"ESTOQUE_DEVOLVIDO", "BOOLEAN DEFAULT FALSE"},
          }},
         {"NOTA2",
          7,

@@ -49,6 +49,7 @@ struct RetornoEvento {
     int cStat = 0;
     QString xMotivo;
     QString protocolo;
+    int nSeqEvento = 0; // the answer's sequence (the sent one when the answer leaves it out)
     QByteArray procEvento;
     bool registrado() const { return cStat == 135 || cStat == 155; }
 };

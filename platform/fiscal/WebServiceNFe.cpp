@@ -303,6 +303,7 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
     const QByteArray msg = Abre("envEvento", "1.00") + E("idLote", QString::number(idLote)) +
                            DocumentoXml::le(evento).bytes(false) + "</envEvento>";
     const QString tipo = TextoDe(Primeiro(ev.raiz(), "infEvento"), "tpEvento");
+    const int sequenciaEnviada = TextoDe(Primeiro(ev.raiz(), "infEvento"), "nSeqEvento").toInt();
     ValidaEsquema(DocumentoXml::le(msg), tipo == u"110111"   ? Esquema::EnvEventoCancNFe
                                          : tipo == u"110110" ? Esquema::EnvCCe
                                                              : Esquema::EnvEvento);
@@ -316,6 +317,7 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
     RetornoEvento r;
     r.cStatLote = int(*InteiroDe(ret, "cStat"));
     r.xMotivoLote = TextoDe(ret, "xMotivo");
+    r.nSeqEvento = sequenciaEnviada;
     xmlNodePtr re = Primeiro(ret, "retEvento");
     if (!re) {
         r.cStat = r.cStatLote;
@@ -326,6 +328,8 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
     r.cStat = int(*InteiroDe(inf, "cStat"));
     r.xMotivo = TextoDe(inf, "xMotivo");
     r.protocolo = TextoDe(inf, "nProt");
+    if (const std::optional<qint64> seq = InteiroDe(inf, "nSeqEvento", false))
+        r.nSeqEvento = int(*seq);
     if (r.registrado())
         r.procEvento = Abre("procEventoNFe", "1.00") + ev.bytes(false) + BytesDoNo(re) + "</procEventoNFe>";
     return r;

@@ -6,14 +6,17 @@ namespace tulvar::report {
 Format Format::number(const QString& pattern) {
     Format f;
     f.kind = Kind::Number;
-    const qsizetype first = [&] {
-        for (qsizetype i = 0; i < pattern.size(); ++i)
-            if (pattern[i] == u'#' || pattern[i] == u'0')
+    const qsizetype secao = pattern.indexOf(u';');
+    const QString positivo = secao < 0 ? pattern : pattern.left(secao);
+    auto inicio = [](const QString& p) {
+        for (qsizetype i = 0; i < p.size(); ++i)
+            if (p[i] == u'#' || p[i] == u'0' || p[i] == u',')
                 return i;
-        return pattern.size();
-    }();
-    f.prefix = pattern.left(first);
-    const QString body = pattern.mid(first);
+        return p.size();
+    };
+    const qsizetype first = inicio(positivo);
+    f.prefix = positivo.left(first);
+    const QString body = positivo.mid(first);
     const qsizetype point = body.indexOf(u'.');
     const QString whole = point < 0 ? body : body.left(point);
     f.thousands = whole.contains(u',');
@@ -29,6 +32,10 @@ Format Format::number(const QString& pattern) {
         }
         f.decimals = n;
     }
+    if (secao >= 0) {
+        const QString negativo = pattern.mid(secao + 1);
+        f.negativePrefix = negativo.left(inicio(negativo));
+    }
     return f;
 }
 
@@ -39,9 +46,18 @@ QString Format::apply(const std::optional<Decimal>& value) const {
         return apply(Decimal());
     }
     // FormatFloat rounds halves away from zero; on the exact value that is HalfUp.
-    const QString digits = thousands ? formatDecimal(*value, decimals, Rounding::HalfUp)
-                                     : formatDecimalPlain(*value, decimals, Rounding::HalfUp);
-    return prefix + digits;
+    auto digitos = [this](const Decimal& v) {
+        return thousands ? formatDecimal(v, decimals, Rounding::HalfUp)
+                         : formatDecimalPlain(v, decimals, Rounding::HalfUp);
+    };
+    if (negativePrefix && value->isNegative()) {
+        const QString d = digitos(-*value);
+        // A negative amount that rounds to zero prints as zero, in the positive section.
+        if (d.count(u'0') + d.count(u',') + d.count(u'.') != d.size())
+            return *negativePrefix + d;
+        return prefix + d;
+    }
+    return prefix + digitos(*value);
 }
 
 QString longDateText(const QDate& d) {

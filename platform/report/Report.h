@@ -43,8 +43,12 @@ struct Format {
     int decimals = 0;
     bool thousands = false;
     bool emptyAsZero = false; // an empty amount prints as 0 ("0,00") instead of nothing
+    // The text before a negative amount's digits when the pattern has a section for negatives
+    // ("- R$ " of "R$ ,0.00;- R$ ,0.00"); without one the sign goes before the digits.
+    std::optional<QString> negativePrefix;
 
-    // A number pattern: "#,##0.00", "R$ #,##0.00", "0", "0.00", "#,##0".
+    // A number pattern: "#,##0.00", "R$ #,##0.00", "0", "0.00", "#,##0", ",0.00" (the same as
+    // "#,##0.00"), and a second section after ";" for negative amounts.
     static Format number(const QString& pattern);
     static Format text() { return {}; }
     static Format shortDate() { return of(Kind::ShortDate); }

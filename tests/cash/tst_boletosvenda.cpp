@@ -1,7 +1,7 @@
 #include "cash/EntradaCaixaVenda.h"
 #include "pos/BoletosLancamento.h"
-#include "tests/pos/LancamentoTeste.h"
 #include "tests/support/CaixaTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"
 

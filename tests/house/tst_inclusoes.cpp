@@ -48,7 +48,7 @@ QHash<QString, QStringList> necessidades() {
         {QStringLiteral("sales"), l({"pos", "cash", "receivables"})},
         {QStringLiteral("nfe"), l({"catalogue", "parties"})},
         {QStringLiteral("stock"), l({"catalogue", "parties", "nfe", "cash"})},
-        {QStringLiteral("quotes"), l({"pos"})},
+        {QStringLiteral("quotes"), l({"pos", "sales"})},
         {QStringLiteral("payables"), l({"cash", "receivables"})},
         {QStringLiteral("fiscal"), l({"nfe"})},
         {QStringLiteral("service_orders"), l({"pos"})},

@@ -3,15 +3,18 @@
 // what is recorded on `nota1`, store by store.
 
 #include "nfe/CancelamentoNFe.h"
+#include "nfe/DanfeNFe.h"
 #include "platform/core/Clock.h"
 #include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/Emissao.h"
-#include "tests/support/FakeSefaz.h"
+#include "platform/report/Render.h"
+#include "tests/support/AutoridadeNFeTeste.h"
 #include "tests/support/NFeTeste.h"
 #include "tests/support/NotaNFe55Teste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TransmissaoNFeTeste.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,26 +35,18 @@ const QString kProblema = S("Ocorreu Algum Problena Na Inutilização, Verifique
 
 class TstCancelamentoNFe : public QObject {
     Q_OBJECT
+    test::AutoridadeNFeTeste aut_;
     QTemporaryDir dir_;
-    test::CertificadosTeste ca_;
-    test::A1Teste a1_;
-    std::unique_ptr<test::FakeSefaz> sefaz_;
     std::unique_ptr<test::TestDatabase> db_;
     int tempoTotalMs_ = 10000;
 
-    fiscal::CertificadoA1 Certificado() {
-        return fiscal::RepositorioCertificados(dir_.filePath(S("cert"))).porSerie(a1_.serie, a1_.senha);
+    fiscal::CertificadoA1 Certificado() { return aut_.certificado(); }
+    fiscal::ClienteNFe Cliente() { return aut_.cliente(tempoTotalMs_, dir_.filePath(S("Transmitidas"))); }
+    ::nfe::TClienteAutoridadeNFe Fabrica() {
+        return [this](::nfe::TContextoGerenciadorNFe&) { return Cliente(); };
     }
-    fiscal::ClienteNFe Cliente() {
-        fiscal::ConfiguracaoNFe c = test::ConfiguracaoNFeTeste(*sefaz_, ca_, tempoTotalMs_);
-        c.pastaTransmitidas = dir_.filePath(S("Transmitidas"));
-        return fiscal::ClienteNFe(c, Certificado());
-    }
-    nfe::TClienteAutoridadeNFe Fabrica() {
-        return [this](nfe::TContextoGerenciadorNFe&) { return Cliente(); };
-    }
-    nfe::TContextoGerenciadorNFe Contexto(int loja = 1) {
-        nfe::TContextoGerenciadorNFe ctx;
+    ::nfe::TContextoGerenciadorNFe Contexto(int loja = 1) {
+        ::nfe::TContextoGerenciadorNFe ctx;
         ctx.conexao = &db_->conn();
         ctx.loja = loja;
         ctx.atualizaLista = [this] { ++atualizacoes_; };
@@ -79,25 +74,42 @@ class TstCancelamentoNFe : public QObject {
               {S("arquivo_gerado"), QString::fromUtf8(a.xml)},
               {S("status"), S("Autorizado o uso da NF-e")}});
     }
+    // The note's stock as its transmission left it: products 1 (2 by 5102) and 3 (2.5 by 5405)
+    // taken from 10, product 2 (5949) not taken.
+    void EstoqueTomado(qint64 numero, int loja = 1) {
+        test::EstoqueTransmissaoNFe(db_->conn());
+        for (auto [produto, cfop, qtd] :
+             {std::tuple{1, 5102, S("2")}, {2, 5949, S("1")}, {3, 5405, S("2.5")}})
+            test::InsereLinha(db_->conn(), S("nota2"),
+                              test::Junta(test::ItemNFe55Base(), {{S("pk"), produto + 100 * loja},
+                                                                  {S("numero"), numero},
+                                                                  {S("loja"), loja},
+                                                                  {S("codigo_produto"), produto},
+                                                                  {S("cfop"), cfop},
+                                                                  {S("qtd"), qtd}}));
+        db_->conn().exec(
+            S("update produtos set estoque = estoque - case codigo when 1 then 2 when 3 then 2.5 "
+              "else 0 end"));
+        db_->conn().exec(S("update nota1 set estoque_baixado = true where numero = :n and loja = :l"),
+                         {{S("n"), numero}, {S("l"), loja}});
+    }
     QStringList Linhas(const QString& sql) { return test::LinhasConsulta(db_->conn(), sql); }
     int atualizacoes_ = 0;
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        ca_ = test::CertificadosTeste::cria(dir_.path(), S("127.0.0.1"));
-        QDir(dir_.path()).mkpath(S("cert"));
-        a1_ = test::CriaA1Teste(ca_, dir_.filePath(S("cert/a1.pfx")));
+        QVERIFY(aut_.criaCertificados());
     }
     void init() {
-        sefaz_ = std::make_unique<test::FakeSefaz>(ca_);
+        aut_.inicia();
         db_ = std::make_unique<test::TestDatabase>();
         atualizacoes_ = 0;
         tempoTotalMs_ = 10000;
     }
     void cleanup() {
         db_.reset();
-        sefaz_.reset();
+        aut_.para();
     }
 
     void cancelamento_data() {
@@ -128,13 +140,14 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         Parametros(1);
         NotaAutorizada(7, Clock::today().addDays(-diasAtras));
+        EstoqueTomado(7);
         const QStringList nota = Linhas(S("select chave_nfe, protocolo_nfe from nota1 where numero = 7"));
         const QString chave = nota.first().section(u'|', 0, 0);
         QString protocoloEsperado;
         if (resposta == 155)
-            sefaz_->cancelaForaDePrazo(true);
+            aut_.sefaz->cancelaForaDePrazo(true);
         if (resposta == 501)
-            sefaz_->rejeitaProximoEvento(501, S("Rejeição: Prazo de cancelamento superior ao previsto"));
+            aut_.sefaz->rejeitaProximoEvento(501, S("Rejeição: Prazo de cancelamento superior ao previsto"));
         if (resposta == -1) {
             // The event reached the authority but its answer never came back.
             fiscal::ClienteNFe c = Cliente();
@@ -144,7 +157,7 @@ private Q_SLOTS:
             fiscal::AssinaXml(ev, fiscal::ValorAtributo(fiscal::Primeiro(ev.raiz(), "infEvento"), "Id"),
                               Certificado());
             protocoloEsperado = c.enviaEvento(ev.bytes(false), 1).protocolo;
-            sefaz_->silenciaProxima();
+            aut_.sefaz->silenciaProxima();
             tempoTotalMs_ = 1500;
         }
         test::ScriptedPrompts p;
@@ -153,9 +166,9 @@ private Q_SLOTS:
         p.expect(S("Tem Certeza que Deseja Cancelar a nota Selecionada?"), ui::PromptAnswer::Yes);
         p.expectInput(S("WebServices Eventos: Cancelamento"), S("Justificativa"), QString(), justificativa);
         p.expect(mensagem);
-        const int antes = sefaz_->requisicoes();
-        nfe::TContextoGerenciadorNFe ctx = Contexto();
-        nfe::CancelaNFe(ctx, {7, 1}, Fabrica());
+        const int antes = aut_.sefaz->requisicoes();
+        ::nfe::TContextoGerenciadorNFe ctx = Contexto();
+        ::nfe::CancelaNFe(ctx, {7, 1}, Fabrica());
         QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
         const QStringList gravada = Linhas(
             S("select coalesce(cancela, ''), coalesce(status, ''), coalesce(protocolo_cancelamento_nfe, ''), "
@@ -166,14 +179,85 @@ private Q_SLOTS:
             QCOMPARE(gravada.first().section(u'|', 3, 3), S("t"));
             if (!protocoloEsperado.isEmpty())
                 QCOMPARE(gravada.first().section(u'|', 2, 2), protocoloEsperado);
-            QCOMPARE(sefaz_->canceladas(), QStringList{chave});
+            QCOMPARE(aut_.sefaz->canceladas(), QStringList{chave});
+            // What the transmission took is back, each product with its log row.
+            QCOMPARE(test::EstoquesTransmissaoNFe(db_->conn()),
+                     (QStringList{S("10.00"), S("10.00"), S("10.00")}));
+            QCOMPARE(
+                Linhas(S("select codigo_produto || ':' || qtd_antiga || '>' || qtd_nova from "
+                         "produtos_estoque where motivo = 'Cancelamento NFe 7' order by codigo_produto")),
+                (QStringList{S("1:8.00>10.00"), S("3:7.50>10.00")}));
+            QCOMPARE(Linhas(S("select cast(estoque_devolvido as text) from nota1 where numero = 7")),
+                     QStringList{S("true")});
         } else {
             QCOMPARE(gravada.first(), S("|Autorizado o uso da NF-e||f"));
+            QCOMPARE(test::EstoquesTransmissaoNFe(db_->conn()),
+                     (QStringList{S("8.00"), S("10.00"), S("7.50")}));
+            QCOMPARE(Linhas(S("select count(*) from produtos_estoque")), QStringList{S("0")});
         }
         if (resposta == 0)
-            QCOMPARE(sefaz_->requisicoes(), antes);
+            QCOMPARE(aut_.sefaz->requisicoes(), antes);
         else
             QCOMPARE(atualizacoes_, 1);
+    }
+
+    // The stock goes back once, only when it was taken, and only to the store's own note.
+    void devolucaoDeEstoque() {
+        Nota(7, 1);
+        Nota(7, 2);
+        EstoqueTomado(7, 2);
+        Nota(8, 1, {{S("estoque_baixado"), false}});
+        db::Connection& c = db_->conn();
+        ::nfe::DevolveEstoqueProdutoNFe(c, 8, 1, S("ADMIN"));
+        ::nfe::DevolveEstoqueProdutoNFe(c, 7, 1, S("ADMIN"));
+        QCOMPARE(test::EstoquesTransmissaoNFe(c), (QStringList{S("8.00"), S("10.00"), S("7.50")}));
+        ::nfe::DevolveEstoqueProdutoNFe(c, 7, 2, S("ADMIN"));
+        ::nfe::DevolveEstoqueProdutoNFe(c, 7, 2, S("ADMIN"));
+        QCOMPARE(test::EstoquesTransmissaoNFe(c), (QStringList{S("10.00"), S("10.00"), S("10.00")}));
+        QCOMPARE(Linhas(S("select count(*) from produtos_estoque")), QStringList{S("2")});
+        QCOMPARE(
+            Linhas(
+                S("select loja || ':' || numero || ':' || cast(coalesce(estoque_devolvido, false) as text) "
+                  "from nota1 order by loja, numero")),
+            (QStringList{S("1:7:false"), S("1:8:false"), S("2:7:true")}));
+    }
+
+    // "Imprimir Cancelamento" of a note whose documents are only in the database: the event with
+    // the note's numbers, to the DANFE's printer.
+    void impressaoDoCancelamento() {
+        Parametros(1);
+        NotaAutorizada(7, Clock::today());
+        db_->conn().exec(
+            S("update nota1 set arquivo_transmitido = arquivo_gerado, nome_arquivo = 'sumiu-nfe.xml' "
+              "where numero = 7"));
+        {
+            test::ScriptedPrompts p;
+            p.expect(S("Tem Certeza que Deseja Cancelar a nota Selecionada?"), ui::PromptAnswer::Yes);
+            p.expectInput(S("WebServices Eventos: Cancelamento"), S("Justificativa"), QString(),
+                          S("Venda desfeita pelo cliente"));
+            p.expect(S("Nota Fiscal Cancelada Com Sucesso"));
+            ::nfe::TContextoGerenciadorNFe ctx = Contexto();
+            ::nfe::CancelaNFe(ctx, {7, 1}, Fabrica());
+            QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
+        }
+        const QStringList nota =
+            Linhas(S("select chave_nfe, protocolo_cancelamento_nfe from nota1 where numero = 7"));
+        QStringList impresso;
+        QString impressora;
+        report::setDirectPrintHandler([&](const report::PageDump& d, const QString& nome) {
+            impresso = d.lines();
+            impressora = nome;
+        });
+        tulvar::nfe::ConfigSaidasNFe cfg;
+        cfg.pathNFe = dir_.filePath(S("vazia"));
+        cfg.danfe.Impressora = S("Laser da loja");
+        ::nfe::ImprimeCancelamentoNFe(db_->conn(), {7, 1}, cfg);
+        report::setDirectPrintHandler({});
+        QCOMPARE(impressora, S("Laser da loja"));
+        for (const QString& t : {S("CANCELAMENTO DE NF-e"), S("Venda desfeita pelo cliente"),
+                                 tulvar::nfe::ChaveFormatada(nota.first().section(u'|', 0, 0)),
+                                 nota.first().section(u'|', 1, 1), S("000.000.007")})
+            QVERIFY2(impresso.join(u'/').contains(t), qPrintable(t + S(" not in ") + impresso.join(u'/')));
     }
 
     // A note without a key, and No to the question: nothing is sent.
@@ -183,17 +267,17 @@ private Q_SLOTS:
         {
             test::ScriptedPrompts p;
             p.expect(S("Tem Certeza que Deseja Cancelar a nota Selecionada?"), ui::PromptAnswer::No);
-            nfe::TContextoGerenciadorNFe ctx = Contexto();
-            nfe::CancelaNFe(ctx, {3, 1}, Fabrica());
+            ::nfe::TContextoGerenciadorNFe ctx = Contexto();
+            ::nfe::CancelaNFe(ctx, {3, 1}, Fabrica());
             QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
         }
         test::ScriptedPrompts p;
         p.expect(S("Tem Certeza que Deseja Cancelar a nota Selecionada?"), ui::PromptAnswer::Yes);
         p.expect(S("Chave da NFe não encontrado"));
-        nfe::TContextoGerenciadorNFe ctx = Contexto();
-        nfe::CancelaNFe(ctx, {3, 1}, Fabrica());
+        ::nfe::TContextoGerenciadorNFe ctx = Contexto();
+        ::nfe::CancelaNFe(ctx, {3, 1}, Fabrica());
         QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
-        QCOMPARE(sefaz_->requisicoes(), 0);
+        QCOMPARE(aut_.sefaz->requisicoes(), 0);
     }
 
     void inutilizacao_data() {
@@ -244,13 +328,13 @@ private Q_SLOTS:
             p.expectContaining(kUsado);
         else
             p.expect(mensagem);
-        nfe::TContextoGerenciadorNFe ctx = Contexto(loja);
-        nfe::InutilizaFaixaNFe(ctx, Fabrica());
+        ::nfe::TContextoGerenciadorNFe ctx = Contexto(loja);
+        ::nfe::InutilizaFaixaNFe(ctx, Fabrica());
         QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
-        QCOMPARE(sefaz_->inutilizadas(),
+        QCOMPARE(aut_.sefaz->inutilizadas(),
                  enviada.isEmpty() ? QStringList() : QStringList{S("11222333000181") + enviada});
         if (enviada.isEmpty())
-            QCOMPARE(sefaz_->requisicoes(), 0);
+            QCOMPARE(aut_.sefaz->requisicoes(), 0);
         const QStringList rows =
             Linhas(S("select loja || ':' || numero from nota1 where inutilizado = 'S' and "
                      "protocolo_inutilizado <> '' and status = 'Inutilizacao de numero homologado' order by "
@@ -262,15 +346,15 @@ private Q_SLOTS:
     void inutilizacaoRecusada() {
         Parametros(1);
         Nota(30, 1);
-        sefaz_->rejeitaProximaInutilizacao(999, S("Rejeição: Erro não catalogado"));
+        aut_.sefaz->rejeitaProximaInutilizacao(999, S("Rejeição: Erro não catalogado"));
         {
             test::ScriptedPrompts p;
             p.expectInput(kCaixa, S("Número Inicial"), QString(), S("30"));
             p.expectInput(kCaixa, S("Número Final"), QString(), S("31"));
             p.expectInput(kCaixa, S("Justificativa"), QString(), S("Numeracao pulada por falha"));
             p.expect(kProblema);
-            nfe::TContextoGerenciadorNFe ctx = Contexto();
-            nfe::InutilizaFaixaNFe(ctx, Fabrica());
+            ::nfe::TContextoGerenciadorNFe ctx = Contexto();
+            ::nfe::InutilizaFaixaNFe(ctx, Fabrica());
             QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
         }
         QCOMPARE(Linhas(S("select coalesce(inutilizado, 'N') from nota1 where numero = 30")),
@@ -278,11 +362,11 @@ private Q_SLOTS:
         test::ScriptedPrompts p;
         p.expectInput(kCaixa, S("Número Inicial"), QString(), S("30"));
         p.expectInput(kCaixa, S("Número Final"), QString(), std::nullopt);
-        const int antes = sefaz_->requisicoes();
-        nfe::TContextoGerenciadorNFe ctx = Contexto();
-        nfe::InutilizaFaixaNFe(ctx, Fabrica());
+        const int antes = aut_.sefaz->requisicoes();
+        ::nfe::TContextoGerenciadorNFe ctx = Contexto();
+        ::nfe::InutilizaFaixaNFe(ctx, Fabrica());
         QVERIFY2(p.verify(), qPrintable(p.problems().join(u'\n')));
-        QCOMPARE(sefaz_->requisicoes(), antes);
+        QCOMPARE(aut_.sefaz->requisicoes(), antes);
     }
 };
 

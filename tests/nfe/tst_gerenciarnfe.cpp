@@ -1,8 +1,10 @@
+#include "nfe/AberturaGerenciadorNFe.h"
 #include "nfe/AcoesGerenciadorNFe.h"
 #include "nfe/EstadoGerenciadorNFe.h"
 #include "nfe/GeracaoNFe.h"
 #include "nfe/GerenciadorNFe.h"
 #include "nfe/uFrmGerenciarNotasFiscais.h"
+#include "platform/core/Failure.h"
 #include "tests/support/CertificadosTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TelasTeste.h"
@@ -85,8 +87,10 @@ class TstGerenciarNFe : public QObject {
         };
         x.emailAutomatico = uma("email");
     }
-    std::unique_ptr<TFrmGerenciarNFE> Abre(test::FakeSefaz& sefaz, bool filtroLoja = false, int loja = 1) {
+    std::unique_ptr<TFrmGerenciarNFE> Abre(test::FakeSefaz& sefaz, bool filtroLoja = false, int loja = 1,
+                                           std::function<void()> configura = {}) {
         TAmbienteGerenciadorNFe a;
+        a.configuraComponente = std::move(configura);
         a.loja = loja;
         a.filtroLoja = filtroLoja;
         a.hoje = [] { return QDate(2026, 12, 18); };
@@ -213,6 +217,55 @@ private Q_SLOTS:
 
     // The period (today − 15 to today) under the store filter, the searches by client and number,
     // and the empty search.
+    // Showing: a blank serial number and a certificate not found each give their alert and the
+    // window still lists the period; Enter moves on from the period's first day, Esc closes it.
+    void mostrar_data() {
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<bool>("ausente"); // the certificate is not in the store
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("legenda");
+        QTest::newRow("no serial number")
+            << QString() << false << S("Nenhum Certificado Configurado Nos Parametros Gerais!")
+            << S("Verificar!");
+        QTest::newRow("certificate not found")
+            << S("1A2B3C") << true
+            << S("Não Foi Possivel Localizar o Certificado na Sua Maquina, Verifique se o Mesmo Encontra-se "
+                 "Instalado Corretamente")
+            << S("ERRO!");
+        QTest::newRow("certificate found") << S("1A2B3C") << false << QString() << QString();
+    }
+    void mostrar() {
+        QFETCH(QString, serie);
+        QFETCH(bool, ausente);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, legenda);
+        test::FakeSefaz sefaz(ca_);
+        test::GravaNotaNFe55(db_->conn(), test::CenarioNFe55{});
+        bool aberto = false;
+        test::ScriptedPrompts p;
+        if (!mensagem.isEmpty())
+            p.expect(mensagem);
+        auto w = Abre(sefaz, false, 1, [&] {
+            ConfiguraCertificadoGerenciadorNFe(serie, [&] {
+                aberto = true;
+                if (ausente)
+                    throw Failure(S("O certificado 1A2B3C não foi encontrado."));
+            });
+        });
+        CONFERE(p);
+        if (!mensagem.isEmpty())
+            QCOMPARE(p.shown().first().caption, legenda);
+        QCOMPARE(aberto, !serie.isEmpty());
+        QCOMPARE(w->grade->rowCount(), 1);
+        QCOMPARE(QApplication::focusWidget(), w->grade);
+        w->de->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->ate);
+        w->grade->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
     void lista() {
         auto& c = db_->conn();
         test::FakeSefaz sefaz(ca_);

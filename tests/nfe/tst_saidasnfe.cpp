@@ -180,14 +180,22 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(pasta->filePath(S("saida/fora.xml"))));
     }
 
-    // FS-DA: not transmitted yet, printed from the document the build stored.
+    // FS-DA: not transmitted yet, printed from the document the build stored, in two copies (the
+    // goods' and the issuer's) beside an authorised note's one.
     void contingenciaImpressaDoGerado() {
         const NotaNFe n = Nota(7, Onde::Nenhum, CasoDanfe::Fsda);
+        const NotaNFe autorizada = Nota(8, Onde::Banco);
         test::ScriptedPrompts p;
-        QVERIFY(ImprimeDanfes(*c, {n}, cfg));
+        QVERIFY(ImprimeDanfes(*c, {n, autorizada}, cfg));
         CONFERE(p);
-        const QString texto = test::pdfPages(pasta->filePath(S("papel.pdf"))).join(u'\f');
-        QVERIFY(texto.contains(S("DANFE EM CONTINGÊNCIA")));
+        const QStringList folhas = test::pdfPages(pasta->filePath(S("papel.pdf")));
+        QCOMPARE(folhas.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(folhas[i].contains(S("DANFE EM CONTINGÊNCIA")));
+            QVERIFY(folhas[i].contains(S("Nº 000.000.007")));
+        }
+        QVERIFY(!folhas[2].contains(S("DANFE EM CONTINGÊNCIA")));
+        QVERIFY(folhas[2].contains(S("Nº 000.000.008")));
     }
 
     // A printer that is not there: the error names the DANFE instead of a silent nothing.

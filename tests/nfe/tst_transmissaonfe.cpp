@@ -251,6 +251,29 @@ private Q_SLOTS:
         QCOMPARE(Estoques(), (QStringList{S("8.00"), S("10.00"), S("7.50")}));
     }
 
+    // Denied by an earlier send whose answer was lost: the query finds the denial, which is
+    // recorded with its nfeProc; nothing is sent again and the stock stays.
+    void denegadaAntesConsultaPrimeiro() {
+        auto& c = db_->conn();
+        test::FakeSefaz sefaz(ca_);
+        const qint64 n = test::GravaNotaNFe55(c, Cenario());
+        PreparaEstoque();
+        const nfe::TNFeGerada g = Gera(n);
+        const nfe::TEntradaTransmissaoNFe e = Entrada(sefaz);
+        sefaz.denegaProxima(301, S("Uso Denegado: Irregularidade fiscal do emitente"));
+        QVERIFY(e.cliente(QDate(2026, 12, 18)).autoriza(g.xml, n).denegada());
+        const nfe::TTransmissaoNFe t = nfe::TransmiteNFe(c, n, 1, e);
+        QCOMPARE(int(t.resultado), int(nfe::ResultadoTransmissaoNFe::Denegada));
+        QCOMPARE(sefaz.servicos(), (QStringList{kAutoriza, kConsulta}));
+        const QVariantMap nota = Nota(n);
+        QCOMPARE(nota[S("status")].toString(), S("Uso Denegado: Irregularidade fiscal do emitente"));
+        QCOMPARE(nota[S("cstat")].toInt(), 301);
+        QCOMPARE(nota[S("protocolo_nfe")].toString(), sefaz.protocolo(g.chave));
+        QVERIFY(nota[S("arquivo_transmitido")].toString().startsWith(S("<nfeProc")));
+        QCOMPARE(Estoques(), (QStringList{S("10.00"), S("10.00"), S("10.00")}));
+        QCOMPARE(nota[S("estoque_baixado")].toString(), S("false"));
+    }
+
     // A recording that fails after the authorisation leaves nothing half-written, names the key,
     // keeps the nfeProc on disk; the next transmission completes the row without sending again.
     void falhaAoGravar() {

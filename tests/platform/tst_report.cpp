@@ -185,6 +185,12 @@ private Q_SLOTS:
                                        << "" << true << "0";
         QTest::newRow("padrao de etiqueta") << "0.00#,##"
                                             << "3.5" << false << "3,50";
+        QTest::newRow("seção negativa, positivo") << "R$ ,0.00;- R$ ,0.00"
+                                                  << "1234.5" << false << "R$ 1.234,50";
+        QTest::newRow("seção negativa") << "R$ ,0.00;- R$ ,0.00"
+                                        << "-1234.5" << false << "- R$ 1.234,50";
+        QTest::newRow("seção negativa, zero arredondado") << "R$ ,0.00;- R$ ,0.00"
+                                                          << "-0.001" << false << "R$ 0,00";
     }
     void numberFormats() {
         QFETCH(QString, pattern);

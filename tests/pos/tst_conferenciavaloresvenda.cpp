@@ -1,4 +1,4 @@
-#include "tests/pos/LancamentoTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"
 

@@ -1,6 +1,6 @@
 #include "platform/db/Pipeline.h"
 #include "pos/CarimboVenda.h"
-#include "tests/pos/LancamentoTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"
 

@@ -1,5 +1,5 @@
 #include "pos/LinhasLancamento.h"
-#include "tests/pos/LancamentoTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"
 

@@ -6,8 +6,8 @@
 #include "platform/core/Clock.h"
 #include "platform/fiscal/Esquemas.h"
 #include "pos/LancamentoVenda.h"
-#include "tests/pos/LancamentoTeste.h"
 #include "tests/pos/VendaFiscalTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/VendaTrabalho.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "pos/CarimboVenda.h"
 #include "pos/InicioVenda.h"
-#include "tests/pos/LancamentoTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/ProxyBanco.h"
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"

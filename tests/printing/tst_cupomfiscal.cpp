@@ -6,9 +6,9 @@
 #include "printing/TelasImpressao.h"
 #include "shell/ComprovanteFarmaciaPopular.h"
 #include "shell/uFrmMenu.h"
-#include "tests/pos/LancamentoTeste.h"
 #include "tests/printing/ApoioImpressao.h"
 #include "tests/support/Golden.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/VendaLancada.h"
 #include "tests/support/VendaTrabalho.h"
 

@@ -26,6 +26,9 @@ using namespace tulvar::quotes;
 using tulvar::ui::PromptAnswer;
 
 namespace {
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 Decimal D(const char* s) {
     return Decimal::fromString(QLatin1String(s));
 }
@@ -126,6 +129,90 @@ private Q_SLOTS:
         // the register row goes with the text messages, its absence with the messages of blanks
         const QByteArray b = imprime(Dados(cliente, cliente, impressora));
         TULVAR_COMPARE_GOLDEN(b, arquivo);
+    }
+
+    // The maintenance's reprint on each text code: two copies of every line, open and closed, with
+    // its own labels; the raw one cut before the paper fed, on the other printer only when the sale
+    // settings say so.
+    void reimpressao_data() {
+        QTest::addColumn<QString>("impressora");
+        QTest::addColumn<bool>("seta");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("destino");
+        QTest::newRow("matricial") << S("01 - Padrão Windows") << false << S("reimpressao_matricial.prn")
+                                   << S("01");
+        QTest::newRow("outra") << S("03 - Outra Impressora") << false << S("reimpressao_matricial.prn")
+                               << S("03");
+        QTest::newRow("bobina") << S("02 - Bematech MP20MI") << false << S("reimpressao_bobina.prn")
+                                << S("02");
+        QTest::newRow("bruta na outra")
+            << S("04 - Generico") << true << S("reimpressao_bruta.prn") << S("04");
+        QTest::newRow("bruta na padrao")
+            << S("04 - Generico") << false << S("reimpressao_bruta.prn") << S("01");
+    }
+    void reimpressao() {
+        QFETCH(QString, impressora);
+        QFETCH(bool, seta);
+        QFETCH(QString, arquivo);
+        QFETCH(QString, destino);
+        TDadosSlip d = Dados(true, true, impressora);
+        d.reimpressao = true;
+        d.setaImpressoraPadrao = seta;
+        d.documento = S("Manutenção De Condicional");
+        test::ScriptedPrompts p;
+        if (d.parametros.codigo() == u"01" || d.parametros.codigo() == u"03")
+            p.expect(kJato, PromptAnswer::No).expect(kJato, PromptAnswer::No);
+        ReimprimirCondicional(d, nullptr);
+        CONFERE(p);
+        const QByteArray b = imp->deCodigo(destino);
+        TULVAR_COMPARE_GOLDEN(b, arquivo);
+        // two copies, nothing anywhere else, and the default printer as it was
+        QCOMPARE(b.count("BEATRIZ SOUZA"), 2);
+        QCOMPARE(print::PrinterRegistry::instance().defaultPrinter(), S("Padrao"));
+        if (destino == u"04")
+            QVERIFY(imp->deCodigo(S("01")).isEmpty());
+    }
+
+    // A raw printer that fails ends the reprint with its error, and the default printer is the one
+    // there was before, whether the reprint switched it or not.
+    void reimpressaoComFalha_data() {
+        QTest::addColumn<bool>("seta");
+        QTest::newRow("trocada") << true;
+        QTest::newRow("padrao") << false;
+    }
+    void reimpressaoComFalha() {
+        QFETCH(bool, seta);
+        print::PrinterRegistry& r = print::PrinterRegistry::instance();
+        r.addPrinter({S("Quebrada"), print::SinkKind::File, S("/nao/existe/quebrada.prn")});
+        if (!seta)
+            r.setDefaultPrinter(S("Quebrada"));
+        const QString antes = r.defaultPrinter();
+        TDadosSlip d = Dados(true, true, S("04 - Generico"));
+        d.parametros.outra_impressora = S("Quebrada");
+        d.reimpressao = true;
+        d.setaImpressoraPadrao = seta;
+        QVERIFY_THROWS_EXCEPTION(std::exception, ReimprimirCondicional(d, nullptr));
+        QCOMPARE(r.defaultPrinter(), antes);
+    }
+
+    // The reprint's page report: cash prices only, and the header's total.
+    void reimpressaoRelatorio() {
+        TDadosSlip d = Dados(true, true, S("01"));
+        d.reimpressao = true;
+        report::Report r = RelatorioCondicional(d);
+        QStringList cabecas;
+        for (const report::Element& e : r.pages().at(0).body.at(0).data->header.elements)
+            cabecas << e.expr.terms().front().text;
+        QCOMPARE(cabecas, (QStringList{S("Código"), S("Produto"), S("UN"), S("QTD"), S("Valor Un"),
+                                       S("Valor Total")}));
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("r.pdf"));
+        report::writePdf(r, pdf);
+        const QString t = test::pdfPages(pdf).join(QLatin1Char('\n'));
+        for (const char* x : {"Numero: 4711", "FITA DE CETIM", "Valor Total", "1.284,50", "Obrigado!"})
+            QVERIFY2(test::containsAsWords(t, S(x)), x);
+        for (const char* x : {"Prazo", "1.412,95", "TOTAL À VISTA"})
+            QVERIFY2(!t.contains(S(x)), x);
     }
 
     // The labels of each layout as its printer gets them: the raw one's "§" is byte A7h.

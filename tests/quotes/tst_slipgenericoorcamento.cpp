@@ -1,8 +1,10 @@
-// The quote's 48-column receipt slip (printer code "02") and raw slip (code "04") as the booking
-// sends them, byte for byte on file printers; for the receipt its port alerts. For the raw slip: with
-// services and observations and without, the copies, the print question answered No, the customer's address
-// block, the feed lines, the product codes padded, and the program's default printer put back when the slip's
-// printer fails.
+// The quote's slips as the booking produces them, byte for byte on file printers: the 48-column
+// receipt slip (code "02") with its port alerts, the raw slip (code "04"), the 80-column dot-matrix
+// slip and the page report (codes "01"/"03", by the ink-jet question per copy). With services and
+// observations and without, the copies, the print question answered No, the customer's address
+// block, the feed lines, the product codes padded, a customer code too wide for the dot-matrix
+// slip, the services each layout prints, the place and date line, and the program's default
+// printer put back when the slip's printer fails.
 
 #include "platform/core/Clock.h"
 #include "platform/print/PrinterRegistry.h"
@@ -59,6 +61,16 @@ class TstSlipGenericoOrcamento : public QObject {
         LinhaOrcamentoPronta(c(), *t, produto, QLatin1String(nome), D(qtd), D(vista), D(prazo));
     }
     void servico() { ServicoMontagemOrcamento(c(), *t); }
+    // The station's printer code; the receipt printer's port COM1 is then the only printer.
+    std::unique_ptr<PaperFile> porta;
+    void impressora(const QString& codigo, const QString& trabalhoServico = QStringLiteral("N")) {
+        if (codigo.startsWith(u"02"))
+            porta = std::make_unique<PaperFile>(QStringLiteral("COM1"));
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = :i, porta = 'COM1', "
+                                "trabalho_servico = :s where estacao = 1"),
+                 {{QStringLiteral("i"), codigo}, {QStringLiteral("s"), trabalhoServico}});
+    }
+    QByteArray saida() const { return porta ? porta->bytes() : paper->bytes(); }
     bool lanca(qint64* n = nullptr) {
         TDadosSlipOrcamento dados;
         dados.nomeEmpresa = QStringLiteral("MERCEARIA SÃO JOÃO");
@@ -115,6 +127,7 @@ private Q_SLOTS:
         perguntas.clear();
         alertas.clear();
         jatos.clear();
+        porta.reset();
         imprimir = true;
         linha(12, "ARROZ", "1.5", "21", "26");
         linha(7891234567890, "FEIJAO PRETO TIPO 1 PACOTE DE UM QUILO", "2", "615", "624.5");
@@ -205,8 +218,15 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("orcamento.pdf"));
         QHash<QString, QString> params;
         qint64 gravados = -1;
+        QStringList modelo;
         const auto antes = report::setOutputChooser([&](const report::Report& r, QWidget*) {
             params = r.params();
+            // The page's bands: heading, the products and the services lists, the closing band.
+            const report::PageLayout& pg = r.pages().first();
+            modelo << r.name() + u'/' + pg.name << QString::number(pg.body.size())
+                   << QString::number(pg.pageHeader.isEmpty() ? 0 : 1);
+            for (const char* v : {"Produtos", "Servicos", "Cabecalho"})
+                modelo << QString::number(r.view(QLatin1String(v)) ? r.view(QLatin1String(v))->rows() : -1);
             gravados = c().exec(QStringLiteral("select count(*) as n from orcamentos1"))
                            .integerOr(0, QStringLiteral("n"), -1);
             report::OutputChoice o;
@@ -228,11 +248,15 @@ private Q_SLOTS:
         QCOMPARE(params.value(QStringLiteral("pDiferença")), QStringLiteral("R$ 38,50"));
         QCOMPARE(params.value(QStringLiteral("pRodape")), QStringLiteral("OBRIGADO PELA PREFERÊNCIA"));
         QVERIFY(!params.contains(QStringLiteral("pLogo")));
+        QCOMPARE(modelo,
+                 (QStringList{QStringLiteral("Relatorio/Pagina"), QStringLiteral("3"), QStringLiteral("1"),
+                              QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1")}));
         const QString texto = pdfPages(pdf).join(u'\n');
-        for (const char* t :
-             {"Documento:1", "ORÇAMENTO", "MERCEARIA FANTASIA", "PRODUTOS", "SERVIÇOS", "ARROZ",
-              "FEIJAO PRETO", "MONTAGEM", "R$ 1.261,50", "R$ 1.300,00", "ENTREGA NO SÁBADO",
-              "Diferença:", "R$ 38,50", "OBRIGADO PELA PREFERÊNCIA", "Tel./Cel.: 1999 - 9888"})
+        for (const char* t : {"Documento:1", "ORÇAMENTO", "MERCEARIA FANTASIA", "PRODUTOS", "SERVIÇOS",
+                              "ARROZ", "R$ 1.288,00", "Valor Total :", "R$ 30,00",
+                              "Validade deste Orçamento é de 7 dias após a emissão", "FEIJAO PRETO",
+                              "MONTAGEM", "R$ 1.261,50", "R$ 1.300,00", "ENTREGA NO SÁBADO", "Diferença:",
+                              "R$ 38,50", "OBRIGADO PELA PREFERÊNCIA", "Tel./Cel.: 1999 - 9888"})
             QVERIFY2(containsAsWords(texto, QString::fromUtf8(t)), t);
         QFile padrao(paper->path() + QStringLiteral(".padrao"));
         QVERIFY(padrao.open(QIODevice::ReadOnly));
@@ -299,11 +323,89 @@ private Q_SLOTS:
             std::optional<qint64>(1));
     }
 
-    // numero_linhas_pular 0 ends on the last message; 2 adds two bare lines.
+    // numero_linhas_pular 0: the raw slip ends on its last message, the receipt slip with a
+    // single blank text; 2 adds two line ends to each.
+    void pular_data() {
+        QTest::addColumn<QString>("impressora");
+        QTest::addColumn<int>("pular");
+        QTest::addColumn<QByteArray>("fim");
+        QTest::newRow("bruto, nenhuma") << "04 - Generico" << 0 << QByteArray("VOLTE SEMPRE\r\n");
+        QTest::newRow("bruto, duas") << "04 - Generico" << 2 << QByteArray("VOLTE SEMPRE\r\n\r\n\r\n");
+        // Each receipt text goes after the printer's ESC "!" 0 (the letter type).
+        const QByteArray texto = QByteArray("VOLTE SEMPRE\r\n\x1B!") + QByteArray(1, '\0') + ' ';
+        QTest::newRow("recibo, nenhuma") << "02 - Bematech MP20MI" << 0 << texto;
+        QTest::newRow("recibo, duas") << "02 - Bematech MP20MI" << 2 << texto + "\r\n\r\n";
+    }
     void pular() {
-        parametros(1, 0);
+        QFETCH(QString, impressora);
+        QFETCH(int, pular);
+        QFETCH(QByteArray, fim);
+        parametros(1, pular);
+        this->impressora(impressora);
         QVERIFY(lanca());
-        QVERIFY(paper->bytes().endsWith("VOLTE SEMPRE\r\n"));
+        const QByteArray b = saida();
+        QVERIFY2(b.endsWith(fim), b.right(40).constData());
+    }
+
+    // A customer code wider than the dot-matrix slip's five places prints as asterisks there; the
+    // raw and receipt slips print it whole.
+    void clienteLargo_data() {
+        QTest::addColumn<QString>("impressora");
+        QTest::addColumn<QString>("esperada");
+        QTest::newRow("matricial") << "03 - Outra Impressora"
+                                   << "Cliente: ***** - JOAO LARGO";
+        QTest::newRow("bruto") << "04 - Generico"
+                               << "Cliente: 123456 - JOAO LARGO";
+        QTest::newRow("recibo") << "02 - Bematech MP20MI"
+                                << "Cliente: 123456 - JOAO LARGO";
+    }
+    void clienteLargo() {
+        QFETCH(QString, impressora);
+        QFETCH(QString, esperada);
+        c().exec(QStringLiteral("insert into clientes (codigo, nome) values (123456, 'JOAO LARGO') "
+                                "on conflict do nothing"));
+        this->impressora(impressora);
+        h.codigo_cliente = 123456;
+        h.nome_cliente = QStringLiteral("JOAO LARGO");
+        QVERIFY(lanca());
+        const QByteArray b = saida();
+        QVERIFY2(b.contains(esperada.toLatin1()), b.constData());
+    }
+    // Services by layout: the dot-matrix slip only with trabalho_servico "S", the raw slip
+    // whatever it says, the receipt slip never.
+    void servicosPorLayout_data() {
+        QTest::addColumn<QString>("impressora");
+        QTest::addColumn<QString>("trabalhoServico");
+        QTest::addColumn<bool>("impressos");
+        QTest::newRow("matricial com serviço") << "03 - Outra Impressora"
+                                               << "S" << true;
+        QTest::newRow("matricial sem serviço") << "03 - Outra Impressora"
+                                               << "N" << false;
+        QTest::newRow("bruto sem serviço") << "04 - Generico"
+                                           << "N" << true;
+        QTest::newRow("recibo com serviço") << "02 - Bematech MP20MI"
+                                            << "S" << false;
+    }
+    void servicosPorLayout() {
+        QFETCH(QString, impressora);
+        QFETCH(QString, trabalhoServico);
+        QFETCH(bool, impressos);
+        this->impressora(impressora, trabalhoServico);
+        servico();
+        QVERIFY(lanca());
+        const QByteArray b = saida();
+        QVERIFY(b.contains("ARROZ"));
+        QCOMPARE(b.contains("MONTAGEM"), impressos);
+    }
+
+    // The place and date line of the dot-matrix slip: the day, the month's name and the year of
+    // the quote's date.
+    void lugarEData() {
+        c().exec(QStringLiteral("update parametros_orcamento set impressora = '03 - Outra Impressora' "
+                                "where estacao = 1"));
+        h.emissao = QDate(2019, 5, 20);
+        QVERIFY(lanca());
+        QVERIFY2(paper->bytes().contains("CAMPINAS - SP, 20 de Maio de 2019"), paper->bytes().constData());
     }
 
     // The receipt slip: the cash unit price and the cash total first, no services, no

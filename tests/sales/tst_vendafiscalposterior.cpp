@@ -5,8 +5,8 @@
 
 #include "pos/CFeVenda.h"
 #include "sales/VendaFiscalPosterior.h"
-#include "tests/pos/LancamentoTeste.h"
 #include "tests/pos/VendaFiscalTeste.h"
+#include "tests/support/LancamentoTeste.h"
 #include "tests/support/VendaTrabalho.h"
 
 #include <QTest>

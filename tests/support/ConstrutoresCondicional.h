@@ -13,14 +13,17 @@ inline qint64 InsereCondicional(db::Connection& c, qint64 cliente,
                        QStringLiteral("numero"));
 }
 
-// An open line: not returned, nothing of it returned yet.
-inline qint64 InsereItemCondicional(db::Connection& c, qint64 numero, qint64 produto, const QString& qtd) {
+// An open line: not returned, nothing of it returned yet; `outras` over those columns (a line
+// returned or sold: `devolvido` "S" with its `qtd_devolvida`).
+inline qint64 InsereItemCondicional(db::Connection& c, qint64 numero, qint64 produto, const QString& qtd,
+                                    const QVariantMap& outras = {}) {
     return InsereLinha(c, QStringLiteral("condicional2"),
-                       {{QStringLiteral("numero"), numero},
-                        {QStringLiteral("codigo_produto"), produto},
-                        {QStringLiteral("qtd"), qtd},
-                        {QStringLiteral("devolvido"), QStringLiteral("N")},
-                        {QStringLiteral("qtd_devolvida"), 0}},
+                       Junta({{QStringLiteral("numero"), numero},
+                              {QStringLiteral("codigo_produto"), produto},
+                              {QStringLiteral("qtd"), qtd},
+                              {QStringLiteral("devolvido"), QStringLiteral("N")},
+                              {QStringLiteral("qtd_devolvida"), 0}},
+                             outras),
                        QStringLiteral("pk"));
 }
 

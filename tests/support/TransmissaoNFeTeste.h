@@ -56,9 +56,10 @@ inline QStringList EstoquesTransmissaoNFe(db::Connection& c) {
     return l;
 }
 
-inline nfe::TEntradaTransmissaoNFe EntradaTransmissaoNFe(const FakeSefaz& sefaz, const CertificadosTeste& ca,
-                                                         const A1Teste& a1, const QString& pastaNFe) {
-    nfe::TEntradaTransmissaoNFe e;
+inline ::nfe::TEntradaTransmissaoNFe EntradaTransmissaoNFe(const FakeSefaz& sefaz,
+                                                           const CertificadosTeste& ca, const A1Teste& a1,
+                                                           const QString& pastaNFe) {
+    ::nfe::TEntradaTransmissaoNFe e;
     e.usuario = QStringLiteral("ADMIN");
     e.cliente = [&sefaz, ca, a1, pastaNFe](const QDate& emissao) {
         fiscal::ConfiguracaoNFe cfg = ConfiguracaoNFeTeste(sefaz, ca, 2000);
