@@ -3,7 +3,13 @@
 #include "payables/UFrmCadastroBanco.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
+#include "payables/uFrmContasPagarVencendo.h"
+#include "payables/uFrmManutencaoContasPagar.h"
+#include "payables/uFrmManutencaoDespesas.h"
+#include "payables/uFrmManutencaoReceitas.h"
+#include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 
 void RegistraTelasPagar() {
     RegistraTela(QStringLiteral("FormasDePagamentos1"), FrmCadastroTipoFormaPagamento,
@@ -13,4 +19,18 @@ void RegistraTelasPagar() {
     // No menu item opens the bank register: the main window's handler Bancos1Click does.
     RegistraTela(QStringLiteral("Bancos1"), FrmCadastroBanco,
                  [](TFrmMenu& m) { return new TFrmCadastroBanco(nullptr, &m.Conexao()); });
+    // The station's cash settings say whether installments are marked paid by hand.
+    RegistraTela(QStringLiteral("ManutenoDeContasAPagar1"), FrmManutencaoContasPagar, [](TFrmMenu& m) {
+        return new TFrmManutencaoContasPagar(
+            nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao),
+            m.ParametrosCaixa.text(QStringLiteral("HABILITAR_PAGAMENTO_MCP")).trimmed() == u"S");
+    });
+    RegistraTela(QStringLiteral("ManutenoDeDespesas1"), FrmManutencaoDespesas,
+                 [](TFrmMenu& m) { return new TFrmManutencaoDespesas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("ManutenoDeReceitas1"), FrmManutencaoReceitas,
+                 [](TFrmMenu& m) { return new TFrmManutencaoReceitas(nullptr, &m.Conexao()); });
+    // The bills window, from its menu item and from the start of the day.
+    RegistraComando(QStringLiteral("ContasapagareReceberVencendo1"),
+                    [](TFrmMenu& m, QAction& item) { AbreAlertaContas(m, &item); });
+    ServicosTimers().AbreContasPagar = [](TFrmMenu& m) { AbreAlertaContas(m); };
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "shell/CelulasGrade.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,19 +11,9 @@ namespace tulvar::receivables {
 
 namespace {
 
-enum class Tipo { Inteiro, Texto, Data, Valor, SimNao };
+using Tipo = TTipoCelula;
 
-struct DefColuna {
-    const char* campo;
-    const char* titulo;
-    Tipo tipo;
-    bool editavel;
-    int tamanho = 0;          // texts: at most this many characters
-    bool maiusculas = false;  // texts: upper case
-    const char* prefixo = ""; // amounts: "R$ "
-};
-
-const DefColuna kColunas[] = {
+const TColunaGrade kColunas[] = {
     {"lancamento", "Lançamento", Tipo::Inteiro, false},
     {"codigo_cliente", "Código", Tipo::Inteiro, true, 9},
     {"nome_cliente", "Cliente", Tipo::Texto, false, 45},
@@ -44,74 +35,6 @@ constexpr int kDocumento = TModeloManutencaoReceber::NumeroColunas; // hidden: t
 
 const QColor kRecebida(0xC0, 0xDC, 0xC0);
 const QColor kAberta(0xFF, 0xC6, 0x8C);
-
-QString Mostra(const DefColuna& d, const QVariant& v) {
-    if (v.isNull())
-        return {};
-    switch (d.tipo) {
-    case Tipo::Inteiro:
-        return QString::number(v.toLongLong());
-    case Tipo::Texto:
-        return v.toString();
-    case Tipo::Data:
-        return formatDate(v.toDate());
-    case Tipo::Valor:
-        return QString::fromLatin1(d.prefixo) + formatDecimal(v.value<Decimal>(), 2, Rounding::HalfEven);
-    case Tipo::SimNao:
-        return v.toString().trimmed() == u"S" ? QStringLiteral("Sim") : QStringLiteral("Não");
-    }
-    return {};
-}
-
-// What a cell's editor starts from.
-QString Edita(const DefColuna& d, const QVariant& v) {
-    if (v.isNull())
-        return {};
-    if (d.tipo == Tipo::Valor)
-        return formatDecimalPlain(v.value<Decimal>(), 2, Rounding::HalfEven);
-    return Mostra(d, v);
-}
-
-// The typed text as the column's value: nothing (an invalid variant) when it is not one.
-std::optional<QVariant> Le(const DefColuna& d, const QString& bruto) {
-    const QString t = bruto.trimmed();
-    if (t.isEmpty())
-        return QVariant();
-    switch (d.tipo) {
-    case Tipo::Inteiro: {
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (!ok || n < 0 || t.size() > d.tamanho)
-            return std::nullopt;
-        return QVariant(n);
-    }
-    case Tipo::Texto:
-        return QVariant(d.maiusculas ? bruto.left(d.tamanho).toUpper() : bruto.left(d.tamanho));
-    case Tipo::Data:
-        if (const auto dt = parseScreenDate(t); dt && dt->isValid())
-            return QVariant(*dt);
-        return std::nullopt;
-    case Tipo::Valor:
-        if (const auto v = parseScreenDecimal(t))
-            return QVariant::fromValue(v->rounded(2, Rounding::HalfEven));
-        return std::nullopt;
-    case Tipo::SimNao:
-        if (t.startsWith(u'S', Qt::CaseInsensitive))
-            return QVariant(QStringLiteral("S"));
-        if (t.startsWith(u'N', Qt::CaseInsensitive))
-            return QVariant(QStringLiteral("N"));
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool Iguais(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    if (a.metaType() == QMetaType::fromType<Decimal>() && b.metaType() == QMetaType::fromType<Decimal>())
-        return a.value<Decimal>() == b.value<Decimal>();
-    return a == b;
-}
 
 } // namespace
 
@@ -200,7 +123,7 @@ void TModeloManutencaoReceber::poe(int linha, int coluna, const QVariant& v) {
     if (!edicao_)
         edicao_ = Edicao{linha, linhas_[linha], {}, false};
     edicao_->valores[coluna] = v;
-    if (Iguais(v, linhas_[linha][coluna]))
+    if (CelulasIguais(v, linhas_[linha][coluna]))
         edicao_->mudadas.remove(coluna);
     else
         edicao_->mudadas.insert(coluna);
@@ -290,13 +213,13 @@ bool TModeloManutencaoReceber::valido(const QModelIndex& index) const {
 QVariant TModeloManutencaoReceber::data(const QModelIndex& index, int role) const {
     if (!valido(index))
         return {};
-    const DefColuna& d = kColunas[index.column()];
+    const TColunaGrade& d = kColunas[index.column()];
     const Linha& l = mostrada(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return Mostra(d, l[index.column()]);
+        return MostraCelula(d, l[index.column()]);
     case Qt::EditRole:
-        return Edita(d, l[index.column()]);
+        return EditaCelula(d, l[index.column()]);
     case Qt::FontRole: {
         QFont f;
         f.setBold(true);
@@ -336,10 +259,10 @@ bool TModeloManutencaoReceber::setData(const QModelIndex& index, const QVariant&
     // taken apart with the window).
     return ui::guardedOr(this, false, [&] {
         const int linha = index.row(), coluna = index.column();
-        const std::optional<QVariant> v = Le(kColunas[coluna], value.toString());
+        const std::optional<QVariant> v = LeCelula(kColunas[coluna], value.toString());
         if (!v)
             return false;
-        if (Iguais(*v, mostrada(linha)[coluna]))
+        if (CelulasIguais(*v, mostrada(linha)[coluna]))
             return true;
         if (coluna != Codigo) {
             poe(linha, coluna, *v);

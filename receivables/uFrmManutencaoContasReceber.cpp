@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "receivables/GrupoPeriodo.h"
 #include "receivables/ModeloManutencaoReceber.h"
 #include "receivables/PosicaoTela.h"
 #include "receivables/uFrmManutencaoContasReceber2.h"
@@ -100,21 +101,7 @@ TFrmManutencaoContasReceber::TFrmManutencaoContasReceber(QWidget* parent, db::Co
     botao(Produtos, "Produtos", "[F9] - Produtos");
     botao(Imprimir, "Imprimir", "Imprimir");
 
-    auto* periodo = new QGroupBox(QStringLiteral("Periodo de trabalho"), this);
-    auto* lp = new QHBoxLayout(periodo);
-    const auto data = [&](const char* nome) {
-        auto* e = new QLineEdit(periodo);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setInputMask(QStringLiteral("00/00/0000; "));
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-        return e;
-    };
-    Ini = data("Ini");
-    Fim = data("Fim");
-    lp->addWidget(new QLabel(QStringLiteral("De :"), periodo));
-    lp->addWidget(Ini);
-    lp->addWidget(new QLabel(QStringLiteral("Ate:"), periodo));
-    lp->addWidget(Fim);
+    auto* periodo = GrupoPeriodo(this, Ini, Fim, QStringLiteral("Ate:"));
 
     auto* filtros = new QGroupBox(QStringLiteral("Filtrar Contas"), this);
     filtros->setObjectName(QStringLiteral("filtro"));

@@ -33,6 +33,7 @@ struct Passos {
             GaranteIndicesCaixa(a.conexao());
             GaranteIndicesVendas(a.conexao());
             GaranteIndicesEstoque(a.conexao());
+            GaranteIndicesPagar(a.conexao());
             GaranteEstatisticasPesquisa(a.conexao());
         };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };

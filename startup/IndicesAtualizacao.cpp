@@ -146,6 +146,16 @@ void GaranteIndicesEstoque(db::Connection& c) {
                       "codigo_fornecedor, codigo_produto_fornecedor"}});
 }
 
+void GaranteIndicesPagar(db::Connection& c) {
+    // The bills window counts and lists the open installments due up to a day and in the next
+    // days, and sums the day's cash sessions of years of them; the payables grid lists a
+    // supplier's installments.
+    criaFaltando(c, {{"pagar_pago_vencimento", "pagar", "pago, vencimento"},
+                     {"receber_recebido_vencimento", "receber", "recebido, vencimento"},
+                     {"pagar_codigo_fornecedor", "pagar", "codigo_fornecedor"},
+                     {"caixa_data", "caixa", "data"}});
+}
+
 void GaranteEstatisticasPesquisa(db::Connection& c) {
     // With the default sample a short prefix matching thousands of names is estimated at about a
     // hundred rows, and the planner then reads and sorts every match instead of walking the name

@@ -27,6 +27,10 @@ void GaranteIndicesVendas(db::Connection& conexao);
 // period, an entry's items and the entries of a product, the entries of a period.
 void GaranteIndicesEstoque(db::Connection& conexao);
 
+// The indexes the bills window and the payables grid read by: open installments to pay and to
+// receive by due date, the cash sessions of a day, and a supplier's installments.
+void GaranteIndicesPagar(db::Connection& conexao);
+
 // The statistics target of the columns the lookups search by prefix and show in order (names,
 // codes and documents of products, customers and suppliers): a sample large enough that a
 // prefix matching thousands of rows is estimated as such. Set where it differs, in the same step.

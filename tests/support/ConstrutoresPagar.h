@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/Decimal.h"
+#include "tests/support/Registros.h"
+
+#include <QDate>
+
+// The rows of the payables: a supplier, an expense category and an installment owed, each with the
+// columns a test gives it in `outras` over its base ones.
+namespace tulvar::test {
+
+inline void InsereFornecedor(db::Connection& c, qint64 codigo, const QString& nome) {
+    InsereLinha(c, QStringLiteral("fornecedores"),
+                {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+}
+
+inline void InsereDespesa(db::Connection& c, qint64 codigo, const QString& nome) {
+    InsereLinha(c, QStringLiteral("despesas"),
+                {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+}
+
+// An open installment of that amount (a decimal text) and due date; its `lancamento`.
+inline qint64 InserePagar(db::Connection& c, const QString& valor, const QDate& vencimento,
+                          const QVariantMap& outras = {}) {
+    return InsereLinha(c, QStringLiteral("pagar"),
+                       Junta({{QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
+                              {QStringLiteral("vencimento"), vencimento},
+                              {QStringLiteral("pago"), QStringLiteral("N")}},
+                             outras),
+                       QStringLiteral("lancamento"));
+}
+
+} // namespace tulvar::test
