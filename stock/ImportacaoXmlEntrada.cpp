@@ -216,6 +216,18 @@ QList<TItemXml> ListaParaConferir(db::Connection& c, const fiscal::NFe& n, const
     return l;
 }
 
+// What the entry reads of the document is there: its date, its issuer and each item's product
+// and commercial unit.
+bool LidaParaEntrada(const fiscal::NFe& n) {
+    if (!n.ide.dhEmi.isValid() || (n.emit.CNPJ.trimmed().isEmpty() && n.emit.CPF.trimmed().isEmpty()) ||
+        n.det.isEmpty())
+        return false;
+    for (const fiscal::ItemNFe& it : n.det)
+        if (it.cProd.trimmed().isEmpty() || it.xProd.trimmed().isEmpty() || it.uCom.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString MensagemImportacao(const TResultadoImportacao& r) {
@@ -256,12 +268,14 @@ TResultadoImportacao ImportaXmlEntrada(db::Connection& c, const QByteArray& xml,
         return r;
     fiscal::NFeLida d;
     try {
-        d = fiscal::LeNFe(xml);
+        // Not against the schemas: an authorised document may carry groups newer than the
+        // package the program holds; layout 3.10 beside 4.00.
+        d = fiscal::LeNFe(xml, {false, true});
     } catch (const Failure&) {
         return r;
     }
     const fiscal::NFe& n = d.nfe;
-    if (!n.dest || !SoDigitos(d.chave, 44))
+    if (!n.dest || !SoDigitos(d.chave, 44) || !LidaParaEntrada(n))
         return r;
     const QString destinatario = SoDocumento(n.dest->CNPJ.isEmpty() ? n.dest->CPF : n.dest->CNPJ);
     if (destinatario.isEmpty() || destinatario != SoDocumento(k.cnpjEmpresa)) {

@@ -1,398 +1,438 @@
 #include "platform/fiscal/LeituraNFe.h"
 
-#include "platform/core/Failure.h"
+#include "platform/fiscal/Assinatura.h"
+#include "platform/fiscal/Esquemas.h"
 
 namespace tulvar::fiscal {
 
 namespace {
 
-QString S(const char* t) {
-    return QString::fromUtf8(t);
+QString T(xmlNodePtr pai, const char* caminho) {
+    return TextoDe(pai, caminho);
 }
 
-[[noreturn]] void Ausente(const char* campo) {
-    throw Failure(S("O XML da NF-e não traz o campo ") + S(campo) + S("."));
+Decimal D(xmlNodePtr pai, const char* caminho) {
+    return DecimalDe(pai, caminho);
 }
 
-// An amount of the document; absent reads as zero unless required, text that is no number is
-// refused (never read as 0).
-Decimal Valor(xmlNodePtr pai, const char* caminho, bool obrigatorio = false) {
-    const QString t = TextoDe(pai, caminho).trimmed();
-    if (t.isEmpty()) {
-        if (obrigatorio)
-            Ausente(caminho);
-        return Decimal();
-    }
-    const std::optional<Decimal> d = Decimal::parse(t);
-    if (!d)
-        throw Failure(S("Valor inválido no XML da NF-e: ") + S(caminho) + S(" = ") + t.left(40));
-    return *d;
-}
-
-std::optional<Decimal> ValorOpcional(xmlNodePtr pai, const char* caminho) {
-    if (TextoDe(pai, caminho).trimmed().isEmpty())
-        return std::nullopt;
-    return Valor(pai, caminho);
-}
-
-int Inteiro(xmlNodePtr pai, const char* caminho, int padrao) {
+int I(xmlNodePtr pai, const char* caminho, int padrao) {
     return int(InteiroDe(pai, caminho, false).value_or(padrao));
 }
 
-QString Obrigatorio(xmlNodePtr pai, const char* caminho) {
-    const QString t = TextoDe(pai, caminho).trimmed();
-    if (t.isEmpty())
-        Ausente(caminho);
-    return t;
-}
-
-// "2026-12-19T10:00:00-03:00" (4.00) or "2026-12-19" (3.10, at midnight); the date is the
-// issuer's, as written.
-QDateTime DataHora(const QString& t) {
+QDateTime DataHora(xmlNodePtr pai, const char* caminho) {
+    const QString t = T(pai, caminho).trimmed();
     if (t.isEmpty())
         return {};
-    if (t.size() == 10) {
-        const QDate d = QDate::fromString(t, Qt::ISODate);
-        if (!d.isValid())
-            throw Failure(S("Data inválida no XML da NF-e: ") + t.left(40));
-        return QDateTime(d, QTime(0, 0));
-    }
-    const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-    if (!dt.isValid())
-        throw Failure(S("Data inválida no XML da NF-e: ") + t.left(40));
-    return dt;
+    const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        throw FalhaXml(MotivoFalhaXml::MalFormado,
+                       QStringLiteral("O campo %1 do XML recebido não é uma data: \"%2\".")
+                           .arg(QString::fromLatin1(caminho), t.left(40)));
+    return d;
 }
 
-QDateTime DataHoraDe(xmlNodePtr ide, const char* comHora, const char* soData) {
-    const QString t = TextoDe(ide, comHora).trimmed();
-    return DataHora(t.isEmpty() ? TextoDe(ide, soData).trimmed() : t);
+QDate Data(xmlNodePtr pai, const char* caminho) {
+    const QString t = T(pai, caminho).trimmed();
+    if (t.isEmpty())
+        return {};
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        throw FalhaXml(MotivoFalhaXml::MalFormado,
+                       QStringLiteral("O campo %1 do XML recebido não é uma data: \"%2\".")
+                           .arg(QString::fromLatin1(caminho), t.left(40)));
+    return d;
 }
 
-// The first element inside `pai` (the ICMS00, PISAliq… group that carries the item's tax).
-xmlNodePtr PrimeiroElemento(xmlNodePtr pai) {
-    for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE)
-            return n;
+// The first element child: the chosen group of a choice (ICMS00, PISAliq…).
+xmlNodePtr Escolhido(xmlNodePtr pai) {
+    for (xmlNodePtr c = pai ? pai->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            return c;
     return nullptr;
 }
 
 EnderecoNFe Endereco(xmlNodePtr e) {
     EnderecoNFe a;
-    a.xLgr = TextoDe(e, "xLgr");
-    a.nro = TextoDe(e, "nro");
-    a.xCpl = TextoDe(e, "xCpl");
-    a.xBairro = TextoDe(e, "xBairro");
-    a.cMun = TextoDe(e, "cMun");
-    a.xMun = TextoDe(e, "xMun");
-    a.UF = TextoDe(e, "UF");
-    a.CEP = TextoDe(e, "CEP");
-    a.cPais = TextoDe(e, "cPais");
-    a.xPais = TextoDe(e, "xPais");
-    a.fone = TextoDe(e, "fone");
+    a.xLgr = T(e, "xLgr");
+    a.nro = T(e, "nro");
+    a.xCpl = T(e, "xCpl");
+    a.xBairro = T(e, "xBairro");
+    a.cMun = T(e, "cMun");
+    a.xMun = T(e, "xMun");
+    a.UF = T(e, "UF");
+    a.CEP = T(e, "CEP");
+    a.cPais = T(e, "cPais");
+    a.xPais = T(e, "xPais");
+    a.fone = T(e, "fone");
     return a;
 }
 
-void Ide(xmlNodePtr e, IdeNFe& i) {
-    if (!e)
-        Ausente("ide");
-    i.cUF = Inteiro(e, "cUF", 0);
-    i.cNF = TextoDe(e, "cNF");
-    i.natOp = TextoDe(e, "natOp");
-    i.mod = Inteiro(e, "mod", 55);
-    i.serie = Inteiro(e, "serie", 0);
-    i.nNF = *InteiroDe(e, "nNF");
-    i.dhEmi = DataHoraDe(e, "dhEmi", "dEmi");
+IdeNFe Ide(xmlNodePtr e) {
+    IdeNFe i;
+    i.cUF = I(e, "cUF", 0);
+    i.cNF = T(e, "cNF");
+    i.natOp = T(e, "natOp");
+    i.mod = I(e, "mod", 55);
+    i.serie = I(e, "serie", 0);
+    i.nNF = InteiroDe(e, "nNF").value_or(0);
+    i.dhEmi = DataHora(e, "dhEmi");
+    i.dhSaiEnt = DataHora(e, "dhSaiEnt");
+    // layout 3.10: the dates alone, and the payment indicator here
     if (!i.dhEmi.isValid())
-        Ausente("dhEmi");
-    i.dhSaiEnt = DataHoraDe(e, "dhSaiEnt", "dSaiEnt");
-    i.tpNF = Inteiro(e, "tpNF", 1);
-    i.idDest = Inteiro(e, "idDest", 1);
-    i.cMunFG = TextoDe(e, "cMunFG");
-    i.tpImp = Inteiro(e, "tpImp", 1);
-    i.tpEmis = Inteiro(e, "tpEmis", 1);
-    i.tpAmb = Inteiro(e, "tpAmb", 1);
-    i.finNFe = Inteiro(e, "finNFe", 1);
-    i.indFinal = Inteiro(e, "indFinal", 0);
-    i.indPres = Inteiro(e, "indPres", 0);
-    i.procEmi = Inteiro(e, "procEmi", 0);
-    i.verProc = TextoDe(e, "verProc");
-    i.dhCont = DataHora(TextoDe(e, "dhCont").trimmed());
-    i.xJust = TextoDe(e, "xJust");
-    i.indPag = Inteiro(e, "indPag", -1);
+        i.dhEmi = Data(e, "dEmi").startOfDay();
+    if (!i.dhSaiEnt.isValid() && Primeiro(e, "dSaiEnt"))
+        i.dhSaiEnt = Data(e, "dSaiEnt").startOfDay();
+    i.indPag = I(e, "indPag", -1);
+    i.tpNF = I(e, "tpNF", 1);
+    i.idDest = I(e, "idDest", 1);
+    i.cMunFG = T(e, "cMunFG");
+    i.tpImp = I(e, "tpImp", 1);
+    i.tpEmis = I(e, "tpEmis", 1);
+    i.tpAmb = I(e, "tpAmb", 2);
+    i.finNFe = I(e, "finNFe", 1);
+    i.indFinal = I(e, "indFinal", 0);
+    i.indPres = I(e, "indPres", 9);
+    i.procEmi = I(e, "procEmi", 0);
+    i.verProc = T(e, "verProc");
+    i.dhCont = DataHora(e, "dhCont");
+    i.xJust = T(e, "xJust");
     for (xmlNodePtr ref : Filhos(e, "NFref")) {
         ReferenciaNFe r;
-        r.refNFe = TextoDe(ref, "refNFe");
+        r.refNFe = T(ref, "refNFe");
         if (xmlNodePtr ecf = Primeiro(ref, "refECF")) {
-            r.modECF = TextoDe(ecf, "mod");
-            r.nECF = InteiroDe(ecf, "nECF", false).value_or(0);
-            r.nCOO = InteiroDe(ecf, "nCOO", false).value_or(0);
+            r.modECF = T(ecf, "mod");
+            r.nECF = InteiroDe(ecf, "nECF").value_or(0);
+            r.nCOO = InteiroDe(ecf, "nCOO").value_or(0);
         }
         i.NFref << r;
     }
+    return i;
 }
 
-void Emitente(xmlNodePtr e, EmitenteNFe& m) {
-    if (!e)
-        Ausente("emit");
-    m.CNPJ = TextoDe(e, "CNPJ").trimmed();
-    m.CPF = TextoDe(e, "CPF").trimmed();
-    if (m.CNPJ.isEmpty() && m.CPF.isEmpty())
-        Ausente("emit/CNPJ");
-    m.xNome = TextoDe(e, "xNome");
-    m.xFant = TextoDe(e, "xFant");
+EmitenteNFe Emit(xmlNodePtr e) {
+    EmitenteNFe m;
+    m.CNPJ = T(e, "CNPJ");
+    m.CPF = T(e, "CPF");
+    m.xNome = T(e, "xNome");
+    m.xFant = T(e, "xFant");
     m.enderEmit = Endereco(Primeiro(e, "enderEmit"));
-    m.IE = TextoDe(e, "IE");
-    m.IEST = TextoDe(e, "IEST");
-    m.IM = TextoDe(e, "IM");
-    m.CNAE = TextoDe(e, "CNAE");
-    m.CRT = Inteiro(e, "CRT", 3);
+    m.IE = T(e, "IE");
+    m.IEST = T(e, "IEST");
+    m.IM = T(e, "IM");
+    m.CNAE = T(e, "CNAE");
+    m.CRT = I(e, "CRT", 1);
+    return m;
 }
 
-DestinatarioNFe Destinatario(xmlNodePtr e) {
+DestinatarioNFe Dest(xmlNodePtr e) {
     DestinatarioNFe d;
-    d.CNPJ = TextoDe(e, "CNPJ").trimmed();
-    d.CPF = TextoDe(e, "CPF").trimmed();
+    d.CNPJ = T(e, "CNPJ");
+    d.CPF = T(e, "CPF");
     d.exterior = Primeiro(e, "idEstrangeiro") != nullptr;
-    d.idEstrangeiro = TextoDe(e, "idEstrangeiro");
-    d.xNome = TextoDe(e, "xNome");
-    if (xmlNodePtr a = Primeiro(e, "enderDest"))
-        d.enderDest = Endereco(a);
-    d.indIEDest = Inteiro(e, "indIEDest", 9);
-    d.IE = TextoDe(e, "IE");
-    d.email = TextoDe(e, "email");
+    d.idEstrangeiro = T(e, "idEstrangeiro");
+    d.xNome = T(e, "xNome");
+    if (xmlNodePtr end = Primeiro(e, "enderDest"))
+        d.enderDest = Endereco(end);
+    d.indIEDest = I(e, "indIEDest", 9);
+    d.IE = T(e, "IE");
+    d.IM = T(e, "IM");
+    d.email = T(e, "email");
     return d;
 }
 
-IcmsItem Icms(xmlNodePtr g) {
+IcmsItem Icms(xmlNodePtr imposto) {
     IcmsItem i;
-    i.orig = Inteiro(g, "orig", 0);
-    i.CST = TextoDe(g, "CST").trimmed();
-    i.CSOSN = TextoDe(g, "CSOSN").trimmed();
-    i.modBC = Inteiro(g, "modBC", 3);
-    i.pRedBC = Valor(g, "pRedBC");
-    i.vBC = Valor(g, "vBC");
-    i.pICMS = Valor(g, "pICMS");
-    i.vICMS = Valor(g, "vICMS");
-    i.vICMSOp = Valor(g, "vICMSOp");
-    i.pDif = Valor(g, "pDif");
-    i.vICMSDif = Valor(g, "vICMSDif");
-    i.modBCST = Inteiro(g, "modBCST", 4);
-    i.pMVAST = Valor(g, "pMVAST");
-    i.pRedBCST = Valor(g, "pRedBCST");
-    i.vBCST = Valor(g, "vBCST");
-    i.pICMSST = Valor(g, "pICMSST");
-    i.vICMSST = Valor(g, "vICMSST");
-    i.vBCSTRet = Valor(g, "vBCSTRet");
-    i.vICMSSTRet = Valor(g, "vICMSSTRet");
-    i.pCredSN = Valor(g, "pCredSN");
-    i.vCredICMSSN = Valor(g, "vCredICMSSN");
-    return i;
-}
-
-IpiItem Ipi(xmlNodePtr ipi) {
-    IpiItem i;
-    i.cEnq = TextoDe(ipi, "cEnq");
-    xmlNodePtr g = Primeiro(ipi, "IPITrib");
+    xmlNodePtr g = Escolhido(Primeiro(imposto, "ICMS"));
     if (!g)
-        g = Primeiro(ipi, "IPINT");
-    i.CST = TextoDe(g, "CST").trimmed();
-    i.porQuantidade = Primeiro(g, "qUnid") != nullptr;
-    i.vBC = Valor(g, "vBC");
-    i.pIPI = Valor(g, "pIPI");
-    i.qUnid = Valor(g, "qUnid");
-    i.vUnid = Valor(g, "vUnid");
-    i.vIPI = Valor(g, "vIPI");
+        return i;
+    i.orig = I(g, "orig", 0);
+    i.CST = T(g, "CST");
+    i.CSOSN = T(g, "CSOSN");
+    i.modBC = I(g, "modBC", 3);
+    i.pRedBC = D(g, "pRedBC");
+    i.vBC = D(g, "vBC");
+    i.pICMS = D(g, "pICMS");
+    i.vICMS = D(g, "vICMS");
+    i.vICMSOp = D(g, "vICMSOp");
+    i.pDif = D(g, "pDif");
+    i.vICMSDif = D(g, "vICMSDif");
+    i.modBCST = I(g, "modBCST", 4);
+    i.pMVAST = D(g, "pMVAST");
+    i.pRedBCST = D(g, "pRedBCST");
+    i.vBCST = D(g, "vBCST");
+    i.pICMSST = D(g, "pICMSST");
+    i.vICMSST = D(g, "vICMSST");
+    i.vBCSTRet = D(g, "vBCSTRet");
+    i.vICMSSTRet = D(g, "vICMSSTRet");
+    i.pCredSN = D(g, "pCredSN");
+    i.vCredICMSSN = D(g, "vCredICMSSN");
     return i;
 }
 
-// PIS or COFINS: the group inside carries the CST, the base and the rate (by value or by
-// quantity) and the amount, under the tax's own names.
-PisCofinsItem PisCofins(xmlNodePtr grupo, const char* aliquota, const char* valor) {
-    xmlNodePtr g = PrimeiroElemento(grupo);
-    PisCofinsItem p;
-    p.CST = TextoDe(g, "CST").trimmed();
-    const bool porQuantidade = Primeiro(g, "qBCProd") != nullptr;
-    p.vBC = Valor(g, porQuantidade ? "qBCProd" : "vBC");
-    p.aliquota = Valor(g, porQuantidade ? "vAliqProd" : aliquota);
-    p.valor = Valor(g, valor);
+std::optional<IpiItem> Ipi(xmlNodePtr imposto) {
+    xmlNodePtr e = Primeiro(imposto, "IPI");
+    if (!e)
+        return std::nullopt;
+    IpiItem p;
+    p.cEnq = T(e, "cEnq");
+    if (xmlNodePtr g = Primeiro(e, "IPITrib")) {
+        p.CST = T(g, "CST");
+        p.porQuantidade = Primeiro(g, "qUnid") != nullptr;
+        p.vBC = D(g, "vBC");
+        p.pIPI = D(g, "pIPI");
+        p.qUnid = D(g, "qUnid");
+        p.vUnid = D(g, "vUnid");
+        p.vIPI = D(g, "vIPI");
+    } else {
+        p.CST = T(Primeiro(e, "IPINT"), "CST");
+    }
     return p;
+}
+
+std::optional<PisCofinsItem> PisCofins(xmlNodePtr imposto, const char* nome) {
+    xmlNodePtr g = Escolhido(Primeiro(imposto, nome));
+    if (!g)
+        return std::nullopt;
+    const QByteArray n(nome);
+    PisCofinsItem p;
+    p.CST = T(g, "CST");
+    if (Primeiro(g, "qBCProd")) {
+        p.vBC = D(g, "qBCProd");
+        p.aliquota = D(g, "vAliqProd");
+    } else {
+        p.vBC = D(g, "vBC");
+        p.aliquota = D(g, QByteArray("p" + n).constData());
+    }
+    p.valor = D(g, QByteArray("v" + n).constData());
+    return p;
+}
+
+std::optional<IssqnItem> Issqn(xmlNodePtr imposto) {
+    xmlNodePtr g = Primeiro(imposto, "ISSQN");
+    if (!g)
+        return std::nullopt;
+    IssqnItem s;
+    s.vBC = D(g, "vBC");
+    s.vAliq = D(g, "vAliq");
+    s.vISSQN = D(g, "vISSQN");
+    s.cMunFG = T(g, "cMunFG");
+    s.cListServ = T(g, "cListServ");
+    s.cSitTrib = T(g, "indISS") == u"3" ? u'I' : Primeiro(g, "vISSRet") ? u'R' : u'N';
+    return s;
+}
+
+std::optional<IcmsUFDestItem> UFDestino(xmlNodePtr imposto) {
+    xmlNodePtr g = Primeiro(imposto, "ICMSUFDest");
+    if (!g)
+        return std::nullopt;
+    IcmsUFDestItem u;
+    u.vBCUFDest = D(g, "vBCUFDest");
+    u.pFCPUFDest = D(g, "pFCPUFDest");
+    u.pICMSUFDest = D(g, "pICMSUFDest");
+    u.pICMSInter = D(g, "pICMSInter");
+    u.pICMSInterPart = D(g, "pICMSInterPart");
+    u.vFCPUFDest = D(g, "vFCPUFDest");
+    u.vICMSUFDest = D(g, "vICMSUFDest");
+    u.vICMSUFRemet = D(g, "vICMSUFRemet");
+    return u;
 }
 
 ItemNFe Item(xmlNodePtr det) {
     ItemNFe it;
     xmlNodePtr p = Primeiro(det, "prod");
-    if (!p)
-        Ausente("det/prod");
-    it.cProd = Obrigatorio(p, "cProd");
-    it.cEAN = TextoDe(p, "cEAN");
-    it.xProd = Obrigatorio(p, "xProd");
-    it.NCM = TextoDe(p, "NCM");
-    it.CEST = TextoDe(p, "CEST");
-    it.EXTIPI = TextoDe(p, "EXTIPI");
-    it.CFOP = TextoDe(p, "CFOP");
-    it.uCom = Obrigatorio(p, "uCom");
-    it.qCom = Valor(p, "qCom", true);
-    it.vUnCom = Valor(p, "vUnCom", true);
-    it.vProd = Valor(p, "vProd", true);
-    it.cEANTrib = TextoDe(p, "cEANTrib");
-    it.uTrib = Obrigatorio(p, "uTrib");
-    it.qTrib = Valor(p, "qTrib", true);
-    it.vUnTrib = Valor(p, "vUnTrib", true);
-    it.vFrete = Valor(p, "vFrete");
-    it.vSeg = Valor(p, "vSeg");
-    it.vDesc = Valor(p, "vDesc");
-    it.vOutro = Valor(p, "vOutro");
-    it.indTot = Inteiro(p, "indTot", 1);
-    it.xPed = TextoDe(p, "xPed");
-    it.nItemPed = TextoDe(p, "nItemPed");
+    it.cProd = T(p, "cProd");
+    it.cEAN = T(p, "cEAN");
+    it.xProd = T(p, "xProd");
+    it.NCM = T(p, "NCM");
+    it.CEST = T(p, "CEST");
+    it.EXTIPI = T(p, "EXTIPI");
+    it.CFOP = T(p, "CFOP");
+    it.uCom = T(p, "uCom");
+    it.qCom = D(p, "qCom");
+    it.vUnCom = D(p, "vUnCom");
+    it.vProd = D(p, "vProd");
+    it.cEANTrib = T(p, "cEANTrib");
+    it.uTrib = T(p, "uTrib");
+    it.qTrib = D(p, "qTrib");
+    it.vUnTrib = D(p, "vUnTrib");
+    it.vFrete = D(p, "vFrete");
+    it.vSeg = D(p, "vSeg");
+    it.vDesc = D(p, "vDesc");
+    it.vOutro = D(p, "vOutro");
+    it.indTot = I(p, "indTot", 1);
+    it.xPed = T(p, "xPed");
+    it.nItemPed = T(p, "nItemPed");
     if (xmlNodePtr c = Primeiro(p, "comb"))
-        it.comb = CombustivelItem{TextoDe(c, "cProdANP"), TextoDe(c, "descANP"), TextoDe(c, "UFCons")};
-    xmlNodePtr imp = Primeiro(det, "imposto");
-    it.vTotTrib = ValorOpcional(imp, "vTotTrib");
-    if (xmlNodePtr icms = PrimeiroElemento(Primeiro(imp, "ICMS")))
-        it.icms = Icms(icms);
-    if (xmlNodePtr ipi = Primeiro(imp, "IPI"))
-        it.ipi = Ipi(ipi);
-    if (xmlNodePtr iss = Primeiro(imp, "ISSQN")) {
-        IssqnItem s;
-        s.vBC = Valor(iss, "vBC");
-        s.vAliq = Valor(iss, "vAliq");
-        s.vISSQN = Valor(iss, "vISSQN");
-        s.cMunFG = TextoDe(iss, "cMunFG");
-        s.cListServ = TextoDe(iss, "cListServ");
-        it.issqn = s;
-    }
-    if (xmlNodePtr pis = Primeiro(imp, "PIS"))
-        it.pis = PisCofins(pis, "pPIS", "vPIS");
-    if (xmlNodePtr cofins = Primeiro(imp, "COFINS"))
-        it.cofins = PisCofins(cofins, "pCOFINS", "vCOFINS");
-    it.infAdProd = TextoDe(det, "infAdProd");
+        it.comb = CombustivelItem{T(c, "cProdANP"), T(c, "descANP"), T(c, "UFCons")};
+    xmlNodePtr imposto = Primeiro(det, "imposto");
+    it.vTotTrib = DecimalOpcionalDe(imposto, "vTotTrib");
+    it.icms = Icms(imposto);
+    it.ipi = Ipi(imposto);
+    it.issqn = Issqn(imposto);
+    it.pis = PisCofins(imposto, "PIS");
+    it.cofins = PisCofins(imposto, "COFINS");
+    it.icmsUFDest = UFDestino(imposto);
+    it.infAdProd = T(det, "infAdProd");
     return it;
 }
 
-void Totais(xmlNodePtr total, TotaisNFe& t) {
+void Totais(xmlNodePtr total, NFe& n) {
     xmlNodePtr e = Primeiro(total, "ICMSTot");
-    if (!e)
-        Ausente("total/ICMSTot");
-    t.vBC = Valor(e, "vBC");
-    t.vICMS = Valor(e, "vICMS");
-    t.vICMSDeson = Valor(e, "vICMSDeson");
-    t.vFCP = Valor(e, "vFCP");
-    t.vBCST = Valor(e, "vBCST");
-    t.vST = Valor(e, "vST");
-    t.vFCPST = Valor(e, "vFCPST");
-    t.vFCPSTRet = Valor(e, "vFCPSTRet");
-    t.vProd = Valor(e, "vProd");
-    t.vFrete = Valor(e, "vFrete");
-    t.vSeg = Valor(e, "vSeg");
-    t.vDesc = Valor(e, "vDesc");
-    t.vII = Valor(e, "vII");
-    t.vIPI = Valor(e, "vIPI");
-    t.vIPIDevol = Valor(e, "vIPIDevol");
-    t.vPIS = Valor(e, "vPIS");
-    t.vCOFINS = Valor(e, "vCOFINS");
-    t.vOutro = Valor(e, "vOutro");
-    t.vNF = Valor(e, "vNF", true);
-    t.vTotTrib = ValorOpcional(e, "vTotTrib");
-    t.vFCPUFDest = ValorOpcional(e, "vFCPUFDest");
-    t.vICMSUFDest = ValorOpcional(e, "vICMSUFDest");
-    t.vICMSUFRemet = ValorOpcional(e, "vICMSUFRemet");
+    TotaisNFe& t = n.total;
+    const std::pair<const char*, Decimal*> campos[] = {
+        {"vBC", &t.vBC},       {"vICMS", &t.vICMS},         {"vICMSDeson", &t.vICMSDeson},
+        {"vFCP", &t.vFCP},     {"vBCST", &t.vBCST},         {"vST", &t.vST},
+        {"vFCPST", &t.vFCPST}, {"vFCPSTRet", &t.vFCPSTRet}, {"vProd", &t.vProd},
+        {"vFrete", &t.vFrete}, {"vSeg", &t.vSeg},           {"vDesc", &t.vDesc},
+        {"vII", &t.vII},       {"vIPI", &t.vIPI},           {"vIPIDevol", &t.vIPIDevol},
+        {"vPIS", &t.vPIS},     {"vCOFINS", &t.vCOFINS},     {"vOutro", &t.vOutro},
+        {"vNF", &t.vNF}};
+    for (const auto& [nome, valor] : campos)
+        *valor = D(e, nome);
+    t.vFCPUFDest = DecimalOpcionalDe(e, "vFCPUFDest");
+    t.vICMSUFDest = DecimalOpcionalDe(e, "vICMSUFDest");
+    t.vICMSUFRemet = DecimalOpcionalDe(e, "vICMSUFRemet");
+    t.vTotTrib = DecimalOpcionalDe(e, "vTotTrib");
+    if (xmlNodePtr s = Primeiro(total, "ISSQNtot"))
+        n.ISSQNtot = IssqnTotNFe{D(s, "vServ"), D(s, "vBC"),     D(s, "vISS"),
+                                 D(s, "vPIS"),  D(s, "vCOFINS"), Data(s, "dCompet")};
+    if (xmlNodePtr r = Primeiro(total, "retTrib"))
+        n.retTrib = RetTribNFe{D(r, "vRetPIS"), D(r, "vRetCOFINS"), D(r, "vRetCSLL"), D(r, "vBCIRRF"),
+                               D(r, "vIRRF"),   D(r, "vBCRetPrev"), D(r, "vRetPrev")};
 }
 
-void Transporte(xmlNodePtr e, NFe& n) {
-    if (!e)
-        return;
-    n.modFrete = Inteiro(e, "modFrete", 9);
+void Transp(xmlNodePtr e, NFe& n) {
+    n.modFrete = I(e, "modFrete", 9);
     if (xmlNodePtr t = Primeiro(e, "transporta"))
-        n.transporta =
-            TransportadorNFe{TextoDe(t, "CNPJ"),   TextoDe(t, "CPF"),  TextoDe(t, "xNome"), TextoDe(t, "IE"),
-                             TextoDe(t, "xEnder"), TextoDe(t, "xMun"), TextoDe(t, "UF")};
+        n.transporta = TransportadorNFe{T(t, "CNPJ"),   T(t, "CPF"),  T(t, "xNome"), T(t, "IE"),
+                                        T(t, "xEnder"), T(t, "xMun"), T(t, "UF")};
     if (xmlNodePtr v = Primeiro(e, "veicTransp"))
-        n.veicTransp = VeiculoNFe{TextoDe(v, "placa"), TextoDe(v, "UF"), TextoDe(v, "RNTC")};
-    for (xmlNodePtr v : Filhos(e, "vol"))
-        n.vol << VolumeNFe{InteiroDe(v, "qVol", false), TextoDe(v, "esp"),         TextoDe(v, "marca"),
-                           TextoDe(v, "nVol"),          ValorOpcional(v, "pesoL"), ValorOpcional(v, "pesoB")};
+        n.veicTransp = VeiculoNFe{T(v, "placa"), T(v, "UF"), T(v, "RNTC")};
+    for (xmlNodePtr v : Filhos(e, "vol")) {
+        VolumeNFe vol;
+        vol.qVol = InteiroDe(v, "qVol", false);
+        vol.esp = T(v, "esp");
+        vol.marca = T(v, "marca");
+        vol.nVol = T(v, "nVol");
+        vol.pesoL = DecimalOpcionalDe(v, "pesoL");
+        vol.pesoB = DecimalOpcionalDe(v, "pesoB");
+        n.vol << vol;
+    }
 }
 
-void Cobranca(xmlNodePtr e, NFe& n) {
-    if (!e)
-        return;
+CobrancaNFe Cobr(xmlNodePtr e) {
     CobrancaNFe c;
     if (xmlNodePtr f = Primeiro(e, "fat"))
-        c.fat = FaturaNFe{TextoDe(f, "nFat"), Valor(f, "vOrig"), Valor(f, "vDesc"), Valor(f, "vLiq")};
+        c.fat = FaturaNFe{T(f, "nFat"), D(f, "vOrig"), D(f, "vDesc"), D(f, "vLiq")};
     for (xmlNodePtr d : Filhos(e, "dup"))
-        c.dup << DuplicataNFe{TextoDe(d, "nDup"),
-                              QDate::fromString(TextoDe(d, "dVenc").trimmed(), Qt::ISODate),
-                              Valor(d, "vDup")};
-    n.cobr = c;
+        c.dup << DuplicataNFe{T(d, "nDup"), Data(d, "dVenc"), D(d, "vDup")};
+    return c;
 }
 
-// 4.00: one `detPag` per payment; 3.10: the payment itself in `pag` (NFC-e only).
-void Pagamentos(xmlNodePtr pag, NFe& n) {
-    if (!pag)
-        return;
-    QList<xmlNodePtr> detalhes = Filhos(pag, "detPag");
-    if (detalhes.isEmpty())
-        detalhes << pag;
-    for (xmlNodePtr d : detalhes)
-        n.pag << PagamentoNFe{Inteiro(d, "indPag", -1), TextoDe(d, "tPag"), TextoDe(d, "xPag"),
-                              Valor(d, "vPag")};
-    n.vTroco = ValorOpcional(pag, "vTroco");
+void Pag(xmlNodePtr e, NFe& n) {
+    QList<xmlNodePtr> detalhes = Filhos(e, "detPag");
+    // layout 3.10 (NFC-e): each `pag` is one payment
+    if (detalhes.isEmpty() && Primeiro(e, "tPag"))
+        detalhes << e;
+    for (xmlNodePtr d : detalhes) {
+        PagamentoNFe p;
+        p.indPag = I(d, "indPag", -1);
+        p.tPag = T(d, "tPag");
+        p.xPag = T(d, "xPag");
+        p.vPag = D(d, "vPag");
+        n.pag << p;
+    }
+    n.vTroco = DecimalOpcionalDe(e, "vTroco");
+}
+
+LocalNFe Local(xmlNodePtr e) {
+    LocalNFe l;
+    l.CNPJ = T(e, "CNPJ");
+    l.CPF = T(e, "CPF");
+    l.xNome = T(e, "xNome");
+    l.endereco = Endereco(e);
+    return l;
+}
+
+[[noreturn]] void NaoENFe(const QString& detalhe) {
+    throw Failure(QStringLiteral("O arquivo não contém uma NF-e de leiaute 4.00."), detalhe);
+}
+
+bool VersaoAceita(const QString& versao, bool leiaute310) {
+    return versao == u"4.00" || (leiaute310 && versao == u"3.10");
 }
 
 } // namespace
 
-NFeLida LeNFe(const QByteArray& bytes) {
-    const DocumentoXml doc = DocumentoXml::le(bytes, TipoXml::DocumentoRecebido);
-    xmlNodePtr raiz = doc.raiz();
-    xmlNodePtr nfe = nullptr;
-    if (EhElemento(raiz, kNsNFe, "NFe"))
-        nfe = raiz;
-    else if (EhElemento(raiz, kNsNFe, "nfeProc"))
-        nfe = Primeiro(raiz, kNsNFe, "NFe");
-    xmlNodePtr inf = nfe ? Primeiro(nfe, kNsNFe, "infNFe") : nullptr;
+NFeLida LeNFe(xmlNodePtr raizNFe, bool leiaute310) {
+    xmlNodePtr inf = Primeiro(raizNFe, kNsNFe, "infNFe");
     if (!inf)
-        throw Failure(S("O arquivo não contém uma NF-e."));
-
-    NFeLida l;
-    l.versao = ValorAtributo(inf, "versao");
-    l.chave = ValorAtributo(inf, "Id").mid(3);
-    NFe& n = l.nfe;
-    Ide(Primeiro(inf, "ide"), n.ide);
-    Emitente(Primeiro(inf, "emit"), n.emit);
-    if (xmlNodePtr dest = Primeiro(inf, "dest"))
-        n.dest = Destinatario(dest);
+        NaoENFe(QStringLiteral("sem infNFe"));
+    NFeLida r;
+    r.versao = ValorAtributo(inf, "versao");
+    if (!VersaoAceita(r.versao, leiaute310))
+        NaoENFe(QStringLiteral("versão ") + r.versao);
+    r.id = ValorAtributo(inf, "Id");
+    r.chave = r.id.startsWith(u"NFe") ? r.id.mid(3) : r.id;
+    r.assinada = Primeiro(raizNFe, kNsDSig, "Signature") != nullptr;
+    r.xml = BytesDoNo(raizNFe);
+    NFe& n = r.nfe;
+    n.ide = Ide(Primeiro(inf, "ide"));
+    n.emit = Emit(Primeiro(inf, "emit"));
+    if (xmlNodePtr d = Primeiro(inf, "dest"))
+        n.dest = Dest(d);
     if (xmlNodePtr e = Primeiro(inf, "entrega"))
-        n.entrega = LocalNFe{TextoDe(e, "CNPJ"), TextoDe(e, "CPF"), TextoDe(e, "xNome"), Endereco(e)};
-    for (xmlNodePtr a : Filhos(inf, "autXML")) {
-        const QString d = TextoDe(a, "CNPJ");
-        n.autXML << (d.isEmpty() ? TextoDe(a, "CPF") : d);
-    }
-    const QList<xmlNodePtr> itens = Filhos(inf, "det");
-    if (itens.isEmpty())
-        Ausente("det");
-    for (xmlNodePtr det : itens)
+        n.entrega = Local(e);
+    for (xmlNodePtr a : Filhos(inf, "autXML"))
+        n.autXML << (T(a, "CNPJ").isEmpty() ? T(a, "CPF") : T(a, "CNPJ"));
+    for (xmlNodePtr det : Filhos(inf, "det"))
         n.det << Item(det);
-    xmlNodePtr total = Primeiro(inf, "total");
-    Totais(total, n.total);
-    if (xmlNodePtr iss = Primeiro(total, "ISSQNtot"))
-        n.ISSQNtot = IssqnTotNFe{
-            Valor(iss, "vServ"),   Valor(iss, "vBC"),
-            Valor(iss, "vISS"),    Valor(iss, "vPIS"),
-            Valor(iss, "vCOFINS"), QDate::fromString(TextoDe(iss, "dCompet").trimmed(), Qt::ISODate)};
-    Transporte(Primeiro(inf, "transp"), n);
-    Cobranca(Primeiro(inf, "cobr"), n);
-    Pagamentos(Primeiro(inf, "pag"), n);
-    if (xmlNodePtr adic = Primeiro(inf, "infAdic")) {
-        n.infAdFisco = TextoDe(adic, "infAdFisco");
-        n.infCpl = TextoDe(adic, "infCpl");
+    Totais(Primeiro(inf, "total"), n);
+    Transp(Primeiro(inf, "transp"), n);
+    if (xmlNodePtr c = Primeiro(inf, "cobr"))
+        n.cobr = Cobr(c);
+    Pag(Primeiro(inf, "pag"), n);
+    if (xmlNodePtr a = Primeiro(inf, "infAdic")) {
+        n.infAdFisco = T(a, "infAdFisco");
+        // Kept as the file has it: its ";" line breaks and its blanks.
+        n.infCpl = T(a, "infCpl");
+        n.infCplPorLinhas = true;
     }
-    if (xmlNodePtr prot = Descendente(raiz, kNsNFe, "infProt")) {
-        l.nProt = TextoDe(prot, "nProt");
-        l.cStat = TextoDe(prot, "cStat");
-        l.dhRecbto = DataHora(TextoDe(prot, "dhRecbto").trimmed());
+    if (xmlNodePtr t = Primeiro(inf, "infRespTec"))
+        n.infRespTec = ResponsavelTecnico{T(t, "CNPJ"), T(t, "xContato"), T(t, "email"), T(t, "fone")};
+    return r;
+}
+
+NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes) {
+    const DocumentoXml doc = DocumentoXml::le(bytes, TipoXml::ArquivoNFe);
+    xmlNodePtr raiz = doc.raiz();
+    const bool proc = EhElemento(raiz, kNsNFe, "nfeProc");
+    if (!proc && !EhElemento(raiz, kNsNFe, "NFe"))
+        NaoENFe(QStringLiteral("raiz ") + NomeLocal(raiz));
+    xmlNodePtr nfe = proc ? Primeiro(raiz, kNsNFe, "NFe") : raiz;
+    if (!nfe)
+        NaoENFe(QStringLiteral("nfeProc sem NFe"));
+    // The layout first: a document of another version is no NF-e of this one, whatever its schema says.
+    const QString versao = ValorAtributo(Primeiro(nfe, kNsNFe, "infNFe"), "versao");
+    if (!VersaoAceita(versao, opcoes.leiaute310))
+        NaoENFe(QStringLiteral("versão ") + versao);
+    if (opcoes.validaEsquema && versao == u"4.00") {
+        if (proc && ValorAtributo(raiz, "versao") != u"4.00")
+            NaoENFe(QStringLiteral("nfeProc versão ") + ValorAtributo(raiz, "versao"));
+        if (proc || Primeiro(nfe, kNsDSig, "Signature")) {
+            ValidaEsquema(doc, proc ? Esquema::ProcNFe : Esquema::NFe);
+        } else {
+            // Not signed yet: the signature's place held, so that the rest must fit the layout.
+            DocumentoXml prova = doc.copia();
+            InserePlaceholderAssinatura(prova, ValorAtributo(Primeiro(prova.raiz(), kNsNFe, "infNFe"), "Id"));
+            ValidaEsquema(prova, Esquema::NFe);
+        }
     }
-    return l;
+    NFeLida r = LeNFe(nfe, opcoes.leiaute310);
+    if (xmlNodePtr prot = proc ? Descendente(raiz, kNsNFe, "infProt") : nullptr)
+        r.protocolo = ProtocoloLido{T(prot, "nProt"), T(prot, "cStat"), T(prot, "xMotivo"), T(prot, "chNFe"),
+                                    DataHora(prot, "dhRecbto")};
+    return r;
 }
 
 } // namespace tulvar::fiscal

@@ -1,5 +1,8 @@
 #pragma once
 
+// Reading an NF-e that comes from outside (a file another program prepared, a supplier's
+// invoice) into the document model the program builds its own NF-e with.
+
 #include "platform/fiscal/NFe.h"
 
 #include <QByteArray>
@@ -8,25 +11,39 @@
 
 namespace tulvar::fiscal {
 
-// An NF-e read from a document that came from outside (a supplier's file, a file to import):
-// the document model, filled as far as the document carries it, and what only a document read
-// back has (its layout version, its key, the protocol it was wrapped with).
-struct NFeLida {
-    NFe nfe;
-    QString versao;     // infNFe's "versao": "4.00", "3.10"
-    QString chave;      // infNFe's Id without its "NFe" prefix (44 digits)
-    QString nProt;      // the authorisation protocol of an `nfeProc`, empty for a bare `NFe`
-    QString cStat;      // of that protocol
-    QDateTime dhRecbto; // of that protocol
+// The authority's protocol, when the file is an `nfeProc`.
+struct ProtocoloLido {
+    QString nProt, cStat, xMotivo, chNFe;
+    QDateTime dhRecbto;
 };
 
-// Reads an NF-e whose root is `NFe` or `nfeProc` in the NF-e namespace, layout 4.00 or 3.10
-// (3.10's `dEmi`/`dSaiEnt` are dates read at midnight; its `ide/indPag` is kept in `ide.indPag`).
-// The bytes go through the one reading rule for outside XML (size bound, no document type, no
-// entities, no network); the official schemas are not applied, since an authorised document may
-// carry groups newer than the schemas the program holds. The fields every NF-e has (number, issue
-// date, issuer, each item's product and quantities, the total) must be there, and every number
-// must read as one: otherwise Failure, naming the field.
-NFeLida LeNFe(const QByteArray& bytes);
+struct NFeLida {
+    NFe nfe;
+    QString versao; // `infNFe/@versao`
+    QString id;     // `infNFe/@Id`, "NFe" + the key
+    QString chave;  // the 44 digits of the Id
+    bool assinada = false;
+    std::optional<ProtocoloLido> protocolo;
+    QByteArray xml; // the `NFe` element as the file carries it
+};
+
+struct OpcoesLeituraNFe {
+    // The official schemas are applied before anything is read (an unsigned document is checked
+    // with the signature's place held, so that the rest of it still must fit the layout).
+    bool validaEsquema = true;
+    // Layout 3.10 is read as well (a supplier's older invoice): its `dEmi`/`dSaiEnt` are dates read
+    // at midnight, its `ide/indPag` goes to `ide.indPag`. The program holds no 3.10 schemas, so such
+    // a document is never checked against one.
+    bool leiaute310 = false;
+};
+
+// Reads `NFe` or `nfeProc` of layout 4.00 (3.10 too, when asked) through the one reading rule for outside XML
+// (no document type, no entity, no network, TipoXml::ArquivoNFe's bound). Throws Failure (FalhaXml,
+// FalhaEsquema or a plain Failure for a document that is no NF-e 4.00); a number or amount that
+// does not read is refused with its element, never taken as 0.
+NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes = {});
+
+// The same, over an element already parsed (the `NFe` element itself). No schema is applied.
+NFeLida LeNFe(xmlNodePtr elementoNFe, bool leiaute310 = false);
 
 } // namespace tulvar::fiscal

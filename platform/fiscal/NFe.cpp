@@ -125,6 +125,7 @@ void Dest(xmlNodePtr infNFe, const DestinatarioNFe& d) {
         Endereco(Filho(e, "enderDest"), *d.enderDest, false);
     Filho(e, "indIEDest", N(d.indIEDest));
     FilhoOpcional(e, "IE", SoDigitos(d.IE));
+    TextoOpcional(e, "IM", d.IM);
     TextoOpcional(e, "email", d.email);
 }
 

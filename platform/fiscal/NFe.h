@@ -73,7 +73,7 @@ struct DestinatarioNFe {
     bool exterior = false; // a foreign recipient: `idEstrangeiro` is written, even empty
     std::optional<EnderecoNFe> enderDest;
     int indIEDest = 9;
-    QString IE, email;
+    QString IE, IM, email;
 };
 
 // ICMS of an item: CST (normal regime) or CSOSN (Simples Nacional); the code chooses the group and

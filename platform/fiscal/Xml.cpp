@@ -24,11 +24,10 @@ qsizetype LimiteXml(TipoXml tipo) {
         return 2 * 1024 * 1024;
     case TipoXml::Documento:
         return 8 * 1024 * 1024;
-    case TipoXml::DocumentoRecebido:
-        // 10,485,760 bytes: what an entry keeps of an imported document (`entrad1.arquivo_xml`)
-        return 10 * 1024 * 1024;
     case TipoXml::Planilha:
         return 32 * 1024 * 1024;
+    case TipoXml::ArquivoNFe:
+        return 10 * 1024 * 1024;
     }
     return 0;
 }
@@ -216,6 +215,22 @@ std::optional<qint64> InteiroDe(xmlNodePtr pai, const char* caminho, bool obriga
                 : QStringLiteral("O campo %1 do XML recebido não é um número: \"%2\".")
                       .arg(QString::fromLatin1(caminho), t.left(40)));
     return n;
+}
+
+std::optional<Decimal> DecimalOpcionalDe(xmlNodePtr pai, const char* caminho) {
+    const QString t = TextoDe(pai, caminho).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const std::optional<Decimal> d = Decimal::parse(t);
+    if (!d)
+        throw FalhaXml(MotivoFalhaXml::MalFormado,
+                       QStringLiteral("O campo %1 do XML recebido não é um valor: \"%2\".")
+                           .arg(QString::fromLatin1(caminho), t.left(40)));
+    return d;
+}
+
+Decimal DecimalDe(xmlNodePtr pai, const char* caminho) {
+    return DecimalOpcionalDe(pai, caminho).value_or(Decimal());
 }
 
 QString NomeLocal(xmlNodePtr no) {

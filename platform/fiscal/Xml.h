@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
 #include "platform/core/Failure.h"
 
 #include <QByteArray>
@@ -32,9 +33,10 @@ private:
 
 // What a document is decides how large it may be before it is read at all: an authority's or a
 // bureau's answer, a CF-e (the SAT's own limit is 1500 KB), a fiscal document (an NF-e with its
-// many items, our own or imported), a fiscal document received from another party (a supplier's
-// NF-e, kept whole with the purchase entry) and a part of a spreadsheet.
-enum class TipoXml { Resposta, CFe, Documento, DocumentoRecebido, Planilha };
+// many items, our own or imported) and a part of a spreadsheet.
+// An NF-e file brought in from outside (the NF-e import, a supplier's invoice) has a bound of its
+// own: 10 MB, the largest the entries store.
+enum class TipoXml { Resposta, CFe, Documento, Planilha, ArquivoNFe };
 qsizetype LimiteXml(TipoXml tipo);
 
 // An XML document owned by value over libxml2's tree. The fiscal layouts forbid whitespace
@@ -89,5 +91,9 @@ QByteArray BytesDoNo(xmlNodePtr no);
 // read as a whole number (a value of the layout is never taken as 0 when it is not one).
 // `obrigatorio` false: an absent or empty element reads as std::nullopt.
 std::optional<qint64> InteiroDe(xmlNodePtr pai, const char* caminho, bool obrigatorio = true);
+// An amount of a document: absent or empty reads as zero (std::nullopt in the optional form);
+// text that is no number is refused with the element's name (FalhaXml).
+Decimal DecimalDe(xmlNodePtr pai, const char* caminho);
+std::optional<Decimal> DecimalOpcionalDe(xmlNodePtr pai, const char* caminho);
 
 } // namespace tulvar::fiscal

@@ -81,10 +81,11 @@ private Q_SLOTS:
         fiscal::NFe n = NFeFornecedorTeste(2, 77);
         n.det[1].ipi = fiscal::IpiItem{S("999"), S("50"), false, D("300"), D("10"), {}, {}, D("30")};
         SomaTotaisFornecedor(n);
-        const fiscal::NFeLida l = fiscal::LeNFe(XmlNFeFornecedor(n, LayoutNFeTeste(layout), embrulhado));
+        const fiscal::NFeLida l =
+            fiscal::LeNFe(XmlNFeFornecedor(n, LayoutNFeTeste(layout), embrulhado), {false, true});
         QCOMPARE(l.versao, layout == int(LayoutNFeTeste::V310) ? S("3.10") : S("4.00"));
         QCOMPARE(l.chave.size(), 44);
-        QCOMPARE(l.nProt, embrulhado ? S("135260000012345") : QString());
+        QCOMPARE(l.protocolo ? l.protocolo->nProt : QString(), embrulhado ? S("135260000012345") : QString());
         QCOMPARE(l.nfe.ide.nNF, 77);
         QCOMPARE(l.nfe.ide.dhEmi.date(), QDate(2026, 12, 15));
         QCOMPARE(l.nfe.ide.indPag, layout == int(LayoutNFeTeste::V310) ? 0 : -1);
