@@ -2,6 +2,7 @@
 
 #include "nfe/ConexaoNFe.h"
 #include "nfe/GeracaoNFe.h"
+#include "nfe/ImportacaoNFeEditor.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "shell/BarraFerramentas.h"
 #include "shell/InstalacaoFiscal.h"
@@ -36,6 +37,15 @@ TFrmEmitirNFE* CriaEditorNFe(TFrmMenu& m) {
         a.certificado = [menu] { return tulvar::nfe::ConexaoNFe55(*menu).certificado; };
         nfe::GeradorNFeEditor(std::move(a))(f);
     };
+    nfe::TAmbienteImportacaoNFe i;
+    i.cnpjEmpresa = [menu = QPointer<TFrmMenu>(&m)] {
+        return menu ? menu->ConfigSistema.DadosAdicionais.CgcEmpresa : QString();
+    };
+    i.defineOcioso = [menu = QPointer<TFrmMenu>(&m)](bool v) {
+        if (menu)
+            menu->terminoudeimportar = v;
+    };
+    w->ImportarXmlTxt = nfe::ImportadorNFeEditor(std::move(i));
     return w;
 }
 

@@ -9,22 +9,12 @@ using namespace tulvar::fiscal;
 
 namespace {
 
-// An amount of the document; absent reads as zero, text that is no number is refused.
 Decimal Valor(xmlNodePtr pai, const char* caminho) {
-    const QString t = TextoDe(pai, caminho).trimmed();
-    if (t.isEmpty())
-        return Decimal();
-    const std::optional<Decimal> d = Decimal::parse(t);
-    if (!d)
-        throw Failure(QStringLiteral("Valor inválido no XML da NF-e: ") + QString::fromUtf8(caminho) +
-                      QStringLiteral(" = ") + t);
-    return *d;
+    return DecimalDe(pai, caminho);
 }
 
 std::optional<Decimal> ValorOpcional(xmlNodePtr pai, const char* caminho) {
-    if (TextoDe(pai, caminho).trimmed().isEmpty())
-        return std::nullopt;
-    return Valor(pai, caminho);
+    return DecimalOpcionalDe(pai, caminho);
 }
 
 QDateTime DataHora(const QString& t) {

@@ -4,6 +4,7 @@
 #include "nfe/AberturaGerenciadorNFe.h"
 #include "nfe/AcoesSaidasNFe.h"
 #include "nfe/CancelamentoNFe.h"
+#include "nfe/ImportacaoNFeEditor.h"
 #include "nfe/TelasCfop.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
@@ -11,6 +12,7 @@
 #include "nfe/uFrmGerenciarNotasFiscais.h"
 #include "nfe/uFrmParametrosNFE.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 
 void RegistraTelasNFe() {
     tulvar::nfe::InstalaSaidasNFe();
@@ -27,4 +29,5 @@ void RegistraTelasNFe() {
         return f;
     });
     RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmGerenciarNFE, CriaGerenciadorNFe);
+    ServicosTimers().ImportaNFe = nfe::ImportaNFeDoMonitor;
 }

@@ -1,5 +1,7 @@
 #include "nfe/TransporteNFe.h"
 
+#include "catalogue/ProdutoCadastro.h"
+
 #include <QRegularExpression>
 
 using namespace tulvar;
@@ -99,10 +101,7 @@ void ExcluiFilho(TRegistroNFe& r, const QString& tabela, qint64 chave) {
 }
 
 QString GeraCodigoProduto(db::Connection& c) {
-    const auto r =
-        c.exec(S("select MIN(numero) as numero from numeros where numero NOT IN (select codigo from "
-                 "produtos order by codigo) and numero < 99999"));
-    return r.isNull(0, 0) ? QString() : r.text(0, 0);
+    return ::GeraCodigoProduto(c);
 }
 
 } // namespace nfe

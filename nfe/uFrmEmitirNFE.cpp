@@ -2,6 +2,7 @@
 
 #include "nfe/GerenciadorNFe.h"
 #include "nfe/GradeItensNFe.h"
+#include "nfe/ImportacaoPedidosEditor.h"
 #include "nfe/ImpostosNFe.h"
 #include "nfe/PaginaServicosNFe.h"
 #include "nfe/PaginasNFe.h"
@@ -10,6 +11,7 @@
 #include "nfe/PaginasTransporteNFe.h"
 #include "nfe/RecalcularNFe.h"
 #include "nfe/uFrmImpostosNFe.h"
+#include "nfe/uFrmInserirNPednaNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
@@ -89,6 +91,7 @@ TFrmEmitirNFE::TFrmEmitirNFE(db::Connection& c, TContextoEditorNFe contexto, QWi
     AtualizaValores = [](TFrmEmitirNFE& j) { j.AtualizaValoresNota(); };
     dinheiroExit = [](TFrmEmitirNFE& j) { j.PaginaAVista->dinheiroExit(); };
     ImpostosNFe = AbreImpostosNFe;
+    OutrosNFe = AbreOutrosNFe;
     GerarNFE = [](TFrmEmitirNFE&) { throw Failure(S("Geração da NFe ainda não disponível")); };
     OpenDialog1 = [](QWidget* pai) {
         return QFileDialog::getOpenFileName(pai, S("Importar XML ou TXT"), QString(),
@@ -123,8 +126,6 @@ void TFrmEmitirNFE::MontaJanela() {
     salvar = botao("salvar", "Salvar e Gerar - [F4]");
     barra->addStretch();
     raiz->addLayout(barra);
-    // Not there until the import of orders is built.
-    importar_pedido->setEnabled(false);
 
     auto* cab = new QGridLayout;
     numero = Campo(this, "numero");
@@ -234,6 +235,7 @@ void TFrmEmitirNFE::MontaJanela() {
     ui::connectGuarded(alterar, &QPushButton::clicked, this, [this] { alteraClick(); });
     ui::connectGuarded(salvar, &QPushButton::clicked, this, [this] { salvaClick(); });
     ui::connectGuarded(cxButton7, &QPushButton::clicked, this, [this] { cxButton7Click(); });
+    ui::connectGuarded(importar_pedido, &QPushButton::clicked, this, [this] { importar_pedidoClick(); });
     ui::connectGuarded(btnPesquisaCliente, &QPushButton::clicked, this, [this] { PesquisaClienteClick(); });
     ui::connectGuarded(codigo_cliente, &QLineEdit::editingFinished, this, [this] { codigo_clienteExit(); });
     ui::connectGuarded(paginas, &QTabWidget::currentChanged, this, [this] { paginasChange(); });
@@ -469,7 +471,7 @@ void TFrmEmitirNFE::PreencheNaturezas() {
 void TFrmEmitirNFE::novoClick() {
     PreencheNaturezas();
     nfe::TNovaNotaNFe n;
-    n.agora = contexto_.agora ? contexto_.agora() : QDateTime::currentDateTime();
+    n.agora = Agora();
     n.natureza = NaturezaOperacao->count() > 0 ? NaturezaOperacao->itemText(0) : QString();
     n.consumidor = consumidor->itemText(0);
     n.presencial = presencial->itemText(0);
@@ -507,10 +509,11 @@ void TFrmEmitirNFE::alteraClick() {
     NaturezaOperacao->setCurrentText(natureza);
 }
 
-void TFrmEmitirNFE::AbreNota(qint64 n) {
+void TFrmEmitirNFE::AbreNota(qint64 n, bool recalcula) {
     registro_.CarregaCabecalho(n);
     AtualizaSQL();
-    RecalculaTotais();
+    if (recalcula)
+        RecalculaTotais();
     atualizaCupoms();
     atualizaVolumes();
     atualizaReferenciadas();
@@ -658,6 +661,10 @@ void TFrmEmitirNFE::cxButton7Click() {
         }
     } restaura{cxButton7};
     ImportarXmlTxt(*this, arquivo);
+}
+
+void TFrmEmitirNFE::importar_pedidoClick() {
+    ImportarPedidoNoEditor(*this);
 }
 
 void TFrmEmitirNFE::TeclaF2() {

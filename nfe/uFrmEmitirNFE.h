@@ -61,7 +61,12 @@ public:
     // The cash step that ends the totals recomputation.
     std::function<void(TFrmEmitirNFE&)> dinheiroExit; // none: nothing
 
+    // Called inside the import of sales after each sale (tests inject a failure there).
+    std::function<void(qint64 venda)> ImportacaoPedidosTeste;
+
     nfe::TRegistroNFe& Registro() { return registro_; }
+    int Estacao() const { return contexto_.estacao; }
+    QDateTime Agora() const { return contexto_.agora ? contexto_.agora() : QDateTime::currentDateTime(); }
     const nfe::TParametrosEditorNFe& Parametros() const { return parametros_; }
     const nfe::TCasasNFe& Casas() const { return casas_; }
     bool Edicao() const; // "Salvar e Gerar" enabled
@@ -70,7 +75,8 @@ public:
     bool transmitirNFe = false; // the builder's closing question answered Yes
 
     // Opening from the manager: the note shown read-only, "Alterar" only when it may be altered.
-    void AbreNota(qint64 numero);
+    // `recalcula` false shows the stored amounts as they are (an imported note keeps its file's).
+    void AbreNota(qint64 numero, bool recalcula = true);
     void AtualizaSQL();
     void atualizaCupoms();
     void atualizaVolumes();
@@ -91,6 +97,7 @@ public:
     void alteraClick();
     void salvaClick();
     void cxButton7Click();
+    void importar_pedidoClick();
     void paginasChange();
     void PesquisaClienteClick();
     void codigo_clienteExit();

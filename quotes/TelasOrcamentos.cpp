@@ -5,6 +5,7 @@
 #include "platform/users/UserControl.h"
 #include "quotes/FinalizacaoOrcamento.h"
 #include "quotes/ImpressaoOrcamento.h"
+#include "quotes/UFrmRelatorioOrcamentoClientePeriodo.h"
 #include "quotes/uFrmInclusaoCondicional.h"
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "quotes/uFrmManutencaoCondicional.h"
@@ -62,4 +63,11 @@ void RegistraTelasOrcamentos() {
         };
         return w;
     });
+    RegistraTela(QStringLiteral("RelatoriodeOramentoporClientePriodo1"), FrmRelatorioOrcamentoClientePeriodo,
+                 [](TFrmMenu& m) {
+                     auto* w =
+                         new TFrmRelatorioOrcamentoClientePeriodo(m.Conexao(), m.nParametrosEstacao.toInt());
+                     w->Logo = m.Imagem;
+                     return w;
+                 });
 }

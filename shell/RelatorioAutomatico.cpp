@@ -88,5 +88,7 @@ bool CaminhoImportavel(const QString& caminho) {
         return false;
     const QFileInfo i(caminho);
     const QString ext = i.suffix().toLower();
-    return i.exists() && i.isFile() && (ext == QLatin1String("xml") || ext == QLatin1String("txt"));
+    // The bound of an NF-e file brought in from outside (10 MB).
+    return i.exists() && i.isFile() && i.size() <= 10 * 1024 * 1024 &&
+           (ext == QLatin1String("xml") || ext == QLatin1String("txt"));
 }

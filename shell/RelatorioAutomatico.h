@@ -33,5 +33,5 @@ void RegistraRelatorio(tulvar::db::Connection& conexao, TRelatorioAutomatico nom
 // The NF-e drop file: its last line, trimmed, is the path of the file to import. The file is
 // deleted after reading, whatever it holds. Nothing when the file does not exist.
 std::optional<QString> LeArquivoComandos(const QString& arquivo);
-// Only an existing regular .xml or .txt file may be handed to the import.
+// Only an existing regular .xml or .txt file of at most 10 MB may be handed to the import.
 bool CaminhoImportavel(const QString& caminho);

@@ -12,6 +12,7 @@
 #include "shell/uFrmNovidades.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
@@ -178,21 +179,44 @@ QString TTimersMenu::ArquivoComandos() const {
 
 void TTimersMenu::MonitorNFeTimer() {
     MonitorNFe->stop();
+    // Whatever a tick meets, the timer runs again and the monitor is left idle.
+    struct Retoma {
+        TTimersMenu& t;
+        ~Retoma() {
+            t.menu_.terminoudeimportar = true;
+            t.MonitorNFe->start();
+        }
+    };
     QDir(menu_.PastaExecutavel()).mkpath(QStringLiteral("comandos"));
-    if (menu_.terminoudeimportar && QFile::exists(ArquivoComandos())) {
-        UltimaImportacao = ExecutaTique([&] {
-            // Read and deleted before the import: a drop file written while it runs waits for the next tick.
-            const QString caminho = LeArquivoComandos(ArquivoComandos()).value_or(QString());
-            if (!CaminhoImportavel(caminho))
-                return TResultadoTarefa::NaoFeito;
-            const auto& importa = ServicosTimers().ImportaNFe;
-            if (!importa)
-                return TResultadoTarefa::Indisponivel;
-            importa(menu_, caminho);
-            return TResultadoTarefa::Feito;
-        });
+    const QFileInfo arquivo(ArquivoComandos());
+    if (!arquivo.exists()) {
+        tamanhoComandos_ = -1;
+        MonitorNFe->start();
+        return;
     }
-    MonitorNFe->start();
+    // Another program may still be writing it: read only once it kept its size for a tick.
+    const qint64 tamanho = arquivo.size();
+    const bool estavel = tamanho == tamanhoComandos_;
+    tamanhoComandos_ = tamanho;
+    if (!estavel || !menu_.terminoudeimportar) {
+        MonitorNFe->start();
+        return;
+    }
+    tamanhoComandos_ = -1;
+    Retoma retoma{*this};
+    UltimaImportacao = ExecutaTique([&] {
+        // Read and deleted before the import: a drop file written while it runs waits for the next tick.
+        const QString caminho = LeArquivoComandos(ArquivoComandos()).value_or(QString());
+        if (!CaminhoImportavel(caminho)) {
+            Alerta(QStringLiteral("Arquivo NFe Inválido"));
+            return TResultadoTarefa::NaoFeito;
+        }
+        const auto& importa = ServicosTimers().ImportaNFe;
+        if (!importa)
+            return TResultadoTarefa::Indisponivel;
+        importa(menu_, caminho);
+        return TResultadoTarefa::Feito;
+    });
 }
 
 void TTimersMenu::TimerConfereProdutosTimer() {

@@ -79,6 +79,7 @@ public:
 private:
     TResultadoTarefa RelatorioMensal(int nome);
     TFrmMenu& menu_;
+    qint64 tamanhoComandos_ = -1; // the drop file's size at the last tick, -1 when there was none
 };
 
 // The main window's timers object (made on first use).

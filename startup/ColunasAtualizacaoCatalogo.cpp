@@ -1637,6 +1637,12 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"ML", "NUMERIC(14,2) DEFAULT 0"},
              {"TIPO", "CHAR(1) DEFAULT 'P'"},
          }},
+        // Each station keeps its own selection of sales to bring into an NF-e.
+        {"IMPORTAPEDIDOS_NFE",
+         16,
+         {
+             {"ESTACAO", "INTEGER"},
+         }},
     };
     return blocos;
 }

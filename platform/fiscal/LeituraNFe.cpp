@@ -404,7 +404,7 @@ NFeLida LeNFe(xmlNodePtr raizNFe, bool leiaute310) {
 }
 
 NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes) {
-    const DocumentoXml doc = DocumentoXml::le(bytes, TipoXml::ArquivoNFe);
+    DocumentoXml doc = DocumentoXml::le(bytes, TipoXml::ArquivoNFe);
     xmlNodePtr raiz = doc.raiz();
     const bool proc = EhElemento(raiz, kNsNFe, "nfeProc");
     if (!proc && !EhElemento(raiz, kNsNFe, "NFe"))
@@ -422,10 +422,17 @@ NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes) {
         if (proc || Primeiro(nfe, kNsDSig, "Signature")) {
             ValidaEsquema(doc, proc ? Esquema::ProcNFe : Esquema::NFe);
         } else {
-            // Not signed yet: the signature's place held, so that the rest must fit the layout.
-            DocumentoXml prova = doc.copia();
-            InserePlaceholderAssinatura(prova, ValorAtributo(Primeiro(prova.raiz(), kNsNFe, "infNFe"), "Id"));
-            ValidaEsquema(prova, Esquema::NFe);
+            // Not signed yet: the signature's place held, so that the rest must fit the layout. The
+            // document is read first and the place taken out again before it is read.
+            InserePlaceholderAssinatura(doc, ValorAtributo(Primeiro(nfe, kNsNFe, "infNFe"), "Id"));
+            struct Retira {
+                xmlNodePtr lugar;
+                ~Retira() {
+                    xmlUnlinkNode(lugar);
+                    xmlFreeNode(lugar);
+                }
+            } retira{Primeiro(nfe, kNsDSig, "Signature")};
+            ValidaEsquema(doc, Esquema::NFe);
         }
     }
     NFeLida r = LeNFe(nfe, opcoes.leiaute310);

@@ -2,6 +2,7 @@
 // bookkeeping, the daily export, the NF-e drop file and the start-of-day windows.
 
 #include "platform/core/Clock.h"
+#include "platform/core/Failure.h"
 #include "shell/RelatorioAutomatico.h"
 #include "shell/TimersMenu.h"
 #include "shell/uFrmAgenda.h"
@@ -252,12 +253,24 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(comandos));
         QVERIFY(importados.isEmpty());
         f->terminoudeimportar = true;
-        t.MonitorNFeTimer();
+        t.MonitorNFeTimer(); // the same size as on the tick before: read now
         QCOMPARE(importados, QStringList{nota});
         QVERIFY(!QFile::exists(comandos));
         QVERIFY(t.MonitorNFe->isActive());
 
-        // Deleted also when the named file does not exist, is no .xml or .txt, or the file is empty.
+        // Still growing: it waits until its size stays put for a tick.
+        escreve(comandos, QFile::encodeName(pasta->filePath(QStringLiteral("nota"))));
+        t.MonitorNFeTimer();
+        escreve(comandos, QFile::encodeName(nota));
+        t.MonitorNFeTimer();
+        QVERIFY(QFile::exists(comandos));
+        QCOMPARE(importados.size(), 1);
+        t.MonitorNFeTimer();
+        QCOMPARE(importados, (QStringList{nota, nota}));
+        QVERIFY(!QFile::exists(comandos));
+
+        // Deleted also when the named file does not exist, is no .xml or .txt, or the file is empty,
+        // with the invalid-file message; the monitor stays idle.
         const QList<QByteArray> conteudos = {
             QByteArray("a\nb\n" + QFile::encodeName(pasta->filePath(QStringLiteral("nao.xml")))),
             QByteArray("a\nb\n" + QFile::encodeName(pasta->filePath(QStringLiteral("environment")))),
@@ -266,9 +279,25 @@ private Q_SLOTS:
             escreve(pasta->filePath(QStringLiteral("environment")), "x");
             escreve(comandos, conteudo);
             t.MonitorNFeTimer();
+            QVERIFY(QFile::exists(comandos));
+            prompts.expect(QStringLiteral("Arquivo NFe Inválido"));
+            t.MonitorNFeTimer();
             QVERIFY(!QFile::exists(comandos));
+            QVERIFY(f->terminoudeimportar);
+            QVERIFY(t.MonitorNFe->isActive());
         }
-        QCOMPARE(importados.size(), 1);
+        // An import that fails leaves the flag set and the timer running.
+        ServicosTimers().ImportaNFe = [&](TFrmMenu& m, const QString&) {
+            m.terminoudeimportar = false;
+            throw Failure(QStringLiteral("falhou"));
+        };
+        escreve(comandos, QFile::encodeName(nota));
+        t.MonitorNFeTimer();
+        prompts.expect(QStringLiteral("falhou"));
+        t.MonitorNFeTimer();
+        QVERIFY(f->terminoudeimportar);
+        QVERIFY(t.MonitorNFe->isActive());
+        QCOMPARE(importados.size(), 2);
         t.MonitorNFe->stop();
         QVERIFY(prompts.verify());
     }

@@ -55,6 +55,9 @@ void quebraSondagem(db::Connection& c, int n) {
         c.exec(QStringLiteral("ALTER TABLE orcamentos1 DROP COLUMN estoque_reservado"));
         break;
     case 10:
+        c.exec(QStringLiteral("ALTER TABLE importapedidos_nfe DROP COLUMN estacao"));
+        break;
+    case 11:
         c.exec(QStringLiteral("ALTER TABLE entrad1 DROP COLUMN chave_nfe"));
         break;
     }
@@ -250,7 +253,7 @@ private Q_SLOTS:
     // once with its arguments. The one-request probes give the answers of the shell's probes.
     void sondagem_data() {
         QTest::addColumn<int>("n");
-        for (int n = 1; n <= 10; ++n)
+        for (int n = 1; n <= 11; ++n)
             QTest::newRow(qPrintable(QStringLiteral("probe %1").arg(n))) << n;
     }
     void sondagem() {
