@@ -37,10 +37,10 @@ struct OpcoesLeituraNFe {
     bool leiaute310 = false;
 };
 
-// Reads `NFe` or `nfeProc` of layout 4.00 (3.10 too, when asked) through the one reading rule for outside XML (no
-// document type, no entity, no network, TipoXml::ArquivoNFe's bound). Throws Failure (FalhaXml,
-// FalhaEsquema or a plain Failure for a document that is no NF-e 4.00); a number or amount that
-// does not read is refused with its element, never taken as 0.
+// Reads `NFe` or `nfeProc` of layout 4.00 (3.10 too, when asked) through the one reading rule
+// for outside XML (no document type, no entity, no network, TipoXml::ArquivoNFe's bound). Throws
+// Failure (FalhaXml, FalhaEsquema or a plain Failure for a document of no accepted layout); a
+// number or amount that does not read is refused with its element, never taken as 0.
 NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes = {});
 
 // The same, over an element already parsed (the `NFe` element itself). No schema is applied.
