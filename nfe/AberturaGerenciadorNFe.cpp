@@ -4,7 +4,6 @@
 #include "nfe/ConexaoNFe.h"
 #include "nfe/uFrmEmitirNFE.h"
 #include "nfe/uFrmGerenciarNotasFiscais.h"
-#include "platform/core/Failure.h"
 #include "platform/users/UserControl.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
@@ -32,13 +31,7 @@ TFrmGerenciarNFE* CriaGerenciadorNFe(TFrmMenu& m) {
     a.transmissao.usuario = m.UserControl().NomeUsuarioAtual();
     // The store's authority and certificate are read at each transmission, so that a change of
     // the settings reaches the next one; the note's documents are kept by its emission month.
-    a.transmissao.cliente = [menu](const QDate& emissao) {
-        if (!menu)
-            throw tulvar::Failure(QStringLiteral("A janela principal foi fechada."));
-        tulvar::nfe::TConexaoNFe x = tulvar::nfe::ConexaoNFe55(*menu);
-        x.configuracao.mesTransmitidas = emissao.toString(QStringLiteral("yyyyMM"));
-        return x.cliente();
-    };
+    a.transmissao.cliente = tulvar::nfe::ClienteNFe55DoMes(m);
     a.enviarAutomaticamente = [menu] {
         return menu && menu->ParametrosNFE.flag(QStringLiteral("ENVIAR_NFE_AUTOMATICAMENTE")).value_or(false);
     };

@@ -46,8 +46,8 @@ struct TAcoesGerenciadorNFe {
     AcaoNotaNFe duplicarNota;   // "Duplicar Nota"
     AcaoNotaNFe enviarPorEmail; // "Enviar Por Email"
     AcaoNotaNFe gerarDuplicata; // "Clique aqui para Gerar á Duplicata"
-    // Status query.
-    AcaoGerenciadorNFe consultaSefaz; // "Consulta Sefaz"
+    // The authority's answer on the focused note.
+    AcaoNotaNFe consultaSefaz; // "Consulta Sefaz"
     // Cancellation family.
     AcaoNotaNFe cancelarNFe;            // "Cancelar NFE"
     AcaoGerenciadorNFe inutilizarFaixa; // "Inutilizar Faixa de Numeração"

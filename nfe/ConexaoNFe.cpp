@@ -4,6 +4,7 @@
 #include "shell/uFrmMenu.h"
 
 #include <QFile>
+#include <QPointer>
 
 namespace tulvar::nfe {
 
@@ -46,6 +47,39 @@ TConexaoNFe ConexaoNFe55(const TParametros& linha, const TComponentesFiscais& co
 
 TConexaoNFe ConexaoNFe55(TFrmMenu& menu) {
     return ConexaoNFe55(menu.ParametrosNFE, menu.Componentes, menu.PastaExecutavel());
+}
+
+std::function<fiscal::ClienteNFe(const QDate&)> ClienteNFe55DoMes(TFrmMenu& menu) {
+    const QPointer<TFrmMenu> m(&menu);
+    return [m](const QDate& emissao) {
+        if (!m)
+            throw Failure(QStringLiteral("A janela principal foi fechada."));
+        TConexaoNFe x = ConexaoNFe55(*m);
+        x.configuracao.mesTransmitidas = emissao.toString(QStringLiteral("yyyyMM"));
+        return x.cliente();
+    };
+}
+
+fiscal::ConfiguracaoNFe ConfiguracaoNFCe65(const TConfiguracaoNFCe& nfce, const QString& pastaPrograma) {
+    fiscal::ConfiguracaoNFe c;
+    c.uf = nfce.uf;
+    c.modelo = 65;
+    c.tpAmb = nfce.tpAmb;
+    c.enderecos = fiscal::EnderecosWebService(pastaPrograma);
+    c.pastaTransmitidas = nfce.pastaTransmitidas;
+    if (nfce.salvar)
+        c.pastaArquivosTroca = nfce.pastaLogs;
+    return c;
+}
+
+TConexaoNFe ConexaoNFCe65(const TParametros& linha, const QString& pastaPrograma,
+                          const QString& pastaCertificados) {
+    return {ConfiguracaoNFCe65(LeConfiguracaoNFCe(linha, pastaPrograma), pastaPrograma),
+            CertificadoLoja(linha, pastaCertificados)};
+}
+
+TConexaoNFe ConexaoNFCe65(TFrmMenu& menu) {
+    return ConexaoNFCe65(menu.ParametrosNFE, menu.PastaExecutavel());
 }
 
 } // namespace tulvar::nfe

@@ -3,7 +3,12 @@
 #include "platform/fiscal/Certificado.h"
 #include "platform/fiscal/WebServiceNFe.h"
 #include "shell/ConfigSistema.h"
+#include "shell/DispositivosEstacao.h"
 #include "shell/ParametrosEstacao.h"
+
+#include <QDate>
+
+#include <functional>
 
 class TFrmMenu;
 
@@ -35,5 +40,19 @@ TConexaoNFe ConexaoNFe55(const TParametros& linha, const TComponentesFiscais& co
                          const QString& pastaCertificados = fiscal::RepositorioCertificados::pastaPadrao());
 // The same for the main window's store.
 TConexaoNFe ConexaoNFe55(TFrmMenu& menu);
+
+// The station's authority for the NF-e of a note emitted on `emissao`: the main window's store
+// connection read when it is asked for (so that a change of the settings reaches it), its
+// documents kept in the folder of the emission month.
+std::function<fiscal::ClienteNFe(const QDate& emissao)> ClienteNFe55DoMes(TFrmMenu& menu);
+
+// The NFC-e (model 65) settings of the station as the NFC-e set-up reads them: the state, the
+// environment of `nfce_ambiente`, the addresses the program carries or the installation's own,
+// the NFC-e transmitted folder and the exchange-files folder when the switch is on.
+fiscal::ConfiguracaoNFe ConfiguracaoNFCe65(const TConfiguracaoNFCe& nfce, const QString& pastaPrograma);
+// Both for the settings row `linha`, with the store's certificate (the NF-e's).
+TConexaoNFe ConexaoNFCe65(const TParametros& linha, const QString& pastaPrograma,
+                          const QString& pastaCertificados = fiscal::RepositorioCertificados::pastaPadrao());
+TConexaoNFe ConexaoNFCe65(TFrmMenu& menu);
 
 } // namespace tulvar::nfe

@@ -6,6 +6,7 @@
 #include "nfe/CancelamentoNFe.h"
 #include "nfe/ImportacaoNFeEditor.h"
 #include "nfe/TelasCfop.h"
+#include "nfe/TelasStatusFiscal.h"
 #include "nfe/uFrmAlteraNumeroInicialNFe.h"
 #include "nfe/uFrmAtualizaNCM.h"
 #include "nfe/uFrmEmitirNFE.h"
@@ -29,5 +30,6 @@ void RegistraTelasNFe() {
         return f;
     });
     RegistraTela(QStringLiteral("EmitirNotaFiscal1"), FrmGerenciarNFE, CriaGerenciadorNFe);
+    RegistraTelasStatusFiscal();
     ServicosTimers().ImportaNFe = nfe::ImportaNFeDoMonitor;
 }

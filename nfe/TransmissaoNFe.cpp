@@ -4,7 +4,6 @@
 #include "nfe/XmlGeradoNFe.h"
 #include "platform/core/Failure.h"
 #include "platform/db/Booking.h"
-#include "platform/fiscal/Xml.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -22,20 +21,10 @@ Failure ErroTransmissao(const QString& texto, const QString& detalhes = {}) {
     return Failure(S("Ocorreu o Seguinte Erro na Transmissão da nota: ") + texto, detalhes);
 }
 
-// The signed NFe element of a document kept as it was signed or inside its nfeProc, and its key.
-std::pair<QByteArray, QString> DocumentoEChave(const QByteArray& xml) {
-    const fiscal::DocumentoXml d = fiscal::DocumentoXml::le(xml);
-    xmlNodePtr nfe = fiscal::NomeLocal(d.raiz()) == u"NFe" ? d.raiz() : fiscal::Descendente(d.raiz(), "NFe");
-    xmlNodePtr inf = nfe ? fiscal::Primeiro(nfe, "infNFe") : nullptr;
-    if (!inf)
-        throw Failure(S("O arquivo XML da nota não contém uma NF-e."));
-    const QByteArray bytes = nfe == d.raiz() ? xml : fiscal::BytesDoNo(nfe);
-    return {bytes, fiscal::ValorAtributo(inf, "Id").mid(3)};
-}
+} // namespace
 
-// The answer recorded, all of it or nothing.
-void GravaResposta(db::Connection& c, qint64 numero, int loja, const fiscal::RetornoNFe& r,
-                   const QString& nomeArquivo, bool baixaEstoque, const TEntradaTransmissaoNFe& e) {
+void GravaRespostaNFe(db::Connection& c, qint64 numero, int loja, const fiscal::RetornoNFe& r,
+                      const QString& nomeArquivo, bool baixaEstoque, const TEntradaTransmissaoNFe& e) {
     // The receipt is the batch's when it had one, else the protocol: a transmitted note never
     // has an empty receipt.
     const QString recibo = r.recibo.isEmpty() ? r.protocolo : r.recibo;
@@ -56,11 +45,13 @@ void GravaResposta(db::Connection& c, qint64 numero, int loja, const fiscal::Ret
     });
 }
 
+namespace {
+
 void Grava(db::Connection& c, qint64 numero, int loja, const fiscal::RetornoNFe& r,
            const QString& nomeAnterior, bool baixaEstoque, const TEntradaTransmissaoNFe& e) {
     const QString nome = r.arquivo.isEmpty() ? nomeAnterior : QFileInfo(r.arquivo).fileName();
     try {
-        GravaResposta(c, numero, loja, r, nome, baixaEstoque, e);
+        GravaRespostaNFe(c, numero, loja, r, nome, baixaEstoque, e);
     } catch (const Failure& f) {
         throw Failure(S("A NFe foi autorizada com a chave %1, mas não foi possível gravar a resposta: %2. "
                         "Clique em Transmitir novamente para atualizar a nota.")
@@ -154,7 +145,7 @@ TTransmissaoNFe TransmiteNFe(db::Connection& c, qint64 numero, int loja, const T
     QString chave;
     std::optional<fiscal::ClienteNFe> cliente;
     try {
-        std::tie(documento, chave) = DocumentoEChave(x.xml);
+        std::tie(documento, chave) = DocumentoEChaveNFe(x.xml);
         cliente.emplace(e.cliente(emissao));
         t.retorno = cliente->consultaProtocolo(chave, documento);
     } catch (const Failure& f) {

@@ -38,6 +38,13 @@ struct TTransmissaoNFe {
 bool AutorizadaNFe(int cstat);
 bool DenegadaNFe(int cstat);
 
+// The authority's answer on an authorised or denied note `numero` of store `loja`, in one
+// transaction: `GravaChaveNFE` (the receipt is the batch's, else the protocol), the status and
+// code, the `nfeProc` as `arquivo_transmitido` and `nome_arquivo`, and, with `baixaEstoque`, the
+// stock decrement (taken once). Database failures reach the caller with nothing written.
+void GravaRespostaNFe(tulvar::db::Connection& c, qint64 numero, int loja, const tulvar::fiscal::RetornoNFe& r,
+                      const QString& nomeArquivo, bool baixaEstoque, const TEntradaTransmissaoNFe& e);
+
 // Transmits note `numero` of store `loja`. Throws Failure with the text to show: the contingency
 // form's, the missing document's, "Ocorreu o Seguinte Erro na Transmissão da nota: …" for a
 // rejection or a failed exchange (the note's `arquivo_transmitido` emptied when the send itself

@@ -1,6 +1,7 @@
 #include "nfe/XmlGeradoNFe.h"
 
 #include "platform/core/Failure.h"
+#include "platform/fiscal/Xml.h"
 
 #include <QDate>
 #include <QDir>
@@ -23,6 +24,16 @@ bool LeArquivo(const QString& caminho, QByteArray& xml) {
     return true;
 }
 } // namespace
+
+std::pair<QByteArray, QString> DocumentoEChaveNFe(const QByteArray& xml) {
+    const fiscal::DocumentoXml d = fiscal::DocumentoXml::le(xml);
+    xmlNodePtr nfe = fiscal::NomeLocal(d.raiz()) == u"NFe" ? d.raiz() : fiscal::Descendente(d.raiz(), "NFe");
+    xmlNodePtr inf = nfe ? fiscal::Primeiro(nfe, "infNFe") : nullptr;
+    if (!inf)
+        throw Failure(S("O arquivo XML da nota não contém uma NF-e."));
+    const QByteArray bytes = nfe == d.raiz() ? xml : fiscal::BytesDoNo(nfe);
+    return {bytes, fiscal::ValorAtributo(inf, "Id").mid(3)};
+}
 
 QString PastaTransmitidaNFe(const QString& pastaNFe, const QDate& emissao) {
     return QDir(QDir(pastaNFe).filePath(S("Transmitidas"))).filePath(emissao.toString(S("yyyyMM")));

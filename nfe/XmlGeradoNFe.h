@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace nfe {
 
 struct TXmlGeradoNFe {
@@ -18,6 +20,10 @@ struct TXmlGeradoNFe {
 
 // The folder a note's transmitted file is kept in: <pastaNFe>/Transmitidas/<yyyyMM of emissao>.
 QString PastaTransmitidaNFe(const QString& pastaNFe, const QDate& emissao);
+
+// The signed NFe element of a document kept as it was signed or inside its nfeProc, and its
+// access key. Throws Failure when the document holds no NF-e.
+std::pair<QByteArray, QString> DocumentoEChaveNFe(const QByteArray& xml);
 
 // Note `numero` of store `loja`: `arquivo_gerado` when it holds text after trimming, else
 // <pastaNFe>/Gerados/<nome_arquivo>, else the transmitted file. Throws Failure with "Arquivo XML

@@ -408,9 +408,8 @@ void TFrmGerenciarNFE::LinhaMudou() {
     const bool haNota = l >= 0;
     for (int i = 0; i < nfe::kBotoesNFe; ++i) {
         const auto b = BotaoNFe(i);
-        botoes[size_t(i)]->setEnabled(
-            Instalado(b) &&
-            (e[size_t(i)] && (haNota || b == BotaoNFe::ConsultaSefaz || b == BotaoNFe::InutilizarFaixa)));
+        botoes[size_t(i)]->setEnabled(Instalado(b) &&
+                                      (e[size_t(i)] && (haNota || b == BotaoNFe::InutilizarFaixa)));
     }
     if (haNota && pendente)
         AcoesPendentes();
@@ -451,8 +450,7 @@ void TFrmGerenciarNFE::Executa(BotaoNFe b) {
         abandonarClick();
         return;
     case BotaoNFe::ConsultaSefaz:
-        if (x.consultaSefaz)
-            x.consultaSefaz(ctx);
+        uma(x.consultaSefaz);
         return;
     case BotaoNFe::ImprimirDanfe: {
         imprimindo = true;

@@ -22,13 +22,42 @@ struct RespostaSat {
     QString arquivo; // where the device's CF-e was kept
 };
 
+// The device's network link, battery and operating state, as the operational status names them.
+enum class StatusLanSat { NaoInformado, Conectado, NaoConectado };
+enum class NivelBateriaSat { NaoInformado, Alto, Medio, Baixo };
+enum class EstadoOperacaoSat {
+    Desbloqueado,
+    BloqueadoSefaz,
+    BloqueadoContribuinte,
+    BloqueadoAutonomo,
+    BloqueadoDesativacao
+};
+// Their texts ("CONECTADO", "ALTO", "DESBLOQUEADO"…); empty for a value the device did not give.
+QString StatusLanToStr(StatusLanSat s);
+QString NivelBateriaToStr(NivelBateriaSat n);
+QString EstadoOperacaoToStr(EstadoOperacaoSat e);
+
+// The operational status (10000 when the device answered it).
 struct StatusOperacionalSat {
     int codigo = 0;
     QString mensagem;
     QString numeroSerie;
+    QString lanMac;
+    StatusLanSat statusLan = StatusLanSat::NaoInformado;
+    NivelBateriaSat nivelBateria = NivelBateriaSat::NaoInformado;
+    QString memoriaTotal; // as the device words it ("512 MB")
+    QString memoriaUsada;
     QDateTime dataHoraAtual;
-    QDateTime ultimaTransmissao; // the last CF-e handed to the tax authority
+    QString versaoSB;
+    QString versaoLayout;
     QString ultimoCFe;
+    QString listaInicial; // the first and last CF-e still to be handed to the tax authority
+    QString listaFinal;
+    QDateTime dataHoraCFe;       // when the last CF-e was issued
+    QDateTime ultimaTransmissao; // the last CF-e handed to the tax authority
+    QDate certificadoEmissao;
+    QDate certificadoVencimento;
+    EstadoOperacaoSat estadoOperacao = EstadoOperacaoSat::Desbloqueado;
 };
 
 // The calls the point of sale makes on its SAT device, with room for the set-up screens'

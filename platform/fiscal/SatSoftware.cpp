@@ -7,10 +7,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStorageInfo>
 
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
@@ -101,6 +103,27 @@ QString RecusaConteudo(const FalhaXml& f) {
     if (f.motivo() == MotivoFalhaXml::MalFormado)
         return QStringLiteral("Erro de validação do conteúdo: o XML não está bem formado.");
     return QStringLiteral("Erro de validação do conteúdo: ") + f.message();
+}
+
+// A size as a device words its memory: whole kilobytes, megabytes or gigabytes.
+QString TamanhoMemoria(qint64 bytes) {
+    if (bytes < 0)
+        bytes = 0;
+    if (bytes >= qint64(1) << 30)
+        return QStringLiteral("%1 GB").arg(bytes >> 30);
+    if (bytes >= qint64(1) << 20)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 KB").arg((bytes + 1023) >> 10);
+}
+
+qint64 BytesDaPasta(const QString& pasta) {
+    qint64 total = 0;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
 }
 
 } // namespace
@@ -233,12 +256,37 @@ StatusOperacionalSat SatSoftware::ConsultarStatusOperacional() {
         return s;
     }
     const Estado e = le();
+    if (!e.ativado) {
+        s.codigo = 10002;
+        s.mensagem = QStringLiteral("SAT ainda não ativado");
+        return s;
+    }
+    if (Hash(cfg_.codigoAtivacao) != e.codigoAtivacaoHash) {
+        s.codigo = 10001;
+        s.mensagem = QStringLiteral("Código de ativação inválido");
+        return s;
+    }
     s.codigo = 10000;
     s.mensagem = QStringLiteral("Resposta com Sucesso.");
     s.numeroSerie = e.serie;
+    // A software device reaches the program through no network of its own and runs on no battery.
+    s.statusLan = StatusLanSat::Conectado;
+    // Its memory is the disk it keeps its CF-e on, and what its folders hold there.
+    const QStorageInfo disco(cfg_.pastaEstado);
+    s.memoriaTotal = TamanhoMemoria(disco.bytesTotal());
+    s.memoriaUsada = TamanhoMemoria(BytesDaPasta(cfg_.pastaEstado) + BytesDaPasta(cfg_.pastaVendas) +
+                                    BytesDaPasta(cfg_.pastaCancelamentos));
     s.dataHoraAtual = Clock::realNow();
-    s.ultimaTransmissao = e.ultimaTransmissao;
+    s.versaoSB = QStringLiteral("01.00.00");
+    s.versaoLayout = QStringLiteral("00.08");
+    // Every CF-e is handed over as it is issued: nothing waits in the list.
     s.ultimoCFe = e.ultimoCFe;
+    s.dataHoraCFe = e.ultimaTransmissao;
+    s.ultimaTransmissao = e.ultimaTransmissao;
+    const CertificadoA1 chave = chaveDoDispositivo();
+    s.certificadoEmissao = chave.validoDe().date();
+    s.certificadoVencimento = chave.validoAte().date();
+    s.estadoOperacao = EstadoOperacaoSat::Desbloqueado;
     return s;
 }
 

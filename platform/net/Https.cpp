@@ -65,6 +65,14 @@ FalhaHttpsTipo TipoDe(CURLcode c) {
     }
 }
 
+// The server ended the secure connection with an alert once the client had presented its
+// certificate (refused, unknown authority, a signature it does not accept).
+bool CertificadoRecusado(CURLcode c, const QString& texto) {
+    if (c != CURLE_RECV_ERROR && c != CURLE_SEND_ERROR && c != CURLE_SSL_CONNECT_ERROR)
+        return false;
+    return texto.contains(QStringLiteral("SSL routines")) && texto.contains(QStringLiteral(" alert "));
+}
+
 QString MensagemDe(FalhaHttpsTipo t) {
     switch (t) {
     case FalhaHttpsTipo::Tempo:
@@ -174,10 +182,16 @@ RespostaHttps Executa(const RequisicaoHttps& r) {
                 .arg(Megabytes(destino.limite)),
             r.url);
     if (rc != CURLE_OK) {
+        const QString texto = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc));
+        // A server that refuses the client's certificate says so in an alert, which under TLS 1.3
+        // the client reads only after its handshake, as a failed transfer.
+        if (!r.certificadoCliente.vazio() && CertificadoRecusado(rc, texto))
+            throw FalhaHttps(
+                FalhaHttpsTipo::Tls,
+                QStringLiteral("O servidor recusou a conexão com o certificado digital desta estação."),
+                r.url + QStringLiteral(": ") + texto);
         const FalhaHttpsTipo t = TipoDe(rc);
-        throw FalhaHttps(t, MensagemDe(t),
-                         r.url + QStringLiteral(": ") +
-                             QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)));
+        throw FalhaHttps(t, MensagemDe(t), r.url + QStringLiteral(": ") + texto);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

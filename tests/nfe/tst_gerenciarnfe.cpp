@@ -81,7 +81,7 @@ class TstGerenciarNFe : public QObject {
         x.cancelarNFe = uma("cancelar");
         x.cartaCorrecao = uma("carta");
         x.imprimirCancelamento = uma("impcanc");
-        x.consultaSefaz = [this](nfe::TContextoGerenciadorNFe&) { chamadas_.append({S("consulta"), {}}); };
+        x.consultaSefaz = uma("consulta");
         x.inutilizarFaixa = [this](nfe::TContextoGerenciadorNFe&) {
             chamadas_.append({S("inutilizar"), {}});
         };

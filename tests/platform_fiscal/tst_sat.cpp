@@ -56,6 +56,41 @@ private Q_SLOTS:
         QCOMPARE(SatSoftware(outra).EnviarDadosVenda(DadosVenda()).codigo, 6001);
     }
 
+    // The operational status tells what the device holds: refused before the activation and with
+    // another code; afterwards every field but those a software device has not (MAC, battery,
+    // pending list).
+    void statusOperacional() {
+        SatSoftware sat(Cfg());
+        QCOMPARE(sat.ConsultarStatusOperacional().codigo, 10002);
+        sat.AtivarSAT(kAtivacao, QStringLiteral("14200166000166"));
+        ConfiguracaoSat outra = Cfg();
+        outra.codigoAtivacao = QStringLiteral("outro-codigo");
+        QCOMPARE(SatSoftware(outra).ConsultarStatusOperacional().codigo, 10001);
+        const RespostaSat venda = sat.EnviarDadosVenda(DadosVenda());
+        const StatusOperacionalSat s = sat.ConsultarStatusOperacional();
+        QCOMPARE(s.codigo, 10000);
+        QCOMPARE(s.numeroSerie, sat.numeroSerie());
+        QCOMPARE(StatusLanToStr(s.statusLan), QStringLiteral("CONECTADO"));
+        QCOMPARE(NivelBateriaToStr(s.nivelBateria), QString());
+        QVERIFY(s.lanMac.isEmpty());
+        QVERIFY2(s.memoriaTotal.endsWith(QStringLiteral(" GB")) ||
+                     s.memoriaTotal.endsWith(QStringLiteral(" MB")),
+                 qPrintable(s.memoriaTotal));
+        // The device's key and the CF-e it kept: a few kilobytes.
+        QVERIFY2(s.memoriaUsada.endsWith(QStringLiteral(" KB")), qPrintable(s.memoriaUsada));
+        QVERIFY(s.memoriaUsada != QStringLiteral("0 KB"));
+        QCOMPARE(s.dataHoraAtual, QDateTime(QDate(2026, 12, 17), QTime(15, 4, 5)));
+        QCOMPARE(s.versaoSB, QStringLiteral("01.00.00"));
+        QCOMPARE(s.versaoLayout, QStringLiteral("00.08"));
+        QCOMPARE(s.ultimoCFe, venda.chave);
+        QCOMPARE(s.dataHoraCFe, venda.emissao);
+        QCOMPARE(s.ultimaTransmissao, venda.emissao);
+        QVERIFY(s.listaInicial.isEmpty() && s.listaFinal.isEmpty());
+        QVERIFY(s.certificadoEmissao.isValid());
+        QCOMPARE(s.certificadoEmissao.daysTo(s.certificadoVencimento), 3650);
+        QCOMPARE(EstadoOperacaoToStr(s.estadoOperacao), QStringLiteral("DESBLOQUEADO"));
+    }
+
     // The association keeps the CNPJ pair and the signature in the device's state, once it is
     // activated.
     void associacaoDeAssinatura_data() {

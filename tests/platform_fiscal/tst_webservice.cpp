@@ -274,6 +274,26 @@ private Q_SLOTS:
         QCOMPARE(sefaz_->requisicoes(), 0);
     }
 
+    // A certificate the authority does not know: the server ends the connection and the client
+    // says its certificate was refused.
+    void certificadoDoClienteRecusado() {
+        QTemporaryDir outro;
+        const test::CertificadosTeste ac = test::CertificadosTeste::cria(outro.path());
+        const test::A1Teste estranho =
+            test::CriaA1Teste(ac, outro.filePath(QStringLiteral("estranho.pfx")), a1_.senha);
+        ClienteNFe c(Configuracao(),
+                     RepositorioCertificados(outro.path()).porSerie(estranho.serie, a1_.senha));
+        try {
+            c.statusServico();
+            QFAIL("a certificate of another authority was accepted");
+        } catch (const net::FalhaHttps& f) {
+            QVERIFY2(f.tipo() == net::FalhaHttpsTipo::Tls, qPrintable(f.details()));
+            QCOMPARE(f.message(),
+                     QStringLiteral("O servidor recusou a conexão com o certificado digital desta estação."));
+        }
+        QCOMPARE(sefaz_->requisicoes(), 0);
+    }
+
     // The cancellation event of an authorised NFC-e: registered once (135, or 155 out of time),
     // refused as a duplicate afterwards; its procEventoNFe carries the signed event and the answer.
     void eventoDeCancelamento() {

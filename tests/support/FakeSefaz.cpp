@@ -202,6 +202,16 @@ int FakeSefaz::requisicoes() const {
     return int(servicos_.size());
 }
 
+void FakeSefaz::paralisaServico(int cStat, const QString& xMotivo) {
+    std::lock_guard<std::mutex> t(mutex_);
+    statusServico_ = {cStat, xMotivo};
+}
+
+QStringList FakeSefaz::caminhos() const {
+    std::lock_guard<std::mutex> t(mutex_);
+    return caminhos_;
+}
+
 QStringList FakeSefaz::servicos() const {
     std::lock_guard<std::mutex> t(mutex_);
     return servicos_;
@@ -274,6 +284,15 @@ void FakeSefaz::conexao(int fd) {
     };
     if (SSL_accept(ssl) != 1) {
         ERR_clear_error();
+        // A refused client reads the alert before the connection goes, as from a real server.
+        // What the client sent meanwhile is read, or closing would reset the connection first.
+        char lixo[4096];
+        pollfd espera{fd, POLLIN, 0};
+        for (int i = 0; i < 10 && ::poll(&espera, 1, 50) >= 0;)
+            if (!(espera.revents & POLLIN))
+                ++i;
+            else if (::recv(fd, lixo, sizeof lixo, 0) <= 0)
+                break;
         fim();
         return;
     }
@@ -290,6 +309,7 @@ void FakeSefaz::conexao(int fd) {
     {
         std::lock_guard<std::mutex> t(mutex_);
         servicos_ << servico;
+        caminhos_ << QString::fromUtf8(pedido.caminho);
         corpos_ << corpo;
         tipos_ << tipo;
         silencio = silencio_;
@@ -380,8 +400,13 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
         return Envelope(servico, "<retConsStatServ xmlns=\"" + kNs + "\" versao=\"4.00\">" +
                                      Cabecalho("2", 215, QStringLiteral("Rejeição: Falha no schema XML")) +
                                      "</retConsStatServ>");
+    std::pair<int, QString> status;
+    {
+        std::lock_guard<std::mutex> t(mutex_);
+        status = statusServico_;
+    }
     return Envelope(servico, "<retConsStatServ xmlns=\"" + kNs + "\" versao=\"4.00\">" +
-                                 Cabecalho(tpAmb, 107, QStringLiteral("Serviço em Operação")) +
+                                 Cabecalho(tpAmb, status.first, status.second) +
                                  E("tMed", QStringLiteral("1")) + "</retConsStatServ>");
 }
 

@@ -70,7 +70,12 @@ public:
     void rejeitaProximaInutilizacao(int cStat, const QString& xMotivo);
     QStringList inutilizadas() const; // "CNPJ|mod|serie|first|last" granted, in order
 
+    // The status service answers this code and reason from now on (107 "Serviço em Operação"
+    // until then): a paused service.
+    void paralisaServico(int cStat, const QString& xMotivo);
+
     int requisicoes() const;                 // requests received (any service)
+    QStringList caminhos() const;            // the path of each request, in order
     QStringList servicos() const;            // the service of each request, in order
     QList<QByteArray> corpos() const;        // the posted bodies
     QList<QByteArray> tiposConteudo() const; // their Content-Type headers
@@ -114,6 +119,8 @@ private:
     QHash<QString, std::pair<int, QString>> situacoes_;     // key → code and text the query gives
     std::optional<QByteArray> corpoForcado_;
     QStringList servicos_;
+    QStringList caminhos_;
+    std::pair<int, QString> statusServico_{107, QStringLiteral("Serviço em Operação")};
     QList<QByteArray> corpos_;
     QList<QByteArray> tipos_;
     QStringList autorizadas_;
