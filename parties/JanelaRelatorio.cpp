@@ -7,8 +7,19 @@
 #include "shell/uFrmMenu.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace tulvar;
+
+TAguardeConfirmar::TAguardeConfirmar(QPushButton* botao) : botao_(botao) {
+    botao_->setEnabled(false);
+    botao_->setText(QStringLiteral("Aguarde..."));
+}
+
+TAguardeConfirmar::~TAguardeConfirmar() {
+    botao_->setEnabled(true);
+    botao_->setText(QStringLiteral("Confirmar"));
+}
 
 TJanelaRelatorio::TJanelaRelatorio(const QString& caption, QWidget* parent, db::Connection* conexao)
     : TJanelaCatalogo(caption, parent, conexao) {

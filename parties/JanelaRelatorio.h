@@ -11,6 +11,20 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
+
+// A report screen's "&Confirmar" while a report runs: it reads "Aguarde..." and is disabled, and
+// reads "Confirmar" and is enabled again however the run ends, an error included.
+class TAguardeConfirmar {
+public:
+    explicit TAguardeConfirmar(QPushButton* botao);
+    ~TAguardeConfirmar();
+    TAguardeConfirmar(const TAguardeConfirmar&) = delete;
+    TAguardeConfirmar& operator=(const TAguardeConfirmar&) = delete;
+
+private:
+    QPushButton* botao_;
+};
 
 // What the parties' small report screens share: the `de` and `ate` date boxes of those with a
 // period, the company name,

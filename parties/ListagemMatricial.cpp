@@ -66,11 +66,12 @@ void TListagemMatricial::NewLine() {
     printer_.newLine();
 }
 
-void TListagemMatricial::Rodape(const QString& assinatura) {
+void TListagemMatricial::Rodape(const std::optional<QString>& assinatura) {
     printer_.newLine();
     printer_.font().size = TextPrinter::FontSize::Default;
     printer_.font().bold = true;
-    printer_.print(0, assinatura);
+    if (assinatura)
+        printer_.print(0, *assinatura);
     printer_.endDoc(true);
 }
 

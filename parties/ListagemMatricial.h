@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tulvar::parties {
 
 // What one dot-matrix listing screen gives the shared frame: the banner texts and its column
@@ -49,8 +51,9 @@ public:
     void Print(const QString& linha);
     void NewLine();
     // Footer and end of the job: an empty line, normal size and bold, the signature line (the
-    // software's, or the one given), then the job ends with a page eject.
-    void Rodape(const QString& assinatura = AssinaturaListagem());
+    // software's, the one given, or none for the listings that end without one), then the job
+    // ends with a page eject.
+    void Rodape(const std::optional<QString>& assinatura = AssinaturaListagem());
 
     print::TextPrinter& Impressora() { return printer_; }
 

@@ -4,6 +4,7 @@
 #include "parties/CampoCodigoNome.h"
 #include "parties/ConsultasRelatorioClientes.h"
 #include "parties/ExportaClientesVendedor.h"
+#include "parties/JanelaRelatorio.h"
 #include "parties/ListagemMatricial.h"
 #include "parties/ListagensClientes.h"
 #include "parties/RelatoriosClientes.h"
@@ -277,16 +278,7 @@ void TFrmRelatorioClientes::cabecalho(report::Report& r, const QString& obs) con
 }
 
 void TFrmRelatorioClientes::confirmarClick() {
-    Confirmar->setEnabled(false);
-    Confirmar->setText(QStringLiteral("Aguarde..."));
-    // Enabled again however the run ends, an error included.
-    struct Restaura {
-        QPushButton* b;
-        ~Restaura() {
-            b->setEnabled(true);
-            b->setText(QStringLiteral("Confirmar"));
-        }
-    } restaura{Confirmar};
+    const TAguardeConfirmar aguarde(Confirmar);
     executa(tipoIndex());
 }
 

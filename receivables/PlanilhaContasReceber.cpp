@@ -1,10 +1,10 @@
 #include "receivables/PlanilhaContasReceber.h"
 
+#include "platform/sheet/Show.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <iterator>
 
@@ -51,8 +51,7 @@ void Destaque(sheet::Worksheet& s, int linha, int coluna, double largura) {
 } // namespace
 
 QString ArquivoPlanilhaContasReceber() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("RELATORIO_CONTAS_A_RECEBER.xlsx"));
+    return sheet::documentsFile(QStringLiteral("RELATORIO_CONTAS_A_RECEBER.xlsx"));
 }
 
 db::Result ConsultaPlanilhaContas(db::Connection& c, const parties::Periodo& vencimento, OrdemContas ordem,

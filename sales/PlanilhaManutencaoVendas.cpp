@@ -1,11 +1,11 @@
 #include "sales/PlanilhaManutencaoVendas.h"
 
+#include "platform/sheet/Show.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace tulvar::sales {
 
@@ -94,8 +94,7 @@ void Linha(sheet::StreamWriter& s, int linha, const db::Result& r, int i) {
 } // namespace
 
 QString ArquivoPlanilhaManutencaoVendas() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("RELATORIO_DE_MANUTENCAO_VENDAS.xlsx"));
+    return sheet::documentsFile(QStringLiteral("RELATORIO_DE_MANUTENCAO_VENDAS.xlsx"));
 }
 
 void GravaPlanilhaManutencaoVendas(db::Connection& c, const QDate& de, const QDate& ate,

@@ -11,7 +11,10 @@
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmExtratoProdutos.h"
 #include "stock/uFrmManutencaoExtraEstoque.h"
+#include "stock/uFrmRelatorioPosicaoEstoque.h"
+#include "stock/uFrmRelatorioRegistroInventario.h"
 #include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
@@ -40,4 +43,10 @@ void RegistraTelasEstoque() {
     RegistraTela(QStringLiteral("ManutenoExtraDeEstoque1"), FrmManutencaoExtraEstoque, [](TFrmMenu& m) {
         return new TFrmManutencaoExtraEstoque(nullptr, &m.Conexao(), m.UserControl().NomeUsuarioAtual());
     });
+    RegistraTela(QStringLiteral("RelatrioPosioEstoque1"), FrmRelatorioPosicaoEstoque,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPosicaoEstoque(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("ExtratoDeProdutos1"), FrmExtratoProdutos,
+                 [](TFrmMenu& m) { return new TFrmExtratoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioRegistrodeInventrio1"), FrmRelatorioRegistroInventario,
+                 [](TFrmMenu& m) { return new TFrmRelatorioRegistroInventario(nullptr, &m.Conexao()); });
 }

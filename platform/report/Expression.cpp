@@ -45,6 +45,8 @@ QString Format::apply(const std::optional<Decimal>& value) const {
             return QString();
         return apply(Decimal());
     }
+    if (shortest)
+        return prefix + value->normalized().toString().replace(u'.', u',');
     // FormatFloat rounds halves away from zero; on the exact value that is HalfUp.
     auto digitos = [this](const Decimal& v) {
         return thousands ? formatDecimal(v, decimals, Rounding::HalfUp)

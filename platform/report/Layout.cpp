@@ -774,6 +774,16 @@ private:
 
 Report::Report(QString name) : name_(std::move(name)) {}
 
+QString Report::param(const QString& name) const {
+    const auto exact = params_.constFind(name);
+    if (exact != params_.cend())
+        return *exact;
+    for (auto it = params_.cbegin(); it != params_.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return *it;
+    return QString();
+}
+
 PageLayout& Report::addPage(const PageSize& size, const QString& name) {
     PageLayout p;
     p.size = size;

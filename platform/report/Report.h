@@ -46,11 +46,19 @@ struct Format {
     // The text before a negative amount's digits when the pattern has a section for negatives
     // ("- R$ " of "R$ ,0.00;- R$ ,0.00"); without one the sign goes before the digits.
     std::optional<QString> negativePrefix;
+    bool shortest = false; // the exact value in its shortest form ("2", "1,5", "-0,25")
 
     // A number pattern: "#,##0.00", "R$ #,##0.00", "0", "0.00", "#,##0", ",0.00" (the same as
     // "#,##0.00"), and a second section after ";" for negative amounts.
     static Format number(const QString& pattern);
     static Format text() { return {}; }
+    // A number as a float prints with no format given: no trailing zeros, no thousands.
+    static Format shortestNumber() {
+        Format f;
+        f.kind = Kind::Number;
+        f.shortest = true;
+        return f;
+    }
     static Format shortDate() { return of(Kind::ShortDate); }
     static Format longDate() { return of(Kind::LongDate); }
     static Format shortTime() { return of(Kind::ShortTime); }
@@ -412,9 +420,9 @@ public:
     QList<PageLayout>& pages() { return pages_; }
     const QList<PageLayout>& pages() const { return pages_; }
 
-    // Named parameters; one never set reads as empty.
+    // Named parameters, matched without regard to case; one never set reads as empty.
     void setParam(const QString& name, const QString& value) { params_.insert(name, value); }
-    QString param(const QString& name) const { return params_.value(name); }
+    QString param(const QString& name) const;
     const QHash<QString, QString>& params() const { return params_; }
 
     // Data views by name. The Result overload reads the caller's result, which must outlive the run.

@@ -1,6 +1,8 @@
 #include "platform/sheet/Show.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace tulvar::sheet {
@@ -16,6 +18,10 @@ bool show(const QString& path) {
     if (installed())
         return installed()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString documentsFile(const QString& name) {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 
 Opener setOpener(Opener opener) {
