@@ -80,10 +80,13 @@ TParametrosProdutos TParametrosProdutos::Le(db::Connection& conexao, int estacao
 
 QString GeraCodigoProduto(db::Connection& conexao) {
     // The smallest free number, read in the key's order and stopped at the first one, rather than
-    // the minimum of every free number: the same answer without visiting the whole catalogue.
+    // the minimum of every free number: the same answer without visiting the whole catalogue. The
+    // numbers are taken in order inside a bounded subquery: over the plain anti-join the planner
+    // expects a single free number, and gathers the whole catalogue in parallel to find it (tens
+    // of milliseconds a code, where the ordered walk takes one).
     const db::Result r = conexao.exec(QStringLiteral(
-        "select numero from numeros n where numero < 99999 and "
-        "not exists (select 1 from produtos p where p.codigo = n.numero) order by numero limit 1"));
+        "select numero from (select numero from numeros where numero < 99999 order by numero limit 99999) n "
+        "where not exists (select 1 from produtos p where p.codigo = n.numero) order by numero limit 1"));
     if (r.rows() == 0 || r.isNull(0, 0))
         return QString();
     return r.text(0, 0);

@@ -1314,6 +1314,7 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"valor_diferenca_barreira", "NUMERIC(14,2) DEFAULT 0"},
              {"POSSUI_NOTA", "VARCHAR(1) DEFAULT 'N'"},
              {"DATA_ATUAL_ENTRADA", "DATE"},
+             {"CHAVE_NFE", "VARCHAR(44)"},
          }},
         {"ENTRAD2",
          14,

@@ -140,7 +140,10 @@ void GaranteIndicesEstoque(db::Connection& c) {
                      {"produtos_estoque_data", "produtos_estoque", "data"},
                      {"entrad2_numero", "entrad2", "numero"},
                      {"entrad2_codigo_produto", "entrad2", "codigo_produto"},
-                     {"entrad1_emissao", "entrad1", "emissao"}});
+                     {"entrad1_emissao", "entrad1", "emissao"},
+                     {"entrad1_chave_nfe", "entrad1", "chave_nfe"},
+                     {"produto_fornecedor_fornecedor_codigo", "produto_fornecedor",
+                      "codigo_fornecedor, codigo_produto_fornecedor"}});
 }
 
 void GaranteIndicesPagar(db::Connection& c) {

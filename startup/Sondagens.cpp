@@ -67,7 +67,10 @@ select
            and lower(a.attname) = 'estoque_reservado') as s9,
   exists(select 1 from pg_catalog.pg_attribute a
          where a.attrelid = to_regclass('importapedidos_nfe') and a.attnum > 0 and not a.attisdropped
-           and lower(a.attname) = 'estacao') as s10
+           and lower(a.attname) = 'estacao') as s10,
+  exists(select 1 from pg_catalog.pg_attribute a
+         where a.attrelid = to_regclass('entrad1') and a.attnum > 0 and not a.attisdropped
+           and lower(a.attname) = 'chave_nfe') as s11
 )SQL";
 
 } // namespace
@@ -97,6 +100,8 @@ int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
         return 9;
     if (!f("s10"))
         return 10;
+    if (!f("s11"))
+        return 11;
     return 0;
 }
 
@@ -126,6 +131,8 @@ int PrimeiraSondagemAtrasadaUmaAUma(db::Connection& c, const QString& estacao) {
         return 9;
     if (!CampoExiste(QStringLiteral("importapedidos_nfe"), QStringLiteral("ESTACAO"), c))
         return 10;
+    if (!CampoExiste(QStringLiteral("entrad1"), QStringLiteral("CHAVE_NFE"), c))
+        return 11;
     return 0;
 }
 
@@ -155,6 +162,8 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
         return QStringLiteral("a coluna ESTOQUE_RESERVADO da tabela orcamentos1 não existe");
     case 10:
         return QStringLiteral("a coluna ESTACAO da tabela IMPORTAPEDIDOS_NFE não existe");
+    case 11:
+        return QStringLiteral("a coluna CHAVE_NFE da tabela entrad1 não existe");
     default:
         return QString();
     }

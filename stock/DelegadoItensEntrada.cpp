@@ -51,8 +51,8 @@ QWidget* TDelegadoItensEntrada::createEditor(QWidget* pai, const QStyleOptionVie
         const auto acao = [&](const char* nome, QStyle::StandardPixmap icone, const char* dica) {
             QAction* a = e->addAction(e->style()->standardIcon(icone), QLineEdit::TrailingPosition);
             a->setObjectName(S(nome));
-            a->setToolTip(S(dica));
             const QString n = S(nome);
+            a->setToolTip(dicas.value(n, S(dica)));
             ui::connectGuarded(a, &QAction::triggered, e, [this, n] {
                 if (botao)
                     botao(n);

@@ -20,6 +20,8 @@ public:
     std::function<void(const QString& campo, QWidget* editor)> aberto;
     // A lookup button: "pesquisaProduto", "cadastroProduto" or "pesquisaCfop".
     std::function<void(const QString& botao)> botao;
+    // A button's own hint, over the grid's ("cadastroProduto" → its text).
+    QHash<QString, QString> dicas;
     // The number columns and their limits; any other column is text.
     QHash<QString, TLimitesValor> limites;
 

@@ -230,14 +230,15 @@ void Calcula_Impostos(db::Connection& c, qint64 numero, const QString& ajustar) 
 }
 
 TParametrosEntrada TParametrosEntrada::Le(db::Connection& c, int estacao) {
-    const db::Result r = c.exec(
-        S("select calcular_custo_ratear, ajustar_margem_valor from parametros_produtos where estacao = "
-          ":pEstacao"),
-        {{S("pEstacao"), estacao}});
+    const db::Result r =
+        c.exec(S("select calcular_custo_ratear, ajustar_margem_valor, importar_produtos_automaticamente from "
+                 "parametros_produtos where estacao = :pEstacao"),
+               {{S("pEstacao"), estacao}});
     TParametrosEntrada p;
     if (!r.isEmpty()) {
         p.calcular_custo_ratear = r.text(0, 0).trimmed();
         p.ajustar_margem_valor = r.text(0, 1).trimmed();
+        p.importar_produtos_automaticamente = r.flag(0, 2).value_or(false);
     }
     return p;
 }

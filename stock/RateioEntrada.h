@@ -54,6 +54,7 @@ QVariant Guardado(const Decimal& d, const QHash<QString, int>& escalas, const QS
 struct TParametrosEntrada {
     QString calcular_custo_ratear;
     QString ajustar_margem_valor;
+    bool importar_produtos_automaticamente = false; // a supplier's XML items go in without matching
     static TParametrosEntrada Le(db::Connection& c, int estacao);
 };
 

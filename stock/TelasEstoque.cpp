@@ -5,6 +5,7 @@
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 #include "stock/DialogosItemEntrada.h"
+#include "stock/ImportacaoXmlTela.h"
 #include "stock/LancamentoEntradaTela.h"
 #include "stock/ServicosEntrada.h"
 #include "stock/uFrmEntradaProdutos.h"
@@ -21,6 +22,7 @@ void RegistraTelasEstoque() {
     InstalaDialogosItemEntrada();
     InstalaPagamentoEntrada();
     InstalaLancamentoEntrada();
+    InstalaImportacaoXml();
     // "[Ctrl + L] Imprimir": the DANFE of the stored NF-e in the preview, with the store's settings.
     OperacoesEntrada().ImprimeDanfe = [](TFrmEntradaProdutos&, const QByteArray& xml) {
         if (FrmMenu)
@@ -30,8 +32,10 @@ void RegistraTelasEstoque() {
     for (const char* item : {"EntradaDeProdutos1", "EntradaDeProdutos2"})
         RegistraTela(QLatin1String(item), FrmEntradaProdutos, [](TFrmMenu& m) -> TFrmEntradaProdutos* {
             m.AbreParametrosCaixa();
-            return new TFrmEntradaProdutos(nullptr, &m.Conexao(), m.nParametrosEstacao.trimmed().toInt(),
-                                           m.UserControl().NomeUsuarioAtual());
+            auto* t = new TFrmEntradaProdutos(nullptr, &m.Conexao(), m.nParametrosEstacao.trimmed().toInt(),
+                                              m.UserControl().NomeUsuarioAtual());
+            t->CgcEmpresa = m.ConfigSistema.DadosAdicionais.CgcEmpresa;
+            return t;
         });
     RegistraTela(QStringLiteral("TransferenciadeProdutos1"), FrmTransfereProdutos, [](TFrmMenu& m) {
         return new TFrmTransfereProdutos(nullptr, &m.Conexao(), m.ConfigSistema.DadosAdicionais.CgcEmpresa);

@@ -51,6 +51,9 @@ public:
     tulvar::estoque::TParametrosEntrada Parametros;
 
     int Estacao() const { return estacao_; }
+    const QString& Usuario() const { return usuario_; }
+    // The company's CNPJ (`CgcEmpresa`): a supplier's NF-e must be addressed to it.
+    QString CgcEmpresa;
     // The entry the cursor is on, and one of its header fields as text (trimmed).
     std::optional<qint64> NumeroAtual() const;
     QString CampoAtual(const char* campo) const;

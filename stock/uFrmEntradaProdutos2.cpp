@@ -51,8 +51,8 @@ QPushButton* Botao(QWidget* pai, QHBoxLayout* l, const char* nome, const char* t
     return b;
 }
 
-// The product register as the entry's sub-screens show it: its one instance, modal while it is
-// open.
+} // namespace
+
 void MostraCadastroProdutosModal(db::Connection& c) {
     if (FrmCadastroProdutos) {
         FrmCadastroProdutos->show();
@@ -71,8 +71,6 @@ void MostraCadastroProdutosModal(db::Connection& c) {
     FrmCadastroProdutos->show();
     espera.exec();
 }
-
-} // namespace
 
 const QStringList& TFrmEntradaProdutos2::Campos() {
     static const QStringList k = [] {

@@ -105,6 +105,10 @@ private:
     bool fechado_ = false;
 };
 
+// The product register as the entry's sub-screens show it: its one instance, modal while it is
+// open; nothing is taken back from it.
+void MostraCadastroProdutosModal(tulvar::db::Connection& c);
+
 // The folder file of the grid's layout, shared by every user of the station.
 QString ArquivoGradeEntradaProdutos();
 // Puts the grid behind the entry screen's "[F9] - Produtos".

@@ -77,6 +77,12 @@ IdeNFe Ide(xmlNodePtr e) {
     i.nNF = InteiroDe(e, "nNF").value_or(0);
     i.dhEmi = DataHora(e, "dhEmi");
     i.dhSaiEnt = DataHora(e, "dhSaiEnt");
+    // layout 3.10: the dates alone, and the payment indicator here
+    if (!i.dhEmi.isValid())
+        i.dhEmi = Data(e, "dEmi").startOfDay();
+    if (!i.dhSaiEnt.isValid() && Primeiro(e, "dSaiEnt"))
+        i.dhSaiEnt = Data(e, "dSaiEnt").startOfDay();
+    i.indPag = I(e, "indPag", -1);
     i.tpNF = I(e, "tpNF", 1);
     i.idDest = I(e, "idDest", 1);
     i.cMunFG = T(e, "cMunFG");
@@ -324,7 +330,11 @@ CobrancaNFe Cobr(xmlNodePtr e) {
 }
 
 void Pag(xmlNodePtr e, NFe& n) {
-    for (xmlNodePtr d : Filhos(e, "detPag")) {
+    QList<xmlNodePtr> detalhes = Filhos(e, "detPag");
+    // layout 3.10 (NFC-e): each `pag` is one payment
+    if (detalhes.isEmpty() && Primeiro(e, "tPag"))
+        detalhes << e;
+    for (xmlNodePtr d : detalhes) {
         PagamentoNFe p;
         p.indPag = I(d, "indPag", -1);
         p.tPag = T(d, "tPag");
@@ -348,15 +358,19 @@ LocalNFe Local(xmlNodePtr e) {
     throw Failure(QStringLiteral("O arquivo não contém uma NF-e de leiaute 4.00."), detalhe);
 }
 
+bool VersaoAceita(const QString& versao, bool leiaute310) {
+    return versao == u"4.00" || (leiaute310 && versao == u"3.10");
+}
+
 } // namespace
 
-NFeLida LeNFe(xmlNodePtr raizNFe) {
+NFeLida LeNFe(xmlNodePtr raizNFe, bool leiaute310) {
     xmlNodePtr inf = Primeiro(raizNFe, kNsNFe, "infNFe");
     if (!inf)
         NaoENFe(QStringLiteral("sem infNFe"));
     NFeLida r;
     r.versao = ValorAtributo(inf, "versao");
-    if (r.versao != u"4.00")
+    if (!VersaoAceita(r.versao, leiaute310))
         NaoENFe(QStringLiteral("versão ") + r.versao);
     r.id = ValorAtributo(inf, "Id");
     r.chave = r.id.startsWith(u"NFe") ? r.id.mid(3) : r.id;
@@ -399,9 +413,10 @@ NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes) {
     if (!nfe)
         NaoENFe(QStringLiteral("nfeProc sem NFe"));
     // The layout first: a document of another version is no NF-e of this one, whatever its schema says.
-    if (ValorAtributo(Primeiro(nfe, kNsNFe, "infNFe"), "versao") != u"4.00")
-        NaoENFe(QStringLiteral("versão ") + ValorAtributo(Primeiro(nfe, kNsNFe, "infNFe"), "versao"));
-    if (opcoes.validaEsquema) {
+    const QString versao = ValorAtributo(Primeiro(nfe, kNsNFe, "infNFe"), "versao");
+    if (!VersaoAceita(versao, opcoes.leiaute310))
+        NaoENFe(QStringLiteral("versão ") + versao);
+    if (opcoes.validaEsquema && versao == u"4.00") {
         if (proc && ValorAtributo(raiz, "versao") != u"4.00")
             NaoENFe(QStringLiteral("nfeProc versão ") + ValorAtributo(raiz, "versao"));
         if (proc || Primeiro(nfe, kNsDSig, "Signature")) {
@@ -420,7 +435,7 @@ NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes) {
             ValidaEsquema(doc, Esquema::NFe);
         }
     }
-    NFeLida r = LeNFe(nfe);
+    NFeLida r = LeNFe(nfe, opcoes.leiaute310);
     if (xmlNodePtr prot = proc ? Descendente(raiz, kNsNFe, "infProt") : nullptr)
         r.protocolo = ProtocoloLido{T(prot, "nProt"), T(prot, "cStat"), T(prot, "xMotivo"), T(prot, "chNFe"),
                                     DataHora(prot, "dhRecbto")};

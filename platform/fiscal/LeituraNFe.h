@@ -31,15 +31,19 @@ struct OpcoesLeituraNFe {
     // The official schemas are applied before anything is read (an unsigned document is checked
     // with the signature's place held, so that the rest of it still must fit the layout).
     bool validaEsquema = true;
+    // Layout 3.10 is read as well (a supplier's older invoice): its `dEmi`/`dSaiEnt` are dates read
+    // at midnight, its `ide/indPag` goes to `ide.indPag`. The program holds no 3.10 schemas, so such
+    // a document is never checked against one.
+    bool leiaute310 = false;
 };
 
-// Reads `NFe` or `nfeProc` of layout 4.00 through the one reading rule for outside XML (no
-// document type, no entity, no network, TipoXml::ArquivoNFe's bound). Throws Failure (FalhaXml,
-// FalhaEsquema or a plain Failure for a document that is no NF-e 4.00); a number or amount that
-// does not read is refused with its element, never taken as 0.
+// Reads `NFe` or `nfeProc` of layout 4.00 (3.10 too, when asked) through the one reading rule
+// for outside XML (no document type, no entity, no network, TipoXml::ArquivoNFe's bound). Throws
+// Failure (FalhaXml, FalhaEsquema or a plain Failure for a document of no accepted layout); a
+// number or amount that does not read is refused with its element, never taken as 0.
 NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes = {});
 
 // The same, over an element already parsed (the `NFe` element itself). No schema is applied.
-NFeLida LeNFe(xmlNodePtr elementoNFe);
+NFeLida LeNFe(xmlNodePtr elementoNFe, bool leiaute310 = false);
 
 } // namespace tulvar::fiscal

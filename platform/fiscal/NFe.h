@@ -56,6 +56,9 @@ struct IdeNFe {
     QDateTime dhCont; // contingency entry, with xJust
     QString xJust;
     QList<ReferenciaNFe> NFref;
+    // Layout 3.10's payment indicator (0 cash, 1 credit, 2 other), read from older documents;
+    // never written (4.00 carries it per payment, in `pag`). Negative: none.
+    int indPag = -1;
 };
 
 struct EmitenteNFe {

@@ -16,6 +16,7 @@
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelasDestinatarioTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -35,17 +36,6 @@ using ui::PromptAnswer;
 namespace {
 
 const QDate kHoje(2026, 5, 20);
-
-// The documents addressed to the company, as a recording stand-in.
-struct TelasGravadas : TTelasDestinatario {
-    QStringList chamadas;
-    QString arquivo = S("/tmp/nfe-fixture.xml");
-    QString ImportarNFeSefaz(QWidget*, const QString& sufixo) override {
-        chamadas << S("portal") + sufixo;
-        return arquivo;
-    }
-    void ManifestoDestinatario(QWidget*) override { chamadas << S("manifesto"); }
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "stock/DialogosItemEntrada.h"
 #include "stock/ServicosEntrada.h"
 #include "stock/uFrmEntradaProdutos2.h"
+#include "tests/support/DialogoModalTeste.h"
 #include "tests/support/GradeLoteTeste.h"
 #include "tests/support/Literais.h"
 #include "tests/support/Registros.h"
@@ -23,68 +24,6 @@
 using namespace tulvar;
 using namespace tulvar::test;
 using ui::PromptAnswer;
-
-namespace {
-
-// Once the modal dialog is up, `passos` works it. Its keys go to the dialog's own focused control,
-// whether or not the offscreen desktop made it the active window; a dialog the keys left open is
-// closed so that the test fails instead of blocking.
-void QuandoAbrir(std::function<void(QWidget*)> passos, int espera = 200) {
-    QTimer::singleShot(10, [passos = std::move(passos), espera]() mutable {
-        QPointer<QWidget> m = QApplication::activeModalWidget();
-        if (!m) {
-            // Not open yet (the grid still being made active): looked for again shortly.
-            if (espera > 0)
-                QuandoAbrir(std::move(passos), espera - 1);
-            else
-                qWarning("nenhum diálogo aberto");
-            return;
-        }
-        // The operator types once the dialog has the keyboard, and keeps it: on a slow run the
-        // activation, and the amount editor's select-all with it, comes after keys sent at once.
-        for (int vez = 0; vez < 20 && m; ++vez) {
-            if (QApplication::activeWindow() != m) {
-                m->activateWindow();
-                QApplication::setActiveWindow(m);
-            }
-            (void)QTest::qWaitForWindowActive(m);
-            QTest::qWait(20);
-            if (m && QApplication::activeWindow() == m)
-                break;
-        }
-        if (!m || QApplication::activeWindow() != m)
-            qWarning("o diálogo não ficou ativo");
-        if (!m)
-            return;
-        passos(m);
-        if (m && m->isVisible()) {
-            qWarning("o diálogo ficou aberto");
-            m->close();
-        }
-    });
-}
-
-QWidget* Alvo(QWidget* m) {
-    return m->focusWidget() ? m->focusWidget() : m;
-}
-void Tecla(QWidget* m, Qt::Key k) {
-    QTest::keyClick(Alvo(m), k);
-}
-void Digita(QWidget* m, const char* texto, Qt::Key depois = Qt::Key_Return) {
-    for (const char* ch = texto; *ch; ++ch)
-        QTest::keyClick(Alvo(m), *ch);
-    Tecla(m, depois);
-}
-// A list's item by its letter, after the pause that starts a new search.
-void Letra(QWidget* m, char ch) {
-    QTest::qWait(QApplication::keyboardInputInterval() + 4);
-    QTest::keyClick(Alvo(m), ch);
-}
-void Clica(QWidget* m, const char* botao) {
-    QTest::mouseClick(m->findChild<QPushButton*>(QLatin1String(botao)), Qt::LeftButton);
-}
-
-} // namespace
 
 class TstRepasseItemEntrada : public QObject {
     Q_OBJECT
