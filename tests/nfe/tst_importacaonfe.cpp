@@ -232,7 +232,7 @@ private Q_SLOTS:
             (QStringList{S("1000|50.000|50.000|50.000|1|0.000"), S("1001|50.000|50.000|50.000|1|0.000")}));
     }
 
-    // The Part's cases: each changes the file or the store before the import and checks the rows.
+    // The import's cases: each changes the file or the store before the import and checks the rows.
     void casos_data() {
         QTest::addColumn<int>("caso");
         QTest::newRow("re-importação substitui os filhos") << 0;

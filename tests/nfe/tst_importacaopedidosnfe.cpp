@@ -103,7 +103,7 @@ private Q_SLOTS:
     }
     void cleanup() { db_.reset(); }
 
-    // The Part's cases, each on its own sales.
+    // The import's cases, each on its own sales.
     void casos_data() {
         QTest::addColumn<int>("caso");
         QTest::newRow("duas vendas, uma linha, preço médio") << 0;
