@@ -294,6 +294,16 @@ std::optional<qint64> TFrmManutencaoOrcamentos::OrcamentoFocado() const {
     return Orcamentos1->integer(l, Orcamentos1->fieldIndex(S("numero")));
 }
 
+void TFrmManutencaoOrcamentos::showEvent(QShowEvent* e) {
+    // Printing and mailing are installed from outside; a button whose action nobody installed
+    // would look as if it worked and do nothing.
+    ui::guarded([&] {
+        Imprimir->setEnabled(bool(ImprimirClick));
+        enviar_email->setEnabled(bool(EnviarEmailClick));
+    });
+    QWidget::showEvent(e);
+}
+
 void TFrmManutencaoOrcamentos::IniPropertiesEditValueChanged() {
     Recarrega();
 }

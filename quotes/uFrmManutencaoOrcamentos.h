@@ -79,6 +79,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QString Campo(int linha, const char* campo) const;

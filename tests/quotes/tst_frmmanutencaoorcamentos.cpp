@@ -135,6 +135,9 @@ private Q_SLOTS:
         Q_UNUSED(antigo);
         TFrmManutencaoOrcamentos& f = abre();
         QCOMPARE(f.windowTitle(), S("Manutenção de Orçamentos"));
+        // Nothing installs printing or mailing yet: their buttons do not pretend to work.
+        QVERIFY(!f.Imprimir->isEnabled());
+        QVERIFY(!f.enviar_email->isEnabled());
         QCOMPARE(listados(), (QList<qint64>{aberto, vendido}));
         QCOMPARE(celula(0, "porcentagem_lucro"), S(" 25,00%"));
         QCOMPARE(celula(1, "lancado"), S("Sim"));
