@@ -65,6 +65,22 @@ QPushButton* Botao(QWidget* pai, const char* texto, const char* nome) {
 
 } // namespace
 
+void AvancaCelulaCondicional(QTableView* grade) {
+    const QAbstractItemModel* m = grade->model();
+    const QModelIndex i = grade->currentIndex();
+    if (!m || !i.isValid())
+        return;
+    int col = i.column() + 1;
+    while (col < m->columnCount() && grade->isColumnHidden(col))
+        ++col;
+    if (col >= m->columnCount())
+        return;
+    const QModelIndex p = m->index(i.row(), col);
+    grade->setCurrentIndex(p);
+    if (m->flags(p) & Qt::ItemIsEditable)
+        grade->edit(p);
+}
+
 TFrmManutencaoCondicional::TFrmManutencaoCondicional(db::Connection& c, const QString& estacao,
                                                      const QString& usuario, QWidget* parent)
     : QWidget(parent), c_(c), usuario_(usuario) {
@@ -336,16 +352,7 @@ void TFrmManutencaoCondicional::Tecla(QKeyEvent* k, bool& tratada) {
         // Enter on the grid moves to the next cell, opening it when it takes typing.
         if (QApplication::focusWidget() == GridCondicional1) {
             tratada = true;
-            const QModelIndex i = GridCondicional1->currentIndex();
-            int col = i.column() + 1;
-            while (col < modelo_->columnCount() && GridCondicional1->isColumnHidden(col))
-                ++col;
-            if (!i.isValid() || col >= modelo_->columnCount())
-                return;
-            const QModelIndex p = modelo_->index(i.row(), col);
-            GridCondicional1->setCurrentIndex(p);
-            if (modelo_->flags(p) & Qt::ItemIsEditable)
-                GridCondicional1->edit(p);
+            AvancaCelulaCondicional(GridCondicional1);
         }
         return;
     default:

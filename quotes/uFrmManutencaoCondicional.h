@@ -22,6 +22,10 @@ class ResultModel;
 // entry. On the current one the clerk corrects customer and seller on its day, types a header
 // and its lines directly, books it, reverses it, writes its observations, reprints its slip and
 // deletes it; the rules are in ManutencaoCondicional.h. Every grid change is stored at once.
+// Enter on a consignment grid: the cursor goes to the next cell shown on its row, and the cell
+// is opened when it takes typing.
+void AvancaCelulaCondicional(QTableView* grade);
+
 class TFrmManutencaoCondicional : public QWidget {
     Q_OBJECT
 public:

@@ -371,16 +371,7 @@ void TFrmManutencaoCondicional2::Tecla(QKeyEvent* k, bool& tratada) {
         // Enter on the grid moves to the next cell shown, opening it when it takes typing.
         if (QApplication::focusWidget() == GridCondicional2) {
             tratada = true;
-            const QModelIndex i = GridCondicional2->currentIndex();
-            int col = i.column() + 1;
-            while (col < modelo_->columnCount() && GridCondicional2->isColumnHidden(col))
-                ++col;
-            if (!i.isValid() || col >= modelo_->columnCount())
-                return;
-            const QModelIndex p = modelo_->index(i.row(), col);
-            GridCondicional2->setCurrentIndex(p);
-            if (modelo_->flags(p) & Qt::ItemIsEditable)
-                GridCondicional2->edit(p);
+            AvancaCelulaCondicional(GridCondicional2);
         }
         return;
     case Qt::Key_Escape:
