@@ -1,7 +1,8 @@
 // The quote maintenance screen as the salesperson works it: the fortnight listed with its profit,
-// the filters, a new quote typed, "Alterar" and "Finalizar" with the stock, the questions answered
-// No, a sold quote refused, the manager refusing, and the items window: a line added and typed, an
-// empty line gone on close, the totals after it, and a booked quote read-only.
+// the filters, a new quote typed, "Alterar" and "Finalizar" with the stock and its slip, Ctrl+I
+// reprinting a booked quote and refusing an open one, the questions answered No, a sold quote
+// refused, the manager refusing, and the items window: a line added and typed, an empty line gone
+// on close, the totals after it, and a booked quote read-only.
 
 #include "platform/core/Clock.h"
 #include "platform/ui/ResultModel.h"
