@@ -1,28 +1,18 @@
 #pragma once
 
 #include "platform/db/Connection.h"
-
-#include <QWidget>
-
-class QPushButton;
-class QSpinBox;
+#include "shell/DialogoNumeracao.h"
 
 // "Alterar Numeração inicial NFe": where a store that issued NF-e elsewhere continues that
 // numbering, by a placeholder note with the chosen number.
-class TFrmAlteraNumNFe : public QWidget {
+class TFrmAlteraNumNFe : public TDialogoNumeracao {
     Q_OBJECT
 public:
     TFrmAlteraNumNFe(tulvar::db::Connection& c, int loja, QWidget* parent = nullptr);
     ~TFrmAlteraNumNFe() override;
 
-    void ConfirmarClick();
-
-    QSpinBox* valor_atual;
-    QPushButton* Confirmar;
-    QPushButton* Cancelar;
-
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void Confirma(int valor) override;
 
 private:
     tulvar::db::Connection& c_;

@@ -78,6 +78,10 @@ const std::vector<BlocoColunas>& BlocosColunas() {
              {"NATUREZA_OPERACAO", "VARCHAR(60)"},
              {"TIPO_CTE", "INTEGER DEFAULT 0"},
              {"FORMA_PAGAMENTO", "INTEGER DEFAULT 0"},
+             {"reducao_bc_icms", "NUMERIC(5,2)"},
+             {"valor_credito_icms", "NUMERIC(14,2)"},
+             {"codigo_outros", "INTEGER"},
+             {"nome_outros", "VARCHAR(60)"},
              // The old place-of-service columns (*_PRESTACAO) are not added: the obsolete-objects
              // step drops them, and adding them here made every run add and drop them again.
          }},

@@ -16,7 +16,7 @@ const char* const kVisaoReceitasFixas =
 
 namespace {
 
-enum class Tipo { TextoFixo, Texto, Numero, Inteiro };
+enum class Tipo { TextoFixo, Texto, Numero, Inteiro, TextoLivre };
 
 struct EntradaTipo {
     Tipo tipo;
@@ -183,6 +183,11 @@ const EntradaTipo kTipos[] = {
     // A sale's service lines take the names of the service orders and apartments they are pulled
     // from whole.
     {Tipo::Texto, "TMPVENDAS6_<station>", "SERVICO", 100, 1, true},
+    // The CT-e's insurer name and free cargo text were first added as integers, so neither could
+    // be stored; the cargo units hold "MMBTU".
+    {Tipo::Texto, "CTE", "NOME_SEGURADORA", 60, 1, false},
+    {Tipo::TextoLivre, "CTE", "OUTRAS_CARACTERISTICAS", 0, 1, false},
+    {Tipo::Texto, "CTE_UNIDADES", "UN", 5, 1, false},
 };
 
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {
@@ -198,12 +203,19 @@ QString alteracao(const QString& tabela, const QString& coluna, const EntradaTip
         return inicio + QStringLiteral(" TYPE NUMERIC(%1, %2);").arg(e.tamanho).arg(e.escala);
     case Tipo::Inteiro:
         return inicio + QStringLiteral(" TYPE integer ;");
+    case Tipo::TextoLivre:
+        // An integer's default (0) is no text's.
+        return inicio + QStringLiteral(" DROP DEFAULT,") + QStringLiteral(" ALTER COLUMN ") + coluna +
+               QStringLiteral(" TYPE text;");
     }
     return QString();
 }
 
 const char* nomeTipo(Tipo t) {
-    return t == Tipo::Numero ? "numeric" : t == Tipo::Inteiro ? "integer" : "character varying";
+    return t == Tipo::Numero       ? "numeric"
+           : t == Tipo::Inteiro    ? "integer"
+           : t == Tipo::TextoLivre ? "text"
+                                   : "character varying";
 }
 
 } // namespace

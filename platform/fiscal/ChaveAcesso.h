@@ -29,4 +29,9 @@ inline QString IdNFe(const QString& chave) {
     return QStringLiteral("NFe") + chave;
 }
 
+// "CTe" + key, the `infCte/@Id`.
+inline QString IdCTe(const QString& chave) {
+    return QStringLiteral("CTe") + chave;
+}
+
 } // namespace tulvar::fiscal

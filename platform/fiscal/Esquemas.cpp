@@ -128,6 +128,10 @@ QString ArquivoEsquema(Esquema e) {
         return QStringLiteral("envCCe_v1.00.xsd");
     case Esquema::DistDFeInt:
         return QStringLiteral("distDFeInt_v1.01.xsd");
+    case Esquema::CTe:
+        return QStringLiteral("cte/cte_v4.00.xsd");
+    case Esquema::CTeModalRodoviario:
+        return QStringLiteral("cte/cteModalRodoviario_v4.00.xsd");
     }
     return {};
 }

@@ -23,7 +23,9 @@ enum class Esquema {
     EnvEvento,       // envEvento_v1.00.xsd (generic event batch)
     EnvEventoCancNFe,
     EnvCCe,
-    DistDFeInt, // distDFeInt_v1.01.xsd
+    DistDFeInt,         // distDFeInt_v1.01.xsd
+    CTe,                // cte/cte_v4.00.xsd
+    CTeModalRodoviario, // cte/cteModalRodoviario_v4.00.xsd (the contents of `infModal`)
 };
 
 // What the schema refused, the first refusal first. `elemento` names the element (or its

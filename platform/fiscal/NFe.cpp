@@ -12,10 +12,6 @@ namespace tulvar::fiscal {
 
 namespace {
 
-const xmlChar* X(const char* s) {
-    return reinterpret_cast<const xmlChar*>(s);
-}
-
 QString N(qint64 v) {
     return QString::number(v);
 }
@@ -336,9 +332,7 @@ QString ChaveDe(const NFe& n) {
 DocumentoXml EscreveNFe(const NFe& n) {
     const QString chave = ChaveDe(n);
     DocumentoXml doc;
-    xmlNodePtr raiz = xmlNewDocNode(doc.doc(), nullptr, X("NFe"), nullptr);
-    xmlDocSetRootElement(doc.doc(), raiz);
-    xmlSetNs(raiz, xmlNewNs(raiz, X(kNsNFe), nullptr));
+    xmlNodePtr raiz = NovaRaiz(doc, "NFe", kNsNFe);
     xmlNodePtr inf = Filho(raiz, "infNFe");
     Atributo(inf, "versao", QStringLiteral("4.00"));
     Atributo(inf, "Id", IdNFe(chave));

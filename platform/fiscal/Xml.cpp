@@ -97,6 +97,13 @@ QByteArray DocumentoXml::bytes(bool declaracao) const {
     return r;
 }
 
+xmlNodePtr NovaRaiz(DocumentoXml& doc, const char* nome, const char* ns) {
+    xmlNodePtr raiz = xmlNewDocNode(doc.doc(), nullptr, X(nome), nullptr);
+    xmlDocSetRootElement(doc.doc(), raiz);
+    xmlSetNs(raiz, xmlNewNs(raiz, X(ns), nullptr));
+    return raiz;
+}
+
 xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
     return xmlNewChild(pai, pai->ns, X(nome), nullptr);
 }

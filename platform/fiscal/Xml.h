@@ -61,7 +61,9 @@ private:
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc_;
 };
 
-// Building: a child element in the parent's namespace (or `ns` when given).
+// Building: the document's root element, `ns` its default namespace.
+xmlNodePtr NovaRaiz(DocumentoXml& doc, const char* nome, const char* ns);
+// A child element in the parent's namespace (or `ns` when given).
 xmlNodePtr Filho(xmlNodePtr pai, const char* nome);
 // A child with text content (escaped); nothing is added for an empty text when `opcional`.
 xmlNodePtr Filho(xmlNodePtr pai, const char* nome, const QString& texto);

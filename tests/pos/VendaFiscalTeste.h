@@ -12,12 +12,11 @@
 #include "pos/NFCeVenda.h"
 #include "tests/support/FakeSefaz.h"
 #include "tests/support/Registros.h"
+#include "tests/support/XPathTeste.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QVariantMap>
-
-#include <libxml/xpath.h>
 
 #include <memory>
 
@@ -190,35 +189,6 @@ inline std::unique_ptr<fiscal::SatSoftware> SatTeste(const QString& pasta) {
     auto s = std::make_unique<fiscal::SatSoftware>(ConfiguracaoSatTeste(pasta));
     s->AtivarSAT(QStringLiteral("codigo-ativacao-1"), QStringLiteral("11222333000181"));
     return s;
-}
-
-// The texts an XPath finds in a document, by the local names of its elements ("//det/prod/cEAN").
-inline QStringList Textos(const fiscal::DocumentoXml& doc, const QString& caminho) {
-    QString x;
-    for (const QString& passo : caminho.split(u'/')) {
-        if (passo.isEmpty()) {
-            x += u'/';
-            continue;
-        }
-        if (passo.startsWith(u'@') || passo == u"text()")
-            x += passo + u'/';
-        else
-            x += QStringLiteral("*[local-name()='%1']/").arg(passo);
-    }
-    x.chop(1);
-    QStringList r;
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc.doc());
-    xmlXPathObjectPtr o =
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(x.toUtf8().constData()), ctx);
-    if (o && o->nodesetval)
-        for (int i = 0; i < o->nodesetval->nodeNr; ++i) {
-            xmlChar* t = xmlNodeGetContent(o->nodesetval->nodeTab[i]);
-            r << QString::fromUtf8(reinterpret_cast<const char*>(t));
-            xmlFree(t);
-        }
-    xmlXPathFreeObject(o);
-    xmlXPathFreeContext(ctx);
-    return r;
 }
 
 } // namespace tulvar::test

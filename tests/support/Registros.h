@@ -24,6 +24,16 @@ inline QStringList LinhasConsulta(db::Connection& c, const QString& sql, const d
     return l;
 }
 
+// One column of the row whose `chave` is `valor`, as text; "<nulo>" for a null.
+inline QString ValorColuna(db::Connection& c, const QString& tabela, const QString& coluna,
+                           const QString& chave, const QVariant& valor) {
+    return c
+        .exec(QStringLiteral("select coalesce(%1::text, '<nulo>') from %2 where %3 = :v")
+                  .arg(db::identifier(coluna), db::identifier(tabela), db::identifier(chave)),
+              {{QStringLiteral("v"), valor}})
+        .text(0, 0);
+}
+
 // Inserts one row of the given columns; the value of `retorno` in the row made (0: none asked).
 inline qint64 InsereLinha(db::Connection& c, const QString& tabela, const QVariantMap& colunas,
                           const QString& retorno = QString()) {
