@@ -75,7 +75,6 @@ TFrmConfereEntrada::TFrmConfereEntrada(QWidget* parent, db::Connection* conexao,
     ui::connectGuarded(ArquivarItem1, &QAction::triggered, this, [this] { ArquivarItem1Click(); });
     ui::connectGuarded(PageControl1, &QTabWidget::currentChanged, this,
                        [this](int p) { PageControl1Change(p); });
-    resize(1100, 600);
     instalaTeclas();
 }
 

@@ -42,6 +42,9 @@ public:
     void ConfirmarClick();
     void ArquivarItem1Click();
 
+    // The size the main window's client area opens it at.
+    QSize sizeHint() const override { return {1100, 560}; }
+
 protected:
     void showEvent(QShowEvent* e) override;
 

@@ -65,7 +65,6 @@ TFrmConfereTransferencias::TFrmConfereTransferencias(QWidget* parent, db::Connec
     if (!contexto_.servidor.isEmpty())
         Servidor->setText(contexto_.servidor);
     ui::connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    resize(520, 480);
     instalaTeclas();
 }
 
@@ -88,6 +87,7 @@ void TFrmConfereTransferencias::Button1Click() {
         return;
     }
     Datas->removeRows(0, Datas->rowCount());
+    lblStatus->clear();
     const std::optional<TAcessoMatriz> acesso = contexto_.acesso ? contexto_.acesso() : std::nullopt;
     if (!acesso) {
         Alerta(S("Acesso ao banco de dados da matriz não configurado!"));

@@ -28,6 +28,9 @@ public:
 
     void Button1Click();
 
+    // The size the main window's client area opens it at.
+    QSize sizeHint() const override { return {560, 480}; }
+
 protected:
     bool enterAvanca(QWidget* w) const override;
 
