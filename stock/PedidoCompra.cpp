@@ -169,7 +169,7 @@ Element Valor(const Expr& e, double x, double w, bool direita = false) {
 
 // The master row: its two captions, each as wide as its text, and the code and name.
 Band BandaMestre(const char* codigo, const char* nome) {
-    const auto largura = [](const char* t) { return double(QString::fromUtf8(t).size()) * 2.1 + 1; };
+    const auto largura = [](const char* t) { return double(QString::fromUtf8(t).size()) * 2.3 + 2; };
     const double wc = largura(codigo), xn = wc + 22, wn = largura(nome);
     Band b(7);
     b << text(lit(S(codigo)), 0, 1, wc, 5).font(arial(9, true))
@@ -182,9 +182,9 @@ Band BandaMestre(const char* codigo, const char* nome) {
 // The products that did not sell under the master row: a title, then code, name and stock.
 DataBand NaoVendidos(const Expr& titulo, double w) {
     Band cab(11), det(4.5);
-    cab << text(titulo, 0, 1, w, 5).font(arial(9, true)) << Titulo("Código Produto", 0, 24, false, 6)
-        << Titulo("Nome Produto", 25, 90, false, 6) << Titulo("Est. Atual", 116, 20, true, 6);
-    det << Valor(field(S("codigo")), 0, 24) << Valor(field(S("nome")), 25, 90)
+    cab << text(titulo, 0, 1, w, 5).font(arial(9, true)) << Titulo("Código Produto", 0, 26, false, 6)
+        << Titulo("Nome Produto", 27, 88, false, 6) << Titulo("Est. Atual", 116, 20, true, 6);
+    det << Valor(field(S("codigo")), 0, 26) << Valor(field(S("nome")), 27, 88)
         << Valor(field(S("estoque"), Format::shortestNumber()), 116, 20, true);
     DataBand d(kViewNaoVendidos);
     d.linkedTo(kViewMestre, S("codigo"), S("codigo_mestre"));
@@ -203,10 +203,10 @@ Report RelatorioPedidoCompra(TAgrupamentoPedido a) {
     const double w = p.bodyWidth();
     const bool custo = a == TAgrupamentoPedido::Fornecedor;
     Band cab(6), det(5);
-    cab << Titulo("Código Produto", 0, 22) << Titulo("Nome Produto", 23, 70)
+    cab << Titulo("Código Produto", 0, 26) << Titulo("Nome Produto", 27, 66)
         << Titulo("Est. Atual", 94, 18, true) << Titulo("Qtd Venda", 113, 18, true)
         << Titulo("Sugestão", 132, 18, true) << Titulo("Pedido", 152, 18) << hline(0, 5.5, w, 0.2);
-    det << Valor(field(S("codigo")), 0, 22) << Valor(field(S("nome")), 23, 70)
+    det << Valor(field(S("codigo")), 0, 26) << Valor(field(S("nome")), 27, 66)
         << Valor(field(S("estoque"), Format::shortestNumber()), 94, 18, true)
         << Valor(field(S("qtd_vendida"), Format::shortestNumber()), 113, 18, true)
         << Valor(field(S("qtd_compra"), Format::shortestNumber()), 132, 18, true) << hline(152, 4.3, 17, 0.1);
@@ -244,17 +244,17 @@ Report RelatorioCompraProdutos() {
     PageLayout& p = parties::QuadroLista(r);
     const double w = p.bodyWidth();
     Band cab(6), det(5), fim(7);
-    cab << Titulo("Emissão:", 0, 18) << Titulo("Cód. Prod.", 19, 18) << Titulo("Nome Produto", 38, 56)
-        << Titulo("UN", 95, 8) << Titulo("Qtd", 104, 16, true) << Titulo("Custo Total", 121, 22, true)
-        << Titulo("Ultima Entrada", 146, 22) << Titulo("Ultima Saida", 170, 20) << hline(0, 5.5, w, 0.2);
-    det << Valor(field(S("emissao"), Format::shortDate()), 0, 18) << Valor(field(S("codigo_produto")), 19, 18)
-        << Valor(field(S("nome_produto")), 38, 56) << Valor(field(S("un")), 95, 8)
-        << Valor(field(S("qtd"), Format::shortestNumber()), 104, 16, true)
-        << Valor(field(S("custo_total"), parties::FormatoDinheiro()), 121, 22, true)
-        << Valor(field(S("ultima_entrada"), Format::shortDate()), 146, 22)
-        << Valor(field(S("ultima_saida"), Format::shortDate()), 170, 20);
-    fim << hline(0, 0.5, w, 0.2) << text(lit(S("Total:............")), 80, 1.5, 40, 5).font(arial(8, true))
-        << text(sum(S("custo_total"), parties::FormatoDinheiro().zeroWhenEmpty(), Scope::Band), 121, 1.5, 22,
+    cab << Titulo("Emissão:", 0, 18) << Titulo("Cód. Prod.", 19, 17) << Titulo("Nome Produto", 37, 52)
+        << Titulo("UN", 90, 8) << Titulo("Qtd", 98, 14, true) << Titulo("Custo Total", 113, 24, true)
+        << Titulo("Ultima Entrada", 140, 25) << Titulo("Ultima Saida", 167, 23) << hline(0, 5.5, w, 0.2);
+    det << Valor(field(S("emissao"), Format::shortDate()), 0, 18) << Valor(field(S("codigo_produto")), 19, 17)
+        << Valor(field(S("nome_produto")), 37, 52) << Valor(field(S("un")), 90, 8)
+        << Valor(field(S("qtd"), Format::shortestNumber()), 98, 14, true)
+        << Valor(field(S("custo_total"), parties::FormatoDinheiro()), 113, 24, true)
+        << Valor(field(S("ultima_entrada"), Format::shortDate()), 140, 25)
+        << Valor(field(S("ultima_saida"), Format::shortDate()), 167, 23);
+    fim << hline(0, 0.5, w, 0.2) << text(lit(S("Total:............")), 75, 1.5, 38, 5).font(arial(8, true))
+        << text(sum(S("custo_total"), parties::FormatoDinheiro().zeroWhenEmpty(), Scope::Band), 113, 1.5, 24,
                 5)
                .font(arial(8, true))
                .right();

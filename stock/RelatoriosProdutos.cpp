@@ -157,13 +157,13 @@ Report RelatorioProdutosNegativos(bool naoVendidos) {
     Report r(naoVendidos ? S("RvProdutosNaoVendidos") : S("RvProdutosNegativos"));
     PageLayout& p = Quadro(r);
     const double w = p.bodyWidth();
-    DataBand d = naoVendidos ? Tabela({{"Código", "codigo", 0, 18},
-                                       {"Nome", "nome", 19, 62},
-                                       {"Marca", "nome_marca", 82, 30},
-                                       {"UN", "un", 113, 8},
-                                       {"Emissão/Entrada", "emissao", 122, 26, Tipo::Data},
-                                       {"Ultima Saída", "ultima_saida", 149, 22, Tipo::Data},
-                                       {"Estoque", "estoque", 172, 18, Tipo::Numero}},
+    DataBand d = naoVendidos ? Tabela({{"Código", "codigo", 0, 16},
+                                       {"Nome", "nome", 17, 56},
+                                       {"Marca", "nome_marca", 74, 28},
+                                       {"UN", "un", 103, 8},
+                                       {"Emissão/Entrada", "emissao", 112, 28, Tipo::Data},
+                                       {"Ultima Saída", "ultima_saida", 142, 24, Tipo::Data},
+                                       {"Estoque", "estoque", 168, 22, Tipo::Numero}},
                                       w)
                              : Tabela({{"Código", "codigo", 0, 18},
                                        {"Nome", "nome", 19, 70},
@@ -178,7 +178,7 @@ Report RelatorioProdutosNegativos(bool naoVendidos) {
         << text(lit(naoVendidos ? S("Total de Produtos Não Vendidos:") : S("Total de Produtos Negativos:")),
                 0, 1.5, 55, 5)
                .font(arial(9, true))
-        << text(param(S("Ptotal")), 56, 1.5, 30, 5).font(arial(9, true));
+        << text(param(S("Ptotal")), 72, 1.5, 30, 5).font(arial(9, true));
     d.withFooter(fim);
     p.add(d);
     return r;

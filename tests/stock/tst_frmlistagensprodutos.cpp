@@ -60,6 +60,9 @@ class TstFrmListagensProdutos : public QObject {
             const QString arquivo = pasta.filePath(S("relatorio.pdf"));
             report::writePdf(r, arquivo);
             pdf = pdfPages(arquivo).join(u'\n');
+            // No caption or value runs into its neighbour.
+            const QStringList juntas = overlappingWords(pdfWords(arquivo));
+            QVERIFY2(juntas.isEmpty(), qPrintable(juntas.join(S("; "))));
         };
         f->show();
         if (!QTest::qWaitForWindowActive(f.get()))

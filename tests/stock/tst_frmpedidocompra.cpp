@@ -74,6 +74,9 @@ private Q_SLOTS:
             const QString arquivo = pasta.filePath(S("relatorio.pdf"));
             report::writePdf(r, arquivo);
             pdf = pdfPages(arquivo);
+            // No caption or value runs into its neighbour.
+            const QStringList juntas = overlappingWords(pdfWords(arquivo));
+            QVERIFY2(juntas.isEmpty(), qPrintable(juntas.join(S("; "))));
         };
         f->show();
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
