@@ -123,7 +123,7 @@ Report RelatorioTributacaoProdutos() {
     for (const QList<Par>& l : linhas) {
         double x = 0;
         for (const Par& par : l) {
-            const double wr = double(QString::fromUtf8(par.rotulo).size()) * 1.9 + 2;
+            const double wr = double(QString::fromUtf8(par.rotulo).size()) * 2.05 + 2;
             const double wv = l.size() == 1 ? w - wr : 95 - wr;
             det << text(lit(S(par.rotulo)), x, y, wr, 5).font(arial(8, true))
                 << text(par.valor, x + wr, y, wv, 5).font(arial(8));
@@ -176,7 +176,7 @@ Report RelatorioProdutosNegativos(bool naoVendidos) {
     Band fim(7);
     fim << hline(0, 0.5, w, 0.2)
         << text(lit(naoVendidos ? S("Total de Produtos Não Vendidos:") : S("Total de Produtos Negativos:")),
-                0, 1.5, 55, 5)
+                0, 1.5, 70, 5)
                .font(arial(9, true))
         << text(param(S("Ptotal")), 72, 1.5, 30, 5).font(arial(9, true));
     d.withFooter(fim);
