@@ -175,8 +175,11 @@ void TFrmLacamentoBanco::montaControles() {
     for (const QString& c :
          {S("nome_conta"), S("nome_despesa"), S("saldo_anterior"), S("saldo_contabil"), S("saldo_bancario")})
         editor(c)->setEnabled(false);
-    for (const QString& c : {S("codigo_conta"), S("codigo_despesa"), S("cheque")})
+    for (const QString& c : {S("codigo_conta"), S("codigo_despesa"), S("cheque")}) {
         editor(c)->setValidator(new QRegularExpressionValidator(QRegularExpression(S("[0-9]*")), editor(c)));
+        editor(c)->setMinimumWidth(120);
+        editor(c)->setMaximumWidth(120);
+    }
     codigo_contaBotao = BotaoDaCaixa(g, editor(S("codigo_conta")), S("codigo_contaBotao"));
     codigo_despesaBotao = BotaoDaCaixa(g, editor(S("codigo_despesa")), S("codigo_despesaBotao"));
     ui::connectGuarded(codigo_contaBotao, &QToolButton::clicked, this,
