@@ -133,10 +133,23 @@ TDispositivosFiscais::StatusSAT TDispositivosEstacao::ConsultarSAT(TFrmMenu& /*m
         return {};
     StatusSAT s;
     s.codigo = sat_->ConsultarSAT().codigo;
-    const auto op = sat_->ConsultarStatusOperacional();
-    if (op.codigo == 10000 && op.ultimaTransmissao.isValid())
-        s.diasSemTransmitir = int(op.ultimaTransmissao.date().daysTo(op.dataHoraAtual.date()));
+    if (s.codigo == 8000)
+        s.diasSemTransmitir = verificarDiasSemEnviar();
     return s;
+}
+
+int TDispositivosEstacao::verificarDiasSemEnviar() {
+    if (!sat_)
+        return 0;
+    // The answer's code is not looked at: the dates the device gave are what counts.
+    return DiasSemEnviar(sat_->ConsultarStatusOperacional());
+}
+
+int DiasSemEnviar(const tulvar::fiscal::StatusOperacionalSat& status) {
+    // A device that never transmitted has nothing waiting for the tax authority.
+    if (!status.ultimaTransmissao.isValid() || !status.dataHoraAtual.isValid())
+        return 0;
+    return int(status.ultimaTransmissao.date().daysTo(status.dataHoraAtual.date()));
 }
 
 bool TDispositivosEstacao::AbrirPortaECF(TFrmMenu& menu) {

@@ -45,6 +45,10 @@ struct TIdentidadeSat {
 tulvar::fiscal::ConfiguracaoSat LeConfiguracaoSat(const TParametros& p, const QString& pastaPrograma,
                                                   int estacao, const TIdentidadeSat& identidade);
 
+// The days `verificarDiasSemEnviar` counts from an operational status: dates only, 0 when the
+// device never transmitted.
+int DiasSemEnviar(const tulvar::fiscal::StatusOperacionalSat& status);
+
 class TDispositivosEstacao : public TDispositivosFiscais {
 public:
     explicit TDispositivosEstacao(QString pastaPrograma, TIdentidadeSat identidade = {});
@@ -56,7 +60,11 @@ public:
     void AjustarSAT(const TParametros& p, int estacao);
     // The SAT settings `AjustarSAT` reads from the saved row `p` of station `estacao`.
     tulvar::fiscal::ConfiguracaoSat ConfiguracaoSAT(const TParametros& p, int estacao) const;
+    // The device's answer and, when it is in operation, its days without transmitting.
     StatusSAT ConsultarSAT(TFrmMenu& menu) override;
+    // The whole days between the last CF-e handed to the tax authority and the device's clock,
+    // by their dates alone (0 without a device).
+    int verificarDiasSemEnviar();
     bool AbrirPortaECF(TFrmMenu& menu) override;
     std::optional<QDateTime> DataHoraECF(TFrmMenu& menu) override;
 
