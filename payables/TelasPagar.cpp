@@ -1,6 +1,8 @@
 #include "payables/TelasPagar.h"
 
 #include "payables/UFrmCadastroBanco.h"
+#include "payables/uFrmCadastroDespesasFixas.h"
+#include "payables/uFrmCadastroReceitasFixas.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
 #include "payables/uFrmContasPagarVencendo.h"
@@ -29,6 +31,13 @@ void RegistraTelasPagar() {
                  [](TFrmMenu& m) { return new TFrmManutencaoDespesas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("ManutenoDeReceitas1"), FrmManutencaoReceitas,
                  [](TFrmMenu& m) { return new TFrmManutencaoReceitas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("DespesasFixas1"), FrmCadastroDespesasFixas,
+                 [](TFrmMenu& m) { return new TFrmCadastroDespesasFixas(nullptr, &m.Conexao()); });
+    // The station's minimum wage revalues the indexed contracts; the company heads the report.
+    RegistraTela(QStringLiteral("ReceitasFixas1"), FrmCadastroReceitasFixas, [](TFrmMenu& m) {
+        return new TFrmCadastroReceitasFixas(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao),
+                                             &m.ParametrosNFE);
+    });
     // The bills window, from its menu item and from the start of the day.
     RegistraComando(QStringLiteral("ContasapagareReceberVencendo1"),
                     [](TFrmMenu& m, QAction& item) { AbreAlertaContas(m, &item); });

@@ -30,4 +30,27 @@ inline qint64 InserePagar(db::Connection& c, const QString& valor, const QDate& 
                        QStringLiteral("lancamento"));
 }
 
+// A fixed expense due on `dia` every month, active and shown unless `outras` says otherwise; its id.
+inline qint64 InsereDespesaFixa(db::Connection& c, const QString& valor, int dia,
+                                const QVariantMap& outras = {}) {
+    return InsereLinha(c, QStringLiteral("despesasfixas"),
+                       Junta({{QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
+                              {QStringLiteral("dia_vencimento"), dia}},
+                             outras),
+                       QStringLiteral("id"));
+}
+
+// An active fixed revenue of the customer due on `dia` every month; its id.
+inline qint64 InsereReceitaFixa(db::Connection& c, qint64 cliente, const QString& nomeCliente,
+                                const QString& valor, int dia, const QVariantMap& outras = {}) {
+    return InsereLinha(c, QStringLiteral("receitasfixas"),
+                       Junta({{QStringLiteral("codigo_cliente"), cliente},
+                              {QStringLiteral("nome_cliente"), nomeCliente},
+                              {QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
+                              {QStringLiteral("dia_vencimento"), dia},
+                              {QStringLiteral("ativo"), QStringLiteral("S")}},
+                             outras),
+                       QStringLiteral("id"));
+}
+
 } // namespace tulvar::test
