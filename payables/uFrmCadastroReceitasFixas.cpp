@@ -97,9 +97,9 @@ TFrmCadastroReceitasFixas::TFrmCadastroReceitasFixas(QWidget* parent, db::Connec
     MoveCampo(origem, PaginaCadastro, S("obs"), g, 12, 0);
     g->setColumnStretch(2, 1);
     origem->addLayout(g, 0, 0, 1, 3);
-    for (const char* c : {"codigo_cliente", "codigo_vendedor", "codigo_departamento", "indice",
-                          "dia_vencimento", "data_inicio_pagamento", "data_contrato", "n_contrato"}) {
-        controle(QString::fromLatin1(c))->setMinimumWidth(110);
+    for (const char* c :
+         {"indice", "dia_vencimento", "data_inicio_pagamento", "data_contrato", "n_contrato"}) {
+        controle(QString::fromLatin1(c))->setMinimumWidth(150);
         controle(QString::fromLatin1(c))->setMaximumWidth(200);
     }
     controle(S("obs"))->setMaximumWidth(QWIDGETSIZE_MAX);
