@@ -14,12 +14,9 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace tulvar;
@@ -30,21 +27,6 @@ TCadastroFixas::TCadastroFixas(DeclaracaoCadastro declaracao, QWidget* parent, d
     setMinimumSize(813, 417);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowState(Qt::WindowMaximized);
-}
-
-// Inside the main window the frame takes the whole client area, from its top left corner, once
-// the area has placed it.
-void TCadastroFixas::showEvent(QShowEvent* event) {
-    TFrmCadastroExtras::showEvent(event);
-    if (preencheuArea_)
-        return;
-    preencheuArea_ = true;
-    QTimer::singleShot(0, this, [this] {
-        ui::guarded([&] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
-                sub->setGeometry(sub->mdiArea()->viewport()->rect());
-        });
-    });
 }
 
 DeclaracaoCadastro TCadastroFixas::Declaracao(const QString& caption, const QString& tabela,

@@ -62,7 +62,6 @@ protected:
 
     void AfterInsert() override;
     void AfterEdit() override;
-    void showEvent(QShowEvent* event) override;
     bool FormKeyDown(QKeyEvent* event) override;
     QString ChecaGravacao(Valores& valores) override;
 
@@ -77,7 +76,6 @@ private:
     };
     const CampoCodigo* campoCodigo(const QString& coluna) const;
     QList<CampoCodigo> codigos_;
-    bool preencheuArea_ = false;
 };
 
 // A code column of a grid shown by the name a list gives it (a payment form's description).

@@ -13,8 +13,16 @@
 #include "stock/uFrmEntradaProdutos3.h"
 #include "stock/uFrmExtratoProdutos.h"
 #include "stock/uFrmManutencaoExtraEstoque.h"
+#include "stock/uFrmRelatorioListaPrecoProdutos.h"
+#include "stock/uFrmRelatorioPedidoCompra.h"
 #include "stock/uFrmRelatorioPosicaoEstoque.h"
+#include "stock/uFrmRelatorioProdutoLoteValidade.h"
+#include "stock/uFrmRelatorioProdutosFornecedor.h"
+#include "stock/uFrmRelatorioProdutosNegativos.h"
+#include "stock/uFrmRelatorioProdutosNota.h"
 #include "stock/uFrmRelatorioRegistroInventario.h"
+#include "stock/uFrmRelatorioSaidaProdutosNota.h"
+#include "stock/uFrmRelatorioTributacaoProdutos.h"
 #include "stock/uFrmTransfereProdutos.h"
 
 void RegistraTelasEstoque() {
@@ -49,4 +57,20 @@ void RegistraTelasEstoque() {
                  [](TFrmMenu& m) { return new TFrmExtratoProdutos(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioRegistrodeInventrio1"), FrmRelatorioRegistroInventario,
                  [](TFrmMenu& m) { return new TFrmRelatorioRegistroInventario(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioCompraPedidodeCompra"), FrmRelatorioPedidoCompra,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPedidoCompra(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeListaDePreoProdutos1"), FrmRelatorioListaPrecoProdutos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioListaPrecoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeProdutosporFornecedor1"), FrmRelatorioProdutosFornecedor,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutosFornecedor(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeSadadeProdutosNotasFiscais1"), FrmRelatorioSaidaProdutosNota,
+                 [](TFrmMenu& m) { return new TFrmRelatorioSaidaProdutosNota(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeTributaodosProdutos1"), FrmRelatorioTributacaoProdutos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioTributacaoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeProdutosLoteValidade1"), FrmRelatorioProdutoLoteValidade,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutoLoteValidade(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioProdutosNegativosNaoVendidos"), FrmRelatorioProdutosNegativos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutosNegativos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeProdutosVendidosporGrupo1"), FrmRelatorioProdutosNota,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutosNota(nullptr, &m.Conexao()); });
 }
