@@ -60,6 +60,9 @@ void quebraSondagem(db::Connection& c, int n) {
     case 11:
         c.exec(QStringLiteral("ALTER TABLE entrad1 DROP COLUMN chave_nfe"));
         break;
+    case 12:
+        c.exec(QStringLiteral("ALTER TABLE confereentradas DROP COLUMN pk_matriz"));
+        break;
     }
 }
 
@@ -254,7 +257,7 @@ private Q_SLOTS:
     // once with its arguments. The one-request probes give the answers of the shell's probes.
     void sondagem_data() {
         QTest::addColumn<int>("n");
-        for (int n = 1; n <= 11; ++n)
+        for (int n = 1; n <= 12; ++n)
             QTest::newRow(qPrintable(QStringLiteral("probe %1").arg(n))) << n;
     }
     void sondagem() {
