@@ -11,7 +11,9 @@
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmEstoqueProdutos.h"
 #include "stock/uFrmExtratoProdutos.h"
+#include "stock/uFrmHistoricoEstoque.h"
 #include "stock/uFrmManutencaoExtraEstoque.h"
 #include "stock/uFrmRelatorioPosicaoEstoque.h"
 #include "stock/uFrmRelatorioRegistroInventario.h"
@@ -47,6 +49,10 @@ void RegistraTelasEstoque() {
                  [](TFrmMenu& m) { return new TFrmRelatorioPosicaoEstoque(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("ExtratoDeProdutos1"), FrmExtratoProdutos,
                  [](TFrmMenu& m) { return new TFrmExtratoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("HistricodoEstoque1"), FrmHistoricoEstoque,
+                 [](TFrmMenu& m) { return new TFrmHistoricoEstoque(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("SalvaEstoqueAtual1"), FrmEstoqueProdutos,
+                 [](TFrmMenu& m) { return new TFrmEstoqueProdutos(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioRegistrodeInventrio1"), FrmRelatorioRegistroInventario,
                  [](TFrmMenu& m) { return new TFrmRelatorioRegistroInventario(nullptr, &m.Conexao()); });
 }
