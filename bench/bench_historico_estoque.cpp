@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
               "insert into produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
               "motivo, nome_usuario) select g % 10000 + 1, 'PRODUTO ' || (g % 10000 + 1), 'UN', date "
               "'2020-01-01' + g / 1000, g % 40, g % 40 + 1, 'Inclusao Entradas', ' admin Caixa: 1' from "
-              "generate_series(1, 2000000) g;"
-              "vacuum analyze produtos_estoque;"));
+              "generate_series(1, 2000000) g;"));
+        c.exec(S("vacuum analyze produtos_estoque"));
         std::vector<double> tempos;
         int linhas = 0;
         for (int i = 0; i < 7; ++i) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -81,8 +82,11 @@ TFrmEstoqueProdutos::TFrmEstoqueProdutos(QWidget* parent, db::Connection* conexa
     Contador = new QLabel(this);
     Contador->setObjectName(S("Contador"));
     Contador->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(Texto, 6, 0);
-    g->addWidget(Contador, 6, 1);
+    // a row of their own: their texts do not move the columns above
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(Texto, 1);
+    linha->addWidget(Contador);
+    g->addLayout(linha, 6, 0, 1, 2);
     ui::connectGuarded(cxButton1, &QPushButton::clicked, this, [this] { cxButton1Click(); });
     ui::connectGuarded(cxButton2, &QPushButton::clicked, this, [this] { cxButton2Click(); });
     Carregadatas();
@@ -140,6 +144,7 @@ void TFrmEstoqueProdutos::cxButton2Click() {
         return;
     }
     TOcupado ocupado(*this, cxButton2, S("Gerando..."), S("Gerar"));
+    Texto->clear();
     const db::Result tabela = estoque::LeInventario(conexao(), *data);
     const QString arquivo = estoque::ArquivoInventario();
     estoque::GravaPlanilhaInventario(tabela, arquivo,

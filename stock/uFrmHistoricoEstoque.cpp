@@ -13,12 +13,14 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -69,8 +71,12 @@ TFrmHistoricoEstoque::TFrmHistoricoEstoque(QWidget* parent, db::Connection* cone
     produto->setConexao(&this->conexao());
     produto->setTabela(S("produtos"), S("Pesquisa De Produtos"));
     produto->setColunaNome(S("nome"), {S("Código"), S("Nome")});
-    p->addWidget(new QLabel(S("Código"), Periodo), 0, 0);
-    p->addWidget(new QLabel(S("Nome"), Periodo), 0, 1);
+    // the captions over their boxes, which share the row as the code and name boxes do
+    auto* legendas = new QHBoxLayout;
+    legendas->addWidget(new QLabel(S("Código"), Periodo), 1);
+    legendas->addSpacing(produto->botao->sizeHint().width() + legendas->spacing());
+    legendas->addWidget(new QLabel(S("Nome"), Periodo), 4);
+    p->addLayout(legendas, 0, 0, 1, 6);
     p->addWidget(produto, 1, 0, 1, 6);
     Ini = campoData(S("Ini"));
     Fim = campoData(S("Fim"));
@@ -87,6 +93,11 @@ TFrmHistoricoEstoque::TFrmHistoricoEstoque(QWidget* parent, db::Connection* cone
     g->addWidget(Periodo, 0, 0);
     montaGrade();
     g->addWidget(cxGrid1, 1, 0);
+    // the dates were made before they joined the group: Enter and Tab go in the order shown
+    QWidget::setTabOrder(produto->codigo, Ini);
+    QWidget::setTabOrder(Ini, Fim);
+    QWidget::setTabOrder(Fim, cxButton1);
+    QWidget::setTabOrder(cxButton1, cxGrid1);
 
     PS_historico_estoque = new TPropertiesStore(this);
     PS_historico_estoque->setObjectName(S("PS_historico_estoque"));
@@ -160,6 +171,8 @@ void TFrmHistoricoEstoque::cupomDigitado(int linha, const QVariant& valor) {
         const auto cupom = estoque::LeCupom(valor.toString());
         if (!cupom) {
             Alerta(estoque::kCupomInvalido);
+            // the box took the keyboard from the cell, whose editor closes next: the grid keeps it
+            QTimer::singleShot(0, this, ui::guard([this] { cxGrid1->setFocus(); }, this));
             return;
         }
         const auto lancamento = Produtos->integer(linha, Produtos->fieldIndex(S("lancamento")));
@@ -241,5 +254,8 @@ void TFrmHistoricoEstoque::teclaEsc() {
 }
 
 bool TFrmHistoricoEstoque::enterAvanca(QWidget* w) const {
-    return w != cxGrid1 && !cxGrid1->isAncestorOf(w) && TJanelaRelatorio::enterAvanca(w);
+    // Only where Enter was typed: a Return that Carregar leaves to the rule that presses it goes up
+    // through the group, which must not move the focus away first.
+    return w == QApplication::focusWidget() && w != cxGrid1 && !cxGrid1->isAncestorOf(w) &&
+           TJanelaRelatorio::enterAvanca(w);
 }

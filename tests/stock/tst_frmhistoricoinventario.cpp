@@ -120,8 +120,14 @@ private Q_SLOTS:
         QCOMPARE(f->Produtos->rowCount(), 0);
         digita(f->Ini, S("01/03/2026"));
         digita(f->Fim, QString());
-        clica(f->cxButton1);
-        QCOMPARE(Lancamentos(*f), (QList<qint64>{a, b, d})); // one date: every row
+        // Enter goes through the dates to Carregar, and presses it
+        f->Ini->setFocus();
+        TeclaNoFoco(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->Fim);
+        TeclaNoFoco(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->cxButton1);
+        TeclaNoFoco(Qt::Key_Return);
+        QTRY_COMPARE(Lancamentos(*f), (QList<qint64>{a, b, d})); // one date: every row
         QCOMPARE(f->cxGrid1->currentIndex().row(), 2);
         const QAbstractItemModel* m = f->cxGrid1->model();
         QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), S("Estoque Antigo"));
@@ -165,6 +171,7 @@ private Q_SLOTS:
             QApplication::processEvents(); // the editor's Return commits on the next turn
             QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         }
+        QTRY_COMPARE(QApplication::focusWidget(), f->cxGrid1);
         TeclaNoFoco(Qt::Key_Up);
         QCOMPARE(m->index(1, 9).data().toString(), S("4711"));
         QCOMPARE(
