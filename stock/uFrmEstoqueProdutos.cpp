@@ -73,6 +73,10 @@ TFrmEstoqueProdutos::TFrmEstoqueProdutos(QWidget* parent, db::Connection* conexa
     cxButton2->setObjectName(S("cxButton2"));
     g->addWidget(cxButton1, 2, 0);
     g->addWidget(cxButton2, 3, 0);
+    // "Aguarde..." and "Gerando..." are shorter than the captions: the column keeps its width
+    for (QPushButton* b : {cxButton1, cxButton2})
+        b->setMinimumWidth(cxButton1->sizeHint().width());
+    g->setColumnStretch(1, 1);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(S("ProgressBar1"));
     ProgressBar1->setValue(0);
