@@ -64,6 +64,21 @@ void criaFaltando(db::Connection& c, std::initializer_list<Indice> indices) {
                        .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
 }
 
+// Those whose table has no index starting with exactly these columns, whatever its name.
+void criaSemIndiceNasColunas(db::Connection& c, std::initializer_list<Indice> indices) {
+    for (const Indice& i : indices) {
+        const db::Result r =
+            c.exec(QStringLiteral(
+                       "select 1 from pg_index x join pg_class t on t.oid = x.indrelid join pg_attribute a "
+                       "on a.attrelid = t.oid and a.attnum = x.indkey[0] where t.relname = :pTabela and "
+                       "t.relnamespace = cast(current_schema() as regnamespace) and a.attname = :pColuna"),
+                   {{QStringLiteral("pTabela"), QString::fromLatin1(i.tabela)},
+                    {QStringLiteral("pColuna"), QString::fromLatin1(i.colunas)}});
+        if (r.isEmpty())
+            criaFaltando(c, {i});
+    }
+}
+
 } // namespace
 
 void GaranteIndicesClientes(db::Connection& c) {
@@ -148,6 +163,9 @@ void GaranteIndicesEstoque(db::Connection& c) {
                      // the snapshot's dates
                      {"vendas2_codigo_produto", "vendas2", "codigo_produto"},
                      {"inventario_periodico_data", "inventario_periodico", "data"}});
+    // The product listings read the NF-e of a period and their items; an installation may have
+    // indexed these columns under names of its own.
+    criaSemIndiceNasColunas(c, {{"nota1_emissao", "nota1", "emissao"}, {"nota2_numero", "nota2", "numero"}});
 }
 
 void GaranteIndicesPagar(db::Connection& c) {
@@ -158,6 +176,10 @@ void GaranteIndicesPagar(db::Connection& c) {
                      {"receber_recebido_vencimento", "receber", "recebido, vencimento"},
                      {"pagar_codigo_fornecedor", "pagar", "codigo_fornecedor"},
                      {"caixa_data", "caixa", "data"}});
+    // Every save of a bank entry looks for the account's cleared entries on and after its date and
+    // for the last one before it, and recomputes the running balances in that order.
+    criaFaltando(c, {{"lancamentos_banco_conta_baixa_data", "lancamentos_banco",
+                      "codigo_conta, baixa, excluido, data, data_baixa"}});
 }
 
 void GaranteEstatisticasPesquisa(db::Connection& c) {
