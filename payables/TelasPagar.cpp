@@ -3,7 +3,9 @@
 #include "payables/UFrmCadastroBanco.h"
 #include "payables/UFrmRelatorioDespesasFixasLista.h"
 #include "payables/UFrmRelatorioLancamentoBanco.h"
+#include "payables/UFrmRelatorioPeriodoCArtoesParcelado.h"
 #include "payables/UFrmRelatorioReceitasFixas.h"
+#include "payables/UFrmRelatorioReembolsoCartoesAvista.h"
 #include "payables/uFrmCadastroContas.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
@@ -34,6 +36,15 @@ void RegistraTelasPagar() {
                  [](TFrmMenu& m) { return new TFrmRelatorioReceitasFixas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatriodeDespesasFixas2"), FrmRelatorioDespesasFixasLista,
                  [](TFrmMenu& m) { return new TFrmRelatorioDespesasFixasLista(nullptr, &m.Conexao()); });
+    // The operators' fees and days are the station's own.
+    RegistraTela(QStringLiteral("RelatrioRecebimentodeCartesdeDbitoeCrditoVista1"),
+                 FrmRelatorioReembolsoCartoesAvista, [](TFrmMenu& m) {
+                     return new TFrmRelatorioReembolsoCartoesAvista(nullptr, &m.Conexao(),
+                                                                    NumeroEstacao(m.nParametrosEstacao));
+                 });
+    RegistraTela(QStringLiteral("RelatrioRecebimentodeCartesdeCrditoParcelado1"),
+                 FrmRelatorioPeriodoCArtoesParcelado,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPeriodoCArtoesParcelado(nullptr, &m.Conexao()); });
     // The station's cash settings say whether installments are marked paid by hand.
     RegistraTela(QStringLiteral("ManutenoDeContasAPagar1"), FrmManutencaoContasPagar, [](TFrmMenu& m) {
         return new TFrmManutencaoContasPagar(

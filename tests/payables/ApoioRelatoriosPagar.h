@@ -16,8 +16,10 @@
 
 namespace tulvar::test {
 
-template <class W> std::unique_ptr<W> AbreRelatorio(db::Connection& c, QList<report::Report>& rodados) {
-    auto w = std::make_unique<W>(nullptr, &c);
+// `extra`: what the screen takes after its connection (the station).
+template <class W, class... A>
+std::unique_ptr<W> AbreRelatorio(db::Connection& c, QList<report::Report>& rodados, A... extra) {
+    auto w = std::make_unique<W>(nullptr, &c, extra...);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->Executa = [&rodados](report::Report& r) { rodados << r; };
     w->show();
