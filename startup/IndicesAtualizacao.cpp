@@ -143,7 +143,11 @@ void GaranteIndicesEstoque(db::Connection& c) {
                      {"entrad1_emissao", "entrad1", "emissao"},
                      {"entrad1_chave_nfe", "entrad1", "chave_nfe"},
                      {"produto_fornecedor_fornecedor_codigo", "produto_fornecedor",
-                      "codigo_fornecedor, codigo_produto_fornecedor"}});
+                      "codigo_fornecedor, codigo_produto_fornecedor"},
+                     // the consignment reports and the return read a consignment's lines and a
+                     // customer's consignments
+                     {"condicional2_numero", "condicional2", "numero"},
+                     {"condicional1_codigo_cliente", "condicional1", "codigo_cliente"}});
 }
 
 void GaranteIndicesPagar(db::Connection& c) {
