@@ -14,6 +14,8 @@ using namespace tulvar::quotes;
 TJanelaRelatorioCondicional::TJanelaRelatorioCondicional(const QString& caption, QWidget* parent,
                                                          db::Connection* conexao)
     : TJanelaRelatorioReceber(caption, parent, conexao) {
+    // Small, but wide enough for its caption in the frame.
+    setMinimumWidth(fontMetrics().horizontalAdvance(caption) + 120);
     Impressora.setTitle(caption);
     // The listings ask for their printer first.
     Impressora.setShowDialog(true);

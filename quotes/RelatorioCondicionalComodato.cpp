@@ -28,14 +28,14 @@ Expr F(const char* coluna, const Format& f = {}) {
 
 Band Cliente(double w) {
     Band b(17, S("Cliente"));
-    b << hline(0, 0.5, w) << Rotulo("Cód. / Nome Cliente", 0, 1.5, 95) << Rotulo("Ultima Compra", 95, 1.5, 25)
-      << Rotulo("Endereço", 120, 1.5, 80) << Rotulo("E-Mail", 200, 1.5, 45)
-      << Rotulo("Telefone", 245, 1.5, 32)
-      << Valor(F("codigo_cliente") + lit(S(" / ")) + F("nome"), 0, 6.5, 95)
-      << Valor(F("ultima_compra", Format::shortDate()), 95, 6.5, 25)
-      << Valor(F("endereco") + lit(S(" / ")) + F("bairro") + lit(S(" / ")) + F("numero"), 120, 6.5, 80)
-      << Valor(F("cep") + lit(S(" - ")) + F("nome_cidade") + lit(S("-")) + F("nome_estado"), 120, 11.5, 80)
-      << Valor(F("email"), 200, 6.5, 45) << Valor(F("telefone"), 245, 6.5, 32);
+    b << hline(0, 0.5, w) << Rotulo("Cód. / Nome Cliente", 0, 1.5, 88) << Rotulo("Ultima Compra", 88, 1.5, 32)
+      << Rotulo("Endereço", 122, 1.5, 78) << Rotulo("E-Mail", 202, 1.5, 45)
+      << Rotulo("Telefone", 247, 1.5, 30)
+      << Valor(F("codigo_cliente") + lit(S(" / ")) + F("nome"), 0, 6.5, 88)
+      << Valor(F("ultima_compra", Format::shortDate()), 88, 6.5, 32)
+      << Valor(F("endereco") + lit(S(" / ")) + F("bairro") + lit(S(" / ")) + F("numero"), 122, 6.5, 78)
+      << Valor(F("cep") + lit(S(" - ")) + F("nome_cidade") + lit(S("-")) + F("nome_estado"), 122, 11.5, 78)
+      << Valor(F("email"), 202, 6.5, 45) << Valor(F("telefone"), 247, 6.5, 30);
     return b;
 }
 

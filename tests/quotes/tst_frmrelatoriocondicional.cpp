@@ -111,6 +111,8 @@ private Q_SLOTS:
         QCOMPARE(botao, S("Aguarde..."));
         QVERIFY(!habilitado);
         QVERIFY(w->Confirmar->isEnabled());
+        // Its mnemonic back: Alt+C runs the next one.
+        QCOMPARE(w->Confirmar->text(), S("&Confirmar"));
         QCOMPARE(visto.name(), S("RelatorioCondicionalPorProdutos"));
         QCOMPARE(visto.param(S("pEmpresa")), S("Loja Sol"));
         QCOMPARE(visto.param(S("pCabecalho")), S("Relatório De Condicional Por Produto"));

@@ -323,6 +323,8 @@ private Q_SLOTS:
         const QList<QSizeF> tamanhos = pdfPageSizesMm(arquivo);
         QVERIFY(!tamanhos.isEmpty());
         QVERIFY2(tamanhos[0].width() > tamanhos[0].height(), "not landscape");
+        const QStringList sobrepostas = overlappingWords(pdfWords(arquivo));
+        QVERIFY2(sobrepostas.isEmpty(), qPrintable(sobrepostas.join(u'\n')));
         const QString t = pdfPages(arquivo).join(u'\n');
         for (const char* e :
              {"Cód. / Nome Cliente", "Ultima Compra", "Endereço", "E-Mail", "Telefone", "Nº Condicional",
