@@ -8,6 +8,7 @@
 //   C  MARIA, PEDRO, 03/12, booked, on approval: its one line closed in full.
 //   D  JOSE, PEDRO, 02/12, reversed (not booked): 4 CANECA open.
 //   E  JOSE, CARLA, 02/12, booked, a loan: 1 PRATO open.
+//   F  ANA, LUIZ, 04/12, booked, on approval: its one line closed with 1 of 2 PRATO still out.
 
 #include "tests/support/ConstrutoresCondicional.h"
 #include "tests/support/Registros.h"
@@ -17,8 +18,8 @@
 namespace tulvar::test {
 
 struct CondicionaisRelatorio {
-    qint64 maria = 0, jose = 0, carla = 0, pedro = 0;
-    qint64 a = 0, b = 0, c = 0, d = 0, e = 0;
+    qint64 maria = 0, jose = 0, ana = 0, carla = 0, pedro = 0, luiz = 0;
+    qint64 a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
 };
 
 inline qint64 InsereLinhaRelatorio(db::Connection& c, qint64 numero, qint64 produto, const char* nome,
@@ -51,8 +52,11 @@ inline CondicionaisRelatorio InsereCondicionaisRelatorio(db::Connection& c) {
     f.jose = InsereCliente(c, QStringLiteral("JOSE FERREIRA"),
                            {{QStringLiteral("endereco"), QStringLiteral("AV BRASIL")},
                             {QStringLiteral("telefone"), QStringLiteral("3421-3333")}});
+    f.ana = InsereCliente(c, QStringLiteral("ANA LIMA"),
+                          {{QStringLiteral("endereco"), QStringLiteral("TRAVESSA SOL")}});
     f.carla = InsereVendedor(c, QStringLiteral("CARLA"));
     f.pedro = InsereVendedor(c, QStringLiteral("PEDRO"));
+    f.luiz = InsereVendedor(c, QStringLiteral("LUIZ"));
     InsereProduto(c, 1, QStringLiteral("CANECA AZUL"));
     InsereProduto(c, 2, QStringLiteral("PRATO FUNDO"));
     auto cabecalho = [&](qint64 cliente, const QString& nome, qint64 vendedor, const QString& nomeVendedor,
@@ -77,6 +81,9 @@ inline CondicionaisRelatorio InsereCondicionaisRelatorio(db::Connection& c) {
     InsereLinhaRelatorio(c, f.d, 1, "CANECA AZUL", "4", "10.00", "N", "0");
     f.e = cabecalho(f.jose, jose, f.carla, QStringLiteral("CARLA"), {2026, 12, 2}, "S", 1, "6.00");
     InsereLinhaRelatorio(c, f.e, 2, "PRATO FUNDO", "1", "6.00", "N", "0");
+    f.f = cabecalho(f.ana, QStringLiteral("ANA LIMA"), f.luiz, QStringLiteral("LUIZ"), {2026, 12, 4}, "S", 0,
+                    "12.00");
+    InsereLinhaRelatorio(c, f.f, 2, "PRATO FUNDO", "2", "6.00", "S", "1");
     return f;
 }
 

@@ -270,7 +270,7 @@ private Q_SLOTS:
             CONFERE(nenhuma);
         }
         QCOMPARE(visto.param(S("pCabecalho")), S("Relatório De Condicional/Comodato"));
-        QCOMPARE(visto.view(S("clientes"))->rows(), 5);
+        QCOMPARE(visto.view(S("clientes"))->rows(), 6);
         w->campoCodigo->codigo->setFocus();
         digitaCodigo(f.jose);
         QAbstractButton* comodato = w->TipoRelatorio->button(2);

@@ -79,7 +79,8 @@ private Q_SLOTS:
         QTest::newRow("prato, fechado com saldo")
             << qint64(2)
             << QStringList{S("01/12/2026|3,00|%1|MARIA DAS DORES|%2").arg(n(f.maria), n(f.a)),
-                           S("02/12/2026|1,00|%1|JOSE FERREIRA|%2").arg(n(f.jose), n(f.e))};
+                           S("02/12/2026|1,00|%1|JOSE FERREIRA|%2").arg(n(f.jose), n(f.e)),
+                           S("04/12/2026|1,00|%1|ANA LIMA|%2").arg(n(f.ana), n(f.f))};
         QTest::newRow("sem condicional") << qint64(99) << QStringList{};
     }
     void porProduto() {
@@ -107,6 +108,8 @@ private Q_SLOTS:
                            S("%1|01/12/2026|%2|MARIA DAS DORES|20,00").arg(n(f.b), n(f.maria)),
                            S("%1|02/12/2026|%2|JOSE FERREIRA|6,00").arg(n(f.e), n(f.jose))};
         QTest::newRow("vendedor pedro: closed and reversed") << true << f.pedro << QStringList{};
+        QTest::newRow("vendedor luiz: closed with goods out")
+            << true << f.luiz << QStringList{S("%1|04/12/2026|%2|ANA LIMA|6,00").arg(n(f.f), n(f.ana))};
     }
     void porClienteEVendedor() {
         QFETCH(bool, vendedor);
@@ -148,7 +151,7 @@ private Q_SLOTS:
                  esperadas);
     }
 
-    // A and B (one customer, day and seller) make one row; E its own; C and D are not out.
+    // A and B (one customer, day and seller) make one row; E and F their own; C and D are not out.
     void naRua_data() {
         QTest::addColumn<int>("ordem");
         QTest::addColumn<QStringList>("esperadas");
@@ -156,8 +159,10 @@ private Q_SLOTS:
                                   .arg(n(f.maria), n(f.carla));
         const QString jose =
             S("02/12/2026|%1|JOSE FERREIRA|AV BRASIL|3421-3333||%2").arg(n(f.jose), n(f.carla));
-        QTest::newRow("endereço") << int(OrdemNaRua::Endereco) << QStringList{jose, maria};
-        QTest::newRow("emissão") << int(OrdemNaRua::Emissao) << QStringList{maria, jose};
+        // ANA's only line is closed with goods still out.
+        const QString ana = S("04/12/2026|%1|ANA LIMA|TRAVESSA SOL|||%2").arg(n(f.ana), n(f.luiz));
+        QTest::newRow("endereço") << int(OrdemNaRua::Endereco) << QStringList{jose, maria, ana};
+        QTest::newRow("emissão") << int(OrdemNaRua::Emissao) << QStringList{maria, jose, ana};
     }
     void naRua() {
         QFETCH(int, ordem);
@@ -169,16 +174,16 @@ private Q_SLOTS:
     }
 
     // Every consignment of the kind has its customer and seller rows, booked or not, with lines or
-    // not (C closed, D reversed); only the open lines of the booked ones are listed.
+    // not (C closed, D reversed, F closed with goods out); only the open lines of the booked ones are listed.
     void comodato_data() {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<qint64>("cliente");
         QTest::addColumn<QList<qint64>>("consignacoes");
         QTest::addColumn<QList<qint64>>("comLinhas");
         QTest::newRow("todos") << int(TipoComodato::Todos) << qint64(0)
-                               << QList<qint64>{f.a, f.b, f.c, f.d, f.e} << QList<qint64>{f.a, f.b, f.e};
+                               << QList<qint64>{f.a, f.b, f.c, f.d, f.e, f.f} << QList<qint64>{f.a, f.b, f.e};
         QTest::newRow("condicional") << int(TipoComodato::Condicional) << qint64(0)
-                                     << QList<qint64>{f.a, f.c, f.d} << QList<qint64>{f.a};
+                                     << QList<qint64>{f.a, f.c, f.d, f.f} << QList<qint64>{f.a};
         QTest::newRow("comodato") << int(TipoComodato::Comodato) << qint64(0) << QList<qint64>{f.b, f.e}
                                   << QList<qint64>{f.b, f.e};
         QTest::newRow("todos de jose")
