@@ -255,6 +255,7 @@ QToolButton* BotaoDaCaixa(QGridLayout* grade, QLineEdit* caixa, const QString& n
     l->setSpacing(0);
     l->addWidget(caixa);
     l->addWidget(b);
+    l->addStretch(1); // the button stays beside its box in a wide column
     grade->addLayout(l, linha, coluna);
     return b;
 }

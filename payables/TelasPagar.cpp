@@ -1,9 +1,11 @@
 #include "payables/TelasPagar.h"
 
 #include "payables/UFrmCadastroBanco.h"
+#include "payables/uFrmCadastroContas.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
 #include "payables/uFrmContasPagarVencendo.h"
+#include "payables/uFrmLacamentoBanco.h"
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
@@ -19,6 +21,10 @@ void RegistraTelasPagar() {
     // No menu item opens the bank register: the main window's handler Bancos1Click does.
     RegistraTela(QStringLiteral("Bancos1"), FrmCadastroBanco,
                  [](TFrmMenu& m) { return new TFrmCadastroBanco(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("Contas1"), FrmCadastroContas,
+                 [](TFrmMenu& m) { return new TFrmCadastroContas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("Lanamentos1"), FrmLacamentoBanco,
+                 [](TFrmMenu& m) { return new TFrmLacamentoBanco(nullptr, &m.Conexao()); });
     // The station's cash settings say whether installments are marked paid by hand.
     RegistraTela(QStringLiteral("ManutenoDeContasAPagar1"), FrmManutencaoContasPagar, [](TFrmMenu& m) {
         return new TFrmManutencaoContasPagar(

@@ -17,37 +17,6 @@ using namespace tulvar;
 
 TFrmCadastroBanco* FrmCadastroBanco = nullptr;
 
-const QStringList& NomesBancos() {
-    static const QStringList nomes = {QStringLiteral("Banco CECRED"),
-                                      QStringLiteral("Banco Do Brasil"),
-                                      QStringLiteral("Banco Do Nordeste"),
-                                      QStringLiteral("Banco Mercantil"),
-                                      QStringLiteral("Bancoob"),
-                                      QStringLiteral("Banco Safra"),
-                                      QStringLiteral("Banestes"),
-                                      QStringLiteral("Banrisul"),
-                                      QStringLiteral("Bic Banco"),
-                                      QStringLiteral("Bradesco"),
-                                      QStringLiteral("Bradesco SICOOB"),
-                                      QStringLiteral("BRB"),
-                                      QStringLiteral("Caixa Economica"),
-                                      QStringLiteral("Caixa Sicob"),
-                                      QStringLiteral("HSBC"),
-                                      QStringLiteral("Itau"),
-                                      QStringLiteral("Safra Bradesco"),
-                                      QStringLiteral("Santander"),
-                                      QStringLiteral("Sicred")};
-    return nomes;
-}
-
-DocumentoPessoa DocumentoDaPessoa(const QString& pessoa) {
-    if (pessoa == u"F")
-        return {QStringLiteral("CPF"), QStringLiteral("000.000.000-00; ")};
-    if (pessoa == u"J")
-        return {QStringLiteral("CNPJ"), QStringLiteral("00.000.000/0000-00; ")};
-    return {};
-}
-
 namespace {
 DeclaracaoCadastro declaracaoRegistro() {
     DeclaracaoCadastro d;
@@ -85,40 +54,15 @@ TFrmCadastroBanco::TFrmCadastroBanco(QWidget* parent, db::Connection* conexao)
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowState(Qt::WindowMaximized);
 
-    nome = new QComboBox(PaginaCadastro);
-    nome->setObjectName(QStringLiteral("nome"));
-    nome->setEditable(true);
-    nome->setInsertPolicy(QComboBox::NoInsert);
-    nome->addItems(NomesBancos());
-    nome->setCurrentIndex(-1);
-    nome->lineEdit()->setMaxLength(40);
-    ui::connectGuarded(nome->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = nome->lineEdit()->cursorPosition();
-        nome->lineEdit()->setText(t.toUpper());
-        nome->lineEdit()->setCursorPosition(pos);
-    });
-
-    pessoa = new GrupoOpcoes(
-        QStringLiteral("Pessoa"),
-        {{QStringLiteral("Física"), QStringLiteral("F")}, {QStringLiteral("Jurídica"), QStringLiteral("J")}},
-        PaginaCadastro);
-    pessoa->nomeia(QStringLiteral("pessoa"));
-    pessoaFisica = pessoa->findChild<QRadioButton*>(QStringLiteral("pessoa0"));
-    pessoaJuridica = pessoa->findChild<QRadioButton*>(QStringLiteral("pessoa1"));
-    ui::connectGuarded(pessoa, &GrupoOpcoes::valorMudou, this,
-                       [this](const QString& v) { pessoaPropertiesEditValueChanged(v); });
-
-    lblcpf_cnpj = new QLabel(PaginaCadastro);
-    lblcpf_cnpj->setObjectName(QStringLiteral("lblcpf_cnpj"));
-    cpf_cnpj = new QLineEdit(PaginaCadastro);
-    cpf_cnpj->setObjectName(QStringLiteral("cpf_cnpj"));
-    lblcpf_cnpj->setBuddy(cpf_cnpj);
-    pessoaPropertiesEditValueChanged(QStringLiteral("J"));
-
-    codigo_estado = lookup(QStringLiteral("codigo_estado"));
-    codigo_cidade = lookup(QStringLiteral("codigo_cidade"));
-    ui::connectGuarded(codigo_estado, &QComboBox::activated, this,
-                       [this] { codigo_estadoPropertiesEditValueChanged(); });
+    titular_ = new TTitularConta(*this, PaginaCadastro, QStringLiteral("nome"));
+    nome = titular_->banco;
+    pessoa = titular_->pessoa;
+    pessoaFisica = titular_->pessoaFisica;
+    pessoaJuridica = titular_->pessoaJuridica;
+    lblcpf_cnpj = titular_->lblcpf_cnpj;
+    cpf_cnpj = titular_->cpf_cnpj;
+    codigo_estado = titular_->codigo_estado;
+    codigo_cidade = titular_->codigo_cidade;
     posicionaControles();
     ControlesLiberados(false);
 }
@@ -170,82 +114,21 @@ void TFrmCadastroBanco::posicionaControles() {
     setTabOrder(nome, controle(QStringLiteral("numero_conta")));
 }
 
-void TFrmCadastroBanco::pessoaPropertiesEditValueChanged(const QString& tipo) {
-    const DocumentoPessoa d = DocumentoDaPessoa(tipo);
-    if (d.rotulo.isEmpty())
-        return;
-    lblcpf_cnpj->setText(d.rotulo);
-    if (pessoaMascara_ != tipo) {
-        pessoaMascara_ = tipo;
-        const QString digitos = QString(cpf_cnpj->text()).remove(QRegularExpression(QStringLiteral("\\D")));
-        cpf_cnpj->setInputMask(d.mascara);
-        cpf_cnpj->setText(digitos);
-    }
-}
-
 void TFrmCadastroBanco::AbreConsultas() {
-    codigo_estado->clear();
-    const db::Result estados = conexao().exec(
-        QStringLiteral("select distinct codigo_estado, sigla_estado from cidades order by sigla_estado"));
-    for (int r = 0; r < estados.rows(); ++r)
-        codigo_estado->addItem(estados.text(r, 1), estados.text(r, 0));
-    codigo_estado->setCurrentIndex(-1);
-    abreCidades(QStringLiteral("SP"));
-}
-
-void TFrmCadastroBanco::abreCidades(const QString& uf) {
-    const QString atual = codigo_cidade->currentData().toString();
-    codigo_cidade->clear();
-    const db::Result cidades = conexao().exec(
-        QStringLiteral("select codigo_cidade, nome_cidade from cidades where sigla_estado= :nUF"),
-        {{QStringLiteral("nUF"), uf.trimmed()}});
-    for (int r = 0; r < cidades.rows(); ++r)
-        codigo_cidade->addItem(cidades.text(r, 1), cidades.text(r, 0));
-    codigo_cidade->setCurrentIndex(atual.isEmpty() ? -1 : codigo_cidade->findData(atual));
-}
-
-void TFrmCadastroBanco::codigo_estadoPropertiesEditValueChanged() {
-    if (!salvar->isEnabled())
-        return;
-    abreCidades(codigo_estado->currentText());
-    cidadeLiberada_ = true;
-    codigo_cidade->setEnabled(true);
+    titular_->abreConsultas(conexao());
 }
 
 void TFrmCadastroBanco::MostraRegistro(const Valores& v) {
-    nome->setCurrentIndex(-1);
-    nome->setEditText(v.value(QStringLiteral("nome")).toString());
-    pessoa->defineValor(v.value(QStringLiteral("pessoa")).toString());
-    cpf_cnpj->setText(v.value(QStringLiteral("cpf_cnpj")).toString());
-    // Moving to a row of another state shows that state's cities.
-    if (!v.value(QStringLiteral("codigo_estado")).toString().isEmpty() &&
-        codigo_estado->currentIndex() >= 0) {
-        abreCidades(codigo_estado->currentText());
-        const QVariant cidade = v.value(QStringLiteral("codigo_cidade"));
-        codigo_cidade->setCurrentIndex(cidade.isValid() ? codigo_cidade->findData(cidade.toString()) : -1);
-    }
+    titular_->mostra(v);
 }
 
 void TFrmCadastroBanco::ControlesLiberados(bool livre) {
-    if (!nome)
+    if (!titular_)
         return; // the template locks its controls before this register made its own
-    nome->setEnabled(livre);
-    pessoa->setEnabled(livre);
-    cpf_cnpj->setReadOnly(!livre);
-    codigo_cidade->setEnabled(livre && cidadeLiberada_);
+    titular_->libera(livre);
 }
 
 QString TFrmCadastroBanco::ChecaGravacao(Valores& v) {
-    const QString banco = nome->currentText().trimmed().toUpper();
-    v.insert(QStringLiteral("nome"), banco.isEmpty() ? QVariant() : QVariant(banco));
-    const QString tipo = pessoa->valor();
-    v.insert(QStringLiteral("pessoa"), tipo.isEmpty() ? QVariant() : QVariant(tipo));
-    const bool semDigitos = !cpf_cnpj->text().contains(QRegularExpression(QStringLiteral("\\d")));
-    v.insert(QStringLiteral("cpf_cnpj"), semDigitos ? QVariant() : QVariant(cpf_cnpj->text().trimmed()));
-    // The state's abbreviation and the city's name as the lists show them.
-    v.insert(QStringLiteral("nome_cidade"),
-             codigo_cidade->currentIndex() >= 0 ? QVariant(codigo_cidade->currentText()) : QVariant());
-    v.insert(QStringLiteral("nome_estado"),
-             codigo_estado->currentIndex() >= 0 ? QVariant(codigo_estado->currentText()) : QVariant());
+    titular_->grava(v);
     return QString();
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "catalogue/uFrmCadastro.h"
-
-class GrupoOpcoes;
-class QRadioButton;
+#include "payables/TitularConta.h"
 
 // Register "Cadastro De Banco" over table banco: the business's accounts at its banks with what a
 // boleto needs of the beneficiary. The bank's name comes from a list or is typed; the document's
@@ -29,23 +26,9 @@ protected:
     void ControlesLiberados(bool livre) override;
 
 private:
-    void pessoaPropertiesEditValueChanged(const QString& tipo);
-    void codigo_estadoPropertiesEditValueChanged();
-    void abreCidades(const QString& uf);
     void posicionaControles();
 
-    bool cidadeLiberada_ = false;
-    QString pessoaMascara_; // the person type whose mask the document editor has
+    TTitularConta* titular_ = nullptr;
 };
-
-// The bank names the drop-down offers, in order.
-const QStringList& NomesBancos();
-// The person type's document: caption and edit mask (line-edit notation); empty for a type that is
-// neither "F" nor "J".
-struct DocumentoPessoa {
-    QString rotulo;
-    QString mascara;
-};
-DocumentoPessoa DocumentoDaPessoa(const QString& pessoa);
 
 extern TFrmCadastroBanco* FrmCadastroBanco;

@@ -37,6 +37,20 @@ std::map<qint64, Decimal> EstoqueARetirar(db::Connection& c, qint64 numero, bool
     return r;
 }
 
+// The products' current margins weighted by the lines' quantities, both sums from zero; 0 when
+// the quantities sum to 0.
+Decimal MargemDasLinhas(const db::Result& q) {
+    Decimal soma, qtds;
+    for (int i = 0; i < q.rows(); ++i) {
+        const Decimal qtd = q.decimalOr(i, QStringLiteral("qtd"));
+        soma = (soma + q.decimalOr(i, QStringLiteral("ml")) * qtd).rounded(4, Rounding::HalfUp);
+        qtds = qtds + qtd;
+    }
+    if (qtds.isZero())
+        return Decimal();
+    return soma.divided(qtds, 4, Rounding::HalfUp);
+}
+
 } // namespace
 
 std::optional<TFalhaFinalizacao> VerificaFinalizacao(db::Connection& c, const TTabelasOrcamento& t,
@@ -58,18 +72,16 @@ std::optional<TFalhaFinalizacao> VerificaFinalizacao(db::Connection& c, const TT
 Decimal MargemMediaOrcamento(db::Connection& c, const TTabelasOrcamento& t) {
     const QString linhas = t.sql(TabelaOrcamento::Orcamentos2);
     c.exec(QStringLiteral("delete from ") + linhas + QStringLiteral(" where codigo_produto is null"));
-    const auto q =
-        c.exec(QStringLiteral("select l.qtd, p.ml from ") + linhas +
-               QStringLiteral(" l left join produtos p on p.codigo = l.codigo_produto order by l.pk"));
-    Decimal soma, qtds;
-    for (int i = 0; i < q.rows(); ++i) {
-        const Decimal qtd = q.decimalOr(i, QStringLiteral("qtd"));
-        soma = (soma + q.decimalOr(i, QStringLiteral("ml")) * qtd).rounded(4, Rounding::HalfUp);
-        qtds = qtds + qtd;
-    }
-    if (qtds.isZero())
-        return Decimal();
-    return soma.divided(qtds, 4, Rounding::HalfUp);
+    return MargemDasLinhas(c.exec(QStringLiteral("select l.qtd, p.ml from ") + linhas +
+                                  QStringLiteral(" l left join produtos p on p.codigo = l.codigo_produto "
+                                                 "order by l.pk")));
+}
+
+Decimal MargemMediaOrcamento(db::Connection& c, qint64 numero) {
+    return MargemDasLinhas(
+        c.exec(QStringLiteral("select l.qtd, p.ml from orcamentos2 l left join produtos p on p.codigo = "
+                              "l.codigo_produto where l.numero = :nNum order by l.pk"),
+               {{QStringLiteral("nNum"), numero}}));
 }
 
 QString CodigoMargem(const Decimal& margem) {

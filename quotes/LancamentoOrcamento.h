@@ -30,6 +30,8 @@ std::optional<TFalhaFinalizacao> VerificaFinalizacao(db::Connection& c, const TT
 // Deletes the product lines without product and gives the average of the products' current
 // margins weighted by the lines' quantities (0 when the quantities sum to 0).
 Decimal MargemMediaOrcamento(db::Connection& c, const TTabelasOrcamento& t);
+// The same over the stored lines of quote `numero`, which it leaves as they are.
+Decimal MargemMediaOrcamento(db::Connection& c, qint64 numero);
 
 // The margin printed beside the quote number: "#,##0.00" without its separators (37,5 → "3750").
 QString CodigoMargem(const Decimal& margem);

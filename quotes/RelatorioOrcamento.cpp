@@ -153,7 +153,7 @@ std::unique_ptr<Report> RelatorioOrcamento(db::Connection& c, const TTabelasOrca
                 {{"Valor Total :", "valor_total"}}));
     p.add(Fechamento());
 
-    db::Result cab = c.exec(S("select * from ") + t.sql(TabelaOrcamento::Orcamentos1));
+    db::Result cab = LeTabelaSlip(c, t, numero, dados, TabelaOrcamento::Orcamentos1, S("*"));
     db::Result nfe = c.exec(S("select * from parametros_nota where estacao = :pEst order by loja"), est);
     auto nota = [&](const char* col) {
         return nfe.isEmpty() || nfe.column(S(col)) < 0 ? QString() : nfe.text(0, S(col)).trimmed();
@@ -183,8 +183,8 @@ std::unique_ptr<Report> RelatorioOrcamento(db::Connection& c, const TTabelasOrca
     r->bind(kCab, std::move(cab));
     r->bind(kNfe, std::move(nfe));
     r->bind(kParametros, c.exec(S("SELECT * FROM parametros_orcamento WHERE estacao = :pEst"), est));
-    r->bind(kProdutos, c.exec(S("select * from ") + t.sql(TabelaOrcamento::Orcamentos2) + S(" order by pk")));
-    r->bind(kServicos, c.exec(S("select * from ") + t.sql(TabelaOrcamento::Orcamentos3) + S(" order by pk")));
+    r->bind(kProdutos, LeTabelaSlip(c, t, numero, dados, TabelaOrcamento::Orcamentos2, S("*")));
+    r->bind(kServicos, LeTabelaSlip(c, t, numero, dados, TabelaOrcamento::Orcamentos3, S("*")));
     return r;
 }
 

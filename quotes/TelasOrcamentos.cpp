@@ -23,6 +23,19 @@
 #include <QComboBox>
 #include <QLabel>
 
+void LigaManutencaoOrcamentos(TFrmManutencaoOrcamentos& w, TFrmMenu& m) {
+    w.AutorizacaoGerente = [&m] { return m.VerficaUsuarioGerente(); };
+    w.PesquisaProduto = [&m](QWidget* pai) -> std::optional<qint64> {
+        TFrmPesquisaProdutos p(pai, &m.Conexao());
+        p.exec();
+        return p.Confirma ? p.CodigoEscolhido() : std::nullopt;
+    };
+    // The compose window opens on the customer's address; the PDF is the only attachment.
+    w.EnviaEmail = [&m](const tulvar::quotes::TEmailOrcamento& e) {
+        m.EnviaEmail(QString(), e.assunto, true, int(e.codigoCliente), QStringList{e.arquivo}, QString());
+    };
+}
+
 void RegistraTelasOrcamentos() {
     TFrmInclusaoOrcamentos::Finalizacao() = [](TFrmInclusaoOrcamentos& f) {
         tulvar::quotes::FinalizaOrcamento(f, tulvar::quotes::ImpressaoDaEstacao);
@@ -61,17 +74,10 @@ void RegistraTelasOrcamentos() {
         w->CarimboEstoque = CarimboUsuario(m.Painel(1)->text());
         return w;
     });
-    // The maintenance works on the main window's connection, station and user; the manager's
-    // authorisation and the product search are the main window's and the catalogue's.
     RegistraTela(QStringLiteral("ManutenodeOramento1"), FrmManutencaoOrcamentos, [](TFrmMenu& m) {
         auto* w = new TFrmManutencaoOrcamentos(m.Conexao(), m.nParametrosEstacao.toInt(),
                                                m.UserControl().NomeUsuarioAtual());
-        w->AutorizacaoGerente = [&m] { return m.VerficaUsuarioGerente(); };
-        w->PesquisaProduto = [&m](QWidget* pai) -> std::optional<qint64> {
-            TFrmPesquisaProdutos p(pai, &m.Conexao());
-            p.exec();
-            return p.Confirma ? p.CodigoEscolhido() : std::nullopt;
-        };
+        LigaManutencaoOrcamentos(*w, m);
         return w;
     });
     RegistraTela(QStringLiteral("RelatoriodeOramentoporClientePriodo1"), FrmRelatorioOrcamentoClientePeriodo,

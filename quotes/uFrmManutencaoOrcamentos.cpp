@@ -220,14 +220,9 @@ TFrmManutencaoOrcamentos::TFrmManutencaoOrcamentos(db::Connection& conexao, int 
     ui::connectGuarded(Pesquisar, &QPushButton::clicked, this, &TFrmManutencaoOrcamentos::PesquisarClick);
     ui::connectGuarded(Produtos, &QPushButton::clicked, this, &TFrmManutencaoOrcamentos::ProdutosClick);
     ui::connectGuarded(Pagtos, &QPushButton::clicked, this, &TFrmManutencaoOrcamentos::PagtosClick);
-    ui::connectGuarded(Imprimir, &QPushButton::clicked, this, [this] {
-        if (const auto n = OrcamentoFocado(); n && ImprimirClick)
-            ImprimirClick(*this, *n);
-    });
-    ui::connectGuarded(enviar_email, &QPushButton::clicked, this, [this] {
-        if (const auto n = OrcamentoFocado(); n && EnviarEmailClick)
-            EnviarEmailClick(*this, *n);
-    });
+    ui::connectGuarded(Imprimir, &QPushButton::clicked, this, &TFrmManutencaoOrcamentos::ImprimirClick);
+    ui::connectGuarded(enviar_email, &QPushButton::clicked, this,
+                       &TFrmManutencaoOrcamentos::enviar_emailClick);
     for (QDateEdit* d : {Ini, Fim})
         ui::connectGuarded(d, &QDateEdit::dateChanged, this,
                            &TFrmManutencaoOrcamentos::IniPropertiesEditValueChanged);
@@ -295,12 +290,9 @@ std::optional<qint64> TFrmManutencaoOrcamentos::OrcamentoFocado() const {
 }
 
 void TFrmManutencaoOrcamentos::showEvent(QShowEvent* e) {
-    // Printing and mailing are installed from outside; a button whose action nobody installed
-    // would look as if it worked and do nothing.
-    ui::guarded([&] {
-        Imprimir->setEnabled(bool(ImprimirClick));
-        enviar_email->setEnabled(bool(EnviarEmailClick));
-    });
+    // The mail window is the main window's; without it the button would look as if it worked and
+    // do nothing.
+    ui::guarded([&] { enviar_email->setEnabled(bool(EnviaEmail)); });
     QWidget::showEvent(e);
 }
 
@@ -541,8 +533,7 @@ void TFrmManutencaoOrcamentos::PagtosClick() {
     if (m != TMudancaOrcamento::Feita)
         return;
     // Booked: a printing failure is told and the quote stays booked.
-    if (ImprimeOrcamento)
-        ui::guarded([&] { ImprimeOrcamento(*this, *n); });
+    ui::guarded([&] { ImprimeFinalizado(*n); });
     Alerta(S("Orçamento Finalizado Com Sucesso!"));
 }
 
@@ -643,6 +634,11 @@ bool TFrmManutencaoOrcamentos::TeclaPressionada(QKeyEvent* k) {
     }
     if (m == Qt::ControlModifier && k->key() == Qt::Key_I) {
         Imprimir->click();
+        return true;
+    }
+    // The caption promises the key.
+    if (m == Qt::ControlModifier && k->key() == Qt::Key_E) {
+        enviar_email->click();
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "quotes/ManutencaoOrcamentos.h"
+#include "quotes/ReimpressaoOrcamento.h"
 
 #include <QWidget>
 
@@ -22,7 +23,8 @@ class ResultModel;
 
 // "Manutenção de Orçamentos": the stored quotes of a period with each one's profit; a new header,
 // its cells typed while it is open, its items, re-opening a booked quote and booking it again,
-// deleting an open one. The state changes and their stock are ManutencaoOrcamentos' rules.
+// deleting an open one, reprinting a booked quote and mailing any as a PDF. The state changes and
+// their stock are ManutencaoOrcamentos' rules, the printing ReimpressaoOrcamento's.
 class TFrmManutencaoOrcamentos : public QWidget {
     Q_OBJECT
 public:
@@ -53,10 +55,9 @@ public:
 
     // A manager's authorisation (the main window's).
     std::function<bool()> AutorizacaoGerente;
-    // The slip of a quote booked again, after its commit; nothing is printed until it is set.
-    std::function<void(TFrmManutencaoOrcamentos&, qint64 numero)> ImprimeOrcamento;
-    // The reprint and the mail of a booked quote; their buttons stay disabled until set.
-    std::function<void(TFrmManutencaoOrcamentos&, qint64 numero)> ImprimirClick, EnviarEmailClick;
+    // The main window's mail window, given the quote's PDF; "Enviar Email" stays disabled until
+    // it is set.
+    std::function<void(const tulvar::quotes::TEmailOrcamento&)> EnviaEmail;
     // The product search and the price-list picker of the items window.
     std::function<std::optional<qint64>(QWidget*)> PesquisaProduto;
 
@@ -66,6 +67,8 @@ public:
     void PesquisarClick();
     void ProdutosClick();
     void PagtosClick();
+    void ImprimirClick();
+    void enviar_emailClick();
     void IniPropertiesEditValueChanged();
 
     // The quote in focus, or nothing.
@@ -89,6 +92,8 @@ private:
     void PesquisaCodigo(bool cliente);
     void EditaCelula(const char* campo);
     bool Autoriza();
+    tulvar::quotes::TDadosSlipOrcamento DadosSlip() const;
+    void ImprimeFinalizado(qint64 numero);
     void MostraTotais();
     bool TeclaPressionada(QKeyEvent* k);
 

@@ -3,6 +3,7 @@
 #include "parties/RegrasClientes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Segredo.h"
+#include "platform/core/UserEnvironment.h"
 #include "platform/net/Https.h"
 #include "shell/funcoes_texto.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace tulvar::receivables {
@@ -116,10 +116,7 @@ QByteArray ConsultaGatewaySPC(const ConfigGatewaySPC& config, const LoginSPC& lo
 }
 
 QString ArquivoUltimaConsultaSPC() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath();
-    return QDir(dir).filePath(QStringLiteral("tulvar/spc/consultaspc.xml"));
+    return QDir(UserEnvironment::dataFolder()).filePath(QStringLiteral("spc/consultaspc.xml"));
 }
 
 void GravaUltimaConsultaSPC(const QByteArray& xml) {

@@ -74,6 +74,8 @@ void MostraFilhaMDI(TFrmMenu& menu, QWidget* w, const TOpcoesAbertura& opcoes) {
     }
     if (opcoes.estadoNormal)
         sub->showNormal();
+    else if (w->windowState() & Qt::WindowMaximized)
+        sub->showMaximized(); // a screen made maximised fills the client area
     else
         sub->show();
     w->show();

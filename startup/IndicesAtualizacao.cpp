@@ -158,6 +158,10 @@ void GaranteIndicesPagar(db::Connection& c) {
                      {"receber_recebido_vencimento", "receber", "recebido, vencimento"},
                      {"pagar_codigo_fornecedor", "pagar", "codigo_fornecedor"},
                      {"caixa_data", "caixa", "data"}});
+    // Every save of a bank entry looks for the account's cleared entries on and after its date and
+    // for the last one before it, and recomputes the running balances in that order.
+    criaFaltando(c, {{"lancamentos_banco_conta_baixa_data", "lancamentos_banco",
+                      "codigo_conta, baixa, excluido, data, data_baixa"}});
 }
 
 void GaranteEstatisticasPesquisa(db::Connection& c) {

@@ -1,5 +1,6 @@
 #include "stock/EscritaPagamentos.h"
 
+#include "shell/SaldoBancario.h"
 #include "stock/ValoresSql.h"
 
 namespace tulvar::estoque {
@@ -94,43 +95,25 @@ void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanc
          {S("pValor"), V(m.valor)}});
 }
 
-Decimal SaldoConta(db::Connection& c, qint64 conta) {
-    const db::Result r = c.exec(
-        S("select coalesce(c.saldo_incial, 0) - coalesce((select sum(valor) from lancamentos_banco where "
-          "codigo_conta = c.codigo and baixa = 'S' and debito_credito = 'D'), 0) + coalesce((select "
-          "sum(valor) "
-          "from lancamentos_banco where codigo_conta = c.codigo and baixa = 'S' and debito_credito = 'C'), "
-          "0) "
-          "as saldo from contas c where c.codigo = :pConta"),
-        {{S("pConta"), conta}});
-    return r.isEmpty() ? Decimal() : r.decimalOr(0, S("saldo"));
-}
-
 void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_pagamento,
                  const QDateTime& agora) {
-    const Decimal anterior = SaldoConta(c, m.codigo_conta);
-    const bool baixa = m.baixa == u"S";
-    const Decimal depois = baixa ? anterior - m.valor : anterior;
     const bool cheque = m.cheque.value_or(0) > 0;
-    const QDate hoje = agora.date();
-    c.exec(S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, historico, "
-             "debito_credito, baixa, saldo_anterior, valor, saldo_contabil, saldo_bancario, data_baixa, "
-             "lancamento_pagamento) values (:pConta, :pNome, :pData, :pDataCheque, :pCheque, :pHist, 'D', "
-             ":pBaixa, :pAnterior, :pValor, :pDepois, :pDepois, :pDataBaixa, :pPagamento)"),
-           {{S("pConta"), m.codigo_conta},
-            {S("pNome"), m.nome_conta.left(60)},
-            {S("pData"), hoje},
-            {S("pDataCheque"), cheque && m.data_cheque ? *m.data_cheque : hoje},
-            {S("pCheque"), cheque ? QVariant(*m.cheque) : QVariant()},
-            {S("pHist"), m.historico.left(60)},
-            {S("pBaixa"), m.baixa},
-            {S("pAnterior"), V(anterior)},
-            {S("pValor"), V(m.valor)},
-            {S("pDepois"), V(depois)},
-            {S("pDataBaixa"), baixa ? QVariant(agora) : QVariant()},
-            {S("pPagamento"), lancamento_pagamento}});
-    c.exec(S("update contas set saldo_atual = :pSaldo where codigo = :pConta"),
-           {{S("pSaldo"), V(depois)}, {S("pConta"), m.codigo_conta}});
+    TLancamentoBanco l;
+    l.codigo_conta = m.codigo_conta;
+    l.nome_conta = m.nome_conta;
+    l.data = agora.date();
+    if (cheque && m.data_cheque)
+        l.data_cheque = *m.data_cheque;
+    if (cheque)
+        l.cheque = *m.cheque;
+    l.historico = m.historico;
+    l.debito_credito = S("D");
+    l.baixa = m.baixa == u"S";
+    l.valor = m.valor;
+    if (l.baixa)
+        l.data_baixa = agora;
+    l.lancamento_pagamento = lancamento_pagamento;
+    GravaLancamentoBanco(c, l);
 }
 
 } // namespace tulvar::estoque

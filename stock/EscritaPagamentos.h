@@ -85,14 +85,10 @@ struct TMovimentoBanco {
 };
 void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanco& m);
 
-// The account's balance from its cleared movements: the opening balance (`saldo_incial`) less
-// the cleared debits plus the cleared credits; an account without movements keeps its opening
-// balance. Movements written earlier in the caller's transaction count.
-Decimal SaldoConta(db::Connection& c, qint64 conta);
-
-// A debit on the account for the payment `lancamento_pagamento`, dated `hoje`: the balance before
-// it, and the book and bank balances after it (lowered by the value when cleared at once, else
-// unchanged); the account's current balance becomes the book balance. The cheque's number and
+// A debit on the account for the payment `lancamento_pagamento`, dated `hoje`, written by the
+// bank balance rule (shell/SaldoBancario.h): the balance before it, and the book and bank
+// balances after it (lowered by the value when cleared at once, else unchanged); the account's
+// current balance follows. The cheque's number and
 // date go with a cheque (a number above 0); a movement without one is dated `hoje`, since the
 // column holds no empty date.
 void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_pagamento,

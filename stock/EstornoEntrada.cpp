@@ -3,6 +3,7 @@
 #include "cash/MovimentoCaixa.h"
 #include "catalogue/MovimentoEstoque.h"
 #include "platform/db/ReusedStatements.h"
+#include "shell/SaldoBancario.h"
 #include "stock/TransacaoEntrada.h"
 #include "stock/ValoresSql.h"
 
@@ -44,7 +45,8 @@ void EstornaVista(db::Connection& c, qint64 numero) {
     const qint64 lancamento = pagamento.isEmpty() ? 0 : pagamento.integerOr(0, S("lancamento"), 0);
     const db::Params pag{{S("pPag"), lancamento}};
     const db::Result contas = c.exec(
-        S("delete from lancamentos_banco where lancamento_pagamento = :pPag returning codigo_conta"), pag);
+        S("delete from lancamentos_banco where lancamento_pagamento = :pPag returning codigo_conta, data"),
+        pag);
     c.exec(S("update pagamentos1 set estornado = 'S' where lancamento = :pPag"), pag);
     c.exec(S("delete from pagar where lancamento = (select pagar from entrad1 where numero = :pNumero)"),
            chave);
@@ -55,15 +57,17 @@ void EstornaVista(db::Connection& c, qint64 numero) {
         MarcaEstornado(c, caixa.integerOr(i, S("lancamento"), 0));
     c.exec(S("update entrad1 set pagar = null where numero = :pNumero"), chave);
 
-    QSet<qint64> feitas;
+    // Each account's running balances from the earliest movement taken out, and its current
+    // balance, by the bank balance rule.
+    QHash<qint64, QDate> desde;
     for (int i = 0; i < contas.rows(); ++i) {
         const qint64 conta = contas.integerOr(i, S("codigo_conta"), 0);
-        if (feitas.contains(conta))
-            continue;
-        feitas.insert(conta);
-        c.exec(S("update contas set saldo_atual = :pSaldo where codigo = :pConta"),
-               {{S("pSaldo"), V(SaldoConta(c, conta))}, {S("pConta"), conta}});
+        const QDate data = QDate::fromString(contas.text(i, S("data")).left(10), Qt::ISODate);
+        if (!desde.contains(conta) || data < desde.value(conta))
+            desde.insert(conta, data);
     }
+    for (auto i = desde.constBegin(); i != desde.constEnd(); ++i)
+        RecalculaSaldosConta(c, i.key(), i.value());
 }
 
 // The entry's colour/size and lot rows of one product.

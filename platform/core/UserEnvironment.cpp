@@ -22,6 +22,13 @@ QString UserEnvironment::filePath() {
     return QDir(dir).filePath(QStringLiteral("tulvar/environment"));
 }
 
+QString UserEnvironment::dataFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return QDir(dir).filePath(QStringLiteral("tulvar"));
+}
+
 QString UserEnvironment::value(const QString& name) {
     const QString proc = qEnvironmentVariable(name.toLocal8Bit().constData());
     if (!proc.isEmpty())

@@ -19,6 +19,10 @@ public:
     // The same on another environment file of the same form (the machine's).
     static QString valueInFile(const QString& path, const QString& name);
     static void setValueInFile(const QString& path, const QString& name, const QString& value);
+
+    // The program's per-user data folder, for the files it writes (the program's own folder may
+    // be read-only): "tulvar" in the user's data location, or in the home folder without one.
+    static QString dataFolder();
 };
 
 } // namespace tulvar

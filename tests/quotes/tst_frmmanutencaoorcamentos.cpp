@@ -1,12 +1,14 @@
 // The quote maintenance screen as the salesperson works it: the fortnight listed with its profit,
-// the filters, a new quote typed, "Alterar" and "Finalizar" with the stock, the questions answered
-// No, a sold quote refused, the manager refusing, and the items window: a line added and typed, an
-// empty line gone on close, the totals after it, and a booked quote read-only.
+// the filters, a new quote typed, "Alterar" and "Finalizar" with the stock and its slip, Ctrl+I
+// reprinting a booked quote and refusing an open one, the questions answered No, a sold quote
+// refused, the manager refusing, and the items window: a line added and typed, an empty line gone
+// on close, the totals after it, and a booked quote read-only.
 
 #include "platform/core/Clock.h"
 #include "platform/ui/ResultModel.h"
 #include "quotes/uFrmManutencaoOrcamentos.h"
 #include "quotes/uFrmManutencaoOrcamentos2.h"
+#include "tests/support/PaperFile.h"
 #include "tests/support/ProdutosVenda.h"
 #include "tests/support/Registros.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -46,6 +48,7 @@ class TstFrmManutencaoOrcamentos : public QObject {
     std::unique_ptr<TestDatabase> tdb;
     QPointer<TFrmManutencaoOrcamentos> w;
     qint64 cliente = 0, vendedor = 0;
+    std::unique_ptr<PaperFile> paper; // the station's raw slip printer
     db::Connection& c() { return tdb->conn(); }
 
     TFrmManutencaoOrcamentos& abre() {
@@ -116,8 +119,11 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(kHoje, QTime(9, 0)));
         for (const char* t : {"orcamentos2_kit", "orcamentos1", "parametros_orcamento", "produtos"})
             c().exec(S("delete from ") + QLatin1String(t));
-        c().exec(S("insert into parametros_orcamento (estacao, retirar_estoque, qtd_dias_validade_precos, "
-                   "permite_alterar_preco_un, exibir_ml) values (1, true, 7, 'S', true)"));
+        c().exec(
+            S("insert into parametros_orcamento (estacao, retirar_estoque, qtd_dias_validade_precos, "
+              "permite_alterar_preco_un, exibir_ml, impressora, outra_impressora, numero_vias) values (1, "
+              "true, 7, 'S', true, '04 - Generico', 'Cupom', 2)"));
+        paper = std::make_unique<PaperFile>(S("Cupom"));
         InsereProdutoVenda(c(), 1, S("CANECA"), {{S("custo"), 8}});
     }
     void cleanup() {
@@ -135,8 +141,9 @@ private Q_SLOTS:
         Q_UNUSED(antigo);
         TFrmManutencaoOrcamentos& f = abre();
         QCOMPARE(f.windowTitle(), S("Manutenção de Orçamentos"));
-        // Nothing installs printing or mailing yet: their buttons do not pretend to work.
-        QVERIFY(!f.Imprimir->isEnabled());
+        // The reprint is the screen's own; mailing needs the main window's mail window, which
+        // nothing installed here: its button does not pretend to work.
+        QVERIFY(f.Imprimir->isEnabled());
         QVERIFY(!f.enviar_email->isEnabled());
         QCOMPARE(listados(), (QList<qint64>{aberto, vendido}));
         QCOMPARE(celula(0, "porcentagem_lucro"), S(" 25,00%"));
@@ -190,14 +197,19 @@ private Q_SLOTS:
         Tecla(Qt::Key_Escape);
         foca(n);
         {
+            // Booked again, then its slip: the print question answered Yes, one copy.
             ScriptedPrompts s;
             s.expect(S("Confima O Orçamento ?"), PromptAnswer::Yes)
+                .expect(S("Imprimir O Orçamento ?"), PromptAnswer::Yes)
                 .expect(S("Orçamento Finalizado Com Sucesso!"));
             Tecla(Qt::Key_F, Qt::AltModifier);
             CONFERE(s);
         }
         QCOMPARE(estoque(), S("10.000"));
         QCOMPARE(estado(n), S("SN"));
+        QCOMPARE(
+            int(paper->bytes().count(QByteArray(QByteArray("ORCAMENTO: ") + QByteArray::number(n) + ' '))),
+            1);
         {
             ScriptedPrompts s;
             s.expect(S("Orçamento Já Foi Finalizado!"));
@@ -205,6 +217,38 @@ private Q_SLOTS:
             CONFERE(s);
         }
         QCOMPARE(estoque(), S("10.000"));
+    }
+
+    // Ctrl+I on the list: a booked quote is reprinted after the print question, whatever it answers
+    // staying booked; an open one is refused.
+    void reimpressaoPorTeclas() {
+        const qint64 aberto = orcamento(kHoje, "N", "N");
+        const qint64 lancado = orcamento(kHoje, "S", "N", true);
+        abre();
+        foca(lancado);
+        {
+            ScriptedPrompts s;
+            s.expect(S("Imprimir O Orçamento ?"), PromptAnswer::Yes)
+                .expect(S("Imprimir O Orçamento ?"), PromptAnswer::No);
+            Tecla(Qt::Key_I, Qt::ControlModifier);
+            Tecla(Qt::Key_I, Qt::ControlModifier);
+            CONFERE(s);
+        }
+        const QByteArray b = paper->bytes();
+        QCOMPARE(int(b.count("\x1B@")), 1);
+        QVERIFY2(b.contains(QByteArray(QByteArray("ORCAMENTO: ") + QByteArray::number(lancado) + ' ')),
+                 b.constData());
+        QVERIFY(b.contains("CANECA"));
+        QCOMPARE(estado(lancado), S("SN"));
+        foca(aberto);
+        {
+            ScriptedPrompts s;
+            s.expect(S("Impossível Imprimir Orçamento! Não Foi Finalizado!"));
+            Tecla(Qt::Key_I, Qt::ControlModifier);
+            CONFERE(s);
+        }
+        QCOMPARE(estado(aberto), S("NN"));
+        QCOMPARE(paper->bytes(), b);
     }
 
     // No to the confirmation leads to the deletion's question; No there keeps the quote.

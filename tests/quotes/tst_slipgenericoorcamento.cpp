@@ -72,14 +72,8 @@ class TstSlipGenericoOrcamento : public QObject {
     }
     QByteArray saida() const { return porta ? porta->bytes() : paper->bytes(); }
     bool lanca(qint64* n = nullptr) {
-        TDadosSlipOrcamento dados;
-        dados.nomeEmpresa = QStringLiteral("MERCEARIA SÃO JOÃO");
-        dados.endEmpresa = QStringLiteral("RUA DAS ACÁCIAS, 12");
-        dados.telefoneEmpresa = QStringLiteral("(11) 3333-4444");
-        dados.cidadeEmpresa = QStringLiteral("CAMPINAS");
-        dados.estadoEmpresa = QStringLiteral("SP");
+        TDadosSlipOrcamento dados = EmpresaSlipOrcamento(QStringLiteral("Inclusão de Orçamento"));
         dados.margem = CodigoMargem(D("37.5"));
-        dados.titulo = QStringLiteral("Inclusão de Orçamento");
         TImpressaoOrcamento imp = ImpressaoOrcamento(
             *t, dados,
             [this](const QString& s) {
@@ -99,14 +93,7 @@ private Q_SLOTS:
         tdb = std::make_unique<TestDatabase>();
         t = std::make_unique<TTabelasOrcamento>(QStringLiteral("1"));
         CriaTabelasOrcamento(c(), *t);
-        cliente = InsereCliente(c(), QStringLiteral("JOAO DA SILVA"),
-                                {{QStringLiteral("endereco"), QStringLiteral("RUA A")},
-                                 {QStringLiteral("bairro"), QStringLiteral("CENTRO")},
-                                 {QStringLiteral("numero"), QStringLiteral("10")},
-                                 {QStringLiteral("nome_cidade"), QStringLiteral("CAMPINAS")},
-                                 {QStringLiteral("nome_estado"), QStringLiteral("SP")},
-                                 {QStringLiteral("cep"), QStringLiteral("13000-000")},
-                                 {QStringLiteral("telefone"), QStringLiteral("1999")}});
+        cliente = ClienteSlipOrcamento(c());
         vendedor = InsereVendedor(c(), QStringLiteral("CARLA"));
         InsereProdutoVenda(c(), 12, QStringLiteral("ARROZ"));
         InsereProdutoVenda(c(), 7891234567890, QStringLiteral("FEIJAO"));

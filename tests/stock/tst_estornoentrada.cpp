@@ -82,7 +82,12 @@ class TstEstornoEntrada : public QObject {
                      {S("historico"), S("DEPOSITO")},
                      {S("debito_credito"), S("C")},
                      {S("baixa"), S("S")},
-                     {S("valor"), V("200")}});
+                     {S("valor"), V("200")},
+                     // cleared before the purchase, with its running balances
+                     {S("data_baixa"), QDateTime(hoje, QTime(0, 0))},
+                     {S("saldo_anterior"), V("1000")},
+                     {S("saldo_contabil"), V("1200")},
+                     {S("saldo_bancario"), V("1200")}});
         c().exec(S("update contas set saldo_atual = 1200 where codigo = :a"), {{S("a"), a}});
         InsereLinhaBancoEntrada(c(), n, a, V("30"));
         InsereLinhaBancoEntrada(c(), n, b, V("30"));

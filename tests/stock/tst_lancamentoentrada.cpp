@@ -347,6 +347,26 @@ private Q_SLOTS:
         QCOMPARE(linhas("select saldo_atual from contas"), QStringList{S("-60.00")});
     }
 
+    // An entry deleted on the bank entries screen stays in the table but counts in no balance.
+    void lancamentoExcluidoNaoConta() {
+        const qint64 n = vista("100", "outros=100");
+        const qint64 conta = InsereConta(c(), S("BANCO"), V("200"));
+        InsereLinha(c(), S("lancamentos_banco"),
+                    {{S("codigo_conta"), conta},
+                     {S("nome_conta"), S("BANCO")},
+                     {S("data"), hoje.addDays(-1)},
+                     {S("data_cheque"), hoje.addDays(-1)},
+                     {S("baixa"), S("S")},
+                     {S("debito_credito"), S("C")},
+                     {S("valor"), V("500")},
+                     {S("excluido"), true}});
+        InsereLinhaBancoEntrada(c(), n, conta, V("100"));
+        QVERIFY(lanca(n).lancado);
+        QCOMPARE(linhas("select saldo_anterior, saldo_contabil from lancamentos_banco where not excluido"),
+                 QStringList{S("200.00|100.00")});
+        QCOMPARE(linhas("select saldo_atual from contas"), QStringList{S("100.00")});
+    }
+
     // A bank line that is not cleared keeps the balances; without a cheque it is dated today; the
     // whole total from the bank leaves nothing for the till; no withdrawal with the setting off.
     void bancoSemBaixaESemSangria() {

@@ -1,0 +1,209 @@
+#include "shell/SaldoBancario.h"
+
+#include "platform/core/Failure.h"
+#include "platform/db/Booking.h"
+
+namespace tulvar {
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QVariant V(const Decimal& d) {
+    return QVariant::fromValue(d.rounded(2, Rounding::HalfEven));
+}
+
+template <class T> QVariant Opcional(const std::optional<T>& v) {
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
+
+QVariant TextoOuNulo(const QString& t) {
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+// The stored account and date of an entry, read under the locks.
+struct TLancamentoGravado {
+    qint64 conta = 0;
+    QDate data;
+};
+
+std::optional<TLancamentoGravado> LeGravado(db::Connection& c, qint64 codigo) {
+    const db::Result r = c.exec(S("select codigo_conta, data from lancamentos_banco where codigo = :pCod"),
+                                {{S("pCod"), codigo}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return TLancamentoGravado{r.integerOr(0, S("codigo_conta"), 0),
+                              QDate::fromString(r.text(0, S("data")).left(10), Qt::ISODate)};
+}
+
+// Whether the account has a cleared, not deleted entry other than `lancamento` dated on or after
+// `desde`: then entries of that date cleared later, and every later one, follow the edited one.
+bool TemPosterior(db::Connection& c, qint64 conta, const QDate& desde, std::optional<qint64> lancamento) {
+    return !c.exec(S("select 1 from lancamentos_banco where codigo_conta = :pConta and baixa = 'S' and "
+                     "excluido = false and data >= :pData and codigo <> :pCod limit 1"),
+                   {{S("pConta"), conta}, {S("pData"), desde}, {S("pCod"), lancamento.value_or(0)}})
+                .isEmpty();
+}
+
+// The running balances from `desde` on, when another entry follows; the current balance always.
+void AtualizaConta(db::Connection& c, qint64 conta, const QDate& desde, std::optional<qint64> lancamento) {
+    if (TemPosterior(c, conta, desde, lancamento))
+        RecalculaSaldosConta(c, conta, desde);
+    else
+        AtualizaSaldoAtual(c, conta);
+}
+
+} // namespace
+
+Decimal Encontra_Saldo_Anterior(db::Connection& c, qint64 conta, std::optional<qint64> semLancamento) {
+    const db::Result r = c.exec(
+        S("select coalesce(c.saldo_incial, 0) + coalesce((select sum(case when l.debito_credito = 'D' then "
+          "-l.valor else l.valor end) from lancamentos_banco l where l.codigo_conta = c.codigo and "
+          "l.baixa = 'S' and l.excluido = false and l.debito_credito in ('C', 'D') and l.codigo <> :pSem), "
+          "0) as saldo from contas c where c.codigo = :pConta"),
+        {{S("pConta"), conta}, {S("pSem"), semLancamento.value_or(0)}});
+    return r.isEmpty() ? Decimal() : r.decimalOr(0, S("saldo"));
+}
+
+TSaldosLancamento SaldosDoLancamento(const Decimal& anterior, const Decimal& valor,
+                                     const QString& debitoCredito, bool baixa) {
+    Decimal depois = anterior;
+    if (baixa && debitoCredito == u"C")
+        depois = anterior + valor;
+    else if (baixa && debitoCredito == u"D")
+        depois = anterior - valor;
+    return {anterior, depois, depois};
+}
+
+void TravaSaldoBancario(db::Transaction& t) {
+    t.lock({S("lancamentos_banco")});
+    t.lock({S("contas")});
+}
+
+qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::optional<qint64> codigo) {
+    std::optional<TLancamentoGravado> antes;
+    if (codigo) {
+        antes = LeGravado(c, *codigo);
+        if (!antes)
+            throw Failure(S("O lançamento %1 não existe mais.").arg(*codigo));
+    }
+    const TSaldosLancamento s = SaldosDoLancamento(Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
+                                                   l.valor, l.debito_credito, l.baixa);
+    db::Params p{{S("pConta"), l.codigo_conta},
+                 {S("pNome"), l.nome_conta.left(60)},
+                 {S("pData"), l.data},
+                 {S("pDataCheque"), l.data_cheque.value_or(l.data)},
+                 {S("pCheque"), Opcional(l.cheque)},
+                 {S("pBaixa"), l.baixa ? S("S") : S("N")},
+                 {S("pHist"), l.historico.left(60)},
+                 {S("pValor"), V(l.valor)},
+                 {S("pDC"), l.debito_credito},
+                 {S("pAnterior"), V(s.saldo_anterior)},
+                 {S("pContabil"), V(s.saldo_contabil)},
+                 {S("pBancario"), V(s.saldo_bancario)},
+                 {S("pDesp"), Opcional(l.codigo_despesa)},
+                 {S("pNomeDesp"), TextoOuNulo(l.nome_despesa.left(45))},
+                 {S("pDataBaixa"), l.baixa ? Opcional(l.data_baixa) : QVariant()},
+                 {S("pPag"), Opcional(l.lancamento_pagamento)}};
+    qint64 gravado = 0;
+    if (codigo) {
+        p.append({S("pCod"), *codigo});
+        c.exec(S("update lancamentos_banco set codigo_conta = :pConta, nome_conta = :pNome, data = :pData, "
+                 "data_cheque = :pDataCheque, cheque = :pCheque, baixa = :pBaixa, historico = :pHist, "
+                 "valor = :pValor, debito_credito = :pDC, saldo_anterior = :pAnterior, "
+                 "saldo_contabil = :pContabil, saldo_bancario = :pBancario, codigo_despesa = :pDesp, "
+                 "nome_despesa = :pNomeDesp, data_baixa = :pDataBaixa, lancamento_pagamento = :pPag, "
+                 "excluido = false where codigo = :pCod"),
+               p);
+        gravado = *codigo;
+    } else {
+        gravado =
+            c.exec(S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, "
+                     "baixa, historico, valor, debito_credito, saldo_anterior, saldo_contabil, "
+                     "saldo_bancario, codigo_despesa, nome_despesa, data_baixa, lancamento_pagamento, "
+                     "excluido) values (:pConta, :pNome, :pData, :pDataCheque, :pCheque, :pBaixa, :pHist, "
+                     ":pValor, :pDC, :pAnterior, :pContabil, :pBancario, :pDesp, :pNomeDesp, :pDataBaixa, "
+                     ":pPag, false) returning codigo"),
+                   p)
+                .integerOr(0, S("codigo"), 0);
+    }
+    // An entry moved to a later date, or to another account, leaves the entries it passed over
+    // with its amount in their balances: those are recomputed from where it was.
+    if (antes && antes->conta != l.codigo_conta) {
+        AtualizaConta(c, antes->conta, antes->data, gravado);
+        AtualizaConta(c, l.codigo_conta, l.data, gravado);
+    } else {
+        const QDate desde = antes && antes->data.isValid() ? qMin(antes->data, l.data) : l.data;
+        AtualizaConta(c, l.codigo_conta, desde, gravado);
+    }
+    return gravado;
+}
+
+bool MarcaLancamentoExcluido(db::Connection& c, qint64 codigo, const QDateTime& agora) {
+    const db::Result r =
+        c.exec(S("update lancamentos_banco set excluido = true, data_excluido = :pAgora "
+                 "where codigo = :pCod and excluido = false and coalesce(lancamento_pagamento, 0) < 1 "
+                 "returning codigo_conta, data, baixa"),
+               {{S("pCod"), codigo}, {S("pAgora"), agora}});
+    if (r.isEmpty())
+        return false;
+    const qint64 conta = r.integerOr(0, S("codigo_conta"), 0);
+    if (r.text(0, S("baixa")) == u"S")
+        AtualizaConta(c, conta, QDate::fromString(r.text(0, S("data")).left(10), Qt::ISODate), codigo);
+    return true;
+}
+
+int RecalculaSaldosConta(db::Connection& c, qint64 conta, const QDate& desde) {
+    // The starting balance: after the last counted entry dated before `desde`, else the opening
+    // balance. Then one window sum over the rest in the order of the running balance; a row whose
+    // balances are already right is left alone.
+    const db::Result r = c.exec(
+        S("with inicio as (select coalesce((select case when p.debito_credito = 'D' then "
+          "coalesce(p.saldo_anterior, 0) - coalesce(p.valor, 0) else coalesce(p.saldo_anterior, 0) + "
+          "coalesce(p.valor, 0) end from lancamentos_banco p where p.codigo_conta = :pConta and p.baixa = "
+          "'S' "
+          "and p.excluido = false and p.data < :pData order by p.data desc, p.data_baixa desc, p.codigo desc "
+          "limit 1), (select coalesce(saldo_incial, 0) from contas where codigo = :pConta), 0) as saldo), "
+          "corrida as (select l.codigo, case when l.debito_credito = 'D' then -coalesce(l.valor, 0) else "
+          "coalesce(l.valor, 0) end as movimento, i.saldo + sum(case when l.debito_credito = 'D' then "
+          "-coalesce(l.valor, 0) else coalesce(l.valor, 0) end) over (order by l.data, l.data_baixa, "
+          "l.codigo "
+          "rows between unbounded preceding and current row) as depois from lancamentos_banco l cross join "
+          "inicio i where l.codigo_conta = :pConta and l.baixa = 'S' and l.excluido = false and "
+          "l.data >= :pData) "
+          "update lancamentos_banco l set saldo_anterior = k.depois - k.movimento, saldo_contabil = "
+          "k.depois, "
+          "saldo_bancario = k.depois from corrida k where l.codigo = k.codigo and (l.saldo_anterior, "
+          "l.saldo_contabil, l.saldo_bancario) is distinct from (k.depois - k.movimento, k.depois, "
+          "k.depois)"),
+        {{S("pConta"), conta}, {S("pData"), desde}});
+    AtualizaSaldoAtual(c, conta);
+    return int(r.affected());
+}
+
+void AtualizaSaldoAtual(db::Connection& c, qint64 conta) {
+    c.exec(S("update contas set saldo_atual = :pSaldo where codigo = :pConta"),
+           {{S("pSaldo"), V(Encontra_Saldo_Anterior(c, conta))}, {S("pConta"), conta}});
+}
+
+qint64 RecalcularContas(db::Connection& c, const TLancamentoBanco& l, std::optional<qint64> codigo) {
+    qint64 gravado = 0;
+    db::runBooking(c, db::Isolation::Serializable, [&](db::Transaction& t) {
+        TravaSaldoBancario(t);
+        gravado = GravaLancamentoBanco(c, l, codigo);
+    });
+    return gravado;
+}
+
+bool ExcluiLancamentoBanco(db::Connection& c, qint64 codigo, const QDateTime& agora) {
+    bool marcado = false;
+    db::runBooking(c, db::Isolation::Serializable, [&](db::Transaction& t) {
+        TravaSaldoBancario(t);
+        marcado = MarcaLancamentoExcluido(c, codigo, agora);
+    });
+    return marcado;
+}
+
+} // namespace tulvar
