@@ -1,5 +1,8 @@
 #include "fiscal/TelasFiscal.h"
 
+#include "fiscal/ComandosECF.h"
+#include "fiscal/ComandosSAT.h"
+#include "fiscal/GavetaEstacao.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "shell/RegistroTelas.h"
@@ -9,4 +12,20 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmCadastroAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeAliquotas1"), FrmRelatorioAliquotas,
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
+
+    // The fiscal printer's menu.
+    RegistraComando(QStringLiteral("LeituraX1"), [](TFrmMenu&, QAction&) { LeituraX1Click(); });
+    RegistraComando(QStringLiteral("ReduoZ1"), [](TFrmMenu&, QAction&) { ReduoZ1Click(); });
+    RegistraComando(QStringLiteral("MnuAbrirGaveta"), [](TFrmMenu& m, QAction&) { MnuAbrirGavetaClick(m); });
+    RegistraComando(QStringLiteral("HorrioDeVero1"), [](TFrmMenu&, QAction&) { HorrioDeVero1Click(); });
+    RegistraComando(QStringLiteral("LeituraMemriaFiscal1"),
+                    [](TFrmMenu& m, QAction&) { LeituraMemriaFiscal1Click(&m); });
+    RegistraComando(QStringLiteral("RelatrioTipo60Mestre1"),
+                    [](TFrmMenu& m, QAction&) { RelatrioTipo60Mestre1Click(&m); });
+    RegistraComando(QStringLiteral("CancelarltimoCupom1"),
+                    [](TFrmMenu&, QAction&) { CancelarltimoCupom1Click(); });
+
+    // The SAT's.
+    RegistraComando(QStringLiteral("ConsultarStatusOperacional1"),
+                    [](TFrmMenu& m, QAction&) { ConsultarStatusOperacional1Click(m); });
 }

@@ -76,6 +76,24 @@ tulvar::fiscal::ConfiguracaoSat LeConfiguracaoSat(const TParametros& p, const QS
     return c;
 }
 
+TAjusteSat LeAjusteSat(const TParametros& p) {
+    TAjusteSat a;
+    const QString modelo = p.text(QStringLiteral("sat_modelo")).trimmed();
+    a.modelo = modelo == u"satNenhum" || modelo == u"satDinamico_cdecl"
+                   ? modelo
+                   : QStringLiteral("satDinamico_stdcall");
+    a.biblioteca = p.text(QStringLiteral("SAT_DLL")).trimmed();
+    if (a.biblioteca.isEmpty())
+        a.biblioteca = QStringLiteral("c:\\SAT\\SAT.dll");
+    a.paginaCodigo = int(p.integer(QStringLiteral("sat_pag_cod")).value_or(0));
+    a.utf8 = p.flag(QStringLiteral("sat_utf8")).value_or(false);
+    a.margemTopo = int(p.integer(QStringLiteral("sat_margen_topo")).value_or(0));
+    a.margemFundo = int(p.integer(QStringLiteral("sat_margen_fundo")).value_or(0));
+    a.margemDireita = int(p.integer(QStringLiteral("sat_margen_direita")).value_or(0));
+    a.margemEsquerda = int(p.integer(QStringLiteral("sat_margen_esquerda")).value_or(0));
+    return a;
+}
+
 TDispositivosEstacao::TDispositivosEstacao(QString pastaPrograma, TIdentidadeSat identidade)
     : pasta_(std::move(pastaPrograma)), identidade_(std::move(identidade)) {}
 
@@ -112,9 +130,7 @@ void TDispositivosEstacao::AjustarSAT(TFrmMenu& menu) {
 void TDispositivosEstacao::AjustarSAT(const TParametros& p, int estacao) {
     for (const char* sub : {"SAT", "SAT/TRANSMITIDAS", "SAT/CANCELADAS"})
         QDir().mkpath(Pasta(pasta_, QLatin1String(sub)));
-    bibliotecaSat_ = p.text(QStringLiteral("SAT_DLL")).trimmed();
-    if (bibliotecaSat_.isEmpty())
-        bibliotecaSat_ = QStringLiteral("c:\\SAT\\SAT.dll");
+    ajuste_ = LeAjusteSat(p);
     auto cfg = LeConfiguracaoSat(p, pasta_, estacao, identidade_);
     auto sat = std::make_unique<tulvar::fiscal::SatSoftware>(cfg);
     // The software device is activated with the station's own code on its first set-up.
@@ -133,10 +149,23 @@ TDispositivosFiscais::StatusSAT TDispositivosEstacao::ConsultarSAT(TFrmMenu& /*m
         return {};
     StatusSAT s;
     s.codigo = sat_->ConsultarSAT().codigo;
-    const auto op = sat_->ConsultarStatusOperacional();
-    if (op.codigo == 10000 && op.ultimaTransmissao.isValid())
-        s.diasSemTransmitir = int(op.ultimaTransmissao.date().daysTo(op.dataHoraAtual.date()));
+    if (s.codigo == 8000)
+        s.diasSemTransmitir = verificarDiasSemEnviar();
     return s;
+}
+
+int TDispositivosEstacao::verificarDiasSemEnviar() {
+    if (!sat_)
+        return 0;
+    // The answer's code is not looked at: the dates the device gave are what counts.
+    return DiasSemEnviar(sat_->ConsultarStatusOperacional());
+}
+
+int DiasSemEnviar(const tulvar::fiscal::StatusOperacionalSat& status) {
+    // A device that never transmitted has nothing waiting for the tax authority.
+    if (!status.ultimaTransmissao.isValid() || !status.dataHoraAtual.isValid())
+        return 0;
+    return int(status.ultimaTransmissao.date().daysTo(status.dataHoraAtual.date()));
 }
 
 bool TDispositivosEstacao::AbrirPortaECF(TFrmMenu& menu) {

@@ -45,6 +45,22 @@ struct TIdentidadeSat {
 tulvar::fiscal::ConfiguracaoSat LeConfiguracaoSat(const TParametros& p, const QString& pastaPrograma,
                                                   int estacao, const TIdentidadeSat& identidade);
 
+// What `AjustarSAT` sets beside the device's own configuration: the calling model and the library
+// of the maker's SAT (shown only: no library named in the database is ever loaded), the texts'
+// code page and encoding, the extract's margins.
+struct TAjusteSat {
+    QString modelo;     // "satNenhum", "satDinamico_cdecl", else "satDinamico_stdcall"
+    QString biblioteca; // `SAT_DLL`, else "c:\SAT\SAT.dll"
+    int paginaCodigo = 0;
+    bool utf8 = true;
+    int margemTopo = 0, margemFundo = 0, margemDireita = 0, margemEsquerda = 0;
+};
+TAjusteSat LeAjusteSat(const TParametros& p);
+
+// The days `verificarDiasSemEnviar` counts from an operational status: dates only, 0 when the
+// device never transmitted.
+int DiasSemEnviar(const tulvar::fiscal::StatusOperacionalSat& status);
+
 class TDispositivosEstacao : public TDispositivosFiscais {
 public:
     explicit TDispositivosEstacao(QString pastaPrograma, TIdentidadeSat identidade = {});
@@ -56,7 +72,11 @@ public:
     void AjustarSAT(const TParametros& p, int estacao);
     // The SAT settings `AjustarSAT` reads from the saved row `p` of station `estacao`.
     tulvar::fiscal::ConfiguracaoSat ConfiguracaoSAT(const TParametros& p, int estacao) const;
+    // The device's answer and, when it is in operation, its days without transmitting.
     StatusSAT ConsultarSAT(TFrmMenu& menu) override;
+    // The whole days between the last CF-e handed to the tax authority and the device's clock,
+    // by their dates alone (0 without a device).
+    int verificarDiasSemEnviar();
     bool AbrirPortaECF(TFrmMenu& menu) override;
     std::optional<QDateTime> DataHoraECF(TFrmMenu& menu) override;
 
@@ -66,13 +86,14 @@ public:
     // The SAT set up last (nullptr before `AjustarSAT`), and the NFC-e set-up.
     tulvar::fiscal::SatSoftware* sat() const { return sat_.get(); }
     const TConfiguracaoNFCe& nfce() const { return nfce_; }
-    // The library the settings name, kept for display only.
-    const QString& bibliotecaSat() const { return bibliotecaSat_; }
+    // The library the settings name, kept for display only, and the rest of the set-up.
+    const QString& bibliotecaSat() const { return ajuste_.biblioteca; }
+    const TAjusteSat& ajusteSat() const { return ajuste_; }
 
 private:
     QString pasta_;
     TIdentidadeSat identidade_;
     std::unique_ptr<tulvar::fiscal::SatSoftware> sat_;
     TConfiguracaoNFCe nfce_;
-    QString bibliotecaSat_;
+    TAjusteSat ajuste_;
 };

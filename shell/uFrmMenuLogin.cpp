@@ -292,7 +292,7 @@ void ConfigurarECF(TFrmMenu& f) {
         try {
             d.AjustarSAT(f);
         } catch (const std::exception& e) {
-            Alerta(S("Ocorreu um problema no momento de iniciar o SAT !\r\n") + QString::fromUtf8(e.what()));
+            Erro(S("Ocorreu um problema no momento de iniciar o SAT !\r\n") + QString::fromUtf8(e.what()));
             bSAT = false;
         }
         const auto status = d.ConsultarSAT(f);
@@ -315,14 +315,15 @@ void ConfigurarECF(TFrmMenu& f) {
     if (bECF) {
         Habilitado(f, "MnuECF", false);
         f.EscreveModo(TModoFiscal::ECF);
-        if (!d.AbrirPortaECF(f)) {
+        // A port that did not open still has the clock asked for: a printer that answers late
+        // shows so on its status bar, and the mode stays off either way.
+        if (!d.AbrirPortaECF(f))
             bECF = false;
-        } else if (const auto momento = d.DataHoraECF(f)) {
+        if (const auto momento = d.DataHoraECF(f))
             // The program's business date follows the printer; the computer's clock is left alone.
             tulvar::Clock::setOffsetTo(*momento);
-        } else {
+        else
             bECF = false;
-        }
         if (!bSAT && !bECF)
             f.EscreveModo(TModoFiscal::ECFIndefinido);
         Habilitado(f, "MnuECF", bECF && f.StatusMnuECF);

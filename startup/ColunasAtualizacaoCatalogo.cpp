@@ -1643,6 +1643,15 @@ const std::vector<BlocoColunas>& BlocosColunas() {
          {
              {"ESTACAO", "INTEGER"},
          }},
+        // The head-office inbox: the entry number, the rows set aside, and the head-office item
+        // each row came from, once (a taking cut short is completed by the next one by this key).
+        {"CONFEREENTRADAS",
+         16,
+         {
+             {"NUMERO_ENTRADA", "INTEGER"},
+             {"ARQUIVADO", "BOOLEAN DEFAULT FALSE"},
+             {"PK_MATRIZ", "BIGINT UNIQUE"},
+         }},
     };
     return blocos;
 }

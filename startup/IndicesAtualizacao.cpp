@@ -64,6 +64,21 @@ void criaFaltando(db::Connection& c, std::initializer_list<Indice> indices) {
                        .arg(QLatin1String(i.nome), QLatin1String(i.tabela), QLatin1String(i.colunas)));
 }
 
+// Those whose table has no index starting with exactly these columns, whatever its name.
+void criaSemIndiceNasColunas(db::Connection& c, std::initializer_list<Indice> indices) {
+    for (const Indice& i : indices) {
+        const db::Result r =
+            c.exec(QStringLiteral(
+                       "select 1 from pg_index x join pg_class t on t.oid = x.indrelid join pg_attribute a "
+                       "on a.attrelid = t.oid and a.attnum = x.indkey[0] where t.relname = :pTabela and "
+                       "t.relnamespace = cast(current_schema() as regnamespace) and a.attname = :pColuna"),
+                   {{QStringLiteral("pTabela"), QString::fromLatin1(i.tabela)},
+                    {QStringLiteral("pColuna"), QString::fromLatin1(i.colunas)}});
+        if (r.isEmpty())
+            criaFaltando(c, {i});
+    }
+}
+
 } // namespace
 
 void GaranteIndicesClientes(db::Connection& c) {
@@ -143,11 +158,14 @@ void GaranteIndicesEstoque(db::Connection& c) {
                      {"entrad1_emissao", "entrad1", "emissao"},
                      {"entrad1_chave_nfe", "entrad1", "chave_nfe"},
                      {"produto_fornecedor_fornecedor_codigo", "produto_fornecedor",
-                      "codigo_fornecedor, codigo_produto_fornecedor"},
-                     // the consignment reports and the return read a consignment's lines and a
-                     // customer's consignments
-                     {"condicional2_numero", "condicional2", "numero"},
-                     {"condicional1_codigo_cliente", "condicional1", "codigo_cliente"}});
+                      "codigo_fornecedor, codigo_produto_fornecedor"}});
+    // The product listings read the NF-e of a period and their items; an installation may have
+    // indexed these columns under names of its own.
+    criaSemIndiceNasColunas(c, {{"nota1_emissao", "nota1", "emissao"}, {"nota2_numero", "nota2", "numero"}});
+    // The consignment reports and the return read a consignment's lines and a customer's
+    // consignments; the same may hold for these.
+    criaSemIndiceNasColunas(c, {{"condicional2_numero", "condicional2", "numero"},
+                                {"condicional1_codigo_cliente", "condicional1", "codigo_cliente"}});
 }
 
 void GaranteIndicesPagar(db::Connection& c) {

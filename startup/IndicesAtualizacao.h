@@ -24,7 +24,8 @@ void GaranteIndicesCaixa(db::Connection& conexao);
 void GaranteIndicesVendas(db::Connection& conexao);
 
 // The indexes the stock screens read by: a product's stock history by day, the history of a
-// period, an entry's items and the entries of a product, the entries of a period.
+// period, an entry's items and the entries of a product, the entries of a period, the NF-e of a
+// period and their items (these two unless an index already starts with their column).
 void GaranteIndicesEstoque(db::Connection& conexao);
 
 // The indexes the bills window and the payables grid read by: open installments to pay and to

@@ -70,7 +70,10 @@ select
            and lower(a.attname) = 'estacao') as s10,
   exists(select 1 from pg_catalog.pg_attribute a
          where a.attrelid = to_regclass('entrad1') and a.attnum > 0 and not a.attisdropped
-           and lower(a.attname) = 'chave_nfe') as s11
+           and lower(a.attname) = 'chave_nfe') as s11,
+  exists(select 1 from pg_catalog.pg_attribute a
+         where a.attrelid = to_regclass('confereentradas') and a.attnum > 0 and not a.attisdropped
+           and lower(a.attname) = 'pk_matriz') as s12
 )SQL";
 
 } // namespace
@@ -102,6 +105,8 @@ int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
         return 10;
     if (!f("s11"))
         return 11;
+    if (!f("s12"))
+        return 12;
     return 0;
 }
 
@@ -133,6 +138,8 @@ int PrimeiraSondagemAtrasadaUmaAUma(db::Connection& c, const QString& estacao) {
         return 10;
     if (!CampoExiste(QStringLiteral("entrad1"), QStringLiteral("CHAVE_NFE"), c))
         return 11;
+    if (!CampoExiste(QStringLiteral("ConfereEntradas"), QStringLiteral("PK_MATRIZ"), c))
+        return 12;
     return 0;
 }
 
@@ -164,6 +171,8 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
         return QStringLiteral("a coluna ESTACAO da tabela IMPORTAPEDIDOS_NFE não existe");
     case 11:
         return QStringLiteral("a coluna CHAVE_NFE da tabela entrad1 não existe");
+    case 12:
+        return QStringLiteral("a coluna PK_MATRIZ da tabela ConfereEntradas não existe");
     default:
         return QString();
     }

@@ -1,22 +1,13 @@
 #include "stock/ConsultasPosicaoEstoque.h"
 
+#include "stock/LeituraRelatorio.h"
+
 namespace tulvar::estoque {
 
 namespace {
 
 QString S(const char* t) {
     return QString::fromUtf8(t);
-}
-
-// Master, detail and totals of one report come from one snapshot, and a report never writes.
-template <class F> auto EmLeitura(db::Connection& c, F&& le) {
-    const bool aninhada = c.inTransaction();
-    db::Transaction t(c, db::Isolation::RepeatableRead);
-    if (!aninhada)
-        c.exec(S("set transaction read only"));
-    auto r = le();
-    t.commit();
-    return r;
 }
 
 // entrada, saida and saldo of a log row: d = old − new (empty as 0); a rise is entrada, a fall

@@ -2,20 +2,51 @@
 
 #include "nfe/AcoesSaidasNFe.h"
 #include "platform/users/UserControl.h"
+#include "shell/AcessoMatriz.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 #include "shell/uFrmMenu.h"
 #include "stock/DialogosItemEntrada.h"
 #include "stock/ImportacaoXmlTela.h"
 #include "stock/LancamentoEntradaTela.h"
 #include "stock/ServicosEntrada.h"
+#include "stock/uFrmConfereEntrada.h"
+#include "stock/uFrmConfereTransferencias.h"
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
 #include "stock/uFrmExtratoProdutos.h"
 #include "stock/uFrmManutencaoExtraEstoque.h"
+#include "stock/uFrmRelatorioListaPrecoProdutos.h"
+#include "stock/uFrmRelatorioPedidoCompra.h"
 #include "stock/uFrmRelatorioPosicaoEstoque.h"
+#include "stock/uFrmRelatorioProdutoLoteValidade.h"
+#include "stock/uFrmRelatorioProdutosFornecedor.h"
+#include "stock/uFrmRelatorioProdutosNegativos.h"
+#include "stock/uFrmRelatorioProdutosNota.h"
 #include "stock/uFrmRelatorioRegistroInventario.h"
+#include "stock/uFrmRelatorioSaidaProdutosNota.h"
+#include "stock/uFrmRelatorioTributacaoProdutos.h"
 #include "stock/uFrmTransfereProdutos.h"
+
+namespace {
+
+tulvar::estoque::TContextoMatriz ContextoMatriz(TFrmMenu& m) {
+    tulvar::estoque::TContextoMatriz c;
+    c.hostLocal = m.Conexao().settings().host;
+    c.servidor = m.ParametrosNFE.text(QStringLiteral("exportadados_servidor")).trimmed();
+    c.cnpjEmitente = m.ParametrosNFE.text(QStringLiteral("emitente_cnpj")).trimmed();
+    c.cgcEmpresa = m.ConfigSistema.DadosAdicionais.CgcEmpresa.trimmed();
+    QPointer<TFrmMenu> menu(&m);
+    c.acesso = [menu]() -> std::optional<TAcessoMatriz> {
+        if (!menu)
+            return std::nullopt;
+        return AcessoMatriz(*menu);
+    };
+    return c;
+}
+
+} // namespace
 
 void RegistraTelasEstoque() {
     InstalaItensEntrada();
@@ -47,6 +78,32 @@ void RegistraTelasEstoque() {
                  [](TFrmMenu& m) { return new TFrmRelatorioPosicaoEstoque(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("ExtratoDeProdutos1"), FrmExtratoProdutos,
                  [](TFrmMenu& m) { return new TFrmExtratoProdutos(nullptr, &m.Conexao()); });
+    // The main window's two goods-check labels; the login and noon timer open the first.
+    RegistraTela(QStringLiteral("lblConfereProdutos"), FrmConfereEntrada, [](TFrmMenu& m) {
+        return new TFrmConfereEntrada(nullptr, &m.Conexao(), ContextoMatriz(m));
+    });
+    RegistraTela(QStringLiteral("cxLabel1"), FrmConfereTransferencias, [](TFrmMenu& m) {
+        return new TFrmConfereTransferencias(nullptr, &m.Conexao(), ContextoMatriz(m));
+    });
+    ServicosTimers().AbreConfereEntrada = [](TFrmMenu& m) {
+        ExecutaControle(m, QStringLiteral("lblConfereProdutos"));
+    };
     RegistraTela(QStringLiteral("RelatrioRegistrodeInventrio1"), FrmRelatorioRegistroInventario,
                  [](TFrmMenu& m) { return new TFrmRelatorioRegistroInventario(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioCompraPedidodeCompra"), FrmRelatorioPedidoCompra,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPedidoCompra(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeListaDePreoProdutos1"), FrmRelatorioListaPrecoProdutos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioListaPrecoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeProdutosporFornecedor1"), FrmRelatorioProdutosFornecedor,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutosFornecedor(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeSadadeProdutosNotasFiscais1"), FrmRelatorioSaidaProdutosNota,
+                 [](TFrmMenu& m) { return new TFrmRelatorioSaidaProdutosNota(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeTributaodosProdutos1"), FrmRelatorioTributacaoProdutos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioTributacaoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeProdutosLoteValidade1"), FrmRelatorioProdutoLoteValidade,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutoLoteValidade(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioProdutosNegativosNaoVendidos"), FrmRelatorioProdutosNegativos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutosNegativos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeProdutosVendidosporGrupo1"), FrmRelatorioProdutosNota,
+                 [](TFrmMenu& m) { return new TFrmRelatorioProdutosNota(nullptr, &m.Conexao()); });
 }

@@ -9,6 +9,7 @@
 #include "shell/PesquisaDados.h"
 #include "shell/PesquisaDadosDelegado.h"
 #include "shell/funcoes_mensagens.h"
+#include "stock/ControlesEstoque.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,17 +57,6 @@ QStandardItem* Valor(const Decimal& d, bool editavel = false) {
 }
 Decimal ValorDe(const QStandardItemModel* m, int linha, int coluna) {
     return m->item(linha, coluna)->data(Qt::UserRole).value<Decimal>();
-}
-
-QTableView* Grade(QWidget* pai, const QString& nome, QStandardItemModel* modelo) {
-    auto* g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setModel(modelo);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
 }
 
 QPushButton* Botao(QWidget* pai, const QString& nome, const QString& texto) {
@@ -119,7 +108,7 @@ QWidget* TFrmTransfereProdutos::paginaExporta() {
     l->addLayout(busca);
     Produtos = new QStandardItemModel(0, 5, this);
     Produtos->setHorizontalHeaderLabels({S("Código"), S("Nome"), S("Custo"), S("Preço Vista"), S("Estoque")});
-    GridProdutos = Grade(p, S("cxGridDBTableView1"), Produtos);
+    GridProdutos = GradeLinhas(p, S("cxGridDBTableView1"), Produtos);
     GridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l->addWidget(GridProdutos, 1);
     auto* botoes = new QHBoxLayout;
@@ -134,7 +123,7 @@ QWidget* TFrmTransfereProdutos::paginaExporta() {
     ControlaProdutos = new QStandardItemModel(0, 5, this);
     ControlaProdutos->setHorizontalHeaderLabels(
         {S("Código"), S("Nome"), S("Qtd Transf."), S("Custo"), S("Preço Vista")});
-    GridLista = Grade(p, S("GridTable"), ControlaProdutos);
+    GridLista = GradeLinhas(p, S("GridTable"), ControlaProdutos);
     l->addWidget(GridLista, 1);
     auto* rodape = new QHBoxLayout;
     Caminho = new QLineEdit(p);
@@ -182,7 +171,7 @@ QWidget* TFrmTransfereProdutos::paginaImporta() {
     Controla_importa->setHorizontalHeaderLabels({S("Código"), S("Nome"), S("Qtd Transf."), S("Custo"),
                                                  S("Preço Vista"), S("Seu Código"), S("Seu Produto"),
                                                  S("Seu Preço Vista")});
-    GridImporta = Grade(p, S("cxGridDBTableView2"), Controla_importa);
+    GridImporta = GradeLinhas(p, S("cxGridDBTableView2"), Controla_importa);
     GridImporta->setItemDelegateForColumn(
         cCodigoCorreto,
         new TDelegadoPesquisa([this] { cxGridDBTableView2codigo_corretoPropertiesButtonClick(); }, nullptr,

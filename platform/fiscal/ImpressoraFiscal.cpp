@@ -94,6 +94,10 @@ void Flags(int byte, const char* const (&mensagens)[8], QStringList& lista) {
 
 DispositivoECF::~DispositivoECF() = default;
 
+QString DispositivoECF::ArquivoRetorno() const {
+    return {};
+}
+
 void InstalaImpressoraFiscal(std::unique_ptr<DispositivoECF> dispositivo) {
     Dispositivo() = std::move(dispositivo);
 }
@@ -205,6 +209,51 @@ int Bematech_FI_RetornoAliquotas(QString& aliquotas) {
 int Bematech_FI_FechaComprovanteNaoFiscalVinculado() {
     DispositivoECF* d = ImpressoraFiscal();
     return d ? d->FechaComprovanteNaoFiscalVinculado() : kSemImpressora;
+}
+
+int Bematech_FI_LeituraX() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->LeituraX() : kSemImpressora;
+}
+
+int Bematech_FI_AcionaGaveta() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->AcionaGaveta() : kSemImpressora;
+}
+
+int Bematech_FI_ProgramaHorarioVerao() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->ProgramaHorarioVerao() : kSemImpressora;
+}
+
+int Bematech_FI_LeituraMemoriaFiscalData(const QString& de, const QString& ate) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->LeituraMemoriaFiscalData(ParaCP1252(de), ParaCP1252(ate)) : kSemImpressora;
+}
+
+int Bematech_FI_LeituraMemoriaFiscalReducao(const QString& de, const QString& ate) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->LeituraMemoriaFiscalReducao(ParaCP1252(de), ParaCP1252(ate)) : kSemImpressora;
+}
+
+int Bematech_FI_RelatorioTipo60Mestre() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->RelatorioTipo60Mestre() : kSemImpressora;
+}
+
+int Bematech_FI_CancelaCupom() {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->CancelaCupom() : kSemImpressora;
+}
+
+int Bematech_FI_RelatorioGerencial(const QString& texto) {
+    DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->RelatorioGerencial(ParaCP1252(texto)) : kSemImpressora;
+}
+
+QString ArquivoRetornoImpressora() {
+    const DispositivoECF* d = ImpressoraFiscal();
+    return d ? d->ArquivoRetorno() : QString();
 }
 
 namespace {

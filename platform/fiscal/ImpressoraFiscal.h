@@ -57,6 +57,23 @@ public:
     // Fills `aliquotas` (79 blanks on the way in) with the rates programmed in the printer, in
     // the printer's own format.
     virtual int RetornoAliquotas(QByteArray& aliquotas) = 0;
+
+    // The readings and commands of the printer's own menu.
+    virtual int LeituraX() = 0;
+    virtual int AcionaGaveta() = 0;
+    // Switches the printer's daylight-saving time on or off.
+    virtual int ProgramaHorarioVerao() = 0;
+    // The fiscal memory between two dates ("dd/mm/yyyy") or two reduction numbers (digits).
+    virtual int LeituraMemoriaFiscalData(const QByteArray& de, const QByteArray& ate) = 0;
+    virtual int LeituraMemoriaFiscalReducao(const QByteArray& de, const QByteArray& ate) = 0;
+    // The type-60 master record of the day, written to the file of `ArquivoRetorno`.
+    virtual int RelatorioTipo60Mestre() = 0;
+    // Cancels the coupon that is open, or else the last one closed.
+    virtual int CancelaCupom() = 0;
+    // One line of the management report (the text carries its line feed).
+    virtual int RelatorioGerencial(const QByteArray& texto) = 0;
+    // The file the printer's reports are left in; empty when the device keeps none.
+    virtual QString ArquivoRetorno() const;
 };
 
 // The device the calls reach; none installed: every call answers -6 (no printer) and the status
@@ -90,6 +107,16 @@ int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const QString& forma, const QS
 int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const QString& texto);
 int Bematech_FI_FechaComprovanteNaoFiscalVinculado();
 int Bematech_FI_RetornoAliquotas(QString& aliquotas);
+int Bematech_FI_LeituraX();
+int Bematech_FI_AcionaGaveta();
+int Bematech_FI_ProgramaHorarioVerao();
+int Bematech_FI_LeituraMemoriaFiscalData(const QString& de, const QString& ate);
+int Bematech_FI_LeituraMemoriaFiscalReducao(const QString& de, const QString& ate);
+int Bematech_FI_RelatorioTipo60Mestre();
+int Bematech_FI_CancelaCupom();
+int Bematech_FI_RelatorioGerencial(const QString& texto);
+// Where the installed printer leaves its reports (the type-60 record); empty without one.
+QString ArquivoRetornoImpressora();
 
 // The printer's code page, Windows 1252: a character it lacks travels as "?".
 QByteArray ParaCP1252(const QString& texto);

@@ -1,6 +1,7 @@
 #include "platform/fiscal/ImpressoraFiscalSoftware.h"
 
 #include "platform/core/Clock.h"
+#include "platform/fiscal/BobinaECF.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,6 @@ constexpr int kFormaNaoProgramada = -24;
 constexpr int kST1CupomAberto = 2;
 constexpr int kAck = 6;
 constexpr int kST2NaoExecutado = 1;
-
-QString Rotulo(const char* funcao, const QStringList& argumentos) {
-    QStringList a;
-    for (QString s : argumentos) {
-        // One call, one line of the journal.
-        s.replace(u'\\', QStringLiteral("\\\\"));
-        s.replace(u'\r', QStringLiteral("\\r"));
-        s.replace(u'\n', QStringLiteral("\\n"));
-        a << u'"' + s + u'"';
-    }
-    return QLatin1String(funcao) + u'(' + a.join(QStringLiteral(", ")) + u')';
-}
 
 // "0,00": digits, a comma and two decimals, nothing else.
 std::optional<Decimal> LeValor(const QString& valor) {
@@ -57,13 +46,6 @@ Decimal Numero(const QByteArray& texto) {
     return Decimal::parse(QString::fromLatin1(t)).value_or(Decimal());
 }
 
-QStringList Textos(std::initializer_list<QByteArray> argumentos) {
-    QStringList l;
-    for (const QByteArray& a : argumentos)
-        l << DeCP1252(a);
-    return l;
-}
-
 Decimal LeDecimal(const QSettings& s, const char* chave) {
     return Decimal::parse(s.value(QLatin1String(chave)).toString()).value_or(Decimal());
 }
@@ -71,6 +53,29 @@ Decimal LeDecimal(const QSettings& s, const char* chave) {
 } // namespace
 
 ImpressoraFiscalSoftware::ImpressoraFiscalSoftware(QString pasta) : pasta_(std::move(pasta)) {}
+
+QString ImpressoraFiscalSoftware::Rotulo(const char* funcao, const QStringList& argumentos) {
+    QStringList a;
+    for (QString s : argumentos) {
+        // One call, one line of the journal.
+        s.replace(u'\\', QStringLiteral("\\\\"));
+        s.replace(u'\r', QStringLiteral("\\r"));
+        s.replace(u'\n', QStringLiteral("\\n"));
+        a << u'"' + s + u'"';
+    }
+    return QLatin1String(funcao) + u'(' + a.join(QStringLiteral(", ")) + u')';
+}
+
+QStringList ImpressoraFiscalSoftware::Textos(std::initializer_list<QByteArray> argumentos) {
+    QStringList l;
+    for (const QByteArray& a : argumentos)
+        l << DeCP1252(a);
+    return l;
+}
+
+QString ImpressoraFiscalSoftware::ArquivoRetorno() const {
+    return QDir(pasta_).filePath(QStringLiteral("RETORNO.TXT"));
+}
 
 ImpressoraFiscalSoftware::Estado ImpressoraFiscalSoftware::estado() const {
     Estado e;
@@ -101,6 +106,23 @@ ImpressoraFiscalSoftware::Estado ImpressoraFiscalSoftware::estado() const {
     e.vinculadoAberto = s.value(QStringLiteral("cupom/vinculado")).toBool();
     e.st1 = s.value(QStringLiteral("status/st1")).toInt();
     e.st2 = s.value(QStringLiteral("status/st2")).toInt();
+    e.horarioVerao = s.value(QStringLiteral("dia/horario_verao")).toBool();
+    e.cooInicialDia = s.value(QStringLiteral("dia/coo_inicial"), 1).toInt();
+    e.vendaBruta = LeDecimal(s, "valores/venda_bruta");
+    e.cancelamentos = LeDecimal(s, "valores/cancelamentos");
+    e.grandeTotal = LeDecimal(s, "valores/grande_total");
+    e.totalUltimoCupom = LeDecimal(s, "cupom/total_ultimo");
+    for (const QString& n : s.value(QStringLiteral("cupom/cancelados")).toStringList())
+        e.cuponsCancelados << n.toInt();
+    // One reduction a line: number;date;first coupon;last coupon;gross sales;cancellations.
+    for (const QString& r : s.value(QStringLiteral("memoria/reducoes")).toStringList()) {
+        const QStringList c = r.split(u';');
+        if (c.size() != 6)
+            continue;
+        e.reducoesFeitas.append({c[0].toInt(), QDate::fromString(c[1], Qt::ISODate), c[2].toInt(),
+                                 c[3].toInt(), Decimal::parse(c[4]).value_or(Decimal()),
+                                 Decimal::parse(c[5]).value_or(Decimal())});
+    }
     return e;
 }
 
@@ -128,6 +150,23 @@ void ImpressoraFiscalSoftware::grava(const Estado& e) const {
     s.setValue(QStringLiteral("cupom/vinculado"), e.vinculadoAberto);
     s.setValue(QStringLiteral("status/st1"), e.st1);
     s.setValue(QStringLiteral("status/st2"), e.st2);
+    s.setValue(QStringLiteral("dia/horario_verao"), e.horarioVerao);
+    s.setValue(QStringLiteral("dia/coo_inicial"), e.cooInicialDia);
+    s.setValue(QStringLiteral("valores/venda_bruta"), e.vendaBruta.toString());
+    s.setValue(QStringLiteral("valores/cancelamentos"), e.cancelamentos.toString());
+    s.setValue(QStringLiteral("valores/grande_total"), e.grandeTotal.toString());
+    s.setValue(QStringLiteral("cupom/total_ultimo"), e.totalUltimoCupom.toString());
+    QStringList cancelados;
+    for (const int n : e.cuponsCancelados)
+        cancelados << QString::number(n);
+    s.setValue(QStringLiteral("cupom/cancelados"), cancelados);
+    QStringList reducoes;
+    for (const Reducao& r : e.reducoesFeitas)
+        reducoes << QStringList{QString::number(r.numero),     r.data.toString(Qt::ISODate),
+                                QString::number(r.cooInicial), QString::number(r.cooFinal),
+                                r.vendaBruta.toString(),       r.cancelamentos.toString()}
+                        .join(u';');
+    s.setValue(QStringLiteral("memoria/reducoes"), reducoes);
     s.sync();
 }
 
@@ -291,11 +330,20 @@ int ImpressoraFiscalSoftware::FechamentoDoDia() {
     naoExecutado_ = e.ultimaReducao == hoje;
     if (naoExecutado_)
         return registra(rotulo, kNaoExecutado);
+    if (e.fase != FaseCupom::Fechado || e.vinculadoAberto) {
+        naoExecutado_ = true;
+        return registra(rotulo, kNaoExecutado);
+    }
     e.diaAberto = false;
     e.st1 = e.st2 = 0;
     e.ultimaReducao = hoje;
     ++e.reducoes;
     ++e.operacoes;
+    e.reducoesFeitas.append(
+        {e.reducoes, hoje, e.cooInicialDia, e.contadorCupom, e.vendaBruta, e.cancelamentos});
+    imprime(LinhasReducaoZ(e, Clock::realNow()));
+    e.cooInicialDia = e.contadorCupom + 1;
+    e.vendaBruta = e.cancelamentos = Decimal();
     grava(e);
     return registra(rotulo, kOk);
 }
@@ -410,6 +458,9 @@ int ImpressoraFiscalSoftware::TerminaFechamentoCupom(const QByteArray& mensagem)
         if (e.fase != FaseCupom::Pagamento)
             return kNaoExecutado;
         e.cuponsFechados << e.contadorCupom;
+        e.vendaBruta += e.totalCupom;
+        e.grandeTotal += e.totalCupom;
+        e.totalUltimoCupom = e.totalCupom;
         e.fase = FaseCupom::Fechado;
         e.totalCupom = e.pagoCupom = Decimal();
         return kOk;

@@ -32,6 +32,13 @@ namespace tulvar::fiscal {
 // enters its fiscal memory. The journal keeps every argument as text, CR and LF written as \r
 // and \n.
 //
+// Its own menu: the X reading and the fiscal memory readings print on its tape ("bobina.txt"
+// in its folder); the Z reduction closes the day and enters the fiscal memory; the coupon
+// cancellation cancels the coupon open or else the last one closed, once, and otherwise reports
+// "Cancelamento não permitido"; daylight saving toggles; the type-60 master record of the day is
+// written to "RETORNO.TXT" in its folder. A reading or report is refused (-1) while a coupon or a
+// linked receipt is open.
+//
 // A test scripts it: the next answers of a call (the call then does nothing else) and the status
 // bytes.
 class ImpressoraFiscalSoftware : public DispositivoECF {
@@ -61,6 +68,15 @@ public:
     int FechaComprovanteNaoFiscalVinculado() override;
     // The programmed rates, comma-separated, left in the 79 positions.
     int RetornoAliquotas(QByteArray& aliquotas) override;
+    int LeituraX() override;
+    int AcionaGaveta() override;
+    int ProgramaHorarioVerao() override;
+    int LeituraMemoriaFiscalData(const QByteArray& de, const QByteArray& ate) override;
+    int LeituraMemoriaFiscalReducao(const QByteArray& de, const QByteArray& ate) override;
+    int RelatorioTipo60Mestre() override;
+    int CancelaCupom() override;
+    int RelatorioGerencial(const QByteArray& texto) override;
+    QString ArquivoRetorno() const override;
 
     enum class Chamada {
         AbrePortaSerial,
@@ -79,7 +95,15 @@ public:
         AbreComprovanteNaoFiscalVinculado,
         UsaComprovanteNaoFiscalVinculado,
         FechaComprovanteNaoFiscalVinculado,
-        RetornoAliquotas
+        RetornoAliquotas,
+        LeituraX,
+        AcionaGaveta,
+        ProgramaHorarioVerao,
+        LeituraMemoriaFiscalData,
+        LeituraMemoriaFiscalReducao,
+        RelatorioTipo60Mestre,
+        CancelaCupom,
+        RelatorioGerencial
     };
     // The next `vezes` calls of `chamada` answer `codigo` and change nothing.
     void respondaProximas(Chamada chamada, int codigo, int vezes = 1);
@@ -91,6 +115,15 @@ public:
 
     // Where the coupon stands: none open, open (items), subtotal started, payments registered.
     enum class FaseCupom { Fechado, Itens, Subtotal, Pagamento };
+
+    // A Z reduction in the fiscal memory.
+    struct Reducao {
+        int numero = 0; // the reduction counter (CRZ)
+        QDate data;
+        int cooInicial = 0, cooFinal = 0; // the coupons of its day
+        Decimal vendaBruta;
+        Decimal cancelamentos;
+    };
 
     struct Estado {
         bool diaAberto = false;
@@ -109,13 +142,28 @@ public:
         Decimal totalCupom, pagoCupom; // of the open coupon
         bool vinculadoAberto = false;  // a linked receipt is open
         int st1 = 0, st2 = 0;          // the status bytes the last coupon command left
+        bool horarioVerao = false;
+        int cooInicialDia = 1;    // the first coupon number of the open day
+        Decimal vendaBruta;       // the coupons closed in the open day
+        Decimal cancelamentos;    // of them, cancelled
+        Decimal grandeTotal;      // every coupon closed since the printer was made
+        Decimal totalUltimoCupom; // the last coupon closed
+        QList<int> cuponsCancelados;
+        QList<Reducao> reducoesFeitas; // the fiscal memory's reductions, oldest first
     };
     Estado estado() const;
     // The lines of the call log, oldest first.
     QStringList chamadas() const;
+    // The lines printed on its tape, oldest first.
+    QStringList bobina() const;
     QString pasta() const { return pasta_; }
 
 private:
+    static QString Rotulo(const char* funcao, const QStringList& argumentos);
+    static QStringList Textos(std::initializer_list<QByteArray> argumentos);
+    void imprime(const QStringList& linhas) const;
+    // A reading or report of its menu: scripted answer, closed port, open coupon, then `faz`.
+    int relatorio(const QString& rotulo, Chamada chamada, const std::function<int(Estado&)>& faz);
     std::optional<int> roteiro(Chamada chamada);
     int registra(const QString& chamada, int codigo);
     int comando(const QString& chamada, const QStringList& argumentos);

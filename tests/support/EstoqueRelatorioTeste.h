@@ -81,8 +81,10 @@ inline void InsereLogEstoque(db::Connection& c, qint64 produto, const QDate& dat
 // 1 CAMISETA (stock 3.5, grades AZUL/P 2 and VERMELHO/M 1.5, BEBIDAS/REFRIGERANTES, supplier 1,
 //   brand 1), 2 REFRIGERANTE (empty stock, BEBIDAS/SUCOS, supplier 2), 3 DETERGENTE (−0.5, not
 //   active, LIMPEZA/DETERGENTES), 4 SABAO (2.5, unregistered supplier 99), 5 SEM GRUPO (0).
-inline void InsereEstoqueRelatorio(db::Connection& c, const QDate& hoje) {
-    LimpaEstoqueRelatorio(c);
+// The registers of the stock reports: groups 1 BEBIDAS (subgroups 10 REFRIGERANTES, 11 SUCOS)
+// and 2 LIMPEZA (20 DETERGENTES), brands 1 COCA and 2 YPE, suppliers 1 DISTRIBUIDORA NORTE and
+// 2 ATACADO SUL.
+inline void InsereCadastrosEstoque(db::Connection& c) {
     InsereLinha(c, QStringLiteral("grupo"),
                 {{QStringLiteral("codigo"), 1}, {QStringLiteral("nome"), QStringLiteral("BEBIDAS")}});
     InsereLinha(c, QStringLiteral("grupo"),
@@ -101,6 +103,11 @@ inline void InsereEstoqueRelatorio(db::Connection& c, const QDate& hoje) {
         InsereLinha(
             c, QStringLiteral("fornecedores"),
             {{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), QString::fromLatin1(nome)}});
+}
+
+inline void InsereEstoqueRelatorio(db::Connection& c, const QDate& hoje) {
+    LimpaEstoqueRelatorio(c);
+    InsereCadastrosEstoque(c);
     InsereCor(c, 1, QStringLiteral("AZUL"));
     InsereCor(c, 2, QStringLiteral("VERMELHO"));
     InsereTamanho(c, 1, QStringLiteral("P"));

@@ -1,0 +1,52 @@
+// The stock screens' indexes: made when missing, and the NF-e ones not again when the table
+// already has an index starting with their column under another name.
+
+#include "startup/IndicesAtualizacao.h"
+#include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTest>
+
+using namespace tulvar;
+
+class TstIndicesEstoque : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> tdb;
+    db::Connection& c() { return tdb->conn(); }
+    QStringList indices(const char* tabela) {
+        return test::LinhasConsulta(c(),
+                                    S("select indexname from pg_indexes where tablename = :t order by 1"),
+                                    {{S("t"), S(tabela)}});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { tdb = std::make_unique<test::TestDatabase>(); }
+
+    void criaOsQueFaltam() {
+        c().exec(S("drop index if exists nota1_emissao"));
+        c().exec(S("drop index if exists nota2_numero"));
+        startup::GaranteIndicesEstoque(c());
+        QVERIFY(indices("nota1").contains(S("nota1_emissao")));
+        QVERIFY(indices("nota2").contains(S("nota2_numero")));
+        startup::GaranteIndicesEstoque(c());
+    }
+
+    void respeitaOsDaInstalacao() {
+        c().exec(S("drop index if exists nota1_emissao"));
+        c().exec(S("drop index if exists nota2_numero"));
+        c().exec(S("create index meu_nota1_emissao on nota1 (emissao, numero)"));
+        c().exec(S("create index meu_nota2_numero on nota2 (numero)"));
+        startup::GaranteIndicesEstoque(c());
+        QVERIFY(!indices("nota1").contains(S("nota1_emissao")));
+        QVERIFY(!indices("nota2").contains(S("nota2_numero")));
+        // An index whose first column is another one does not count.
+        c().exec(S("drop index meu_nota1_emissao"));
+        c().exec(S("create index meu_nota1_loja on nota1 (loja, emissao)"));
+        startup::GaranteIndicesEstoque(c());
+        QVERIFY(indices("nota1").contains(S("nota1_emissao")));
+    }
+};
+
+QTEST_MAIN(TstIndicesEstoque)
+#include "tst_indicesestoque.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+// A checkable group box ticked or unticked as the operator does, a click on its check box; an
+// option clicked on its mark (a click in the empty room right of a stretched option is no click).
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+
+namespace tulvar::test {
+
+inline void ClicaCaixaMarcavel(QGroupBox* caixa) {
+    QStyleOptionGroupBox o;
+    o.initFrom(caixa);
+    o.text = caixa->title();
+    o.lineWidth = 1;
+    o.textAlignment = caixa->alignment();
+    o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    o.state |= caixa->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    const QRect r =
+        caixa->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxCheckBox, caixa);
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+inline void ClicaOpcao(QAbstractButton* opcao) {
+    QTest::mouseClick(opcao, Qt::LeftButton, Qt::NoModifier, QPoint(6, opcao->height() / 2));
+}
+
+} // namespace tulvar::test
