@@ -1,6 +1,9 @@
 #include "payables/TelasPagar.h"
 
 #include "payables/UFrmCadastroBanco.h"
+#include "payables/UFrmRelatorioDespesasFixasLista.h"
+#include "payables/UFrmRelatorioLancamentoBanco.h"
+#include "payables/UFrmRelatorioReceitasFixas.h"
 #include "payables/uFrmCadastroContas.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
@@ -25,6 +28,12 @@ void RegistraTelasPagar() {
                  [](TFrmMenu& m) { return new TFrmCadastroContas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("Lanamentos1"), FrmLacamentoBanco,
                  [](TFrmMenu& m) { return new TFrmLacamentoBanco(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("ExtratodeMovimentao1"), FrmRelatorioLancamentoBanco,
+                 [](TFrmMenu& m) { return new TFrmRelatorioLancamentoBanco(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatricoDeReceitasFixas1"), FrmRelatorioReceitasFixas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioReceitasFixas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeDespesasFixas2"), FrmRelatorioDespesasFixasLista,
+                 [](TFrmMenu& m) { return new TFrmRelatorioDespesasFixasLista(nullptr, &m.Conexao()); });
     // The station's cash settings say whether installments are marked paid by hand.
     RegistraTela(QStringLiteral("ManutenoDeContasAPagar1"), FrmManutencaoContasPagar, [](TFrmMenu& m) {
         return new TFrmManutencaoContasPagar(
