@@ -166,6 +166,10 @@ void GaranteIndicesEstoque(db::Connection& c) {
     // The product listings read the NF-e of a period and their items; an installation may have
     // indexed these columns under names of its own.
     criaSemIndiceNasColunas(c, {{"nota1_emissao", "nota1", "emissao"}, {"nota2_numero", "nota2", "numero"}});
+    // The consignment reports and the return read a consignment's lines and a customer's
+    // consignments; the same may hold for these.
+    criaSemIndiceNasColunas(c, {{"condicional2_numero", "condicional2", "numero"},
+                                {"condicional1_codigo_cliente", "condicional1", "codigo_cliente"}});
 }
 
 void GaranteIndicesPagar(db::Connection& c) {
