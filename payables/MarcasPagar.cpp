@@ -12,12 +12,12 @@ QString S(const char* s) {
 
 const QString kColunas = S("lancamento, codigo_fornecedor, nome_fornecedor, emissao, vencimento, documento, "
                            "valor, historico, abc, codigo_despesa, nome_despesa, tmp_tiporec, tmp_valor, "
-                           "tmp_parcial, tmp_venc_parcial");
+                           "tmp_parcial, tmp_venc_parcial, pago");
 
-QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, qint64 chave) {
+QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, const db::Params& params) {
     const db::Result r = c.exec(S("select ") + kColunas + S(" from pagar where ") + condicao +
-                                    S(" and pago = :pN order by documento, vencimento, abc, lancamento"),
-                                {{S("pCod"), chave}, {S("pN"), S("N")}});
+                                    S(" order by documento, vencimento, abc, lancamento"),
+                                params);
     QList<TParcelaPagar> l;
     for (int i = 0; i < r.rows(); ++i) {
         TParcelaPagar p;
@@ -36,6 +36,7 @@ QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, qint64 chave
         p.tmp_parcial = r.decimalOr(i, S("tmp_parcial"));
         p.tmp_valor = r.decimal(i, S("tmp_valor"));
         p.tmp_venc_parcial = r.date(i, S("tmp_venc_parcial"));
+        p.pago = r.text(i, S("pago")) == u"S";
         l << p;
     }
     return l;
@@ -44,11 +45,16 @@ QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, qint64 chave
 } // namespace
 
 QList<TParcelaPagar> LeParcelasFornecedor(db::Connection& c, qint64 fornecedor) {
-    return Le(c, S("codigo_fornecedor = :pCod"), fornecedor);
+    return Le(c, S("codigo_fornecedor = :pCod and pago = 'N'"), {{S("pCod"), fornecedor}});
 }
 
 QList<TParcelaPagar> LeParcelasDocumento(db::Connection& c, qint64 documento) {
-    return Le(c, S("documento = :pCod"), documento);
+    return Le(c, S("documento = :pCod and pago = 'N'"), {{S("pCod"), documento}});
+}
+
+std::optional<TParcelaPagar> LeParcela(db::Connection& c, qint64 lancamento) {
+    const QList<TParcelaPagar> l = Le(c, S("lancamento = :pCod"), {{S("pCod"), lancamento}});
+    return l.isEmpty() ? std::nullopt : std::optional<TParcelaPagar>(l.first());
 }
 
 TTotaisContas TotalizaContas(const QList<TParcelaPagar>& parcelas) {

@@ -31,6 +31,7 @@ struct TParcelaPagar {
     Decimal tmp_parcial;
     std::optional<Decimal> tmp_valor;
     std::optional<QDate> tmp_venc_parcial;
+    bool pago = false;
 
     QString marca() const { return tmp_tiporec.trimmed(); }
 };
@@ -39,6 +40,8 @@ struct TParcelaPagar {
 // order they are paid: document, due date, letter.
 QList<TParcelaPagar> LeParcelasFornecedor(db::Connection& c, qint64 fornecedor);
 QList<TParcelaPagar> LeParcelasDocumento(db::Connection& c, qint64 documento);
+// One installment as stored, paid or not; nothing when there is none.
+std::optional<TParcelaPagar> LeParcela(db::Connection& c, qint64 lancamento);
 
 // "Total A Pagar" and "Total Pago" of the marks.
 struct TTotaisContas {
