@@ -3,6 +3,7 @@
 #include "cash/ComprovanteCaixa.h"
 #include "cash/MovimentoCaixa.h"
 #include "platform/db/Booking.h"
+#include "shell/SaldoBancario.h"
 
 #include <QStringList>
 
@@ -287,7 +288,7 @@ void EstornaMovimento(tulvar::db::Transaction& tr, Connection& c, const TPedidoE
 
 void EstornaPagamento(tulvar::db::Transaction& tr, Connection& c, const TPedidoEstorno& p) {
     tr.lock({QStringLiteral("pagamentos1"), QStringLiteral("pagamentos2"), QStringLiteral("pagamentos3"),
-             QStringLiteral("pagar"), QStringLiteral("lancamentos_banco")});
+             QStringLiteral("pagar"), QStringLiteral("lancamentos_banco"), QStringLiteral("contas")});
     const Result r = LePagamento(c, p.lancamento);
     if (!r.isEmpty())
         if (const qint64 entrada = r.integer(0, QStringLiteral("numero_entrada")).value_or(0); entrada >= 1)
@@ -310,9 +311,13 @@ void EstornaPagamento(tulvar::db::Transaction& tr, Connection& c, const TPedidoE
                        "pago = CASE WHEN pago = 'S' THEN 'N' ELSE pago END "
                        "WHERE lancamento IN (SELECT lanc_pagar FROM pagamentos2 WHERE lancamento = :l)"),
         l);
-    c.exec(QStringLiteral("DELETE FROM lancamentos_banco WHERE lancamento_pagamento = :l "
-                          "AND EXISTS (SELECT 1 FROM pagamentos3 WHERE lancamento = :l)"),
-           l);
+    const Result banco =
+        c.exec(QStringLiteral("DELETE FROM lancamentos_banco WHERE lancamento_pagamento = :l "
+                              "AND EXISTS (SELECT 1 FROM pagamentos3 WHERE lancamento = :l) "
+                              "RETURNING codigo_conta, data"),
+               l);
+    // The later entries of each account and its current balance leave the payment out.
+    tulvar::RecalculaContasRemovidas(c, banco);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ QString TFrmCadastroDepartamentos::ChecaGravacao(Valores&) {
     return QString();
 }
 
-void TFrmCadastroDepartamentos::GravaExtras(const Valores& gravado) {
+void TFrmCadastroDepartamentos::GravaExtras(Valores& gravado) {
     // In the department's own transaction: both rows are stored, or neither.
     GravaImpressoraDepartamento(conexao(), estacao_,
                                 gravado.value(QStringLiteral("codigo")).toString().toLongLong(),

@@ -35,7 +35,7 @@ public:
 
 protected:
     QString ChecaGravacao(Valores& valores) override;
-    void GravaExtras(const Valores& gravado) override;
+    void GravaExtras(Valores& gravado) override;
     void MostraRegistro(const Valores& valores) override;
 
 private:

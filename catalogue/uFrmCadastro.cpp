@@ -471,7 +471,11 @@ void TFrmCadastro::FormShow() {
     for (int i = 0; i < GridTable->fieldCount(); ++i) {
         colunas_ << GridTable->fieldName(i);
         tipos_.insert(GridTable->fieldName(i).toLower(), GridTable->fieldType(i));
-        CampoPesquisa->addItem(NomeExibicaoCampo(GridTable->fieldName(i)));
+        bool oferecida = true;
+        for (const QString& fora : decl_.foraDaPesquisa)
+            oferecida = oferecida && fora.compare(GridTable->fieldName(i), Qt::CaseInsensitive) != 0;
+        if (oferecida)
+            CampoPesquisa->addItem(NomeExibicaoCampo(GridTable->fieldName(i)));
         grade.append({GridTable->fieldName(i), NomeExibicaoCampo(GridTable->fieldName(i))});
     }
     if (decl_.gradeProjetada.isEmpty())

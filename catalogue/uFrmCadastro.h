@@ -72,6 +72,8 @@ struct DeclaracaoCadastro {
     QString condicaoPesquisa;
     // The column every search result is ordered by; honoured only when the table has it.
     QString ordemPesquisa;
+    // Columns the search list does not offer (an internal number).
+    QStringList foraDaPesquisa;
 };
 
 // The column kinds of the search: "TEXTO", "INTEIRO", "NUMERO", "DATA", "DESCONHECIDO".
@@ -180,8 +182,9 @@ protected:
     // constraint): true when it told the clerk; otherwise the template shows the database's error.
     // The row stays in editing either way.
     virtual bool ErroGravacao(const tulvar::db::Error& /*erro*/) { return false; }
-    // Extra writes of a register, inside the save's transaction, after the row itself.
-    virtual void GravaExtras(const Valores& /*gravado*/) {}
+    // Extra writes of a register, inside the save's transaction, after the row itself; what they
+    // change of the row goes into `gravado`, the row shown after the save.
+    virtual void GravaExtras(Valores& /*gravado*/) {}
     // Called when the record page shows another row (or none).
     virtual void MostraRegistro(const Valores& /*valores*/) {}
     // Called after the record controls were locked (`livre` false) or freed for editing.
@@ -194,6 +197,9 @@ protected:
     // The data source's hooks on a register that auto-edits: a new row started, an edit started.
     virtual void AfterInsert();
     virtual void AfterEdit();
+    // On a register that auto-edits, what a keystroke or a click into the record page does first:
+    // starts the edit of the row shown, or an inclusion when none is shown (nothing while editing).
+    void editaAoDigitar();
 
     // The record page's control grid: each declared control takes two rows (label, control) of
     // column 0; a register places its own controls beside them or below `LinhasCampos()`.
@@ -253,5 +259,4 @@ private:
     QGridLayout* painelCampos_ = nullptr;
     int linhasCampos_ = 0;
     QMap<int, std::function<void()>> comandos_;
-    void editaAoDigitar();
 };

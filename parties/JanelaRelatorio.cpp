@@ -11,14 +11,15 @@
 
 using namespace tulvar;
 
-TAguardeConfirmar::TAguardeConfirmar(QPushButton* botao) : botao_(botao) {
+TAguardeConfirmar::TAguardeConfirmar(QPushButton* botao) : botao_(botao), texto_(botao->text()) {
     botao_->setEnabled(false);
     botao_->setText(QStringLiteral("Aguarde..."));
 }
 
 TAguardeConfirmar::~TAguardeConfirmar() {
     botao_->setEnabled(true);
-    botao_->setText(QStringLiteral("Confirmar"));
+    // Its own caption again, mnemonic included: Alt+C runs the next report too.
+    botao_->setText(texto_);
 }
 
 TJanelaRelatorio::TJanelaRelatorio(const QString& caption, QWidget* parent, db::Connection* conexao)

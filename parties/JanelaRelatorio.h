@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 
 // A report screen's "&Confirmar" while a report runs: it reads "Aguarde..." and is disabled, and
-// reads "Confirmar" and is enabled again however the run ends, an error included.
+// reads "&Confirmar" and is enabled again however the run ends, an error included.
 class TAguardeConfirmar {
 public:
     explicit TAguardeConfirmar(QPushButton* botao);
@@ -24,6 +24,7 @@ public:
 
 private:
     QPushButton* botao_;
+    QString texto_;
 };
 
 // What the parties' small report screens share: the `de` and `ate` date boxes of those with a

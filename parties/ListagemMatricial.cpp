@@ -79,7 +79,9 @@ void ImprimirListagem(TextPrinter& printer, const CabecalhoListagem& cabecalho,
                       const QList<QStringList>& linhas, const QStringList& totais,
                       const QString& assinatura) {
     TListagemMatricial listagem(printer, cabecalho);
-    listagem.BeginDoc();
+    // Given up in the print dialog: nothing to print.
+    if (!listagem.BeginDoc())
+        return;
     for (const QStringList& linha : linhas) {
         listagem.ImprimirCabecalhoRelatorio();
         for (const QString& l : linha)

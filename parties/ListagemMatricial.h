@@ -63,7 +63,8 @@ private:
 };
 
 // One listing from start to end: a header before each row, the row's lines, the totals lines
-// and the footer. Rows are the printed lines of each row (most end with a dashed rule).
+// and the footer. Rows are the printed lines of each row (most end with a dashed rule). Nothing
+// is printed when the user gives up in the print dialog.
 void ImprimirListagem(print::TextPrinter& printer, const CabecalhoListagem& cabecalho,
                       const QList<QStringList>& linhas, const QStringList& totais = {},
                       const QString& assinatura = AssinaturaListagem());

@@ -169,7 +169,7 @@ QString TFrmCadastroVendedores::ChecaGravacao(Valores& valores) {
     return QString();
 }
 
-void TFrmCadastroVendedores::GravaExtras(const Valores& gravado) {
+void TFrmCadastroVendedores::GravaExtras(Valores& gravado) {
     // In the row's own transaction: a failure leaves neither the row nor a new login behind.
     const qint64 codigo = gravado.value(S("codigo")).toString().toLongLong();
     criado_ = GravaLoginVendedor(conexao(), uc_, codigo, gravado.value(S("login")).toString().trimmed(),

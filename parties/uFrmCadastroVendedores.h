@@ -54,7 +54,7 @@ public Q_SLOTS:
 protected:
     void AbreConsultas() override;
     QString ChecaGravacao(Valores& valores) override;
-    void GravaExtras(const Valores& gravado) override;
+    void GravaExtras(Valores& gravado) override;
     void MostraRegistro(const Valores& valores) override;
     void ControlesLiberados(bool livre) override;
 

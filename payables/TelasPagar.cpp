@@ -1,7 +1,14 @@
 #include "payables/TelasPagar.h"
 
 #include "payables/UFrmCadastroBanco.h"
+#include "payables/UFrmRelatorioDespesasFixasLista.h"
+#include "payables/UFrmRelatorioLancamentoBanco.h"
+#include "payables/UFrmRelatorioPeriodoCArtoesParcelado.h"
+#include "payables/UFrmRelatorioReceitasFixas.h"
+#include "payables/UFrmRelatorioReembolsoCartoesAvista.h"
 #include "payables/uFrmCadastroContas.h"
+#include "payables/uFrmCadastroDespesasFixas.h"
+#include "payables/uFrmCadastroReceitasFixas.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
 #include "payables/uFrmContasPagarVencendo.h"
@@ -25,6 +32,21 @@ void RegistraTelasPagar() {
                  [](TFrmMenu& m) { return new TFrmCadastroContas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("Lanamentos1"), FrmLacamentoBanco,
                  [](TFrmMenu& m) { return new TFrmLacamentoBanco(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("ExtratodeMovimentao1"), FrmRelatorioLancamentoBanco,
+                 [](TFrmMenu& m) { return new TFrmRelatorioLancamentoBanco(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatricoDeReceitasFixas1"), FrmRelatorioReceitasFixas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioReceitasFixas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeDespesasFixas2"), FrmRelatorioDespesasFixasLista,
+                 [](TFrmMenu& m) { return new TFrmRelatorioDespesasFixasLista(nullptr, &m.Conexao()); });
+    // The operators' fees and days are the station's own.
+    RegistraTela(QStringLiteral("RelatrioRecebimentodeCartesdeDbitoeCrditoVista1"),
+                 FrmRelatorioReembolsoCartoesAvista, [](TFrmMenu& m) {
+                     return new TFrmRelatorioReembolsoCartoesAvista(nullptr, &m.Conexao(),
+                                                                    NumeroEstacao(m.nParametrosEstacao));
+                 });
+    RegistraTela(QStringLiteral("RelatrioRecebimentodeCartesdeCrditoParcelado1"),
+                 FrmRelatorioPeriodoCArtoesParcelado,
+                 [](TFrmMenu& m) { return new TFrmRelatorioPeriodoCArtoesParcelado(nullptr, &m.Conexao()); });
     // The station's cash settings say whether installments are marked paid by hand.
     RegistraTela(QStringLiteral("ManutenoDeContasAPagar1"), FrmManutencaoContasPagar, [](TFrmMenu& m) {
         return new TFrmManutencaoContasPagar(
@@ -35,6 +57,13 @@ void RegistraTelasPagar() {
                  [](TFrmMenu& m) { return new TFrmManutencaoDespesas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("ManutenoDeReceitas1"), FrmManutencaoReceitas,
                  [](TFrmMenu& m) { return new TFrmManutencaoReceitas(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("DespesasFixas1"), FrmCadastroDespesasFixas,
+                 [](TFrmMenu& m) { return new TFrmCadastroDespesasFixas(nullptr, &m.Conexao()); });
+    // The station's minimum wage revalues the indexed contracts; the company heads the report.
+    RegistraTela(QStringLiteral("ReceitasFixas1"), FrmCadastroReceitasFixas, [](TFrmMenu& m) {
+        return new TFrmCadastroReceitasFixas(nullptr, &m.Conexao(), NumeroEstacao(m.nParametrosEstacao),
+                                             &m.ParametrosNFE);
+    });
     // The bills window, from its menu item and from the start of the day.
     RegistraComando(QStringLiteral("ContasapagareReceberVencendo1"),
                     [](TFrmMenu& m, QAction& item) { AbreAlertaContas(m, &item); });

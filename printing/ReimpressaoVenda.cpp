@@ -23,6 +23,15 @@ db::Result Cabecalho(db::Connection& c, qint64 numero) {
     return r;
 }
 
+// The extract printer with the station's printer and preview.
+TExtratoSat& ExtratoDaEstacao(const TAmbienteImpressao& ambiente, TServicosImpressao& s) {
+    TExtratoSat& x = s.ExtratoSat();
+    if (!ambiente.sat_impressora_padrao.isEmpty())
+        x.Impressora = ambiente.sat_impressora_padrao;
+    x.MostraPreview = ambiente.sat_mostrar_preview == QLatin1String("S");
+    return x;
+}
+
 } // namespace
 
 QString ArquivoNFCe(const QString& nfce_gerados, const QDate& emissao, const QString& nome_arquivo) {
@@ -59,10 +68,7 @@ void ImprimirNFCeVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TS
 void ImprimirExtratoSatVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& s,
                              qint64 numero, bool lancado) {
     const db::Result v = Cabecalho(c, numero);
-    TExtratoSat& x = s.ExtratoSat();
-    if (!ambiente.sat_impressora_padrao.isEmpty())
-        x.Impressora = ambiente.sat_impressora_padrao;
-    x.MostraPreview = ambiente.sat_mostrar_preview == QLatin1String("S");
+    TExtratoSat& x = ExtratoDaEstacao(ambiente, s);
     const QByteArray cfe = v.text(0, S("xml_transmitido")).toUtf8();
     ConfereXmlAutorizado(numero, cfe);
     if (!lancado) {
@@ -73,6 +79,11 @@ void ImprimirExtratoSatVenda(db::Connection& c, const TAmbienteImpressao& ambien
         x.ImprimirExtratoResumido(cfe);
     else
         x.ImprimirExtrato(cfe);
+}
+
+void ImprimirExtratoCancelamentoSat(const TAmbienteImpressao& ambiente, TServicosImpressao& s,
+                                    const QByteArray& cfe, const QByteArray& cancelamento) {
+    ExtratoDaEstacao(ambiente, s).ImprimirExtratoCancelamento(cfe, cancelamento);
 }
 
 void ImprimirBoletosVenda(db::Connection& c, TServicosImpressao& s, qint64 numero) {

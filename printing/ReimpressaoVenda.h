@@ -25,6 +25,9 @@ void ImprimirNFCeVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TS
 // a booked sale, the cancellation's of a reversed one.
 void ImprimirExtratoSatVenda(db::Connection& c, const TAmbienteImpressao& ambiente, TServicosImpressao& s,
                              qint64 numero, bool lancado);
+// The same printer's extract of the cancellation `cancelamento` of a CF-e that no sale carries.
+void ImprimirExtratoCancelamentoSat(const TAmbienteImpressao& ambiente, TServicosImpressao& s,
+                                    const QByteArray& cfe, const QByteArray& cancelamento);
 // The boletos of the sale's installments still open.
 void ImprimirBoletosVenda(db::Connection& c, TServicosImpressao& s, qint64 numero);
 

@@ -11,6 +11,11 @@
 #include "quotes/uFrmInclusaoOrcamentos.h"
 #include "quotes/uFrmManutencaoCondicional.h"
 #include "quotes/uFrmManutencaoOrcamentos.h"
+#include "quotes/uFrmRelatorioCondicionalComodato.h"
+#include "quotes/uFrmRelatorioCondicionalNaRua.h"
+#include "quotes/uFrmRelatorioCondicionalPorCliente.h"
+#include "quotes/uFrmRelatorioCondicionalPorProdutos.h"
+#include "quotes/uFrmRelatorioCondicionalPorVendedor.h"
 #include "shell/RegistroTelas.h"
 #include "shell/uFrmMenu.h"
 #include "shell/uRelFichaCliente.h"
@@ -82,4 +87,18 @@ void RegistraTelasOrcamentos() {
                      w->Logo = m.Imagem;
                      return w;
                  });
+    RegistraTelasRelatoriosCondicional();
+}
+
+void RegistraTelasRelatoriosCondicional() {
+    RegistraTela(QStringLiteral("RelatrioDeCondicionalPorProduto1"), FrmRelatorioCondicionalPorProdutos,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCondicionalPorProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeCondicionalPorCliente1"), FrmRelatorioCondicionalPorCliente,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCondicionalPorCliente(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeCondicionalPorVendedor1"), FrmRelatorioCondicionalPorVendedor,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCondicionalPorVendedor(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioDeCondicionalNaRua1"), FrmRelatorioCondicionalNaRua,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCondicionalNaRua(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioCondicionalComodato"), FrmRelatorioCondicionalComodato,
+                 [](TFrmMenu& m) { return new TFrmRelatorioCondicionalComodato(nullptr, &m.Conexao()); });
 }

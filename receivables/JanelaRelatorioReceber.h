@@ -13,7 +13,8 @@ class QPushButton;
 class QStatusBar;
 class TCampoCodigoNome;
 
-// The frame of the receivables report screens: the customer's code and name (F6 or the button
+// The frame of the receivables report screens (and of the consignment reports, which ask for a
+// customer, a product or a seller the same way): the customer's code and name (F6 or the button
 // searches the customers, a chosen one moves the focus to "&Confirmar"), "Tecle [F6] Para
 // Pesquisar" in the status bar while a code box has the focus, the two buttons, the top-left
 // placement, and from TJanelaRelatorio the period check, the matrix question and the page

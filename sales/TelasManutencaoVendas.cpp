@@ -90,11 +90,10 @@ void ImprimirLista(TFrmManutencaoVendas& f) {
     sales::ImprimirVendaLista(c, f.VendaFocada(), s);
 }
 
-// What the bookings of the list take of the main window and the list.
-sales::TServicosManutencao ServicosLista(TFrmManutencaoVendas& f) {
-    TFrmMenu& m = Menu();
+// What the bookings and the reversal take of the main window, for station `estacao`.
+sales::TServicosManutencao ServicosEstacao(TFrmMenu& m, int estacao) {
     sales::TServicosManutencao s;
-    s.estacao = f.Estacao();
+    s.estacao = estacao;
     s.reabriu = m.Reabriu;
     s.usuario = CarimboUsuario(m.Painel(1)->text());
     const TParametros& nfe = m.ParametrosNFE;
@@ -105,8 +104,6 @@ sales::TServicosManutencao ServicosLista(TFrmManutencaoVendas& f) {
     s.empresaBoleto.cep = nfe.text(QStringLiteral("EMITENTE_CEP"));
     s.empresaBoleto.pathBancos = m.ParametrosBoleto.text(QStringLiteral("path_bancos"));
     s.empresaBoleto.pastaPrograma = m.PastaExecutavel();
-    s.Usar_vale_compra = f.Usar_vale_compra;
-    s.Credito_compra = f.Credito_compra;
     s.caixaAberto = [] { return StatusCaixaOk(false, false, 1); };
     s.gerente = [&m] { return m.VerficaUsuarioGerente(); };
     s.perguntar = [](const QString& t) { return Pergunta(t); };
@@ -117,6 +114,14 @@ sales::TServicosManutencao ServicosLista(TFrmManutencaoVendas& f) {
         else
             Alerta(t);
     };
+    return s;
+}
+
+// The same with what the list adds: the payment step's store credit and its cells.
+sales::TServicosManutencao ServicosLista(TFrmManutencaoVendas& f) {
+    sales::TServicosManutencao s = ServicosEstacao(Menu(), f.Estacao());
+    s.Usar_vale_compra = f.Usar_vale_compra;
+    s.Credito_compra = f.Credito_compra;
     s.editaCampo = [&f](const QString& campo) {
         const int l = f.LinhaFocada();
         const int col = f.Vendas1->fieldIndex(campo);
@@ -148,10 +153,10 @@ void LancarLista(TFrmManutencaoVendas& f) {
 }
 
 // The NFC-e event through the station's NFC-e settings and certificate.
-sales::TRetornoEventoNFCe CancelamentoNFCeEstacao(TFrmMenu& m, TFrmManutencaoVendas& f,
+sales::TRetornoEventoNFCe CancelamentoNFCeEstacao(TFrmMenu& m, db::Connection& c, int estacao, QWidget* pai,
                                                   const sales::TEventoCancelamentoNFCe& e) {
-    const pos::TAmbienteNFCe a = pos::AmbienteNFCeEstacao(m, f.Estacao(), TipoNegocio(m), &f);
-    const pos::TParametrosNFCeVenda p = pos::LeParametrosNFCeVenda(f.Conexao(), f.Estacao(), a.loja);
+    const pos::TAmbienteNFCe a = pos::AmbienteNFCeEstacao(m, estacao, TipoNegocio(m), pai);
+    const pos::TParametrosNFCeVenda p = pos::LeParametrosNFCeVenda(c, estacao, a.loja);
     if (p.certificado_numserie.trimmed().isEmpty())
         throw Failure(QStringLiteral("Nenhum certificado digital foi escolhido para a NFC-e desta estação."));
     const fiscal::RepositorioCertificados repositorio(fiscal::RepositorioCertificados::pastaPadrao(),
@@ -162,29 +167,34 @@ sales::TRetornoEventoNFCe CancelamentoNFCeEstacao(TFrmMenu& m, TFrmManutencaoVen
         e);
 }
 
-void EstornarLista(TFrmManutencaoVendas& f) {
-    const auto numero = f.VendaFocada();
-    if (!numero)
-        return;
-    TFrmMenu& m = Menu();
+// The reversal of sale `numero` with the station's SAT or NFC-e; true when reversed.
+bool EstornaVendaEstacao(TFrmMenu& m, db::Connection& c, int estacao, qint64 numero,
+                         const sales::TServicosManutencao& s, QWidget* pai) {
     sales::TFiscalEstorno fi;
     fi.bSAT = bSAT;
     fi.bNFCe = bNFCe;
     if (auto* d = dynamic_cast<TDispositivosEstacao*>(&DispositivosFiscais()))
         fi.sat = d->sat();
     fi.montaCancelamentoSAT = [](const QByteArray& cfe) { return fiscal::MontaCancelamentoCFe(cfe); };
-    fi.enviarEventoNFCe = [&m, &f](const sales::TEventoCancelamentoNFCe& e) {
-        return CancelamentoNFCeEstacao(m, f, e);
+    fi.enviarEventoNFCe = [&m, &c, estacao, pai](const sales::TEventoCancelamentoNFCe& e) {
+        return CancelamentoNFCeEstacao(m, c, estacao, pai, e);
     };
     fi.cnpjEmpresa = m.ParametrosNFE.text(QStringLiteral("EMITENTE_CNPJ"));
     // Printed from the stored sale, now reversed: its CF-e and the cancellation just stored.
-    fi.imprimirExtratoCancelamento = [&f, n = *numero](const QByteArray&) {
-        pos::ReimpressaoVenda().ImprimirExtratoSat(f.Conexao(), n, false);
+    fi.imprimirExtratoCancelamento = [&c, numero](const QByteArray&) {
+        pos::ReimpressaoVenda().ImprimirExtratoSat(c, numero, false);
     };
     fiscal::CancelamentosEmPasta guardados(
         QDir(m.PastaExecutavel()).filePath(QStringLiteral("SAT/PENDENTES")));
     fi.guardados = &guardados;
-    if (sales::EstornarClick(f.Conexao(), *numero, ServicosLista(f), fi))
+    return sales::EstornarClick(c, numero, s, fi);
+}
+
+void EstornarLista(TFrmManutencaoVendas& f) {
+    const auto numero = f.VendaFocada();
+    if (!numero)
+        return;
+    if (EstornaVendaEstacao(Menu(), f.Conexao(), f.Estacao(), *numero, ServicosLista(f), &f))
         f.RecarregaLista();
 }
 
@@ -235,6 +245,15 @@ void MostrarPreviewLista(TFrmManutencaoVendas& f) {
 }
 
 } // namespace
+
+bool EstornarVendaPeloMenu(TFrmMenu& m, qint64 numero) {
+    const int estacao = NumeroEstacao(m.nParametrosEstacao);
+    const bool estornada =
+        EstornaVendaEstacao(m, m.Conexao(), estacao, numero, ServicosEstacao(m, estacao), &m);
+    if (estornada && FrmManutencaoVendas)
+        FrmManutencaoVendas->RecarregaLista();
+    return estornada;
+}
 
 void InstalaOperacoesManutencaoVendas() {
     TOperacoesManutencaoVendas& o = OperacoesManutencaoVendas();

@@ -3,6 +3,8 @@
 #include "platform/core/Failure.h"
 #include "platform/db/Booking.h"
 
+#include <QMap>
+
 namespace tulvar {
 
 namespace {
@@ -181,6 +183,18 @@ int RecalculaSaldosConta(db::Connection& c, qint64 conta, const QDate& desde) {
         {{S("pConta"), conta}, {S("pData"), desde}});
     AtualizaSaldoAtual(c, conta);
     return int(r.affected());
+}
+
+void RecalculaContasRemovidas(db::Connection& c, const db::Result& removidos) {
+    QMap<qint64, QDate> desde;
+    for (int i = 0; i < removidos.rows(); ++i) {
+        const qint64 conta = removidos.integerOr(i, S("codigo_conta"), 0);
+        const QDate data = removidos.date(i, S("data")).value_or(QDate());
+        if (!desde.contains(conta) || data < desde.value(conta))
+            desde.insert(conta, data);
+    }
+    for (auto i = desde.constBegin(); i != desde.constEnd(); ++i)
+        RecalculaSaldosConta(c, i.key(), i.value());
 }
 
 void AtualizaSaldoAtual(db::Connection& c, qint64 conta) {

@@ -72,6 +72,9 @@ bool MarcaLancamentoExcluido(db::Connection& c, qint64 codigo, const QDateTime& 
 // from the last such entry before it (or the opening balance), in one statement; then the
 // account's current balance. The rows whose balances changed.
 int RecalculaSaldosConta(db::Connection& c, qint64 conta, const QDate& desde);
+// After entries were removed (a payment's reversal deletes its own): each account of `removidos`
+// (rows with `codigo_conta` and `data`) recomputed from the earliest date removed from it.
+void RecalculaContasRemovidas(db::Connection& c, const db::Result& removidos);
 // `contas.saldo_atual` := the account's balance over every counted entry.
 void AtualizaSaldoAtual(db::Connection& c, qint64 conta);
 

@@ -22,6 +22,7 @@ using namespace tulvar;
 
 namespace {
 const QString kSecaoLarguras = QStringLiteral("GridDBTableView1");
+const QString kPropriedadeTexto = QStringLiteral("Text");
 
 class Maiusculas : public QValidator {
 public:
@@ -85,6 +86,31 @@ void TPropertiesStore::StoreTo(const QHeaderView* header) const {
         ini.save();
     } catch (const IniError& e) {
         qWarning("larguras da pesquisa não gravadas: %s", e.what());
+    }
+}
+
+void TPropertiesStore::RestoreTexts(const QList<QLineEdit*>& edits) const {
+    IniFile ini(Arquivo(), IniFile::Encoding::Utf8);
+    try {
+        ini.load();
+    } catch (const IniError&) {
+        return;
+    }
+    for (QLineEdit* e : edits)
+        if (ini.hasKey(e->objectName(), kPropriedadeTexto))
+            e->setText(ini.value(e->objectName(), kPropriedadeTexto));
+}
+
+void TPropertiesStore::StoreTexts(const QList<QLineEdit*>& edits) const {
+    try {
+        QDir().mkpath(Pasta());
+        IniFile ini(Arquivo(), IniFile::Encoding::Utf8);
+        ini.load();
+        for (const QLineEdit* e : edits)
+            ini.setValue(e->objectName(), kPropriedadeTexto, e->text());
+        ini.save();
+    } catch (const IniError& e) {
+        qWarning("valores lembrados não gravados: %s", e.what());
     }
 }
 

@@ -32,6 +32,11 @@ public:
     void RestoreFrom(QHeaderView* header) const;
     // Writes the current widths; a file that cannot be written loses only the remembered widths.
     void StoreTo(const QHeaderView* header) const;
+    // The remembered texts of edits (a screen's dates), by their component names: restored into
+    // the edits that have one, and written from them; a file that cannot be read or written loses
+    // only the remembered texts.
+    void RestoreTexts(const QList<QLineEdit*>& edits) const;
+    void StoreTexts(const QList<QLineEdit*>& edits) const;
 };
 
 // What both search windows share: the fields the lookup fills, the grid over its query, the

@@ -158,10 +158,18 @@ void GaranteIndicesEstoque(db::Connection& c) {
                      {"entrad1_emissao", "entrad1", "emissao"},
                      {"entrad1_chave_nfe", "entrad1", "chave_nfe"},
                      {"produto_fornecedor_fornecedor_codigo", "produto_fornecedor",
-                      "codigo_fornecedor, codigo_produto_fornecedor"}});
+                      "codigo_fornecedor, codigo_produto_fornecedor"},
+                     // the product statement's and the reorder report's sales of one product, and
+                     // the snapshot's dates
+                     {"vendas2_codigo_produto", "vendas2", "codigo_produto"},
+                     {"inventario_periodico_data", "inventario_periodico", "data"}});
     // The product listings read the NF-e of a period and their items; an installation may have
     // indexed these columns under names of its own.
     criaSemIndiceNasColunas(c, {{"nota1_emissao", "nota1", "emissao"}, {"nota2_numero", "nota2", "numero"}});
+    // The consignment reports and the return read a consignment's lines and a customer's
+    // consignments; the same may hold for these.
+    criaSemIndiceNasColunas(c, {{"condicional2_numero", "condicional2", "numero"},
+                                {"condicional1_codigo_cliente", "condicional1", "codigo_cliente"}});
 }
 
 void GaranteIndicesPagar(db::Connection& c) {

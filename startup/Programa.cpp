@@ -3,6 +3,7 @@
 #include "cash/TelasCaixa.h"
 #include "catalogue/TelasCatalogo.h"
 #include "catalogue/TelasFerramentasCatalogo.h"
+#include "fiscal/CancelamentoUltimaVendaSat.h"
 #include "fiscal/TelasFiscal.h"
 #include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
@@ -12,6 +13,7 @@
 #include "payables/TelasPagar.h"
 #include "platform/print/PrinterRegistry.h"
 #include "pos/TelasVenda.h"
+#include "printing/ReimpressaoVenda.h"
 #include "printing/TelasImpressao.h"
 #include "quotes/TelasOrcamentos.h"
 #include "receivables/TelasRecebimento.h"
@@ -27,6 +29,16 @@
 #include "stock/TelasEstoque.h"
 
 #include <QApplication>
+
+void InstalaCosturasPrograma() {
+    // The last SAT sale's cancellation reverses the sale that carries its CF-e; a lone CF-e's
+    // cancellation prints on the station's extract printer.
+    InstalaCosturasUltimaVendaSat(
+        {&EstornarVendaPeloMenu, [](const QByteArray& cfe, const QByteArray& cancelamento) {
+             tulvar::printing::ImprimirExtratoCancelamentoSat(
+                 tulvar::printing::AmbienteAtual(), tulvar::printing::ServicosImpressao(), cfe, cancelamento);
+         }});
+}
 
 int ExecutaPrograma(const QStringList& argumentos,
                     const std::function<void(tulvar::startup::OpcoesPartida&)>& ajusta) {
@@ -49,6 +61,7 @@ int ExecutaPrograma(const QStringList& argumentos,
     RegistraTelasOrcamentos();
     RegistraTelasPagar();
     RegistraTelasFiscal();
+    InstalaCosturasPrograma();
 
     // The station's own printers (its receipt printer, files, folders) from the printer file; the
     // system's queues join them when a list of printers is first shown.

@@ -12,3 +12,6 @@
 // its taking place). Returns the exit code.
 int ExecutaPrograma(const QStringList& argumentos,
                     const std::function<void(tulvar::startup::OpcoesPartida&)>& ajusta = {});
+
+// The seams between folders that only the program's assembly joins (ExecutaPrograma installs them).
+void InstalaCosturasPrograma();

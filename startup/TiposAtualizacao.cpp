@@ -162,6 +162,8 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "BOLETOS", "sacado_nome_cidade", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_complemento", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "cedente_complemento", 100, 1, false},
+    // A bill payment's history is typed in 60 characters.
+    {Tipo::Texto, "PAGAMENTOS1", "HISTORICO", 60, 1, false},
     // Passwords replayed to outside services are stored protected, longer than the clear text.
     {Tipo::Texto, "PARAMETROS_SPC", "SENHA_ACESSO", 250, 1, false},
     {Tipo::Texto, "PARAMETROS_SMS", "SENHA", 250, 1, false},

@@ -59,15 +59,7 @@ void EstornaVista(db::Connection& c, qint64 numero) {
 
     // Each account's running balances from the earliest movement taken out, and its current
     // balance, by the bank balance rule.
-    QHash<qint64, QDate> desde;
-    for (int i = 0; i < contas.rows(); ++i) {
-        const qint64 conta = contas.integerOr(i, S("codigo_conta"), 0);
-        const QDate data = QDate::fromString(contas.text(i, S("data")).left(10), Qt::ISODate);
-        if (!desde.contains(conta) || data < desde.value(conta))
-            desde.insert(conta, data);
-    }
-    for (auto i = desde.constBegin(); i != desde.constEnd(); ++i)
-        RecalculaSaldosConta(c, i.key(), i.value());
+    RecalculaContasRemovidas(c, contas);
 }
 
 // The entry's colour/size and lot rows of one product.

@@ -259,10 +259,10 @@ void LancaVista(db::Connection& c, const TEntrada& e, const TQuemLanca& quem, co
         throw Recusa(kSemCaixa);
     const bool despesa = e.codigo_despesa.value_or(0) > 0;
     const qint64 pagamento = InserePagamento1(
-        c,
-        {caixa, e.numero, hoje, agora.time(), e.total, e.troco, e.meios, e.codigo_fornecedor,
-         e.nome_fornecedor, despesa ? e.codigo_despesa : std::nullopt, despesa ? e.nome_despesa : QString(),
-         quem.estacao, quem.usuario.nome, quem.usuario.codigo, S("ENTRADA Á VISTA - PAGAMENTO")});
+        c, {caixa, e.numero, hoje, agora.time(), e.total, e.troco, e.meios, e.codigo_fornecedor,
+            e.nome_fornecedor, despesa ? e.codigo_despesa : std::nullopt,
+            despesa ? e.nome_despesa : QString(), quem.estacao, quem.usuario.nome, quem.usuario.codigo,
+            S("ENTRADA Á VISTA - PAGAMENTO"), std::nullopt, std::nullopt});
     InserePagamento2(c, pagamento, {e.documento, S("A"), e.total, lancPagar, S("T")});
 
     // the lines the clerk answered for must be the ones booked
@@ -284,21 +284,9 @@ void LancaVista(db::Connection& c, const TEntrada& e, const TQuemLanca& quem, co
     if (!p.efetuar_sangria || d.r.sign() <= 0)
         return;
     const TMeiosPagamento meios = DistribuiSangria(e.meios, v, w, d.r);
-    TCaimov1 m;
-    m.estacao = quem.estacao;
-    m.numero = caixa;
-    m.data = hoje;
-    m.hora = agora.time();
-    m.operacao = OperacaoCaixa::Retirada;
+    TCaimov1 m = pagamentos::RetiradaPagamento(quem.estacao, caixa, agora, meios);
     m.juros = Decimal();
     m.desconto = Decimal();
-    m.dinheiro = meios.dinheiro;
-    m.cheque_bom = meios.cheque_bom;
-    m.cheque_pre = meios.cheque_pre;
-    m.cartao = meios.cartao;
-    m.ticket = meios.ticket;
-    m.outros = meios.outros;
-    m.total = meios.soma();
     m.codigo_fornecedor = e.codigo_fornecedor;
     m.nome_fornecedor = e.nome_fornecedor;
     m.historico = S("ENTRADA DE PRODUTOS À VISTA");

@@ -56,17 +56,9 @@ TResultadoLancamento LancaEntrada(db::Connection& c, qint64 numero, const TQuemL
 
 // The rules of the posting, without a database.
 
-// The kind a bank cheque counts as: 'W' current (dated today or earlier, or without a date),
-// 'V' post-dated; each falls back on the other when the entry was not paid that way; nothing
-// when the entry has neither cheque column above 0.
-std::optional<char> ClasseCheque(const std::optional<QDate>& data_cheque, const QDate& hoje,
-                                 const Decimal& cheque_bom, const Decimal& cheque_pre);
-
-// The till withdrawal's columns: the cash part `r` spread over the entry's means, after the
-// post-dated (`v`) and current (`w`) bank cheques are taken off their columns. What cannot be
-// placed is not recorded.
-TMeiosPagamento DistribuiSangria(const TMeiosPagamento& entrada, const Decimal& v, const Decimal& w,
-                                 Decimal r);
+// The cheque kinds and the withdrawal's spreading, shared with the bill payment.
+using pagamentos::ClasseCheque;
+using pagamentos::DistribuiSangria;
 
 // A product's new cost and, by the margin mode, its margin or prices with the weighted average:
 // (stock × cost + qtd × unit cost) ÷ (stock + qtd), held to 4 decimals; the unit cost itself when

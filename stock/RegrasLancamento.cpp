@@ -1,67 +1,6 @@
 #include "stock/LancamentoEntrada.h"
 
-#include <array>
-
 namespace tulvar::estoque {
-
-std::optional<char> ClasseCheque(const std::optional<QDate>& data_cheque, const QDate& hoje,
-                                 const Decimal& cheque_bom, const Decimal& cheque_pre) {
-    const bool bom = cheque_bom.sign() > 0, pre = cheque_pre.sign() > 0;
-    if (!data_cheque || *data_cheque <= hoje) {
-        if (bom)
-            return 'W';
-        if (pre)
-            return 'V';
-    } else {
-        if (pre)
-            return 'V';
-        if (bom)
-            return 'W';
-    }
-    return std::nullopt;
-}
-
-TMeiosPagamento DistribuiSangria(const TMeiosPagamento& entrada, const Decimal& v, const Decimal& w,
-                                 Decimal r) {
-    TMeiosPagamento saida;
-    const auto positivo = [](const Decimal& d) { return d.sign() > 0; };
-    if (entrada.cheque_pre > v && positivo(entrada.cheque_pre) && positivo(v)) {
-        saida.cheque_pre = entrada.cheque_pre - v;
-        r = r - saida.cheque_pre;
-    }
-    if (entrada.cheque_bom > w && positivo(entrada.cheque_bom) && positivo(r) && positivo(w)) {
-        saida.cheque_bom = entrada.cheque_bom - w;
-        r = r - saida.cheque_bom;
-    }
-    // the order in which the rest is looked for among the means
-    const std::array<std::pair<const Decimal*, Decimal*>, 6> ordem{{{&entrada.cartao, &saida.cartao},
-                                                                    {&entrada.ticket, &saida.ticket},
-                                                                    {&entrada.outros, &saida.outros},
-                                                                    {&entrada.cheque_bom, &saida.cheque_bom},
-                                                                    {&entrada.cheque_pre, &saida.cheque_pre},
-                                                                    {&entrada.dinheiro, &saida.dinheiro}}};
-    if (positivo(r))
-        for (const auto& [de, para] : ordem)
-            if (*de == r) {
-                *para = r;
-                r = Decimal();
-                break;
-            }
-    if (positivo(r))
-        for (const auto& [de, para] : ordem)
-            if (*de > r) {
-                *para = r;
-                r = Decimal();
-                break;
-            }
-    if (positivo(r))
-        for (const auto& [de, para] : ordem)
-            if (positivo(*de) && *de <= r && positivo(r)) {
-                *para = *de;
-                r = r - *de;
-            }
-    return saida;
-}
 
 TCustoMedio CustoMedio(const Decimal& estoque, const Decimal& custo, const Decimal& qtd,
                        const Decimal& custo_un, const Decimal& ml, const Decimal& preco_vista,

@@ -15,7 +15,9 @@
 #include "stock/uFrmEntradaProdutos.h"
 #include "stock/uFrmEntradaProdutos2.h"
 #include "stock/uFrmEntradaProdutos3.h"
+#include "stock/uFrmEstoqueProdutos.h"
 #include "stock/uFrmExtratoProdutos.h"
+#include "stock/uFrmHistoricoEstoque.h"
 #include "stock/uFrmManutencaoExtraEstoque.h"
 #include "stock/uFrmRelatorioListaPrecoProdutos.h"
 #include "stock/uFrmRelatorioPedidoCompra.h"
@@ -78,6 +80,10 @@ void RegistraTelasEstoque() {
                  [](TFrmMenu& m) { return new TFrmRelatorioPosicaoEstoque(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("ExtratoDeProdutos1"), FrmExtratoProdutos,
                  [](TFrmMenu& m) { return new TFrmExtratoProdutos(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("HistricodoEstoque1"), FrmHistoricoEstoque,
+                 [](TFrmMenu& m) { return new TFrmHistoricoEstoque(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("SalvaEstoqueAtual1"), FrmEstoqueProdutos,
+                 [](TFrmMenu& m) { return new TFrmEstoqueProdutos(nullptr, &m.Conexao()); });
     // The main window's two goods-check labels; the login and noon timer open the first.
     RegistraTela(QStringLiteral("lblConfereProdutos"), FrmConfereEntrada, [](TFrmMenu& m) {
         return new TFrmConfereEntrada(nullptr, &m.Conexao(), ContextoMatriz(m));

@@ -3,10 +3,10 @@
 #include "parties/CampoCodigoNome.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/sheet/Show.h"
 #include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 #include "stock/ListagensPosicaoEstoque.h"
+#include "stock/PlanilhaColunas.h"
 #include "stock/PlanilhaMovimentoExtra.h"
 #include "stock/RelatoriosPosicaoEstoque.h"
 
@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -544,9 +543,7 @@ void TFrmRelatorioPosicaoEstoque::planilha(const db::Result& tabela) {
         ProgressBar1->setValue(feitas);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    if (!sheet::show(arquivo))
-        Aviso(S("Nenhum programa de planilhas abriu o arquivo. A planilha foi gravada em:\r\n") +
-              QDir::toNativeSeparators(arquivo));
+    AbrePlanilha(arquivo);
 }
 
 void TFrmRelatorioPosicaoEstoque::pontoPedido() {

@@ -12,6 +12,8 @@ TFrmRelatorioRegistroInventario::TFrmRelatorioRegistroInventario(QWidget* parent
                             QStringLiteral("Ordem Por ?"), parent, conexao) {
     setObjectName(QStringLiteral("FrmRelatorioRegistroInventario"));
     instalaTeclas();
+    // at the main window's top left corner rather than centred
+    move(0, 0);
 }
 
 TFrmRelatorioRegistroInventario::~TFrmRelatorioRegistroInventario() {

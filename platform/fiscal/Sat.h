@@ -71,6 +71,9 @@ public:
     virtual RespostaSat EnviarDadosVenda(const QByteArray& dadosVenda) = 0;
     // Cancellation of the last sale, by its key, with the cancellation data.
     virtual RespostaSat CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento);
+    // The last sale's CF-e the device issued and has not cancelled, as it kept it (`chave`, `cfe`,
+    // `numeroCFe`, `arquivo`); an empty key when there is none. Raises when it cannot be read.
+    virtual RespostaSat UltimaVenda();
     virtual StatusOperacionalSat ConsultarStatusOperacional();
     // Binds the device to the software house and the taxpayer: `cnpjValue` is the software
     // house's CNPJ followed by the taxpayer's (28 digits), `assinaturaCNPJs` the software house's

@@ -38,6 +38,10 @@ RespostaSat DispositivoSAT::AssociarAssinatura(const QString& /*cnpjValue*/, con
     return r;
 }
 
+RespostaSat DispositivoSAT::UltimaVenda() {
+    throw Failure(QStringLiteral("A consulta da última venda não está disponível neste equipamento SAT."));
+}
+
 StatusOperacionalSat DispositivoSAT::ConsultarStatusOperacional() {
     StatusOperacionalSat s;
     s.codigo = 10099;
@@ -353,6 +357,32 @@ RespostaSat SatSoftware::EnviarDadosVenda(const QByteArray& dadosVenda) {
     return r;
 }
 
+QByteArray SatSoftware::cfeGuardado(const QString& digitos) const {
+    const QDir vendas(cfg_.pastaVendas);
+    const QStringList meses = vendas.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& mes : meses) {
+        QFile f(vendas.filePath(mes + QStringLiteral("/AD") + digitos + QStringLiteral(".xml")));
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll();
+    }
+    return {};
+}
+
+RespostaSat SatSoftware::UltimaVenda() {
+    const Estado e = le();
+    RespostaSat r;
+    if (!e.ativado || e.ultimoCFe.isEmpty())
+        return r;
+    const QString digitos = e.ultimoCFe.mid(3);
+    r.cfe = cfeGuardado(digitos);
+    if (r.cfe.isEmpty())
+        throw Failure(QStringLiteral("O CF-e %1, o último do equipamento SAT, não foi encontrado em %2.")
+                          .arg(e.ultimoCFe, QDir::toNativeSeparators(cfg_.pastaVendas)));
+    r.chave = e.ultimoCFe;
+    r.numeroCFe = digitos.mid(31, 6);
+    return r;
+}
+
 RespostaSat SatSoftware::CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento) {
     if (auto f = falhaConfigurada())
         return *f;
@@ -380,16 +410,7 @@ RespostaSat SatSoftware::CancelarUltimaVenda(const QString& chave, const QByteAr
         return resposta(7004,
                         QStringLiteral("Dados do cupom enviado são inválidos: não é o último CF-e emitido"));
     // The CF-e cancelled is the one the device keeps in its sales folder.
-    QByteArray original;
-    const QStringList meses = QDir(cfg_.pastaVendas).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& mes : meses) {
-        QFile f(
-            QDir(cfg_.pastaVendas).filePath(mes + QStringLiteral("/AD") + digitos + QStringLiteral(".xml")));
-        if (f.open(QIODevice::ReadOnly)) {
-            original = f.readAll();
-            break;
-        }
-    }
+    const QByteArray original = cfeGuardado(digitos);
     if (original.isEmpty())
         return resposta(7004, QStringLiteral("CF-e não encontrado no equipamento"));
     std::optional<DocumentoXml> doc;

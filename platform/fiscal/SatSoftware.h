@@ -55,6 +55,8 @@ public:
     // cancellations' folder); a CF-e it cancelled already answers 7007 with that cancellation;
     // any other CF-e is refused (7004).
     RespostaSat CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento) override;
+    // The CF-e of its sales' folder that is the device's last.
+    RespostaSat UltimaVenda() override;
 
     // The next `vezes` calls answer this code and message (tests; a device failure).
     void respondaProximas(int codigo, const QString& mensagem, int vezes = 1);
@@ -74,6 +76,8 @@ private:
     Estado le() const;
     void grava(const Estado& e) const;
     CertificadoA1 chaveDoDispositivo() const;
+    // The sale's CF-e of key `digitos` kept in the sales' folder (empty: not there).
+    QByteArray cfeGuardado(const QString& digitos) const;
     std::optional<RespostaSat> falhaConfigurada();
     RespostaSat resposta(int codigo, const QString& mensagem) const;
 

@@ -35,6 +35,10 @@ Format Format::number(const QString& pattern) {
     if (secao >= 0) {
         const QString negativo = pattern.mid(secao + 1);
         f.negativePrefix = negativo.left(inicio(negativo));
+        qsizetype fim = negativo.size();
+        while (fim > 0 && !(negativo[fim - 1] == u'#' || negativo[fim - 1] == u'0'))
+            --fim;
+        f.negativeSuffix = negativo.mid(fim);
     }
     return f;
 }
@@ -56,7 +60,7 @@ QString Format::apply(const std::optional<Decimal>& value) const {
         const QString d = digitos(-*value);
         // A negative amount that rounds to zero prints as zero, in the positive section.
         if (d.count(u'0') + d.count(u',') + d.count(u'.') != d.size())
-            return *negativePrefix + d;
+            return *negativePrefix + d + negativeSuffix;
         return prefix + d;
     }
     return prefix + digitos(*value);

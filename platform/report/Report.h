@@ -46,7 +46,8 @@ struct Format {
     // The text before a negative amount's digits when the pattern has a section for negatives
     // ("- R$ " of "R$ ,0.00;- R$ ,0.00"); without one the sign goes before the digits.
     std::optional<QString> negativePrefix;
-    bool shortest = false; // the exact value in its shortest form ("2", "1,5", "-0,25")
+    QString negativeSuffix; // the text after them (")" of "R$ ,0.00;(R$ ,0.00)")
+    bool shortest = false;  // the exact value in its shortest form ("2", "1,5", "-0,25")
 
     // A number pattern: "#,##0.00", "R$ #,##0.00", "0", "0.00", "#,##0", ",0.00" (the same as
     // "#,##0.00"), and a second section after ";" for negative amounts.

@@ -6,6 +6,7 @@
 #include "cash/EstornoLancamento.h"
 
 #include "tests/cash/EstornoTeste.h"
+#include "tests/support/ConstrutoresBanco.h"
 #include "tests/support/Literais.h"
 #include "tests/support/TestDatabase.h"
 
@@ -265,6 +266,23 @@ private Q_SLOTS:
                            "lancamento"),
                  S("%1|100.00|N|vazia|vazio|vazio;%2|100.00|N|vazia|vazio|vazio").arg(inteira).arg(parte));
         QCOMPARE(e->linhas("lancamentos_banco", "historico", "codigo"), S("OUTRO"));
+    }
+
+    // The payment's bank debit taken out: the later entries of the account and its current balance
+    // are those of the account without it.
+    void pagamentoDeContasRecalculaSaldos() {
+        const qint64 p = e->pagamento();
+        const qint64 conta = test::InsereContaBanco(c(), S("BANCO"), S("500.00"));
+        auto debito = test::Lancamento(conta, kHoje, S("D"), S("100.00"), QDateTime(kHoje, QTime(9, 0)));
+        debito.lancamento_pagamento = p;
+        RecalcularContas(c(), debito);
+        InsereLinha(c(), S("pagamentos3"), {{S("lancamento"), p}, {S("codigo_conta"), conta}});
+        RecalcularContas(c(), test::Lancamento(conta, kHoje.addDays(1), S("C"), S("10.00"),
+                                               QDateTime(kHoje.addDays(1), QTime(9, 0))));
+        estorna(p, TTipoEstorno::Pagamentos);
+        QCOMPARE(e->linhas("lancamentos_banco", "saldo_anterior, saldo_contabil", "codigo"),
+                 S("500.00|510.00"));
+        QCOMPARE(e->um(S("SELECT saldo_atual FROM contas WHERE codigo = %1").arg(conta)), S("510.00"));
     }
 
     // Any failure undoes the whole reversal.

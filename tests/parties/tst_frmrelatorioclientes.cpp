@@ -188,14 +188,14 @@ private Q_SLOTS:
         QCOMPARE(f->campoCodigo->nome->text(), QStringLiteral("MARIA VENDAS"));
     }
 
-    // "Aguarde..." and disabled while the run lasts, "Confirmar" again after it.
+    // "Aguarde..." and disabled while the run lasts, "&Confirmar" again after it.
     void botaoDuranteOExecucao() {
         ScriptedPrompts prompts;
         prompts.expect(kMatricial, PromptAnswer::No);
         f->Confirmar->click();
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         QCOMPARE(botaoDurante, QStringList{QStringLiteral("Aguarde...-")});
-        QCOMPARE(f->Confirmar->text(), QStringLiteral("Confirmar"));
+        QCOMPARE(f->Confirmar->text(), QStringLiteral("&Confirmar"));
         QVERIFY(f->Confirmar->isEnabled());
         QCOMPARE(relatorios.size(), 1);
         const QStringList l = relatorios[0].lines();
@@ -220,7 +220,7 @@ private Q_SLOTS:
         prompts.expectContaining(QStringLiteral("atualização recusada"));
         g.Confirmar->click();
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
-        QCOMPARE(g.Confirmar->text(), QStringLiteral("Confirmar"));
+        QCOMPARE(g.Confirmar->text(), QStringLiteral("&Confirmar"));
         QVERIFY(g.Confirmar->isEnabled());
         QVERIFY(relatorios.isEmpty());
         QCOMPARE(d2.conn()

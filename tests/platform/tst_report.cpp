@@ -191,6 +191,8 @@ private Q_SLOTS:
                                         << "-1234.5" << false << "- R$ 1.234,50";
         QTest::newRow("seção negativa, zero arredondado") << "R$ ,0.00;- R$ ,0.00"
                                                           << "-0.001" << false << "R$ 0,00";
+        QTest::newRow("seção negativa entre parênteses") << "R$ ,0.00;(R$ ,0.00)"
+                                                         << "-1234.5" << false << "(R$ 1.234,50)";
     }
     void numberFormats() {
         QFETCH(QString, pattern);

@@ -26,9 +26,13 @@ private Q_SLOTS:
     void criaOsQueFaltam() {
         c().exec(S("drop index if exists nota1_emissao"));
         c().exec(S("drop index if exists nota2_numero"));
+        c().exec(S("drop index if exists vendas2_codigo_produto"));
+        c().exec(S("drop index if exists inventario_periodico_data"));
         startup::GaranteIndicesEstoque(c());
         QVERIFY(indices("nota1").contains(S("nota1_emissao")));
         QVERIFY(indices("nota2").contains(S("nota2_numero")));
+        QVERIFY(indices("vendas2").contains(S("vendas2_codigo_produto")));
+        QVERIFY(indices("inventario_periodico").contains(S("inventario_periodico_data")));
         startup::GaranteIndicesEstoque(c());
     }
 

@@ -178,10 +178,11 @@ private Q_SLOTS:
         // (made by the upgrade, not by the screens when they first open), the name order of the
         // product, customer and supplier lookups' pages, the four the bills window and the
         // payables grid read by, the bank entries' running balance by account, the imported
-        // entries' access key and the supplier links by supplier and item code, and the NF-e of a
-        // period and their items the product listings read.
+        // entries' access key and the supplier links by supplier and item code, the NF-e of a
+        // period and their items the product listings read, the sale items by product and the
+        // snapshots by date, and a consignment's lines and a customer's consignments.
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3 + 4 + 1 + 2 + 2);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3 + 4 + 1 + 2 + 2 + 2 + 2);
         // Each searched name and code with the lookups' statistics sample, set once.
         QCOMPARE(*c.exec(QStringLiteral("select count(*) from pg_attribute a join pg_class t on t.oid = "
                                         "a.attrelid where t.relname in ('produtos', 'clientes', "

@@ -48,7 +48,7 @@ class TstFrmPedidoCompra : public QObject {
         QTest::mouseClick(f->Confirmar, Qt::LeftButton);
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         QVERIFY(f->Confirmar->isEnabled());
-        QCOMPARE(f->Confirmar->text(), S("Confirmar"));
+        QCOMPARE(f->Confirmar->text(), S("&Confirmar"));
     }
     // The list's item chosen by the arrow keys, as after a click that opened and closed it.
     void escolhe(QComboBox* lista, int vezes) {

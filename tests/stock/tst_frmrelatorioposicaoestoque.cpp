@@ -86,7 +86,7 @@ class TstFrmRelatorioPosicaoEstoque : public QObject {
             prompts.expect(t, t == kMatricial ? matricial : PromptAnswer::Ok);
         clica(f->Confirmar);
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
-        QCOMPARE(f->Confirmar->text(), QStringLiteral("Confirmar"));
+        QCOMPARE(f->Confirmar->text(), QStringLiteral("&Confirmar"));
         QVERIFY(f->Confirmar->isEnabled());
     }
 

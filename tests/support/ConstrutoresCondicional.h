@@ -6,11 +6,14 @@
 // ("S") or not, and its open lines.
 namespace tulvar::test {
 
+// `outras` over those columns (its day, seller, kind and total).
 inline qint64 InsereCondicional(db::Connection& c, qint64 cliente,
-                                const QString& lancado = QStringLiteral("S")) {
-    return InsereLinha(c, QStringLiteral("condicional1"),
-                       {{QStringLiteral("codigo_cliente"), cliente}, {QStringLiteral("lancado"), lancado}},
-                       QStringLiteral("numero"));
+                                const QString& lancado = QStringLiteral("S"),
+                                const QVariantMap& outras = {}) {
+    return InsereLinha(
+        c, QStringLiteral("condicional1"),
+        Junta({{QStringLiteral("codigo_cliente"), cliente}, {QStringLiteral("lancado"), lancado}}, outras),
+        QStringLiteral("numero"));
 }
 
 // An open line: not returned, nothing of it returned yet; `outras` over those columns (a line

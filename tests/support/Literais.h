@@ -16,3 +16,7 @@ inline tulvar::Decimal D(const char* s) {
 inline QVariant V(const char* s) {
     return QVariant::fromValue(D(s));
 }
+// The same from a test table's text.
+inline QVariant V(const QString& s) {
+    return QVariant::fromValue(tulvar::Decimal::fromString(s));
+}

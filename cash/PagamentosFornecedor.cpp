@@ -1,0 +1,183 @@
+#include "cash/PagamentosFornecedor.h"
+
+#include "shell/SaldoBancario.h"
+
+#include <array>
+
+namespace tulvar::pagamentos {
+
+namespace {
+
+QString S(const char* t) {
+    return QString::fromUtf8(t);
+}
+QVariant V(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+template <typename T> QVariant Opcional(const std::optional<T>& v) {
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
+
+} // namespace
+
+qint64 InserePagamento1(db::Connection& c, const TPagamento1& p) {
+    const bool despesa = p.codigo_despesa.has_value();
+    return c
+        .exec(
+            S("insert into pagamentos1 (numero, numero_entrada, data, hora, total, dinheiro, cheque_bom, "
+              "cheque_pre, cartao, ticket, outros, troco, codigo_fornecedor, nome_fornecedor, "
+              "codigo_despesa, "
+              "nome_despesa, estacao, nome_usuario, codigo_usuario, historico, juros, desconto) values "
+              "(:pCaixa, :pEntrada, "
+              ":pData, :pHora, :pTotal, :pDin, :pBom, :pPre, :pCartao, :pTicket, :pOutros, :pTroco, :pForn, "
+              ":pNomeForn, :pDesp, :pNomeDesp, :pEstacao, :pUsuario, :pCodUsuario, :pHist, :pJuros, "
+              ":pDesconto) "
+              "returning lancamento"),
+            {{S("pCaixa"), p.numero},
+             {S("pEntrada"), Opcional(p.numero_entrada)},
+             {S("pData"), p.data},
+             {S("pHora"), p.hora},
+             {S("pTotal"), V(p.total)},
+             {S("pDin"), V(p.meios.dinheiro)},
+             {S("pBom"), V(p.meios.cheque_bom)},
+             {S("pPre"), V(p.meios.cheque_pre)},
+             {S("pCartao"), V(p.meios.cartao)},
+             {S("pTicket"), V(p.meios.ticket)},
+             {S("pOutros"), V(p.meios.outros)},
+             {S("pTroco"), V(p.troco)},
+             {S("pForn"), Opcional(p.codigo_fornecedor)},
+             {S("pNomeForn"), p.nome_fornecedor.left(60)},
+             {S("pDesp"), Opcional(p.codigo_despesa)},
+             {S("pNomeDesp"), despesa ? QVariant(p.nome_despesa.left(60)) : QVariant()},
+             {S("pEstacao"), p.estacao},
+             {S("pUsuario"), p.nome_usuario.left(30)},
+             {S("pCodUsuario"), Opcional(p.codigo_usuario)},
+             {S("pHist"), p.historico.left(60)},
+             {S("pJuros"), Opcional(p.juros)},
+             {S("pDesconto"), Opcional(p.desconto)}})
+        .integerOr(0, S("lancamento"), 0);
+}
+
+void InserePagamento2(db::Connection& c, qint64 lancamento, const TPagamento2& p) {
+    c.exec(S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) values "
+             "(:pLanc, :pDoc, :pAbc, :pValor, :pPagar, :pTipo)"),
+           {{S("pLanc"), lancamento},
+            {S("pDoc"), Opcional(p.documento)},
+            {S("pAbc"), p.abc},
+            {S("pValor"), V(p.valor)},
+            {S("pPagar"), p.lanc_pagar},
+            {S("pTipo"), p.tipo_rec_parc}});
+}
+
+void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanco& m) {
+    c.exec(
+        S("insert into pagamentos3 (lancamento, codigo_conta, nome_conta, data_cheque, cheque, baixa, "
+          "historico, valor) values (:pLanc, :pConta, :pNome, :pData, :pCheque, :pBaixa, :pHist, :pValor)"),
+        {{S("pLanc"), lancamento},
+         {S("pConta"), m.codigo_conta},
+         {S("pNome"), m.nome_conta.left(60)},
+         {S("pData"), Opcional(m.data_cheque)},
+         {S("pCheque"), Opcional(m.cheque)},
+         {S("pBaixa"), m.baixa},
+         {S("pHist"), m.historico.left(60)},
+         {S("pValor"), V(m.valor)}});
+}
+
+void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_pagamento,
+                 const QDateTime& agora) {
+    const bool cheque = m.cheque.value_or(0) > 0;
+    TLancamentoBanco l;
+    l.codigo_conta = m.codigo_conta;
+    l.nome_conta = m.nome_conta;
+    l.data = agora.date();
+    if (cheque && m.data_cheque)
+        l.data_cheque = *m.data_cheque;
+    if (cheque)
+        l.cheque = *m.cheque;
+    l.historico = m.historico;
+    l.debito_credito = S("D");
+    l.baixa = m.baixa == u"S";
+    l.valor = m.valor;
+    if (l.baixa)
+        l.data_baixa = agora;
+    l.lancamento_pagamento = lancamento_pagamento;
+    GravaLancamentoBanco(c, l);
+}
+
+std::optional<char> ClasseCheque(const std::optional<QDate>& data_cheque, const QDate& hoje,
+                                 const Decimal& cheque_bom, const Decimal& cheque_pre) {
+    const bool bom = cheque_bom.sign() > 0, pre = cheque_pre.sign() > 0;
+    if (!data_cheque || *data_cheque <= hoje) {
+        if (bom)
+            return 'W';
+        if (pre)
+            return 'V';
+    } else {
+        if (pre)
+            return 'V';
+        if (bom)
+            return 'W';
+    }
+    return std::nullopt;
+}
+
+TMeiosPagamento DistribuiSangria(const TMeiosPagamento& entrada, const Decimal& v, const Decimal& w,
+                                 Decimal r) {
+    TMeiosPagamento saida;
+    const auto positivo = [](const Decimal& d) { return d.sign() > 0; };
+    if (entrada.cheque_pre > v && positivo(entrada.cheque_pre) && positivo(v)) {
+        saida.cheque_pre = entrada.cheque_pre - v;
+        r = r - saida.cheque_pre;
+    }
+    if (entrada.cheque_bom > w && positivo(entrada.cheque_bom) && positivo(r) && positivo(w)) {
+        saida.cheque_bom = entrada.cheque_bom - w;
+        r = r - saida.cheque_bom;
+    }
+    // the order in which the rest is looked for among the means
+    const std::array<std::pair<const Decimal*, Decimal*>, 6> ordem{{{&entrada.cartao, &saida.cartao},
+                                                                    {&entrada.ticket, &saida.ticket},
+                                                                    {&entrada.outros, &saida.outros},
+                                                                    {&entrada.cheque_bom, &saida.cheque_bom},
+                                                                    {&entrada.cheque_pre, &saida.cheque_pre},
+                                                                    {&entrada.dinheiro, &saida.dinheiro}}};
+    if (positivo(r))
+        for (const auto& [de, para] : ordem)
+            if (*de == r) {
+                *para = r;
+                r = Decimal();
+                break;
+            }
+    if (positivo(r))
+        for (const auto& [de, para] : ordem)
+            if (*de > r) {
+                *para = r;
+                r = Decimal();
+                break;
+            }
+    if (positivo(r))
+        for (const auto& [de, para] : ordem)
+            if (positivo(*de) && *de <= r && positivo(r)) {
+                *para = *de;
+                r = r - *de;
+            }
+    return saida;
+}
+
+TCaimov1 RetiradaPagamento(int estacao, int numero, const QDateTime& agora, const TMeiosPagamento& meios) {
+    TCaimov1 m;
+    m.estacao = estacao;
+    m.numero = numero;
+    m.data = agora.date();
+    m.hora = agora.time();
+    m.operacao = OperacaoCaixa::Retirada;
+    m.dinheiro = meios.dinheiro;
+    m.cheque_bom = meios.cheque_bom;
+    m.cheque_pre = meios.cheque_pre;
+    m.cartao = meios.cartao;
+    m.ticket = meios.ticket;
+    m.outros = meios.outros;
+    m.total = meios.soma();
+    return m;
+}
+
+} // namespace tulvar::pagamentos

@@ -1,0 +1,221 @@
+#include "payables/PagamentoContas.h"
+
+#include "cash/MovimentoCaixa.h"
+#include "payables/TravasPagar.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Failure.h"
+#include "platform/db/Booking.h"
+
+#include <algorithm>
+
+namespace tulvar::payables {
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kSucesso = S("Pagamento efetuado com sucesso!");
+const QString kAlteradas =
+    S("As contas selecionadas foram alteradas em outra estação. Abra a conta novamente.");
+const QString kErroInesperado = S("Ocorreu um erro inesperado: ");
+
+struct Recusa : Failure {
+    using Failure::Failure;
+};
+
+bool Marcada(const TParcelaPagar& p) {
+    return p.marca() == u"T" || p.marca() == u"P";
+}
+
+// Still what the screen showed: open, the same amount and the same marks.
+bool Igual(const TParcelaPagar& mostrada, const std::optional<TParcelaPagar>& lida) {
+    if (!lida || lida->pago)
+        return false;
+    if (lida->valor != mostrada.valor || lida->marca() != mostrada.marca())
+        return false;
+    return lida->marca() != u"P" ||
+           (lida->tmp_parcial == mostrada.tmp_parcial && lida->tmp_venc_parcial == mostrada.tmp_venc_parcial);
+}
+
+bool CaixaAberto(db::Connection& c, int numero) {
+    if (numero == 0)
+        return false;
+    const db::Result r =
+        c.exec(S("select fechado from caixa where numero = :pNumero"), {{S("pNumero"), numero}});
+    return !r.isEmpty() && r.text(0, 0).trimmed() == u"N";
+}
+
+// Step 13 for one marked installment, with the values read under the locks.
+void Liquida(db::Connection& c, const TParcelaPagar& p, qint64 pagamento, std::optional<qint64> movimento,
+             int caixa, int estacao, const QDate& hoje) {
+    const bool total = p.marca() == u"T";
+    const Decimal valor = total ? p.valor : p.tmp_parcial;
+    if (total)
+        c.exec(S("update pagar set pago = 'S', data_pagto = :pHoje, valor_pago = valor where lancamento = "
+                 ":pLanc"),
+               {{S("pHoje"), hoje}, {S("pLanc"), p.lancamento}});
+    else
+        c.exec(S("update pagar set valor = valor - :pParcial, vencimento = coalesce(:pVenc, vencimento) "
+                 "where lancamento = :pLanc"),
+               {{S("pParcial"), QVariant::fromValue(p.tmp_parcial)},
+                {S("pVenc"), p.tmp_venc_parcial ? QVariant(*p.tmp_venc_parcial) : QVariant()},
+                {S("pLanc"), p.lancamento}});
+    if (movimento) {
+        TCaimov2 m;
+        m.numero = caixa;
+        m.data = hoje;
+        m.documento = p.documento;
+        m.valor = valor;
+        m.operacao = OperacaoCaixa::Retirada;
+        m.estacao = estacao;
+        m.lanc_pagar = p.lancamento;
+        m.tmp_valor = p.tmp_valor;
+        m.abc = total ? p.abc : S("*");
+        InsereCaimov2(c, *movimento, m, false);
+    }
+    pagamentos::InserePagamento2(c, pagamento,
+                                 {p.documento, p.abc, valor, p.lancamento, total ? S("T") : S("P")});
+}
+
+} // namespace
+
+TDivisaoPagamento DivideBanco(const TValoresPagamento& v, const QList<pagamentos::TMovimentoBanco>& postagens,
+                              const QDate& hoje) {
+    TDivisaoPagamento d;
+    const Decimal total = v.total();
+    Decimal banco;
+    for (const pagamentos::TMovimentoBanco& m : postagens)
+        banco = banco + m.valor;
+    if (postagens.isEmpty()) {
+        d.parteCaixa = total;
+    } else if (banco > total) {
+        d.recusa =
+            S("Impossivel continuar, o total de lancamentos bancários é maior que o valor total da entrada!");
+        return d;
+    } else if (banco < total) {
+        d.pergunta =
+            S("O valor total dos lancamentos bancários é menor que o valor total do pagamento, deseja "
+              "continuar assim mesmo ?");
+        d.parteCaixa = total - banco;
+    }
+    for (const pagamentos::TMovimentoBanco& m : postagens) {
+        if (m.cheque.value_or(0) <= 0)
+            continue;
+        const auto classe =
+            pagamentos::ClasseCheque(m.data_cheque, hoje, v.meios.cheque_bom, v.meios.cheque_pre);
+        if (!classe) {
+            d.recusa =
+                S("Você efetuou um lançamento com numero de cheque e no pagamento não informou o valor do "
+                  "mesmo, Verifique!");
+            return d;
+        }
+        (*classe == 'V' ? d.v : d.w) = m.valor;
+    }
+    return d;
+}
+
+TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagamento& quem,
+                                         const TValoresPagamento& valores,
+                                         const QList<TParcelaPagar>& parcelas, int atual,
+                                         const QList<pagamentos::TMovimentoBanco>& postagens,
+                                         const std::function<bool(const QString&)>& pergunta) {
+    const Decimal total = valores.total().rounded(2, Rounding::HalfEven);
+    if (total.sign() <= 0)
+        return {false, S("Valor Inválido !")};
+    if (std::none_of(parcelas.begin(), parcelas.end(), Marcada))
+        return {false, S("Nenhuma Conta Baixada !")};
+    const Decimal troco = valores.troco();
+    if (troco.rounded(2, Rounding::HalfEven).sign() < 0 &&
+        !pergunta(S("Deseja efetuar pagamento com Débito Restante?")))
+        return {};
+    const TDivisaoPagamento d = DivideBanco(valores, postagens, Clock::today());
+    if (!d.recusa.isEmpty())
+        return {false, d.recusa};
+    if (!d.pergunta.isEmpty() && !pergunta(d.pergunta))
+        return {};
+    const int caixa = NumeroCaixaAtual(c, quem.estacao);
+    if (!CaixaAberto(c, caixa))
+        return {false, S("Caixa Não Esta Aberto!")};
+    const TParcelaPagar& corrente = parcelas.at(qBound(0, atual, int(parcelas.size()) - 1));
+
+    qint64 pagamento = 0;
+    try {
+        db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction& tr) {
+            TravaTabelasPagar(tr);
+            const QDateTime agora = Clock::now();
+            const QDate hoje = agora.date();
+            QList<TParcelaPagar> liquidar;
+            for (const TParcelaPagar& p : parcelas) {
+                if (!Marcada(p))
+                    continue;
+                const auto lida = LeParcela(c, p.lancamento);
+                if (!Igual(p, lida))
+                    throw Recusa(kAlteradas);
+                liquidar << *lida;
+            }
+            pagamentos::TPagamento1 p1;
+            p1.numero = caixa;
+            p1.data = hoje;
+            p1.hora = agora.time();
+            p1.total = total;
+            p1.troco = troco.abs();
+            p1.meios = valores.meios;
+            p1.codigo_fornecedor = corrente.codigo_fornecedor;
+            p1.nome_fornecedor = corrente.nome_fornecedor;
+            if (valores.codigo_despesa) {
+                p1.codigo_despesa = valores.codigo_despesa;
+                p1.nome_despesa = valores.nome_despesa;
+            }
+            p1.estacao = quem.estacao;
+            p1.nome_usuario = quem.nome_usuario;
+            p1.codigo_usuario = quem.codigo_usuario;
+            p1.historico =
+                valores.historico.trimmed().isEmpty() ? S("PAGAMENTO DE CONTAS") : valores.historico;
+            p1.juros = valores.juros;
+            p1.desconto = valores.desconto;
+            pagamento = pagamentos::InserePagamento1(c, p1);
+            for (const pagamentos::TMovimentoBanco& m : postagens)
+                pagamentos::InserePagamento3(c, pagamento, m);
+            // Each posting's balance read here, so the second one of an account follows the first.
+            for (const pagamentos::TMovimentoBanco& m : postagens)
+                pagamentos::DebitaConta(c, m, pagamento, agora);
+            std::optional<qint64> movimento;
+            if (d.parteCaixa.sign() > 0) {
+                const pagamentos::TMeiosPagamento meios =
+                    pagamentos::DistribuiSangria(valores.meios, d.v, d.w, d.parteCaixa);
+                TCaimov1 m = pagamentos::RetiradaPagamento(quem.estacao, caixa, agora, meios);
+                m.juros = valores.juros;
+                m.desconto = valores.desconto;
+                if (valores.codigo_despesa) {
+                    m.codigo_despesa = valores.codigo_despesa;
+                    m.nome_despesa = valores.nome_despesa;
+                }
+                m.codigo_fornecedor = corrente.codigo_fornecedor;
+                m.nome_fornecedor = corrente.nome_fornecedor;
+                m.historico = valores.historico;
+                m.lancamento_pagamento = pagamento;
+                movimento = InsereCaimov1(c, m);
+            }
+            for (const TParcelaPagar& p : liquidar)
+                Liquida(c, p, pagamento, movimento, caixa, quem.estacao, hoje);
+            // Every installment of the list leaves its mark behind; the partial amounts stay.
+            for (const TParcelaPagar& p : parcelas)
+                c.exec(S("update pagar set tmp_tiporec = null where lancamento = :pLanc"),
+                       {{S("pLanc"), p.lancamento}});
+        });
+    } catch (const Recusa& r) {
+        return {false, r.message()};
+    } catch (const db::Error& e) {
+        // the layer's own words for another station in the way
+        if (e.isLockNotAvailable() || e.isRetryable() || e.isConnectionFailure())
+            throw;
+        throw Failure(kErroInesperado + e.message(), e.details());
+    } catch (const Failure& f) {
+        throw Failure(kErroInesperado + f.message(), f.details());
+    }
+    return {true, kSucesso, pagamento};
+}
+
+} // namespace tulvar::payables

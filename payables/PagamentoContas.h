@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cash/PagamentosFornecedor.h"
+#include "payables/MarcasPagar.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The booking of a bill payment: the installments marked on the selection screen paid from the
+// drawer's means and from bank postings, all in one transaction: the payment with its settled
+// installments and postings, one bank debit per posting by the bank balance rule, the
+// settlement of each marked installment, and the drawer withdrawal of the part the postings do not
+// cover. No window is needed: the dialog gathers the values and shows the answer.
+
+namespace tulvar::payables {
+
+// What the payment dialog holds.
+struct TValoresPagamento {
+    Decimal sub_total, juros, desconto;
+    pagamentos::TMeiosPagamento meios; // as typed
+    QString historico;
+    std::optional<qint64> codigo_despesa;
+    QString nome_despesa;
+
+    Decimal total() const { return sub_total + juros - desconto; }
+    // The typed amounts less the total: below 0 a debit left, else the change.
+    Decimal troco() const { return meios.soma() - total(); }
+};
+
+// Who books it.
+struct TEstacaoPagamento {
+    int estacao = 1;
+    QString nome_usuario;
+    std::optional<qint64> codigo_usuario;
+};
+
+// The bank postings' part of the payment, checked before any lock: the cash part left for the
+// drawer and the current (`w`) and post-dated (`v`) cheques among the postings.
+struct TDivisaoPagamento {
+    QString recusa;   // a refusal: nothing may be booked
+    QString pergunta; // a question whose No stops the payment (empty: none)
+    Decimal parteCaixa, w, v;
+};
+TDivisaoPagamento DivideBanco(const TValoresPagamento& v, const QList<pagamentos::TMovimentoBanco>& postagens,
+                              const QDate& hoje);
+
+struct TResultadoPagamento {
+    bool pago = false;
+    QString mensagem; // "Pagamento efetuado com sucesso!" or why nothing was stored
+    qint64 lancamento = 0;
+};
+
+// Books the payment of `parcelas` (the installments the selection screen shows, with the marks it
+// shows; `atual` the one whose supplier the payment names) as the dialog's values say. Every
+// check and question comes before the transaction: `pergunta` answers the questions ("Deseja
+// efetuar pagamento com Débito Restante?", the postings below the total), No stops. The
+// transaction runs at READ COMMITTED with the payables tables locked in their order
+// (payables/TravasPagar.h); the marked installments are read again under the locks and must still
+// be open with the amount and marks shown. A refusal stores nothing; any other failure reaches the
+// caller as "Ocorreu um erro inesperado: " and its text, with nothing stored.
+TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagamento& quem,
+                                         const TValoresPagamento& valores,
+                                         const QList<TParcelaPagar>& parcelas, int atual,
+                                         const QList<pagamentos::TMovimentoBanco>& postagens,
+                                         const std::function<bool(const QString&)>& pergunta);
+
+} // namespace tulvar::payables

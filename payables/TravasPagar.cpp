@@ -1,0 +1,18 @@
+#include "payables/TravasPagar.h"
+
+namespace tulvar::payables {
+
+const QStringList& OrdemTravasPagar() {
+    static const QStringList ordem = {QStringLiteral("pagar"),       QStringLiteral("lancamentos_banco"),
+                                      QStringLiteral("caimov1"),     QStringLiteral("caimov2"),
+                                      QStringLiteral("pagamentos1"), QStringLiteral("pagamentos2"),
+                                      QStringLiteral("pagamentos3"), QStringLiteral("contas")};
+    return ordem;
+}
+
+void TravaTabelasPagar(db::Transaction& tr) {
+    for (const QString& t : OrdemTravasPagar())
+        tr.lock({t});
+}
+
+} // namespace tulvar::payables
