@@ -30,42 +30,6 @@ inline qint64 InserePagar(db::Connection& c, const QString& valor, const QDate& 
                        QStringLiteral("lancamento"));
 }
 
-// A fixed expense of the supplier (`ativo` and `ocultar` in `outras` over "S" and "N"); its id.
-inline qint64 InsereDespesaFixa(db::Connection& c, const QString& nome, qint64 fornecedor,
-                                const QString& nomeFornecedor, const QString& valor, int dia,
-                                const QVariantMap& outras = {}) {
-    return InsereLinha(c, QStringLiteral("despesasfixas"),
-                       Junta({{QStringLiteral("nome_despesa"), nome},
-                              {QStringLiteral("codigo_fornecedor"), fornecedor},
-                              {QStringLiteral("nome_fornecedor"), nomeFornecedor},
-                              {QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
-                              {QStringLiteral("dia_vencimento"), dia},
-                              {QStringLiteral("ativo"), QStringLiteral("S")},
-                              {QStringLiteral("ocultar"), QStringLiteral("N")}},
-                             outras),
-                       QStringLiteral("id"));
-}
-
-// A fixed revenue type; its code.
-inline qint64 InsereTipoReceitaFixa(db::Connection& c, const QString& nome) {
-    return InsereLinha(c, QStringLiteral("tiporeceitafixa"), {{QStringLiteral("nome"), nome}},
-                       QStringLiteral("codigo"));
-}
-
-// A fixed revenue of the customer and type (`ativo` in `outras` over "S"); its id.
-inline qint64 InsereReceitaFixa(db::Connection& c, qint64 cliente, const QString& nomeCliente, qint64 tipo,
-                                const QString& valor, int dia, const QVariantMap& outras = {}) {
-    return InsereLinha(c, QStringLiteral("receitasfixas"),
-                       Junta({{QStringLiteral("codigo_cliente"), cliente},
-                              {QStringLiteral("nome_cliente"), nomeCliente},
-                              {QStringLiteral("tipo_receitafixa"), tipo},
-                              {QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
-                              {QStringLiteral("dia_vencimento"), dia},
-                              {QStringLiteral("ativo"), QStringLiteral("S")}},
-                             outras),
-                       QStringLiteral("id"));
-}
-
 // A fixed expense due on `dia` every month, active and shown unless `outras` says otherwise; its id.
 inline qint64 InsereDespesaFixa(db::Connection& c, const QString& valor, int dia,
                                 const QVariantMap& outras = {}) {
@@ -74,6 +38,25 @@ inline qint64 InsereDespesaFixa(db::Connection& c, const QString& valor, int dia
                               {QStringLiteral("dia_vencimento"), dia}},
                              outras),
                        QStringLiteral("id"));
+}
+
+// A fixed expense of the supplier (`ativo` and `ocultar` in `outras` over "S" and "N"); its id.
+inline qint64 InsereDespesaFixa(db::Connection& c, const QString& nome, qint64 fornecedor,
+                                const QString& nomeFornecedor, const QString& valor, int dia,
+                                const QVariantMap& outras = {}) {
+    return InsereDespesaFixa(c, valor, dia,
+                             Junta({{QStringLiteral("nome_despesa"), nome},
+                                    {QStringLiteral("codigo_fornecedor"), fornecedor},
+                                    {QStringLiteral("nome_fornecedor"), nomeFornecedor},
+                                    {QStringLiteral("ativo"), QStringLiteral("S")},
+                                    {QStringLiteral("ocultar"), QStringLiteral("N")}},
+                                   outras));
+}
+
+// A fixed revenue type; its code.
+inline qint64 InsereTipoReceitaFixa(db::Connection& c, const QString& nome) {
+    return InsereLinha(c, QStringLiteral("tiporeceitafixa"), {{QStringLiteral("nome"), nome}},
+                       QStringLiteral("codigo"));
 }
 
 // An active fixed revenue of the customer due on `dia` every month; its id.
@@ -87,6 +70,13 @@ inline qint64 InsereReceitaFixa(db::Connection& c, qint64 cliente, const QString
                               {QStringLiteral("ativo"), QStringLiteral("S")}},
                              outras),
                        QStringLiteral("id"));
+}
+
+// A fixed revenue of the customer and type (`ativo` in `outras` over "S"); its id.
+inline qint64 InsereReceitaFixa(db::Connection& c, qint64 cliente, const QString& nomeCliente, qint64 tipo,
+                                const QString& valor, int dia, const QVariantMap& outras = {}) {
+    return InsereReceitaFixa(c, cliente, nomeCliente, valor, dia,
+                             Junta({{QStringLiteral("tipo_receitafixa"), tipo}}, outras));
 }
 
 } // namespace tulvar::test
