@@ -236,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(sw.bobina().contains(U("                   LEITURA X")));
     }
 
-    // The dialog's checks, the Part's examples among them.
+    // The dialog's checks of the reduction interval and the period, and the field each warning
+    // leaves the focus on.
     void checagensMemoriaFiscal_data() {
         QTest::addColumn<bool>("porData");
         QTest::addColumn<QString>("de");

@@ -164,7 +164,7 @@ private Q_SLOTS:
                  QStringList{S("1600.00")});
     }
 
-    // A failure in the middle of the transfer: the Part's error box, nothing inserted.
+    // A failure in the middle of the transfer: the unexpected-error box, nothing inserted.
     void despesaFalha() {
         test::InsereDespesaFixa(*c, "1.00", 5, {{S("codigo_despesa"), 3}});
         test::InsereDespesaFixa(*c, "2.00", 0, {{S("codigo_despesa"), 3}});
