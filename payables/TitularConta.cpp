@@ -4,6 +4,7 @@
 #include "platform/ui/Guard.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,19 @@ DocumentoPessoa DocumentoDaPessoa(const QString& pessoa) {
     if (pessoa == u"J")
         return {QStringLiteral("CNPJ"), QStringLiteral("00.000.000/0000-00; ")};
     return {};
+}
+
+void PoeNaGrade(QGridLayout& g, QWidget* rotulo, QWidget* controle, int linha, int coluna) {
+    if (rotulo) {
+        g.removeWidget(rotulo);
+        g.addWidget(rotulo, linha, coluna);
+    }
+    g.removeWidget(controle);
+    g.addWidget(controle, linha + 1, coluna);
+}
+
+QLabel* RotuloDaColuna(const QWidget& tela, const char* coluna) {
+    return tela.findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(coluna));
 }
 
 TTitularConta::TTitularConta(TFrmCadastro& tela, QWidget* pagina, const QString& colunaBanco)

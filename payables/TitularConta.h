@@ -8,6 +8,7 @@
 
 class GrupoOpcoes;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -21,6 +22,12 @@ struct DocumentoPessoa {
     QString mascara;
 };
 DocumentoPessoa DocumentoDaPessoa(const QString& pessoa);
+
+// The two registers lay their record page out in columns of the template's grid: a control goes
+// to row `linha + 1` of `coluna` with its label (when it has one) on `linha` above it.
+void PoeNaGrade(QGridLayout& g, QWidget* rotulo, QWidget* controle, int linha, int coluna);
+// The label the template made for a declared column ("lbl" + column); null when there is none.
+QLabel* RotuloDaColuna(const QWidget& tela, const char* coluna);
 
 // What the registers of the business's bank accounts (the bank register, the accounts register)
 // keep of the bank and of the account holder a boleto names: the bank's name from the list or

@@ -70,35 +70,25 @@ TFrmCadastroBanco::TFrmCadastroBanco(QWidget* parent, db::Connection* conexao)
 // Two columns: the bank and its numbers on the left, the beneficiary on the right.
 void TFrmCadastroBanco::posicionaControles() {
     QGridLayout* g = PainelCampos();
-    const auto poe = [&](QWidget* rotulo, QWidget* w, int linha, int coluna) {
-        if (rotulo) {
-            g->removeWidget(rotulo);
-            g->addWidget(rotulo, linha, coluna);
-        }
-        g->removeWidget(w);
-        g->addWidget(w, linha + 1, coluna);
-    };
-    const auto rotulo = [this](const char* coluna) {
-        return findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(coluna));
-    };
     auto* lblNome = new QLabel(QStringLiteral("Banco"), PaginaCadastro);
     lblNome->setBuddy(nome);
     const char* esquerda[] = {"codigo", "numero_conta", "digito_conta", "numero_agencia", "digito_agencia"};
-    poe(rotulo("codigo"), controle(QStringLiteral("codigo")), 0, 0);
-    poe(lblNome, nome, 2, 0);
+    PoeNaGrade(*g, RotuloDaColuna(*this, "codigo"), controle(QStringLiteral("codigo")), 0, 0);
+    PoeNaGrade(*g, lblNome, nome, 2, 0);
     for (int i = 1; i < 5; ++i)
-        poe(rotulo(esquerda[i]), controle(QLatin1String(esquerda[i])), 2 + 2 * i, 0);
+        PoeNaGrade(*g, RotuloDaColuna(*this, esquerda[i]), controle(QLatin1String(esquerda[i])), 2 + 2 * i,
+                   0);
     const char* direita[] = {"cedente", "codigo_cedente", "codigo_convenio"};
     for (int i = 0; i < 3; ++i)
-        poe(rotulo(direita[i]), controle(QLatin1String(direita[i])), 2 * i, 1);
+        PoeNaGrade(*g, RotuloDaColuna(*this, direita[i]), controle(QLatin1String(direita[i])), 2 * i, 1);
     g->addWidget(pessoa, 6, 1, 2, 1);
-    poe(lblcpf_cnpj, cpf_cnpj, 8, 1);
-    poe(rotulo("codigo_estado"), codigo_estado, 10, 1);
-    poe(rotulo("codigo_cidade"), codigo_cidade, 12, 1);
+    PoeNaGrade(*g, lblcpf_cnpj, cpf_cnpj, 8, 1);
+    PoeNaGrade(*g, RotuloDaColuna(*this, "codigo_estado"), codigo_estado, 10, 1);
+    PoeNaGrade(*g, RotuloDaColuna(*this, "codigo_cidade"), codigo_cidade, 12, 1);
     auto* boleto = new QGroupBox(QStringLiteral("Informações Adicionais Boleto"), PaginaCadastro);
     auto* lb = new QVBoxLayout(boleto);
     QWidget* mensagem = controle(QStringLiteral("mensagem_local_pagamento"));
-    QLabel* lblMensagem = rotulo("mensagem_local_pagamento");
+    QLabel* lblMensagem = RotuloDaColuna(*this, "mensagem_local_pagamento");
     g->removeWidget(lblMensagem);
     g->removeWidget(mensagem);
     lb->addWidget(lblMensagem);

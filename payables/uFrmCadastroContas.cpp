@@ -80,36 +80,25 @@ TFrmCadastroContas::TFrmCadastroContas(QWidget* parent, db::Connection* conexao)
 // Two columns: the account and its balances on the left, the bank and the holder on the right.
 void TFrmCadastroContas::posicionaControles() {
     QGridLayout* g = PainelCampos();
-    const auto poe = [&](QWidget* rotulo, QWidget* w, int linha, int coluna) {
-        if (rotulo) {
-            g->removeWidget(rotulo);
-            g->addWidget(rotulo, linha, coluna);
-        }
-        g->removeWidget(w);
-        g->addWidget(w, linha + 1, coluna);
-    };
-    const auto rotulo = [this](const char* coluna) {
-        return findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(coluna));
-    };
     const char* esquerda[] = {"codigo", "n_conta", "nome_conta", "saldo_incial", "saldo_atual", "limite"};
     for (int i = 0; i < 6; ++i)
-        poe(rotulo(esquerda[i]), controle(QLatin1String(esquerda[i])), 2 * i, 0);
+        PoeNaGrade(*g, RotuloDaColuna(*this, esquerda[i]), controle(QLatin1String(esquerda[i])), 2 * i, 0);
     auto* lblBanco = new QLabel(QStringLiteral("Banco"), PaginaCadastro);
     lblBanco->setBuddy(nome_banco);
-    poe(lblBanco, nome_banco, 0, 1);
+    PoeNaGrade(*g, lblBanco, nome_banco, 0, 1);
     const char* direita[] = {"digito_conta", "numero_agencia", "digito_agencia", "codigo_cedente",
                              "codigo_convenio"};
     for (int i = 0; i < 5; ++i)
-        poe(rotulo(direita[i]), controle(QLatin1String(direita[i])), 2 + 2 * i, 1);
+        PoeNaGrade(*g, RotuloDaColuna(*this, direita[i]), controle(QLatin1String(direita[i])), 2 + 2 * i, 1);
     g->addWidget(pessoa, 12, 0, 2, 1);
-    poe(lblcpf_cnpj, cpf_cnpj, 12, 1);
-    poe(rotulo("codigo_estado"), codigo_estado, 14, 0);
-    poe(rotulo("codigo_cidade"), codigo_cidade, 14, 1);
+    PoeNaGrade(*g, lblcpf_cnpj, cpf_cnpj, 12, 1);
+    PoeNaGrade(*g, RotuloDaColuna(*this, "codigo_estado"), codigo_estado, 14, 0);
+    PoeNaGrade(*g, RotuloDaColuna(*this, "codigo_cidade"), codigo_cidade, 14, 1);
     auto* boleto = new QGroupBox(QStringLiteral("Informações Adicionais Boleto"), PaginaCadastro);
     auto* lb = new QVBoxLayout(boleto);
     for (const char* c : {"mensagem_local_pagamento", "nosso_numero_inicial"}) {
         QWidget* w = controle(QLatin1String(c));
-        QLabel* l = rotulo(c);
+        QLabel* l = RotuloDaColuna(*this, c);
         g->removeWidget(l);
         g->removeWidget(w);
         lb->addWidget(l);
