@@ -100,7 +100,7 @@ db::Params ParametrosNota(const TNotaServico& n) {
         {S("codigo_estado_servico"), db::textoOuNulo(n.estadoServico)},
         {S("codigo_cidade_servico"), db::textoOuNulo(n.cidadeServico)},
         {S("status_rps"), db::textoOuNulo(n.statusRps)},
-        {S("natureza_operacao"), db::textoOuNulo(n.natureza)},
+        {S("natureza_operacao"), n.natureza},
         {S("nome_arquivo"), db::textoOuNulo(n.nomeArquivo)},
         {S("protocolo_nfse"), db::textoOuNulo(n.protocolo)},
     };

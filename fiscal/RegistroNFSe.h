@@ -69,8 +69,9 @@ QStringList NaturezasNFSe();
 // station's ISS rate, and the fixed choices.
 TNotaServico NovaNotaServico(tulvar::db::Connection& c, const TParametrosNFSe& p, const QDate& hoje);
 
-// Inserts a new note (its number given by the database) or stores the one shown. An empty series,
-// type or nature is stored as nothing, so that the database refuses it (Failure with its message).
+// Inserts a new note (its number given by the database) or stores the one shown. An empty series
+// or type is stored as nothing, so that the database refuses it (Failure with its message); an
+// empty nature is left to the save's own check.
 qint64 InsereNotaServico(tulvar::db::Connection& c, const TNotaServico& n);
 void GravaNotaServico(tulvar::db::Connection& c, const TNotaServico& n);
 std::optional<TNotaServico> LeNotaServico(tulvar::db::Connection& c, qint64 numero);

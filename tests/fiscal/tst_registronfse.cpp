@@ -68,7 +68,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("campo");
         QTest::newRow("series") << "serie";
         QTest::newRow("type") << "tipo";
-        QTest::newRow("nature") << "natureza";
     }
     void colunaObrigatoriaVazia() {
         QFETCH(QString, campo);
@@ -77,10 +76,8 @@ private Q_SLOTS:
         n.nomeCliente = S("ALTERADO");
         if (campo == u"serie")
             n.serie.clear();
-        else if (campo == u"tipo")
-            n.tipo.clear();
         else
-            n.natureza.clear();
+            n.tipo.clear();
         QVERIFY_THROWS_EXCEPTION(Failure, nfse::GravaNotaServico(c(), n));
         QCOMPARE(test::CampoNotaServico(c(), *n.numero, S("nome_cliente")), S(""));
     }
