@@ -11,6 +11,7 @@
 #include "tests/support/NFSeTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaNFSeTeste.h"
 #include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -57,40 +58,12 @@ class TstFrmEmitirNFSE : public QObject {
         test::MostraAtiva(*w);
         return w;
     }
-    void Espera() {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    // The line's code typed in the cell the grid opened, Return.
-    void DigitaCelula(const QString& texto) {
-        test::DigitaNoFoco(texto);
-        test::TeclaNoFoco(Qt::Key_Return);
-        Espera();
-    }
-    void Aba(TFrmEmitirNFSE& w, int pagina) {
-        QTest::mouseClick(w.paginas->tabBar(), Qt::LeftButton, {},
-                          w.paginas->tabBar()->tabRect(pagina).center());
-        Espera();
-    }
-    // The taker typed in "Código", Tab.
-    void Tomador(TFrmEmitirNFSE& w, qint64 codigo) {
-        Aba(w, TFrmEmitirNFSE::PaginaCliente);
-        w.codigo_cliente->setFocus();
-        test::DigitaNoFoco(QString::number(codigo));
-        test::TeclaNoFoco(Qt::Key_Tab);
-        Espera();
-    }
-    // A line of service `codigo` with the quantity typed (blank: none typed).
+    void Espera() { test::EsperaEventos(); }
+    void DigitaCelula(const QString& texto) { test::DigitaCelulaNFSe(texto); }
+    void Aba(TFrmEmitirNFSE& w, int pagina) { test::AbaNFSe(w, pagina); }
+    void Tomador(TFrmEmitirNFSE& w, qint64 codigo) { test::TomadorNFSe(w, codigo); }
     void Linha(TFrmEmitirNFSE& w, const QString& codigo, const QString& qtd = QString()) {
-        Aba(w, TFrmEmitirNFSE::PaginaServicos);
-        QTest::mouseClick(w.cxButton1, Qt::LeftButton);
-        Espera();
-        DigitaCelula(codigo);
-        if (qtd.isEmpty())
-            return;
-        // From "Valor Un." to "QTD.".
-        test::TeclaNoFoco(Qt::Key_Right);
-        DigitaCelula(qtd);
+        test::LinhaNFSe(w, codigo, qtd);
     }
     QString Campo(qint64 n, const char* col) { return test::CampoNotaServico(c(), n, S(col)); }
 
