@@ -36,12 +36,12 @@ const Banco* BancoDoTipo(const QString& tipoCobranca) {
     return nullptr;
 }
 
-const Banco& BancoSuportado(const QString& tipoCobranca) {
+const Banco& BancoSuportado(const QString& tipoCobranca, const QString& nomeBanco) {
     if (const Banco* b = BancoDoTipo(tipoCobranca))
         return *b;
-    QString nome = tipoCobranca;
-    if (nome.startsWith(QLatin1String("cob")))
-        nome = nome.mid(3);
+    QString nome = nomeBanco.trimmed();
+    if (nome.isEmpty())
+        nome = tipoCobranca.startsWith(QLatin1String("cob")) ? tipoCobranca.mid(3) : tipoCobranca;
     throw Failure(QString::fromUtf8("O banco %1 não é suportado na emissão de boletos. Bancos suportados: "
                                     "Banco do Brasil, Santander, Caixa Econômica Federal, Bradesco e Itaú.")
                       .arg(nome));

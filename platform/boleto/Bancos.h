@@ -30,8 +30,9 @@ public:
 // The bank of a collection type of the component ("cobItau"); none when the engine does not follow
 // that bank's rules.
 const Banco* BancoDoTipo(const QString& tipoCobranca);
-// The same, refused with a message naming the bank when it is not supported.
-const Banco& BancoSuportado(const QString& tipoCobranca);
+// The same, refused with a message naming the bank (`nomeBanco` as the account holds it, or the
+// type's name) when it is not supported.
+const Banco& BancoSuportado(const QString& tipoCobranca, const QString& nomeBanco = QString());
 // The collection types of the banks supported, for the messages and the README.
 QStringList TiposSuportados();
 
