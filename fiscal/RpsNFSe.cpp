@@ -3,6 +3,7 @@
 #include "platform/core/Failure.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tulvar;
 
@@ -111,6 +112,11 @@ fiscal::ConfiguracaoNFSe ConfiguracaoProvedor(const TParametrosNFSe& p, const QS
     cfg.nomeMunicipio = p.cidade;
     cfg.ambiente = p.ambiente == 0 ? 1 : 2;
     cfg.arquivoEnderecos = QDir(pastaPrograma).filePath(S("nfse-enderecos.csv"));
+    // A municipality whose server is not certified by a root of the system's store: the
+    // installation names its roots beside the addresses.
+    const QString raizes = QDir(pastaPrograma).filePath(S("nfse-raizes.pem"));
+    if (QFileInfo::exists(raizes))
+        cfg.arquivoRaizesConfiaveis = raizes;
     const QString serie = p.numeroSerieCertificado;
     const QString senha = p.senhaCertificado;
     cfg.certificado = [serie, senha, pastaCertificados] {

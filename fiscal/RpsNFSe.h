@@ -14,7 +14,8 @@ tulvar::fiscal::RpsNFSe MontaRpsNFSe(tulvar::db::Connection& c, qint64 numero, c
 
 // The provider's settings: the NFS-e folder, the municipality and environment (0 production,
 // any other value homologation), the certificate of `nfse_numero_serie_certificado` opened with
-// its protected password, the installation's address table in `pastaPrograma`.
+// its protected password, the installation's address table in `pastaPrograma` and, when there is
+// one, its file of trusted roots ("nfse-raizes.pem").
 tulvar::fiscal::ConfiguracaoNFSe ConfiguracaoProvedor(const TParametrosNFSe& p, const QString& pastaPrograma,
                                                       const QString& pastaCertificados);
 

@@ -150,7 +150,8 @@ void TFrmGerenciarNFSE::FormShow() {
         if (parametros_.codCidade != QLatin1String(nfse::kMunicipioArquivoTexto)) {
             fiscal::ConfiguracaoNFSe cfg =
                 nfse::ConfiguracaoProvedor(parametros_, a_.pastaPrograma, a_.pastaCertificados);
-            cfg.arquivoRaizesConfiaveis = a_.arquivoRaizesConfiaveis;
+            if (!a_.arquivoRaizesConfiaveis.isEmpty())
+                cfg.arquivoRaizesConfiaveis = a_.arquivoRaizesConfiaveis;
             cfg.impressora = a_.impressora;
             cfg.tempoTotalMs = a_.tempoTotalMs;
             provedor_ = fiscal::CriaProvedorAbrasf(std::move(cfg));
