@@ -3,10 +3,12 @@
 #include "fiscal/ComandosECF.h"
 #include "fiscal/ComandosSAT.h"
 #include "fiscal/GavetaEstacao.h"
+#include "fiscal/VencimentoCertificado.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 
 void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
@@ -31,4 +33,7 @@ void RegistraTelasFiscal() {
     // The SAT's.
     RegistraComando(QStringLiteral("ConsultarStatusOperacional1"),
                     [](TFrmMenu& m, QAction&) { ConsultarStatusOperacional1Click(m); });
+
+    // The start of the day's last step.
+    ServicosTimers().VerificaVencimentoCertificado = [](TFrmMenu& m) { VerificaVencimentoCertificado(m); };
 }
