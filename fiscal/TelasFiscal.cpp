@@ -4,6 +4,7 @@
 #include "fiscal/ComandosSAT.h"
 #include "fiscal/GavetaEstacao.h"
 #include "fiscal/VencimentoCertificado.h"
+#include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
@@ -19,6 +20,8 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
 
     // The fiscal printer's menu.
+    RegistraTela(QStringLiteral("ReduoZPendente1"), FrmAjustaECF,
+                 [](TFrmMenu& m) { return new TFrmAjustaECF(m.PastaExecutavel(), &m.Conexao()); });
     RegistraComando(QStringLiteral("LeituraX1"), [](TFrmMenu&, QAction&) { LeituraX1Click(); });
     RegistraComando(QStringLiteral("ReduoZ1"), [](TFrmMenu&, QAction&) { ReduoZ1Click(); });
     RegistraComando(QStringLiteral("MnuAbrirGaveta"), [](TFrmMenu& m, QAction&) { MnuAbrirGavetaClick(m); });
