@@ -8,6 +8,7 @@
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
+#include "fiscal/uFrmSped.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
 
@@ -18,6 +19,10 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
+                 [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
+    RegistraTela(QStringLiteral("SpedContribuiesPISCOFINS1"), FrmSpedContribuicoes,
+                 [](TFrmMenu& m) { return new TFrmSpedContribuicoes(&m.Conexao()); });
 
     // The fiscal printer's menu.
     RegistraTela(QStringLiteral("ReduoZPendente1"), FrmAjustaECF,
