@@ -153,13 +153,14 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
         return {false, S("Valor Inválido !")};
     if (std::none_of(parcelas.begin(), parcelas.end(), Marcada))
         return {false, S("Nenhuma Conta Baixada !")};
+    // Every refusal before any question: nobody is asked and then refused.
+    const TDivisaoPagamento d = DivideBanco(valores, postagens, Clock::today());
+    if (!d.recusa.isEmpty())
+        return {false, d.recusa};
     const Decimal troco = valores.troco();
     if (troco.rounded(2, Rounding::HalfEven).sign() < 0 &&
         !pergunta(S("Deseja efetuar pagamento com Débito Restante?")))
         return {};
-    const TDivisaoPagamento d = DivideBanco(valores, postagens, Clock::today());
-    if (!d.recusa.isEmpty())
-        return {false, d.recusa};
     if (!d.pergunta.isEmpty() && !pergunta(d.pergunta))
         return {};
     const int caixa = NumeroCaixaAtual(c, quem.estacao);

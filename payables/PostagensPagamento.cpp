@@ -75,14 +75,25 @@ TPainelPostagens::TPainelPostagens(db::Connection& conexao, TModeloPostagens& po
     baixa = new QComboBox(this);
     baixa->setObjectName(S("baixa"));
     baixa->addItems({S("S"), S("N")});
-    const QList<QPair<QString, QWidget*>> campos = {{S("Conta"), conta},      {S("DATA "), DATA_CHEQUE},
-                                                    {S("Nº Cheque"), cheque}, {S("Histórico"), historico},
-                                                    {S("Valor"), valor},      {S("Baixar ?"), baixa}};
-    for (int i = 0; i < campos.size(); ++i) {
-        g->addWidget(new QLabel(campos[i].first, this), 1 + 2 * (i / 3), i % 3);
-        g->addWidget(campos[i].second, 2 + 2 * (i / 3), i % 3);
+    // The account across the group, then the cheque's date, number and clearing, then the
+    // history and the value.
+    struct Campo {
+        const char* rotulo;
+        QWidget* w;
+        int linha, coluna, largura;
+    };
+    for (const Campo& c : {Campo{"Conta", conta, 1, 0, 3}, Campo{"DATA ", DATA_CHEQUE, 3, 0, 1},
+                           Campo{"Nº Cheque", cheque, 3, 1, 1}, Campo{"Baixar ?", baixa, 3, 2, 1},
+                           Campo{"Histórico", historico, 5, 0, 2}, Campo{"Valor", valor, 5, 2, 1}}) {
+        g->addWidget(new QLabel(S(c.rotulo), this), c.linha, c.coluna, 1, c.largura);
+        g->addWidget(c.w, c.linha + 1, c.coluna, 1, c.largura);
     }
-    g->setColumnStretch(0, 2);
+    // Enter walks the fields in the order they are laid out.
+    setTabOrder(conta->codigo, DATA_CHEQUE);
+    setTabOrder(DATA_CHEQUE, cheque);
+    setTabOrder(cheque, baixa);
+    setTabOrder(baixa, historico);
+    setTabOrder(historico, valor);
 
     Grid = new QTableView(this);
     Grid->setObjectName(S("Grid"));
@@ -91,11 +102,13 @@ TPainelPostagens::TPainelPostagens(db::Connection& conexao, TModeloPostagens& po
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
-    g->addWidget(Grid, 5, 0, 1, 4);
+    Grid->setColumnWidth(0, 70);
+    Grid->setColumnWidth(2, 160);
+    g->addWidget(Grid, 7, 0, 1, 4);
     rodape = new QLabel(this);
     rodape->setObjectName(S("rodape"));
     rodape->setAlignment(Qt::AlignRight);
-    g->addWidget(rodape, 6, 0, 1, 4);
+    g->addWidget(rodape, 8, 0, 1, 4);
 
     using ui::connectGuarded;
     connectGuarded(incluir, &QPushButton::clicked, this, [this] { incluirClick(); });

@@ -11,6 +11,7 @@
 #include "shell/funcoes_entrada.h"
 #include "shell/funcoes_mensagens.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -90,9 +91,11 @@ TFrmPagamentoContas::TFrmPagamentoContas(QWidget* parent, db::Connection* conexa
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(S("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    v->addWidget(PanelContasPagar, 1);
-    v->addWidget(Painel2, 1);
+    v->addWidget(PanelContasPagar, 100);
+    v->addWidget(Painel2, 100);
     v->addWidget(Painel3);
+    // Keeps the status bar at the bottom while no list is shown.
+    v->addStretch(1);
     v->addWidget(StatusBar1);
     PanelContasPagar->hide();
     Painel2->hide();
@@ -482,6 +485,10 @@ void TFrmPagamentoContas::FechaConta() {
 void TFrmPagamentoContas::abrir_gavetaClick() {
     if (ambiente_.abreGaveta)
         ambiente_.abreGaveta();
+}
+
+bool TFrmPagamentoContas::enterAvanca(QWidget* w) const {
+    return w == QApplication::focusWidget() && TJanelaCatalogo::enterAvanca(w);
 }
 
 void TFrmPagamentoContas::closeEvent(QCloseEvent* e) {

@@ -90,6 +90,9 @@ public:
     void FechaConta();
 
 protected:
+    // Enter moves on from the control that has the focus only: a key a button left to its panel
+    // (Return, which the program's rule presses the button with) does not move on from the panel.
+    bool enterAvanca(QWidget* w) const override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

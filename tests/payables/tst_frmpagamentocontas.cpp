@@ -12,6 +12,7 @@
 #include "platform/ui/ResultModel.h"
 #include "shell/EditorValor.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 #include "tests/payables/PagamentoTeste.h"
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/CaixaTeste.h"
@@ -72,7 +73,8 @@ class TstFrmPagamentoContas : public QObject {
         digita(w->fornecedor->codigo, S(codigo));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->abrir_conta));
         test::TeclaNoFoco(Qt::Key_Return);
-        QApplication::processEvents();
+        // The button is pressed once the key is done with.
+        QTRY_VERIFY(w->Painel2->isVisible());
     }
     static void clica(QTableView* g, int linha) {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
@@ -87,6 +89,8 @@ class TstFrmPagamentoContas : public QObject {
 private Q_SLOTS:
     void init() {
         RegistraTelasPagar();
+        // The bills-due window of the start of the day would take the focus from the screen.
+        ServicosTimers().AbreContasPagar = {};
         gavetas = 0;
         RegistraComando(S("MnuAbrirGaveta"), [this](TFrmMenu&, QAction&) { ++gavetas; });
         j = std::make_unique<test::JanelaTeste>();
@@ -224,10 +228,12 @@ private Q_SLOTS:
             S("P|49.99|40"));
         QCOMPARE(w->valor_parcial->text(), S("0,00"));
         QCOMPARE(w->total_pago->text(), S("149,99"));
-        // "Fechar Conta" answered No clears the marks and closes the account.
+        // "Fechar Conta" by Return, answered No, clears the marks and closes the account.
         ScriptedPrompts p;
         p.expect(S("Efetuar o pagamento?"), PromptAnswer::No);
-        QTest::mouseClick(w->fechar_conta, Qt::LeftButton);
+        w->fechar_conta->setFocus();
+        test::TeclaNoFoco(Qt::Key_Return);
+        QTRY_COMPARE(p.shown().size(), 1);
         CONFERE(p);
         QCOMPARE(
             linhas(S("select coalesce(nullif(trim(tmp_tiporec), ''), '-') from pagar order by lancamento")),

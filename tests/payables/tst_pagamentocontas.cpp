@@ -263,9 +263,12 @@ private Q_SLOTS:
              "Verifique!"},
         };
         for (const R& k : casos) {
+            perguntas.clear();
             const TResultadoPagamento r = paga(v, k.postagens);
             QVERIFY(!r.pago);
             QCOMPARE(r.mensagem, S(k.mensagem));
+            // Refused before the debit left is asked about.
+            QVERIFY(perguntas.isEmpty());
             QCOMPARE(retrato(), antes);
         }
         // Questions answered No.
