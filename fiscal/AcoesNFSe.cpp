@@ -59,8 +59,10 @@ void CarregaNotaNFSe(db::Connection& c, fiscal::ProvedorNFSe& provedor, const TP
     const TNotaServico n = Nota(c, numero);
     provedor.Limpa();
     provedor.CarregaArquivo(ArquivoNota(p, n.nomeArquivo));
-    // The printout shows the protocol the note recorded; the document itself does not carry it.
+    // The printout shows the protocol the note recorded and the provider's name, which the
+    // document itself does not carry.
     provedor.Documentos().first().rps.protocolo = n.protocolo;
+    provedor.Documentos().first().rps.razaoPrestador = p.razaoSocial;
 }
 
 QString TransmiteNFSe(db::Connection& c, fiscal::ProvedorNFSe& provedor, const TParametrosNFSe& p,

@@ -87,6 +87,7 @@ TGradeServicosNFSe::TGradeServicosNFSe(QTableView* grade, TFrmEmitirNFSE& janela
                             QAbstractItemView::AnyKeyPressed);
     grade_->setTabKeyNavigation(true);
     grade_->installEventFilter(this);
+    grade_->setColumnWidth(modelo_->coluna(S("nome_servico")), 380);
 }
 
 TGradeServicosNFSe::~TGradeServicosNFSe() {
@@ -205,6 +206,9 @@ void TGradeServicosNFSe::PesquisaServico() {
     p.TabelaPesquisa.SelectColunas = {S("codigo, codigo_servico_municipio, nome, codigo_atividade_municipio, "
                                         "aliquota_pis, aliquota_cofins, aliquota_ir, valor")};
     p.GridPesquisa.NumeroColunas = 8;
+    p.GridPesquisa.DescricaoColunas = {
+        S("Código"), S("Cód. Serviço Mun."), S("Nome"), S("Cód. Atividade"), S("PIS"), S("COFINS"), S("IR"),
+        S("Valor")};
     p.TabelaPesquisa.ChavePrimaria = S("codigo");
     p.TabelaPesquisa.ColunaPesquisa = S("nome");
     p.TituloPesquisa = S("Pesquisa De Serviços");

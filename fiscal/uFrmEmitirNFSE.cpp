@@ -89,7 +89,7 @@ TFrmEmitirNFSE::TFrmEmitirNFSE(db::Connection& c, TAmbienteEditorNFSe a, QWidget
     CarregaCidades(S("SP"));
     salvar->setEnabled(false);
     DefineEdicao(false);
-    resize(860, 560);
+    setMinimumSize(960, 600);
 }
 
 TFrmEmitirNFSE::~TFrmEmitirNFSE() {
@@ -225,6 +225,7 @@ void TFrmEmitirNFSE::PesquisaClienteClick() {
     p.TabelaPesquisa.Nome = S("clientes");
     p.TabelaPesquisa.SelectColunas = {S("codigo, nome")};
     p.GridPesquisa.NumeroColunas = 2;
+    p.GridPesquisa.DescricaoColunas = {S("Código"), S("Nome")};
     p.TabelaPesquisa.ChavePrimaria = S("codigo");
     p.TabelaPesquisa.ColunaPesquisa = S("nome");
     p.TituloPesquisa = S("Pesquisa De Clientes ");

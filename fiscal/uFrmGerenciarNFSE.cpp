@@ -125,7 +125,7 @@ TFrmGerenciarNFSE::TFrmGerenciarNFSE(db::Connection& c, TAmbienteGerenciadorNFSe
     auto* esc = new QShortcut(Qt::Key_Escape, this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     ui::connectGuarded(esc, &QShortcut::activated, this, [this] { close(); });
-    resize(1000, 600);
+    setMinimumSize(1000, 560);
 }
 
 TFrmGerenciarNFSE::~TFrmGerenciarNFSE() {
@@ -161,11 +161,9 @@ void TFrmGerenciarNFSE::FormShow() {
     } catch (const std::exception&) {
         Erro(S("Não Foi Possivel Ler todos os Dados do Emitente favor Verificar nos Parametros"));
     }
-    AtualizaLista();
     ui::connectGuarded(grade->selectionModel(), &QItemSelectionModel::currentChanged, this,
                        [this] { LinhaMudou(); });
-    if (lista_.rowCount() > 0)
-        grade->setCurrentIndex(modelo_->index(0, 0));
+    AtualizaLista();
 }
 
 void TFrmGerenciarNFSE::AtualizaLista() {
@@ -176,6 +174,8 @@ void TFrmGerenciarNFSE::AtualizaLista() {
     grade->resizeColumnsToContents();
     if (atual)
         Localiza(*atual);
+    else if (lista_.rowCount() > 0 && grade->selectionModel())
+        grade->setCurrentIndex(modelo_->index(0, 0));
 }
 
 void TFrmGerenciarNFSE::Localiza(qint64 numero) {

@@ -33,8 +33,8 @@ report::Band Bloco(const QString& titulo, const QList<QPair<QString, QString>>& 
     for (int i = 0; i < campos.size(); ++i) {
         const double x = (i % 2) * 95;
         const double y = 7 + 5.5 * (i / 2);
-        b << text(lit(campos[i].first), x, y, 34, 5).bold().size(8)
-          << text(lit(campos[i].second), x + 34, y, 60, 5).size(8);
+        b << text(lit(campos[i].first), x, y, 42, 5).bold().size(8)
+          << text(lit(campos[i].second), x + 42, y, 52, 5).size(8);
     }
     return b;
 }

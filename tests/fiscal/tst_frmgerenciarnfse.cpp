@@ -268,6 +268,7 @@ private Q_SLOTS:
         const QString texto = test::pdfPages(pdf).join(u'\n');
         QVERIFY2(texto.contains(S("RECIBO PROVISÓRIO DE SERVIÇOS - RPS")), qPrintable(texto));
         QVERIFY(texto.contains(S("MARIA SOUZA")));
+        QVERIFY(texto.contains(S("OFICINA TESTE LTDA")));
         QVERIFY(texto.contains(S("Protocolo: PROT%1").arg(n)));
         QVERIFY(texto.contains(S("INSTALACAO - 1 x 100,00 = 100,00")));
 
