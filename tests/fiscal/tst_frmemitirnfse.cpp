@@ -42,6 +42,7 @@ class TstFrmEmitirNFSE : public QObject {
     QList<qint64> gerados_, arquivoTexto_;
     int listas_ = 0;
     qint64 cliente_ = 0;
+    QList<QPointer<QWidget>> janelas_; // freed after each test, whatever it left open
 
     QPointer<TFrmEmitirNFSE> Abre() {
         TAmbienteEditorNFSe a;
@@ -55,6 +56,7 @@ class TstFrmEmitirNFSE : public QObject {
         a.abreArquivoTexto = [this](qint64 n) { arquivoTexto_ << n; };
         a.atualizaLista = [this] { ++listas_; };
         QPointer<TFrmEmitirNFSE> w = new TFrmEmitirNFSE(c(), std::move(a));
+        janelas_ << w;
         test::MostraAtiva(*w);
         return w;
     }
@@ -86,7 +88,13 @@ private Q_SLOTS:
         arquivoTexto_.clear();
         listas_ = 0;
     }
-    void cleanup() { db_.reset(); }
+    void cleanup() {
+        for (const QPointer<QWidget>& j : janelas_)
+            delete j.data();
+        janelas_.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db_.reset();
+    }
 
     // "Nova Nota" stores the note at once with its defaults; closing it with Yes keeps it, with no
     // lines, and refreshes the manager's list.
@@ -290,6 +298,7 @@ private Q_SLOTS:
         a.codCidadeLoja = [] { return S("3550308"); };
         a.gerarNFSe = [](qint64) -> QString { throw Failure(S("Certificado não encontrado")); };
         auto* w = new TFrmEmitirNFSE(c(), std::move(a));
+        janelas_ << w;
         test::MostraAtiva(*w);
         w->AbreNota(n);
         QTest::mouseClick(w->alterar, Qt::LeftButton);

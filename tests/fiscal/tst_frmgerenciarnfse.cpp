@@ -53,6 +53,7 @@ class TstFrmGerenciarNFSE : public QObject {
     std::unique_ptr<test::TestDatabase> db_;
     qint64 cliente_ = 0;
     QString cidadeLoja_ = kSP;
+    QList<QPointer<QWidget>> janelas_; // freed after each test, whatever it left open
     db::Connection& c() { return db_->conn(); }
     QString Pasta(const char* p) { return pasta_.filePath(S(p)); }
     QString Campo(qint64 n, const char* col) { return test::CampoNotaServico(c(), n, S(col)); }
@@ -70,6 +71,7 @@ class TstFrmGerenciarNFSE : public QObject {
     }
     QPointer<TFrmGerenciarNFSE> Abre(TAmbienteGerenciadorNFSe a) {
         QPointer<TFrmGerenciarNFSE> w = new TFrmGerenciarNFSE(c(), std::move(a));
+        janelas_ << w;
         test::MostraAtiva(*w);
         test::EsperaEventos();
         return w;
@@ -156,7 +158,13 @@ private Q_SLOTS:
         for (const QString& f : Impressos())
             QFile::remove(Pasta("impressos/") + f);
     }
-    void cleanup() { db_.reset(); }
+    void cleanup() {
+        for (const QPointer<QWidget>& j : janelas_)
+            delete j.data();
+        janelas_.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db_.reset();
+    }
 
     // The button table: "Autorizado" disables only "Transmitir", "Gerada" leaves the buttons as
     // they were, "Gerado" enables "Emitir" and "Transmitir" alone; the search has no action.
