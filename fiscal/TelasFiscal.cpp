@@ -5,10 +5,23 @@
 #include "fiscal/GavetaEstacao.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmManifestacaoDestinatario.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "shell/RegistroTelas.h"
 
+namespace {
+TFrmManifestoDestinatario* CriaManifestoDestinatario(TFrmMenu& m) {
+    return new TFrmManifestoDestinatario(nullptr, &m.Conexao(), ContextoManifesto(m));
+}
+} // namespace
+
+void AbreManifestoDestinatario(TFrmMenu& menu) {
+    MostraTela(menu, FrmManifestoDestinatario, &CriaManifestoDestinatario);
+}
+
 void RegistraTelasFiscal() {
+    RegistraTela(QStringLiteral("ManifestaodoDestinatrio1"), FrmManifestoDestinatario,
+                 &CriaManifestoDestinatario);
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
                  [](TFrmMenu& m) { return new TFrmCadastroAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeAliquotas1"), FrmRelatorioAliquotas,
