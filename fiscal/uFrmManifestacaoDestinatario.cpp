@@ -274,7 +274,7 @@ void TFrmManifestoDestinatario::montaPaginaManifestacao(QWidget* pagina) {
     faixa->setObjectName(S("Legenda"));
     faixa->setAutoFillBackground(true);
     QPalette fundo = faixa->palette();
-    fundo.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    fundo.setColor(QPalette::Window, QColor(0x70, 0x70, 0x70));
     faixa->setPalette(fundo);
     auto* hl = new QHBoxLayout(faixa);
     const QStringList& e = manifesto::EstadosManifestacao();
@@ -324,12 +324,15 @@ QTableView* TFrmManifestoDestinatario::grade(QWidget* pai, TModeloApresentado*& 
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return g;
 }
 
 bool TFrmManifestoDestinatario::enterAvanca(QWidget* w) const {
-    // The justification takes Enter as a line break; the grids keep theirs.
-    if (w == justificativa || w == cxGrid1 || w == cxGrid2)
+    // Only where Enter was typed: a Return that a button leaves to the rule that presses it goes up
+    // through the groups, which must not move the focus away first. The justification takes Enter
+    // as a line break; the grids keep theirs.
+    if (w != QApplication::focusWidget() || w == justificativa || w == cxGrid1 || w == cxGrid2)
         return false;
     return TJanelaRelatorio::enterAvanca(w);
 }

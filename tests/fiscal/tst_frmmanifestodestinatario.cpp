@@ -1,6 +1,6 @@
 // "Manifestação do Destinatário" worked as a clerk does, against the fake authority as the national
 // environment: "Consultar" listing what the distribution hands out, a ciência and a confirmação
-// typed into the choice box, Return to "Transmitir" and the space bar on it (the rows' colours, the events
+// typed into the choice box and sent with Return, Return again on "Transmitir" (the rows' colours, the events
 // tab from the second event), the download by the grid's button into the folder chosen, the refusals of the
 // download and of the event, the import of files, and the menu item that opens it.
 
@@ -92,8 +92,11 @@ class TstFrmManifestoDestinatario : public QObject {
         QCOMPARE(QApplication::focusWidget(), w_->cxButton1);
         Pressiona();
     }
-    // The space bar on the focused button.
-    static void Pressiona() { test::TeclaNoFoco(Qt::Key_Space); }
+    // Return on the focused button: the input rules press it once the key is handled.
+    static void Pressiona() {
+        test::TeclaNoFoco(Qt::Key_Return);
+        QApplication::processEvents();
+    }
     void ClicaDownload(int linha) {
         const QRect r = w_->cxGrid1->visualRect(w_->Notas->index(linha, 9));
         QVERIFY(r.isValid());
