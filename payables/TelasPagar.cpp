@@ -16,6 +16,8 @@
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
+#include "payables/uFrmRelatorioContasPagarPagasDespesas.h"
+#include "payables/uFrmRelatorioDespesasPagas.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
@@ -68,4 +70,14 @@ void RegistraTelasPagar() {
     RegistraComando(QStringLiteral("ContasapagareReceberVencendo1"),
                     [](TFrmMenu& m, QAction& item) { AbreAlertaContas(m, &item); });
     ServicosTimers().AbreContasPagar = [](TFrmMenu& m) { AbreAlertaContas(m); };
+    RegistraRelatoriosPagar();
+}
+
+// The payables reports of the menu "Contas A Pagar".
+void RegistraRelatoriosPagar() {
+    RegistraTela(QStringLiteral("RelatrioDeDespesas1"), FrmRelatorioDespesasPagas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioDespesasPagas(nullptr, &m.Conexao()); });
+    RegistraTela(
+        QStringLiteral("RelatrioDeDespesasFixas1"), FrmRelatorioContasPagarPagasDespesas,
+        [](TFrmMenu& m) { return new TFrmRelatorioContasPagarPagasDespesas(nullptr, &m.Conexao()); });
 }
