@@ -16,6 +16,7 @@
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
+#include "payables/uFrmRelatorioContasPagarPagas.h"
 #include "payables/uFrmRelatorioContasPagarPagasDespesas.h"
 #include "payables/uFrmRelatorioDespesasPagas.h"
 #include "shell/ParametrosEstacao.h"
@@ -80,4 +81,10 @@ void RegistraRelatoriosPagar() {
     RegistraTela(
         QStringLiteral("RelatrioDeDespesasFixas1"), FrmRelatorioContasPagarPagasDespesas,
         [](TFrmMenu& m) { return new TFrmRelatorioContasPagarPagasDespesas(nullptr, &m.Conexao()); });
+    // A station that marks installments paid by hand lists those instead.
+    RegistraTela(QStringLiteral("RelatrioDeContasAPagar1"), FrmRelatorioContasPagarPagas, [](TFrmMenu& m) {
+        return new TFrmRelatorioContasPagarPagas(
+            nullptr, &m.Conexao(),
+            m.ParametrosCaixa.text(QStringLiteral("HABILITAR_PAGAMENTO_MCP")).trimmed() == u"S");
+    });
 }
