@@ -2,6 +2,8 @@
 
 #include "parties/QuadroRelatorio.h"
 
+#include <QSet>
+
 using namespace tulvar::report;
 using tulvar::parties::Campo;
 using tulvar::parties::FormatoDinheiro;
@@ -27,33 +29,39 @@ QString ConsultaAbertas(const FiltroContasPagarPagas& f) {
     return sql + FiltroNotaPagar(f.nota) + OrdemDasContasPagar(f.ordem);
 }
 
+// The suppliers with an open installment due in the period (by its own invoice flag with "A
+// Pagar"), or with a standing payment of the period: those of `Pagto1`, given in `:pPagos`.
 QString ConsultaFornecedores(const FiltroContasPagarPagas& f) {
-    // The open installments' subquery names its table as the payments' does, so that the invoice
-    // choice closing "A Pagar" reads the installments' own flag.
     const QString abertas = QStringLiteral(" codigo in (select distinct p.codigo_fornecedor from pagar p "
-                                           "where p.vencimento between :De and :Ate "
-                                           "and p.pago = 'N' ");
-    const QString pagas = QStringLiteral(
-        " codigo in (select DISTINCT p1.codigo_fornecedor from pagar p, pagamentos1 p1, pagamentos2 p2    "
-        "where "
-        "p2.lanc_pagar = p.lancamento and p1.lancamento = p2.lancamento and p1.data between :De and :Ate and "
-        "p1.estornado = 'N' ");
+                                           "where p.vencimento between :De and :Ate and p.pago = 'N' ");
+    const QString pagas = QStringLiteral(" codigo = any(cast(:pPagos as integer[])) ");
     QString sql = QStringLiteral("select codigo, nome from fornecedores where ");
     switch (f.escolha) {
     case EscolhaContasPagar::Todas:
-        sql += abertas + QStringLiteral(")   OR") + pagas;
+        sql += abertas + QStringLiteral(") OR") + pagas;
         break;
     case EscolhaContasPagar::Pagas:
         sql += pagas;
         break;
     case EscolhaContasPagar::APagar:
-        sql += abertas;
+        sql += abertas + FiltroNotaPagar(f.nota) + QStringLiteral(") ");
         break;
     }
-    sql += f.nota == PossuiNotaPagar::Todos ? QStringLiteral(" ) ")
-                                            : FiltroNotaPagar(f.nota) + QStringLiteral(") ");
     return sql +
            (f.fornecedoresPorNome ? QStringLiteral(" order by nome") : QStringLiteral(" order by codigo"));
+}
+
+// An integer[] parameter of the distinct values of `coluna` in `r`.
+QString Lista(const db::Result& r, const QString& coluna) {
+    QStringList v;
+    QSet<qint64> vistos;
+    const int col = r.column(coluna);
+    for (int i = 0; i < r.rows(); ++i)
+        if (const auto n = r.integer(i, col); n && !vistos.contains(*n)) {
+            vistos.insert(*n);
+            v << QString::number(*n);
+        }
+    return u'{' + v.join(u',') + u'}';
 }
 
 // A boxed heading over a section's column titles.
@@ -199,30 +207,42 @@ QString OrdemDasContasPagar(OrdemContasPagar ordem) {
 DadosContasPagarPagas ConsultaContasPagarPagas(db::Connection& c, const FiltroContasPagarPagas& f) {
     DadosContasPagarPagas d;
     const db::Params datas = Datas(f);
-    if (f.fornecedor)
-        d.Fornecedores = c.exec(QStringLiteral("select codigo, nome from fornecedores where codigo = :pCod"),
-                                {{QStringLiteral("pCod"), *f.fornecedor}});
-    else
-        d.Fornecedores = c.exec(ConsultaFornecedores(f), datas);
-    d.tabela = c.exec(ConsultaAbertas(f), datas);
+    // One snapshot for the four views, so that the sections and their totals agree while other
+    // stations book. The server's just-in-time compilation of the settled lines' lookups would
+    // cost more than the lookups themselves.
+    db::Transaction leitura(c, db::Isolation::RepeatableRead);
+    c.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+    c.exec(QStringLiteral("select set_config('jit', 'off', true) where "
+                          "cast(current_setting('server_version_num') as integer) >= 110000"));
     if (f.escolha == EscolhaContasPagar::APagar) {
         d.Pagto1 = c.exec(QStringLiteral("select * from pagamentos1 where 1 = -1"));
         d.Pagto2 = c.exec(QStringLiteral("select * from pagamentos2 where 1 = -1"));
-        return d;
+    } else {
+        // What the standing payments of the period settled, each payment's lines read by its index
+        // (kept apart, the lookup is never traded for a scan of every payment's lines).
+        d.Pagto2 = c.exec(QStringLiteral("select x.* from pagamentos1 p1 cross join lateral (select p2.*, "
+                                         "p.possui_nota from pagamentos2 p2, pagar p where p2.lancamento = "
+                                         "p1.lancamento and p.lancamento = p2.lanc_pagar ") +
+                              FiltroNotaPagar(f.nota) +
+                              QStringLiteral(" offset 0) x where p1.estornado = 'N' and p1.data between :De "
+                                             "and :Ate order by x.pk"),
+                          datas);
+        // Those payments, each once however many installments it settled, by date.
+        d.Pagto1 = c.exec(QStringLiteral("select * from pagamentos1 where lancamento = any(cast(:pLanc as "
+                                         "integer[])) order by data, lancamento"),
+                          {{QStringLiteral("pLanc"), Lista(d.Pagto2, QStringLiteral("lancamento"))}});
     }
-    const QString nota = FiltroNotaPagar(f.nota);
-    // A supplier's payments by date, each once however many installments it settled.
-    d.Pagto1 = c.exec(QStringLiteral("select distinct p1.* from pagamentos1 p1, pagamentos2 p2, pagar p "
-                                     " where p2.lancamento = p1.lancamento and p.lancamento = p2.lanc_pagar  "
-                                     " and p1.estornado = 'N' and p1.data between :De and :Ate ") +
-                          nota + QStringLiteral(" order by p1.data, p1.lancamento"),
-                      datas);
-    d.Pagto2 =
-        c.exec(QStringLiteral("select p2.*, p.possui_nota from pagamentos2 p2, pagar p, pagamentos1 p1 "
-                              "where p.lancamento = p2.lanc_pagar and p1.lancamento = p2.lancamento and "
-                              "p1.estornado = 'N' and p1.data between :De and :Ate ") +
-                   nota + QStringLiteral(" order by p2.pk"),
-               datas);
+    if (f.fornecedor) {
+        d.Fornecedores = c.exec(QStringLiteral("select codigo, nome from fornecedores where codigo = :pCod"),
+                                {{QStringLiteral("pCod"), *f.fornecedor}});
+    } else {
+        db::Params p = f.escolha == EscolhaContasPagar::Pagas ? db::Params() : datas;
+        if (f.escolha != EscolhaContasPagar::APagar)
+            p.append({QStringLiteral("pPagos"), Lista(d.Pagto1, QStringLiteral("codigo_fornecedor"))});
+        d.Fornecedores = c.exec(ConsultaFornecedores(f), p);
+    }
+    d.tabela = c.exec(ConsultaAbertas(f), datas);
+    leitura.commit();
     return d;
 }
 
