@@ -8,9 +8,29 @@
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
+#include "fiscal/uFrmRelatorioNFECancelada.h"
+#include "fiscal/uFrmRelatorioNfe.h"
+#include "fiscal/uFrmRelatorioVendaNFE.h"
+#include "fiscal/uFrmRelatorioVendasSat.h"
 #include "fiscal/uFrmSped.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
+
+namespace {
+
+// The reports of the fiscal documents.
+void RegistraTelasRelatoriosFiscais() {
+    RegistraTela(QStringLiteral("RelatriodeVendascomNFe1"), FrmRelatorioVendaNFE,
+                 [](TFrmMenu& m) { return new TFrmRelatorioVendaNFE(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeNFECanceladas1"), FrmRelatorioNFECancelada,
+                 [](TFrmMenu& m) { return new TFrmRelatorioNFECancelada(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioNFeCliente1"), FrmRelatorioNFe,
+                 [](TFrmMenu& m) { return new TFrmRelatorioNFe(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeVendasSAT"), FrmRelatorioVendasSAT,
+                 [](TFrmMenu& m) { return new TFrmRelatorioVendasSAT(nullptr, &m.Conexao()); });
+}
+
+} // namespace
 
 void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
@@ -19,6 +39,7 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
                  [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
     RegistraTela(QStringLiteral("SpedContribuiesPISCOFINS1"), FrmSpedContribuicoes,

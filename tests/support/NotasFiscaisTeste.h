@@ -1,0 +1,30 @@
+#pragma once
+
+// NF-e headers and items written straight into `nota1` and `nota2` for the fiscal reports and the
+// paper invoice: the columns the test gives, the item keys drawn per store in order.
+
+#include "platform/db/Connection.h"
+#include "tests/support/Registros.h"
+
+#include <QList>
+#include <QVariantMap>
+
+namespace tulvar::test {
+
+inline void InsereNotaFiscal(db::Connection& c, qint64 numero, int loja, const QVariantMap& cabecalho,
+                             const QList<QVariantMap>& itens = {}) {
+    InsereLinha(c, QStringLiteral("nota1"),
+                Junta({{QStringLiteral("numero"), numero}, {QStringLiteral("loja"), loja}}, cabecalho));
+    for (const QVariantMap& i : itens) {
+        const qint64 pk = c.exec(QStringLiteral("select coalesce(max(pk), 0) + 1 from nota2 where loja = :l"),
+                                 {{QStringLiteral("l"), loja}})
+                              .integerOr(0, QStringLiteral("?column?"), 1);
+        InsereLinha(c, QStringLiteral("nota2"),
+                    Junta({{QStringLiteral("numero"), numero},
+                           {QStringLiteral("loja"), loja},
+                           {QStringLiteral("pk"), pk}},
+                          i));
+    }
+}
+
+} // namespace tulvar::test
