@@ -7,12 +7,14 @@
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmImpressaoNotasFiscais.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "fiscal/uFrmRelatorioNFECancelada.h"
 #include "fiscal/uFrmRelatorioNfe.h"
 #include "fiscal/uFrmRelatorioVendaNFE.h"
 #include "fiscal/uFrmRelatorioVendasSat.h"
 #include "fiscal/uFrmSped.h"
+#include "nfe/ImpressaoPapelNFe.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
 
@@ -62,6 +64,9 @@ void RegistraTelasFiscal() {
     // The SAT's.
     RegistraComando(QStringLiteral("ConsultarStatusOperacional1"),
                     [](TFrmMenu& m, QAction&) { ConsultarStatusOperacional1Click(m); });
+
+    // The NF-e editor's print button.
+    DefineImpressaoPapelNFe(AbreImpressaoNotasFiscais);
 
     // The start of the day's last step.
     ServicosTimers().VerificaVencimentoCertificado = [](TFrmMenu& m) { VerificaVencimentoCertificado(m); };

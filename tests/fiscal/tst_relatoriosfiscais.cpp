@@ -29,26 +29,20 @@ namespace {
 QString U(const char* s) {
     return QString::fromUtf8(s);
 }
-QVariantMap M(std::initializer_list<std::pair<const char*, QVariant>> l) {
-    QVariantMap m;
-    for (const auto& [k, v] : l)
-        m.insert(QLatin1String(k), v);
-    return m;
-}
 QVariantMap Item(const char* cfop, const char* cst) {
-    return M({{"cfop", QLatin1String(cfop)}, {"cst_icms", QLatin1String(cst)}});
+    return test::Colunas({{"cfop", QLatin1String(cfop)}, {"cst_icms", QLatin1String(cst)}});
 }
 const QString kAutorizada = QStringLiteral("Autorizado o uso da NF-e");
 
 QVariantMap Nota(const char* emissao, qint64 cliente, const char* nome, const char* valor,
                  std::initializer_list<std::pair<const char*, QVariant>> outras = {}) {
-    QVariantMap m = M({{"emissao", QDate::fromString(QLatin1String(emissao), Qt::ISODate)},
-                       {"codigo_cliente", cliente},
-                       {"nome_cliente", QLatin1String(nome)},
-                       {"valor_nota", QLatin1String(valor)},
-                       {"tipo_se", QStringLiteral("S")},
-                       {"cancela", QStringLiteral("N")},
-                       {"status", kAutorizada}});
+    QVariantMap m = test::Colunas({{"emissao", QDate::fromString(QLatin1String(emissao), Qt::ISODate)},
+                                   {"codigo_cliente", cliente},
+                                   {"nome_cliente", QLatin1String(nome)},
+                                   {"valor_nota", QLatin1String(valor)},
+                                   {"tipo_se", QStringLiteral("S")},
+                                   {"cancela", QStringLiteral("N")},
+                                   {"status", kAutorizada}});
     for (const auto& [k, v] : outras)
         m.insert(QLatin1String(k), v);
     return m;
@@ -58,10 +52,11 @@ void Notas(db::Connection& c) {
     c.exec(U("delete from nota2"));
     c.exec(U("delete from nota1"));
     c.exec(U("delete from clientes where codigo in (7, 8, 9)"));
-    test::InsereLinha(c, U("clientes"),
-                      M({{"codigo", 7}, {"nome", U("ALFA LTDA")}, {"cnpj", U("11.222.333/0001-81")}}));
-    test::InsereLinha(c, U("clientes"), M({{"codigo", 8}, {"nome", U("BETA")}, {"cnpj", U("")}}));
-    test::InsereLinha(c, U("clientes"), M({{"codigo", 9}, {"nome", U("GAMA")}}));
+    test::InsereLinha(
+        c, U("clientes"),
+        test::Colunas({{"codigo", 7}, {"nome", U("ALFA LTDA")}, {"cnpj", U("11.222.333/0001-81")}}));
+    test::InsereLinha(c, U("clientes"), test::Colunas({{"codigo", 8}, {"nome", U("BETA")}, {"cnpj", U("")}}));
+    test::InsereLinha(c, U("clientes"), test::Colunas({{"codigo", 9}, {"nome", U("GAMA")}}));
     using test::InsereNotaFiscal;
     // two items of one CFOP and CST, one of another: two lines
     InsereNotaFiscal(c, 101, 1, Nota("2026-03-02", 7, "ALFA LTDA", "150.10"),
@@ -91,26 +86,26 @@ void Vendas(db::Connection& c) {
                      const char* desc, const char* total, const QVariant& cancelado,
                      std::initializer_list<std::pair<const char*, const char*>> itens) {
         test::InsereLinha(c, U("vendas1"),
-                          M({{"numero", numero},
-                             {"np", QLatin1String(np)},
-                             {"numero_cfe", cfe},
-                             {"tipo", U("V")},
-                             {"emissao", QDate::fromString(QLatin1String(emissao), Qt::ISODate)},
-                             {"codigo_cliente", 7},
-                             {"nome_cliente", U("ALFA LTDA")},
-                             {"sub_total", QLatin1String(sub)},
-                             {"desconto", QLatin1String(desc)},
-                             {"total", QLatin1String(total)},
-                             {"nome_vendedor", U("ANA")},
-                             {"lancado", U("S")},
-                             {"xml_cancelado", cancelado}}));
+                          test::Colunas({{"numero", numero},
+                                         {"np", QLatin1String(np)},
+                                         {"numero_cfe", cfe},
+                                         {"tipo", U("V")},
+                                         {"emissao", QDate::fromString(QLatin1String(emissao), Qt::ISODate)},
+                                         {"codigo_cliente", 7},
+                                         {"nome_cliente", U("ALFA LTDA")},
+                                         {"sub_total", QLatin1String(sub)},
+                                         {"desconto", QLatin1String(desc)},
+                                         {"total", QLatin1String(total)},
+                                         {"nome_vendedor", U("ANA")},
+                                         {"lancado", U("S")},
+                                         {"xml_cancelado", cancelado}}));
         for (const auto& [cfop, valor] : itens)
             test::InsereLinha(c, U("vendas2"),
-                              M({{"numero", numero},
-                                 {"cfop", QLatin1String(cfop)},
-                                 {"valor_total", QLatin1String(valor)},
-                                 {"qtd", U("1")},
-                                 {"devolvido", U("N")}}));
+                              test::Colunas({{"numero", numero},
+                                             {"cfop", QLatin1String(cfop)},
+                                             {"valor_total", QLatin1String(valor)},
+                                             {"qtd", U("1")},
+                                             {"devolvido", U("N")}}));
     };
     venda(501, "C", 11, "2026-03-02", "10.00", "0.00", "10.00", QVariant(), {{"5102", "10.00"}});
     venda(502, "S", 12, "2026-03-03", "20.10", "0.10", "20.00", U(""), {{"5102", "5.05"}, {"5405", "15.05"}});

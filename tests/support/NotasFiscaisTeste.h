@@ -7,9 +7,21 @@
 #include "tests/support/Registros.h"
 
 #include <QList>
+#include <QVariant>
 #include <QVariantMap>
 
+#include <initializer_list>
+#include <utility>
+
 namespace tulvar::test {
+
+// A row's columns written as a list of names and values.
+inline QVariantMap Colunas(std::initializer_list<std::pair<const char*, QVariant>> l) {
+    QVariantMap m;
+    for (const auto& [k, v] : l)
+        m.insert(QLatin1String(k), v);
+    return m;
+}
 
 inline void InsereNotaFiscal(db::Connection& c, qint64 numero, int loja, const QVariantMap& cabecalho,
                              const QList<QVariantMap>& itens = {}) {
