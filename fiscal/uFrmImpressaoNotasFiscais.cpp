@@ -64,6 +64,8 @@ TFrmImpressaoNotasFiscais::TFrmImpressaoNotasFiscais(db::Connection& c, int loja
     botoes->addWidget(confirmar);
     botoes->addWidget(cancelar);
     g->addLayout(botoes, 2, 0, 1, 3);
+    // The caption shown whole.
+    setMinimumWidth(340);
     for (QLineEdit* e : {numero_nota1, numero_nota2}) {
         e->installEventFilter(this);
         ui::connectGuarded(e, &QLineEdit::editingFinished, this, [this, e] { numero_nota1Exit(e); });
