@@ -233,7 +233,7 @@ Report RelatorioVendasSAT() {
                          {"Sub-Total", "sub_total", 162, 24, Tipo::Dinheiro},
                          {"Desc.", "desconto", 186, 20, Tipo::Dinheiro},
                          {"Total", "total", 206, 24, Tipo::Dinheiro},
-                         {"Vendedor", "nome_vendedor", 230, 47}},
+                         {"Vendedor", "nome_vendedor", 236, 41}},
                         true);
     Band rodape(8, S("Total"));
     rodape << hline(0, 0.5, w) << Legenda("Total", 120, 41.5)
