@@ -159,7 +159,7 @@ TListaDetalheCte::TListaDetalheCte(const char* nome, cte::TDetalheCte detalhe,
     setObjectName(QString::fromLatin1(nome));
     auto c = colunas;
     // The last column carries the row's delete button over its key.
-    c.append({S("codigo"), QString()});
+    c.append({S("codigo"), S(" ")});
     colunaBotao_ = int(c.size()) - 1;
     modelo_->setColumns(c);
     setModel(modelo_);

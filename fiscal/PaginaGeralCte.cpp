@@ -40,6 +40,7 @@ TPaginaGeralCte::TPaginaGeralCte(QWidget* pagina, TFrmEmitirCte& janela) : TPagi
     cfop->setMaxLength(4);
     btnPesquisaCfop = BotaoCte(cab, "btnPesquisaCfop", "...");
     btnPesquisaCfop->setToolTip(S("Pesquisa De CFOP [F6]"));
+    btnPesquisaCfop->setMaximumWidth(32);
     natureza_operacao = CampoCte(cab, "natureza_operacao", 60);
     tomador_servico =
         ListaCte(cab, "tomador_servico",
@@ -95,12 +96,12 @@ TPaginaGeralCte::TPaginaGeralCte(QWidget* pagina, TFrmEmitirCte& janela) : TPagi
     auto* notas = GrupoCte(pagina, "Notas Fiscais Eletrônicas", gn);
     auto* produto = GrupoCte(pagina, "Produto Predominante", gp);
     chave_nfe = CampoCte(notas, "chave_nfe", 50);
-    chave_nfe->setMinimumWidth(330);
+    chave_nfe->setMinimumWidth(360);
     btnIncluirChave = BotaoCte(notas, "btnIncluirChave", "+");
     GridReferenciadas = new TListaDetalheCte(
         "GridReferenciadas", cte::TDetalheCte::Referenciadas, {{S("nfe_referenciada"), S("CHAVE DA NFE")}},
         RegistroCte(), [&janela] { return janela.Edicao(); }, notas);
-    GridReferenciadas->setColumnWidth(0, 330);
+    GridReferenciadas->setColumnWidth(0, 360);
     declaracao = new QCheckBox(S("Declaração"), notas);
     declaracao->setObjectName(S("declaracao"));
     PoeCte(gn, 0, 0, "Chave da NFe", chave_nfe);
@@ -115,6 +116,7 @@ TPaginaGeralCte::TPaginaGeralCte(QWidget* pagina, TFrmEmitirCte& janela) : TPagi
                            {S("CAIXAS"), S("PESO BRUTO"), S("PESO DECLARADO"), S("PESO CUBADO"),
                             S("PESO AFORADO"), S("PESO AFERIDO"), S("PESO BASE DE CÁLCULO"), S("LITRAGEM")});
     qtd = new TEditorValor("qtd", produto);
+    qtd->Mostra(Decimal(0, 2));
     btnIncluirUnidade = BotaoCte(produto, "btnIncluirUnidade", "+");
     GridUnidades = new TListaDetalheCte(
         "GridUnidades", cte::TDetalheCte::Unidades,

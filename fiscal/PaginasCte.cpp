@@ -120,6 +120,7 @@ TPaginaEnvolvidosCte::TPaginaEnvolvidosCte(QWidget* pagina, TFrmEmitirCte& janel
         p.codigo = CampoCodigoCte(painel, QByteArray("codigo_" + sufixo).constData());
         p.pesquisa = BotaoCte(painel, QByteArray("btnPesquisa_" + sufixo).constData(), "...");
         p.pesquisa->setToolTip(S("Pesquisa De Clientes [F6]"));
+        p.pesquisa->setMaximumWidth(32);
         p.nome = CampoCte(painel, QByteArray("nome_" + sufixo).constData(), 60);
         p.nome->setMinimumWidth(380);
         auto* l = new QLabel(QString::fromUtf8(kDesenhoPartes[k].legenda), painel);
@@ -168,11 +169,13 @@ TPaginaValoresCte::TPaginaValoresCte(QWidget* pagina, TFrmEmitirCte& janela) : T
     int k = 0;
     for (const auto& v : livres) {
         auto* e = new TEditorValor(v[0], frete);
+        e->Mostra(Decimal(0, 2));
         PoeCte(gv, (k / 3) * 2, k % 3, v[1], e);
         ++k;
     }
     componente = CampoCte(adicionais, "componente", 50);
     valor_componente = new TEditorValor("valor_componente", adicionais);
+    valor_componente->Mostra(Decimal(0, 2));
     btnIncluirComponente = BotaoCte(adicionais, "btnIncluirComponente", "+");
     GridComponentes = new TListaDetalheCte(
         "GridComponentes", cte::TDetalheCte::Componentes,

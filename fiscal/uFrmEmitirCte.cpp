@@ -147,6 +147,12 @@ void TFrmEmitirCte::AbreCte(std::optional<qint64> numero) {
     DefineEdicao(false);
     alterar->setEnabled(Cte.Numero() && Cte.Texto(S("status")) != u"Autorizado o uso do CT-e");
     paginas->setCurrentIndex(kGeral);
+    FocoNaBarra();
+}
+
+// The pages are off outside an edit, so the focus they held goes to the bar, where F2 and F3 act.
+void TFrmEmitirCte::FocoNaBarra() {
+    (alterar->isEnabled() ? alterar : incluir)->setFocus();
 }
 
 void TFrmEmitirCte::incluirClick() {
@@ -237,6 +243,8 @@ void TFrmEmitirCte::salvarClick() {
         return;
     Cte.Grava();
     Gera();
+    if (CteGravado)
+        CteGravado();
 }
 
 void TFrmEmitirCte::Gera() {
@@ -251,6 +259,7 @@ void TFrmEmitirCte::Gera() {
         Cte.Reabre();
         DefineEdicao(false);
         alterar->setEnabled(true);
+        FocoNaBarra();
         Alerta(S("CTe Gerado com sucesso!"));
         return;
     }
@@ -274,6 +283,8 @@ void TFrmEmitirCte::FormClose() {
     Cte.GravaStatus(S("Em Digitação"));
     edicao_ = false;
     salvar->setEnabled(false);
+    if (CteGravado)
+        CteGravado();
 }
 
 void TFrmEmitirCte::closeEvent(QCloseEvent* e) {

@@ -62,6 +62,8 @@ public:
     void AbreCte(std::optional<qint64> numero);
 
     bool Edicao() const { return edicao_; }
+    // Called after the CT-e was stored (a generation, or a closing in the middle of an edit).
+    std::function<void()> CteGravado;
     tulvar::db::Connection& Conexao() const { return c_; }
 
     // Handlers by their names.
@@ -85,6 +87,7 @@ protected:
 private:
     void MontaJanela();
     void DefineEdicao(bool edicao);
+    void FocoNaBarra();
     // The checks before the generation; false when one failed (its page shown, its control
     // focused).
     bool Valida();

@@ -204,6 +204,8 @@ private Q_SLOTS:
         QCOMPARE(Coluna(n, "valor_icms"), S("102.00"));
         QCOMPARE(w->salvar->text(), S("Salvar e Gerar - [F4]"));
         QVERIFY(w->incluir->isEnabled() && w->alterar->isEnabled() && !w->salvar->isEnabled());
+        // The pages went off with the focus they held: the keys of the bar still act.
+        QCOMPARE(QApplication::focusWidget(), w->alterar);
 
         const auto doc = fiscal::DocumentoXml::le(Coluna(n, "arquivo_gerado").toUtf8());
         QVERIFY(fiscal::EsquemaAceita(doc, fiscal::Esquema::CTe));
@@ -231,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(r->PaginaGeral->GridUnidades->Linhas(), 1);
         QVERIFY(r->alterar->isEnabled());
         QVERIFY(!r->salvar->isEnabled());
-        r->alterar->setFocus();
+        QCOMPARE(QApplication::focusWidget(), r->alterar);
         Tecla(Qt::Key_F3);
         QVERIFY(r->salvar->isEnabled());
         QCOMPARE(r->PaginaGeral->estado_ini->currentText(), S("SP"));
