@@ -1,10 +1,12 @@
 #include "fiscal/TelasFiscal.h"
 
+#include "fiscal/AberturaCte.h"
 #include "fiscal/ComandosECF.h"
 #include "fiscal/ComandosSAT.h"
 #include "fiscal/GavetaEstacao.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "shell/RegistroTelas.h"
 
@@ -15,6 +17,7 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
 
     // The fiscal printer's menu.
     RegistraComando(QStringLiteral("LeituraX1"), [](TFrmMenu&, QAction&) { LeituraX1Click(); });
