@@ -1,7 +1,10 @@
 #include "fiscal/uFrmGerenciarCte.h"
 
+#include "fiscal/SaidasCte.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Guard.h"
+#include "shell/funcoes_mensagens.h"
+#include "shell/funcoes_sistema.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -121,11 +124,11 @@ void TFrmGerenciarCte::MontaJanela() {
     CancelarCte = botao("CancelarCte", "Cancelar CTe");
     barra->addStretch();
     raiz->addLayout(barra);
-    // The consultation and the export are not built yet.
-    for (QPushButton* b : {ConsultaSefaz, ExportarXml})
-        b->setEnabled(false);
+    // The consultation is not built yet.
+    ConsultaSefaz->setEnabled(false);
 
     ui::connectGuarded(incluir, &QPushButton::clicked, this, [this] { IncluirClick(); });
+    ui::connectGuarded(ExportarXml, &QPushButton::clicked, this, [this] { ExportarXmlClick(); });
     ui::connectGuarded(de, &QDateEdit::dateChanged, this, [this] { AtualizaLista(); });
     ui::connectGuarded(ate, &QDateEdit::dateChanged, this, [this] { AtualizaLista(); });
     ui::connectGuarded(grade, &QTableWidget::currentCellChanged, this, [this] { LinhaMudou(); });
@@ -222,4 +225,24 @@ void TFrmGerenciarCte::IncluirClick() {
 void TFrmGerenciarCte::EditarCte() {
     if (const auto n = NumeroAtual(); n && a_.abreCte)
         a_.abreCte(*n);
+}
+
+void TFrmGerenciarCte::ExportarXmlClick() {
+    const auto n = NumeroAtual();
+    if (!n)
+        return;
+    // Asked only when there is a document to export.
+    const auto r =
+        c_.exec(S("select 1 from cte where numero = :pNum and trim(coalesce(arquivo_transmitido, '')) <> ''"),
+                {{S("pNum"), *n}});
+    if (r.isEmpty()) {
+        Alerta(cte::MensagemXmlNaoEncontrado());
+        return;
+    }
+    const QString titulo = S("Selecione A Pasta onde Deseja Salvar o XML");
+    const QString pasta = a_.escolhePasta ? a_.escolhePasta(titulo) : BrowseDialog(titulo, 1);
+    if (pasta.isEmpty())
+        return;
+    cte::ExportaXmlCte(c_, *n, pasta);
+    Alerta(S("XML Gerado Com Sucesso!"), S("Sucesso!"));
 }

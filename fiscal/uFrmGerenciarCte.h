@@ -19,6 +19,8 @@ struct TAmbienteGerenciadorCte {
     std::function<QDate()> hoje;                // default: the program's date
     std::function<void()> emitir;               // "Emitir": the editor for a new CT-e
     std::function<void(qint64 numero)> abreCte; // the editor on a CT-e of the list
+    // The folder chosen for a file, empty when given up; default: the folder dialog.
+    std::function<QString(const QString& titulo)> escolhePasta;
 };
 
 // "Gerenciamento de Cte (Conhecimento de Transporte eletrônico)": the CT-e of a period, each
@@ -34,6 +36,7 @@ public:
     std::optional<qint64> NumeroAtual() const;
     void IncluirClick();
     void EditarCte();
+    void ExportarXmlClick();
 
     QDateEdit* de = nullptr;
     QDateEdit* ate = nullptr;

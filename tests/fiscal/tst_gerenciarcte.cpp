@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -65,6 +67,65 @@ private Q_SLOTS:
         test::GravaQrCodeCte(instalacao_.path());
     }
     void cleanup() { db_.reset(); }
+
+    // "Exportar XML": the authorised document as CTe_<numero>.xml in the folder chosen; nothing is
+    // asked for a CT-e that holds none, and nothing is written when no folder is chosen.
+    void exportaXml() {
+        const qint64 gerado = Cte(QDate(2026, 12, 18), S("Gerado"));
+        db_->conn().exec(S("select setval('cte_numero_seq', 4521, false)"));
+        const qint64 autorizado = Cte(QDate(2026, 12, 18), kAutorizado);
+        QCOMPARE(autorizado, 4521);
+        const QByteArray xml = "<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
+                               "<CTe><infCte Id=\"CTe1\"><xObs>Entrega às 8h</xObs></infCte></CTe></cteProc>";
+        db_->conn().exec(S("update cte set arquivo_transmitido = :x where numero = :n"),
+                         {{S("x"), QString::fromUtf8(xml)}, {S("n"), autorizado}});
+        QTemporaryDir pasta;
+        QStringList pedidos;
+        QString resposta = pasta.path();
+        TAmbienteGerenciadorCte a;
+        a.escolhePasta = [&](const QString& titulo) {
+            pedidos << titulo;
+            return resposta;
+        };
+        auto w = Abre(std::move(a));
+        QVERIFY(w->ExportarXml->isEnabled());
+        const auto linha = [&](qint64 numero) {
+            for (int i = 0; i < w->grade->rowCount(); ++i)
+                if (w->grade->item(i, 0)->text() == QString::number(numero))
+                    QTest::mouseClick(w->grade->viewport(), Qt::LeftButton, {},
+                                      w->grade->visualItemRect(w->grade->item(i, 0)).center());
+            QCOMPARE(w->NumeroAtual(), std::optional<qint64>(numero));
+        };
+        linha(gerado);
+        {
+            test::ScriptedPrompts prompts;
+            prompts.expect(
+                S("Arquivo XML não encontrado, Favor Verificar se o mesmo foi gerado corretamente"));
+            QTest::mouseClick(w->ExportarXml, Qt::LeftButton);
+            CONFERE(prompts);
+        }
+        QVERIFY(pedidos.isEmpty());
+        linha(autorizado);
+        resposta.clear();
+        {
+            test::ScriptedPrompts prompts;
+            QTest::mouseClick(w->ExportarXml, Qt::LeftButton);
+            CONFERE(prompts);
+        }
+        QCOMPARE(pedidos, QStringList{S("Selecione A Pasta onde Deseja Salvar o XML")});
+        QVERIFY(QDir(pasta.path()).isEmpty());
+        resposta = pasta.path();
+        {
+            test::ScriptedPrompts prompts;
+            prompts.expect(S("XML Gerado Com Sucesso!"));
+            QTest::mouseClick(w->ExportarXml, Qt::LeftButton);
+            CONFERE(prompts);
+        }
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{S("CTe_4521.xml")});
+        QFile f(pasta.filePath(S("CTe_4521.xml")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), xml);
+    }
 
     // The colours and the status-bound buttons, by status.
     void estados_data() {
