@@ -129,6 +129,9 @@ void TFrmGerenciarCte::MontaJanela() {
 
     ui::connectGuarded(incluir, &QPushButton::clicked, this, [this] { IncluirClick(); });
     ui::connectGuarded(ExportarXml, &QPushButton::clicked, this, [this] { ExportarXmlClick(); });
+    ui::connectGuarded(PreVisualizar, &QPushButton::clicked, this, [this] { PreVisualizarClick(); });
+    ui::connectGuarded(ImprimirDacte, &QPushButton::clicked, this, [this] { ImprimirDacteClick(); });
+    ui::connectGuarded(SalvarPdf, &QPushButton::clicked, this, [this] { SalvarPdfClick(); });
     ui::connectGuarded(de, &QDateEdit::dateChanged, this, [this] { AtualizaLista(); });
     ui::connectGuarded(ate, &QDateEdit::dateChanged, this, [this] { AtualizaLista(); });
     ui::connectGuarded(grade, &QTableWidget::currentCellChanged, this, [this] { LinhaMudou(); });
@@ -245,4 +248,35 @@ void TFrmGerenciarCte::ExportarXmlClick() {
         return;
     cte::ExportaXmlCte(c_, *n, pasta);
     Alerta(S("XML Gerado Com Sucesso!"), S("Sucesso!"));
+}
+
+void TFrmGerenciarCte::PreVisualizarClick() {
+    if (const auto n = NumeroAtual())
+        cte::PreVisualizaDacteCte(c_, *n);
+}
+
+void TFrmGerenciarCte::ImprimirDacteClick() {
+    const auto n = NumeroAtual();
+    if (!n)
+        return;
+    ImprimirDacte->setText(S("Imprimindo..."));
+    struct Restaura {
+        QPushButton* b;
+        ~Restaura() { b->setText(QStringLiteral("Imprimir DACTe")); }
+    } restaura{ImprimirDacte};
+    cte::ImprimeDacteCte(c_, *n);
+}
+
+void TFrmGerenciarCte::SalvarPdfClick() {
+    const auto n = NumeroAtual();
+    if (!n)
+        return;
+    (void)cte::DadosDacteCte(c_, *n, false); // refuses before the folder is asked
+    const QString titulo = S("Selecione A Pasta onde Deseja Salvar o PDF");
+    const QString pasta = a_.escolhePasta ? a_.escolhePasta(titulo) : BrowseDialog(titulo, 1);
+    if (pasta.isEmpty()) {
+        Alerta(S("Favor selecione o local onde deseja salvar o PDF"));
+        return;
+    }
+    cte::SalvaPdfDacteCte(c_, *n, pasta);
 }

@@ -37,6 +37,9 @@ public:
     void IncluirClick();
     void EditarCte();
     void ExportarXmlClick();
+    void PreVisualizarClick();
+    void ImprimirDacteClick();
+    void SalvarPdfClick();
 
     QDateEdit* de = nullptr;
     QDateEdit* ate = nullptr;
@@ -62,9 +65,9 @@ private:
     tulvar::db::Connection& c_;
     TAmbienteGerenciadorCte a_;
     bool mostrada_ = false;
-    // The status-bound actions that exist (by cte::BotaoCte): none is built yet, so their buttons
-    // stay off whatever the row allows.
-    cte::EstadoBotoesCte acoes_{};
+    // The status-bound actions that exist (by cte::BotaoCte): the transmission and the
+    // cancellation are not built yet, so their buttons stay off whatever the row allows.
+    cte::EstadoBotoesCte acoes_{true, true, false, true, false};
 };
 
 // The list's statement: the shown and state columns of the period's CT-e, never the documents.
