@@ -1,5 +1,6 @@
 #include "fiscal/TelasFiscal.h"
 
+#include "fiscal/AberturaCte.h"
 #include "fiscal/ComandosECF.h"
 #include "fiscal/ComandosSAT.h"
 #include "fiscal/GavetaEstacao.h"
@@ -7,6 +8,7 @@
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "fiscal/uFrmRelatorioNFECancelada.h"
@@ -41,6 +43,7 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
                  [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
