@@ -56,7 +56,7 @@ class TstFrmEmitirNFSE : public QObject {
         a.abreArquivoTexto = [this](qint64 n) { arquivoTexto_ << n; };
         a.atualizaLista = [this] { ++listas_; };
         QPointer<TFrmEmitirNFSE> w = new TFrmEmitirNFSE(c(), std::move(a));
-        janelas_ << w;
+        janelas_.append(QPointer<QWidget>(w.data()));
         test::MostraAtiva(*w);
         return w;
     }
@@ -298,7 +298,7 @@ private Q_SLOTS:
         a.codCidadeLoja = [] { return S("3550308"); };
         a.gerarNFSe = [](qint64) -> QString { throw Failure(S("Certificado não encontrado")); };
         auto* w = new TFrmEmitirNFSE(c(), std::move(a));
-        janelas_ << w;
+        janelas_.append(QPointer<QWidget>(w));
         test::MostraAtiva(*w);
         w->AbreNota(n);
         QTest::mouseClick(w->alterar, Qt::LeftButton);

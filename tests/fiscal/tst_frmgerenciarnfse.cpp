@@ -71,7 +71,7 @@ class TstFrmGerenciarNFSE : public QObject {
     }
     QPointer<TFrmGerenciarNFSE> Abre(TAmbienteGerenciadorNFSe a) {
         QPointer<TFrmGerenciarNFSE> w = new TFrmGerenciarNFSE(c(), std::move(a));
-        janelas_ << w;
+        janelas_.append(QPointer<QWidget>(w.data()));
         test::MostraAtiva(*w);
         test::EsperaEventos();
         return w;
