@@ -29,7 +29,8 @@ void GaranteIndicesVendas(db::Connection& conexao);
 void GaranteIndicesEstoque(db::Connection& conexao);
 
 // The indexes the bills window and the payables grid read by: open installments to pay and to
-// receive by due date, the cash sessions of a day, and a supplier's installments.
+// receive by due date, the cash sessions of a day, and a supplier's installments; the payables
+// report's payments of a period and what each settled.
 void GaranteIndicesPagar(db::Connection& conexao);
 
 // The statistics target of the columns the lookups search by prefix and show in order (names,
