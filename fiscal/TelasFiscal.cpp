@@ -5,6 +5,7 @@
 #include "fiscal/GavetaEstacao.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmConsultarCFeSat.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "shell/RegistroTelas.h"
 
@@ -15,6 +16,8 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
+                 [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
 
     // The fiscal printer's menu.
     RegistraComando(QStringLiteral("LeituraX1"), [](TFrmMenu&, QAction&) { LeituraX1Click(); });

@@ -5,6 +5,7 @@
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "fiscal/CancelamentoUltimaVendaSat.h"
 #include "fiscal/TelasFiscal.h"
+#include "fiscal/uFrmConsultaNFeSefaz.h"
 #include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
@@ -12,6 +13,7 @@
 #include "parties/TelasRelatoriosClientes.h"
 #include "payables/TelasPagar.h"
 #include "platform/print/PrinterRegistry.h"
+#include "platform/ui/Modal.h"
 #include "pos/TelasVenda.h"
 #include "printing/ReimpressaoVenda.h"
 #include "printing/TelasImpressao.h"
@@ -26,9 +28,26 @@
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 #include "startup/uFrmSplash.h"
+#include "stock/ServicosEntrada.h"
 #include "stock/TelasEstoque.h"
 
 #include <QApplication>
+
+namespace {
+
+// The fiscal wing's screens purchase entry opens: the NF-e rebuilt from the national portal.
+struct TTelasDestinatarioPrograma : TTelasDestinatario {
+    QString ImportarNFeSefaz(QWidget* pai, const QString& sufixo) override {
+        tulvar::ui::Modal<TFrmImportarNFeSefaz> d(pai, QApplication::applicationDirPath());
+        d->setWindowTitle(d->windowTitle() + sufixo);
+        d.exec();
+        return d ? d->ArquivoGerado : QString();
+    }
+    void ManifestoDestinatario(QWidget*) override {}
+    bool TemManifestoDestinatario() const override { return false; }
+};
+
+} // namespace
 
 void InstalaCosturasPrograma() {
     // The last SAT sale's cancellation reverses the sale that carries its CF-e; a lone CF-e's
@@ -38,6 +57,7 @@ void InstalaCosturasPrograma() {
              tulvar::printing::ImprimirExtratoCancelamentoSat(
                  tulvar::printing::AmbienteAtual(), tulvar::printing::ServicosImpressao(), cfe, cancelamento);
          }});
+    InstalaTelasDestinatario(std::make_shared<TTelasDestinatarioPrograma>());
 }
 
 int ExecutaPrograma(const QStringList& argumentos,

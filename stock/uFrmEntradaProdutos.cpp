@@ -376,8 +376,8 @@ void TFrmEntradaProdutos::HabilitaBotoes() {
     lancar->setEnabled(linha && CampoAtual("lancado") != u"S");
     estornar->setEnabled(linha && !lancar->isEnabled());
     imprimir->setEnabled(linha && CampoAtual("xml") != u"N" && !CampoAtual("xml").isEmpty());
-    importarChave->setEnabled(TelasDestinatario() != nullptr);
-    manifestacao->setEnabled(TelasDestinatario() != nullptr);
+    importarChave->setEnabled(TelasDestinatario() && TelasDestinatario()->TemImportarNFeSefaz());
+    manifestacao->setEnabled(TelasDestinatario() && TelasDestinatario()->TemManifestoDestinatario());
 }
 
 void TFrmEntradaProdutos::showEvent(QShowEvent* e) {
