@@ -4,10 +4,12 @@
 // receipt, the forced reload while the last answer is kept, and the authority's messages.
 
 #include "fiscal/CamposConsultaPortal.h"
+#include "fiscal/TelasFiscal.h"
 #include "fiscal/uFrmConsultarCFeSat.h"
 #include "fiscal/ufrmRespostaCFe.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 #include "shell/ContatoSuporte.h"
+#include "shell/RegistroTelas.h"
 #include "tests/support/CertificadosTeste.h"
 #include "tests/support/DialogoModalTeste.h"
 #include "tests/support/FakePortaisConsulta.h"
@@ -23,9 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 using namespace tulvar;
 using tulvar::test::FakeConsultaSat;
@@ -288,6 +290,13 @@ private Q_SLOTS:
         auto w = abre();
         digita(*w, kChave, S("K7P2X"));
         QCOMPARE(w->edtCaptcha->text(), S("K7P2"));
+    }
+
+    // The menu item "Consultar CFe SAT" opens the screen once the fiscal screens are registered.
+    void registro() {
+        QVERIFY(!ItemRegistrado(S("ConsultarCFeSAT1")));
+        RegistraTelasFiscal();
+        QVERIFY(ItemRegistrado(S("ConsultarCFeSAT1")));
     }
 
     // Esc closes the screen.
