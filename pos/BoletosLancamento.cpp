@@ -1,5 +1,6 @@
 #include "pos/BoletosLancamento.h"
 
+#include "platform/boleto/Bancos.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Pipeline.h"
 
@@ -17,25 +18,22 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-const Decimal kCem = Decimal::fromInt(100);
-
-// `valor` × `taxa` / 100 as the component holds it.
-Decimal Percentual(const Decimal& valor, const Decimal& taxa) {
-    return boleto::ValorComponente((valor * taxa).divided(kCem, 4, Rounding::HalfEven));
-}
-
 } // namespace
 
 qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qint64 inicial, int quantidade) {
-    const db::Params p = {{S("pNB"), conta.numeroConta},   {S("pDC"), conta.digitoConta},
-                          {S("pNA"), conta.numeroAgencia}, {S("pDA"), conta.digitoAgencia},
-                          {S("pC"), conta.carteira},       {S("pQtd"), quantidade}};
+    // The five texts are the counter's key, matched trimmed and whole: two accounts whose numbers
+    // only begin alike have counters of their own.
+    const db::Params p = {
+        {S("pNB"), conta.numeroConta.trimmed()},   {S("pDC"), conta.digitoConta.trimmed()},
+        {S("pNA"), conta.numeroAgencia.trimmed()}, {S("pDA"), conta.digitoAgencia.trimmed()},
+        {S("pC"), conta.carteira.trimmed()},       {S("pQtd"), quantidade}};
     // The oldest row of the account and wallet is the counter (an old database may hold more).
     const QString incrementa = S(
         "UPDATE nosso_numero SET nosso_numero_seq = COALESCE(nosso_numero_seq, 0) + :pQtd WHERE lancamento = "
-        "(SELECT min(lancamento) FROM nosso_numero WHERE numero_conta::text IS NOT DISTINCT FROM :pNB "
-        "AND digito_conta::text IS NOT DISTINCT FROM :pDC AND numero_agencia::text IS NOT DISTINCT FROM :pNA "
-        "AND digito_agencia::text IS NOT DISTINCT FROM :pDA AND carteira::text IS NOT DISTINCT FROM :pC) "
+        "(SELECT min(lancamento) FROM nosso_numero WHERE btrim(COALESCE(numero_conta::text, '')) = :pNB "
+        "AND btrim(COALESCE(digito_conta::text, '')) = :pDC AND btrim(COALESCE(numero_agencia::text, '')) = "
+        ":pNA "
+        "AND btrim(COALESCE(digito_agencia::text, '')) = :pDA AND btrim(COALESCE(carteira::text, '')) = :pC) "
         "RETURNING nosso_numero_seq");
     auto r = c.exec(incrementa, p);
     if (r.rows() == 0) {
@@ -58,50 +56,15 @@ qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qin
 
 boleto::Titulo TituloParcela(const TBoletoVenda& b, const TParcelaBoleto& p, qint64 nossoNumero,
                              const QDateTime& agora) {
-    boleto::Titulo t;
-    t.LocalPagamento = b.mensagemLocalPagamento;
-    t.Vencimento = p.vencimento;
-    t.DataDocumento = b.emissao;
-    t.NumeroDocumento = QString::number(b.numeroVenda) + u'-' + QString::number(p.numeroParcela);
-    t.EspecieDoc = b.especie;
-    if (b.tipoDiasProtesto == u"U")
-        t.TipoDiasProtesto = boleto::TipoDiasProtesto::Uteis;
-    else if (b.tipoDiasProtesto == u"C")
-        t.TipoDiasProtesto = boleto::TipoDiasProtesto::Corridos;
-    t.Aceite = b.aceite == u"SIM";
-    t.DataProcessamento = agora;
-    t.NossoNumero = QString::number(nossoNumero);
-    t.Carteira = b.carteira;
-    t.ValorDocumento = p.valor;
-    t.TotalParcelas = b.parcelaFim;
-    t.Parcela = p.numeroParcela;
-    t.Sacado = b.sacado;
-    t.Sacado.CEP = boleto::SoDigitos(t.Sacado.CEP);
-    if (b.valorPorcAbatimento > Decimal()) {
-        t.ValorAbatimento = Percentual(p.valor, b.valorPorcAbatimento);
-        t.DataAbatimento = p.vencimento.addDays(-b.diasAbatimento);
-    }
-    if (b.valorPorcDesconto > Decimal()) {
-        t.ValorDesconto = b.descontoEmReais ? b.valorPorcDesconto : Percentual(p.valor, b.valorPorcDesconto);
-        t.DataDesconto = p.vencimento.addDays(-b.diasDesconto);
-    }
-    // The fine goes in as its amount: the boleto peers read that member so.
-    if (b.valorPorcJurosMulta > Decimal())
-        t.PercentualMulta = Percentual(p.valor, b.valorPorcJurosMulta);
-    if (b.valorJurosMora > Decimal()) {
-        t.ValorMoraJuros = Percentual(p.valor, b.valorJurosMora);
-        t.DataMoraJuros = p.vencimento.addDays(b.diasMulta);
-    }
-    if (b.diasProtesto >= 1)
-        t.DataProtesto = p.vencimento.addDays(b.diasProtesto);
-    t.Instrucao1 = boleto::CodigoInstrucao(b.instrucao1);
-    t.Instrucao2 = boleto::CodigoInstrucao(b.instrucao2);
-    t.Instrucao3 = boleto::CodigoInstrucao(b.instrucao3);
-    QString m = b.mensagem;
-    m.replace(S("\r\n"), S("\n")).replace(u'\r', u'\n');
-    if (!m.isEmpty())
-        t.Mensagem = m.split(u'\n');
-    return t;
+    boleto::ValoresTitulo v;
+    v.vencimento = p.vencimento;
+    v.emissao = b.emissao;
+    v.valor = p.valor;
+    v.numeroDocumento = QString::number(b.numeroVenda) + u'-' + QString::number(p.numeroParcela);
+    v.parcela = p.numeroParcela;
+    v.totalParcelas = b.parcelaFim;
+    v.nossoNumero = nossoNumero;
+    return boleto::MontaTitulo(b, v, agora);
 }
 
 db::Read LeituraBoletoVenda(const TTabelasVenda& t) {
@@ -128,8 +91,15 @@ TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t,
     }
     const QString banco = conta.text(0, S("nome_banco"));
     const QString layout = conta.text(0, S("layout"));
-    if (!boleto::TipoCobrancaPorNome(boleto::NomeTipoCobranca(banco))) {
+    const auto tipo = boleto::TipoCobrancaPorNome(boleto::NomeTipoCobranca(banco));
+    if (!tipo) {
         r.recusa = S(kBancoLayoutDesconhecido) + banco;
+        return r;
+    }
+    try {
+        boleto::BancoSuportado(*tipo, banco);
+    } catch (const Failure& f) {
+        r.recusa = f.message();
         return r;
     }
     if (!boleto::LayoutPorNome(boleto::NomeLayout(layout))) {
@@ -216,67 +186,15 @@ std::optional<TBoletoVenda> GravaBoleto(db::Connection& c, const QString& tabela
 }
 
 TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaFim) {
-    auto tx = [&](const char* col) { return r.text(0, S(col)); };
-    auto in = [&](const char* col) { return int(r.integerOr(0, S(col), 0)); };
-    auto dc = [&](const char* col) { return r.decimalOr(0, S(col)); };
     TBoletoVenda b;
+    static_cast<boleto::DadosBoleto&>(b) = boleto::DadosDaLinha(r);
     b.lancamento = r.integerOr(0, S("lancamento"), 0);
     b.numeroVenda = numeroVenda;
     b.emissao = r.date(0, S("emissao")).value_or(Clock::today());
     b.parcelaFim = parcelaFim;
     b.nossoNumeroInicial = r.integerOr(0, S("nosso_numero_inicial"), 0);
-    b.mensagemLocalPagamento = tx("mensagem_local_pagamento");
-    b.especie = tx("especie");
-    b.aceite = tx("aceite").trimmed();
-    b.carteira = tx("carteira");
-    b.tipoDiasProtesto = tx("tipo_dias_protesto").trimmed();
-    b.mensagem = tx("mensagem");
-    b.instrucao1 = tx("instrucao1");
-    b.instrucao2 = tx("instrucao2");
-    b.instrucao3 = tx("instrucao3");
-    b.valorJurosMora = dc("valor_juros_mora");
-    b.valorPorcJurosMulta = dc("valor_porc_juros_multa");
-    b.valorPorcDesconto = dc("valor_porc_desconto");
-    b.valorPorcAbatimento = dc("valor_porc_abatimento");
-    b.diasProtesto = in("dias_protesto");
-    b.diasMulta = in("dias_multa");
-    b.diasDesconto = in("dias_desconto");
-    b.diasAbatimento = in("dias_abatimento");
-    b.descontoEmReais = r.flag(0, S("desconto_em_reais")).value_or(false);
-    boleto::Sacado& s = b.sacado;
-    s.NomeSacado = tx("sacado_nome");
-    s.Logradouro = tx("sacado_endereco");
-    s.Numero = tx("sacado_numero");
-    s.Bairro = tx("sacado_bairro");
-    s.Cidade = tx("sacado_nome_cidade");
-    s.UF = tx("sacado_nome_estado");
-    s.CEP = tx("sacado_cep");
-    s.Complemento = tx("sacado_complemento");
-    s.Email = tx("sacado_email");
-    s.Fone = tx("sacado_telefone");
-    s.CNPJCPF = tx("sacado_cnpjcpf");
-    const QString pessoa = tx("sacado_pessoa").trimmed();
-    if (pessoa == u"F")
-        s.Pessoa = boleto::TipoInscricao::Fisica;
-    else if (pessoa == u"J")
-        s.Pessoa = boleto::TipoInscricao::Juridica;
-    boleto::Cedente& ce = b.cedente;
-    ce.TipoInscricao = tx("cedente_pessoa").trimmed() == u"F" ? boleto::TipoInscricao::Fisica
-                                                              : boleto::TipoInscricao::Juridica;
-    ce.Agencia = tx("cedente_numero_agencia");
-    ce.AgenciaDigito = tx("cedente_digito_agencia").trimmed();
-    ce.Conta = tx("cedente_numero_conta");
-    ce.ContaDigito = tx("cedente_digito_conta").trimmed();
-    ce.Convenio = tx("cedente_codigo_convenio");
-    ce.Nome = tx("cedente_nome");
-    ce.CNPJCPF = tx("cedente_cpf_cnpj");
-    ce.Logradouro = tx("cedente_logradouro");
-    ce.Complemento = tx("cedente_complemento");
-    ce.Bairro = tx("cedente_bairro");
-    ce.Cidade = tx("cedente_nome_cidade");
-    ce.UF = tx("cedente_nome_estado");
-    ce.CEP = boleto::SoDigitos(tx("cedente_cep"));
-    ce.Telefone = tx("cedente_telefone");
+    b.cedente = boleto::CedenteDaLinha(r);
+    const boleto::Cedente& ce = b.cedente;
     b.conta = {ce.Conta, ce.ContaDigito, ce.Agencia, ce.AgenciaDigito, b.carteira};
     return b;
 }
@@ -298,8 +216,9 @@ void PreparaComponente(db::Connection& c, boleto::Componente& componente, const 
     }
     if (!componente.EscolheBancoLayout(banco, layout))
         throw Failure(S(kBancoLayoutDesconhecido) + banco + u' ' + layout);
+    boleto::BancoSuportado(componente.TipoCobranca, banco);
     componente.DirLogo = pastaLogos;
-    componente.Cedente = b.cedente;
+    boleto::ConfiguraCedente(componente, boleto::MembroCedente::ImprimirBoleto, b.cedente);
     componente.ListadeBoletos.clear();
 }
 

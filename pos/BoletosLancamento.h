@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/boleto/Boleto.h"
+#include "platform/boleto/Titulos.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
 #include "pos/LinhasLancamento.h"
@@ -35,18 +36,12 @@ struct TContaNossoNumero {
 qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qint64 inicial, int quantidade);
 
 // The `boletos` row of a sale, as the titles read it.
-struct TBoletoVenda {
+struct TBoletoVenda : boleto::DadosBoleto {
     qint64 lancamento = 0;
     qint64 numeroVenda = 0;
     QDate emissao;
     int parcelaFim = 0;
     qint64 nossoNumeroInicial = 0;
-    QString mensagemLocalPagamento, especie, aceite, carteira, tipoDiasProtesto, mensagem;
-    QString instrucao1, instrucao2, instrucao3;
-    Decimal valorJurosMora, valorPorcJurosMulta, valorPorcDesconto, valorPorcAbatimento;
-    int diasProtesto = 0, diasMulta = 0, diasDesconto = 0, diasAbatimento = 0;
-    bool descontoEmReais = false;
-    boleto::Sacado sacado;
     boleto::Cedente cedente;
     TContaNossoNumero conta;
     // The account's bank and the layout, when the row was read with them.

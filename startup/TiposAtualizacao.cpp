@@ -156,9 +156,9 @@ const EntradaTipo kTipos[] = {
     {Tipo::Numero, "produto_grade", "QTD", 10, 4, false},
     {Tipo::Numero, "tmpgrade_<station>", "QTD", 10, 4, false},
     {Tipo::Numero, "ENTRAD_GRADE", "QTD", 10, 4, false},
-    // The slip counters are kept per account: the account number is as long as the register's
-    // (`contas.n_conta`), or a slip booking for a longer one fails.
-    {Tipo::Texto, "nosso_numero", "numero_conta", 15, 1, false},
+    // The slip counters are kept per account: the account number is as long as a boleto's
+    // (`boletos.cedente_numero_conta`), so that no account shares another's counter.
+    {Tipo::Texto, "nosso_numero", "numero_conta", 20, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_nome_cidade", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "sacado_complemento", 100, 1, false},
     {Tipo::Texto, "BOLETOS", "cedente_complemento", 100, 1, false},

@@ -266,8 +266,8 @@ private Q_SLOTS:
         QVERIFY(b->titulos.ListadeBoletos.empty());
     }
 
-    // A bank or layout the component does not know, or no settings at all, refuse the booking
-    // before it starts.
+    // A bank or layout the component does not know, a bank whose rules the engine does not follow,
+    // or no settings at all, refuse the booking before it starts.
     void recusasAntesDoLancamento_data() {
         QTest::addColumn<QString>("banco");
         QTest::addColumn<QString>("layout");
@@ -277,6 +277,10 @@ private Q_SLOTS:
                                << S(kBancoLayoutDesconhecido) + S("BANCO DA ESQUINA");
         QTest::newRow("layout") << S("Caixa Economica") << S("Rolo") << true
                                 << S(kBancoLayoutDesconhecido) + S("Rolo");
+        QTest::newRow("banco sem regras") << S("HSBC") << S("Padrao") << true
+                                          << S("O banco HSBC não é suportado na emissão de boletos. Bancos "
+                                               "suportados: Banco do Brasil, Santander, Caixa Econômica "
+                                               "Federal, Bradesco e Itaú.");
         QTest::newRow("sem configuração") << S("Itau") << S("Padrao") << false << S(kBoletoSemConfiguracao);
     }
     void recusasAntesDoLancamento() {

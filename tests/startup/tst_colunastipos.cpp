@@ -173,7 +173,7 @@ private Q_SLOTS:
     }
 
     // Columns narrower than what is written into them: a slip counter for an account number as
-    // long as the register's, and a sale's service line for a service order's whole service name.
+    // long as a boleto's, and a sale's service line for a service order's whole service name.
     void narrowColumnsAreWidened() {
         test::TestDatabase tdb;
         auto& c = tdb.conn();
@@ -185,11 +185,11 @@ private Q_SLOTS:
         AtualizacaoBD a(c, QStringLiteral("1"));
         QCOMPARE(startup::AlterarTipoColunas(a), 2);
         QCOMPARE(test::tipoColuna(c, QStringLiteral("nosso_numero"), QStringLiteral("numero_conta")),
-                 QStringLiteral("character varying(15)"));
+                 QStringLiteral("character varying(20)"));
         QCOMPARE(test::tipoColuna(c, QStringLiteral("tmpvendas6_1"), QStringLiteral("servico")),
                  QStringLiteral("character varying(100)"));
         c.exec(QStringLiteral("insert into nosso_numero (numero_conta) values (:c)"),
-               {{QStringLiteral("c"), QStringLiteral("123456789012345")}});
+               {{QStringLiteral("c"), QStringLiteral("12345678901234567890")}});
         c.exec(QStringLiteral("insert into tmpvendas6_1 (servico) values (:s)"),
                {{QStringLiteral("s"), QString(100, u'S')}});
         QCOMPARE(startup::AlterarTipoColunas(a), 0);
