@@ -60,6 +60,8 @@ TFrmImportarNFeSefaz::TFrmImportarNFeSefaz(QWidget* parent, QString pastaProgram
     QString falta;
     endereco_ = EnderecoConsultaNFe(instalacao, &falta);
     wbNFeWeb_ = net::NavegadorOculto(ConfiguracaoPortal(instalacao.RaizesPortalNFe));
+    // Sized for the captcha, which shows only once the portal's form is loaded.
+    setMinimumSize(minimumSizeHint());
     campos.grbCaptcha->hide();
     btnConsultar->hide();
     if (endereco_.isEmpty()) {

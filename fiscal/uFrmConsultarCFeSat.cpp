@@ -83,6 +83,8 @@ TFrmConsutarCfeSAT::TFrmConsutarCfeSAT(QWidget* parent, QString pastaPrograma)
     endereco_ = EnderecoConsultaSat(instalacao, &falta);
     enderecoCancelado_ = instalacao.EnderecoCfeCancelado;
     wbCFeWeb_ = net::NavegadorOculto(ConfiguracaoPortal(instalacao.RaizesConsultaSat));
+    // Sized for the captcha, which shows only once the portal's form is loaded.
+    setMinimumSize(minimumSizeHint());
     campos.grbCaptcha->hide();
     btnConsultar->hide();
     btnIniciarConsulta->hide();
