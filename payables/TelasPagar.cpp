@@ -17,6 +17,9 @@
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
 #include "payables/uFrmPagamentoContas.h"
+#include "payables/uFrmRelatorioContasPagarPagas.h"
+#include "payables/uFrmRelatorioContasPagarPagasDespesas.h"
+#include "payables/uFrmRelatorioDespesasPagas.h"
 #include "platform/users/UserControl.h"
 #include "shell/ArvoreMenu.h"
 #include "shell/ParametrosEstacao.h"
@@ -95,4 +98,20 @@ void RegistraTelasPagar() {
     RegistraComando(QStringLiteral("ContasapagareReceberVencendo1"),
                     [](TFrmMenu& m, QAction& item) { AbreAlertaContas(m, &item); });
     ServicosTimers().AbreContasPagar = [](TFrmMenu& m) { AbreAlertaContas(m); };
+    RegistraRelatoriosPagar();
+}
+
+// The payables reports of the menu "Contas A Pagar".
+void RegistraRelatoriosPagar() {
+    RegistraTela(QStringLiteral("RelatrioDeDespesas1"), FrmRelatorioDespesasPagas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioDespesasPagas(nullptr, &m.Conexao()); });
+    RegistraTela(
+        QStringLiteral("RelatrioDeDespesasFixas1"), FrmRelatorioContasPagarPagasDespesas,
+        [](TFrmMenu& m) { return new TFrmRelatorioContasPagarPagasDespesas(nullptr, &m.Conexao()); });
+    // A station that marks installments paid by hand lists those instead.
+    RegistraTela(QStringLiteral("RelatrioDeContasAPagar1"), FrmRelatorioContasPagarPagas, [](TFrmMenu& m) {
+        return new TFrmRelatorioContasPagarPagas(
+            nullptr, &m.Conexao(),
+            m.ParametrosCaixa.text(QStringLiteral("HABILITAR_PAGAMENTO_MCP")).trimmed() == u"S");
+    });
 }

@@ -34,22 +34,25 @@
 #include <QApplication>
 
 namespace {
-
-// The fiscal wing's screens purchase entry opens: the NF-e rebuilt from the national portal.
-struct TTelasDestinatarioPrograma : TTelasDestinatario {
+// The purchase entry's way to the fiscal wing's screens of the documents addressed to the
+// company: the NF-e rebuilt from the national portal, and the recipient manifestation.
+class TTelasDestinatarioPrograma : public TTelasDestinatario {
+public:
     QString ImportarNFeSefaz(QWidget* pai, const QString& sufixo) override {
         tulvar::ui::Modal<TFrmImportarNFeSefaz> d(pai, QApplication::applicationDirPath());
         d->setWindowTitle(d->windowTitle() + sufixo);
         d.exec();
         return d ? d->ArquivoGerado : QString();
     }
-    void ManifestoDestinatario(QWidget*) override {}
-    bool TemManifestoDestinatario() const override { return false; }
+    void ManifestoDestinatario(QWidget*) override {
+        if (FrmMenu)
+            AbreManifestoDestinatario(*FrmMenu);
+    }
 };
-
 } // namespace
 
 void InstalaCosturasPrograma() {
+    InstalaTelasDestinatario(std::make_shared<TTelasDestinatarioPrograma>());
     // The last SAT sale's cancellation reverses the sale that carries its CF-e; a lone CF-e's
     // cancellation prints on the station's extract printer.
     InstalaCosturasUltimaVendaSat(
@@ -57,7 +60,6 @@ void InstalaCosturasPrograma() {
              tulvar::printing::ImprimirExtratoCancelamentoSat(
                  tulvar::printing::AmbienteAtual(), tulvar::printing::ServicosImpressao(), cfe, cancelamento);
          }});
-    InstalaTelasDestinatario(std::make_shared<TTelasDestinatarioPrograma>());
 }
 
 int ExecutaPrograma(const QStringList& argumentos,

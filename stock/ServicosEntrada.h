@@ -42,7 +42,7 @@ public:
     // The recipient manifestation screen (`TFrmManifestoDestinatario`), opened or brought forward,
     // not modal.
     virtual void ManifestoDestinatario(QWidget* pai) = 0;
-    // Whether each screen is built: the button of one that is not stays disabled.
+    // Whether each is there (its button is enabled only then).
     virtual bool TemImportarNFeSefaz() const { return true; }
     virtual bool TemManifestoDestinatario() const { return true; }
 };

@@ -499,7 +499,7 @@ void TFrmEntradaProdutos::importarXmlClick() {
 
 void TFrmEntradaProdutos::importarChaveClick() {
     TTelasDestinatario* telas = TelasDestinatario();
-    if (!telas)
+    if (!telas || !telas->TemImportarNFeSefaz())
         return;
     const QString arquivo =
         telas->ImportarNFeSefaz(this, S(" - Fornecedor: ") + CampoAtual("nome_fornecedor"));
@@ -508,7 +508,7 @@ void TFrmEntradaProdutos::importarChaveClick() {
 }
 
 void TFrmEntradaProdutos::manifestacaoClick() {
-    if (TTelasDestinatario* telas = TelasDestinatario())
+    if (TTelasDestinatario* telas = TelasDestinatario(); telas && telas->TemManifestoDestinatario())
         telas->ManifestoDestinatario(this);
 }
 
