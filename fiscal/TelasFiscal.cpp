@@ -8,8 +8,10 @@
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmConsultarCFeSat.h"
 #include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
+#include "fiscal/uFrmManifestacaoDestinatario.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "fiscal/uFrmRelatorioNFECancelada.h"
 #include "fiscal/uFrmRelatorioNfe.h"
@@ -21,6 +23,10 @@
 #include "shell/TimersMenu.h"
 
 namespace {
+
+TFrmManifestoDestinatario* CriaManifestoDestinatario(TFrmMenu& m) {
+    return new TFrmManifestoDestinatario(nullptr, &m.Conexao(), ContextoManifesto(m));
+}
 
 // The reports of the fiscal documents.
 void RegistraTelasRelatoriosFiscais() {
@@ -36,13 +42,21 @@ void RegistraTelasRelatoriosFiscais() {
 
 } // namespace
 
+void AbreManifestoDestinatario(TFrmMenu& menu) {
+    MostraTela(menu, FrmManifestoDestinatario, &CriaManifestoDestinatario);
+}
+
 void RegistraTelasFiscal() {
+    RegistraTela(QStringLiteral("ManifestaodoDestinatrio1"), FrmManifestoDestinatario,
+                 &CriaManifestoDestinatario);
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
                  [](TFrmMenu& m) { return new TFrmCadastroAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeAliquotas1"), FrmRelatorioAliquotas,
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
+                 [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
