@@ -10,6 +10,7 @@
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
+#include "fiscal/uFrmManifestacaoDestinatario.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
 #include "fiscal/uFrmRelatorioNFECancelada.h"
 #include "fiscal/uFrmRelatorioNfe.h"
@@ -21,6 +22,10 @@
 #include "shell/TimersMenu.h"
 
 namespace {
+
+TFrmManifestoDestinatario* CriaManifestoDestinatario(TFrmMenu& m) {
+    return new TFrmManifestoDestinatario(nullptr, &m.Conexao(), ContextoManifesto(m));
+}
 
 // The reports of the fiscal documents.
 void RegistraTelasRelatoriosFiscais() {
@@ -36,7 +41,13 @@ void RegistraTelasRelatoriosFiscais() {
 
 } // namespace
 
+void AbreManifestoDestinatario(TFrmMenu& menu) {
+    MostraTela(menu, FrmManifestoDestinatario, &CriaManifestoDestinatario);
+}
+
 void RegistraTelasFiscal() {
+    RegistraTela(QStringLiteral("ManifestaodoDestinatrio1"), FrmManifestoDestinatario,
+                 &CriaManifestoDestinatario);
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
                  [](TFrmMenu& m) { return new TFrmCadastroAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeAliquotas1"), FrmRelatorioAliquotas,

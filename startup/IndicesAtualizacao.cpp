@@ -189,6 +189,13 @@ void GaranteIndicesPagar(db::Connection& c) {
                      {"pagamentos2_lancamento_lanc_pagar", "pagamentos2", "lancamento, lanc_pagar"}});
 }
 
+void GaranteIndicesFiscal(db::Connection& c) {
+    // Every row the list of NF-e issued to the company adds is looked for by its key first. Not
+    // unique: an older installation may hold a key twice; the check under the list's lock keeps
+    // new ones out.
+    criaSemIndiceNasColunas(c, {{"manifesto_destinatario_chave_nfe", "manifesto_destinatario", "chave_nfe"}});
+}
+
 void GaranteEstatisticasPesquisa(db::Connection& c) {
     // With the default sample a short prefix matching thousands of names is estimated at about a
     // hundred rows, and the planner then reads and sorts every match instead of walking the name

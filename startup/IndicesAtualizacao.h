@@ -33,6 +33,10 @@ void GaranteIndicesEstoque(db::Connection& conexao);
 // report's payments of a period and what each settled.
 void GaranteIndicesPagar(db::Connection& conexao);
 
+// The index the list of NF-e issued to the company finds a key by (unless an index already
+// starts with the column). Made when missing, in the same step.
+void GaranteIndicesFiscal(db::Connection& conexao);
+
 // The statistics target of the columns the lookups search by prefix and show in order (names,
 // codes and documents of products, customers and suppliers): a sample large enough that a
 // prefix matching thousands of rows is estimated as such. Set where it differs, in the same step.
