@@ -9,6 +9,7 @@
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmConsultarCFeSat.h"
 #include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmGerenciarNFSE.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
@@ -57,6 +58,8 @@ void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
     RegistraTela(QStringLiteral("NotaFiscaldeServiosEletronica1"), FrmGerenciarNFSE, CriaGerenciadorNFSe);
+    RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
+                 [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
