@@ -1,9 +1,9 @@
 // Times opening the NF-e manager's period list (the last 15 days) of a store with 20,000 notes
 // whose XML columns hold 100 KB each, against a select-only pgbench transaction that reads the
 // same shown columns of the same period, in the same cluster.
-// Target: the list's read, as the manager runs its statement, within 2 x the pgbench median. The
-// window's list (the read and the grid with the "Ações" buttons of the rows in view) and its
-// painting are printed beside it as ratios to the same baseline.
+// Target: the window's list (the read and the grid's model filled, the current row's "Ações" in
+// edit mode) within 2 x the pgbench median. The read alone and the list painted on the screen are
+// printed beside it as ratios to the same baseline.
 // Exits 1 above the target.
 #include "Pgbench.h"
 #include "nfe/uFrmGerenciarNotasFiscais.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -122,13 +121,14 @@ int main(int argc, char** argv) {
         }
 
         const double mLeitura = medianaMs(leitura), mGrade = medianaMs(grade), mJanela = medianaMs(janela);
-        const bool dentro = mLeitura <= kAlvo * base;
+        const bool dentro = mGrade <= kAlvo * base;
         std::printf("select-only pgbench of the shown columns: median %.3f ms (%d rows)\n", base, linhas);
-        std::printf("the list's read: median %.3f ms = %.2f x (target %.0f x)%s\n", mLeitura, mLeitura / base,
-                    kAlvo, dentro ? "" : "  ABOVE TARGET");
-        std::printf("the window's list filled (%d rows): median %.3f ms = %.2f x; painted on the screen: "
-                    "median %.3f ms = %.2f x\n",
-                    w.grade->rowCount(), mGrade, mGrade / base, mJanela, mJanela / base);
+        std::printf("the list's read alone: median %.3f ms = %.2f x\n", mLeitura, mLeitura / base);
+        std::printf(
+            "the window's list filled (%d rows): median %.3f ms = %.2f x (target %.0f x)%s; painted on "
+            "the screen: median %.3f ms = %.2f x\n",
+            w.modelo->rowCount(), mGrade, mGrade / base, kAlvo, dentro ? "" : "  ABOVE TARGET", mJanela,
+            mJanela / base);
         return dentro ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_gerenciador_nfe: %s\n", e.what());

@@ -3,10 +3,14 @@
 #include "fiscal/ComandosECF.h"
 #include "fiscal/ComandosSAT.h"
 #include "fiscal/GavetaEstacao.h"
+#include "fiscal/VencimentoCertificado.h"
+#include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
+#include "fiscal/uFrmSped.h"
 #include "shell/RegistroTelas.h"
+#include "shell/TimersMenu.h"
 
 void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
@@ -15,8 +19,14 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
+                 [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
+    RegistraTela(QStringLiteral("SpedContribuiesPISCOFINS1"), FrmSpedContribuicoes,
+                 [](TFrmMenu& m) { return new TFrmSpedContribuicoes(&m.Conexao()); });
 
     // The fiscal printer's menu.
+    RegistraTela(QStringLiteral("ReduoZPendente1"), FrmAjustaECF,
+                 [](TFrmMenu& m) { return new TFrmAjustaECF(m.PastaExecutavel(), &m.Conexao()); });
     RegistraComando(QStringLiteral("LeituraX1"), [](TFrmMenu&, QAction&) { LeituraX1Click(); });
     RegistraComando(QStringLiteral("ReduoZ1"), [](TFrmMenu&, QAction&) { ReduoZ1Click(); });
     RegistraComando(QStringLiteral("MnuAbrirGaveta"), [](TFrmMenu& m, QAction&) { MnuAbrirGavetaClick(m); });
@@ -31,4 +41,7 @@ void RegistraTelasFiscal() {
     // The SAT's.
     RegistraComando(QStringLiteral("ConsultarStatusOperacional1"),
                     [](TFrmMenu& m, QAction&) { ConsultarStatusOperacional1Click(m); });
+
+    // The start of the day's last step.
+    ServicosTimers().VerificaVencimentoCertificado = [](TFrmMenu& m) { VerificaVencimentoCertificado(m); };
 }

@@ -1,10 +1,13 @@
 #include "nfe/uFrmGerenciarNotasFiscais.h"
 
+#include "nfe/DelegadoAcoesNFe.h"
+
 #include "platform/core/Failure.h"
 #include "platform/ui/Guard.h"
 #include "shell/DelegadoMoeda.h"
 #include "shell/funcoes_mensagens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -17,8 +20,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace tulvar;
 using nfe::BotaoNFe;
@@ -35,7 +40,7 @@ const char* const kColunas =
     "numero, loja, emissao, natureza, codigo_cliente, nome_cliente, valor_nota, status, "
     "cstat, recibo_nfe, cancela, inutilizado, chave_nfe, protocolo_nfe, nome_arquivo";
 
-enum Papel { PapelLoja = Qt::UserRole + 1, PapelCstat, PapelCancela, PapelInutilizado };
+constexpr int kAcoes = nfe::TModeloListaNFe::kColunaAcoes;
 
 struct Legenda {
     BotaoNFe botao;
@@ -131,24 +136,38 @@ void TFrmGerenciarNFE::MontaJanela() {
     filtros->addWidget(BtnBuscarNFE);
     raiz->addLayout(filtros);
 
-    grade = new QTableWidget(0, 8, this);
+    grade = new QTableView(this);
     grade->setObjectName(S("grade"));
-    grade->setHorizontalHeaderLabels({S("Número"), S("Emissão"), S("Natureza"), S("Código"), S("Cliente"),
-                                      S("Situação"), S("Total"), S("Ações")});
+    modelo = new nfe::TModeloListaNFe(grade);
+    grade->setModel(modelo);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setTabKeyNavigation(false);
     grade->horizontalHeader()->setSectionsClickable(false);
     grade->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     grade->verticalHeader()->hide();
+    grade->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grade->setItemDelegateForColumn(6, new TDelegadoMoeda(grade));
-    grade->horizontalHeader()->setSectionResizeMode(7, QHeaderView::ResizeToContents);
+    grade->setItemDelegateForColumn(
+        kAcoes, new nfe::TDelegadoAcoesNFe(
+                    [this](int linha, int botao) { ui::guarded(this, [&] { AcionaAcao(linha, botao); }); },
+                    [this](int botao) { return AcaoInstalada(botao); }, grade));
+    {
+        int largura = 0;
+        for (int b = 0; b < 4; ++b)
+            largura += nfe::TDelegadoAcoesNFe::LarguraBotao(grade->fontMetrics(), b);
+        grade->horizontalHeader()->setSectionResizeMode(kAcoes, QHeaderView::Fixed);
+        grade->setColumnWidth(kAcoes, largura);
+    }
+    grade->installEventFilter(this);
+    grade->viewport()->installEventFilter(this);
     raiz->addWidget(grade, 1);
-    // Scrolling or a taller window brings other rows into view.
-    ui::connectGuarded(grade->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                       [this] { AcoesVisiveis(); });
-    ui::connectGuarded(grade->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                       [this] { AcoesVisiveis(); });
+    MontaAcoes();
+    for (QScrollBar* barra : {grade->verticalScrollBar(), grade->horizontalScrollBar()})
+        ui::connectGuarded(barra, &QScrollBar::valueChanged, this, [this] { PosicionaAcoes(); });
+    for (QHeaderView* cab : {grade->horizontalHeader(), grade->verticalHeader()})
+        ui::connectGuarded(cab, &QHeaderView::sectionResized, this, [this] { PosicionaAcoes(); });
 
     aguarde = new QLabel(S("Aguarde Transmitindo..."), this);
     aguarde->setObjectName(S("aguarde"));
@@ -191,12 +210,22 @@ void TFrmGerenciarNFE::MontaJanela() {
         }
     });
     ui::connectGuarded(BtnBuscarNFE, &QPushButton::clicked, this, [this] { BtnBuscarNFEClick(); });
-    ui::connectGuarded(grade, &QTableWidget::currentCellChanged, this,
-                       [this](int atual, int, int anterior, int) {
-                           if (atual != anterior && !carregando_)
-                               LinhaMudou();
+    ui::connectGuarded(grade->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                       [this](const QModelIndex& atual) {
+                           // Any cell taken moves to the row's "Ações", so that its buttons answer.
+                           if (atual.isValid() && atual.column() != kAcoes) {
+                               grade->selectionModel()->setCurrentIndex(modelo->index(atual.row(), kAcoes),
+                                                                        QItemSelectionModel::NoUpdate);
+                               return;
+                           }
+                           EditaAcoes(atual.isValid() ? atual.row() : -1);
+                           if (atual.row() != linhaAtual_) {
+                               linhaAtual_ = atual.row();
+                               if (!carregando_)
+                                   LinhaMudou();
+                           }
                        });
-    ui::connectGuarded(grade, &QTableWidget::cellDoubleClicked, this, [this] { EditarNota(); });
+    ui::connectGuarded(grade, &QTableView::doubleClicked, this, [this] { EditarNota(); });
 }
 
 void TFrmGerenciarNFE::showEvent(QShowEvent* e) {
@@ -270,114 +299,164 @@ void TFrmGerenciarNFE::Carrega(const QString& condicao, const db::Params& p) {
     const QString sql = SqlListaNFe(condicao, a_.filtroLoja);
     if (a_.filtroLoja)
         params.append({S("wLoja"), a_.loja});
-    const db::Result r = c_.exec(sql, params);
+    db::Result r = c_.exec(sql, params);
+    const bool foco = grade->hasFocus() || grade->isAncestorOf(QApplication::focusWidget());
     carregando_ = true;
-    // The columns sized to their contents are measured once, after the fill, not at each cell.
-    QHeaderView* cab = grade->horizontalHeader();
-    cab->setSectionResizeMode(7, QHeaderView::Interactive);
-    grade->setUpdatesEnabled(false);
-    grade->clearContents();
-    grade->setRowCount(r.rows());
+    linhaAcoes_ = -1;
     QFont negrito = grade->font();
     negrito.setBold(true);
-    for (int i = 0; i < r.rows(); ++i) {
-        const nfe::TEstadoNotaNFe estado{r.text(i, S("status")), int(r.integer(i, S("cstat")).value_or(0)),
-                                         r.text(i, S("cancela")), r.text(i, S("inutilizado"))};
-        const nfe::TCoresNFe cores = nfe::CoresNFe(estado);
-        const QDate emissao = r.date(i, S("emissao")).value_or(QDate());
-        const QStringList textos{r.text(i, S("numero")),       emissao.toString(S("dd/MM/yyyy")),
-                                 r.text(i, S("natureza")),     r.text(i, S("codigo_cliente")),
-                                 r.text(i, S("nome_cliente")), estado.status,
-                                 r.text(i, S("valor_nota")),   QString()};
-        for (int col = 0; col < textos.size(); ++col) {
-            auto* it = new QTableWidgetItem(textos[col]);
-            it->setBackground(cores.fundo);
-            it->setForeground(cores.texto);
-            it->setFont(negrito);
-            if (col == 0) {
-                it->setData(PapelLoja, int(r.integer(i, S("loja")).value_or(1)));
-                it->setData(PapelCstat, estado.cstat);
-                it->setData(PapelCancela, estado.cancela);
-                it->setData(PapelInutilizado, estado.inutilizado);
-            }
-            grade->setItem(i, col, it);
-        }
-    }
-    AcoesVisiveis();
-    cab->setSectionResizeMode(7, QHeaderView::ResizeToContents);
-    grade->setUpdatesEnabled(true);
-    if (r.rows() > 0)
-        grade->setCurrentCell(0, 0);
+    modelo->Preenche(std::move(r), negrito);
+    linhaAtual_ = -1;
+    if (modelo->rowCount() > 0)
+        grade->setCurrentIndex(modelo->index(0, kAcoes));
+    else
+        EditaAcoes(-1);
     carregando_ = false;
+    if (foco)
+        grade->setFocus();
     LinhaMudou();
 }
 
-// The "Ações" buttons of the rows in view only: a period of hundreds of notes would otherwise
-// build four buttons per row before the list shows.
-void TFrmGerenciarNFE::AcoesVisiveis() {
-    const int n = grade->rowCount();
-    if (n == 0)
-        return;
-    const int primeira = std::max(0, grade->rowAt(0));
-    int ultima = grade->rowAt(grade->viewport()->height() - 1);
-    if (ultima < 0)
-        ultima = n - 1;
-    for (int i = primeira; i <= ultima; ++i)
-        if (!grade->cellWidget(i, 7))
-            grade->setCellWidget(i, 7, BotoesAcoes(i));
+// The current row's "Ações" cell in edit mode: one set of real buttons laid over it, following the
+// row; the other rows' buttons are painted.
+void TFrmGerenciarNFE::EditaAcoes(int linha) {
+    linhaAcoes_ = linha;
+    for (int i = 0; i < int(botoesAcoes_.size()); ++i)
+        botoesAcoes_[size_t(i)]->setEnabled(AcaoInstalada(i));
+    PosicionaAcoes();
 }
 
-QWidget* TFrmGerenciarNFE::BotoesAcoes(int linha) {
-    auto* w = new QWidget(grade);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    const nfe::TAcoesGerenciadorNFe& x = nfe::AcoesGerenciadorNFe();
-    struct B {
-        const char* texto;
-        const char* dica;
-        nfe::AcaoNotaNFe acao;
-    };
-    const B bs[] = {{"Editar Nota", "", {}},
-                    {"Duplicar Nota", "", x.duplicarNota},
-                    {"Enviar Por Email", "", x.enviarPorEmail},
-                    {"Duplicata", "Clique aqui para Gerar á Duplicata", x.gerarDuplicata}};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(S(bs[i].texto), w);
-        b->setToolTip(S(bs[i].dica));
-        b->setFocusPolicy(Qt::NoFocus);
-        l->addWidget(b);
-        if (i == 0) {
-            ui::connectGuarded(b, &QPushButton::clicked, this, [this, linha] {
-                grade->setCurrentCell(linha, 0);
-                EditarNota();
-            });
-            continue;
-        }
-        b->setEnabled(bool(bs[i].acao));
-        ui::connectGuarded(b, &QPushButton::clicked, this, [this, linha, acao = bs[i].acao] {
-            grade->setCurrentCell(linha, 0);
-            if (const auto n = NotaAtual()) {
-                nfe::TContextoGerenciadorNFe x = Contexto();
-                acao(x, *n);
-            }
-        });
+void TFrmGerenciarNFE::PosicionaAcoes() {
+    if (linhaAcoes_ < 0 || linhaAcoes_ >= modelo->rowCount()) {
+        acoes->hide();
+        return;
     }
-    return w;
+    const QRect r = grade->visualRect(modelo->index(linhaAcoes_, kAcoes));
+    if (acoes->geometry() != r)
+        acoes->setGeometry(r);
+    if (!acoes->isVisible())
+        acoes->show();
+}
+
+void TFrmGerenciarNFE::FocaAcoes(Qt::FocusReason motivo) {
+    if (linhaAcoes_ < 0)
+        return;
+    // Taken by the keyboard, the button shows its focus frame (the style draws it for that only).
+    if (motivo != Qt::MouseFocusReason)
+        motivo = Qt::TabFocusReason;
+    for (QPushButton* b : botoesAcoes_)
+        if (b->isEnabled()) {
+            b->setFocus(motivo);
+            return;
+        }
+}
+
+bool TFrmGerenciarNFE::AcaoInstalada(int botao) const {
+    const nfe::TAcoesGerenciadorNFe& x = nfe::AcoesGerenciadorNFe();
+    switch (botao) {
+    case 0:
+        return true;
+    case 1:
+        return bool(x.duplicarNota);
+    case 2:
+        return bool(x.enviarPorEmail);
+    case 3:
+        return bool(x.gerarDuplicata);
+    }
+    return false;
+}
+
+void TFrmGerenciarNFE::AcionaAcao(int linha, int botao) {
+    if (linha != grade->currentIndex().row())
+        grade->setCurrentIndex(modelo->index(linha, kAcoes));
+    if (botao == 0) {
+        EditarNota();
+        return;
+    }
+    const nfe::TAcoesGerenciadorNFe& x = nfe::AcoesGerenciadorNFe();
+    const nfe::AcaoNotaNFe& acao = botao == 1   ? x.duplicarNota
+                                   : botao == 2 ? x.enviarPorEmail
+                                                : x.gerarDuplicata;
+    if (const auto n = NotaAtual(); n && acao) {
+        nfe::TContextoGerenciadorNFe ctx = Contexto();
+        acao(ctx, *n);
+    }
+}
+
+void TFrmGerenciarNFE::MontaAcoes() {
+    acoes = new QWidget(grade->viewport());
+    acoes->setObjectName(S("acoes"));
+    acoes->setAutoFillBackground(true);
+    auto* l = new QHBoxLayout(acoes);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    const QStringList& textos = nfe::TDelegadoAcoesNFe::Textos();
+    for (int i = 0; i < int(botoesAcoes_.size()); ++i) {
+        auto* b = new QPushButton(textos[i], acoes);
+        if (i == 3)
+            b->setToolTip(S("Clique aqui para Gerar á Duplicata"));
+        b->setFixedWidth(nfe::TDelegadoAcoesNFe::LarguraBotao(grade->fontMetrics(), i));
+        b->installEventFilter(this);
+        l->addWidget(b);
+        botoesAcoes_[size_t(i)] = b;
+        ui::connectGuarded(b, &QPushButton::clicked, this, [this, i] { AcionaAcao(linhaAcoes_, i); });
+    }
+    acoes->hide();
+}
+
+// The arrows inside the "Ações" buttons: up and down change the row, left and right the button.
+bool TFrmGerenciarNFE::eventFilter(QObject* o, QEvent* e) {
+    // The grid's focus is its current row's buttons: the "Ações" cell stays in edit mode.
+    if (o == grade && e->type() == QEvent::FocusIn) {
+        FocaAcoes(static_cast<QFocusEvent*>(e)->reason());
+        return false;
+    }
+    // Before each paint: a stretched column or a scroll bar coming and going moves the cell
+    // without a signal that says so.
+    if (o == grade->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Paint)) {
+        PosicionaAcoes();
+        return false;
+    }
+    auto* b = qobject_cast<QPushButton*>(o);
+    if (!b || e->type() != QEvent::KeyPress || !acoes->isAncestorOf(b))
+        return QWidget::eventFilter(o, e);
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    const int linha = grade->currentIndex().row();
+    if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+        const int nova = linha + (tecla == Qt::Key_Up ? -1 : 1);
+        if (nova >= 0 && nova < modelo->rowCount())
+            grade->setCurrentIndex(modelo->index(nova, kAcoes));
+        return true;
+    }
+    if (tecla == Qt::Key_Left || tecla == Qt::Key_Right) {
+        const int passo = tecla == Qt::Key_Left ? -1 : 1;
+        const int n = int(botoesAcoes_.size());
+        int i = int(std::find(botoesAcoes_.begin(), botoesAcoes_.end(), b) - botoesAcoes_.begin()) + passo;
+        for (; i >= 0 && i < n; i += passo)
+            if (botoesAcoes_[size_t(i)]->isEnabled()) {
+                botoesAcoes_[size_t(i)]->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 std::optional<nfe::TNotaGerenciada> TFrmGerenciarNFE::NotaAtual() const {
-    const int l = grade->currentRow();
-    if (l < 0 || !grade->item(l, 0))
+    const int l = grade->currentIndex().row();
+    if (l < 0 || l >= modelo->rowCount())
         return std::nullopt;
-    return nfe::TNotaGerenciada{grade->item(l, 0)->text().toLongLong(),
-                                grade->item(l, 0)->data(PapelLoja).toInt()};
+    return nfe::TNotaGerenciada{modelo->Linha(l).numero, modelo->Linha(l).loja};
 }
 
 QList<nfe::TNotaGerenciada> TFrmGerenciarNFE::Selecionadas() const {
+    QList<int> linhas;
+    for (const QModelIndex& i : grade->selectionModel()->selectedRows())
+        linhas.append(i.row());
+    std::sort(linhas.begin(), linhas.end());
     QList<nfe::TNotaGerenciada> l;
-    for (int i = 0; i < grade->rowCount(); ++i)
-        if (grade->item(i, 0) && grade->item(i, 0)->isSelected())
-            l.append({grade->item(i, 0)->text().toLongLong(), grade->item(i, 0)->data(PapelLoja).toInt()});
+    for (int i : linhas)
+        l.append({modelo->Linha(i).numero, modelo->Linha(i).loja});
     if (l.isEmpty())
         if (const auto n = NotaAtual())
             l.append(*n);
@@ -396,13 +475,10 @@ nfe::TContextoGerenciadorNFe TFrmGerenciarNFE::Contexto() {
 }
 
 void TFrmGerenciarNFE::LinhaMudou() {
-    const int l = grade->currentRow();
+    const int l = grade->currentIndex().row();
     nfe::TEstadoNotaNFe n;
-    if (l >= 0 && grade->item(l, 0)) {
-        QTableWidgetItem* k = grade->item(l, 0);
-        n = {grade->item(l, 5)->text(), k->data(PapelCstat).toInt(), k->data(PapelCancela).toString(),
-             k->data(PapelInutilizado).toString()};
-    }
+    if (l >= 0 && l < modelo->rowCount())
+        n = modelo->Estado(l);
     bool pendente = false;
     const nfe::EstadoBotoesNFe e = nfe::BotoesNFe(n, &pendente);
     const bool haNota = l >= 0;
@@ -547,16 +623,13 @@ void TFrmGerenciarNFE::AtualizaLista() {
 }
 
 void TFrmGerenciarNFE::LocalizaNota(qint64 numero) {
-    for (int i = 0; i < grade->rowCount(); ++i) {
-        if (grade->item(i, 0) && grade->item(i, 0)->text().toLongLong() == numero) {
-            if (grade->currentRow() == i) {
-                LinhaMudou();
-            } else {
-                grade->setCurrentCell(i, 0);
-            }
-            return;
-        }
-    }
+    const int i = modelo->Procura(numero);
+    if (i < 0)
+        return;
+    if (grade->currentIndex().row() == i)
+        LinhaMudou();
+    else
+        grade->setCurrentIndex(modelo->index(i, kAcoes));
 }
 
 void TFrmGerenciarNFE::DefineTransmitir(bool contingencia) {

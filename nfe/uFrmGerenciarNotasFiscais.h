@@ -3,6 +3,7 @@
 #include "nfe/AcoesGerenciadorNFe.h"
 #include "nfe/EstadoGerenciadorNFe.h"
 #include "nfe/GerenciadorNFe.h"
+#include "nfe/ListaGerenciadorNFe.h"
 #include "nfe/TransmissaoNFe.h"
 #include "platform/db/Connection.h"
 
@@ -18,7 +19,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // What the manager takes from the main window.
 struct TAmbienteGerenciadorNFe {
@@ -65,7 +66,9 @@ public:
     QComboBox* pesquisapor = nullptr;
     QLineEdit* BuscarNfe = nullptr;
     QPushButton* BtnBuscarNFE = nullptr;
-    QTableWidget* grade = nullptr;
+    QTableView* grade = nullptr;
+    nfe::TModeloListaNFe* modelo = nullptr;
+    QWidget* acoes = nullptr; // the current row's "Ações" buttons, laid over its cell
     QLabel* aguarde = nullptr;
     QPushButton* incluir = nullptr;
     // By nfe::BotaoNFe.
@@ -74,6 +77,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void MontaJanela();
@@ -83,14 +87,21 @@ private:
     void LinhaMudou();
     void AcoesPendentes();
     void Executa(nfe::BotaoNFe b);
-    void AcoesVisiveis();
-    QWidget* BotoesAcoes(int linha);
+    void MontaAcoes();
+    void PosicionaAcoes();
+    bool AcaoInstalada(int botao) const;
+    void AcionaAcao(int linha, int botao);
+    void EditaAcoes(int linha);
+    void FocaAcoes(Qt::FocusReason motivo);
     nfe::TContextoGerenciadorNFe Contexto();
 
     tulvar::db::Connection& c_;
     TAmbienteGerenciadorNFe a_;
     bool mostrada_ = false;
     bool carregando_ = false;
+    int linhaAcoes_ = -1; // the row whose "Ações" cell is in edit mode
+    std::array<QPushButton*, 4> botoesAcoes_{};
+    int linhaAtual_ = -1;
 };
 
 // The list's statement for a condition on `nota1` (the period, a number, a client), with the store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Decimal.h"
+#include "platform/fiscal/ComponenteECF.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 
 #include <QDate>
@@ -41,7 +42,14 @@ namespace tulvar::fiscal {
 //
 // A test scripts it: the next answers of a call (the call then does nothing else) and the status
 // bytes.
-class ImpressoraFiscalSoftware : public DispositivoECF {
+//
+// To the printer component it answers as the model "ecfBematech" (or a search) on the port "COM1"
+// (or a search). Its state: a sale or payment while a coupon is open, a report while a linked
+// receipt is, blocked on the day of a Z reduction, a Z required while the open day is an earlier
+// one, else free. Its repair cancels the open coupon, closes the linked receipt and, when allowed,
+// makes the pending Z reduction, each by its own command; a blocked day it cannot mend. It writes
+// no CAT-52 files (their format is the maker's).
+class ImpressoraFiscalSoftware : public DispositivoECF, public DispositivoComponenteECF {
 public:
     explicit ImpressoraFiscalSoftware(QString pasta);
 
@@ -77,6 +85,13 @@ public:
     int CancelaCupom() override;
     int RelatorioGerencial(const QByteArray& texto) override;
     QString ArquivoRetorno() const override;
+
+    void AtivaComponente(int modelo, const QString& porta) override;
+    void DesativaComponente() override {}
+    EstadoECF EstadoComponente() override;
+    void CorrigeEstadoErro(bool reducaoZ) override;
+    void GeraCAT52(const QDate& de, const QDate& ate, const QString& pasta) override;
+    void MudaHorarioVerao() override;
 
     enum class Chamada {
         AbrePortaSerial,

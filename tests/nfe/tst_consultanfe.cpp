@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,9 +108,10 @@ class TstConsultaNFe : public QObject {
     // "Consulta Sefaz" clicked on the note's row; the dialog's fields once the query ran, then
     // "Sair" clicked.
     QMap<QString, QString> Consulta(TFrmGerenciarNFE& w, qint64 n) {
-        for (int i = 0; i < w.grade->rowCount(); ++i)
-            if (w.grade->item(i, 0)->text().toLongLong() == n)
-                w.grade->setCurrentCell(i, 0);
+        for (int i = 0; i < w.modelo->rowCount(); ++i)
+            if (w.modelo->Linha(i).numero == n)
+                QTest::mouseClick(w.grade->viewport(), Qt::LeftButton, {},
+                                  w.grade->visualRect(w.modelo->index(i, 4)).center());
         QMap<QString, QString> campos;
         QTimer espera;
         espera.setInterval(10);
@@ -190,7 +191,8 @@ private Q_SLOTS:
         // Products 1 and 3 carry CFOPs that take stock; 2 does not.
         QCOMPARE(test::EstoquesTransmissaoNFe(db_->conn()), (QStringList{S("8.00"), S("10.00"), S("7.50")}));
         // The list shows the completed note.
-        QCOMPARE(w->grade->item(w->grade->currentRow(), 5)->text(), S("Autorizado o uso da NF-e"));
+        QCOMPARE(w->modelo->Linha(w->grade->currentIndex().row()).estado.status,
+                 S("Autorizado o uso da NF-e"));
 
         const QStringList depois = Linha(n);
         {

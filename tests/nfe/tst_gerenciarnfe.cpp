@@ -1,5 +1,6 @@
 #include "nfe/AberturaGerenciadorNFe.h"
 #include "nfe/AcoesGerenciadorNFe.h"
+#include "nfe/DelegadoAcoesNFe.h"
 #include "nfe/EstadoGerenciadorNFe.h"
 #include "nfe/GeracaoNFe.h"
 #include "nfe/GerenciadorNFe.h"
@@ -14,10 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,8 +90,10 @@ class TstGerenciarNFe : public QObject {
         x.emailAutomatico = uma("email");
     }
     std::unique_ptr<TFrmGerenciarNFE> Abre(test::FakeSefaz& sefaz, bool filtroLoja = false, int loja = 1,
-                                           std::function<void()> configura = {}) {
+                                           std::function<void()> configura = {},
+                                           std::function<void(qint64)> abreNota = {}) {
         TAmbienteGerenciadorNFe a;
+        a.abreNota = std::move(abreNota);
         a.configuraComponente = std::move(configura);
         a.loja = loja;
         a.filtroLoja = filtroLoja;
@@ -110,17 +114,41 @@ class TstGerenciarNFe : public QObject {
         nfe::GeraNFe(db_->conn(), n, loja, a);
         return n;
     }
+    static QVariant Celula(const TFrmGerenciarNFE& w, int l, int c, int papel = Qt::DisplayRole) {
+        return w.modelo->index(l, c).data(papel);
+    }
+    static QString Texto(const TFrmGerenciarNFE& w, int l, int c) { return Celula(w, l, c).toString(); }
+    static QColor Cor(const TFrmGerenciarNFE& w, int l, int c, int papel) {
+        return Celula(w, l, c, papel).value<QBrush>().color();
+    }
     static QStringList Numeros(const TFrmGerenciarNFE& w) {
         QStringList l;
-        for (int i = 0; i < w.grade->rowCount(); ++i)
-            l << w.grade->item(i, 0)->text() + u'/' + w.grade->item(i, 4)->text();
+        for (int i = 0; i < w.modelo->rowCount(); ++i)
+            l << Texto(w, i, 0) + u'/' + Texto(w, i, 4);
         return l;
     }
     static int Linha(const TFrmGerenciarNFE& w, qint64 numero) {
-        for (int i = 0; i < w.grade->rowCount(); ++i)
-            if (w.grade->item(i, 0)->text().toLongLong() == numero)
+        for (int i = 0; i < w.modelo->rowCount(); ++i)
+            if (Texto(w, i, 0).toLongLong() == numero)
                 return i;
         return -1;
+    }
+    // A clerk's click on a row's "Cliente" cell.
+    static void ClicaLinha(TFrmGerenciarNFE& w, int l) {
+        const QRect r = w.grade->visualRect(w.modelo->index(l, 4));
+        QVERIFY(r.isValid());
+        QTest::mouseClick(w.grade->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void FocoNaGrade(TFrmGerenciarNFE& w) {
+        w.grade->setFocus();
+        QVERIFY(w.grade->isAncestorOf(QApplication::focusWidget()));
+    }
+    // The real buttons over a row's "Ações" cell: only the current row has them.
+    static QList<QPushButton*> BotoesDaLinha(const TFrmGerenciarNFE& w, int l) {
+        const QRect celula = w.grade->visualRect(w.modelo->index(l, 7));
+        if (!w.acoes->isVisible() || w.acoes->geometry() != celula)
+            return {};
+        return w.acoes->findChildren<QPushButton*>();
     }
     static void Clica(QWidget* w) {
         QVERIFY(w->isVisible());
@@ -256,8 +284,9 @@ private Q_SLOTS:
         if (!mensagem.isEmpty())
             QCOMPARE(p.shown().first().caption, legenda);
         QCOMPARE(aberto, !serie.isEmpty());
-        QCOMPARE(w->grade->rowCount(), 1);
-        QCOMPARE(QApplication::focusWidget(), w->grade);
+        QCOMPARE(w->modelo->rowCount(), 1);
+        // The grid's "Ações" cell in edit mode: its first button holds the focus.
+        QCOMPARE(QApplication::focusWidget(), BotoesDaLinha(*w, 0).value(0));
         w->de->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->ate);
@@ -285,7 +314,7 @@ private Q_SLOTS:
         auto w = Abre(sefaz, true, 1);
         QCOMPARE(w->de->date(), QDate(2026, 12, 3));
         QCOMPARE(Numeros(*w), (QStringList{S("1/ANA PEREIRA SOUZA"), S("3/JOSE LIMA")}));
-        QCOMPARE(w->grade->horizontalHeaderItem(7)->text(), S("Ações"));
+        QCOMPARE(w->modelo->headerData(7, Qt::Horizontal).toString(), S("Ações"));
         // By client: part of a surname, typed in lower case, any period.
         w->pesquisapor->setFocus();
         QTest::keyClick(w->pesquisapor, Qt::Key_Down);
@@ -309,7 +338,7 @@ private Q_SLOTS:
         w->BuscarNfe->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         Clica(w->BtnBuscarNFE);
-        QCOMPARE(w->grade->rowCount(), 0);
+        QCOMPARE(w->modelo->rowCount(), 0);
         QVERIFY(!w->botoes[size_t(BotaoNFe::Transmitir)]->isEnabled());
         // Without the store selector, every store's note is listed.
         auto todas = Abre(sefaz, false, 1);
@@ -323,7 +352,7 @@ private Q_SLOTS:
         const qint64 n = NotaGerada();
         auto w = Abre(sefaz);
         w->grade->setFocus();
-        QCOMPARE(w->grade->currentRow(), Linha(*w, n));
+        QCOMPARE(w->grade->currentIndex().row(), Linha(*w, n));
         QVERIFY(w->botoes[size_t(BotaoNFe::PreVisualizarDanfe)]->isEnabled());
         QVERIFY(!w->botoes[size_t(BotaoNFe::ImprimirDanfe)]->isEnabled());
         test::ScriptedPrompts prompts;
@@ -331,8 +360,8 @@ private Q_SLOTS:
         Clica(w->botoes[size_t(BotaoNFe::Transmitir)]);
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         const int l = Linha(*w, n);
-        QCOMPARE(w->grade->item(l, 5)->text(), S(kAutorizado));
-        QCOMPARE(w->grade->item(l, 1)->background().color(), QColor(192, 220, 192));
+        QCOMPARE(Texto(*w, l, 5), S(kAutorizado));
+        QCOMPARE(Cor(*w, l, 1, Qt::BackgroundRole), QColor(192, 220, 192));
         QVERIFY(!w->botoes[size_t(BotaoNFe::Transmitir)]->isEnabled());
         QVERIFY(w->botoes[size_t(BotaoNFe::ImprimirDanfe)]->isEnabled());
         QCOMPARE(test::EstoquesTransmissaoNFe(db_->conn()), (QStringList{S("8.00"), S("10.00"), S("7.50")}));
@@ -354,9 +383,9 @@ private Q_SLOTS:
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         QCOMPARE(prompts.shown().first().caption, S("Denegada"));
         const int l = Linha(*w, n);
-        QCOMPARE(w->grade->item(l, 5)->text(), S(kDenegado));
-        QCOMPARE(w->grade->item(l, 4)->background().color(), QColor(Qt::black));
-        QCOMPARE(w->grade->item(l, 4)->foreground().color(), QColor(Qt::white));
+        QCOMPARE(Texto(*w, l, 5), S(kDenegado));
+        QCOMPARE(Cor(*w, l, 4, Qt::BackgroundRole), QColor(Qt::black));
+        QCOMPARE(Cor(*w, l, 4, Qt::ForegroundRole), QColor(Qt::white));
         for (BotaoNFe b : {BotaoNFe::ImprimirDanfe, BotaoNFe::PreVisualizarDanfe, BotaoNFe::SalvarPdf,
                            BotaoNFe::ExportarXml, BotaoNFe::CancelarNFe, BotaoNFe::Transmitir})
             QVERIFY2(!w->botoes[size_t(b)]->isEnabled(), qPrintable(w->botoes[size_t(b)]->text()));
@@ -375,7 +404,7 @@ private Q_SLOTS:
         prompts.expect(S("Ocorreu o Seguinte Erro na Transmissão da nota: 778 - Rejeição: NCM inexistente"));
         Clica(w->botoes[size_t(BotaoNFe::Transmitir)]);
         QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
-        QCOMPARE(w->grade->item(Linha(*w, n), 5)->text(), S("Gerada"));
+        QCOMPARE(Texto(*w, Linha(*w, n), 5), S("Gerada"));
         QVERIFY(w->botoes[size_t(BotaoNFe::Transmitir)]->isEnabled());
     }
 
@@ -386,27 +415,81 @@ private Q_SLOTS:
         const qint64 outra = NotaGerada();
         const qint64 n = NotaGerada();
         auto w = Abre(sefaz);
-        w->grade->setCurrentCell(Linha(*w, outra), 0);
+        ClicaLinha(*w, Linha(*w, outra));
         {
             test::ScriptedPrompts prompts;
             prompts.expect(S("Nota Fiscal Transmitida com Sucesso"));
             nfe::EntregaAoGerenciador(nfe::GerenciadorNFe(), true, n, 0);
             QVERIFY2(prompts.verify(), qPrintable(prompts.problems().join(u'\n')));
         }
-        QCOMPARE(w->grade->item(Linha(*w, n), 5)->text(), S(kAutorizado));
-        QCOMPARE(w->grade->item(Linha(*w, outra), 5)->text(), S("Gerada"));
+        QCOMPARE(Texto(*w, Linha(*w, n), 5), S(kAutorizado));
+        QCOMPARE(Texto(*w, Linha(*w, outra), 5), S("Gerada"));
         QVERIFY(!w->transmitirNFe);
         // Moving on runs nothing more.
-        w->grade->setCurrentCell(Linha(*w, outra), 0);
+        ClicaLinha(*w, Linha(*w, outra));
         QCOMPARE(sefaz.autorizadas().size(), 1);
         chamadas_.clear();
         db_->conn().exec(S("update nota1 set status = 'FS-DA' where numero = :n"), {{S("n"), outra}});
         w->AtualizaLista();
-        w->grade->setCurrentCell(Linha(*w, n), 0);
+        ClicaLinha(*w, Linha(*w, n));
         nfe::EntregaAoGerenciador(nfe::GerenciadorNFe(), true, outra, 4);
         QCOMPARE(chamadas_, (QList<QPair<QString, QList<qint64>>>{{S("danfe"), {outra}}}));
         QVERIFY(!w->transmitirContingencia);
         QCOMPARE(sefaz.autorizadas().size(), 1);
+    }
+
+    // The "Ações" column as a clerk works it: the current row's buttons hold the focus, the arrows
+    // move between rows and buttons (a button without its action is skipped), Space presses; a
+    // click on another row's painted button runs it on that row.
+    void acoesDaLinha() {
+        test::FakeSefaz sefaz(ca_);
+        const qint64 a = NotaGerada(), b = NotaGerada(), c = NotaGerada();
+        const auto uma = [this](const char* nome) {
+            return [this, nome](nfe::TContextoGerenciadorNFe&, const nfe::TNotaGerenciada& k) {
+                chamadas_.append({S(nome), {k.numero}});
+            };
+        };
+        nfe::AcoesGerenciadorNFe().duplicarNota = uma("duplicar");
+        nfe::AcoesGerenciadorNFe().enviarPorEmail = uma("enviar");
+        QList<qint64> abertas;
+        auto w = Abre(sefaz, false, 1, {}, [&](qint64 n) { abertas << n; });
+        const auto foco = [] { return qobject_cast<QPushButton*>(QApplication::focusWidget()); };
+        QVERIFY(foco());
+        QCOMPARE(foco(), BotoesDaLinha(*w, 0).value(0));
+        QCOMPARE(foco()->text(), S("Editar Nota"));
+        QTest::keyClick(foco(), Qt::Key_Space);
+        QCOMPARE(abertas, QList<qint64>{a});
+        QTest::keyClick(foco(), Qt::Key_Down);
+        QTest::keyClick(foco(), Qt::Key_Down);
+        QTest::keyClick(foco(), Qt::Key_Down); // past the last row: stays
+        QCOMPARE(w->grade->currentIndex().row(), 2);
+        QCOMPARE(foco(), BotoesDaLinha(*w, 2).value(0));
+        QVERIFY(BotoesDaLinha(*w, 0).isEmpty()); // the other rows are painted
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(foco(), Qt::Key_Right);
+        QCOMPARE(foco()->text(), S("Enviar Por Email")); // "Duplicata" has no action here
+        QTest::keyClick(foco(), Qt::Key_Up);
+        QCOMPARE(w->grade->currentIndex().row(), 1);
+        QCOMPARE(foco()->text(), S("Enviar Por Email"));
+        QTest::keyClick(foco(), Qt::Key_Space);
+        QCOMPARE(chamadas_, (QList<QPair<QString, QList<qint64>>>{{S("enviar"), {b}}}));
+        // Row 0's painted "Duplicar Nota", then row 2's painted "Duplicata" without its action.
+        const auto clicaPintado = [&](int linha, int botao) {
+            const QRect celula = w->grade->visualRect(w->modelo->index(linha, 7));
+            const QRect r = nfe::TDelegadoAcoesNFe::AreaBotao(celula, w->grade->fontMetrics(), botao);
+            QTest::mouseClick(w->grade->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        clicaPintado(0, 1);
+        QCOMPARE(chamadas_.last(), (QPair<QString, QList<qint64>>{S("duplicar"), {a}}));
+        QCOMPARE(w->grade->currentIndex().row(), 0);
+        chamadas_.clear();
+        clicaPintado(2, 3);
+        QVERIFY(chamadas_.isEmpty());
+        QCOMPARE(w->NotaAtual()->numero, c); // the click only took the row
+        // Esc from a button closes the window.
+        FocoNaGrade(*w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
     }
 
     // A seam that is not installed keeps its button disabled whatever the note's state.

@@ -30,12 +30,20 @@ void Extensao(X509* cert, X509* emissor, int nid, const char* valor) {
     X509_EXTENSION_free(ext);
 }
 
-Cert Certificado(EVP_PKEY* chave, const char* nome, X509* emissor, long serie, long dias = 30) {
+// Valid from an hour ago for `dias` days, or from two years before `ate` until it.
+Cert Certificado(EVP_PKEY* chave, const char* nome, X509* emissor, long serie, long dias = 30,
+                 const QDateTime& ate = {}) {
     Cert c(X509_new(), &X509_free);
     X509_set_version(c.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(c.get()), serie);
-    X509_gmtime_adj(X509_getm_notBefore(c.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(c.get()), 3600L * 24 * dias);
+    if (ate.isValid()) {
+        const time_t fim = time_t(ate.toSecsSinceEpoch());
+        ASN1_TIME_set(X509_getm_notBefore(c.get()), fim - 2L * 365 * 24 * 3600);
+        ASN1_TIME_set(X509_getm_notAfter(c.get()), fim);
+    } else {
+        X509_gmtime_adj(X509_getm_notBefore(c.get()), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(c.get()), 3600L * 24 * dias);
+    }
     X509_set_pubkey(c.get(), chave);
     X509_NAME* n = X509_get_subject_name(c.get());
     X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(nome), -1, -1,
@@ -97,8 +105,11 @@ CertificadosTeste CertificadosTeste::cria(const QString& pasta, const QString& n
     return r;
 }
 
-A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo, const QString& senha,
-                    const QString& cnpj, long serie, const QString& titular, int diasValidade) {
+namespace {
+
+A1Teste A1(const CertificadosTeste& autoridade, const QString& arquivo, const QString& senha,
+           const QString& cnpj, long serie, const QString& titular, int diasValidade,
+           const QDateTime& validoAte) {
     PKey chaveCa(Le<EVP_PKEY*>(autoridade.caChave,
                                [](BIO* b) { return PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr); }),
                  &EVP_PKEY_free);
@@ -106,7 +117,7 @@ A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo,
             &X509_free);
     PKey chave(EVP_RSA_gen(2048), &EVP_PKEY_free);
     const QByteArray nome = (titular + u':' + cnpj).toUtf8();
-    Cert c = Certificado(chave.get(), nome.constData(), ca.get(), serie, diasValidade);
+    Cert c = Certificado(chave.get(), nome.constData(), ca.get(), serie, diasValidade, validoAte);
     const QByteArray san = "otherName:2.16.76.1.3.3;UTF8:" + cnpj.toUtf8();
     Extensao(c.get(), ca.get(), NID_subject_alt_name, san.constData());
     Extensao(c.get(), ca.get(), NID_key_usage, "critical,digitalSignature,nonRepudiation,keyEncipherment");
@@ -125,6 +136,19 @@ A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo,
     }
     BIO_free(b);
     return {arquivo, senha, cnpj, QString::number(serie, 16).toUpper(), titular};
+}
+
+} // namespace
+
+A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo, const QString& senha,
+                    const QString& cnpj, long serie, const QString& titular, int diasValidade) {
+    return A1(autoridade, arquivo, senha, cnpj, serie, titular, diasValidade, {});
+}
+
+A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo, const QDateTime& validoAte,
+                    const QString& senha, long serie) {
+    return A1(autoridade, arquivo, senha, QStringLiteral("11222333000181"), serie,
+              QStringLiteral("EMPRESA TESTE LTDA"), 0, validoAte);
 }
 
 } // namespace tulvar::test

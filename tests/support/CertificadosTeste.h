@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace tulvar::test {
@@ -29,5 +30,8 @@ A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo,
                     const QString& senha = QStringLiteral("senha-a1"),
                     const QString& cnpj = QStringLiteral("11222333000181"), long serie = 0x1A2B3C,
                     const QString& titular = QStringLiteral("EMPRESA TESTE LTDA"), int diasValidade = 365);
+// The same valid until `validoAte` (it may be past), from two years before it.
+A1Teste CriaA1Teste(const CertificadosTeste& autoridade, const QString& arquivo, const QDateTime& validoAte,
+                    const QString& senha = QStringLiteral("senha-a1"), long serie = 0x1A2B3C);
 
 } // namespace tulvar::test

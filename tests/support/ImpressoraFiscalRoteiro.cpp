@@ -131,4 +131,26 @@ int ImpressoraFiscalRoteiro::RelatorioGerencial(const QByteArray& texto) {
     return chamada("RelatorioGerencial", T({texto}));
 }
 
+void ImpressoraFiscalRoteiro::AtivaComponente(int modelo, const QString& porta) {
+    if (chamada("AtivaComponente", {QString::number(modelo), porta}) != 1)
+        throw fiscal::FalhaECF(QStringLiteral("ECF não encontrado"));
+}
+void ImpressoraFiscalRoteiro::DesativaComponente() {
+    chamada("DesativaComponente");
+}
+void ImpressoraFiscalRoteiro::CorrigeEstadoErro(bool reducaoZ) {
+    if (chamada("CorrigeEstadoErro", {reducaoZ ? QStringLiteral("true") : QStringLiteral("false")}) != 1)
+        throw fiscal::FalhaECF(QStringLiteral("Estado não corrigido"));
+    estadoComponente = fiscal::EstadoECF::Livre;
+}
+void ImpressoraFiscalRoteiro::GeraCAT52(const QDate& de, const QDate& ate, const QString& pasta) {
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    if (chamada("GeraCAT52", {de.toString(f), ate.toString(f), pasta}) != 1)
+        throw fiscal::FalhaECF(QStringLiteral("Arquivos não gerados"));
+}
+void ImpressoraFiscalRoteiro::MudaHorarioVerao() {
+    if (chamada("MudaHorarioVerao") != 1)
+        throw fiscal::FalhaECF(QStringLiteral("Horário não mudado"));
+}
+
 } // namespace tulvar::test

@@ -2,8 +2,11 @@
 
 // A fiscal printer whose every answer the test sets: each call is recorded with its arguments
 // (the status query is only counted), answers 1 unless the test scripted its next answers, and the
-// status query answers the acknowledge byte and the two status bytes the test set.
+// status query answers the acknowledge byte and the two status bytes the test set. To the printer
+// component it answers the same way: a scripted code other than 1 makes the call fail; a repair
+// that succeeds leaves the state free.
 
+#include "platform/fiscal/ComponenteECF.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 
 #include <QHash>
@@ -13,7 +16,7 @@
 
 namespace tulvar::test {
 
-class ImpressoraFiscalRoteiro : public fiscal::DispositivoECF {
+class ImpressoraFiscalRoteiro : public fiscal::DispositivoECF, public fiscal::DispositivoComponenteECF {
 public:
     // Every call but the status query, in order: "LeituraX()", "LeituraMemoriaFiscalData(01/03/2026,
     // 05/03/2026)"; the texts as the printer received them.
@@ -66,6 +69,15 @@ public:
     int CancelaCupom() override;
     int RelatorioGerencial(const QByteArray& texto) override;
     QString ArquivoRetorno() const override { return arquivoRetorno; }
+
+    // The state the component reads (recorded as a call only when it changes nothing).
+    fiscal::EstadoECF estadoComponente = fiscal::EstadoECF::Livre;
+    void AtivaComponente(int modelo, const QString& porta) override;
+    void DesativaComponente() override;
+    fiscal::EstadoECF EstadoComponente() override { return estadoComponente; }
+    void CorrigeEstadoErro(bool reducaoZ) override;
+    void GeraCAT52(const QDate& de, const QDate& ate, const QString& pasta) override;
+    void MudaHorarioVerao() override;
 
 private:
     int chamada(const char* funcao, const QStringList& argumentos = {});
