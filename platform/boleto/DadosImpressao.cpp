@@ -107,10 +107,11 @@ std::shared_ptr<report::TableSource> DadosTitulos(const Componente& c, const Ban
                     S("sacado_cidade"),  S("parcela")});
     const QString logo = LogoBanco(c.DirLogo, banco);
     const Cedente& ce = c.Cedente;
-    const QString cedenteEndereco =
-        ce.Logradouro.trimmed() +
-        (ce.Bairro.trimmed().isEmpty() ? QString() : S(" - ") + ce.Bairro.trimmed()) + S(" - ") +
-        Cidade(ce.CEP, ce.Cidade, ce.UF);
+    QStringList partes;
+    for (const QString& p : {ce.Logradouro.trimmed(), ce.Bairro.trimmed(), Cidade(ce.CEP, ce.Cidade, ce.UF)})
+        if (!p.isEmpty())
+            partes << p;
+    const QString cedenteEndereco = partes.join(S(" - "));
     for (const Titulo& t : c.ListadeBoletos) {
         const QString codigo = CodigoBarrasTitulo(banco, ce, t);
         const QString parcela = t.TotalParcelas > 0
