@@ -6,6 +6,7 @@
 #include "pos/PagamentoVendaGravada.h"
 #include "pos/ParcelamentoPagamento.h"
 #include "shell/EditorValor.h"
+#include "tests/support/DialogoModalTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VendaTrabalho.h"
@@ -214,7 +215,8 @@ private Q_SLOTS:
         QCOMPARE(linhas(S("SELECT count(*) FROM boletos")), QStringList{S("0")});
     }
 
-    // The payment dialogs' boxes are enabled once the payables screens are registered.
+    // The payment dialogs' boxes are enabled once the payables screens are registered, and their
+    // button opens this dialog modally over the sale's rows.
     void instaladoNosPagamentos() {
         pos::InstalaConfiguracaoBoleto(nullptr);
         pos::InstalaConfiguracaoBoletoVenda(nullptr);
@@ -222,6 +224,24 @@ private Q_SLOTS:
         RegistraTelasPagar();
         QVERIFY(pos::ConfiguracaoBoletoInstalada());
         QVERIFY(bool(pos::ConfiguracaoBoletoVenda()));
+        bool visto = false;
+        test::QuandoAbrir(
+            [&](QWidget* m) {
+                auto* d = qobject_cast<TFrmConfiguracaoBoleto*>(m);
+                QVERIFY(d);
+                visto = true;
+                QCOMPARE(QApplication::focusWidget(), d->codigo_conta);
+                Tecla(Qt::Key_Home);
+                QTest::mouseClick(d->Confirmar, Qt::LeftButton);
+            },
+            200, "TFrmConfiguracaoBoleto");
+        pos::ConfiguracaoBoletoVenda()(*c, 91);
+        QVERIFY(visto);
+        QCOMPARE(linhas(S("SELECT numero_venda, codigo_conta FROM boletos")),
+                 QStringList{S("91|") + QString::number(contaComTexto)});
+        test::QuandoAbrir([](QWidget*) { Tecla(Qt::Key_Escape); }, 200, "TFrmConfiguracaoBoleto");
+        pos::ConfiguracaoBoletoVenda()(*c, 92);
+        QCOMPARE(linhas(S("SELECT count(*) FROM boletos")), QStringList{S("1")});
     }
 };
 
