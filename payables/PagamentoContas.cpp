@@ -1,10 +1,14 @@
 #include "payables/PagamentoContas.h"
 
+#include "cash/ComprovanteCaixa.h"
 #include "cash/MovimentoCaixa.h"
+#include "cash/SangriaSuprimento.h"
 #include "payables/TravasPagar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Failure.h"
+#include "platform/core/Format.h"
 #include "platform/db/Booking.h"
+#include "platform/fiscal/ImpressoraFiscal.h"
 
 #include <algorithm>
 
@@ -24,6 +28,22 @@ const QString kErroInesperado = S("Ocorreu um erro inesperado: ");
 struct Recusa : Failure {
     using Failure::Failure;
 };
+// The fiscal printer did not take the withdrawal: its status bar says why.
+struct RecusaImpressora {};
+
+// The withdrawal on the fiscal printer by the calling rule; true when the printer took it.
+bool SangriaImpressoraFiscal(const Decimal& valor) {
+    fiscal::iRetorno = RegistraMovimentoImpressoraFiscal(TipoSangria(), valor);
+    return fiscal::Analisa_iRetorno_Ok();
+}
+
+// A station whose receipt printer is a code "02" one checks its port, as every drawer movement
+// does; a failure is only shown.
+void ConferePortaEstacao(db::Connection& c, int estacao) {
+    const TImpressoraCaixa i = LeImpressoraCaixa(c, estacao);
+    if (i.codigo() == u"02")
+        ConferePortaComprovante(i.porta);
+}
 
 bool Marcada(const TParcelaPagar& p) {
     return p.marca() == u"T" || p.marca() == u"P";
@@ -116,6 +136,13 @@ TDivisaoPagamento DivideBanco(const TValoresPagamento& v, const QList<pagamentos
     return d;
 }
 
+QString PagamentoBancarioEstacao(db::Connection& c, int estacao) {
+    const db::Result r =
+        c.exec(S("select habilitar_pagamento_bancario from parametros_caixa where estacao = :nEst"),
+               {{S("nEst"), estacao}});
+    return r.isEmpty() ? QString() : r.text(0, 0).trimmed();
+}
+
 TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagamento& quem,
                                          const TValoresPagamento& valores,
                                          const QList<TParcelaPagar>& parcelas, int atual,
@@ -126,21 +153,26 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
         return {false, S("Valor Inválido !")};
     if (std::none_of(parcelas.begin(), parcelas.end(), Marcada))
         return {false, S("Nenhuma Conta Baixada !")};
+    // Every refusal before any question: nobody is asked and then refused.
+    const TDivisaoPagamento d = DivideBanco(valores, postagens, Clock::today());
+    if (!d.recusa.isEmpty())
+        return {false, d.recusa};
     const Decimal troco = valores.troco();
     if (troco.rounded(2, Rounding::HalfEven).sign() < 0 &&
         !pergunta(S("Deseja efetuar pagamento com Débito Restante?")))
         return {};
-    const TDivisaoPagamento d = DivideBanco(valores, postagens, Clock::today());
-    if (!d.recusa.isEmpty())
-        return {false, d.recusa};
     if (!d.pergunta.isEmpty() && !pergunta(d.pergunta))
         return {};
     const int caixa = NumeroCaixaAtual(c, quem.estacao);
     if (!CaixaAberto(c, caixa))
         return {false, S("Caixa Não Esta Aberto!")};
     const TParcelaPagar& corrente = parcelas.at(qBound(0, atual, int(parcelas.size()) - 1));
+    if (!quem.ecf)
+        ConferePortaEstacao(c, quem.estacao);
 
     qint64 pagamento = 0;
+    // What the fiscal printer took: once it did, nothing may run the booking again.
+    std::optional<Decimal> sangria;
     try {
         db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction& tr) {
             TravaTabelasPagar(tr);
@@ -204,15 +236,38 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
             for (const TParcelaPagar& p : parcelas)
                 c.exec(S("update pagar set tmp_tiporec = null where lancamento = :pLanc"),
                        {{S("pLanc"), p.lancamento}});
+            if (!quem.ecf || !movimento)
+                return;
+            const Decimal retirada =
+                c.exec(S("select total from caimov1 where lancamento = :pLanc"), {{S("pLanc"), *movimento}})
+                    .decimalOr(0, S("total"));
+            if (!SangriaImpressoraFiscal(retirada))
+                throw RecusaImpressora{};
+            sangria = retirada;
+            try {
+                tr.commit();
+            } catch (const db::Error& e) {
+                throw Failure(kErroInesperado + e.message() +
+                                  S("\nA impressora fiscal registrou a sangria de R$ %1, que não pode ser "
+                                    "desfeita: o pagamento não foi gravado.")
+                                      .arg(formatDecimal(retirada, 2, Rounding::HalfEven)),
+                              e.details());
+            }
         });
     } catch (const Recusa& r) {
         return {false, r.message()};
+    } catch (const RecusaImpressora&) {
+        TResultadoPagamento r;
+        r.recusadoImpressora = true;
+        return r;
     } catch (const db::Error& e) {
         // the layer's own words for another station in the way
         if (e.isLockNotAvailable() || e.isRetryable() || e.isConnectionFailure())
             throw;
         throw Failure(kErroInesperado + e.message(), e.details());
     } catch (const Failure& f) {
+        if (sangria)
+            throw;
         throw Failure(kErroInesperado + f.message(), f.details());
     }
     return {true, kSucesso, pagamento};

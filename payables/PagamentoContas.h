@@ -33,11 +33,12 @@ struct TValoresPagamento {
     Decimal troco() const { return meios.soma() - total(); }
 };
 
-// Who books it.
+// Who books it. A fiscal-printer station (`ecf`) registers the drawer withdrawal on its printer.
 struct TEstacaoPagamento {
     int estacao = 1;
     QString nome_usuario;
     std::optional<qint64> codigo_usuario;
+    bool ecf = false;
 };
 
 // The bank postings' part of the payment, checked before any lock: the cash part left for the
@@ -54,7 +55,13 @@ struct TResultadoPagamento {
     bool pago = false;
     QString mensagem; // "Pagamento efetuado com sucesso!" or why nothing was stored
     qint64 lancamento = 0;
+    // The fiscal printer refused the withdrawal: nothing stored, its status bar says why.
+    bool recusadoImpressora = false;
 };
+
+// The station's `parametros_caixa.HABILITAR_PAGAMENTO_BANCARIO` as stored ("S", "N", or anything
+// else the dialog keeps its designed size for); empty without a row.
+QString PagamentoBancarioEstacao(db::Connection& c, int estacao);
 
 // Books the payment of `parcelas` (the installments the selection screen shows, with the marks it
 // shows; `atual` the one whose supplier the payment names) as the dialog's values say. Every
@@ -62,8 +69,14 @@ struct TResultadoPagamento {
 // efetuar pagamento com Débito Restante?", the postings below the total), No stops. The
 // transaction runs at READ COMMITTED with the payables tables locked in their order
 // (payables/TravasPagar.h); the marked installments are read again under the locks and must still
-// be open with the amount and marks shown. A refusal stores nothing; any other failure reaches the
-// caller as "Ocorreu um erro inesperado: " and its text, with nothing stored.
+// be open with the amount and marks shown. A deadlock while taking the locks (the cash reversal
+// takes the drawer's tables first) runs it again from the start, at most three times in all.
+// A station with a code "02" receipt printer checks its port before the transaction (its
+// messages shown, the payment goes on). On a fiscal-printer station the drawer withdrawal (the
+// cash movement's total; none when the postings cover everything) is registered on the printer
+// after every row is written, just before the commit: refused, nothing is stored; accepted, a
+// commit that still fails names the amount the printer kept. A refusal stores nothing; any other
+// failure reaches the caller as "Ocorreu um erro inesperado: " and its text, with nothing stored.
 TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagamento& quem,
                                          const TValoresPagamento& valores,
                                          const QList<TParcelaPagar>& parcelas, int atual,

@@ -17,11 +17,38 @@
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
+#include "payables/uFrmPagamentoContas.h"
+#include "platform/users/UserControl.h"
+#include "shell/ArvoreMenu.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
+#include <QMenuBar>
+
+namespace {
+
+// The bill payment of the station: its user, its fiscal printer and the main window's drawer.
+TFrmPagamentoContas* CriaPagamentoContas(TFrmMenu& m) {
+    TAmbientePagamento a;
+    a.estacao.estacao = NumeroEstacao(m.nParametrosEstacao);
+    if (const auto& u = m.UserControl().UsuarioAtual()) {
+        a.estacao.codigo_usuario = u->id;
+        a.estacao.nome_usuario = u->nome;
+    }
+    a.ecf = [] { return bECF; };
+    a.abreGaveta = [&m] {
+        if (QAction* item = AcaoMenu(m.MainMenu(), QStringLiteral("MnuAbrirGaveta")))
+            ExecutaItemMenu(m, *item);
+    };
+    return new TFrmPagamentoContas(nullptr, &m.Conexao(), std::move(a));
+}
+
+} // namespace
 
 void RegistraTelasPagar() {
+    // The item's gate asks for an open cash session first.
+    RegistraTela(QStringLiteral("PagamentodeContas1"), FrmPagamentoContas,
+                 [](TFrmMenu& m) { return CriaPagamentoContas(m); });
     RegistraTela(QStringLiteral("FormasDePagamentos1"), FrmCadastroTipoFormaPagamento,
                  [](TFrmMenu& m) { return new TFrmCadastroTipoFormaPagamento(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("ipoDeReceitasFixas1"), FrmCadastroTipoReceitaFixa,

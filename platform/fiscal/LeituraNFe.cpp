@@ -419,7 +419,12 @@ NFeLida LeNFe(const QByteArray& bytes, const OpcoesLeituraNFe& opcoes) {
     if (opcoes.validaEsquema && versao == u"4.00") {
         if (proc && ValorAtributo(raiz, "versao") != u"4.00")
             NaoENFe(QStringLiteral("nfeProc versão ") + ValorAtributo(raiz, "versao"));
-        if (proc || Primeiro(nfe, kNsDSig, "Signature")) {
+        const bool assinada = Primeiro(nfe, kNsDSig, "Signature") != nullptr;
+        if (proc && !assinada && opcoes.procSemAssinatura) {
+            DocumentoXml copia = doc.copia();
+            InserePlaceholderAssinatura(copia, ValorAtributo(Primeiro(nfe, kNsNFe, "infNFe"), "Id"));
+            ValidaEsquema(copia, Esquema::ProcNFe);
+        } else if (proc || assinada) {
             ValidaEsquema(doc, proc ? Esquema::ProcNFe : Esquema::NFe);
         } else {
             // Not signed yet: the signature's place held, so that the rest must fit the layout. The

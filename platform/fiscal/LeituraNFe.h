@@ -35,6 +35,11 @@ struct OpcoesLeituraNFe {
     // at midnight, its `ide/indPag` goes to `ide.indPag`. The program holds no 3.10 schemas, so such
     // a document is never checked against one.
     bool leiaute310 = false;
+    // An `nfeProc` that carries no issuer's signature is taken too (a document rebuilt from the
+    // authority's public page, which does not show it): the schema is applied to a copy with the
+    // signature's place held, and the document is reported unsigned. Off, such a file is refused
+    // by the schema like any other unsigned `nfeProc`.
+    bool procSemAssinatura = false;
 };
 
 // Reads `NFe` or `nfeProc` of layout 4.00 (3.10 too, when asked) through the one reading rule

@@ -3,6 +3,7 @@
 #include "platform/fiscal/ChaveAcesso.h"
 #include "platform/fiscal/Formato.h"
 #include "platform/fiscal/ImpostosItemNFe.h"
+#include "platform/fiscal/WebServiceNFe.h"
 
 #include <QRegularExpression>
 
@@ -314,9 +315,28 @@ void Pag(xmlNodePtr infNFe, const NFe& n) {
         Filho(pag, "vTroco", V2(*n.vTroco));
 }
 
+DocumentoXml Protocolo(const ProtocoloNFe& p) {
+    DocumentoXml doc;
+    xmlNodePtr raiz = NovaRaiz(doc, "protNFe", kNsNFe);
+    Atributo(raiz, "versao", QStringLiteral("4.00"));
+    xmlNodePtr inf = Filho(raiz, "infProt");
+    Filho(inf, "tpAmb", N(p.tpAmb));
+    Texto(inf, "verAplic", p.verAplic);
+    Filho(inf, "chNFe", p.chNFe);
+    if (p.dhRecbto.isValid())
+        Filho(inf, "dhRecbto", DataHoraFiscal(p.dhRecbto));
+    FilhoOpcional(inf, "nProt", p.nProt.trimmed());
+    FilhoOpcional(inf, "digVal", p.digVal.trimmed());
+    Filho(inf, "cStat", N(p.cStat));
+    Texto(inf, "xMotivo", p.xMotivo);
+    return doc;
+}
+
 } // namespace
 
 QString ChaveDe(const NFe& n) {
+    if (!n.chave.isEmpty())
+        return n.chave;
     PartesChave p;
     p.cUF = n.ide.cUF;
     p.emissao = n.ide.dhEmi.date();
@@ -373,6 +393,12 @@ DocumentoXml EscreveNFe(const NFe& n) {
         Filho(r, "fone", SoDigitos(n.infRespTec->fone));
     }
     return doc;
+}
+
+QByteArray EscreveNfeProc(const NFe& n) {
+    if (!n.procNFe)
+        throw Failure(QStringLiteral("A NF-e não tem o protocolo de autorização."));
+    return MontaNfeProc(EscreveNFe(n).bytes(false), Protocolo(*n.procNFe).bytes(false));
 }
 
 } // namespace tulvar::fiscal

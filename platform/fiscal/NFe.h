@@ -217,6 +217,17 @@ struct ResponsavelTecnico {
     QString CNPJ, xContato, email, fone;
 };
 
+// The authority's protocol of an authorised document (`protNFe/infProt`), written beside it in an
+// `nfeProc` (a document rebuilt from the protocol fields another source shows).
+struct ProtocoloNFe {
+    int tpAmb = 1;
+    QString verAplic, chNFe;
+    QDateTime dhRecbto; // not written when invalid
+    QString nProt, digVal;
+    int cStat = 100;
+    QString xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+};
+
 struct NFe {
     IdeNFe ide;
     EmitenteNFe emit;
@@ -239,13 +250,21 @@ struct NFe {
     QList<VolumeNFe> vol;
     std::optional<CobrancaNFe> cobr;
     std::optional<ResponsavelTecnico> infRespTec;
+    // The key the document already has (44 digits), written as its identifier instead of the one
+    // its fields make: a document issued elsewhere keeps its own code (`cNF`) and check digit.
+    QString chave;
+    std::optional<ProtocoloNFe> procNFe;
 };
 
-// The access key of the document (from ide and emit).
+// The access key of the document: `chave` when it holds one, else made from ide and emit.
 QString ChaveDe(const NFe& nfe);
 
 // The `NFe` element in its namespace, `infNFe` carrying `Id` and `versao` "4.00", `ide/cDV` the
 // key's check digit. Texts go through TextoFiscal; amounts in the layout's forms.
 DocumentoXml EscreveNFe(const NFe& nfe);
+
+// The document and its `procNFe` as an `nfeProc` (MontaNfeProc); the document is written as it
+// is, unsigned unless signed elsewhere. Throws Failure without a protocol.
+QByteArray EscreveNfeProc(const NFe& nfe);
 
 } // namespace tulvar::fiscal

@@ -5,8 +5,7 @@
 #include "cash/EstornoLancamento.h"
 #include "payables/PagamentoContas.h"
 #include "platform/core/Clock.h"
-#include "tests/support/CaixaTeste.h"
-#include "tests/support/ConstrutoresBanco.h"
+#include "tests/payables/PagamentoTeste.h"
 #include "tests/support/ConstrutoresPagar.h"
 #include "tests/support/TestDatabase.h"
 
@@ -51,22 +50,9 @@ class TstPagamentoContas : public QObject {
 
     QString linhas(const char* sql) { return test::LinhasConsulta(*c, S(sql)).join(u';'); }
     // What a refusal must leave as it was.
-    QString retrato() {
-        QStringList r;
-        for (const char* t : {"pagar", "pagamentos1", "pagamentos2", "pagamentos3", "caimov1", "caimov2",
-                              "lancamentos_banco", "contas"})
-            r << test::LinhasConsulta(*c, S("select * from %1 order by 1").arg(QLatin1String(t))).join(u';');
-        return r.join(u'#');
-    }
+    QString retrato() { return test::RetratoPagamento(*c); }
     qint64 parcela(const char* valor, const char* marca, const char* parcial = "0") {
-        return test::InserePagar(*c, S(valor), hoje.addDays(-3),
-                                 {{S("codigo_fornecedor"), 4},
-                                  {S("nome_fornecedor"), S("DISTRIBUIDORA NORTE")},
-                                  {S("documento"), 55},
-                                  {S("abc"), S("A")},
-                                  {S("tmp_tiporec"), S(marca)},
-                                  {S("tmp_parcial"), QVariant::fromValue(D(parcial))},
-                                  {S("tmp_valor"), QVariant::fromValue(D(valor))}});
+        return test::ParcelaMarcada(*c, 4, S("DISTRIBUIDORA NORTE"), hoje, S(valor), S(marca), S(parcial));
     }
     // Every question answered Yes, after checking that no table of the booking is locked.
     std::function<bool(const QString&)> responde(bool sim = true) {
@@ -85,7 +71,7 @@ class TstPagamentoContas : public QObject {
                                     responde(sim));
     }
     TMovimentoBanco postagem(const char* valor, std::optional<qint64> cheque = std::nullopt) {
-        return {conta, S("CONTA A"), hoje, cheque, S("S"), S("PAGAMENTO"), D(valor)};
+        return test::PostagemConta(conta, hoje, S(valor), cheque);
     }
 
 private Q_SLOTS:
@@ -93,10 +79,7 @@ private Q_SLOTS:
         tdb = std::make_unique<test::TestDatabase>();
         c = &tdb->conn();
         hoje = test::dataServidor(*c);
-        Clock::setFixed(QDateTime(hoje, QTime(11, 30)));
-        test::insereCaixa(*c, 1, hoje, 1, false);
-        test::InsereFornecedor(*c, 4, S("DISTRIBUIDORA NORTE"));
-        conta = test::InsereContaBanco(*c, S("CONTA A"), S("500.00"));
+        conta = test::PreparaPagamento(*c, hoje);
         perguntas.clear();
     }
     void cleanup() {
@@ -280,9 +263,12 @@ private Q_SLOTS:
              "Verifique!"},
         };
         for (const R& k : casos) {
+            perguntas.clear();
             const TResultadoPagamento r = paga(v, k.postagens);
             QVERIFY(!r.pago);
             QCOMPARE(r.mensagem, S(k.mensagem));
+            // Refused before the debit left is asked about.
+            QVERIFY(perguntas.isEmpty());
             QCOMPARE(retrato(), antes);
         }
         // Questions answered No.
