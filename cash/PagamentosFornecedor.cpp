@@ -1,5 +1,6 @@
 #include "cash/PagamentosFornecedor.h"
 
+#include "platform/db/Pipeline.h"
 #include "shell/SaldoBancario.h"
 
 #include <array>
@@ -59,18 +60,21 @@ qint64 InserePagamento1(db::Connection& c, const TPagamento1& p) {
 }
 
 void InserePagamento2(db::Connection& c, qint64 lancamento, const TPagamento2& p) {
-    c.exec(S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) values "
-             "(:pLanc, :pDoc, :pAbc, :pValor, :pPagar, :pTipo)"),
-           {{S("pLanc"), lancamento},
-            {S("pDoc"), Opcional(p.documento)},
-            {S("pAbc"), p.abc},
-            {S("pValor"), V(p.valor)},
-            {S("pPagar"), p.lanc_pagar},
-            {S("pTipo"), p.tipo_rec_parc}});
+    db::execLater(
+        c,
+        S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) values "
+          "(:pLanc, :pDoc, :pAbc, :pValor, :pPagar, :pTipo)"),
+        {{S("pLanc"), lancamento},
+         {S("pDoc"), Opcional(p.documento)},
+         {S("pAbc"), p.abc},
+         {S("pValor"), V(p.valor)},
+         {S("pPagar"), p.lanc_pagar},
+         {S("pTipo"), p.tipo_rec_parc}});
 }
 
 void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanco& m) {
-    c.exec(
+    db::execLater(
+        c,
         S("insert into pagamentos3 (lancamento, codigo_conta, nome_conta, data_cheque, cheque, baixa, "
           "historico, valor) values (:pLanc, :pConta, :pNome, :pData, :pCheque, :pBaixa, :pHist, :pValor)"),
         {{S("pLanc"), lancamento},

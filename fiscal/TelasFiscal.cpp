@@ -1,5 +1,6 @@
 #include "fiscal/TelasFiscal.h"
 
+#include "fiscal/AberturaCte.h"
 #include "fiscal/ComandosECF.h"
 #include "fiscal/ComandosSAT.h"
 #include "fiscal/GavetaEstacao.h"
@@ -7,18 +8,54 @@
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmGerenciarCte.h"
+#include "fiscal/uFrmImpressaoNotasFiscais.h"
+#include "fiscal/uFrmManifestacaoDestinatario.h"
 #include "fiscal/uFrmRelatorioAliquotas.h"
+#include "fiscal/uFrmRelatorioNFECancelada.h"
+#include "fiscal/uFrmRelatorioNfe.h"
+#include "fiscal/uFrmRelatorioVendaNFE.h"
+#include "fiscal/uFrmRelatorioVendasSat.h"
 #include "fiscal/uFrmSped.h"
+#include "nfe/ImpressaoPapelNFe.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
 
+namespace {
+
+TFrmManifestoDestinatario* CriaManifestoDestinatario(TFrmMenu& m) {
+    return new TFrmManifestoDestinatario(nullptr, &m.Conexao(), ContextoManifesto(m));
+}
+
+// The reports of the fiscal documents.
+void RegistraTelasRelatoriosFiscais() {
+    RegistraTela(QStringLiteral("RelatriodeVendascomNFe1"), FrmRelatorioVendaNFE,
+                 [](TFrmMenu& m) { return new TFrmRelatorioVendaNFE(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeNFECanceladas1"), FrmRelatorioNFECancelada,
+                 [](TFrmMenu& m) { return new TFrmRelatorioNFECancelada(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatrioNFeCliente1"), FrmRelatorioNFe,
+                 [](TFrmMenu& m) { return new TFrmRelatorioNFe(nullptr, &m.Conexao()); });
+    RegistraTela(QStringLiteral("RelatriodeVendasSAT"), FrmRelatorioVendasSAT,
+                 [](TFrmMenu& m) { return new TFrmRelatorioVendasSAT(nullptr, &m.Conexao()); });
+}
+
+} // namespace
+
+void AbreManifestoDestinatario(TFrmMenu& menu) {
+    MostraTela(menu, FrmManifestoDestinatario, &CriaManifestoDestinatario);
+}
+
 void RegistraTelasFiscal() {
+    RegistraTela(QStringLiteral("ManifestaodoDestinatrio1"), FrmManifestoDestinatario,
+                 &CriaManifestoDestinatario);
     RegistraTela(QStringLiteral("CadastroDeAliquotas1"), FrmCadastroAliquotas,
                  [](TFrmMenu& m) { return new TFrmCadastroAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("RelatrioDeAliquotas1"), FrmRelatorioAliquotas,
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
+    RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
                  [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
     RegistraTela(QStringLiteral("SpedContribuiesPISCOFINS1"), FrmSpedContribuicoes,
@@ -41,6 +78,9 @@ void RegistraTelasFiscal() {
     // The SAT's.
     RegistraComando(QStringLiteral("ConsultarStatusOperacional1"),
                     [](TFrmMenu& m, QAction&) { ConsultarStatusOperacional1Click(m); });
+
+    // The NF-e editor's print button.
+    DefineImpressaoPapelNFe(AbreImpressaoNotasFiscais);
 
     // The start of the day's last step.
     ServicosTimers().VerificaVencimentoCertificado = [](TFrmMenu& m) { VerificaVencimentoCertificado(m); };

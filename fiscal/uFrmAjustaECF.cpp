@@ -115,6 +115,8 @@ TFrmAjustaECF::TFrmAjustaECF(const QString& pastaPrograma, db::Connection* conex
     (new QVBoxLayout(verao))->addWidget(cxButton2);
     paginas->addTab(verao, S("Horario de Verão"));
     g->addWidget(paginas, 2, 0, 1, 5);
+    // Wide enough for the three pages' tabs side by side.
+    setMinimumWidth(560);
 
     ui::connectGuarded(bAtivar, &QPushButton::clicked, this, [this] { bAtivarClick(); });
     ui::connectGuarded(cbxModelo, &QComboBox::activated, this, [this] { cbxModeloChange(); });

@@ -42,7 +42,10 @@ TJanelaSped::TJanelaSped(const QString& caption, const QString& rotulo, const QS
     barra->setFrameShape(QFrame::StyledPanel);
     barra->setMinimumHeight(32);
     l->addWidget(barra);
-    resize(560, 380);
+    // The blocks' names read whole; the clerk ticks them from the first one.
+    setMinimumSize(600, 400);
+    ListaBlocosPisCofins->setCurrentRow(0);
+    ListaBlocosPisCofins->setFocus();
 }
 
 QListWidget* TJanelaSped::listaMarcar(QWidget* pai, const QString& nome, const QStringList& itens) {

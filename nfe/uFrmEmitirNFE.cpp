@@ -4,6 +4,7 @@
 #include "nfe/GradeItensNFe.h"
 #include "nfe/ImportacaoPedidosEditor.h"
 #include "nfe/ImpostosNFe.h"
+#include "nfe/ImpressaoPapelNFe.h"
 #include "nfe/PaginaServicosNFe.h"
 #include "nfe/PaginasNFe.h"
 #include "nfe/PaginasPagamentoNFe.h"
@@ -124,6 +125,7 @@ void TFrmEmitirNFE::MontaJanela() {
     cxButton7 = botao("cxButton7", "Importar XML ou TXT");
     alterar = botao("alterar", "Alterar - [F3]");
     salvar = botao("salvar", "Salvar e Gerar - [F4]");
+    imprimir = botao("imprimir", "Imprimir");
     barra->addStretch();
     raiz->addLayout(barra);
 
@@ -236,6 +238,7 @@ void TFrmEmitirNFE::MontaJanela() {
     ui::connectGuarded(salvar, &QPushButton::clicked, this, [this] { salvaClick(); });
     ui::connectGuarded(cxButton7, &QPushButton::clicked, this, [this] { cxButton7Click(); });
     ui::connectGuarded(importar_pedido, &QPushButton::clicked, this, [this] { importar_pedidoClick(); });
+    ui::connectGuarded(imprimir, &QPushButton::clicked, this, [this] { imprimirClick(); });
     ui::connectGuarded(btnPesquisaCliente, &QPushButton::clicked, this, [this] { PesquisaClienteClick(); });
     ui::connectGuarded(codigo_cliente, &QLineEdit::editingFinished, this, [this] { codigo_clienteExit(); });
     ui::connectGuarded(paginas, &QTabWidget::currentChanged, this, [this] { paginasChange(); });
@@ -333,6 +336,7 @@ void TFrmEmitirNFE::HabilitaBotoes(int) {
     const bool edicao = !Edicao();
     incluir->setEnabled(!edicao);
     alterar->setEnabled(!edicao);
+    imprimir->setEnabled(!edicao && bool(ImpressaoPapelNFe()));
     salvar->setEnabled(edicao);
     codigo_cliente->setEnabled(edicao);
     btnPesquisaCliente->setEnabled(edicao);

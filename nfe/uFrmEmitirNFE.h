@@ -98,6 +98,8 @@ public:
     void salvaClick();
     void cxButton7Click();
     void importar_pedidoClick();
+    // The paper invoice of the note shown (nfe/ImpressaoPapelNFe.h).
+    void imprimirClick();
     void paginasChange();
     void PesquisaClienteClick();
     void codigo_clienteExit();
@@ -108,6 +110,7 @@ public:
     QPushButton* cxButton7 = nullptr;
     QPushButton* alterar = nullptr;
     QPushButton* salvar = nullptr;
+    QPushButton* imprimir = nullptr;
     QLineEdit* numero = nullptr;
     QLineEdit* emissao = nullptr;
     QLineEdit* data_saida = nullptr;

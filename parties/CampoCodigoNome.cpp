@@ -85,15 +85,15 @@ void TCampoCodigoNome::PropertiesButtonClick() {
     p.JanelaPai = window();
     p.TituloPesquisa = titulo_;
     p.TabelaPesquisa.Nome = tabela_;
-    p.TabelaPesquisa.ChavePrimaria = QStringLiteral("codigo");
+    p.TabelaPesquisa.ChavePrimaria = colunaCodigo_;
     p.TabelaPesquisa.ColunaPesquisa = colunaNome_;
-    p.TabelaPesquisa.SelectColunas = {QStringLiteral("codigo, ") + colunaNome_};
+    p.TabelaPesquisa.SelectColunas = {colunaCodigo_ + QStringLiteral(", ") + colunaNome_};
     if (!titulos_.isEmpty())
         p.GridPesquisa.DescricaoColunas = titulos_;
     if (!p.Execute())
         return;
     const QSignalBlocker b(codigo);
-    codigo->setText(p.ResultadoPesquisa().FieldText(QStringLiteral("codigo")));
+    codigo->setText(p.ResultadoPesquisa().FieldText(colunaCodigo_));
     nome->setText(p.ResultadoPesquisa().FieldText(colunaNome_));
     Q_EMIT pesquisado();
 }
@@ -107,8 +107,9 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
     if (guarda_ && !guarda_())
         return;
     const tulvar::db::Result r =
-        conexao_->exec(QStringLiteral("select codigo, %1 from %2 where codigo = :nCod")
-                           .arg(tulvar::db::identifier(colunaNome_), tulvar::db::identifier(tabela_)),
+        conexao_->exec(QStringLiteral("select %3, %1 from %2 where %3 = :nCod")
+                           .arg(tulvar::db::identifier(colunaNome_), tulvar::db::identifier(tabela_),
+                                tulvar::db::identifier(colunaCodigo_)),
                        {{QStringLiteral("nCod"), c.toLongLong()}});
     if (r.isEmpty()) {
         {

@@ -33,6 +33,8 @@ public:
     void setNomeVazio(const QString& texto);
     // The name column when it is not `nome` (an account's `nome_conta`), and the lookup's captions.
     void setColunaNome(const QString& coluna, const QStringList& titulos = {});
+    // The key column when it is not `codigo` (a note's `codigo_cliente`).
+    void setColunaCodigo(const QString& coluna) { colunaCodigo_ = coluna; }
     const QString& tabela() const { return tabela_; }
 
     // The chosen code; nothing while the box is empty or the name reads "TODOS".
@@ -63,6 +65,7 @@ private:
     QString titulo_;
     QString nomeVazio_ = QStringLiteral("TODOS");
     QString colunaNome_ = QStringLiteral("nome");
+    QString colunaCodigo_ = QStringLiteral("codigo");
     QStringList titulos_;
     std::function<bool()> guarda_;
     bool focoAoFalhar_ = true;

@@ -10,15 +10,15 @@ const Format& FormatoDinheiro() {
 }
 
 PageLayout& QuadroLista(Report& r, const PageSize& tamanho, const QString& empresa, const QString& cabecalho,
-                        const QString& obs) {
+                        const QString& obs, const QString& antesDaHora) {
     PageLayout& p = r.addPage(tamanho);
     const double w = p.bodyWidth();
     Band cab(25);
     cab << hline(0, 0, w) << text(param(empresa), 0, 1, w, 5).font(arial(10, true))
         << text(param(cabecalho), 0, 6.5, w, 5).font(arial(10, true))
         << text(param(obs), 0, 12, w, 5).font(arial(9, true))
-        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) +
-                    lit(QStringLiteral(" Às: ")) + var(Variable::TimeShort),
+        << text(lit(QStringLiteral("Impresso Em: ")) + var(Variable::DateShort) + lit(antesDaHora) +
+                    var(Variable::TimeShort),
                 0, 17.5, w, 5)
                .font(arial(9, true))
         << hline(0, 24, w);

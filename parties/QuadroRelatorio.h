@@ -10,11 +10,13 @@ namespace tulvar::parties {
 // "#,##0.00"
 const report::Format& FormatoDinheiro();
 
-// The page with the frame; parameter names as the template spells them.
+// The page with the frame; parameter names as the template spells them, and what stands between
+// the print date and its time.
 report::PageLayout& QuadroLista(report::Report& r, const report::PageSize& tamanho = report::PageSize::a4(),
                                 const QString& empresa = QStringLiteral("pEmpresa"),
                                 const QString& cabecalho = QStringLiteral("pCabecalho"),
-                                const QString& obs = QStringLiteral("pObs"));
+                                const QString& obs = QStringLiteral("pObs"),
+                                const QString& antesDaHora = QStringLiteral(" Às: "));
 
 // A fill behind the rows of `view` that alternates white and silver from one row to the next.
 report::Element FundoAlternado(const QString& view, double w, double h);

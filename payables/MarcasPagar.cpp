@@ -57,6 +57,14 @@ std::optional<TParcelaPagar> LeParcela(db::Connection& c, qint64 lancamento) {
     return l.isEmpty() ? std::nullopt : std::optional<TParcelaPagar>(l.first());
 }
 
+QList<TParcelaPagar> LeParcelas(db::Connection& c, const QList<qint64>& lancamentos) {
+    QStringList chaves;
+    for (qint64 l : lancamentos)
+        chaves << QString::number(l);
+    return Le(c, S("lancamento = any(:pChaves::bigint[])"),
+              {{S("pChaves"), QString(S("{") + chaves.join(u',') + S("}"))}});
+}
+
 TTotaisContas TotalizaContas(const QList<TParcelaPagar>& parcelas) {
     TTotaisContas t;
     for (const TParcelaPagar& p : parcelas) {

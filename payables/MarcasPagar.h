@@ -42,6 +42,8 @@ QList<TParcelaPagar> LeParcelasFornecedor(db::Connection& c, qint64 fornecedor);
 QList<TParcelaPagar> LeParcelasDocumento(db::Connection& c, qint64 documento);
 // One installment as stored, paid or not; nothing when there is none.
 std::optional<TParcelaPagar> LeParcela(db::Connection& c, qint64 lancamento);
+// Those of the keys that exist, paid or not, in one statement.
+QList<TParcelaPagar> LeParcelas(db::Connection& c, const QList<qint64>& lancamentos);
 
 // "Total A Pagar" and "Total Pago" of the marks.
 struct TTotaisContas {

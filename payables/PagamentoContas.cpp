@@ -8,6 +8,7 @@
 #include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/db/Booking.h"
+#include "platform/db/Pipeline.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 
 #include <algorithm>
@@ -59,12 +60,16 @@ bool Igual(const TParcelaPagar& mostrada, const std::optional<TParcelaPagar>& li
            (lida->tmp_parcial == mostrada.tmp_parcial && lida->tmp_venc_parcial == mostrada.tmp_venc_parcial);
 }
 
-bool CaixaAberto(db::Connection& c, int numero) {
-    if (numero == 0)
-        return false;
-    const db::Result r =
-        c.exec(S("select fechado from caixa where numero = :pNumero"), {{S("pNumero"), numero}});
-    return !r.isEmpty() && r.text(0, 0).trimmed() == u"N";
+// The station's current cash session as the payment takes it (its latest, dated from yesterday on)
+// when it is still open; 0 otherwise.
+int CaixaAberto(db::Connection& c, int estacao) {
+    const db::Result r = c.exec(
+        S("select numero, fechado from caixa where numero = (select max(numero) from caixa where estacao = "
+          ":pEstacao) and data >= current_date - 1 and estacao = :pEstacao"),
+        {{S("pEstacao"), estacao}});
+    if (r.isEmpty() || r.text(0, S("fechado")).trimmed() != u"N")
+        return 0;
+    return int(r.integerOr(0, S("numero"), 0));
 }
 
 // Step 13 for one marked installment, with the values read under the locks.
@@ -73,15 +78,19 @@ void Liquida(db::Connection& c, const TParcelaPagar& p, qint64 pagamento, std::o
     const bool total = p.marca() == u"T";
     const Decimal valor = total ? p.valor : p.tmp_parcial;
     if (total)
-        c.exec(S("update pagar set pago = 'S', data_pagto = :pHoje, valor_pago = valor where lancamento = "
-                 ":pLanc"),
-               {{S("pHoje"), hoje}, {S("pLanc"), p.lancamento}});
+        db::execLater(
+            c,
+            S("update pagar set pago = 'S', data_pagto = :pHoje, valor_pago = valor where lancamento = "
+              ":pLanc"),
+            {{S("pHoje"), hoje}, {S("pLanc"), p.lancamento}});
     else
-        c.exec(S("update pagar set valor = valor - :pParcial, vencimento = coalesce(:pVenc, vencimento) "
-                 "where lancamento = :pLanc"),
-               {{S("pParcial"), QVariant::fromValue(p.tmp_parcial)},
-                {S("pVenc"), p.tmp_venc_parcial ? QVariant(*p.tmp_venc_parcial) : QVariant()},
-                {S("pLanc"), p.lancamento}});
+        db::execLater(
+            c,
+            S("update pagar set valor = valor - :pParcial, vencimento = coalesce(:pVenc, vencimento) "
+              "where lancamento = :pLanc"),
+            {{S("pParcial"), QVariant::fromValue(p.tmp_parcial)},
+             {S("pVenc"), p.tmp_venc_parcial ? QVariant(*p.tmp_venc_parcial) : QVariant()},
+             {S("pLanc"), p.lancamento}});
     if (movimento) {
         TCaimov2 m;
         m.numero = caixa;
@@ -163,8 +172,8 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
         return {};
     if (!d.pergunta.isEmpty() && !pergunta(d.pergunta))
         return {};
-    const int caixa = NumeroCaixaAtual(c, quem.estacao);
-    if (!CaixaAberto(c, caixa))
+    const int caixa = CaixaAberto(c, quem.estacao);
+    if (caixa == 0)
         return {false, S("Caixa Não Esta Aberto!")};
     const TParcelaPagar& corrente = parcelas.at(qBound(0, atual, int(parcelas.size()) - 1));
     if (!quem.ecf)
@@ -175,15 +184,27 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
     std::optional<Decimal> sangria;
     try {
         db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction& tr) {
+            // Without a printer to wait for, the statements whose answers the booking does not read
+            // go with the next answer it waits for, the commit's at the latest.
+            std::optional<db::Pipeline> emSequencia;
+            if (!quem.ecf)
+                emSequencia.emplace(c);
             TravaTabelasPagar(tr);
             const QDateTime agora = Clock::now();
             const QDate hoje = agora.date();
+            QList<qint64> marcadas;
+            for (const TParcelaPagar& p : parcelas)
+                if (Marcada(p))
+                    marcadas << p.lancamento;
+            const QList<TParcelaPagar> lidas = LeParcelas(c, marcadas);
             QList<TParcelaPagar> liquidar;
             for (const TParcelaPagar& p : parcelas) {
                 if (!Marcada(p))
                     continue;
-                const auto lida = LeParcela(c, p.lancamento);
-                if (!Igual(p, lida))
+                const auto lida = std::find_if(lidas.begin(), lidas.end(), [&](const TParcelaPagar& l) {
+                    return l.lancamento == p.lancamento;
+                });
+                if (lida == lidas.end() || !Igual(p, *lida))
                     throw Recusa(kAlteradas);
                 liquidar << *lida;
             }
@@ -233,11 +254,16 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
             for (const TParcelaPagar& p : liquidar)
                 Liquida(c, p, pagamento, movimento, caixa, quem.estacao, hoje);
             // Every installment of the list leaves its mark behind; the partial amounts stay.
+            QStringList todas;
             for (const TParcelaPagar& p : parcelas)
-                c.exec(S("update pagar set tmp_tiporec = null where lancamento = :pLanc"),
-                       {{S("pLanc"), p.lancamento}});
-            if (!quem.ecf || !movimento)
+                todas << QString::number(p.lancamento);
+            db::execLater(c,
+                          S("update pagar set tmp_tiporec = null where lancamento = any(:pChaves::bigint[])"),
+                          {{S("pChaves"), QString(S("{") + todas.join(u',') + S("}"))}});
+            if (!quem.ecf || !movimento) {
+                tr.commit();
                 return;
+            }
             const Decimal retirada =
                 c.exec(S("select total from caimov1 where lancamento = :pLanc"), {{S("pLanc"), *movimento}})
                     .decimalOr(0, S("total"));

@@ -18,6 +18,9 @@
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
 #include "payables/uFrmPagamentoContas.h"
+#include "payables/uFrmRelatorioContasPagarPagas.h"
+#include "payables/uFrmRelatorioContasPagarPagasDespesas.h"
+#include "payables/uFrmRelatorioDespesasPagas.h"
 #include "platform/users/UserControl.h"
 #include "shell/ArvoreMenu.h"
 #include "shell/ParametrosEstacao.h"
@@ -98,4 +101,20 @@ void RegistraTelasPagar() {
     ServicosTimers().AbreContasPagar = [](TFrmMenu& m) { AbreAlertaContas(m); };
     // The sale's payment dialogs open the boleto settings on their boleto rows.
     tulvar::payables::InstalaConfiguracoesBoleto();
+    RegistraRelatoriosPagar();
+}
+
+// The payables reports of the menu "Contas A Pagar".
+void RegistraRelatoriosPagar() {
+    RegistraTela(QStringLiteral("RelatrioDeDespesas1"), FrmRelatorioDespesasPagas,
+                 [](TFrmMenu& m) { return new TFrmRelatorioDespesasPagas(nullptr, &m.Conexao()); });
+    RegistraTela(
+        QStringLiteral("RelatrioDeDespesasFixas1"), FrmRelatorioContasPagarPagasDespesas,
+        [](TFrmMenu& m) { return new TFrmRelatorioContasPagarPagasDespesas(nullptr, &m.Conexao()); });
+    // A station that marks installments paid by hand lists those instead.
+    RegistraTela(QStringLiteral("RelatrioDeContasAPagar1"), FrmRelatorioContasPagarPagas, [](TFrmMenu& m) {
+        return new TFrmRelatorioContasPagarPagas(
+            nullptr, &m.Conexao(),
+            m.ParametrosCaixa.text(QStringLiteral("HABILITAR_PAGAMENTO_MCP")).trimmed() == u"S");
+    });
 }

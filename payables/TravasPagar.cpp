@@ -11,8 +11,7 @@ const QStringList& OrdemTravasPagar() {
 }
 
 void TravaTabelasPagar(db::Transaction& tr) {
-    for (const QString& t : OrdemTravasPagar())
-        tr.lock({t});
+    tr.lock(OrdemTravasPagar());
 }
 
 } // namespace tulvar::payables

@@ -14,7 +14,8 @@ namespace tulvar::payables {
 // pagar, lancamentos_banco, caimov1, caimov2, pagamentos1, pagamentos2, pagamentos3, contas.
 const QStringList& OrdemTravasPagar();
 
-// Locks every table of the list in ACCESS EXCLUSIVE mode, one statement each, in its order.
+// Locks every table of the list in ACCESS EXCLUSIVE mode in one statement, which takes them in the
+// list's order.
 void TravaTabelasPagar(db::Transaction& tr);
 
 } // namespace tulvar::payables

@@ -39,16 +39,28 @@ const int kLinhaTitulos = 6;
 
 const QString kTexto = QStringLiteral("@");
 const QString kData = QStringLiteral("dd/mm/yyyy");
-const QString kDinheiro = QStringLiteral("\"R$ \"#,##0.00_);(\"R$ \"#,##0.00)");
+} // namespace
 
-void Destaque(sheet::Worksheet& s, int linha, int coluna, double largura) {
+void DestaquePlanilha(sheet::Worksheet& s, int linha, int coluna, double largura) {
     s.setBold(linha, coluna);
     s.setColumnWidth(coluna, largura);
     s.setAlign(linha, coluna, sheet::HAlign::Center);
     s.setBorder(linha, coluna, sheet::Border::Thin);
 }
 
-} // namespace
+void CabecalhoPlanilha(sheet::Worksheet& s, const QString& titulo, const EmpresaPlanilha& empresa) {
+    const QString cabecalho[] = {titulo, empresa.nome, QStringLiteral("Telefone: ") + empresa.telefone,
+                                 QStringLiteral("Cidade/Estado: ") + empresa.cidade + QStringLiteral("/") +
+                                     empresa.estado};
+    for (int i = 0; i < 4; ++i) {
+        s.setText(i + 1, 3, cabecalho[i]);
+        DestaquePlanilha(s, i + 1, 3, 22);
+    }
+}
+
+QString FormatoReaisPlanilha() {
+    return QStringLiteral("\"R$ \"#,##0.00_);(\"R$ \"#,##0.00)");
+}
 
 QString ArquivoPlanilhaContasReceber() {
     return sheet::documentsFile(QStringLiteral("RELATORIO_CONTAS_A_RECEBER.xlsx"));
@@ -77,18 +89,11 @@ void GravaPlanilhaContas(const db::Result& tabela, const EmpresaPlanilha& empres
                          const std::function<void(int feitas)>& avanca) {
     sheet::Workbook livro;
     sheet::Worksheet& s = livro.addSheet(QStringLiteral("Relatório de Contas a Receber"));
-    const QString cabecalho[] = {QStringLiteral("Relatório de Contas a Receber"), empresa.nome,
-                                 QStringLiteral("Telefone: ") + empresa.telefone,
-                                 QStringLiteral("Cidade/Estado: ") + empresa.cidade + QStringLiteral("/") +
-                                     empresa.estado};
-    for (int i = 0; i < 4; ++i) {
-        s.setText(i + 1, 3, cabecalho[i]);
-        Destaque(s, i + 1, 3, 22);
-    }
+    CabecalhoPlanilha(s, QStringLiteral("Relatório de Contas a Receber"), empresa);
     int colunas[std::size(kColunas)];
     for (int k = 0; k < int(std::size(kColunas)); ++k) {
         s.setText(kLinhaTitulos, k + 1, QString::fromUtf8(kColunas[k].titulo));
-        Destaque(s, kLinhaTitulos, k + 1, kColunas[k].largura);
+        DestaquePlanilha(s, kLinhaTitulos, k + 1, kColunas[k].largura);
         colunas[k] = tabela.column(QLatin1String(kColunas[k].campo));
     }
     for (int i = 0; i < tabela.rows(); ++i) {
@@ -101,7 +106,7 @@ void GravaPlanilhaContas(const db::Result& tabela, const EmpresaPlanilha& empres
         if (const auto d = tabela.date(i, colunas[kVencimento - 1]))
             s.setDate(linha, kVencimento, *d);
         for (int k : {kValor, kValorAtual}) {
-            s.setNumberFormat(linha, k, kDinheiro);
+            s.setNumberFormat(linha, k, FormatoReaisPlanilha());
             s.setNumber(linha, k, tabela.decimal(i, colunas[k - 1]));
         }
         if (avanca)

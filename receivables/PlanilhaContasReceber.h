@@ -6,6 +6,7 @@
 #include "parties/AtualizaContas.h"
 #include "parties/ConsultasRelatorioClientes.h"
 #include "platform/db/Connection.h"
+#include "platform/sheet/Workbook.h"
 #include "receivables/ConsultasContasReceber.h"
 
 #include <QDate>
@@ -28,6 +29,14 @@ db::Result ConsultaPlanilhaContas(db::Connection& c, const parties::Periodo& ven
 struct EmpresaPlanilha {
     QString nome, telefone, cidade, estado;
 };
+
+// The exports' store heading: `titulo`, the company's name, "Telefone: " and "Cidade/Estado: " in
+// C1 to C4, each bold, centred and bordered, column C 22 wide while they are written.
+void CabecalhoPlanilha(sheet::Worksheet& s, const QString& titulo, const EmpresaPlanilha& empresa);
+// A heading cell: bold, column `coluna` `largura` wide, centred, bordered.
+void DestaquePlanilha(sheet::Worksheet& s, int linha, int coluna, double largura);
+// The exports' money: "R$ #.##0,00_);(R$ #.##0,00)" in the file's notation.
+QString FormatoReaisPlanilha();
 
 // Writes the rows to `arquivo`, replacing an older file; `avanca` is called after each row with
 // the rows written. Throws sheet::SheetError.

@@ -34,6 +34,7 @@ struct Passos {
             GaranteIndicesVendas(a.conexao());
             GaranteIndicesEstoque(a.conexao());
             GaranteIndicesPagar(a.conexao());
+            GaranteIndicesFiscal(a.conexao());
             GaranteEstatisticasPesquisa(a.conexao());
         };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };

@@ -184,6 +184,16 @@ void GaranteIndicesPagar(db::Connection& c) {
     // for the last one before it, and recomputes the running balances in that order.
     criaFaltando(c, {{"lancamentos_banco_conta_baixa_data", "lancamentos_banco",
                       "codigo_conta, baixa, excluido, data, data_baixa"}});
+    // The payables report reads the standing payments of a period and what each settled.
+    criaFaltando(c, {{"pagamentos1_data_estornado", "pagamentos1", "data, estornado"},
+                     {"pagamentos2_lancamento_lanc_pagar", "pagamentos2", "lancamento, lanc_pagar"}});
+}
+
+void GaranteIndicesFiscal(db::Connection& c) {
+    // Every row the list of NF-e issued to the company adds is looked for by its key first. Not
+    // unique: an older installation may hold a key twice; the check under the list's lock keeps
+    // new ones out.
+    criaSemIndiceNasColunas(c, {{"manifesto_destinatario_chave_nfe", "manifesto_destinatario", "chave_nfe"}});
 }
 
 void GaranteEstatisticasPesquisa(db::Connection& c) {

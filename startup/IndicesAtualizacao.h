@@ -29,8 +29,13 @@ void GaranteIndicesVendas(db::Connection& conexao);
 void GaranteIndicesEstoque(db::Connection& conexao);
 
 // The indexes the bills window and the payables grid read by: open installments to pay and to
-// receive by due date, the cash sessions of a day, and a supplier's installments.
+// receive by due date, the cash sessions of a day, and a supplier's installments; the payables
+// report's payments of a period and what each settled.
 void GaranteIndicesPagar(db::Connection& conexao);
+
+// The index the list of NF-e issued to the company finds a key by (unless an index already
+// starts with the column). Made when missing, in the same step.
+void GaranteIndicesFiscal(db::Connection& conexao);
 
 // The statistics target of the columns the lookups search by prefix and show in order (names,
 // codes and documents of products, customers and suppliers): a sample large enough that a

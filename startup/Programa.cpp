@@ -28,11 +28,27 @@
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 #include "startup/uFrmSplash.h"
+#include "stock/ServicosEntrada.h"
 #include "stock/TelasEstoque.h"
 
 #include <QApplication>
 
+namespace {
+// The purchase entry's way to the screens of the documents addressed to the company.
+class TTelasDestinatarioPrograma : public TTelasDestinatario {
+public:
+    // The portal consultation is not built yet: its button stays disabled.
+    QString ImportarNFeSefaz(QWidget*, const QString&) override { return {}; }
+    bool TemImportarNFeSefaz() const override { return false; }
+    void ManifestoDestinatario(QWidget*) override {
+        if (FrmMenu)
+            AbreManifestoDestinatario(*FrmMenu);
+    }
+};
+} // namespace
+
 void InstalaCosturasPrograma() {
+    InstalaTelasDestinatario(std::make_shared<TTelasDestinatarioPrograma>());
     // The last SAT sale's cancellation reverses the sale that carries its CF-e; a lone CF-e's
     // cancellation prints on the station's extract printer.
     InstalaCosturasUltimaVendaSat(

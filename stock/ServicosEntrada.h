@@ -42,6 +42,9 @@ public:
     // The recipient manifestation screen (`TFrmManifestoDestinatario`), opened or brought forward,
     // not modal.
     virtual void ManifestoDestinatario(QWidget* pai) = 0;
+    // Whether each is there (its button is enabled only then).
+    virtual bool TemImportarNFeSefaz() const { return true; }
+    virtual bool TemManifestoDestinatario() const { return true; }
 };
 void InstalaTelasDestinatario(std::shared_ptr<TTelasDestinatario> telas);
 TTelasDestinatario* TelasDestinatario();

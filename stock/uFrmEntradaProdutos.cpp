@@ -376,8 +376,8 @@ void TFrmEntradaProdutos::HabilitaBotoes() {
     lancar->setEnabled(linha && CampoAtual("lancado") != u"S");
     estornar->setEnabled(linha && !lancar->isEnabled());
     imprimir->setEnabled(linha && CampoAtual("xml") != u"N" && !CampoAtual("xml").isEmpty());
-    importarChave->setEnabled(TelasDestinatario() != nullptr);
-    manifestacao->setEnabled(TelasDestinatario() != nullptr);
+    importarChave->setEnabled(TelasDestinatario() && TelasDestinatario()->TemImportarNFeSefaz());
+    manifestacao->setEnabled(TelasDestinatario() && TelasDestinatario()->TemManifestoDestinatario());
 }
 
 void TFrmEntradaProdutos::showEvent(QShowEvent* e) {
@@ -499,7 +499,7 @@ void TFrmEntradaProdutos::importarXmlClick() {
 
 void TFrmEntradaProdutos::importarChaveClick() {
     TTelasDestinatario* telas = TelasDestinatario();
-    if (!telas)
+    if (!telas || !telas->TemImportarNFeSefaz())
         return;
     const QString arquivo =
         telas->ImportarNFeSefaz(this, S(" - Fornecedor: ") + CampoAtual("nome_fornecedor"));
@@ -508,7 +508,7 @@ void TFrmEntradaProdutos::importarChaveClick() {
 }
 
 void TFrmEntradaProdutos::manifestacaoClick() {
-    if (TTelasDestinatario* telas = TelasDestinatario())
+    if (TTelasDestinatario* telas = TelasDestinatario(); telas && telas->TemManifestoDestinatario())
         telas->ManifestoDestinatario(this);
 }
 

@@ -101,8 +101,10 @@ QString EnderecosWebService::url(const QString& uf, int modelo, int tpAmb, Servi
     const QString base = bases_.value(Chave({u, QString::number(tpAmb)}));
     if (!base.isEmpty())
         return base + u'/' + NomeServico(servico);
-    const QString r = urls_.value(Chave(
-        {QString::number(modelo), QString::number(tpAmb), autorizador(u, modelo), NomeServico(servico)}));
+    // The national environment ("AN") answers for itself, for the NF-e only.
+    const bool nacional = u == u"AN";
+    const QString r = urls_.value(Chave({QString::number(nacional ? 55 : modelo), QString::number(tpAmb),
+                                         nacional ? u : autorizador(u, modelo), NomeServico(servico)}));
     if (r.isEmpty())
         throw Failure(QStringLiteral("Não há endereço do serviço %1 para %2 (modelo %3, ambiente %4).")
                           .arg(NomeServico(servico), u)

@@ -29,7 +29,8 @@ public:
 
     // The authorizer of the state for the model ("SVRS", "SP"…); empty when unknown.
     QString autorizador(const QString& uf, int modelo) const;
-    // The service's URL for the state's authorizer; throws Failure when the table has none.
+    // The service's URL for the state's authorizer ("AN": the national environment's, model 55);
+    // throws Failure when the table has none.
     QString url(const QString& uf, int modelo, int tpAmb, ServicoNFe servico) const;
     // The NFC-e QR code address and the consultation address (`urlChave`) of the state.
     QString urlQrCode(const QString& uf, int tpAmb) const;

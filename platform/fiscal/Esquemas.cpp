@@ -128,6 +128,14 @@ QString ArquivoEsquema(Esquema e) {
         return QStringLiteral("envCCe_v1.00.xsd");
     case Esquema::DistDFeInt:
         return QStringLiteral("distDFeInt_v1.01.xsd");
+    case Esquema::RetDistDFeInt:
+        return QStringLiteral("retDistDFeInt_v1.01.xsd");
+    case Esquema::ResNFe:
+        return QStringLiteral("resNFe_v1.01.xsd");
+    case Esquema::ResEvento:
+        return QStringLiteral("resEvento_v1.01.xsd");
+    case Esquema::EnvConfRecebto:
+        return QStringLiteral("envConfRecebto_v1.00.xsd");
     case Esquema::CTe:
         return QStringLiteral("cte/cte_v4.00.xsd");
     case Esquema::CTeModalRodoviario:

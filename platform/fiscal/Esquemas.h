@@ -24,6 +24,10 @@ enum class Esquema {
     EnvEventoCancNFe,
     EnvCCe,
     DistDFeInt,         // distDFeInt_v1.01.xsd
+    RetDistDFeInt,      // retDistDFeInt_v1.01.xsd
+    ResNFe,             // resNFe_v1.01.xsd (a summary the distribution hands out)
+    ResEvento,          // resEvento_v1.01.xsd
+    EnvConfRecebto,     // envConfRecebto_v1.00.xsd (the recipient's manifestation batch)
     CTe,                // cte/cte_v4.00.xsd
     CTeModalRodoviario, // cte/cteModalRodoviario_v4.00.xsd (the contents of `infModal`)
 };

@@ -7,12 +7,13 @@ namespace tulvar::fiscal {
 namespace {
 
 // The event's common part up to `detEvento`, which is returned for the type's own children.
+// The issuer's events go to the state in the key; the recipient's to the organ it names.
 xmlNodePtr Cabecalho(DocumentoXml& d, const QString& tpEvento, const QString& chave, const QString& cnpj,
-                     const QDateTime& dhEvento, int tpAmb, int nSeqEvento) {
+                     const QDateTime& dhEvento, int tpAmb, int nSeqEvento, const QString& cOrgao = {}) {
     xmlNodePtr inf = Filho(d.raiz(), "infEvento");
     const QString seq = QString::number(nSeqEvento).rightJustified(2, u'0');
     Atributo(inf, "Id", QStringLiteral("ID") + tpEvento + chave + seq);
-    Filho(inf, "cOrgao", chave.left(2));
+    Filho(inf, "cOrgao", cOrgao.isEmpty() ? chave.left(2) : cOrgao);
     Filho(inf, "tpAmb", QString::number(tpAmb));
     Filho(inf, "CNPJ", SoDigitos(cnpj));
     Filho(inf, "chNFe", chave);
@@ -62,6 +63,30 @@ DocumentoXml MontaEventoCancelamento(const EventoCancelamento& e) {
     Filho(det, "descEvento", QStringLiteral("Cancelamento"));
     Filho(det, "nProt", e.protocolo);
     Filho(det, "xJust", TextoFiscal(e.justificativa));
+    return d;
+}
+
+QString DescricaoManifestacao(TipoManifestacao tipo) {
+    switch (tipo) {
+    case TipoManifestacao::Confirmacao:
+        return QStringLiteral("Confirmacao da Operacao");
+    case TipoManifestacao::Ciencia:
+        return QStringLiteral("Ciencia da Operacao");
+    case TipoManifestacao::Desconhecimento:
+        return QStringLiteral("Desconhecimento da Operacao");
+    case TipoManifestacao::NaoRealizada:
+        return QStringLiteral("Operacao nao Realizada");
+    }
+    return {};
+}
+
+DocumentoXml MontaEventoManifestacao(const EventoManifestacao& e) {
+    DocumentoXml d = Evento();
+    xmlNodePtr det = Cabecalho(d, QString::number(int(e.tipo)), e.chave, e.cnpj, e.dhEvento, e.tpAmb,
+                               e.nSeqEvento, QString::number(e.cOrgao));
+    Filho(det, "descEvento", DescricaoManifestacao(e.tipo));
+    if (e.tipo == TipoManifestacao::NaoRealizada)
+        Filho(det, "xJust", TextoFiscal(e.justificativa));
     return d;
 }
 

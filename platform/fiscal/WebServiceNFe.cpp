@@ -75,6 +75,13 @@ ClienteNFe::ClienteNFe(ConfiguracaoNFe configuracao, CertificadoA1 certificado)
     : cfg_(std::move(configuracao)), cert_(std::move(certificado)) {}
 
 QByteArray ClienteNFe::Envelope(ServicoNFe servico, const QByteArray& mensagem) {
+    // The distribution's message goes one level deeper, inside its operation's element.
+    if (servico == ServicoNFe::DistribuicaoDFe)
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+               "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+               "<nfeDistDFeInteresse xmlns=\"" +
+               kWsdl + NomeServico(servico).toLatin1() + "\"><nfeDadosMsg>" + mensagem +
+               "</nfeDadosMsg></nfeDistDFeInteresse></soap12:Body></soap12:Envelope>";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
            "<nfeDadosMsg xmlns=\"" +
@@ -304,14 +311,16 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
                            DocumentoXml::le(evento).bytes(false) + "</envEvento>";
     const QString tipo = TextoDe(Primeiro(ev.raiz(), "infEvento"), "tpEvento");
     const int sequenciaEnviada = TextoDe(Primeiro(ev.raiz(), "infEvento"), "nSeqEvento").toInt();
-    ValidaEsquema(DocumentoXml::le(msg), tipo == u"110111"   ? Esquema::EnvEventoCancNFe
-                                         : tipo == u"110110" ? Esquema::EnvCCe
-                                                             : Esquema::EnvEvento);
+    const int orgao = TextoDe(Primeiro(ev.raiz(), "infEvento"), "cOrgao").toInt();
+    ValidaEsquema(DocumentoXml::le(msg), tipo == u"110111"          ? Esquema::EnvEventoCancNFe
+                                         : tipo == u"110110"        ? Esquema::EnvCCe
+                                         : tipo.startsWith(u"2102") ? Esquema::EnvConfRecebto
+                                                                    : Esquema::EnvEvento);
     if (const VerificacaoAssinatura v =
             VerificaAssinatura(ev, ValorAtributo(Primeiro(ev.raiz(), "infEvento"), "Id"));
         !v.valida)
         throw FalhaAssinatura(QStringLiteral("A assinatura do evento não confere: %1").arg(v.motivo));
-    const QString uf = SiglaUF(chave.left(2).toInt());
+    const QString uf = orgao == 91 ? QStringLiteral("AN") : SiglaUF(orgao);
     const DocumentoXml d = LeResposta(chama(ServicoNFe::RecepcaoEvento, uf.isEmpty() ? cfg_.uf : uf, msg));
     xmlNodePtr ret = Resultado(d, "retEnvEvento");
     RetornoEvento r;
@@ -325,14 +334,42 @@ RetornoEvento ClienteNFe::enviaEvento(const QByteArray& evento, qint64 idLote) {
         return r;
     }
     xmlNodePtr inf = Primeiro(re, "infEvento");
+    r.temResultado = true;
     r.cStat = int(*InteiroDe(inf, "cStat"));
     r.xMotivo = TextoDe(inf, "xMotivo");
     r.protocolo = TextoDe(inf, "nProt");
+    r.id = ValorAtributo(inf, "Id");
+    r.tpAmb = TextoDe(inf, "tpAmb");
+    r.verAplic = TextoDe(inf, "verAplic");
+    r.cOrgao = TextoDe(inf, "cOrgao");
+    r.chNFe = TextoDe(inf, "chNFe");
+    r.tpEvento = TextoDe(inf, "tpEvento");
+    r.xEvento = TextoDe(inf, "xEvento");
+    r.cnpjDest = TextoDe(inf, "CNPJDest").isEmpty() ? TextoDe(inf, "CPFDest") : TextoDe(inf, "CNPJDest");
+    r.emailDest = TextoDe(inf, "emailDest");
+    r.dhRegEvento = QDateTime::fromString(TextoDe(inf, "dhRegEvento"), Qt::ISODate);
     if (const std::optional<qint64> seq = InteiroDe(inf, "nSeqEvento", false))
         r.nSeqEvento = int(*seq);
     if (r.registrado())
         r.procEvento = Abre("procEventoNFe", "1.00") + ev.bytes(false) + BytesDoNo(re) + "</procEventoNFe>";
     return r;
+}
+
+RetornoDistribuicao ClienteNFe::distribui(const PedidoDistribuicao& p) {
+    const QByteArray msg = MontaDistDFeInt(p);
+    ValidaEsquema(DocumentoXml::le(msg), Esquema::DistDFeInt);
+    // The service lives in the national environment only.
+    const DocumentoXml d = LeResposta(chama(ServicoNFe::DistribuicaoDFe, QStringLiteral("AN"), msg));
+    return LeRetornoDistribuicao(Resultado(d, "retDistDFeInt"));
+}
+
+RetornoDistribuicao ClienteNFe::distribuicao(int cUFAutor, const QString& cnpj, const QString& ultNSU) {
+    return distribui({cfg_.tpAmb, cUFAutor, cnpj, ultNSU, {}});
+}
+
+RetornoDistribuicao ClienteNFe::distribuicaoPorChave(int cUFAutor, const QString& cnpj,
+                                                     const QString& chave) {
+    return distribui({cfg_.tpAmb, cUFAutor, cnpj, {}, chave});
 }
 
 RetornoInutilizacao ClienteNFe::inutiliza(const InutilizacaoNFe& i) {

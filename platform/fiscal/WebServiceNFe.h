@@ -2,6 +2,7 @@
 
 #include "platform/core/Failure.h"
 #include "platform/fiscal/Certificado.h"
+#include "platform/fiscal/DistribuicaoDFe.h"
 #include "platform/fiscal/EnderecosWebService.h"
 #include "platform/fiscal/EventoNFe.h"
 #include "platform/fiscal/InutilizacaoNFe.h"
@@ -94,11 +95,18 @@ public:
     // nfeProc (written to the folder).
     RetornoNFe consultaProtocolo(const QString& chave, const QByteArray& nfeAssinada = {});
     StatusServicoNFe statusServico();
-    // Sends one signed `evento` in a batch `idLote` to the event reception of the state in its
-    // key; the answer of its first event.
+    // Sends one signed `evento` in a batch `idLote` to the event reception of the organ it names
+    // (`cOrgao`): 91 the national environment's, a state's code that state's authorizer; the
+    // answer of its first event.
     // The batch is checked against the schema of the event's type (cancellation, correction
-    // letter) and its signature verified before it is sent; a refusal throws and sends nothing.
+    // letter, manifestation) and its signature verified before it is sent; a refusal throws and
+    // sends nothing.
     RetornoEvento enviaEvento(const QByteArray& eventoAssinado, qint64 idLote);
+    // The national distribution of the documents addressed to the company `cnpj` of the state
+    // `cUFAutor`: those after `ultNSU`, or the one document of `chave`. The request is checked
+    // against its schema before it is sent.
+    RetornoDistribuicao distribuicao(int cUFAutor, const QString& cnpj, const QString& ultNSU);
+    RetornoDistribuicao distribuicaoPorChave(int cUFAutor, const QString& cnpj, const QString& chave);
     // The voiding of a range of numbers, signed with the station's certificate, to the
     // authorizer of the state in `cUF`.
     RetornoInutilizacao inutiliza(const InutilizacaoNFe& inutilizacao);
@@ -111,6 +119,7 @@ public:
 
 private:
     QByteArray chama(ServicoNFe servico, const QString& uf, const QByteArray& mensagem);
+    RetornoDistribuicao distribui(const PedidoDistribuicao& pedido);
     RetornoNFe aguardaRecibo(RetornoNFe r, int tMed, const QByteArray& nfeAssinada);
     RetornoNFe finaliza(RetornoNFe r, const QByteArray& nfeAssinada, const QByteArray& protNFe);
 

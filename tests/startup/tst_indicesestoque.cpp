@@ -36,6 +36,14 @@ private Q_SLOTS:
         startup::GaranteIndicesEstoque(c());
     }
 
+    // The list of NF-e issued to the company looks each key up before it adds a row.
+    void chaveDestinatario() {
+        QVERIFY(indices("manifesto_destinatario").contains(S("manifesto_destinatario_chave_nfe")));
+        c().exec(S("drop index manifesto_destinatario_chave_nfe"));
+        startup::GaranteIndicesFiscal(c());
+        QVERIFY(indices("manifesto_destinatario").contains(S("manifesto_destinatario_chave_nfe")));
+    }
+
     void respeitaOsDaInstalacao() {
         c().exec(S("drop index if exists nota1_emissao"));
         c().exec(S("drop index if exists nota2_numero"));

@@ -44,6 +44,16 @@ struct AutoridadeNFeTeste {
             c.pastaTransmitidas = transmitidas;
         return fiscal::ClienteNFe(c, certificado());
     }
+    // A model-55 client of a store of SP whose national environment answers at the fake under
+    // base() + "/AN", and the states of the recipient's events (RJ, RS) at base().
+    fiscal::ClienteNFe clienteNacional() const {
+        fiscal::ConfiguracaoNFe c = ConfiguracaoNFeTeste(*sefaz, ca);
+        c.modelo = 55;
+        c.enderecos.defineBase(QStringLiteral("AN"), 2, sefaz->base() + QStringLiteral("/AN"));
+        for (const char* uf : {"RJ", "RS"})
+            c.enderecos.defineBase(QLatin1String(uf), 2, sefaz->base());
+        return fiscal::ClienteNFe(c, certificado());
+    }
 };
 
 } // namespace tulvar::test

@@ -30,6 +30,44 @@ inline qint64 InserePagar(db::Connection& c, const QString& valor, const QDate& 
                        QStringLiteral("lancamento"));
 }
 
+// An installment settled on `pagamento` for `valorPago` (decimal texts), of the category `despesa`
+// when given (its name `nomeDespesa`); its `lancamento`.
+inline qint64 InserePago(db::Connection& c, const QString& valorPago, const QDate& pagamento,
+                         const QVariantMap& outras = {}) {
+    return InserePagar(
+        c, valorPago, pagamento,
+        Junta({{QStringLiteral("pago"), QStringLiteral("S")},
+               {QStringLiteral("data_pagto"), pagamento},
+               {QStringLiteral("valor_pago"), QVariant::fromValue(Decimal::fromString(valorPago))}},
+              outras));
+}
+
+// A bill payment of the supplier on `data` (`pagamentos1`, standing unless `outras` says
+// otherwise); its `lancamento`.
+inline qint64 InserePagamento(db::Connection& c, const QDate& data, qint64 fornecedor, const QString& nome,
+                              const QString& total, const QVariantMap& outras = {}) {
+    return InsereLinha(c, QStringLiteral("pagamentos1"),
+                       Junta({{QStringLiteral("data"), data},
+                              {QStringLiteral("codigo_fornecedor"), fornecedor},
+                              {QStringLiteral("nome_fornecedor"), nome},
+                              {QStringLiteral("total"), QVariant::fromValue(Decimal::fromString(total))},
+                              {QStringLiteral("estornado"), QStringLiteral("N")}},
+                             outras),
+                       QStringLiteral("lancamento"));
+}
+
+// The installment `lancPagar` settled by the payment `pagamento` for `valor`: "T" in full, "P" in
+// part.
+inline void InserePagamentoParcela(db::Connection& c, qint64 pagamento, qint64 lancPagar,
+                                   const QString& valor, const QVariantMap& outras = {}) {
+    InsereLinha(c, QStringLiteral("pagamentos2"),
+                Junta({{QStringLiteral("lancamento"), pagamento},
+                       {QStringLiteral("lanc_pagar"), lancPagar},
+                       {QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
+                       {QStringLiteral("tipo_rec_parc"), QStringLiteral("T")}},
+                      outras));
+}
+
 // A fixed expense due on `dia` every month, active and shown unless `outras` says otherwise; its id.
 inline qint64 InsereDespesaFixa(db::Connection& c, const QString& valor, int dia,
                                 const QVariantMap& outras = {}) {

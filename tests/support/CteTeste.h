@@ -100,22 +100,29 @@ struct CenarioCte {
                                     {QStringLiteral("valor"), QStringLiteral("50.00")}}};
 };
 
-// Writes the settings row, the parties and the CT-e; returns its number.
-inline qint64 GravaCte(db::Connection& c, const CenarioCte& s) {
+// Writes the settings row and the parties; the CT-e columns of the parties (their codes and
+// names).
+inline QVariantMap GravaCadastrosCte(db::Connection& c, const CenarioCte& s) {
     c.exec(QStringLiteral("delete from parametros_nota where estacao = :e and loja = :l"),
            {{QStringLiteral("e"), s.estacao}, {QStringLiteral("l"), s.loja}});
     InsereLinha(c, QStringLiteral("parametros_nota"),
                 Junta(Junta(ParametrosNFe55Base(s.estacao, s.loja),
                             {{QStringLiteral("cte_ambiente"), 1}, {QStringLiteral("cte_tipo_emissao"), 0}}),
                       s.parametros));
-    QVariantMap cte = CteBase();
+    QVariantMap partes;
     for (auto it = s.partes.cbegin(); it != s.partes.cend(); ++it) {
         const QVariantMap cliente = Junta(ClienteCteBase(it.key().toUpper()), it.value());
         const qint64 codigo = InsereLinha(c, QStringLiteral("clientes"), cliente, QStringLiteral("codigo"));
-        cte.insert(QStringLiteral("codigo_") + it.key(), codigo);
-        cte.insert(QStringLiteral("nome_") + it.key(),
-                   cliente.value(QStringLiteral("nome")).toString().left(60));
+        partes.insert(QStringLiteral("codigo_") + it.key(), codigo);
+        partes.insert(QStringLiteral("nome_") + it.key(),
+                      cliente.value(QStringLiteral("nome")).toString().left(60));
     }
+    return partes;
+}
+
+// Writes the settings row, the parties and the CT-e; returns its number.
+inline qint64 GravaCte(db::Connection& c, const CenarioCte& s) {
+    const QVariantMap cte = Junta(CteBase(), GravaCadastrosCte(c, s));
     const qint64 numero = InsereLinha(c, QStringLiteral("cte"), Junta(cte, s.cte), QStringLiteral("numero"));
     const auto filhos = [&](const char* tabela, const QList<QVariantMap>& linhas) {
         for (const QVariantMap& l : linhas)

@@ -56,6 +56,14 @@ QByteArray Envelope(const QString& servico, const QByteArray& mensagem) {
            kWsdl + servico.toUtf8() + "\">" + mensagem + "</nfeResultMsg></soap:Body></soap:Envelope>";
 }
 
+QByteArray EnvelopeDistribuicao(const QByteArray& mensagem) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeDistDFeInteresseResponse "
+           "xmlns=\"" +
+           kWsdl + "NFeDistribuicaoDFe\"><nfeDistDFeInteresseResult>" + mensagem +
+           "</nfeDistDFeInteresseResult></nfeDistDFeInteresseResponse></soap:Body></soap:Envelope>";
+}
+
 QByteArray Cabecalho(const QByteArray& tpAmb, int cStat, const QString& xMotivo) {
     return E("tpAmb", QString::fromUtf8(tpAmb)) + E("verAplic", QStringLiteral("FAKE-1.0")) +
            E("cStat", QString::number(cStat)) + E("xMotivo", xMotivo) + E("cUF", QStringLiteral("35")) +
@@ -325,7 +333,8 @@ void FakeSefaz::conexao(int fd) {
     QByteArray resposta;
     int status = 200;
     try {
-        resposta = forcado ? *forcado : responde(servico, corpo, tipo, &atraso);
+        resposta =
+            forcado ? *forcado : responde(servico, QString::fromUtf8(pedido.caminho), corpo, tipo, &atraso);
     } catch (const std::exception& e) {
         status = 500;
         resposta =
@@ -356,15 +365,16 @@ void FakeSefaz::conexao(int fd) {
     fim();
 }
 
-QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, const QByteArray& tipo,
-                               int* atraso) {
+QByteArray FakeSefaz::responde(const QString& servico, const QString& caminho, const QByteArray& corpo,
+                               const QByteArray& tipo, int* atraso) {
     static const QHash<QString, QString> operacoes = {
         {QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote")},
         {QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")},
         {QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote")},
         {QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF")},
         {QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("nfeRecepcaoEvento")},
-        {QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF")}};
+        {QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF")},
+        {QStringLiteral("NFeDistribuicaoDFe"), QStringLiteral("nfeDistDFeInteresse")}};
     if (!operacoes.contains(servico))
         throw std::runtime_error("unknown service");
     const QByteArray acao =
@@ -384,6 +394,17 @@ QByteArray FakeSefaz::responde(const QString& servico, const QByteArray& corpo, 
     if (!msg)
         throw std::runtime_error("empty message");
     const QByteArray mensagem = BytesDoNo(msg);
+    if (servico == u"NFeDistribuicaoDFe") {
+        // The distribution's message sits inside its operation's element.
+        if (!EhElemento(dados->parent, nsDados.constData(), "nfeDistDFeInteresse"))
+            throw std::runtime_error("nfeDadosMsg outside nfeDistDFeInteresse");
+        return EnvelopeDistribuicao(distribuicao(mensagem));
+    }
+    if (servico == u"NFeRecepcaoEvento4") {
+        xmlNodePtr ev = Primeiro(msg, "evento");
+        if (TextoDe(Primeiro(ev, "infEvento"), "tpEvento").startsWith(u"2102"))
+            return Envelope(servico, manifestacao(mensagem, caminho));
+    }
     if (servico == u"NFeAutorizacao4")
         return Envelope(servico, autorizacao(mensagem, atraso));
     if (servico == u"NFeConsultaProtocolo4")

@@ -18,6 +18,23 @@
 
 namespace tulvar::test {
 
+// A document the national distribution hands out under its NSU: `xml` is gzipped and written in
+// base64 as the `docZip`; a set `docZip` goes out as it is (an item that does not unpack).
+struct ItemDistribuicaoTeste {
+    qint64 nsu = 0;
+    QString schema; // "resNFe_v1.01.xsd", "resEvento_v1.01.xsd", "procNFe_v4.00.xsd"
+    QByteArray xml;
+    QByteArray docZip;
+};
+// One scripted answer of the distribution, ahead of the published documents.
+struct PaginaDistribuicaoTeste {
+    int cStat = 138;
+    QString xMotivo = QStringLiteral("Documento(s) localizado(s)");
+    qint64 ultNSU = 0;
+    qint64 maxNSU = 0;
+    QList<ItemDistribuicaoTeste> itens;
+};
+
 // A tax authority on 127.0.0.1 over HTTPS, speaking the NF-e 4.00 SOAP 1.2 contract
 // (authorisation, protocol query by key, service status, cancellation and correction-letter events,
 // number voiding), which requires a client
@@ -25,6 +42,8 @@ namespace tulvar::test {
 // verifies the signature and the key, checks the totals the layout's rules compare (items against
 // totals, payments against the value), keeps what it authorised and answers the query from it,
 // and refuses a number it already authorised. A test can ask for a rejection, a delay or silence.
+// Under base() + "/AN" it is also the national environment: the distribution of the documents
+// addressed to a company and the event reception of the recipient's manifestation.
 // Each connection is served on a thread of its own; stops when destroyed.
 class FakeSefaz {
 public:
@@ -70,6 +89,20 @@ public:
     void rejeitaProximaInutilizacao(int cStat, const QString& xMotivo);
     QStringList inutilizadas() const; // "CNPJ|mod|serie|first|last" granted, in order
 
+    // The national distribution: the published documents after the NSU asked, `porPagina` at a
+    // time (138; 137 when none is left; `maxNSU` the largest published); a scripted page answers
+    // the next query instead. A query by key answers the key's `nfeProc` when one was published.
+    void publicaDistribuicao(const ItemDistribuicaoTeste& item);
+    void roteiroDistribuicao(const PaginaDistribuicaoTeste& pagina);
+    void paginaDistribuicao(int porPagina);
+    void publicaNFeCompleta(const QString& chave, const QByteArray& nfeProc);
+    QList<QByteArray> pedidosDistribuicao() const; // the `distDFeInt` messages, in order
+    // The manifestation events (2102xx), at the national event reception or a state's: registered
+    // (135) unless the next is scripted (136, a rejection, or `semResultado`: the batch's status
+    // without an event result). "key|type|cOrgao|path" of each one registered, in order.
+    void respondeProximaManifestacao(int cStat, const QString& xMotivo, bool semResultado = false);
+    QStringList manifestacoes() const;
+
     // The status service answers this code and reason from now on (107 "Serviço em Operação"
     // until then): a paused service.
     void paralisaServico(int cStat, const QString& xMotivo);
@@ -85,7 +118,10 @@ public:
 private:
     void atende();
     void conexao(int fd);
-    QByteArray responde(const QString& servico, const QByteArray& corpo, const QByteArray& tipo, int* atraso);
+    QByteArray responde(const QString& servico, const QString& caminho, const QByteArray& corpo,
+                        const QByteArray& tipo, int* atraso);
+    QByteArray distribuicao(const QByteArray& mensagem);
+    QByteArray manifestacao(const QByteArray& mensagem, const QString& caminho);
     QByteArray autorizacao(const QByteArray& mensagem, int* atraso);
     QByteArray consulta(const QByteArray& mensagem);
     QByteArray recibo(const QByteArray& mensagem);
@@ -118,6 +154,13 @@ private:
     QHash<QString, std::pair<Recibo, QByteArray>> recibos_; // nRec → pending polls, protNFe
     QHash<QString, std::pair<int, QString>> situacoes_;     // key → code and text the query gives
     std::optional<QByteArray> corpoForcado_;
+    QList<ItemDistribuicaoTeste> publicados_;
+    QList<PaginaDistribuicaoTeste> roteiro_;
+    int porPagina_ = 50;
+    QHash<QString, QByteArray> completas_; // key → nfeProc
+    QList<QByteArray> pedidosDistribuicao_;
+    std::optional<std::tuple<int, QString, bool>> respostaManifestacao_;
+    QStringList manifestacoes_;
     QStringList servicos_;
     QStringList caminhos_;
     std::pair<int, QString> statusServico_{107, QStringLiteral("Serviço em Operação")};
