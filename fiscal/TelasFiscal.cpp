@@ -8,6 +8,7 @@
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
+#include "fiscal/uFrmConsultarCFeSat.h"
 #include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
 #include "fiscal/uFrmManifestacaoDestinatario.h"
@@ -54,6 +55,8 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmRelatorioAliquotas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("AlterarIniciodaNumerao1"), FrmAlteraNumCte,
                  [](TFrmMenu& m) { return new TFrmAlteraNumCte(m.Conexao()); });
+    RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
+                 [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,

@@ -4,16 +4,13 @@
 #include "payables/PlanilhaContasPagar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/sheet/Show.h"
 #include "platform/ui/Guard.h"
+#include "receivables/ExportaPlanilha.h"
 #include "receivables/RelatoriosCheques.h"
 #include "shell/BotaoOcupado.h"
 #include "shell/funcoes_mensagens.h"
-#include "shell/uFrmMenu.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -148,28 +145,10 @@ void TFrmRelatorioContasPagarPagas::ExportaExcel() {
         Alerta(QStringLiteral("Nenhum Registro encontrado no periodo Selecionado"));
         return;
     }
-    receivables::EmpresaPlanilha empresa;
-    empresa.nome = NomeEmpresa;
-    if (FrmMenu) {
-        const auto& d = FrmMenu->ConfigSistema.DadosAdicionais;
-        empresa.telefone = d.TelefoneEmpresa;
-        empresa.cidade = d.CidadeEmpresa;
-        empresa.estado = d.EstadoEmpresa;
-    }
-    cxProgressBar->setRange(0, tabela.rows());
-    cxProgressBar->setValue(0);
     const QString arquivo = ArquivoPlanilhaContasPagar();
-    try {
-        GravaPlanilhaContasPagar(tabela, empresa, arquivo, [this](int feitas) {
-            cxProgressBar->setValue(feitas);
-            // The screen repaints; keys and clicks wait for the end of the export.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    receivables::ExportaPlanilha(
+        cxProgressBar, StatusBar1, arquivo, tabela.rows(),
+        [this, &tabela, &arquivo](const std::function<void(int)>& avanca) {
+            GravaPlanilhaContasPagar(tabela, receivables::EmpresaDaPlanilha(NomeEmpresa), arquivo, avanca);
         });
-    } catch (...) {
-        cxProgressBar->setValue(0);
-        throw;
-    }
-    cxProgressBar->setValue(0);
-    StatusBar1->showMessage(QDir::toNativeSeparators(arquivo));
-    sheet::show(arquivo);
 }

@@ -3,21 +3,18 @@
 #include "parties/CampoCodigoNome.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
-#include "platform/sheet/Show.h"
 #include "platform/ui/Guard.h"
+#include "receivables/ExportaPlanilha.h"
 #include "receivables/ListaCidades.h"
 #include "receivables/ListagensContasReceber.h"
 #include "receivables/PlanilhaContasReceber.h"
 #include "receivables/RelatoriosContasReceber.h"
 #include "shell/BotaoOcupado.h"
 #include "shell/funcoes_mensagens.h"
-#include "shell/uFrmMenu.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -215,28 +212,9 @@ void TFrmRelatorioContasAReceber::cxButton2Click() {
         Aviso(QStringLiteral("Nenhum Registro encontrado no periodo Selecionado"));
         return;
     }
-    EmpresaPlanilha empresa;
-    empresa.nome = NomeEmpresa;
-    if (FrmMenu) {
-        const auto& d = FrmMenu->ConfigSistema.DadosAdicionais;
-        empresa.telefone = d.TelefoneEmpresa;
-        empresa.cidade = d.CidadeEmpresa;
-        empresa.estado = d.EstadoEmpresa;
-    }
-    cxProgressBar->setRange(0, Tabela.rows());
-    cxProgressBar->setValue(0);
     const QString arquivo = ArquivoPlanilhaContasReceber();
-    try {
-        GravaPlanilhaContas(Tabela, empresa, arquivo, [this](int feitas) {
-            cxProgressBar->setValue(feitas);
-            // The screen repaints; keys and clicks wait for the end of the export.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (...) {
-        cxProgressBar->setValue(0);
-        throw;
-    }
-    cxProgressBar->setValue(0);
-    StatusBar1->showMessage(QDir::toNativeSeparators(arquivo));
-    sheet::show(arquivo);
+    ExportaPlanilha(cxProgressBar, StatusBar1, arquivo, Tabela.rows(),
+                    [this, &arquivo](const std::function<void(int)>& avanca) {
+                        GravaPlanilhaContas(Tabela, EmpresaDaPlanilha(NomeEmpresa), arquivo, avanca);
+                    });
 }

@@ -49,6 +49,18 @@ TInstalacaoFiscal LeInstalacaoFiscal(const QString& pastaPrograma) {
     if (!raizes.isEmpty())
         r.RaizesTabelaNcm = QDir(pastaPrograma).absoluteFilePath(raizes);
     r.ChaveIbpt = ini.value(QStringLiteral("IBPT"), QStringLiteral("Chave"));
+    const auto raizesDe = [&](const QString& secao) {
+        const QString f = ini.value(secao, QStringLiteral("RaizesConfiaveis")).trimmed();
+        return f.isEmpty() ? QString() : QDir(pastaPrograma).absoluteFilePath(f);
+    };
+    r.EnderecoPortalNFe = ini.value(QStringLiteral("PortalNFe"), QStringLiteral("Endereco")).trimmed();
+    r.TipoConteudoPortalNFe =
+        ini.value(QStringLiteral("PortalNFe"), QStringLiteral("TipoConteudo")).trimmed();
+    r.RaizesPortalNFe = raizesDe(QStringLiteral("PortalNFe"));
+    r.HostConsultaSat = ini.value(QStringLiteral("ConsultaSAT"), QStringLiteral("Host")).trimmed();
+    r.EnderecoCfeCancelado =
+        ini.value(QStringLiteral("ConsultaSAT"), QStringLiteral("EnderecoCancelado")).trimmed();
+    r.RaizesConsultaSat = raizesDe(QStringLiteral("ConsultaSAT"));
     if (!r.CnpjSoftwareHouse.isEmpty() &&
         (r.CnpjSoftwareHouse.size() != 14 || !SoDigitos(r.CnpjSoftwareHouse)))
         Invalido(QStringLiteral("um CNPJ da software house ([SoftwareHouse] CNPJ)"),

@@ -17,6 +17,13 @@
 //                               beside the program unless given with its folder (none: the
 //                               system's store)
 //   [IBPT]           Chave=     the six-character key of the IBPT table edition printed on the NF-e
+//   [PortalNFe]      Endereco=  the national NF-e portal ("https://" and its host), whose
+//                               full-document page rebuilds a supplier's NF-e
+//                    TipoConteudo=  the portal's content selector of that page
+//                    RaizesConfiaveis=  as for the NCM table
+//   [ConsultaSAT]    Host=      the host of the state's public CF-e query page
+//                    EnderecoCancelado=  the address the answer's "CF-e CANCELADO!" opens
+//                    RaizesConfiaveis=  as for the NCM table
 //
 // A missing file or key reads as empty: the SAT runs without a software house, the partner tab
 // never unlocks, the NCM download and the IBPT key are not offered.
@@ -29,6 +36,8 @@ struct TInstalacaoFiscal {
     QString EnderecoTabelaNcm;
     QString RaizesTabelaNcm; // the file's full path, empty for the system's store
     QString ChaveIbpt;
+    QString EnderecoPortalNFe, TipoConteudoPortalNFe, RaizesPortalNFe;
+    QString HostConsultaSat, EnderecoCfeCancelado, RaizesConsultaSat;
 };
 
 // The software house's name and telephone as one line ("Nome - Telefone"; either alone when the

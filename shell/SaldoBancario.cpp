@@ -49,6 +49,20 @@ bool TemPosterior(db::Connection& c, qint64 conta, const QDate& desde, std::opti
                 .isEmpty();
 }
 
+// Whether a counted entry of the account comes after a new cleared one in the running balance's
+// order (date, clearing moment with a missing one last, code): the new entry holds the highest
+// code, so only a later date, or on its date a later or missing clearing moment, puts one after it.
+bool SegueNovo(db::Connection& c, qint64 conta, const QDate& data, const std::optional<QDateTime>& baixa) {
+    QString sql = S("select 1 from lancamentos_banco where codigo_conta = :pConta and baixa = 'S' and "
+                    "excluido = false and (data > :pData");
+    db::Params p{{S("pConta"), conta}, {S("pData"), data}};
+    if (baixa) {
+        sql += S(" or (data = :pData and (data_baixa is null or data_baixa > :pBaixa))");
+        p.append({S("pBaixa"), *baixa});
+    }
+    return !c.exec(sql + S(") limit 1"), p).isEmpty();
+}
+
 // The running balances from `desde` on, when another entry follows; the current balance always.
 void AtualizaConta(db::Connection& c, qint64 conta, const QDate& desde, std::optional<qint64> lancamento) {
     if (TemPosterior(c, conta, desde, lancamento))
@@ -130,6 +144,16 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
                      ":pPag, false) returning codigo"),
                    p)
                 .integerOr(0, S("codigo"), 0);
+    }
+    // A new cleared entry that comes last changes no other entry's balances, and its balance after
+    // is the account's: the sum it started from plus itself. The common case of every booking.
+    if (!codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D")) {
+        if (SegueNovo(c, l.codigo_conta, l.data, l.data_baixa))
+            RecalculaSaldosConta(c, l.codigo_conta, l.data);
+        else
+            c.exec(S("update contas set saldo_atual = :pSaldo where codigo = :pConta"),
+                   {{S("pSaldo"), V(s.saldo_contabil)}, {S("pConta"), l.codigo_conta}});
+        return gravado;
     }
     // An entry moved to a later date, or to another account, leaves the entries it passed over
     // with its amount in their balances: those are recomputed from where it was.

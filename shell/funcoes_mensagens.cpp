@@ -25,6 +25,9 @@ void Aviso(const QString& mensagem, const QString& Caption) {
 void Erro(const QString& mensagem) {
     show(PromptIcon::Error, QStringLiteral("Erro"), mensagem);
 }
+void Erro(const QString& mensagem, const QString& Caption) {
+    show(PromptIcon::Error, Caption, mensagem);
+}
 
 bool Pergunta(const QString& mensagem, const QString& Caption) {
     const PromptAnswer a = ask(PromptRequest{PromptIcon::Question, Caption, mensagem,

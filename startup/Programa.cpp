@@ -5,6 +5,7 @@
 #include "catalogue/TelasFerramentasCatalogo.h"
 #include "fiscal/CancelamentoUltimaVendaSat.h"
 #include "fiscal/TelasFiscal.h"
+#include "fiscal/uFrmConsultaNFeSefaz.h"
 #include "nfe/TelasNFe.h"
 #include "parties/TelasCadastrosParceiros.h"
 #include "parties/TelasClientes.h"
@@ -13,6 +14,7 @@
 #include "payables/ImpressaoBoleto.h"
 #include "payables/TelasPagar.h"
 #include "platform/print/PrinterRegistry.h"
+#include "platform/ui/Modal.h"
 #include "pos/TelasVenda.h"
 #include "printing/GanchoBoletos.h"
 #include "printing/ReimpressaoVenda.h"
@@ -34,12 +36,16 @@
 #include <QApplication>
 
 namespace {
-// The purchase entry's way to the screens of the documents addressed to the company.
+// The purchase entry's way to the fiscal wing's screens of the documents addressed to the
+// company: the NF-e rebuilt from the national portal, and the recipient manifestation.
 class TTelasDestinatarioPrograma : public TTelasDestinatario {
 public:
-    // The portal consultation is not built yet: its button stays disabled.
-    QString ImportarNFeSefaz(QWidget*, const QString&) override { return {}; }
-    bool TemImportarNFeSefaz() const override { return false; }
+    QString ImportarNFeSefaz(QWidget* pai, const QString& sufixo) override {
+        tulvar::ui::Modal<TFrmImportarNFeSefaz> d(pai, QApplication::applicationDirPath());
+        d->setWindowTitle(d->windowTitle() + sufixo);
+        d.exec();
+        return d ? d->ArquivoGerado : QString();
+    }
     void ManifestoDestinatario(QWidget*) override {
         if (FrmMenu)
             AbreManifestoDestinatario(*FrmMenu);

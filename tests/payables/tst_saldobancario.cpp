@@ -225,6 +225,23 @@ private Q_SLOTS:
         QCOMPARE(SaldoAtual(*c, a), QStringLiteral("35.00"));
     }
 
+    // A cleared entry without its clearing moment (as older stations wrote them) comes last on its
+    // date: a new entry of that date cleared now goes before it, and it is recomputed.
+    void semMomentoDeBaixa() {
+        const qint64 a = test::InsereContaBanco(*c, QStringLiteral("CONTA A"), QStringLiteral("0"));
+        auto antigo = Lancamento(a, kDia, S("C"), S("20"));
+        antigo.baixa = true;
+        const qint64 velho = grava(antigo);
+        const qint64 novo = grava(Lancamento(a, kDia, S("C"), S("10"), Momento(10)));
+        QCOMPARE(Saldos(*c, a), (QStringList{QStringLiteral("%1|0.00|10.00|10.00").arg(novo),
+                                             QStringLiteral("%1|10.00|30.00|30.00").arg(velho)}));
+        QCOMPARE(SaldoAtual(*c, a), QStringLiteral("30.00"));
+        // Dated a day later, the next one simply comes last.
+        const qint64 depois = grava(Lancamento(a, kDia.addDays(1), S("D"), S("5"), Momento(0)));
+        QCOMPARE(Saldos(*c, a).last(), QStringLiteral("%1|30.00|25.00|25.00").arg(depois));
+        QCOMPARE(SaldoAtual(*c, a), QStringLiteral("25.00"));
+    }
+
     // Deleting a cleared credit lowers the later balances and the current one, a debit raises
     // them; a deleted entry keeps its own balances and counts nowhere; one not cleared only gets
     // its mark.

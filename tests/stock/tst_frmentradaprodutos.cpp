@@ -489,6 +489,12 @@ private Q_SLOTS:
         telas->arquivo.clear();
         QTest::mouseClick(w->importarChave, Qt::LeftButton);
         QVERIFY(importado.isEmpty());
+        // a manifestation screen not built yet keeps its button disabled
+        delete w;
+        telas->manifesto = false;
+        abre();
+        QVERIFY(w->importarChave->isEnabled());
+        QVERIFY(!w->manifestacao->isEnabled());
     }
 
     // Both menu items open the screen once it is registered.

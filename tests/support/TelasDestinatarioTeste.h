@@ -19,6 +19,8 @@ struct TelasGravadas : TTelasDestinatario {
         return arquivo;
     }
     void ManifestoDestinatario(QWidget*) override { chamadas << QStringLiteral("manifesto"); }
+    bool manifesto = true;
+    bool TemManifestoDestinatario() const override { return manifesto; }
 };
 
 } // namespace tulvar::test
