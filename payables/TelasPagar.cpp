@@ -11,6 +11,7 @@
 #include "payables/uFrmCadastroReceitasFixas.h"
 #include "payables/uFrmCadastroTipoFormaPagamento.h"
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
+#include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmContasPagarVencendo.h"
 #include "payables/uFrmLacamentoBanco.h"
 #include "payables/uFrmManutencaoContasPagar.h"
@@ -98,6 +99,8 @@ void RegistraTelasPagar() {
     RegistraComando(QStringLiteral("ContasapagareReceberVencendo1"),
                     [](TFrmMenu& m, QAction& item) { AbreAlertaContas(m, &item); });
     ServicosTimers().AbreContasPagar = [](TFrmMenu& m) { AbreAlertaContas(m); };
+    // The sale's payment dialogs open the boleto settings on their boleto rows.
+    tulvar::payables::InstalaConfiguracoesBoleto();
     RegistraRelatoriosPagar();
 }
 

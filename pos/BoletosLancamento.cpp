@@ -1,6 +1,7 @@
 #include "pos/BoletosLancamento.h"
 
 #include "platform/boleto/Bancos.h"
+#include "platform/boleto/PastasEstacao.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Pipeline.h"
 
@@ -106,11 +107,8 @@ TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t,
         r.recusa = S(kBancoLayoutDesconhecido) + layout;
         return r;
     }
-    const QString pasta = boleto::PastaBancos(v.empresaBoleto.pathBancos, v.empresaBoleto.pastaPrograma);
-    if (pasta != v.empresaBoleto.pathBancos)
-        c.exec(S("UPDATE parametros_boleto SET path_bancos = :pPasta WHERE estacao = :pEst"),
-               {{S("pPasta"), pasta}, {S("pEst"), t.estacao().toInt()}});
-    r.pastaLogos = boleto::PastaLogos(pasta);
+    r.pastaLogos = boleto::PreparaPastasBoleto(c, t.estacao().toInt(), v.empresaBoleto.pathBancos,
+                                               v.empresaBoleto.pastaPrograma);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "printing/EtiquetaEntrega.h"
 #include "printing/ExtrasPedido.h"
 #include "printing/ExtratoSat.h"
+#include "printing/GanchoBoletos.h"
 #include "printing/ReciboEscPos.h"
 #include "printing/ReciboMatricial.h"
 #include "printing/ReciboOtica.h"
@@ -91,7 +92,10 @@ void TServicosImpressao::ImprimirFPNaoFiscal(const TContextoImpressao& k) {
 }
 
 void TServicosImpressao::ImprimirBoletos(const TContextoImpressao&) {
-    ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
+    const auto& imprime = ImpressaoBoletos().ImprimirComponente;
+    if (!imprime)
+        ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
+    imprime(boleto::ComponentePrincipal());
 }
 
 void TServicosImpressao::ImprimirDanfeNFCe(const QByteArray& xml, const QString& impressora, bool preview) {
@@ -100,8 +104,11 @@ void TServicosImpressao::ImprimirDanfeNFCe(const QByteArray& xml, const QString&
                        [&](int colunas) { return DanfeNFCe(n, colunas); });
 }
 
-void TServicosImpressao::ImprimirBoletosReceber(const db::Result&) {
-    ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
+void TServicosImpressao::ImprimirBoletosReceber(const db::Result& receber) {
+    const auto& imprime = ImpressaoBoletos().ImprimirReceber;
+    if (!imprime)
+        ImpressaoIndisponivel(QStringLiteral("A impressão de boletos"));
+    imprime(receber);
 }
 
 } // namespace tulvar::printing

@@ -11,10 +11,12 @@
 #include "parties/TelasClientes.h"
 #include "parties/TelasEtiquetasComissoes.h"
 #include "parties/TelasRelatoriosClientes.h"
+#include "payables/ImpressaoBoleto.h"
 #include "payables/TelasPagar.h"
 #include "platform/print/PrinterRegistry.h"
 #include "platform/ui/Modal.h"
 #include "pos/TelasVenda.h"
+#include "printing/GanchoBoletos.h"
 #include "printing/ReimpressaoVenda.h"
 #include "printing/TelasImpressao.h"
 #include "quotes/TelasOrcamentos.h"
@@ -60,6 +62,9 @@ void InstalaCosturasPrograma() {
              tulvar::printing::ImprimirExtratoCancelamentoSat(
                  tulvar::printing::AmbienteAtual(), tulvar::printing::ServicosImpressao(), cfe, cancelamento);
          }});
+    // The sale printing's boletos are printed by the payables wing.
+    tulvar::printing::InstalaImpressaoBoletos(
+        {&tulvar::payables::ImprimirBoletosComponente, &tulvar::payables::ImprimirBoletosReceberMenu});
 }
 
 int ExecutaPrograma(const QStringList& argumentos,

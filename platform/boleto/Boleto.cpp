@@ -118,4 +118,13 @@ QString PastaLogos(const QString& pastaBancos) {
     return QDir(pastaBancos).filePath(QStringLiteral("Logos"));
 }
 
+QString NomeMes(const QDate& data) {
+    return QString::number(data.month()) + QString::number(data.year());
+}
+
+QString PastaMensal(const QString& pastaBancos, const QString& tipo, const QString& nomeBanco,
+                    const QDate& data) {
+    return QDir(QDir(QDir(pastaBancos).filePath(tipo)).filePath(nomeBanco)).filePath(NomeMes(data));
+}
+
 } // namespace tulvar::boleto

@@ -99,5 +99,11 @@ Componente& ComponentePrincipal();
 // folder under `pastaPrograma`, made when missing. The logo folder is its "Logos" subfolder.
 QString PastaBancos(const QString& pathBancos, const QString& pastaPrograma);
 QString PastaLogos(const QString& pastaBancos);
+// The month's folder of the remittance files ("Remessa") or of their PDFs ("Pdf") of a bank: under
+// the bank folder, the bank's name as the account stores it, blanks included, then the month without
+// a leading zero and the four-digit year together ("32026" for March 2026).
+QString NomeMes(const QDate& data);
+QString PastaMensal(const QString& pastaBancos, const QString& tipo, const QString& nomeBanco,
+                    const QDate& data);
 
 } // namespace tulvar::boleto

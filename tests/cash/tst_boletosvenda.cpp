@@ -29,22 +29,8 @@ class TstBoletosVenda : public test::BaseLancamento {
 
     // A credit sale of 300.00 in three installments of 100.00; the first due today when `entrada`.
     void vendaAPrazo(bool entrada, const QVariantMap& boleto = {}, const TTabelasVenda* tn = nullptr) {
-        const TTabelasVenda& tt = tn ? *tn : *t;
-        CabecalhoTrabalho cab;
-        cab.tipo = S("P");
-        cab.codigo_cliente = cliente;
-        cab.outras = {{S("nome_cliente"), S("ANA")}, {S("boleto"), S("S")}};
-        test::EscreveVendaTrabalho(c(), tt, cab, {{1, D("1"), D("300.00")}});
-        for (int i = 0; i < 3; ++i)
-            c().exec(
-                S("INSERT INTO ") + tt.sql(TabelaVenda::Vendas3) +
-                    S(" (vencimento, valor, numero_parcela) VALUES (:d, 100.00, :n)"),
-                {{S("d"), test::kDiaLancamento.addDays(entrada ? 30 * i : 30 * (i + 1))}, {S("n"), i + 1}});
-        test::ConfiguraBoletoTrabalho(c(), tt, conta, boleto);
-        tela.np = S("P");
-        tela.entrada.dinheiro = entrada ? D("100.00") : Decimal();
-        tela.empresaBoleto = {S("CENTRO"),     S("SALA 2"),     S("RUA DAS FLORES, 10"), S("1933334444"),
-                              S("13.015-000"), programa.path(), programa.path()};
+        test::VendaBoletoAPrazo(c(), tn ? *tn : *t, tela, cliente, conta, test::kDiaLancamento, entrada,
+                                boleto, programa.path());
     }
     TResultadoLancamento lanca() { return LancarVenda(c(), *t, tela, b->servicos); }
     QStringList titulos() const {

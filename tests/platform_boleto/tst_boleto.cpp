@@ -90,6 +90,18 @@ private Q_SLOTS:
         QCOMPARE(boleto::PastaBancos(QString(), programa.path()), bancos);
         QCOMPARE(boleto::PastaLogos(bancos), bancos + QStringLiteral("/Logos"));
     }
+
+    // The month folders: the month without a leading zero, then the year; the bank's name as stored.
+    void pastasDoMes() {
+        QCOMPARE(boleto::NomeMes(QDate(2026, 3, 5)), QStringLiteral("32026"));
+        QCOMPARE(boleto::NomeMes(QDate(2026, 12, 31)), QStringLiteral("122026"));
+        QCOMPARE(boleto::PastaMensal(QStringLiteral("/b"), QStringLiteral("Remessa"),
+                                     QStringLiteral("BANCO DO BRASIL"), QDate(2026, 3, 1)),
+                 QStringLiteral("/b/Remessa/BANCO DO BRASIL/32026"));
+        QCOMPARE(boleto::PastaMensal(QStringLiteral("/b"), QStringLiteral("Pdf"), QStringLiteral("Itau"),
+                                     QDate(2026, 12, 1)),
+                 QStringLiteral("/b/Pdf/Itau/122026"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstBoleto)

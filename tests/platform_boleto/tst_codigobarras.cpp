@@ -198,6 +198,15 @@ private Q_SLOTS:
         t.Carteira = S("101");
         t.NossoNumero = S("566612457800");
         QCOMPARE(boleto::Santander().NossoNumeroImpresso(c, t), S("566612457800-2"));
+        // The collection layouts' own worked cases: Bradesco's wallet 09, Itaú's wallet 109.
+        t.Carteira = S("09");
+        t.NossoNumero = S("1");
+        QCOMPARE(boleto::Bradesco().NossoNumeroImpresso(c, t), S("09/00000000001-1"));
+        t.NossoNumero = S("2");
+        QCOMPARE(boleto::Bradesco().NossoNumeroImpresso(c, t), S("09/00000000002-P"));
+        t.Carteira = S("109");
+        t.NossoNumero = S("1");
+        QCOMPARE(boleto::Itau().NossoNumeroImpresso(c, t), S("109/00000001-6"));
         c.Agencia = S("1234");
         c.CodigoCedente = S("005507");
         QCOMPARE(boleto::CaixaEconomica().AgenciaCodigo(c), S("1234 / 005507-7"));

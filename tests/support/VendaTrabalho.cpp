@@ -122,6 +122,25 @@ void ConfiguraBoletoTrabalho(db::Connection& c, const pos::TTabelasVenda& t, qin
                 S("lancamento"));
 }
 
+void VendaBoletoAPrazo(db::Connection& c, const pos::TTabelasVenda& t, pos::TVendaTela& tela, qint64 cliente,
+                       qint64 conta, const QDate& hoje, bool entrada, const QVariantMap& boleto,
+                       const QString& pastaBancos) {
+    CabecalhoTrabalho cab;
+    cab.tipo = S("P");
+    cab.codigo_cliente = cliente;
+    cab.outras = {{S("nome_cliente"), S("ANA")}, {S("boleto"), S("S")}};
+    EscreveVendaTrabalho(c, t, cab, {{1, Decimal::fromString(S("1")), Decimal::fromString(S("300.00"))}});
+    for (int i = 0; i < 3; ++i)
+        c.exec(S("INSERT INTO ") + t.sql(pos::TabelaVenda::Vendas3) +
+                   S(" (vencimento, valor, numero_parcela) VALUES (:d, 100.00, :n)"),
+               {{S("d"), hoje.addDays(entrada ? 30 * i : 30 * (i + 1))}, {S("n"), i + 1}});
+    ConfiguraBoletoTrabalho(c, t, conta, boleto);
+    tela.np = S("P");
+    tela.entrada.dinheiro = entrada ? Decimal::fromString(S("100.00")) : Decimal();
+    tela.empresaBoleto = {S("CENTRO"), S("SALA 2"), S("RUA DAS FLORES, 10"), S("1933334444"), S("13.015-000"),
+                          pastaBancos, pastaBancos};
+}
+
 QString RetratoTabelas(db::Connection& c, const QStringList& tabelas) {
     QString r;
     for (const QString& t : tabelas) {

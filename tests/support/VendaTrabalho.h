@@ -5,6 +5,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "pos/LancamentoVenda.h"
 #include "pos/TabelasVenda.h"
 
 #include <QDate>
@@ -68,6 +69,13 @@ qint64 InsereContaBoleto(db::Connection& c, const QString& banco = QStringLitera
 // settings dialog leaves them, with `colunas` over the defaults.
 void ConfiguraBoletoTrabalho(db::Connection& c, const pos::TTabelasVenda& t, qint64 conta,
                              const QVariantMap& colunas = {});
+
+// A credit sale of 300.00 to `cliente` in three installments of 100.00 a month apart (the first due
+// on `hoje` when `entrada`, paid then in cash) with "Gerar Boleto?" on account `conta` (`boleto`
+// over the settings' defaults), the company as beneficiary and `pastaBancos` as the bank folder.
+void VendaBoletoAPrazo(db::Connection& c, const pos::TTabelasVenda& t, pos::TVendaTela& tela, qint64 cliente,
+                       qint64 conta, const QDate& hoje, bool entrada, const QVariantMap& boleto,
+                       const QString& pastaBancos);
 
 // Every row of each table as text, ordered: two pictures are equal when the tables hold the same.
 QString RetratoTabelas(db::Connection& c, const QStringList& tabelas);
