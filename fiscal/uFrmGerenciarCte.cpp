@@ -2,6 +2,7 @@
 
 #include "fiscal/SaidasCte.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sistema.h"
@@ -179,7 +180,7 @@ void TFrmGerenciarCte::Carrega(std::optional<qint64> manter) {
             if (coluna == u"emissao")
                 texto = r.date(i, coluna).value_or(QDate()).toString(S("dd/MM/yyyy"));
             else if (coluna == u"total_servico" && !r.isNull(i, coluna))
-                texto = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(texto.toDouble(), 'f', 2);
+                texto = formatDecimal(r.decimal(i, coluna).value_or(Decimal()), 2, Rounding::HalfEven);
             auto* it = new QTableWidgetItem(texto);
             it->setBackground(cores.fundo);
             it->setForeground(cores.texto);

@@ -2,5 +2,5 @@
 
 // Registers the payables screens with the menu items that open them (shell/RegistroTelas.h).
 void RegistraTelasPagar();
-// Part of it: the payables reports.
+// The payables reports alone (called by the above).
 void RegistraRelatoriosPagar();

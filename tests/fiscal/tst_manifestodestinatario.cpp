@@ -59,7 +59,9 @@ class TstManifestoDestinatario : public QObject {
     TClienteManifesto Cliente() {
         return [this] { return aut_.clienteNacional(); };
     }
-    QStringList Linhas(const QString& sql) { return test::LinhasConsulta(C(), sql); }
+    QStringList Linhas(const QString& sql, const db::Params& p = {}) {
+        return test::LinhasConsulta(C(), sql, p);
+    }
     QStringList Nsus() { return Linhas(S("select coalesce(nsu, '<nulo>') from ultimoNSU")); }
     // The ultNSU each distribution request asked from.
     QStringList Pedidos() {
@@ -259,11 +261,11 @@ private Q_SLOTS:
                 QVERIFY2(fiscal::EsquemaAceita(fiscal::DocumentoXml::le(m), fiscal::Esquema::DistDFeInt),
                          nome);
         }
-        // The rows of the last case carry what the Part's columns say of a summary.
+        // The rows of the last case carry what a summary's columns say.
         QCOMPARE(Linhas(S("select chave_nfe = :k, serie, modelo, forma_inclusao, data_inclusao, "
                           "coalesce(tipo_operacao, '-'), coalesce(total_nota::text, '-'), coalesce(ie, '-'), "
-                          "cpf_cnpj, coalesce(protocolo, '-') from manifesto_destinatario order by numero")
-                            .replace(S(":k"), S("'") + Chave(1) + S("'"))),
+                          "cpf_cnpj, coalesce(protocolo, '-') from manifesto_destinatario order by numero"),
+                        {{S("k"), Chave(1)}}),
                  (QStringList{S("t|001|55|Pesquisada|2026-12-18|S|101.50|123456789012|22333444000190|"),
                               S("f|001|55|Pesquisada|2026-12-18|-|-|-|22333444000190|")}));
     }
