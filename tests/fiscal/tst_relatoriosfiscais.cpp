@@ -11,11 +11,11 @@
 #include "fiscal/uFrmRelatorioVendasSat.h"
 #include "parties/CampoCodigoNome.h"
 #include "platform/core/Clock.h"
-#include "tests/payables/ApoioRelatoriosPagar.h"
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/NotasFiscaisTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaRelatorioTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLineEdit>

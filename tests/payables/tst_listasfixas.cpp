@@ -8,10 +8,10 @@
 #include "payables/UFrmRelatorioReceitasFixas.h"
 #include "platform/core/Clock.h"
 #include "shell/RegistroTelas.h"
-#include "tests/payables/ApoioRelatoriosPagar.h"
 #include "tests/support/ConstrutoresPagar.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaRelatorioTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractButton>

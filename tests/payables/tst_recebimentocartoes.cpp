@@ -7,11 +7,11 @@
 #include "payables/UFrmRelatorioReembolsoCartoesAvista.h"
 #include "platform/core/Clock.h"
 #include "shell/RegistroTelas.h"
-#include "tests/payables/ApoioRelatoriosPagar.h"
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaRelatorioTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractButton>

@@ -12,12 +12,12 @@
 #include "platform/sheet/Reader.h"
 #include "platform/sheet/Show.h"
 #include "shell/RegistroTelas.h"
-#include "tests/payables/ApoioRelatoriosPagar.h"
 #include "tests/support/CliqueCaixa.h"
 #include "tests/support/ConstrutoresPagar.h"
 #include "tests/support/ConstrutoresRelatorios.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaRelatorioTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractButton>

@@ -11,7 +11,6 @@
 #include "payables/uFrmRelatorioDespesasPagas.h"
 #include "platform/core/Clock.h"
 #include "shell/RegistroTelas.h"
-#include "tests/payables/ApoioRelatoriosPagar.h"
 #include "tests/support/CliqueCaixa.h"
 #include "tests/support/ConstrutoresCaixa.h"
 #include "tests/support/ConstrutoresPagar.h"
@@ -20,6 +19,7 @@
 #include "tests/support/PaperFile.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaRelatorioTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractButton>

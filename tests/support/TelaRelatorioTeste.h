@@ -1,6 +1,6 @@
 #pragma once
 
-// What the payables' report tests share: a report screen opened as the clerk sees it, with its
+// What the report screens' tests share: a report screen opened as the clerk sees it, with its
 // runs kept instead of previewed, and "&Confirmar" clicked with the report read back from its
 // PDF line by line.
 
