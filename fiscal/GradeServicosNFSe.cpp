@@ -142,11 +142,7 @@ void TGradeServicosNFSe::Digitado(int linha, const QString& campo, const QVarian
     // What the cell does runs once its editor has let go of it: a message box or a reload inside
     // the editor's commit would pull the cell from under it.
     const QString texto = valor.toString();
-    QTimer::singleShot(0, this, [this, p = *pk, campo, texto] {
-        if (ui::closing(this))
-            return;
-        ui::guarded([&] { Passo(p, campo, texto); });
-    });
+    QTimer::singleShot(0, this, ui::guard([this, p = *pk, campo, texto] { Passo(p, campo, texto); }, this));
 }
 
 void TGradeServicosNFSe::Passo(qint64 pk, const QString& campo, const QString& texto) {

@@ -217,11 +217,7 @@ void TGradeItensNFe::Digitado(int linha, const QString& campo, const QVariant& v
     // What the cell does runs once its editor has let go of it: a message box or a reload inside
     // the editor's commit would pull the cell from under it.
     const QString texto = valor.toString();
-    QTimer::singleShot(0, this, [this, p = *pk, campo, texto] {
-        if (ui::closing(this))
-            return;
-        ui::guarded([&] { Passo(p, campo, texto); });
-    });
+    QTimer::singleShot(0, this, ui::guard([this, p = *pk, campo, texto] { Passo(p, campo, texto); }, this));
 }
 
 void TGradeItensNFe::Passo(qint64 pk, const QString& campo, const QString& texto) {
@@ -364,19 +360,19 @@ void TGradeItensNFe::MudouColuna(const QModelIndex& atual, const QModelIndex& an
     const QString novo = modelo_->campo(atual.column());
     const QString deixado = anterior.isValid() ? modelo_->campo(anterior.column()) : QString();
     // What follows moves the cursor again: after this change has been taken by the grid.
-    QTimer::singleShot(0, this, [this, novo, deixado, mesmaLinha = anterior.row() == atual.row()] {
-        if (ui::closing(this))
-            return;
-        ui::guarded([&] {
-            if (deixado == kImpostos && novo != kImpostos && mesmaLinha) {
-                if (janela_.PaginaProdutos->Incluir->isEnabled())
-                    janela_.PaginaProdutos->Incluir->click();
-                return;
-            }
-            if (novo == u"valor_total")
-                AbreCelula(S("codigo_cfop"));
-        });
-    });
+    const bool mesmaLinha = anterior.row() == atual.row();
+    QTimer::singleShot(0, this,
+                       ui::guard(
+                           [this, novo, deixado, mesmaLinha] {
+                               if (deixado == kImpostos && novo != kImpostos && mesmaLinha) {
+                                   if (janela_.PaginaProdutos->Incluir->isEnabled())
+                                       janela_.PaginaProdutos->Incluir->click();
+                                   return;
+                               }
+                               if (novo == u"valor_total")
+                                   AbreCelula(S("codigo_cfop"));
+                           },
+                           this));
 }
 
 bool TGradeItensNFe::TemCliente() {
