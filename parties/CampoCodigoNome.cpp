@@ -61,6 +61,11 @@ void TCampoCodigoNome::setColunaNome(const QString& coluna, const QStringList& t
     titulos_ = titulos;
 }
 
+void TCampoCodigoNome::setPesquisaAvancada(const QString& colunas, const QStringList& titulos) {
+    colunasAvancada_ = colunas;
+    titulos_ = titulos;
+}
+
 bool TCampoCodigoNome::vazio() const {
     return codigo->text().trimmed().isEmpty();
 }
@@ -88,6 +93,11 @@ void TCampoCodigoNome::PropertiesButtonClick() {
     p.TabelaPesquisa.ChavePrimaria = colunaCodigo_;
     p.TabelaPesquisa.ColunaPesquisa = colunaNome_;
     p.TabelaPesquisa.SelectColunas = {colunaCodigo_ + QStringLiteral(", ") + colunaNome_};
+    if (!colunasAvancada_.isEmpty()) {
+        p.TipoPesquisa = pdAvancada;
+        p.TabelaPesquisa.SelectColunas = {colunasAvancada_};
+        p.GridPesquisa.NumeroColunas = int(titulos_.size());
+    }
     if (!titulos_.isEmpty())
         p.GridPesquisa.DescricaoColunas = titulos_;
     if (!p.Execute())

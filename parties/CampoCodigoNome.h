@@ -33,6 +33,9 @@ public:
     void setNomeVazio(const QString& texto);
     // The name column when it is not `nome` (an account's `nome_conta`), and the lookup's captions.
     void setColunaNome(const QString& coluna, const QStringList& titulos = {});
+    // The advanced lookup (typed conditions) over `colunas` ("codigo, nome, fantasia") with their
+    // captions, in place of the simple one over the code and the name.
+    void setPesquisaAvancada(const QString& colunas, const QStringList& titulos);
     // The key column when it is not `codigo` (a note's `codigo_cliente`).
     void setColunaCodigo(const QString& coluna) { colunaCodigo_ = coluna; }
     const QString& tabela() const { return tabela_; }
@@ -66,6 +69,7 @@ private:
     QString nomeVazio_ = QStringLiteral("TODOS");
     QString colunaNome_ = QStringLiteral("nome");
     QString colunaCodigo_ = QStringLiteral("codigo");
+    QString colunasAvancada_; // empty: the simple lookup
     QStringList titulos_;
     std::function<bool()> guarda_;
     bool focoAoFalhar_ = true;

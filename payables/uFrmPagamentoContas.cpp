@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/EditorValor.h"
+#include "shell/FiltroGrade.h"
 #include "shell/funcoes_entrada.h"
 #include "shell/funcoes_mensagens.h"
 
@@ -64,17 +65,6 @@ QLineEdit* Total(QWidget* pai, const char* nome, const char* cor) {
     e->setStyleSheet(
         S("QLineEdit:disabled { color: %1; font-size: 16pt; font-weight: bold; }").arg(QLatin1String(cor)));
     return e;
-}
-
-QTableView* Grade(QWidget* pai, const char* nome) {
-    auto* g = new QTableView(pai);
-    g->setObjectName(QLatin1String(nome));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
 }
 
 } // namespace
@@ -152,7 +142,7 @@ QLayout* TFrmPagamentoContas::montaCabecalho() {
 void TFrmPagamentoContas::montaParcelas() {
     PanelContasPagar = new QFrame(this);
     PanelContasPagar->setObjectName(S("PanelContasPagar"));
-    GridContasPagar = Grade(PanelContasPagar, "GridContasPagar");
+    GridContasPagar = GradeSomenteLeitura(PanelContasPagar, S("GridContasPagar"));
     QueryContasPagar = new ui::ResultModel(GridContasPagar);
     QueryContasPagar->setColumns({{S("emissao"), S("Emissão")},
                                   {S("vencimento"), S("Vencimento")},
@@ -169,7 +159,7 @@ void TFrmPagamentoContas::montaParcelas() {
 
     Painel2 = new QFrame(this);
     Painel2->setObjectName(S("Painel2"));
-    GridPagar = Grade(Painel2, "GridPagar");
+    GridPagar = GradeSomenteLeitura(Painel2, S("GridPagar"));
     Pagar = new TModeloParcelasPagar(GridPagar);
     GridPagar->setModel(Pagar);
     (new QVBoxLayout(Painel2))->addWidget(GridPagar);

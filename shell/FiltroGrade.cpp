@@ -10,6 +10,17 @@
 
 using namespace tulvar;
 
+QTableView* GradeSomenteLeitura(QWidget* pai, const QString& nome) {
+    auto* g = new QTableView(pai);
+    g->setObjectName(nome);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
 TFiltroGrade::TFiltroGrade(QTableView* grade, QLineEdit* filtro) : QObject(grade), grade_(grade) {
     filtro->setPlaceholderText(QStringLiteral("Filtrar"));
     filtro->setClearButtonEnabled(true);

@@ -1,5 +1,6 @@
 #include "shell/funcoes_entrada.h"
 
+#include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/RegrasEntrada.h"
 
@@ -178,4 +179,18 @@ bool EnterProximoControle(QWidget* janela, QEvent* e) {
             break;
         }
     return true;
+}
+
+QLineEdit* CampoData(QWidget* pai, const QString& nome) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setInputMask(QStringLiteral("00/00/0000; "));
+    return e;
+}
+
+std::optional<QDate> DataDoCampo(const QLineEdit* campo) {
+    if (QString(campo->text()).remove(u'/').trimmed().isEmpty())
+        return std::nullopt;
+    const auto d = tulvar::parseScreenDate(campo->text());
+    return d && d->isValid() ? d : std::nullopt;
 }

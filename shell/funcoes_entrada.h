@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QChar>
+#include <QDate>
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class QEvent;
 class QLineEdit;
@@ -65,3 +69,8 @@ void InstalaCoresFoco(QWidget* janela);
 // The screens' Enter convention, for a window that sees the keys first: Enter moves the focus to
 // the next control of `janela` that takes it. True when the event was such a key (swallow it).
 bool EnterProximoControle(QWidget* janela, QEvent* e);
+
+// A date box as the screens type one: the mask "00/00/0000", blanks where nothing was typed.
+QLineEdit* CampoData(QWidget* pai, const QString& nome);
+// Its date; nothing while it is empty or holds no valid date.
+std::optional<QDate> DataDoCampo(const QLineEdit* campo);

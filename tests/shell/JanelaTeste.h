@@ -56,6 +56,8 @@ public:
 
     TFrmMenu& f() { return *janela_; }
     db::Connection& c() { return tdb_.conn(); }
+    // A connection of another station to the same database.
+    std::unique_ptr<db::Connection> conecta() const { return tdb_.connect(); }
     int idUsuario() const { return idUsuario_; }
     QString pasta() const { return pasta_.path(); }
 

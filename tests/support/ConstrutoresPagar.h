@@ -117,4 +117,18 @@ inline qint64 InsereReceitaFixa(db::Connection& c, qint64 cliente, const QString
                              Junta({{QStringLiteral("tipo_receitafixa"), tipo}}, outras));
 }
 
+// An open receivable of the customer, without a boleto (`outras` over the defaults); its number.
+inline qint64 InsereReceberAberto(db::Connection& c, qint64 cliente, const QString& nomeCliente,
+                                  const QDate& vencimento, const QString& valor,
+                                  const QVariantMap& outras = {}) {
+    return InsereLinha(c, QStringLiteral("receber"),
+                       Junta({{QStringLiteral("codigo_cliente"), cliente},
+                              {QStringLiteral("nome_cliente"), nomeCliente},
+                              {QStringLiteral("vencimento"), vencimento},
+                              {QStringLiteral("valor"), QVariant::fromValue(Decimal::fromString(valor))},
+                              {QStringLiteral("recebido"), QStringLiteral("N")}},
+                             outras),
+                       QStringLiteral("lancamento"));
+}
+
 } // namespace tulvar::test
