@@ -93,8 +93,12 @@ int TModeloListaBoletos::columnCount(const QModelIndex& parent) const {
 QVariant TModeloListaBoletos::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(linhas_.size()))
         return {};
-    if (role == Qt::TextAlignmentRole && index.column() == kValor)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole)
+        return int(
+            (index.column() == 0 || index.column() == 1 || index.column() == 6 || index.column() == kValor
+                 ? Qt::AlignRight
+                 : Qt::AlignLeft) |
+            Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     const TLinhaListaBoleto& l = linhas_[std::size_t(index.row())];

@@ -99,7 +99,10 @@ TFrmCriaListaBoletos::TFrmCriaListaBoletos(QWidget* parent, db::Connection* cone
     for (QWidget* w : Panel1->findChildren<QWidget*>())
         w->setMouseTracking(true);
     Panel1->setMouseTracking(true);
+    setMouseTracking(true);
     setMinimumSize(900, 600);
+    // The two lists want the room of the client area.
+    setWindowState(Qt::WindowMaximized);
 }
 
 TFrmCriaListaBoletos::~TFrmCriaListaBoletos() {
@@ -183,7 +186,7 @@ void TFrmCriaListaBoletos::montaListas() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(S("Panel1"));
     auto* v = new QVBoxLayout(Panel1);
-    v->setContentsMargins(0, kBordaFiltros + 2, 0, 0);
+    v->setContentsMargins(0, 0, 0, 0);
 
     auto* caixaReceber = new QGroupBox(S("Contas à Receber"), Panel1);
     auto* vr = new QVBoxLayout(caixaReceber);
@@ -198,6 +201,7 @@ void TFrmCriaListaBoletos::montaListas() {
                          {S("documento"), S("Documento")},
                          {S("valor"), S("Valor")},
                          {S("historico"), S("Histórico")}});
+    cxGridDBTableView1->setWordWrap(false);
     ReceberFiltrado = new TFiltroEscolhidas(Receber, cxGridDBTableView1);
     cxGridDBTableView1->setModel(ReceberFiltrado);
     rodapeReceber = Rodape(caixaReceber, "rodapeReceber");
@@ -208,6 +212,7 @@ void TFrmCriaListaBoletos::montaListas() {
     auto* caixaLista = new QGroupBox(S("Lista de boletos que seram gerados"), Panel1);
     auto* vl = new QVBoxLayout(caixaLista);
     cxGridDBTableView2 = GradeSomenteLeitura(caixaLista, S("cxGridDBTableView2"));
+    cxGridDBTableView2->setWordWrap(false);
     ListaBoletos = new TModeloListaBoletos(cxGridDBTableView2);
     cxGridDBTableView2->setModel(ListaBoletos);
     rodapeLista = Rodape(caixaLista, "rodapeLista");
@@ -446,18 +451,29 @@ void TFrmCriaListaBoletos::mostraFiltros(bool mostrar) {
         Filtros->setVisible(mostrar);
 }
 
+void TFrmCriaListaBoletos::movimentoRato(QWidget* w, const QPoint& onde) {
+    if (w != this && !Panel1->isAncestorOf(w) && w != Panel1)
+        return;
+    const int y = w->mapTo(this, onde).y() - Panel1->y();
+    if (!Filtros->isVisible() && y <= kBordaFiltros) {
+        // Shown from the top edge, it stays until filters are applied.
+        mostraFiltros(true);
+        esconderFiltros_ = false;
+    } else if (Filtros->isVisible() && esconderFiltros_ && y > kBordaFiltros) {
+        mostraFiltros(false);
+    }
+}
+
+void TFrmCriaListaBoletos::mouseMoveEvent(QMouseEvent* e) {
+    ui::guarded(this, [&] { movimentoRato(this, e->position().toPoint()); });
+    TJanelaCatalogo::mouseMoveEvent(e);
+}
+
 bool TFrmCriaListaBoletos::eventFilter(QObject* o, QEvent* e) {
     const bool tratado = ui::guardedOr(this, false, [&]() -> bool {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (e->type() == QEvent::MouseMove && w && (w == Panel1 || Panel1->isAncestorOf(w))) {
-            const QPoint p = w->mapTo(Panel1, static_cast<QMouseEvent*>(e)->position().toPoint());
-            if (p.y() <= kBordaFiltros) {
-                // Shown from the top edge, it stays until filters are applied.
-                mostraFiltros(true);
-                esconderFiltros_ = false;
-            } else if (esconderFiltros_) {
-                mostraFiltros(false);
-            }
+        if (e->type() == QEvent::MouseMove) {
+            if (auto* w = qobject_cast<QWidget*>(o))
+                movimentoRato(w, static_cast<QMouseEvent*>(e)->position().toPoint());
         } else if (o == codigo->codigo && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
             Painel[1]->setText(e->type() == QEvent::FocusIn ? kDica : QString());
         }

@@ -98,6 +98,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void montaFiltros();
@@ -105,6 +106,9 @@ private:
     void montaRodape();
     void liga();
     void mostraFiltros(bool mostrar);
+    // The mouse over the window: at the lists' top edge it brings the filters back; over the lists
+    // it hides them once they were applied.
+    void movimentoRato(QWidget* w, const QPoint& onde);
     void aplicaEscolhidas();
     void focaCampo(tulvar::payables::TCampoFiltro campo);
     tulvar::payables::TFiltroListaBoletos filtro() const;
