@@ -9,9 +9,11 @@
 #include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmCriaListaBoletos.h"
 #include "platform/boleto/Boleto.h"
+#include "platform/core/Failure.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/EditorValor.h"
 #include "tests/shell/JanelaTeste.h"
+#include "tests/support/BoletoTeste.h"
 #include "tests/support/CliqueCaixa.h"
 #include "tests/support/ConstrutoresPagar.h"
 #include "tests/support/DialogoModalTeste.h"
@@ -416,6 +418,24 @@ private Q_SLOTS:
         QCOMPARE(linhas(S("SELECT DISTINCT gerar_boleto FROM receber")), QStringList{S("N")});
         QVERIFY(boleto::ComponentePrincipal().ListadeBoletos.empty());
         QCOMPARE(linhasGrade(w->cxGridDBTableView2), 2);
+    }
+
+    // An account of a bank the engine does not follow is refused before the booking: nothing is
+    // written and the component keeps what it held.
+    void bancoSemRegrasRecusadoAntes() {
+        TPedidoBoletos p;
+        p.configuracao.codigoConta =
+            test::InsereContaBoleto(c(), S("Banrisul"), 0, {{S("n_conta"), S("22222")}});
+        TLinhaListaBoleto l;
+        l.lancamento = receber(ana, "ANA SOUZA", QDate(2026, 4, 1), "10.00");
+        l.codigoCliente = ana;
+        p.lista = {l};
+        boleto::Componente k = test::ComponenteBoletoTeste();
+        QVERIFY_THROWS_EXCEPTION(Failure,
+                                 CriaBoletosLista(c(), p, k, QDateTime(QDate(2026, 3, 5), QTime(10, 0))));
+        QCOMPARE(int(k.ListadeBoletos.size()), 2);
+        QCOMPARE(linhas(S("SELECT count(*) FROM boletos")), QStringList{S("0")});
+        QCOMPARE(linhas(S("SELECT gerar_boleto FROM receber")), QStringList{S("N")});
     }
 
     // Two stations create boletos on one account at the same moment: both commit, and no nosso
