@@ -6,12 +6,15 @@
 #include "parties/CampoCodigoNome.h"
 #include "payables/ListaBoletos.h"
 #include "payables/ModelosListaBoletos.h"
+#include "payables/TelasPagar.h"
 #include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmCriaListaBoletos.h"
+#include "payables/uFrmGerarBoletos.h"
 #include "platform/boleto/Boleto.h"
 #include "platform/core/Failure.h"
 #include "platform/ui/ResultModel.h"
 #include "shell/EditorValor.h"
+#include "shell/RegistroTelas.h"
 #include "tests/shell/JanelaTeste.h"
 #include "tests/support/BoletoTeste.h"
 #include "tests/support/CliqueCaixa.h"
@@ -119,7 +122,37 @@ private Q_SLOTS:
     }
     void cleanup() {
         delete FrmCriaListaBoletos;
+        delete FrmGerarBoletos;
+        RemoveRegistro(S("GerarRemessa1"));
         j.reset();
+    }
+
+    // From the menu: "Gerar Remessa", Alt+I opens this screen; the boleto made here shows in the
+    // remittance list once this screen closes.
+    void abertaPelaRemessa() {
+        RegistraTelasPagar();
+        receber(ana, "ANA SOUZA", QDate(2026, 4, 10), "100.00");
+        j->acao(S("GerarRemessa1"))->trigger();
+        QTRY_VERIFY(FrmGerarBoletos);
+        TFrmGerarBoletos* remessa = FrmGerarBoletos;
+        remessa->activateWindow();
+        (void)QTest::qWaitForWindowActive(remessa->window());
+        QCOMPARE(remessa->Boletos->rowCount(), 0);
+        remessa->Incluir_boletos->setFocus();
+        test::TeclaNoFoco(Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(FrmCriaListaBoletos);
+        TFrmCriaListaBoletos* w = FrmCriaListaBoletos;
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w->window());
+        test::DuploCliqueLinha(w->cxGridDBTableView1, 0);
+        test::ClicaOpcao(w->respectivos);
+        ScriptedPrompts p;
+        p.expect(kImprimir, PromptAnswer::No).expect(kOutro, PromptAnswer::No);
+        ConfirmaConfiguracao();
+        clica(w->Incluir_boletos);
+        CONFERE(p);
+        QTRY_VERIFY(!FrmCriaListaBoletos);
+        QCOMPARE(remessa->Boletos->rowCount(), 1);
     }
 
     // One boleto per receivable on an account whose wallet counter stands at 41: three boletos
