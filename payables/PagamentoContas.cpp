@@ -9,6 +9,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Booking.h"
 #include "platform/db/Pipeline.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 
 #include <algorithm>
@@ -179,6 +180,8 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
     if (!quem.ecf)
         ConferePortaEstacao(c, quem.estacao);
 
+    // The same few dozen statements at every payment of the station: parsed and planned once.
+    const db::ReusedStatements reuso(c);
     qint64 pagamento = 0;
     // What the fiscal printer took: once it did, nothing may run the booking again.
     std::optional<Decimal> sangria;
