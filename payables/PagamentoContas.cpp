@@ -158,6 +158,8 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                                          const QList<TParcelaPagar>& parcelas, int atual,
                                          const QList<pagamentos::TMovimentoBanco>& postagens,
                                          const std::function<bool(const QString&)>& pergunta) {
+    // The same few dozen statements at every payment of the station: parsed and planned once.
+    const db::ReusedStatements reuso(c);
     const Decimal total = valores.total().rounded(2, Rounding::HalfEven);
     if (total.sign() <= 0)
         return {false, S("Valor Inválido !")};
@@ -180,8 +182,6 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
     if (!quem.ecf)
         ConferePortaEstacao(c, quem.estacao);
 
-    // The same few dozen statements at every payment of the station: parsed and planned once.
-    const db::ReusedStatements reuso(c);
     qint64 pagamento = 0;
     // What the fiscal printer took: once it did, nothing may run the booking again.
     std::optional<Decimal> sangria;
