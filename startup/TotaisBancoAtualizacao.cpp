@@ -63,6 +63,7 @@ void GaranteTotaisLancamentosBanco(db::Connection& c) {
           "  end if;\n"
           "  return null;\n"
           "end $$;"
+          "drop trigger if exists lancamentos_banco_totais_truncate on lancamentos_banco;"
           "create trigger lancamentos_banco_totais after insert or delete or update of codigo_conta, baixa, "
           "excluido, debito_credito, valor on lancamentos_banco for each row execute function "
           "totaliza_lancamentos_banco();"
