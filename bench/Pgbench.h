@@ -91,4 +91,30 @@ inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& a
     return l;
 }
 
+// pgbench's TPC-B-like transaction, as its built-in script writes it, on tables pgbench makes at
+// scale 1 in the bench's database, for `segundos`: its latencies.
+inline Latencias PgbenchTpcb(const db::ConnectionSettings& s, int segundos) {
+    RodaPg("pgbench", s,
+           {QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("1")});
+    QTemporaryDir pasta;
+    const QString script = pasta.filePath(QStringLiteral("tpcb.sql"));
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("no script"));
+    f.write("\\set aid random(1, 100000 * :scale)\n"
+            "\\set bid random(1, 1 * :scale)\n"
+            "\\set tid random(1, 10 * :scale)\n"
+            "\\set delta random(-5000, 5000)\n"
+            "BEGIN;\n"
+            "UPDATE pgbench_accounts SET abalance = abalance + :delta WHERE aid = :aid;\n"
+            "SELECT abalance FROM pgbench_accounts WHERE aid = :aid;\n"
+            "UPDATE pgbench_tellers SET tbalance = tbalance + :delta WHERE tid = :tid;\n"
+            "UPDATE pgbench_branches SET bbalance = bbalance + :delta WHERE bid = :bid;\n"
+            "INSERT INTO pgbench_history (tid, bid, aid, delta, mtime) VALUES (:tid, :bid, :aid, :delta, "
+            "CURRENT_TIMESTAMP);\n"
+            "END;\n");
+    f.close();
+    return PgbenchScript(s, script, segundos);
+}
+
 } // namespace tulvar::bench
