@@ -14,6 +14,7 @@
 #include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmContasPagarVencendo.h"
 #include "payables/uFrmLacamentoBanco.h"
+#include "payables/uFrmLerArquivoRetornoBoletos.h"
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
@@ -59,6 +60,10 @@ void RegistraTelasPagar() {
     // No menu item opens the bank register: the main window's handler Bancos1Click does.
     RegistraTela(QStringLiteral("Bancos1"), FrmCadastroBanco,
                  [](TFrmMenu& m) { return new TFrmCadastroBanco(nullptr, &m.Conexao()); });
+    // The return's company address is the station's fiscal settings'.
+    RegistraTela(QStringLiteral("ImportarArquivoRetorno1"), FrmLerArquivoRetornoBoletos, [](TFrmMenu& m) {
+        return new TFrmLerArquivoRetornoBoletos(m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
     RegistraTela(QStringLiteral("Contas1"), FrmCadastroContas,
                  [](TFrmMenu& m) { return new TFrmCadastroContas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("Lanamentos1"), FrmLacamentoBanco,
