@@ -13,6 +13,7 @@
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
 #include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmContasPagarVencendo.h"
+#include "payables/uFrmImportaArqBoletos.h"
 #include "payables/uFrmLacamentoBanco.h"
 #include "payables/uFrmLerArquivoRetornoBoletos.h"
 #include "payables/uFrmManutencaoContasPagar.h"
@@ -64,6 +65,8 @@ void RegistraTelasPagar() {
     RegistraTela(QStringLiteral("ImportarArquivoRetorno1"), FrmLerArquivoRetornoBoletos, [](TFrmMenu& m) {
         return new TFrmLerArquivoRetornoBoletos(m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
     });
+    RegistraTela(QStringLiteral("ImportaoparaConferencia1"), FrmImportaArqBoletos,
+                 [](TFrmMenu& m) { return new TFrmImportaArqBoletos(m.Conexao()); });
     RegistraTela(QStringLiteral("Contas1"), FrmCadastroContas,
                  [](TFrmMenu& m) { return new TFrmCadastroContas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("Lanamentos1"), FrmLacamentoBanco,

@@ -6,6 +6,7 @@
 #include "payables/TelasPagar.h"
 #include "payables/uFrmLerArquivoRetornoBoletos.h"
 #include "tests/shell/JanelaTeste.h"
+#include "tests/support/ArquivoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/RetornoBoletoTeste.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -58,10 +59,7 @@ class TstFrmLerArquivoRetornoBoletos : public QObject {
         return t;
     }
     QString grava(const QString& nome, const QByteArray& conteudo) {
-        QFile f(pasta.filePath(nome));
-        f.open(QIODevice::WriteOnly);
-        f.write(conteudo);
-        return f.fileName();
+        return test::GravaArquivo(pasta.path(), nome, conteudo);
     }
     static QByteArray retorno(const std::vector<test::TituloGerado>& titulos) {
         return test::GeraRetorno(S("cobBancoDoBrasil"), test::ContaRetornoTeste(), titulos,

@@ -21,9 +21,6 @@ namespace {
 QString S(const char* t) {
     return QString::fromUtf8(t);
 }
-Decimal D(const char* t) {
-    return Decimal::fromString(S(t));
-}
 
 } // namespace
 
