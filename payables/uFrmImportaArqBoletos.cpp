@@ -45,7 +45,8 @@ TFrmImportaArqBoletos::TFrmImportaArqBoletos(db::Connection& conexao, QWidget* p
     : QWidget(parent), conexao_(conexao) {
     setObjectName(S("FrmImportaArqBoletos"));
     setWindowTitle(S("Importação de Arquivo de Boletos"));
-    resize(860, 480);
+    // Wide enough for the grid's seven columns.
+    setMinimumSize(880, 460);
     EscolheArquivo = [](QWidget* pai) {
         return ui::chooseOpenFile(pai, S("Escolha o Arquivo"), QString(), S("Todos os arquivos (*)"));
     };
@@ -98,6 +99,7 @@ void TFrmImportaArqBoletos::FormCreate() {
         grade->setModel(modelo_);
     }
     modelo_->carrega(S("select * from IMPORTACAO_BOLETOS where conferido = false order by codigo"));
+    grade->resizeColumnsToContents();
 }
 
 void TFrmImportaArqBoletos::arquivoPropertiesButtonClick() {

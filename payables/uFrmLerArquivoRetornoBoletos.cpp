@@ -141,6 +141,7 @@ void TFrmLerArquivoRetornoBoletos::FormShow() {
         m->appendRow(l);
     }
     codigo_banco->setModel(m);
+    static_cast<QTableView*>(codigo_banco->view())->resizeColumnsToContents();
     codigo_banco->setCurrentIndex(-1);
     codigo_banco->setFocus();
 }
