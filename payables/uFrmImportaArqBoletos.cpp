@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 
 using namespace tulvar;
 using namespace tulvar::payables;
@@ -68,9 +67,10 @@ TFrmImportaArqBoletos::TFrmImportaArqBoletos(db::Connection& conexao, QWidget* p
     arquivo = new QLineEdit(this);
     arquivo->setObjectName(S("arquivo"));
     lblArquivo->setBuddy(arquivo);
-    btnArquivo = new QToolButton(this);
+    btnArquivo = new QPushButton(this);
     btnArquivo->setObjectName(S("btnArquivo"));
     btnArquivo->setText(S("..."));
+    btnArquivo->setFixedWidth(32);
     btnImportar = new QPushButton(S("Importar"), this);
     btnImportar->setObjectName(S("btnImportar"));
     g->addWidget(lblArquivo, 2, 0, 1, 4);
@@ -82,7 +82,7 @@ TFrmImportaArqBoletos::TFrmImportaArqBoletos(db::Connection& conexao, QWidget* p
     progresso->setValue(0);
     g->addWidget(progresso, 4, 0, 1, 4);
 
-    ui::connectGuarded(btnArquivo, &QToolButton::clicked, this, [this] { arquivoPropertiesButtonClick(); });
+    ui::connectGuarded(btnArquivo, &QPushButton::clicked, this, [this] { arquivoPropertiesButtonClick(); });
     ui::connectGuarded(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
     FormCreate();
 }

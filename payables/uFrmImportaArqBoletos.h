@@ -10,7 +10,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QToolButton;
 
 namespace tulvar::payables {
 class TModeloGradeImediata;
@@ -27,7 +26,7 @@ public:
 
     QTableView* grade = nullptr;
     QLineEdit* arquivo = nullptr;
-    QToolButton* btnArquivo = nullptr;
+    QPushButton* btnArquivo = nullptr;
     QPushButton* btnImportar = nullptr;
     QProgressBar* progresso = nullptr;
 

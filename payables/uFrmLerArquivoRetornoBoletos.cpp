@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QToolButton>
 
 using namespace tulvar;
 using namespace tulvar::payables;
@@ -62,9 +61,10 @@ TFrmLerArquivoRetornoBoletos::TFrmLerArquivoRetornoBoletos(db::Connection& conex
     caminho_arquivo = new QLineEdit(this);
     caminho_arquivo->setObjectName(S("caminho_arquivo"));
     caminho_arquivo->setReadOnly(true);
-    btnCaminho = new QToolButton(this);
+    btnCaminho = new QPushButton(this);
     btnCaminho->setObjectName(S("btnCaminho"));
     btnCaminho->setText(S("..."));
+    btnCaminho->setFixedWidth(32);
     lblCaminho->setBuddy(caminho_arquivo);
     g->addWidget(lblCaminho, 2, 0, 1, 3);
     g->addWidget(caminho_arquivo, 3, 0, 1, 2);
@@ -89,10 +89,9 @@ TFrmLerArquivoRetornoBoletos::TFrmLerArquivoRetornoBoletos(db::Connection& conex
                        static_cast<QWidget*>(btnCaminho), static_cast<QWidget*>(confirmar),
                        static_cast<QWidget*>(cancelar)})
         w->installEventFilter(this);
-    // F2 in the path opens the file dialog, as the ellipsis button does.
     ui::connectGuarded(codigo_banco, &QComboBox::activated, this,
                        [this](int) { codigo_bancoPropertiesEditValueChanged(); });
-    ui::connectGuarded(btnCaminho, &QToolButton::clicked, this,
+    ui::connectGuarded(btnCaminho, &QPushButton::clicked, this,
                        [this] { caminho_arquivoPropertiesButtonClick(); });
     ui::connectGuarded(confirmar, &QPushButton::clicked, this, [this] { confirmarClick(); });
     ui::connectGuarded(cancelar, &QPushButton::clicked, this, [this] { cancelarClick(); });
@@ -117,10 +116,6 @@ bool TFrmLerArquivoRetornoBoletos::eventFilter(QObject* o, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape) {
             ui::guarded([&] { cancelarClick(); });
-            return true;
-        }
-        if (o == caminho_arquivo && k->key() == Qt::Key_F2) {
-            ui::guarded([&] { caminho_arquivoPropertiesButtonClick(); });
             return true;
         }
         if (ui::enterMovesOn(this, k))

@@ -12,7 +12,6 @@ class QComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QToolButton;
 
 // "Ler arquivo retorno boletos": the bank's return file of one account read into the screen's own
 // boleto component, then confirmed to mark as received the receivables it reports as paid. Choosing
@@ -25,7 +24,7 @@ public:
 
     QComboBox* codigo_banco = nullptr;
     QLineEdit* caminho_arquivo = nullptr;
-    QToolButton* btnCaminho = nullptr;
+    QPushButton* btnCaminho = nullptr;
     QProgressBar* processo = nullptr;
     QPushButton* confirmar = nullptr;
     QPushButton* cancelar = nullptr;

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 using namespace tulvar;
 using namespace tulvar::payables;
@@ -113,10 +112,12 @@ private Q_SLOTS:
         auto t = abre(arquivo);
         test::TeclaNoFoco(Qt::Key_Home);
         QCOMPARE(t->codigo_banco->currentText(), S("LOJA EXEMPLO LTDA"));
-        // Enter moves on to the path; F2 there opens the file dialog as the button does.
+        // Enter moves on through the path to its button, and presses it.
         test::TeclaNoFoco(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), t->caminho_arquivo);
-        test::TeclaNoFoco(Qt::Key_F2);
+        test::TeclaNoFoco(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), t->btnCaminho);
+        test::TeclaNoFoco(Qt::Key_Return);
         QCOMPARE(t->caminho_arquivo->text(), arquivo);
         QCOMPARE(t->processo->maximum(), 3);
         test::ScriptedPrompts p;
