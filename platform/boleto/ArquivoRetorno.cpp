@@ -103,7 +103,9 @@ struct Layout {
     void (*nossoNumero)(const QString& linha, int n, const Cedente& c, TituloRetorno& t);
 };
 
-// Agency and account at the given columns against the account's; zeros name no account.
+// Agency and account at the given columns against the account's; zeros name no account. `digito`
+// 0: the bank's digit follows from agency and account (Itaú's DAC) and is not compared with the
+// one the account stores.
 bool AgenciaConta(const QString& linha, int n, const Cedente& c, int agencia, int tamAgencia, int conta,
                   int tamConta, int digito) {
     const QString a = Numero(linha, n, agencia, tamAgencia, "A agência");
@@ -111,7 +113,7 @@ bool AgenciaConta(const QString& linha, int n, const Cedente& c, int agencia, in
     if (a == u"0" && k == u"0")
         return true;
     return a == NumeroConta(c.Agencia) && k == NumeroConta(c.Conta) &&
-           MesmoDigito(Campo(linha, digito, 1), c.ContaDigito);
+           (digito == 0 || MesmoDigito(Campo(linha, digito, 1), c.ContaDigito));
 }
 
 const Layout kLayouts[] = {
@@ -129,11 +131,11 @@ const Layout kLayouts[] = {
      }},
     {"cobItau", "341", u'1',
      [](const QString& l, int n, const Cedente& c) {
-         if (!AgenciaConta(l, n, c, 27, 4, 33, 5, 38))
+         if (!AgenciaConta(l, n, c, 27, 4, 33, 5, 0))
              return S("a agência e a conta não são as da conta escolhida");
          return QString();
      },
-     [](const QString& l, int n, const Cedente& c) { return AgenciaConta(l, n, c, 18, 4, 24, 5, 29); },
+     [](const QString& l, int n, const Cedente& c) { return AgenciaConta(l, n, c, 18, 4, 24, 5, 0); },
      [](const QString& l, int n, const Cedente&, TituloRetorno& t) {
          t.nossoNumeroBanco = Campo(l, 63, 8);
          t.nossoNumero = Numero(l, n, 63, 8, "O nosso número").toLongLong();
