@@ -62,18 +62,20 @@ struct Latencias {
     double p95Ms() const { return double(percentil(0.95)) / 1000.0; }
 };
 
-// pgbench with the custom script `arquivo`, prepared statements, one client for `segundos` (or, with
-// `transacoes`, for that many transactions), every transaction logged: their latencies (the log's
-// third column, in microseconds).
-inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos,
-                               int transacoes = 0) {
+// pgbench with prepared statements, one client for `segundos` (or, with `transacoes`, for that many
+// transactions), every transaction logged: their latencies (the log's third column, in
+// microseconds). `script` chooses what runs: {"-f", file} or {"-b", builtin}.
+inline Latencias PgbenchLog(const db::ConnectionSettings& s, const QStringList& script, int segundos,
+                            int transacoes = 0) {
     QTemporaryDir pasta;
     const QString prefixo = pasta.filePath(QStringLiteral("tx"));
     RodaPg("pgbench", s,
-           {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"), QStringLiteral("-c"),
-            QStringLiteral("1"), transacoes > 0 ? QStringLiteral("-t") : QStringLiteral("-T"),
-            QString::number(transacoes > 0 ? transacoes : segundos), QStringLiteral("-l"),
-            QStringLiteral("--log-prefix=") + prefixo, QStringLiteral("-f"), arquivo});
+           QStringList{QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"),
+                       QStringLiteral("-c"), QStringLiteral("1"),
+                       transacoes > 0 ? QStringLiteral("-t") : QStringLiteral("-T"),
+                       QString::number(transacoes > 0 ? transacoes : segundos), QStringLiteral("-l"),
+                       QStringLiteral("--log-prefix=") + prefixo} +
+               script);
     Latencias l;
     for (const QString& nome : QDir(pasta.path()).entryList({QStringLiteral("tx*")}, QDir::Files)) {
         QFile f(pasta.filePath(nome));
@@ -86,35 +88,22 @@ inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& a
         }
     }
     if (l.us.empty())
-        throw Failure(QStringLiteral("pgbench wrote no transaction log for ") + arquivo);
+        throw Failure(QStringLiteral("pgbench wrote no transaction log for ") + script.join(u' '));
     std::sort(l.us.begin(), l.us.end());
     return l;
 }
 
-// pgbench's TPC-B-like transaction, as its built-in script writes it, on tables pgbench makes at
-// scale 1 in the bench's database, for `segundos`: its latencies.
+// The same with the custom script `arquivo`.
+inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos,
+                               int transacoes = 0) {
+    return PgbenchLog(s, {QStringLiteral("-f"), arquivo}, segundos, transacoes);
+}
+
+// pgbench's own TPC-B-like transaction on its tables (made at scale 1 when missing).
 inline Latencias PgbenchTpcb(const db::ConnectionSettings& s, int segundos) {
     RodaPg("pgbench", s,
            {QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("1")});
-    QTemporaryDir pasta;
-    const QString script = pasta.filePath(QStringLiteral("tpcb.sql"));
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("no script"));
-    f.write("\\set aid random(1, 100000 * :scale)\n"
-            "\\set bid random(1, 1 * :scale)\n"
-            "\\set tid random(1, 10 * :scale)\n"
-            "\\set delta random(-5000, 5000)\n"
-            "BEGIN;\n"
-            "UPDATE pgbench_accounts SET abalance = abalance + :delta WHERE aid = :aid;\n"
-            "SELECT abalance FROM pgbench_accounts WHERE aid = :aid;\n"
-            "UPDATE pgbench_tellers SET tbalance = tbalance + :delta WHERE tid = :tid;\n"
-            "UPDATE pgbench_branches SET bbalance = bbalance + :delta WHERE bid = :bid;\n"
-            "INSERT INTO pgbench_history (tid, bid, aid, delta, mtime) VALUES (:tid, :bid, :aid, :delta, "
-            "CURRENT_TIMESTAMP);\n"
-            "END;\n");
-    f.close();
-    return PgbenchScript(s, script, segundos);
+    return PgbenchLog(s, {QStringLiteral("-b"), QStringLiteral("tpcb-like")}, segundos);
 }
 
 } // namespace tulvar::bench
