@@ -61,6 +61,7 @@ void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
                  [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
+    InstalaStatusServicoCte();
     RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
                  [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
