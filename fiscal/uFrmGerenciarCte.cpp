@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace tulvar;
 
 TFrmGerenciarCte* FrmGerenciarCte = nullptr;
@@ -301,16 +303,22 @@ void TFrmGerenciarCte::Informa(const cte::TResultadoCte& r) {
 }
 
 namespace {
-// The caption a working button shows, and its own again at the end, whatever happened.
+// The caption a working button shows, disabled; at the end, whatever happened, its own caption
+// and the buttons of the row as it stands then.
 struct TBotaoOcupado {
     QPushButton* b;
     QString texto;
-    TBotaoOcupado(QPushButton* botao, const QString& ocupado) : b(botao), texto(botao->text()) {
+    std::function<void()> depois;
+    TBotaoOcupado(QPushButton* botao, const QString& ocupado, std::function<void()> fim)
+        : b(botao), texto(botao->text()), depois(std::move(fim)) {
         b->setText(ocupado);
         b->setEnabled(false);
         b->repaint();
     }
-    ~TBotaoOcupado() { b->setText(texto); }
+    ~TBotaoOcupado() {
+        b->setText(texto);
+        depois();
+    }
 };
 } // namespace
 
@@ -320,11 +328,7 @@ void TFrmGerenciarCte::TransmitirClick() {
         return;
     cte::TResultadoCte r;
     {
-        TBotaoOcupado ocupado(Transmitir, S("Transmitindo..."));
-        struct Reler {
-            TFrmGerenciarCte* w;
-            ~Reler() { w->LinhaMudou(); }
-        } reler{this};
+        TBotaoOcupado ocupado(Transmitir, S("Transmitindo..."), [this] { LinhaMudou(); });
         AtualizaLista();
         r = cte::TransmiteCte(c_, *n, Autoridade());
         AtualizaLista();
@@ -347,11 +351,7 @@ void TFrmGerenciarCte::CancelarCteClick() {
     }
     cte::TResultadoCte r;
     {
-        TBotaoOcupado ocupado(CancelarCte, S("Cancelando..."));
-        struct Reler {
-            TFrmGerenciarCte* w;
-            ~Reler() { w->LinhaMudou(); }
-        } reler{this};
+        TBotaoOcupado ocupado(CancelarCte, S("Cancelando..."), [this] { LinhaMudou(); });
         r = cte::CancelaCte(c_, *n, *justificativa, Autoridade());
         AtualizaLista();
     }
