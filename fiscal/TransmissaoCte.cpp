@@ -185,20 +185,36 @@ TResultadoCte CancelaCte(Connection& c, qint64 numero, const QString& justificat
     e.dhEvento = a.agora ? a.agora() : tulvar::Clock::now();
     e.nSeqEvento = 1;
     fiscal::RetornoEvento r;
+    QString falha;
     try {
         fiscal::ClienteCTe cliente = a.cliente();
         e.tpAmb = cliente.ambiente();
         r = cliente.enviaEvento(fiscal::AssinaCancelamentoCTe(e, cliente.certificado()));
     } catch (const Failure& f) {
-        return Recusa(S("Ocorreu o Seguinte Erro no Cancelamento do CTE: ") + ComDetalhe(f));
+        falha = S("Ocorreu o Seguinte Erro no Cancelamento do CTE: ") + ComDetalhe(f);
     }
-    if (!r.registrado())
-        return Recusa(S("Código: %1\nMotivo: %2").arg(r.cStat).arg(r.xMotivo.trimmed()));
+    QString protocolo = r.protocolo;
+    QByteArray registro = r.procEvento;
+    if (!r.registrado()) {
+        // A cancellation whose answer was lost, or one registered before (218), is what the
+        // authority holds: its query settles it, so that the row never stays authorised.
+        fiscal::RetornoCTe q;
+        try {
+            if (!falha.isEmpty() || r.cStat == 218)
+                q = a.cliente().consulta(e.chave);
+        } catch (const Failure&) {
+        }
+        if (q.cStat != 101 || q.protocoloCancelamento.isEmpty())
+            return Recusa(
+                !falha.isEmpty() ? falha : S("Código: %1\nMotivo: %2").arg(r.cStat).arg(r.xMotivo.trimmed()));
+        protocolo = q.protocoloCancelamento;
+        registro = q.procEventoCancelamento;
+    }
     c.exec(S("update cte set protocolo_cancelamento_cte = :pCancela, cancelado = :pSim, "
              "arquivo_cancelado = :pxmlCanc, status = :pStatus where numero = :pNumped"),
-           {{S("pCancela"), r.protocolo},
+           {{S("pCancela"), protocolo},
             {S("pSim"), S("S")},
-            {S("pxmlCanc"), QString::fromUtf8(r.procEvento)},
+            {S("pxmlCanc"), QString::fromUtf8(registro)},
             {S("pStatus"), QLatin1String(kStatusCanceladoCte)},
             {S("pNumped"), numero}});
     return {TDesfechoCte::Cancelado, S("Cte Cancelado com Sucesso"), {}};

@@ -261,8 +261,10 @@ RetornoCTe ClienteCTe::consulta(const QString& chave, const QByteArray& cte) {
         for (xmlNodePtr pe : Filhos(ret, "procEventoCTe")) {
             xmlNodePtr inf = Descendente(pe, kNsCTe, "retEventoCTe");
             inf = inf ? Primeiro(inf, "infEvento") : nullptr;
-            if (inf && TextoDe(inf, "tpEvento") == u"110111")
+            if (inf && TextoDe(inf, "tpEvento") == u"110111") {
                 r.protocoloCancelamento = TextoDe(inf, "nProt");
+                r.procEventoCancelamento = BytesDoNo(pe);
+            }
         }
         return r;
     }

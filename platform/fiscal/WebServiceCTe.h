@@ -60,8 +60,10 @@ struct RetornoCTe {
     QByteArray cteProc;
     // The sending got no answer and the query by key answered instead.
     bool consultadaAposFalha = false;
-    // The query of a cancelled CT-e: the cancellation's protocol.
+    // The query of a cancelled CT-e: the cancellation's protocol and its `procEventoCTe` as the
+    // answer carries it.
     QString protocoloCancelamento;
+    QByteArray procEventoCancelamento;
     bool autorizado() const { return cStat == 100 || cStat == 150; }
     bool denegado() const { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303; }
     bool cancelado() const { return cStat == 101 || cStat == 135 || cStat == 155; }

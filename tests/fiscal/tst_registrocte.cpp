@@ -53,7 +53,8 @@ private Q_SLOTS:
         QTest::newRow("unidade") << S("cte_unidades") << S("un") << S("character varying(5)");
         QTest::newRow("protocolo") << S("cte") << S("protocolo_cte") << S("character varying(17)");
         QTest::newRow("recibo") << S("cte") << S("recibo_cte") << S("character varying(17)");
-        QTest::newRow("cancelamento") << S("cte") << S("protocolo_cancelamento_cte") << S("character varying(17)");
+        QTest::newRow("cancelamento")
+            << S("cte") << S("protocolo_cancelamento_cte") << S("character varying(17)");
     }
     void tiposDasColunas() {
         QFETCH(QString, tabela);

@@ -351,6 +351,36 @@ private Q_SLOTS:
         QCOMPARE(aut_.clienteCte().consulta(chave).cStat, 101);
     }
 
+    // A cancellation the authority registered while the row never heard of it (an answer lost
+    // before) meets 218 and is recorded from the query; one that got no answer and is not
+    // registered leaves the row authorised.
+    void cancelamentoSemResposta() {
+        const qint64 n = Autorizado();
+        const QString chave = Chave(n);
+        aut_.sefaz->silenciaProximo(S("CTeRecepcaoEventoV4"));
+        cte::TResultadoCte r =
+            cte::CancelaCte(C(), n, S("Frete emitido em duplicidade"), aut_.autoridade(1500));
+        QVERIFY2(r.mensagem.startsWith(S("Ocorreu o Seguinte Erro no Cancelamento do CTE: ")),
+                 qPrintable(r.mensagem));
+        QCOMPARE(Coluna(n, "status"), S("Autorizado o uso do CT-e"));
+        QCOMPARE(aut_.sefaz->servicos().mid(2), (QStringList{S("CTeRecepcaoEventoV4"), S("CTeConsultaV4")}));
+
+        fiscal::ClienteCTe cliente = aut_.clienteCte();
+        fiscal::EventoCancelamento e;
+        e.chave = chave;
+        e.cnpj = S("11222333000181");
+        e.protocolo = aut_.sefaz->protocolo(chave);
+        e.justificativa = S("Cancelado por outra estação");
+        e.dhEvento = QDateTime::currentDateTime();
+        QVERIFY(cliente.enviaEvento(fiscal::AssinaCancelamentoCTe(e, cliente.certificado())).registrado());
+        r = cte::CancelaCte(C(), n, S("Frete emitido em duplicidade"), aut_.autoridade());
+        QCOMPARE(r.mensagem, S("Cte Cancelado com Sucesso"));
+        QCOMPARE(Coluna(n, "status"), S("CTe - Cancelado"));
+        QCOMPARE(Coluna(n, "cancelado"), S("S"));
+        QCOMPARE(Coluna(n, "protocolo_cancelamento_cte").size(), 15);
+        QVERIFY(Coluna(n, "arquivo_cancelado").contains(S("Cancelado por outra estação")));
+    }
+
     // Counted after trimming, as the text is sent: 14 refused even with blanks around, 15 taken,
     // 255 taken, 256 refused; only an authorised CT-e holding its document is cancelled.
     void justificativa_data() {
