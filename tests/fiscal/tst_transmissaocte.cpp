@@ -216,6 +216,22 @@ private Q_SLOTS:
         QCOMPARE(aut_.sefaz->autorizadas().size(), 1);
     }
 
+    // A second sending of the same CT-e (another station past its consultation) meets the
+    // duplicity and is answered from the query: authorised, with its cteProc, sent once.
+    void duplicidade() {
+        const qint64 n = aut_.geraCte(C());
+        const QByteArray xml = Coluna(n, "arquivo_gerado").toUtf8();
+        fiscal::ClienteCTe cliente = aut_.clienteCte();
+        const fiscal::RetornoCTe primeiro = cliente.recepcao(xml);
+        const fiscal::RetornoCTe segundo = cliente.recepcao(xml);
+        QCOMPARE(segundo.cStat, 100);
+        QCOMPARE(segundo.protocolo, primeiro.protocolo);
+        QVERIFY(!segundo.cteProc.isEmpty());
+        QCOMPARE(aut_.sefaz->servicos(),
+                 (QStringList{S("CTeRecepcaoSincV4"), S("CTeRecepcaoSincV4"), S("CTeConsultaV4")}));
+        QCOMPARE(aut_.sefaz->autorizadas().size(), 1);
+    }
+
     // Without a generated document nothing is asked; without the service's address the operation
     // is refused naming the state and the service.
     void recusas() {
