@@ -90,7 +90,8 @@ private:
     void cabecalho(TArquivoTexto& f);
     void carregaLinhas();
     void carregaTomadores();
-    bool escreveNota(TArquivoTexto& f, const db::Result& notas, int i);
+    // Record 20 and its five records 30, or the reason the note is left out.
+    void escreveNota(TArquivoTexto& f, const db::Result& notas, int i);
 
     db::Connection& c_;
     const TOpcoesNFSe& o_;
@@ -150,13 +151,13 @@ void TGeracaoNFSe::carregaTomadores() {
         tomadores_.insert(r.integerOr(i, QStringLiteral("codigo"), 0), LeTomador(r, i));
 }
 
-bool TGeracaoNFSe::escreveNota(TArquivoTexto& f, const db::Result& n, int i) {
+void TGeracaoNFSe::escreveNota(TArquivoTexto& f, const db::Result& n, int i) {
     const qint64 numero = n.integerOr(i, QStringLiteral("numero"), 0);
     const auto valor = [&](const char* col) { return n.decimalOr(i, QLatin1String(col)); };
     const QList<TLinhaServico> linhas = linhas_.value(numero);
     if (linhas.isEmpty()) {
         r_.problemas.nota(S("Discriminação do Serviço não informada, nota nº: "), numero);
-        return false;
+        return;
     }
     for (const TLinhaServico& l : linhas)
         if (l.codigoMunicipio != linhas.first().codigoMunicipio)
@@ -174,7 +175,7 @@ bool TGeracaoNFSe::escreveNota(TArquivoTexto& f, const db::Result& n, int i) {
     const bool consumidor = t.nome == kConsumidor;
     if (!consumidor && SemMascara(t.cnpj) == cnpj_) {
         r_.problemas.nota(S("Nota Contendo Cnpj igual do destinatinatario e do emitente, nota nº: "), numero);
-        return false;
+        return;
     }
     const QString documento = SemMascara(t.pessoa == QLatin1String("F") ? t.cpf : t.cnpj);
     if (!documento.isEmpty() && !DocumentoValido(t.pessoa, documento))
@@ -195,11 +196,11 @@ bool TGeracaoNFSe::escreveNota(TArquivoTexto& f, const db::Result& n, int i) {
     }
     if (t.estado.trimmed().isEmpty()) {
         r_.problemas.nota(S("Nota sem estado, nota nº: "), numero);
-        return false;
+        return;
     }
     if (!consumidor && t.cep.trimmed().isEmpty()) {
         r_.problemas.nota(S("Nota sem CEP, nota nº: "), numero);
-        return false;
+        return;
     }
 
     TLinhaArquivo l(QStringLiteral("20"));
@@ -253,7 +254,6 @@ bool TGeracaoNFSe::escreveNota(TArquivoTexto& f, const db::Result& n, int i) {
     totais_.issRetido += valor("valor_iss_retido");
     totais_.federais += valor("valor_cofins") + valor("valor_pis") + valor("valor_ir");
     escritas_ << QString::number(numero);
-    return true;
 }
 
 TResultadoNFSe TGeracaoNFSe::executa() {

@@ -188,6 +188,11 @@ void TFrmGerarNFse::Guarda() const {
                          {S("Opcoes"), S("ItemIndex"), OpcaoNumero->isChecked() ? S("1") : S("0")}});
 }
 
+void TFrmGerarNFse::showEvent(QShowEvent* e) {
+    ui::guarded(this, [this] { strCnpj_ = a_.cnpjEmpresa ? a_.cnpjEmpresa() : QString(); });
+    QDialog::showEvent(e);
+}
+
 void TFrmGerarNFse::done(int r) {
     ui::guarded(this, [this] { Guarda(); });
     QDialog::done(r);
@@ -258,7 +263,7 @@ void TFrmGerarNFse::confirmarClick() {
     o.tipoTributacao = tipoTrib->currentText();
     o.adesaoSimples = DataDoCampo(data_adesao_simples).value_or(QDate());
     o.estacao = a_.estacao;
-    o.cnpjEmpresa = a_.cnpjEmpresa ? a_.cnpjEmpresa() : QString();
+    o.cnpjEmpresa = strCnpj_;
     Progresso->setValue(0);
     const TResultadoNFSe r = GeraArquivoNFSe(c_, o, ProgressoNaBarra(Progresso));
     rodando.termina();

@@ -18,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QTabWidget;
 class TPropertiesStore;
 
@@ -65,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
 private:
@@ -78,6 +80,7 @@ private:
 
     tulvar::db::Connection& c_;
     TAmbienteGerarNFse a_;
+    QString strCnpj_; // the company's, as the dialog was shown
     QLabel* RotuloDe = nullptr;
     QLabel* RotuloAte = nullptr;
     QLabel* RotuloNIni = nullptr;

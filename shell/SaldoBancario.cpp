@@ -49,18 +49,38 @@ bool TemPosterior(db::Connection& c, qint64 conta, const QDate& desde, std::opti
                 .isEmpty();
 }
 
-// Whether a counted entry of the account comes after a new cleared one in the running balance's
-// order (date, clearing moment with a missing one last, code): the new entry holds the highest
-// code, so only a later date, or on its date a later or missing clearing moment, puts one after it.
-bool SegueNovo(db::Connection& c, qint64 conta, const QDate& data, const std::optional<QDateTime>& baixa) {
-    QString sql = S("select 1 from lancamentos_banco where codigo_conta = :pConta and baixa = 'S' and "
-                    "excluido = false and (data > :pData");
+// The account's balance: its opening balance and the total of its counted entries, which the
+// database keeps on every write of an entry (`totais_lancamentos_banco`). An unknown account's is
+// null.
+const char* const kSaldoConta =
+    "(select coalesce(c.saldo_incial, 0) + coalesce((select t.total from totais_lancamentos_banco t where "
+    "t.codigo_conta = c.codigo), 0) from contas c where c.codigo = :pConta)";
+
+// Before a new cleared entry: the account's balance, and whether a counted entry comes after the
+// new one in the running balance's order (date, clearing moment with a missing one last, code).
+// The new entry holds the highest code, so only a later date, or on its date a later or missing
+// clearing moment, puts one after it; the account's last entry in that order (read backwards
+// along the index) tells.
+struct TAntesDoNovo {
+    Decimal saldo;
+    bool segue = false;
+};
+TAntesDoNovo AntesDoNovo(db::Connection& c, qint64 conta, const QDate& data,
+                         const std::optional<QDateTime>& baixa) {
     db::Params p{{S("pConta"), conta}, {S("pData"), data}};
+    QString segue = S("u.data > :pData");
     if (baixa) {
-        sql += S(" or (data = :pData and (data_baixa is null or data_baixa > :pBaixa))");
+        segue += S(" or (u.data = :pData and (u.data_baixa is null or u.data_baixa > :pBaixa))");
         p.append({S("pBaixa"), *baixa});
     }
-    return !c.exec(sql + S(") limit 1"), p).isEmpty();
+    const db::Result r = c.exec(
+        S("select %1 as saldo, coalesce((select %2 from (select data, data_baixa from lancamentos_banco "
+          "where "
+          "codigo_conta = :pConta and baixa = 'S' and excluido = false order by data desc, data_baixa desc "
+          "nulls first limit 1) u), false) as segue")
+            .arg(QLatin1String(kSaldoConta), segue),
+        p);
+    return {r.decimalOr(0, S("saldo")), r.text(0, S("segue")) == u"t"};
 }
 
 // The running balances from `desde` on, when another entry follows; the current balance always.
@@ -75,10 +95,10 @@ void AtualizaConta(db::Connection& c, qint64 conta, const QDate& desde, std::opt
 
 Decimal Encontra_Saldo_Anterior(db::Connection& c, qint64 conta, std::optional<qint64> semLancamento) {
     const db::Result r = c.exec(
-        S("select coalesce(c.saldo_incial, 0) + coalesce((select sum(case when l.debito_credito = 'D' then "
-          "-l.valor else l.valor end) from lancamentos_banco l where l.codigo_conta = c.codigo and "
-          "l.baixa = 'S' and l.excluido = false and l.debito_credito in ('C', 'D') and l.codigo <> :pSem), "
-          "0) as saldo from contas c where c.codigo = :pConta"),
+        S("select %1 - coalesce((select case l.debito_credito when 'C' then coalesce(l.valor, 0) when 'D' "
+          "then -coalesce(l.valor, 0) else 0 end from lancamentos_banco l where l.codigo = :pSem and "
+          "l.codigo_conta = :pConta and l.baixa = 'S' and l.excluido = false), 0) as saldo")
+            .arg(QLatin1String(kSaldoConta)),
         {{S("pConta"), conta}, {S("pSem"), semLancamento.value_or(0)}});
     return r.isEmpty() ? Decimal() : r.decimalOr(0, S("saldo"));
 }
@@ -105,8 +125,13 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
         if (!antes)
             throw Failure(S("O lançamento %1 não existe mais.").arg(*codigo));
     }
-    const TSaldosLancamento s = SaldosDoLancamento(Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
-                                                   l.valor, l.debito_credito, l.baixa);
+    const bool novoBaixado = !codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D");
+    TAntesDoNovo novo;
+    if (novoBaixado)
+        novo = AntesDoNovo(c, l.codigo_conta, l.data, l.data_baixa);
+    const TSaldosLancamento s =
+        SaldosDoLancamento(novoBaixado ? novo.saldo : Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
+                           l.valor, l.debito_credito, l.baixa);
     db::Params p{{S("pConta"), l.codigo_conta},
                  {S("pNome"), l.nome_conta.left(60)},
                  {S("pData"), l.data},
@@ -123,7 +148,6 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
                  {S("pNomeDesp"), TextoOuNulo(l.nome_despesa.left(45))},
                  {S("pDataBaixa"), l.baixa ? Opcional(l.data_baixa) : QVariant()},
                  {S("pPag"), Opcional(l.lancamento_pagamento)}};
-    qint64 gravado = 0;
     if (codigo) {
         p.append({S("pCod"), *codigo});
         c.exec(S("update lancamentos_banco set codigo_conta = :pConta, nome_conta = :pNome, data = :pData, "
@@ -133,26 +157,25 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
                  "nome_despesa = :pNomeDesp, data_baixa = :pDataBaixa, lancamento_pagamento = :pPag, "
                  "excluido = false where codigo = :pCod"),
                p);
-        gravado = *codigo;
-    } else {
-        gravado =
-            c.exec(S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, "
-                     "baixa, historico, valor, debito_credito, saldo_anterior, saldo_contabil, "
-                     "saldo_bancario, codigo_despesa, nome_despesa, data_baixa, lancamento_pagamento, "
-                     "excluido) values (:pConta, :pNome, :pData, :pDataCheque, :pCheque, :pBaixa, :pHist, "
-                     ":pValor, :pDC, :pAnterior, :pContabil, :pBancario, :pDesp, :pNomeDesp, :pDataBaixa, "
-                     ":pPag, false) returning codigo"),
-                   p)
-                .integerOr(0, S("codigo"), 0);
     }
+    const QString insere =
+        S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, baixa, "
+          "historico, valor, debito_credito, saldo_anterior, saldo_contabil, saldo_bancario, codigo_despesa, "
+          "nome_despesa, data_baixa, lancamento_pagamento, excluido) values (:pConta, :pNome, :pData, "
+          ":pDataCheque, :pCheque, :pBaixa, :pHist, :pValor, :pDC, :pAnterior, :pContabil, :pBancario, "
+          ":pDesp, :pNomeDesp, :pDataBaixa, :pPag, false) returning codigo");
     // A new cleared entry that comes last changes no other entry's balances, and its balance after
-    // is the account's: the sum it started from plus itself. The common case of every booking.
-    if (!codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D")) {
-        if (SegueNovo(c, l.codigo_conta, l.data, l.data_baixa))
-            RecalculaSaldosConta(c, l.codigo_conta, l.data);
-        else
-            c.exec(S("update contas set saldo_atual = :pSaldo where codigo = :pConta"),
-                   {{S("pSaldo"), V(s.saldo_contabil)}, {S("pConta"), l.codigo_conta}});
+    // is the account's: both written in one statement. The common case of every booking.
+    if (novoBaixado && !novo.segue)
+        return c
+            .exec(S("with novo as (%1), conta as (update contas set saldo_atual = :pContabil where codigo = "
+                    ":pConta) select codigo from novo")
+                      .arg(insere),
+                  p)
+            .integerOr(0, S("codigo"), 0);
+    const qint64 gravado = codigo ? *codigo : c.exec(insere, p).integerOr(0, S("codigo"), 0);
+    if (novoBaixado) {
+        RecalculaSaldosConta(c, l.codigo_conta, l.data);
         return gravado;
     }
     // An entry moved to a later date, or to another account, leaves the entries it passed over

@@ -9,6 +9,7 @@
 #include "tests/support/DialogoModalTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TelaArquivoTextoTeste.h"
 #include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -32,33 +33,16 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 void Espera() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
+    test::EsperaTela();
 }
 void Aba(TFrmGerarNFse& w, int pagina) {
     QTest::mouseClick(w.paginas->tabBar(), Qt::LeftButton, {}, w.paginas->tabBar()->tabRect(pagina).center());
     Espera();
 }
+using test::ClicaOpcao;
+using test::EscolhePastaNoDialogo;
 void Clica(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton);
-    Espera();
-}
-// On the option's circle, not the empty room its layout gives it.
-void ClicaOpcao(QRadioButton* r) {
-    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
-    Espera();
-}
-// The folder typed in the folder dialog's field, Return.
-void EscolhePastaNoDialogo(const QString& pasta) {
-    test::QuandoAbrir(
-        [pasta](QWidget* m) {
-            auto* d = qobject_cast<QFileDialog*>(m);
-            if (!d)
-                return;
-            QTest::keyClicks(test::Alvo(d), pasta);
-            test::Tecla(d, Qt::Key_Return);
-        },
-        200, "QFileDialog");
+    test::ClicaTela(w);
 }
 } // namespace
 
@@ -81,23 +65,17 @@ class TstFrmGerarNFse : public QObject {
         test::MostraAtiva(*w);
         return w;
     }
-    static void Lembra(const QList<TPropertiesStore::TValorLembrado>& v) {
-        TPropertiesStore ps;
-        ps.StorageName = S("PS_NFP");
-        ps.StoreValues(v);
-    }
+    static void Lembra(const QList<TPropertiesStore::TValorLembrado>& v) { test::LembraArquivoTexto(v); }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(casa_.isValid());
-        qputenv("HOME", QFile::encodeName(casa_.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa_.filePath(S(".config"))));
-        QVERIFY(QDir::setCurrent(casa_.path()));
+        QVERIFY(test::UsuarioDeTeste(casa_.path()));
     }
     void init() {
         db_ = std::make_unique<test::TestDatabase>();
         pasta_ = std::make_unique<QTemporaryDir>();
-        QFile::remove(casa_.filePath(S(".config/tulvar/PS_NFP")));
+        test::EsqueceArquivoTexto();
         test::DefineParametrosNFSe(c(), 1, {{S("aliquota_iss"), S("2.00")}});
         const qint64 maria = test::ClienteArquivoTexto(c());
         nota_ = test::NotaServicoArquivo(c(), maria, QDate(2026, 11, 10),
