@@ -64,6 +64,7 @@ void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
                  [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
+    InstalaStatusServicoCte();
     RegistraTelasRelatoriosFiscais();
     RegistraTela(QStringLiteral("ArquivodaNotaFiscalPaulista1"), FrmArquivoNotaFiscalPaulista,
                  [](TFrmMenu& m) {

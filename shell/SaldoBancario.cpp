@@ -56,31 +56,21 @@ const char* const kSaldoConta =
     "(select coalesce(c.saldo_incial, 0) + coalesce((select t.total from totais_lancamentos_banco t where "
     "t.codigo_conta = c.codigo), 0) from contas c where c.codigo = :pConta)";
 
-// Before a new cleared entry: the account's balance, and whether a counted entry comes after the
-// new one in the running balance's order (date, clearing moment with a missing one last, code).
-// The new entry holds the highest code, so only a later date, or on its date a later or missing
-// clearing moment, puts one after it; the account's last entry in that order (read backwards
-// along the index) tells.
-struct TAntesDoNovo {
-    Decimal saldo;
-    bool segue = false;
-};
-TAntesDoNovo AntesDoNovo(db::Connection& c, qint64 conta, const QDate& data,
-                         const std::optional<QDateTime>& baixa) {
-    db::Params p{{S("pConta"), conta}, {S("pData"), data}};
+// Whether a counted entry of the account comes after a new cleared one in the running balance's
+// order (date, clearing moment with a missing one last, code), as an SQL condition: the new entry
+// holds the highest code, so only a later date, or on its date a later or missing clearing moment,
+// puts one after it; the account's last entry in that order (read backwards along the index)
+// tells. Adds the clearing moment to `p` as :pMomento.
+QString SegueNovo(const std::optional<QDateTime>& baixa, db::Params& p) {
     QString segue = S("u.data > :pData");
     if (baixa) {
-        segue += S(" or (u.data = :pData and (u.data_baixa is null or u.data_baixa > :pBaixa))");
-        p.append({S("pBaixa"), *baixa});
+        segue += S(" or (u.data = :pData and (u.data_baixa is null or u.data_baixa > :pMomento))");
+        p.append({S("pMomento"), *baixa});
     }
-    const db::Result r = c.exec(
-        S("select %1 as saldo, coalesce((select %2 from (select data, data_baixa from lancamentos_banco "
-          "where "
-          "codigo_conta = :pConta and baixa = 'S' and excluido = false order by data desc, data_baixa desc "
-          "nulls first limit 1) u), false) as segue")
-            .arg(QLatin1String(kSaldoConta), segue),
-        p);
-    return {r.decimalOr(0, S("saldo")), r.text(0, S("segue")) == u"t"};
+    return S("coalesce((select %1 from (select data, data_baixa from lancamentos_banco where codigo_conta = "
+             ":pConta and baixa = 'S' and excluido = false order by data desc, data_baixa desc nulls first "
+             "limit 1) u), false)")
+        .arg(segue);
 }
 
 // The running balances from `desde` on, when another entry follows; the current balance always.
@@ -126,11 +116,10 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
             throw Failure(S("O lançamento %1 não existe mais.").arg(*codigo));
     }
     const bool novoBaixado = !codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D");
-    TAntesDoNovo novo;
-    if (novoBaixado)
-        novo = AntesDoNovo(c, l.codigo_conta, l.data, l.data_baixa);
+    // A new cleared entry's balances are worked out by its own insert, from the account's balance;
+    // here only its movement.
     const TSaldosLancamento s =
-        SaldosDoLancamento(novoBaixado ? novo.saldo : Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
+        SaldosDoLancamento(novoBaixado ? Decimal() : Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
                            l.valor, l.debito_credito, l.baixa);
     db::Params p{{S("pConta"), l.codigo_conta},
                  {S("pNome"), l.nome_conta.left(60)},
@@ -164,20 +153,37 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
           "nome_despesa, data_baixa, lancamento_pagamento, excluido) values (:pConta, :pNome, :pData, "
           ":pDataCheque, :pCheque, :pBaixa, :pHist, :pValor, :pDC, :pAnterior, :pContabil, :pBancario, "
           ":pDesp, :pNomeDesp, :pDataBaixa, :pPag, false) returning codigo");
-    // A new cleared entry that comes last changes no other entry's balances, and its balance after
-    // is the account's: both written in one statement. The common case of every booking.
-    if (novoBaixado && !novo.segue)
-        return c
-            .exec(S("with novo as (%1), conta as (update contas set saldo_atual = :pContabil where codigo = "
-                    ":pConta) select codigo from novo")
-                      .arg(insere),
-                  p)
-            .integerOr(0, S("codigo"), 0);
-    const qint64 gravado = codigo ? *codigo : c.exec(insere, p).integerOr(0, S("codigo"), 0);
+    // A new cleared entry: its balance before is the account's, after it the account's balance
+    // moved by it, stored on the account as well; one statement, which also tells whether a
+    // counted entry comes after it (read before it was written). None does in the common case of
+    // every booking, and no other entry's balances change; otherwise those from its date on are
+    // recomputed, its own and the account's with them.
     if (novoBaixado) {
-        RecalculaSaldosConta(c, l.codigo_conta, l.data);
+        db::Params q;
+        for (const auto& v : p)
+            if (v.first != u"pAnterior" && v.first != u"pContabil" && v.first != u"pBancario")
+                q.append(v);
+        q.append({S("pMovimento"), V(s.saldo_contabil)});
+        const QString segue = SegueNovo(l.data_baixa, q);
+        const QString antes = S("(select saldo from antes)");
+        const db::Result r = c.exec(
+            S("with antes as (select coalesce(%1, 0) as saldo), novo as (%2), conta as (update contas set "
+              "saldo_atual = (select saldo_contabil from novo) where codigo = :pConta) select (select codigo "
+              "from novo) as codigo, %3 as segue")
+                .arg(QLatin1String(kSaldoConta),
+                     QString(insere)
+                         .replace(S(":pAnterior"), antes)
+                         .replace(S(":pContabil"), antes + S(" + :pMovimento"))
+                         .replace(S(":pBancario"), antes + S(" + :pMovimento"))
+                         .replace(S(" returning codigo"), S(" returning codigo, saldo_contabil")),
+                     segue),
+            q);
+        const qint64 gravado = r.integerOr(0, S("codigo"), 0);
+        if (r.text(0, S("segue")) == u"t")
+            RecalculaSaldosConta(c, l.codigo_conta, l.data);
         return gravado;
     }
+    const qint64 gravado = codigo ? *codigo : c.exec(insere, p).integerOr(0, S("codigo"), 0);
     // An entry moved to a later date, or to another account, leaves the entries it passed over
     // with its amount in their balances: those are recomputed from where it was.
     if (antes && antes->conta != l.codigo_conta) {
