@@ -10,6 +10,7 @@
 #include "fiscal/uFrmAlteraNumCte.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmConsultarCFeSat.h"
+#include "fiscal/uFrmEnviaXmls.h"
 #include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmGerenciarNFSE.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
@@ -42,6 +43,19 @@ void RegistraTelasRelatoriosFiscais() {
                  [](TFrmMenu& m) { return new TFrmRelatorioVendasSAT(nullptr, &m.Conexao()); });
 }
 
+// The fiscal XML mailing, one window per kind of document, and its monthly unattended run.
+void RegistraTelasEnvioXml() {
+    const auto cria = [](TTipoEnvioXml tipo) {
+        return [tipo](TFrmMenu& m) { return new TFrmEnviaXmls(tipo, m); };
+    };
+    RegistraTela(QStringLiteral("CompactareEnviarporEmail1"), FrmEnvioXmlNfeEmail, cria(TTipoEnvioXml::NFe));
+    RegistraTela(QStringLiteral("CompactarXMLseEnviarporemail1"), FrmEnviaXmlsSat, cria(TTipoEnvioXml::SAT));
+    RegistraTela(QStringLiteral("CompactareEnviarXmlsporEmail1"), FrmEnviaXmlsNFCe,
+                 cria(TTipoEnvioXml::NFCe));
+    RegistraTela(QStringLiteral("CompactareEnviarCTesporEmail1"), FrmEnviaXmlsCTe, cria(TTipoEnvioXml::CTe));
+    ServicosTimers().EnviaXmlMensal = &EnviaXmlMensal;
+}
+
 } // namespace
 
 void AbreManifestoDestinatario(TFrmMenu& menu) {
@@ -62,6 +76,7 @@ void RegistraTelasFiscal() {
                  [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     RegistraTelasRelatoriosFiscais();
+    RegistraTelasEnvioXml();
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
                  [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
     RegistraTela(QStringLiteral("SpedContribuiesPISCOFINS1"), FrmSpedContribuicoes,

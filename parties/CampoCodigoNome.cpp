@@ -117,7 +117,7 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
             codigo->clear();
         }
         nome->setText(nomeVazio_);
-        Alerta(QStringLiteral("Código Não Encontrado !"));
+        Alerta(naoEncontrado_);
         if (focoAoFalhar_)
             codigo->setFocus();
         return;

@@ -35,6 +35,8 @@ public:
     void setColunaNome(const QString& coluna, const QStringList& titulos = {});
     // The key column when it is not `codigo` (a note's `codigo_cliente`).
     void setColunaCodigo(const QString& coluna) { colunaCodigo_ = coluna; }
+    // The warning of a typed code that matches nothing, when not "Código Não Encontrado !".
+    void setMensagemNaoEncontrado(const QString& texto) { naoEncontrado_ = texto; }
     const QString& tabela() const { return tabela_; }
 
     // The chosen code; nothing while the box is empty or the name reads "TODOS".
@@ -66,6 +68,7 @@ private:
     QString nomeVazio_ = QStringLiteral("TODOS");
     QString colunaNome_ = QStringLiteral("nome");
     QString colunaCodigo_ = QStringLiteral("codigo");
+    QString naoEncontrado_ = QStringLiteral("Código Não Encontrado !");
     QStringList titulos_;
     std::function<bool()> guarda_;
     bool focoAoFalhar_ = true;
