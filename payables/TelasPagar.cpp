@@ -13,6 +13,7 @@
 #include "payables/uFrmCadastroTipoReceitaFixa.h"
 #include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmContasPagarVencendo.h"
+#include "payables/uFrmGerarBoletos.h"
 #include "payables/uFrmLacamentoBanco.h"
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
@@ -102,6 +103,14 @@ void RegistraTelasPagar() {
     // The sale's payment dialogs open the boleto settings on their boleto rows.
     tulvar::payables::InstalaConfiguracoesBoleto();
     RegistraRelatoriosPagar();
+    RegistraTelasBoletos();
+}
+
+// The boleto screens, on the main window's print, mail and station.
+void RegistraTelasBoletos() {
+    RegistraTela(QStringLiteral("GerarRemessa1"), FrmGerarBoletos, [](TFrmMenu& m) {
+        return new TFrmGerarBoletos(nullptr, &m.Conexao(), AmbienteGerarBoletos(m));
+    });
 }
 
 // The payables reports of the menu "Contas A Pagar".

@@ -4,3 +4,5 @@
 void RegistraTelasPagar();
 // The payables reports alone (called by the above).
 void RegistraRelatoriosPagar();
+// The boleto screens of the menu "Boletos" (called by the above).
+void RegistraTelasBoletos();

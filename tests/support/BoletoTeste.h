@@ -65,4 +65,68 @@ inline boleto::Componente ComponenteBoletoTeste(const QString& layout = QStringL
     return c;
 }
 
+// A remittance of three titles of the bank `tipoCobranca` ("cobBradesco", "cobItau",
+// "cobBancoDoBrasil"), with the beneficiary's account in that bank's form: a plain title; one with
+// interest, fine, discount, rebate, protest and a message; one of a company payer with typed
+// instructions, a discount in reais and accents in the names.
+inline boleto::Componente ComponenteRemessaTeste(const QString& tipoCobranca) {
+    auto S = [](const char* t) { return QString::fromUtf8(t); };
+    boleto::Componente c = ComponenteBoletoTeste();
+    c.TipoCobranca = tipoCobranca;
+    c.ListadeBoletos.pop_back();
+    boleto::Cedente& ce = c.Cedente;
+    QString carteira = S("17");
+    if (tipoCobranca == u"cobBradesco") {
+        ce.Conta = S("1234567");
+        ce.ContaDigito = S("8");
+        ce.CodigoCedente = S("4567890");
+        carteira = S("09");
+    } else if (tipoCobranca == u"cobItau") {
+        ce.Agencia = S("0057");
+        ce.Conta = S("12345");
+        ce.ContaDigito = S("6");
+        carteira = S("109");
+    }
+    boleto::Titulo base = c.ListadeBoletos.front();
+    base.Carteira = carteira;
+    c.ListadeBoletos.clear();
+    for (int i = 0; i < 3; ++i) {
+        boleto::Titulo t = base;
+        t.NumeroDocumento = S("512-") + QString::number(i + 1);
+        t.NossoNumero = QString::number(1001 + i);
+        t.Vencimento = QDate(2027, 1, 13).addMonths(i);
+        t.Parcela = i + 1;
+        t.TotalParcelas = 3;
+        t.ValorDocumento = Decimal::fromString(i == 0 ? S("100.00") : i == 1 ? S("250.00") : S("1234.56"));
+        if (i == 1) {
+            t.Aceite = true;
+            t.ValorMoraJuros = Decimal::fromString(S("2.5000"));
+            t.DataMoraJuros = t.Vencimento.addDays(3);
+            t.PercentualMulta = Decimal::fromString(S("2.0000"));
+            t.ValorDesconto = Decimal::fromString(S("25.0000"));
+            t.DataDesconto = t.Vencimento.addDays(-2);
+            t.ValorAbatimento = Decimal::fromString(S("5.0000"));
+            t.DataAbatimento = t.Vencimento.addDays(-5);
+            t.DataProtesto = t.Vencimento.addDays(5);
+            t.Mensagem = QStringList{S("NAO RECEBER APOS 30 DIAS")};
+        } else if (i == 2) {
+            t.Sacado.NomeSacado = S("Comércio São João Ávila Ltda");
+            t.Sacado.Pessoa = boleto::TipoInscricao::Juridica;
+            t.Sacado.CNPJCPF = S("11222333000181");
+            t.Sacado.Logradouro = S("Rua Ipê");
+            t.Sacado.Numero = S("12");
+            t.Sacado.Complemento = S("Sala 3");
+            t.Sacado.CEP = S("13010-100");
+            t.EspecieDoc = S("DS");
+            t.ValorDesconto = Decimal::fromString(S("10.0000"));
+            t.DataDesconto = t.Vencimento.addDays(-1);
+            t.PercentualMulta = Decimal::fromString(S("1.5000"));
+            t.Instrucao1 = S("10");
+            t.Instrucao2 = S("05");
+        }
+        c.ListadeBoletos.push_back(t);
+    }
+    return c;
+}
+
 } // namespace tulvar::test
