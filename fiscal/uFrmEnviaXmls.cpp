@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/BotaoOcupado.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sistema.h"
 #include "shell/uFrmMenu.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,21 +52,6 @@ TFrmEnviaXmls*& Global(TTipoEnvioXml t) {
     }
     return FrmEnviaXmlsCTe;
 }
-
-// The main button is enabled again however the run ends.
-class TBotaoOcupado {
-public:
-    explicit TBotaoOcupado(QPushButton* b) : b_(b) { b_->setEnabled(false); }
-    ~TBotaoOcupado() {
-        if (b_)
-            b_->setEnabled(true);
-    }
-    TBotaoOcupado(const TBotaoOcupado&) = delete;
-    TBotaoOcupado& operator=(const TBotaoOcupado&) = delete;
-
-private:
-    QPointer<QPushButton> b_;
-};
 
 const char* const kEmailInvalido = "Favor Insira um Email Válido";
 
@@ -278,7 +263,7 @@ bool TFrmEnviaXmls::Executa(bool semUsuario, std::function<void(bool)> concluido
             return false;
     }
 
-    const TBotaoOcupado ocupado(Confirmar);
+    const TBotaoOcupado ocupado(Confirmar, Confirmar->text(), Confirmar->text());
     const TColetaXml coleta = ColetaXmls(
         conexao(), membro_, chaves_, periodo, raiz, programa.filePath(NomeArquivoZipXml(membro_, periodo)),
         sat && semUsuario, [&] {
@@ -332,15 +317,7 @@ void TFrmEnviaXmls::btnExportarClick() {
     const QString pasta = BrowseDialog(S("Selecione a pasta dos Xmls"));
     if (pasta.isEmpty())
         return;
-    const TBotaoOcupado ocupado(btnExportar);
-    btnExportar->setText(S("Exportando..."));
-    struct Volta {
-        QPointer<QPushButton> b;
-        ~Volta() {
-            if (b)
-                b->setText(QStringLiteral("Exportar Xmls"));
-        }
-    } volta{btnExportar};
+    const TBotaoOcupado ocupado(btnExportar, S("Exportando..."), S("Exportar Xmls"));
     ExportaXmlsSat(conexao(), chaves_, QDir::fromNativeSeparators(pasta));
     Aviso(S("Arquivos Gerados co Sucesso"));
 }
