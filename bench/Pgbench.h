@@ -62,18 +62,20 @@ struct Latencias {
     double p95Ms() const { return double(percentil(0.95)) / 1000.0; }
 };
 
-// pgbench with the custom script `arquivo`, prepared statements, one client for `segundos` (or, with
-// `transacoes`, for that many transactions), every transaction logged: their latencies (the log's
-// third column, in microseconds).
-inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos,
-                               int transacoes = 0) {
+// pgbench with prepared statements, one client for `segundos` (or, with `transacoes`, for that many
+// transactions), every transaction logged: their latencies (the log's third column, in
+// microseconds). `script` chooses what runs: {"-f", file} or {"-b", builtin}.
+inline Latencias PgbenchLog(const db::ConnectionSettings& s, const QStringList& script, int segundos,
+                            int transacoes = 0) {
     QTemporaryDir pasta;
     const QString prefixo = pasta.filePath(QStringLiteral("tx"));
     RodaPg("pgbench", s,
-           {QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"), QStringLiteral("-c"),
-            QStringLiteral("1"), transacoes > 0 ? QStringLiteral("-t") : QStringLiteral("-T"),
-            QString::number(transacoes > 0 ? transacoes : segundos), QStringLiteral("-l"),
-            QStringLiteral("--log-prefix=") + prefixo, QStringLiteral("-f"), arquivo});
+           QStringList{QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"),
+                       QStringLiteral("-c"), QStringLiteral("1"),
+                       transacoes > 0 ? QStringLiteral("-t") : QStringLiteral("-T"),
+                       QString::number(transacoes > 0 ? transacoes : segundos), QStringLiteral("-l"),
+                       QStringLiteral("--log-prefix=") + prefixo} +
+               script);
     Latencias l;
     for (const QString& nome : QDir(pasta.path()).entryList({QStringLiteral("tx*")}, QDir::Files)) {
         QFile f(pasta.filePath(nome));
@@ -86,9 +88,22 @@ inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& a
         }
     }
     if (l.us.empty())
-        throw Failure(QStringLiteral("pgbench wrote no transaction log for ") + arquivo);
+        throw Failure(QStringLiteral("pgbench wrote no transaction log for ") + script.join(u' '));
     std::sort(l.us.begin(), l.us.end());
     return l;
+}
+
+// The same with the custom script `arquivo`.
+inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos,
+                               int transacoes = 0) {
+    return PgbenchLog(s, {QStringLiteral("-f"), arquivo}, segundos, transacoes);
+}
+
+// pgbench's own TPC-B-like transaction on its tables (made at scale 1 when missing).
+inline Latencias PgbenchTpcb(const db::ConnectionSettings& s, int segundos) {
+    RodaPg("pgbench", s,
+           {QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("1")});
+    return PgbenchLog(s, {QStringLiteral("-b"), QStringLiteral("tpcb-like")}, segundos);
 }
 
 } // namespace tulvar::bench

@@ -1,11 +1,11 @@
 #include "fiscal/AberturaNFSe.h"
 
 #include "fiscal/uFrmEmitirNFSE.h"
+#include "fiscal/uFrmGerarNFse.h"
 #include "fiscal/uFrmGerenciarNFSE.h"
 #include "platform/fiscal/Certificado.h"
 #include "shell/ParametrosEstacao.h"
 #include "shell/RegistroTelas.h"
-#include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
 #include <QMdiArea>
@@ -30,9 +30,13 @@ TAmbienteGerenciadorNFSe AmbienteGerenciadorNFSe(TFrmMenu& m) {
         MostraTela<TFrmEmitirNFSE>(
             *menu, FrmEmitirNFSE, [&w](TFrmMenu&) { return &w; }, nullptr, o);
     };
-    a.abreArquivoTexto = [](qint64) {
-        Alerta(
-            QStringLiteral("O arquivo texto de NFS-e do município ainda não está disponível nesta versão."));
+    a.abreArquivoTexto = [menu](qint64 numero) {
+        if (!menu)
+            return;
+        TAmbienteGerarNFse g;
+        g.estacao = NumeroEstacao(menu->nParametrosEstacao);
+        g.cnpjEmpresa = [menu] { return menu ? menu->ConfigSistema.DadosAdicionais.CgcEmpresa : QString(); };
+        AbreGerarNFse(menu->Conexao(), std::move(g), menu, numero);
     };
     a.enviaEmail = [menu](const QString& destino, const QString& assunto, const QStringList& anexos) {
         if (menu)

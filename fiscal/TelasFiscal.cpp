@@ -8,6 +8,7 @@
 #include "fiscal/VencimentoCertificado.h"
 #include "fiscal/uFrmAjustaECF.h"
 #include "fiscal/uFrmAlteraNumCte.h"
+#include "fiscal/uFrmArquivoNotaFiscalPaulista.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmConsultarCFeSat.h"
 #include "fiscal/uFrmEnviaXmls.h"
@@ -24,6 +25,8 @@
 #include "nfe/ImpressaoPapelNFe.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -77,6 +80,13 @@ void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     RegistraTelasRelatoriosFiscais();
     RegistraTelasEnvioXml();
+    RegistraTela(QStringLiteral("ArquivodaNotaFiscalPaulista1"), FrmArquivoNotaFiscalPaulista,
+                 [](TFrmMenu& m) {
+                     QPointer<TFrmMenu> menu(&m);
+                     return new TFrmArquivoNotaFiscalPaulista(nullptr, &m.Conexao(), [menu] {
+                         return menu ? menu->ParametrosNFE.text(QStringLiteral("emitente_cnpj")) : QString();
+                     });
+                 });
     RegistraTela(QStringLiteral("SpedFiscalICMS1"), FrmSpedICMS,
                  [](TFrmMenu& m) { return new TFrmSpedICMS(&m.Conexao()); });
     RegistraTela(QStringLiteral("SpedContribuiesPISCOFINS1"), FrmSpedContribuicoes,

@@ -135,6 +135,17 @@ void MarcaBoletoEnviado(db::Connection& c, qint64 lancamento, qint64 numeroRemes
            {{S("pL"), lancamento}});
 }
 
+void MarcaBoletosEnviados(db::Connection& c, const std::vector<qint64>& lancamentos, qint64 numeroRemessa) {
+    if (lancamentos.empty())
+        return;
+    c.exec(S("UPDATE boletos SET remessa_gerada = 'S', numero_remessa = :pRem WHERE lancamento = "
+             "ANY(CAST(:pL AS "
+             "bigint[]))"),
+           {{S("pRem"), numeroRemessa}, {S("pL"), Lista(lancamentos)}});
+    c.exec(S("UPDATE receber SET boleto_gerado = 'S' WHERE boleto_referencia = ANY(CAST(:pL AS bigint[]))"),
+           {{S("pL"), Lista(lancamentos)}});
+}
+
 void ExcluiBoleto(db::Connection& c, qint64 lancamento, const QString& historico) {
     c.exec(S("UPDATE boletos SET excluido = true, historico = :pH WHERE lancamento = :pL"),
            {{S("pH"), historico}, {S("pL"), lancamento}});

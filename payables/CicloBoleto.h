@@ -43,6 +43,8 @@ extern const char* const kCondicaoBoletoPendente;
 bool BoletoPendente(db::Connection& c, qint64 lancamento);
 // Sent in remittance `numeroRemessa`: the boleto and all its receivables marked.
 void MarcaBoletoEnviado(db::Connection& c, qint64 lancamento, qint64 numeroRemessa);
+// The same for many boletos in two statements.
+void MarcaBoletosEnviados(db::Connection& c, const std::vector<qint64>& lancamentos, qint64 numeroRemessa);
 // Excluded with the note `historico`: its receivables released.
 void ExcluiBoleto(db::Connection& c, qint64 lancamento, const QString& historico);
 

@@ -40,6 +40,9 @@ TModeloGradeImediata::Linha TModeloGradeImediata::le(const db::Result& r, int i)
         case TTipoCelula::Texto:
         case TTipoCelula::SimNao:
             l << QVariant(r.text(i, k));
+            break;
+        case TTipoCelula::Marca:
+            l << QVariant(r.flag(i, k).value_or(false));
         }
     }
     const int k = r.column(chave_);
@@ -174,6 +177,10 @@ QVariant TModeloGradeImediata::data(const QModelIndex& index, int role) const {
             if (const auto c = passos_.fundo(index.row()))
                 return *c;
         return {};
+    case Qt::CheckStateRole:
+        if (d.tipo == TTipoCelula::Marca)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
     case Qt::TextAlignmentRole:
         return d.tipo == TTipoCelula::Valor || d.tipo == TTipoCelula::Inteiro
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -195,17 +202,21 @@ Qt::ItemFlags TModeloGradeImediata::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (colunas_[index.column()].editavel &&
         (!passos_.editavel || passos_.editavel(index.row(), index.column())))
-        f |= Qt::ItemIsEditable;
+        f |= colunas_[index.column()].tipo == TTipoCelula::Marca ? Qt::ItemIsUserCheckable
+                                                                 : Qt::ItemIsEditable;
     return f;
 }
 
 bool TModeloGradeImediata::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    const bool marca = role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable);
+    if (!marca && (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)))
         return false;
     // an editor committing as the window is taken apart writes nothing
     return ui::guardedOr(this, false, [&] {
         const int linha = index.row(), coluna = index.column();
-        const std::optional<QVariant> v = LeCelula(colunas_[coluna], value.toString());
+        const std::optional<QVariant> v =
+            marca ? std::optional<QVariant>(QVariant(value.toInt() == Qt::Checked))
+                  : LeCelula(colunas_[coluna], value.toString());
         if (!v)
             return false;
         if (CelulasIguais(*v, linhas_[linha][coluna]))

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <future>
 #include <map>
 
 namespace tulvar::payables {
@@ -110,6 +111,7 @@ std::vector<TContaBoletos> MontaContasBoletos(db::Connection& c, const std::vect
                  "ORDER BY b.codigo_conta, u.ordem"),
                {{S("pL"), Lista(lancamentos)}});
     std::vector<TContaBoletos> contas;
+    std::vector<qint64> enviados;
     for (int i = 0; i < bol.rows(); ++i) {
         const qint64 codigo = bol.integerOr(i, S("codigo_conta"), 0);
         if (contas.empty() || contas.back().codigo != codigo) {
@@ -136,9 +138,11 @@ std::vector<TContaBoletos> MontaContasBoletos(db::Connection& c, const std::vect
             if (avanca)
                 avanca();
         }
-        if (numeroRemessa && t.rows() > 0)
-            MarcaBoletoEnviado(c, lancamento, *numeroRemessa);
+        if (t.rows() > 0)
+            enviados.push_back(lancamento);
     }
+    if (numeroRemessa)
+        MarcaBoletosEnviados(c, enviados, *numeroRemessa);
     return contas;
 }
 
@@ -172,6 +176,7 @@ TRemessaGerada GeraRemessaBoletos(db::Connection& c, const std::vector<qint64>& 
                           {{S("pD"), agora.date()}, {S("pH"), agora.time()}})
                        .integerOr(0, S("lancamento"), 0);
         std::vector<TContaBoletos> contas = MontaContasBoletos(c, lancamentos, r.numero, agora, avanca);
+        std::vector<std::pair<const boleto::Componente*, QString>> pdfs;
         std::map<QString, int> porBanco;
         for (const TContaBoletos& k : contas)
             ++porBanco[k.nomeBanco];
@@ -189,11 +194,19 @@ TRemessaGerada GeraRemessaBoletos(db::Connection& c, const std::vector<qint64>& 
             const QString nomePdf =
                 QString::number(r.numero) + u'_' + boleto::NomeMes(agora.date()) + S(".pdf");
             const QString pdf = temporaria.filePath(base + nomePdf);
-            boleto::GeraPDFBoletos(k.componente, pdf);
+            pdfs.emplace_back(&k.componente, pdf);
             movimentos.emplace_back(
                 pdf,
                 QDir(PastaContaBoletos(pastaBancos, S("Pdf"), k, repetido, agora.date())).filePath(nomePdf));
         }
+        // Each account's PDF is laid out and written on a thread of its own: the pages, not the
+        // database, are most of a large run's time, and the locks are held meanwhile.
+        std::vector<std::future<void>> escritas;
+        for (const auto& [componente, arquivo] : pdfs)
+            escritas.push_back(std::async(
+                std::launch::async, [componente, arquivo] { boleto::GeraPDFBoletos(*componente, arquivo); }));
+        for (std::future<void>& e : escritas)
+            e.get();
         c.exec(S("UPDATE remessas SET total_boletos_gerados = :pT WHERE lancamento = :pN"),
                {{S("pT"), r.titulos}, {S("pN"), r.numero}});
     });

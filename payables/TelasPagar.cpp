@@ -14,7 +14,9 @@
 #include "payables/uFrmConfiguracaoBoleto.h"
 #include "payables/uFrmContasPagarVencendo.h"
 #include "payables/uFrmGerarBoletos.h"
+#include "payables/uFrmImportaArqBoletos.h"
 #include "payables/uFrmLacamentoBanco.h"
+#include "payables/uFrmLerArquivoRetornoBoletos.h"
 #include "payables/uFrmManutencaoContasPagar.h"
 #include "payables/uFrmManutencaoDespesas.h"
 #include "payables/uFrmManutencaoReceitas.h"
@@ -60,6 +62,12 @@ void RegistraTelasPagar() {
     // No menu item opens the bank register: the main window's handler Bancos1Click does.
     RegistraTela(QStringLiteral("Bancos1"), FrmCadastroBanco,
                  [](TFrmMenu& m) { return new TFrmCadastroBanco(nullptr, &m.Conexao()); });
+    // The return's company address is the station's fiscal settings'.
+    RegistraTela(QStringLiteral("ImportarArquivoRetorno1"), FrmLerArquivoRetornoBoletos, [](TFrmMenu& m) {
+        return new TFrmLerArquivoRetornoBoletos(m.Conexao(), NumeroEstacao(m.nParametrosEstacao));
+    });
+    RegistraTela(QStringLiteral("ImportaoparaConferencia1"), FrmImportaArqBoletos,
+                 [](TFrmMenu& m) { return new TFrmImportaArqBoletos(m.Conexao()); });
     RegistraTela(QStringLiteral("Contas1"), FrmCadastroContas,
                  [](TFrmMenu& m) { return new TFrmCadastroContas(nullptr, &m.Conexao()); });
     RegistraTela(QStringLiteral("Lanamentos1"), FrmLacamentoBanco,

@@ -49,7 +49,7 @@ struct ColunaBoleto {
 
 // The list's columns in the screen's order; the first holds the row's buttons.
 const ColunaBoleto kColunas[] = {
-    {"lancamento", ""},
+    {"lancamento", " "},
     {"lancamento", "Nº Lançamento"},
     {"numero_venda", "Nº Venda"},
     {"parcela_ini", "Parc. Inicio"},

@@ -18,6 +18,8 @@ QString MostraCelula(const TColunaGrade& d, const QVariant& v) {
         return QString::fromLatin1(d.prefixo) + formatDecimal(v.value<Decimal>(), 2, Rounding::HalfEven);
     case TTipoCelula::SimNao:
         return v.toString().trimmed() == u"S" ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case TTipoCelula::Marca:
+        return {};
     }
     return {};
 }
@@ -59,6 +61,10 @@ std::optional<QVariant> LeCelula(const TColunaGrade& d, const QString& bruto) {
             return QVariant(QStringLiteral("S"));
         if (t.startsWith(u'N', Qt::CaseInsensitive))
             return QVariant(QStringLiteral("N"));
+        return std::nullopt;
+    case TTipoCelula::Marca:
+        if (t == u"true" || t == u"false")
+            return QVariant(t == u"true");
         return std::nullopt;
     }
     return std::nullopt;

@@ -9,7 +9,8 @@
 // the categories): what kind of value a column holds, how a cell shows it, what its editor starts
 // from and how typed text becomes the column's value.
 
-enum class TTipoCelula { Inteiro, Texto, Data, Valor, SimNao };
+// Marca: a boolean column, shown and edited as a check box (the cell holds no text).
+enum class TTipoCelula { Inteiro, Texto, Data, Valor, SimNao, Marca };
 
 struct TColunaGrade {
     const char* campo;

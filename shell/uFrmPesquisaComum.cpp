@@ -114,6 +114,30 @@ void TPropertiesStore::StoreTexts(const QList<QLineEdit*>& edits) const {
     }
 }
 
+QString TPropertiesStore::Value(const QString& componente, const QString& propriedade,
+                                const QString& padrao) const {
+    IniFile ini(Arquivo(), IniFile::Encoding::Utf8);
+    try {
+        ini.load();
+    } catch (const IniError&) {
+        return padrao;
+    }
+    return ini.hasKey(componente, propriedade) ? ini.value(componente, propriedade) : padrao;
+}
+
+void TPropertiesStore::StoreValues(const QList<TValorLembrado>& valores) const {
+    try {
+        QDir().mkpath(Pasta());
+        IniFile ini(Arquivo(), IniFile::Encoding::Utf8);
+        ini.load();
+        for (const TValorLembrado& v : valores)
+            ini.setValue(v.componente, v.propriedade, v.valor);
+        ini.save();
+    } catch (const IniError& e) {
+        qWarning("valores lembrados não gravados: %s", e.what());
+    }
+}
+
 // ---------------------------------------------------------------- the window
 
 TFrmPesquisaComum::TFrmPesquisaComum(QWidget* parent, int largura, int altura) : QDialog(parent) {

@@ -37,6 +37,13 @@ public:
     // only the remembered texts.
     void RestoreTexts(const QList<QLineEdit*>& edits) const;
     void StoreTexts(const QList<QLineEdit*>& edits) const;
+    // Any other remembered value (a list's index, a choice), by component and property name;
+    // `padrao` when the store has none or cannot be read.
+    QString Value(const QString& componente, const QString& propriedade, const QString& padrao = {}) const;
+    struct TValorLembrado {
+        QString componente, propriedade, valor;
+    };
+    void StoreValues(const QList<TValorLembrado>& valores) const;
 };
 
 // What both search windows share: the fields the lookup fills, the grid over its query, the

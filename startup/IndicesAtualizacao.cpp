@@ -184,6 +184,8 @@ void GaranteIndicesPagar(db::Connection& c) {
     // for the last one before it, and recomputes the running balances in that order.
     criaFaltando(c, {{"lancamentos_banco_conta_baixa_data", "lancamentos_banco",
                       "codigo_conta, baixa, excluido, data, data_baixa"}});
+    // The bank's return file finds each paid title's receivables by their nosso número.
+    criaFaltando(c, {{"receber_nosso_numero", "receber", "nosso_numero"}});
     // The payables report reads the standing payments of a period and what each settled.
     criaFaltando(c, {{"pagamentos1_data_estornado", "pagamentos1", "data, estornado"},
                      {"pagamentos2_lancamento_lanc_pagar", "pagamentos2", "lancamento, lanc_pagar"}});

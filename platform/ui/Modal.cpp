@@ -24,10 +24,12 @@ QString startingPlace(const QString& where) {
 }
 
 QString choose(QWidget* parent, const QString& caption, const QString& where, const QString& filter,
-               QFileDialog::FileMode mode, QFileDialog::AcceptMode accept) {
+               QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& label = QString()) {
     Modal<QFileDialog> d(parent, caption, startingPlace(where), filter);
     d->setFileMode(mode);
     d->setAcceptMode(accept);
+    if (!label.isEmpty())
+        d->setLabelText(QFileDialog::FileName, label);
     if (mode == QFileDialog::Directory)
         d->setOption(QFileDialog::ShowDirsOnly);
     if (d.exec() != QDialog::Accepted || !d)
@@ -46,8 +48,8 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     return choose(parent, caption, file, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
-QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) {
-    return choose(parent, caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
+QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder, const QString& label) {
+    return choose(parent, caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen, label);
 }
 
 void centerOnScreen(QWidget* dialog) {

@@ -42,7 +42,9 @@ private:
 // With no folder, or only a file name, they start in the user's documents folder.
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter);
-QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder);
+// `label` names the folder field when given ("Pasta").
+QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder,
+                     const QString& label = QString());
 
 // The small dialogs open in the middle of the screen, not over their caller.
 void centerOnScreen(QWidget* dialog);

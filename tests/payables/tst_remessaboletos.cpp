@@ -4,9 +4,11 @@
 // and the exclusion.
 
 #include "payables/RemessaBoletos.h"
+#include "platform/boleto/Impressao.h"
 #include "platform/core/Failure.h"
 #include "tests/support/BoletosRemessaTeste.h"
 #include "tests/support/ChecagemCnab400.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -104,6 +106,15 @@ private Q_SLOTS:
         QCOMPARE(bytes.mid(402 + 70, 11), QByteArray("00000001001"));
         QCOMPARE(bytes.mid(2 * 402 + 70, 11), QByteArray("00000001002"));
         QCOMPARE(bytes.mid(402 + 156, 4), QByteArray("0605")); // protest in five days
+        // Each account's PDF, written beside the others, holds what one written alone holds.
+        const auto contas = MontaContasBoletos(*c, {a, b}, std::nullopt, kAgora);
+        for (const TContaBoletos& k : contas) {
+            const QString so = pasta->filePath(k.nomeBanco + S("-so.pdf"));
+            boleto::GeraPDFBoletos(k.componente, so);
+            QCOMPARE(test::pdfLayoutPages(arquivo(S("Pdf"), k.nomeBanco, S("42_122026.pdf"))),
+                     test::pdfLayoutPages(so));
+            QFile::remove(so);
+        }
         QCOMPARE(
             linhas(S("SELECT lancamento, data_gerado, hora_gerado, total_boletos_gerados FROM remessas")),
             QStringList{S("42|2026-12-19|10:05:07|3")});

@@ -181,10 +181,11 @@ private Q_SLOTS:
         // entries' access key and the supplier links by supplier and item code, the NF-e of a
         // period and their items the product listings read, the sale items by product and the
         // snapshots by date, a consignment's lines and a customer's consignments, the payables
-        // report's payments of a period and what each settled, and the key the list of NF-e issued
-        // to the company looks each new row up by.
+        // report's payments of a period and what each settled, the key the list of NF-e issued
+        // to the company looks each new row up by, and the nosso número the bank's return file
+        // finds receivables by.
         QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE INDEX")),
-                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3 + 4 + 1 + 2 + 2 + 2 + 2 + 2 + 1);
+                 2 + 6 + 4 + 8 + 5 + 1 + 1 + 2 + 6 + 7 + 5 + 2 + 5 + 3 + 4 + 1 + 2 + 2 + 2 + 2 + 2 + 1 + 1);
         // Each searched name and code with the lookups' statistics sample, set once.
         QCOMPARE(*c.exec(QStringLiteral("select count(*) from pg_attribute a join pg_class t on t.oid = "
                                         "a.attrelid where t.relname in ('produtos', 'clientes', "
