@@ -8,6 +8,7 @@
 #include "Pgbench.h"
 #include "payables/PagamentoContas.h"
 #include "platform/core/Clock.h"
+#include "platform/db/Pipeline.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
             {2, S("CONTA B"), hoje, std::nullopt, S("S"), S("PAGAMENTO"), Decimal::fromString(S("40.00"))}};
         const TEstacaoPagamento quem{1, S("BENCH"), 1};
         std::vector<double> tempos;
+        db::Traffic enviado;
         int pagos = 0;
         for (int i = 0; i < 230; ++i) {
             MarcaDez(c, hoje);
@@ -100,11 +102,14 @@ int main(int argc, char** argv) {
             TValoresPagamento v;
             v.sub_total = TotalizaContas(l).total_pago; // 8 x 25 + 2 x 10 = 220
             v.meios.dinheiro = Decimal::fromString(S("120.00"));
+            const db::Traffic antes = db::traffic(c);
             QElapsedTimer t;
             t.start();
             const TResultadoPagamento r =
                 LancaPagamentoContas(c, quem, v, l, 0, postagens, [](const QString&) { return true; });
             const double ms = double(t.nsecsElapsed()) / 1e6;
+            enviado = {db::traffic(c).statements - antes.statements,
+                       db::traffic(c).roundTrips - antes.roundTrips};
             if (!r.pago)
                 throw Failure(S("o pagamento não foi lançado: ") + r.mensagem);
             ++pagos;
@@ -143,6 +148,9 @@ int main(int argc, char** argv) {
         std::printf(
             "payment of 10 installments with 2 bank postings: median %.2f ms, p95 %.2f ms (%zu runs)\n", p50,
             ordenados[ordenados.size() * 95 / 100], ordenados.size());
+        std::printf("each payment: %llu statements in %llu round trips\n",
+                    static_cast<unsigned long long>(enviado.statements),
+                    static_cast<unsigned long long>(enviado.roundTrips));
         std::printf("pgbench TPC-B-like: median %.2f ms, p95 %.2f ms (%zu transactions)\n", b50, tpcb.p95Ms(),
                     tpcb.us.size());
         std::printf("ratio: %.2f x the TPC-B-like median (target 3 x); rows and balances right: %s\n",

@@ -115,6 +115,54 @@ qint64 Insere(Connection& conexao, const char* tabela, const QList<Coluna<R>>& c
     return r.integer(0, 0).value_or(0);
 }
 
+// The same for several rows in one statement: the fields that hold a value in any of them; a row
+// without a value of one of those takes the column's default, as the row written alone would.
+template <class R>
+void InsereVarias(Connection& conexao, const char* tabela, const QList<Coluna<R>>& colunas,
+                  const QList<R>& linhas, const Params& fixos) {
+    if (linhas.isEmpty())
+        return;
+    std::vector<std::vector<std::optional<QVariant>>> valores(linhas.size());
+    QStringList nomes;
+    for (const auto& f : fixos)
+        nomes << identifier(f.first);
+    std::vector<bool> usada;
+    for (const Coluna<R>& c : colunas) {
+        bool alguma = false;
+        for (int i = 0; i < linhas.size(); ++i) {
+            valores[i].push_back(std::visit([&](auto membro) { return Valor(linhas[i].*membro); }, c.campo));
+            alguma = alguma || valores[i].back().has_value();
+        }
+        usada.push_back(alguma);
+        if (alguma)
+            nomes << identifier(QLatin1String(c.nome));
+    }
+    Params p = fixos;
+    QStringList tuplas;
+    for (const auto& linha : valores) {
+        QStringList t;
+        for (const auto& f : fixos)
+            t << u':' + f.first;
+        for (std::size_t k = 0; k < linha.size(); ++k) {
+            if (!usada[k])
+                continue;
+            if (!linha[k]) {
+                t << QStringLiteral("DEFAULT");
+                continue;
+            }
+            const QString parametro = QStringLiteral("p%1").arg(p.size());
+            t << u':' + parametro;
+            p.append({parametro, *linha[k]});
+        }
+        tuplas << u'(' + t.join(QStringLiteral(", ")) + u')';
+    }
+    tulvar::db::execLater(conexao,
+                          QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                              .arg(identifier(QLatin1String(tabela)), nomes.join(QStringLiteral(", ")),
+                                   tuplas.join(QStringLiteral(", "))),
+                          p);
+}
+
 using M1 = TCaimov1;
 const QList<Coluna<M1>>& Colunas1() {
     static const QList<Coluna<M1>> c = {
@@ -260,6 +308,11 @@ qint64 InsereCaimov1(Connection& conexao, const TCaimov1& movimento) {
 qint64 InsereCaimov2(Connection& conexao, qint64 lancamento, const TCaimov2& parcela, bool comChave) {
     ExigeTransacao(conexao, "caimov2");
     return Insere(conexao, "caimov2", Colunas2(), parcela, Lancamento(lancamento), comChave ? "pk" : nullptr);
+}
+
+void InsereCaimov2(Connection& conexao, qint64 lancamento, const QList<TCaimov2>& parcelas) {
+    ExigeTransacao(conexao, "caimov2");
+    InsereVarias(conexao, "caimov2", Colunas2(), parcelas, Lancamento(lancamento));
 }
 
 void InsereCaimov3(Connection& conexao, qint64 lancamento, const TCaimov3& cheque) {

@@ -146,6 +146,8 @@ qint64 InsereCaimov1(tulvar::db::Connection& conexao, const TCaimov1& movimento)
 // for none (`comChave` false) answers 0, and its row goes without waiting inside a pipeline.
 qint64 InsereCaimov2(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov2& parcela,
                      bool comChave = true);
+// Several caimov2 rows of the movement in one statement, without their keys.
+void InsereCaimov2(tulvar::db::Connection& conexao, qint64 lancamento, const QList<TCaimov2>& parcelas);
 void InsereCaimov3(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov3& cheque);
 qint64 InsereCaimov4(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov4& parcela);
 qint64 InsereCaimov5(tulvar::db::Connection& conexao, qint64 lancamento, const TCaimov5& cheque);

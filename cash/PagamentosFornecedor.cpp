@@ -60,16 +60,28 @@ qint64 InserePagamento1(db::Connection& c, const TPagamento1& p) {
 }
 
 void InserePagamento2(db::Connection& c, qint64 lancamento, const TPagamento2& p) {
-    db::execLater(
-        c,
-        S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) values "
-          "(:pLanc, :pDoc, :pAbc, :pValor, :pPagar, :pTipo)"),
-        {{S("pLanc"), lancamento},
-         {S("pDoc"), Opcional(p.documento)},
-         {S("pAbc"), p.abc},
-         {S("pValor"), V(p.valor)},
-         {S("pPagar"), p.lanc_pagar},
-         {S("pTipo"), p.tipo_rec_parc}});
+    InserePagamentos2(c, lancamento, {p});
+}
+
+void InserePagamentos2(db::Connection& c, qint64 lancamento, const QList<TPagamento2>& linhas) {
+    if (linhas.isEmpty())
+        return;
+    db::Params p{{S("pLanc"), lancamento}};
+    QStringList tuplas;
+    for (const TPagamento2& l : linhas) {
+        const QString n = QString::number(p.size());
+        tuplas << S("(:pLanc, :pDoc%1, :pAbc%1, :pValor%1, :pPagar%1, :pTipo%1)").arg(n);
+        p.append({{S("pDoc") + n, Opcional(l.documento)},
+                  {S("pAbc") + n, l.abc},
+                  {S("pValor") + n, V(l.valor)},
+                  {S("pPagar") + n, l.lanc_pagar},
+                  {S("pTipo") + n, l.tipo_rec_parc}});
+    }
+    db::execLater(c,
+                  S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) "
+                    "values ") +
+                      tuplas.join(S(", ")),
+                  p);
 }
 
 void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanco& m) {

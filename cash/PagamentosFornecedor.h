@@ -54,6 +54,8 @@ struct TPagamento2 {
     QString tipo_rec_parc;
 };
 void InserePagamento2(db::Connection& c, qint64 lancamento, const TPagamento2& p);
+// Several in one statement, in their order.
+void InserePagamentos2(db::Connection& c, qint64 lancamento, const QList<TPagamento2>& linhas);
 
 // A bank posting of a payment, as the payment dialog keeps it.
 struct TMovimentoBanco {

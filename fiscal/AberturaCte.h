@@ -18,3 +18,7 @@ TFrmEmitirCte* AbreCteNoEditor(TFrmMenu& m, std::optional<qint64> numero);
 
 // The CT-e manager of the menu item "Gerenciar CTe".
 TFrmGerenciarCte* CriaGerenciadorCte(TFrmMenu& m);
+
+// The CT-e status service the status screen of the menu item "Verificar Status" asks, over the
+// main window's settings row: the NF-e certificate chooser, the CT-e authority of the row.
+void InstalaStatusServicoCte();

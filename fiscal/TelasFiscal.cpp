@@ -78,6 +78,7 @@ void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("ConsultarCFeSAT1"), FrmConsutarCfeSAT,
                  [](TFrmMenu& m) { return new TFrmConsutarCfeSAT(nullptr, m.PastaExecutavel()); });
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
+    InstalaStatusServicoCte();
     RegistraTelasRelatoriosFiscais();
     RegistraTelasEnvioXml();
     RegistraTela(QStringLiteral("ArquivodaNotaFiscalPaulista1"), FrmArquivoNotaFiscalPaulista,

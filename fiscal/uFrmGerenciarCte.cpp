@@ -1,9 +1,13 @@
 #include "fiscal/uFrmGerenciarCte.h"
 
 #include "fiscal/SaidasCte.h"
+#include "fiscal/uFrmConsultaCTe.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Failure.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Prompt.h"
 #include "shell/funcoes_mensagens.h"
 #include "shell/funcoes_sistema.h"
 
@@ -16,6 +20,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace tulvar;
 
@@ -125,14 +131,15 @@ void TFrmGerenciarCte::MontaJanela() {
     CancelarCte = botao("CancelarCte", "Cancelar CTe");
     barra->addStretch();
     raiz->addLayout(barra);
-    // The consultation is not built yet.
-    ConsultaSefaz->setEnabled(false);
 
     ui::connectGuarded(incluir, &QPushButton::clicked, this, [this] { IncluirClick(); });
     ui::connectGuarded(ExportarXml, &QPushButton::clicked, this, [this] { ExportarXmlClick(); });
     ui::connectGuarded(PreVisualizar, &QPushButton::clicked, this, [this] { PreVisualizarClick(); });
     ui::connectGuarded(ImprimirDacte, &QPushButton::clicked, this, [this] { ImprimirDacteClick(); });
     ui::connectGuarded(SalvarPdf, &QPushButton::clicked, this, [this] { SalvarPdfClick(); });
+    ui::connectGuarded(Transmitir, &QPushButton::clicked, this, [this] { TransmitirClick(); });
+    ui::connectGuarded(CancelarCte, &QPushButton::clicked, this, [this] { CancelarCteClick(); });
+    ui::connectGuarded(ConsultaSefaz, &QPushButton::clicked, this, [this] { ConsultaSefazClick(); });
     ui::connectGuarded(de, &QDateEdit::dateChanged, this, [this] { AtualizaLista(); });
     ui::connectGuarded(ate, &QDateEdit::dateChanged, this, [this] { AtualizaLista(); });
     ui::connectGuarded(grade, &QTableWidget::currentCellChanged, this, [this] { LinhaMudou(); });
@@ -218,7 +225,7 @@ void TFrmGerenciarCte::LinhaMudou() {
         i >= 0 && grade->item(i, kNumColunas - 1) ? grade->item(i, kNumColunas - 1)->text() : QString();
     const cte::EstadoBotoesCte e = cte::BotoesCte(status);
     for (int k = 0; k < cte::kBotoesCte; ++k)
-        Botao(cte::BotaoCte(k))->setEnabled(acoes_[size_t(k)] && e[size_t(k)]);
+        Botao(cte::BotaoCte(k))->setEnabled(e[size_t(k)]);
 }
 
 void TFrmGerenciarCte::IncluirClick() {
@@ -280,4 +287,87 @@ void TFrmGerenciarCte::SalvarPdfClick() {
         return;
     }
     cte::SalvaPdfDacteCte(c_, *n, pasta);
+}
+
+cte::TAutoridadeCte TFrmGerenciarCte::Autoridade() const {
+    if (!a_.autoridade)
+        throw Failure(S("O serviço do CT-e não está configurado nesta estação."));
+    return a_.autoridade();
+}
+
+void TFrmGerenciarCte::Informa(const cte::TResultadoCte& r) {
+    if (r.titulo.isEmpty())
+        Alerta(r.mensagem);
+    else
+        Alerta(r.mensagem, r.titulo);
+}
+
+namespace {
+// The caption a working button shows, disabled; at the end, whatever happened, its own caption
+// and the buttons of the row as it stands then.
+struct TBotaoOcupado {
+    QPushButton* b;
+    QString texto;
+    std::function<void()> depois;
+    TBotaoOcupado(QPushButton* botao, const QString& ocupado, std::function<void()> fim)
+        : b(botao), texto(botao->text()), depois(std::move(fim)) {
+        b->setText(ocupado);
+        b->setEnabled(false);
+        b->repaint();
+    }
+    ~TBotaoOcupado() {
+        b->setText(texto);
+        depois();
+    }
+};
+} // namespace
+
+void TFrmGerenciarCte::TransmitirClick() {
+    const auto n = NumeroAtual();
+    if (!n)
+        return;
+    cte::TResultadoCte r;
+    {
+        TBotaoOcupado ocupado(Transmitir, S("Transmitindo..."), [this] { LinhaMudou(); });
+        AtualizaLista();
+        r = cte::TransmiteCte(c_, *n, Autoridade());
+        AtualizaLista();
+    }
+    Informa(r);
+}
+
+void TFrmGerenciarCte::CancelarCteClick() {
+    const auto n = NumeroAtual();
+    if (!n)
+        return;
+    cte::ConfereCancelavelCte(c_, *n);
+    const std::optional<QString> justificativa =
+        ui::askText({S("WebServices Eventos: Cancelamento"), S("Justificativa"), QString()}, this);
+    if (!justificativa)
+        return;
+    if (const QString recusa = cte::RecusaJustificativaCte(*justificativa); !recusa.isEmpty()) {
+        Alerta(recusa);
+        return;
+    }
+    cte::TResultadoCte r;
+    {
+        TBotaoOcupado ocupado(CancelarCte, S("Cancelando..."), [this] { LinhaMudou(); });
+        r = cte::CancelaCte(c_, *n, *justificativa, Autoridade());
+        AtualizaLista();
+    }
+    Informa(r);
+}
+
+void TFrmGerenciarCte::ConsultaSefazClick() {
+    const auto n = NumeroAtual();
+    if (!n)
+        return;
+    bool atualizada = false;
+    {
+        ui::Modal<TFrmConsultaCTe> d(c_, *n, Autoridade(), this);
+        d.exec();
+        atualizada = d && d->atualizada();
+    }
+    if (atualizada)
+        AtualizaLista();
 }

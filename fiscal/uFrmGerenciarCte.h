@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fiscal/EstadoGerenciadorCte.h"
+#include "fiscal/TransmissaoCte.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -21,6 +22,8 @@ struct TAmbienteGerenciadorCte {
     std::function<void(qint64 numero)> abreCte; // the editor on a CT-e of the list
     // The folder chosen for a file, empty when given up; default: the folder dialog.
     std::function<QString(const QString& titulo)> escolhePasta;
+    // The way to the CT-e authority, asked for when an action runs (the settings as they stand).
+    std::function<cte::TAutoridadeCte()> autoridade;
 };
 
 // "Gerenciamento de Cte (Conhecimento de Transporte eletrônico)": the CT-e of a period, each
@@ -40,6 +43,9 @@ public:
     void PreVisualizarClick();
     void ImprimirDacteClick();
     void SalvarPdfClick();
+    void TransmitirClick();
+    void CancelarCteClick();
+    void ConsultaSefazClick();
 
     QDateEdit* de = nullptr;
     QDateEdit* ate = nullptr;
@@ -61,13 +67,12 @@ private:
     void Carrega(std::optional<qint64> manter);
     void LinhaMudou();
     QPushButton* Botao(cte::BotaoCte b) const;
+    cte::TAutoridadeCte Autoridade() const;
+    void Informa(const cte::TResultadoCte& r);
 
     tulvar::db::Connection& c_;
     TAmbienteGerenciadorCte a_;
     bool mostrada_ = false;
-    // The status-bound actions that exist (by cte::BotaoCte): the transmission and the
-    // cancellation are not built yet, so their buttons stay off whatever the row allows.
-    cte::EstadoBotoesCte acoes_{true, true, false, true, false};
 };
 
 // The list's statement: the shown and state columns of the period's CT-e, never the documents.

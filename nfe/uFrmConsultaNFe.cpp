@@ -8,68 +8,20 @@
 #include "shell/funcoes_mensagens.h"
 #include "shell/uFrmMenu.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-
 TFrmConsultaNFe* FrmConsultaNFe = nullptr;
 
 namespace {
 QString S(const char* t) {
     return QString::fromUtf8(t);
 }
-
-QLabel* Campo(QWidget* pai, const char* nome) {
-    auto* l = new QLabel(pai);
-    l->setObjectName(S(nome));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 } // namespace
 
 TFrmConsultaNFe::TFrmConsultaNFe(tulvar::db::Connection& c, qint64 numero, int loja,
                                  nfe::TEntradaTransmissaoNFe e, QWidget* parent)
-    : QDialog(parent), c_(c), numero_(numero), loja_(loja), e_(std::move(e)) {
+    : TJanelaConsultaSefaz(S("NFe"), S("Situação da NFe na SEFAZ"), S("SITUAÇÃO DA NOTA Nº"),
+                           S("EVENTOS REGISTRADOS PARA ESTA NOTA"), parent),
+      c_(c), numero_(numero), loja_(loja), e_(std::move(e)) {
     setObjectName(S("FrmConsultaNFe"));
-    setWindowTitle(S("Consulta Situação da NFe na SEFAZ"));
-    auto* raiz = new QVBoxLayout(this);
-    auto* grupo = new QGroupBox(S("Situação da NFe na SEFAZ"), this);
-    auto* f = new QFormLayout(grupo);
-    lblNumero = Campo(grupo, "lblNumero");
-    lblStatus = Campo(grupo, "lblStatus");
-    lblStatus->setStyleSheet(S("color: red;"));
-    lblDtRecebto = Campo(grupo, "lblDtRecebto");
-    lblChave = Campo(grupo, "lblChave");
-    lblProtocolo = Campo(grupo, "lblProtocolo");
-    lblMensagem = Campo(grupo, "lblMensagem");
-    lblMensagem->setWordWrap(true);
-    f->addRow(S("SITUAÇÃO DA NOTA Nº"), lblNumero);
-    f->addRow(S("STATUS"), lblStatus);
-    f->addRow(S("DT RECEBTO"), lblDtRecebto);
-    f->addRow(S("CHAVE NFe"), lblChave);
-    f->addRow(S("PROTOCOLO"), lblProtocolo);
-    f->addRow(S("MENSAGEM"), lblMensagem);
-    f->addRow(new QLabel(S("EVENTOS REGISTRADOS PARA ESTA NOTA"), grupo));
-    mEventos = new QPlainTextEdit(grupo);
-    mEventos->setObjectName(S("mEventos"));
-    mEventos->setReadOnly(true);
-    mEventos->setMaximumHeight(90);
-    f->addRow(mEventos);
-    raiz->addWidget(grupo);
-    btnSair = new QPushButton(S("Sair"), this);
-    btnSair->setObjectName(S("btnSair"));
-    btnSair->setAutoDefault(true);
-    raiz->addWidget(btnSair, 0, Qt::AlignRight);
-    tulvar::ui::connectGuarded(btnSair, &QPushButton::clicked, this, [this] { reject(); });
-    resize(620, 360);
     FrmConsultaNFe = this;
 }
 
@@ -78,19 +30,13 @@ TFrmConsultaNFe::~TFrmConsultaNFe() {
         FrmConsultaNFe = nullptr;
 }
 
-void TFrmConsultaNFe::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (mostrada_)
-        return;
-    mostrada_ = true;
-    // The note's number and key are on the screen while the query runs.
+void TFrmConsultaNFe::MostraDocumento() {
     const nfe::TConsultaNFe antes = nfe::NotaConsultaNFe(c_, numero_, loja_);
     lblNumero->setText(QString::number(antes.numero));
     lblChave->setText(antes.chave);
-    QTimer::singleShot(0, this, [this] { tulvar::ui::guarded(this, [this] { FormShow(); }); });
 }
 
-void TFrmConsultaNFe::FormShow() {
+void TFrmConsultaNFe::Consulta() {
     struct Fim {
         bool& f;
         ~Fim() { f = true; }
@@ -106,26 +52,11 @@ void TFrmConsultaNFe::FormShow() {
         }
         throw;
     }
-    lblChave->setText(x.chave);
-    lblStatus->setText(x.status);
-    lblMensagem->setText(x.mensagem);
-    lblProtocolo->setText(x.protocolo);
-    lblDtRecebto->setText(x.dhRecbto.isValid() ? x.dhRecbto.toString(S("dd/MM/yyyy HH:mm:ss")) : QString());
+    MostraResposta(x.chave, x.status, x.mensagem, x.protocolo, x.dhRecbto);
     if (x.atualizada) {
         atualizada_ = true;
         Alerta(S("Dados Atualizados na NFe!"));
     }
-}
-
-void TFrmConsultaNFe::keyPressEvent(QKeyEvent* e) {
-    tulvar::ui::guarded(this, [&] {
-        if (e->key() == Qt::Key_Escape) {
-            reject();
-            return;
-        }
-        if (!tulvar::ui::enterMovesOn(this, e))
-            QDialog::keyPressEvent(e);
-    });
 }
 
 namespace nfe {

@@ -3,50 +3,33 @@
 #include "nfe/AcoesGerenciadorNFe.h"
 #include "nfe/ConsultaNFe.h"
 
-#include <QDialog>
+#include "nfe/JanelaConsultaSefaz.h"
 
 #include <functional>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 // "Consulta Situação da NFe na SEFAZ": the manager's note asked of the authority when the dialog
 // shows; a note authorised earlier whose answer was never recorded is completed
 // ("Dados Atualizados na NFe!").
-class TFrmConsultaNFe : public QDialog {
+class TFrmConsultaNFe : public TJanelaConsultaSefaz {
     Q_OBJECT
 public:
     TFrmConsultaNFe(tulvar::db::Connection& c, qint64 numero, int loja, nfe::TEntradaTransmissaoNFe e,
                     QWidget* parent = nullptr);
     ~TFrmConsultaNFe() override;
 
-    QLabel* lblNumero = nullptr;
-    QLabel* lblStatus = nullptr;
-    QLabel* lblDtRecebto = nullptr;
-    QLabel* lblChave = nullptr;
-    QLabel* lblProtocolo = nullptr;
-    QLabel* lblMensagem = nullptr;
-    QPlainTextEdit* mEventos = nullptr; // "EVENTOS REGISTRADOS PARA ESTA NOTA": stays empty
-    QPushButton* btnSair = nullptr;
     // The query ran (with or without an answer).
     bool consultada() const { return consultada_; }
-    bool atualizada() const { return atualizada_; }
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void MostraDocumento() override;
+    void Consulta() override;
 
 private:
-    void FormShow();
-
     tulvar::db::Connection& c_;
     qint64 numero_;
     int loja_;
     nfe::TEntradaTransmissaoNFe e_;
-    bool mostrada_ = false;
     bool consultada_ = false;
-    bool atualizada_ = false;
 };
 
 extern TFrmConsultaNFe* FrmConsultaNFe;

@@ -3,6 +3,7 @@
 #include "nfe/DelegadoAcoesNFe.h"
 
 #include "platform/core/Failure.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/ui/Guard.h"
 #include "shell/DelegadoMoeda.h"
 #include "shell/funcoes_mensagens.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using namespace tulvar;
 using nfe::BotaoNFe;
@@ -299,7 +301,13 @@ void TFrmGerenciarNFE::Carrega(const QString& condicao, const db::Params& p) {
     const QString sql = SqlListaNFe(condicao, a_.filtroLoja);
     if (a_.filtroLoja)
         params.append({S("wLoja"), a_.loja});
+    // The list is filled again at every change of the period or the search: its text is kept
+    // prepared from the second time on.
+    std::optional<db::ReusedStatements> reuso;
+    if (!c_.inTransaction())
+        reuso.emplace(c_, db::ReusedStatements::Quando::NaRepeticao);
     db::Result r = c_.exec(sql, params);
+    reuso.reset();
     const bool foco = grade->hasFocus() || grade->isAncestorOf(QApplication::focusWidget());
     carregando_ = true;
     linhaAcoes_ = -1;

@@ -100,7 +100,11 @@ void TCampoCodigoNome::PropertiesButtonClick() {
 
 void TCampoCodigoNome::PropertiesEditValueChanged() {
     const QString c = codigo->text().trimmed();
-    if (c.isEmpty()) {
+    if (zeroVazio_ && !c.isEmpty() && c.toLongLong() == 0) {
+        const QSignalBlocker b(codigo);
+        codigo->clear();
+    }
+    if (codigo->text().trimmed().isEmpty()) {
         nome->setText(nomeVazio_);
         return;
     }

@@ -54,6 +54,8 @@ public:
     // it went after "Código Não Encontrado !".
     void setGuarda(std::function<bool()> guarda) { guarda_ = std::move(guarda); }
     void setFocoAoFalhar(bool foco) { focoAoFalhar_ = foco; }
+    // A code of 0 read as no code: both boxes cleared, nothing looked up or said.
+    void setZeroVazio(bool zero) { zeroVazio_ = zero; }
 
 Q_SIGNALS:
     void pesquisado();
@@ -72,4 +74,5 @@ private:
     QStringList titulos_;
     std::function<bool()> guarda_;
     bool focoAoFalhar_ = true;
+    bool zeroVazio_ = false;
 };

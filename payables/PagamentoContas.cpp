@@ -9,6 +9,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Booking.h"
 #include "platform/db/Pipeline.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/fiscal/ImpressoraFiscal.h"
 
 #include <algorithm>
@@ -72,26 +73,27 @@ int CaixaAberto(db::Connection& c, int estacao) {
     return int(r.integerOr(0, S("numero"), 0));
 }
 
-// Step 13 for one marked installment, with the values read under the locks.
-void Liquida(db::Connection& c, const TParcelaPagar& p, qint64 pagamento, std::optional<qint64> movimento,
-             int caixa, int estacao, const QDate& hoje) {
-    const bool total = p.marca() == u"T";
-    const Decimal valor = total ? p.valor : p.tmp_parcial;
-    if (total)
-        db::execLater(
-            c,
-            S("update pagar set pago = 'S', data_pagto = :pHoje, valor_pago = valor where lancamento = "
-              ":pLanc"),
-            {{S("pHoje"), hoje}, {S("pLanc"), p.lancamento}});
-    else
-        db::execLater(
-            c,
-            S("update pagar set valor = valor - :pParcial, vencimento = coalesce(:pVenc, vencimento) "
-              "where lancamento = :pLanc"),
-            {{S("pParcial"), QVariant::fromValue(p.tmp_parcial)},
-             {S("pVenc"), p.tmp_venc_parcial ? QVariant(*p.tmp_venc_parcial) : QVariant()},
-             {S("pLanc"), p.lancamento}});
-    if (movimento) {
+// Step 13 for the marked installments, with the values read under the locks: those paid in full
+// in one statement, each partial one by itself, and their drawer and payment rows in one
+// statement each, in the list's order.
+void Liquida(db::Connection& c, const QList<TParcelaPagar>& parcelas, qint64 pagamento,
+             std::optional<qint64> movimento, int caixa, int estacao, const QDate& hoje) {
+    QStringList totais;
+    QList<TCaimov2> gaveta;
+    QList<pagamentos::TPagamento2> linhas;
+    for (const TParcelaPagar& p : parcelas) {
+        const bool total = p.marca() == u"T";
+        const Decimal valor = total ? p.valor : p.tmp_parcial;
+        if (total)
+            totais << QString::number(p.lancamento);
+        else
+            db::execLater(
+                c,
+                S("update pagar set valor = valor - :pParcial, vencimento = coalesce(:pVenc, vencimento) "
+                  "where lancamento = :pLanc"),
+                {{S("pParcial"), QVariant::fromValue(p.tmp_parcial)},
+                 {S("pVenc"), p.tmp_venc_parcial ? QVariant(*p.tmp_venc_parcial) : QVariant()},
+                 {S("pLanc"), p.lancamento}});
         TCaimov2 m;
         m.numero = caixa;
         m.data = hoje;
@@ -102,10 +104,18 @@ void Liquida(db::Connection& c, const TParcelaPagar& p, qint64 pagamento, std::o
         m.lanc_pagar = p.lancamento;
         m.tmp_valor = p.tmp_valor;
         m.abc = total ? p.abc : S("*");
-        InsereCaimov2(c, *movimento, m, false);
+        gaveta << m;
+        linhas << pagamentos::TPagamento2{p.documento, p.abc, valor, p.lancamento, total ? S("T") : S("P")};
     }
-    pagamentos::InserePagamento2(c, pagamento,
-                                 {p.documento, p.abc, valor, p.lancamento, total ? S("T") : S("P")});
+    if (!totais.isEmpty())
+        db::execLater(
+            c,
+            S("update pagar set pago = 'S', data_pagto = :pHoje, valor_pago = valor where lancamento "
+              "= any(:pChaves::bigint[])"),
+            {{S("pHoje"), hoje}, {S("pChaves"), QString(S("{") + totais.join(u',') + S("}"))}});
+    if (movimento)
+        InsereCaimov2(c, *movimento, gaveta);
+    pagamentos::InserePagamentos2(c, pagamento, linhas);
 }
 
 } // namespace
@@ -157,6 +167,8 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                                          const QList<TParcelaPagar>& parcelas, int atual,
                                          const QList<pagamentos::TMovimentoBanco>& postagens,
                                          const std::function<bool(const QString&)>& pergunta) {
+    // The same few dozen statements at every payment of the station: parsed and planned once.
+    const db::ReusedStatements reuso(c);
     const Decimal total = valores.total().rounded(2, Rounding::HalfEven);
     if (total.sign() <= 0)
         return {false, S("Valor Inválido !")};
@@ -251,8 +263,7 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                 m.lancamento_pagamento = pagamento;
                 movimento = InsereCaimov1(c, m);
             }
-            for (const TParcelaPagar& p : liquidar)
-                Liquida(c, p, pagamento, movimento, caixa, quem.estacao, hoje);
+            Liquida(c, liquidar, pagamento, movimento, caixa, quem.estacao, hoje);
             // Every installment of the list leaves its mark behind; the partial amounts stay.
             QStringList todas;
             for (const TParcelaPagar& p : parcelas)

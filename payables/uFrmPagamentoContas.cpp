@@ -61,8 +61,10 @@ QLineEdit* Total(QWidget* pai, const char* nome, const char* cor) {
     e->setEnabled(false);
     e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(200);
-    e->setStyleSheet(
-        S("QLineEdit:disabled { color: %1; font-size: 16pt; font-weight: bold; }").arg(QLatin1String(cor)));
+    // The size and weight on the box itself: a style sheet's font under a state such as
+    // :disabled is never applied, and the program's palette would take the colour.
+    e->setStyleSheet(S("QLineEdit { font-size: 16pt; font-weight: bold; } QLineEdit:disabled { color: %1; }")
+                         .arg(QLatin1String(cor)));
     return e;
 }
 

@@ -82,6 +82,7 @@ TFrmPagamentoContas2::TFrmPagamentoContas2(TFrmPagamentoContas& tela) : QDialog(
     despesa->setTabela(S("despesas"), S("Pesquisa De Despesas"));
     despesa->setNomeVazio(QString());
     despesa->setColunaNome(S("nome"), {S("Nome"), S("Código")});
+    despesa->setZeroVazio(true);
     despesa->codigo->installEventFilter(this);
     g->addWidget(new QLabel(S("Despesa"), this), 8, 0);
     g->addWidget(despesa, 8, 1, 1, 3);

@@ -1,11 +1,14 @@
 #include "shell/PesquisaDadosConsulta.h"
 
 #include "platform/db/Pesquisa.h"
+#include "platform/db/SessionMemo.h"
 
 #include "shell/FuncoesPesquisaDados.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <optional>
 
 using namespace tulvar;
 
@@ -19,11 +22,125 @@ void TPesquisaQuery::SetSQL(const QString& sql, const db::Params& params) {
     params_ = params;
 }
 
+namespace {
+const QString kParametroPesquisa = QStringLiteral("nPesq");
+
+// The text a prefix pattern of likePattern stands for, or nothing when the pattern holds a
+// wildcard of its own before its final "%".
+std::optional<QString> PrefixoDoPadrao(const QString& padrao) {
+    if (!padrao.endsWith(u'%'))
+        return std::nullopt;
+    QString prefixo;
+    for (qsizetype i = 0; i + 1 < padrao.size(); ++i) {
+        const QChar c = padrao[i];
+        if (c == u'!' && i + 2 < padrao.size())
+            prefixo += padrao[++i];
+        else if (c == u'%' || c == u'_' || c == u'!')
+            return std::nullopt;
+        else
+            prefixo += c;
+    }
+    if (prefixo.isEmpty())
+        return std::nullopt;
+    return prefixo;
+}
+
+// The first text after every text that starts with `prefixo`, in byte order of Latin-1, or
+// nothing when there is none (the prefix made of the last character only).
+std::optional<QString> SucessorDoPrefixo(QString prefixo) {
+    while (!prefixo.isEmpty()) {
+        const char16_t ultimo = prefixo.back().unicode();
+        prefixo.chop(1);
+        if (ultimo < 0xFF)
+            return prefixo + QChar(char16_t(ultimo + 1));
+    }
+    return std::nullopt;
+}
+
+// Whether the database compares texts byte by byte, as a prefix range needs; asked once a session.
+bool ComparaPorBytes(tulvar::db::Connection& c) {
+    return tulvar::db::sessionMemo(
+               c, QStringLiteral("PesquisaDados|ComparaPorBytes"),
+               [&] {
+                   return QVariant(
+                       c.exec(QStringLiteral("select datcollate in ('C', 'POSIX') from pg_database "
+                                             "where datname = current_database()"))
+                           .flag(0, 0)
+                           .value_or(false));
+               })
+        .toBool();
+}
+
+// Whether the column has an index in its own order (a plain b-tree of the column's collation),
+// which serves a range; asked once a session for each column.
+bool TemIndiceDeOrdem(tulvar::db::Connection& c, const QString& tabela, const QString& coluna) {
+    return tulvar::
+        db::
+            sessionMemo(c, QStringLiteral("PesquisaDados|IndiceDeOrdem|") + tabela + u'|' + coluna, [&] {
+                return QVariant(
+                    c.exec(
+                         QStringLiteral(
+                             "select exists (select 1 from pg_index i join pg_class t on t.oid = i.indrelid "
+                             "join pg_attribute a on a.attrelid = t.oid and a.attnum = i.indkey[0] "
+                             "join pg_opclass o on o.oid = i.indclass[0] join pg_am m on m.oid = o.opcmethod "
+                             "where t.relname = :t and t.relnamespace = cast(current_schema() as "
+                             "regnamespace) "
+                             "and a.attname = :c and m.amname = 'btree' and o.opcdefault "
+                             "and i.indcollation[0] = a.attcollation and i.indpred is null and i.indexprs is "
+                             "null)"),
+                         {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}})
+                        .flag(0, 0)
+                        .value_or(false));
+            }).toBool();
+}
+
+// The type-ahead page reads the column's index in its order and stops at the page. Written as
+// LIKE, a short prefix that matches thousands of rows is estimated from the few sampled names that
+// start with it, and the server may read and sort every match; written as the range of texts that
+// start with the prefix, the same rows in the same order are read from the index up to the page.
+// Only where the database compares texts byte by byte, where the two select the same rows, and
+// over one table whose column has such an index (without it the range would read the whole table).
+TConsultaPesquisa FormaDaPagina(tulvar::db::Connection& c, const QString& sql,
+                                const tulvar::db::Params& params) {
+    static const QRegularExpression cauda(
+        QStringLiteral(" AND ((?:\"([a-z_][a-z0-9_]*)\"\\.)?\"([a-z_][a-z0-9_]*)\") LIKE :nPesq ESCAPE '!' "
+                       "ORDER BY \\1$"));
+    static const QRegularExpression origem(
+        QStringLiteral(" FROM \"([a-z_][a-z0-9_]*)\"(?: \"([a-z_][a-z0-9_]*)\")? WHERE "));
+    const QRegularExpressionMatch m = cauda.match(sql);
+    const QRegularExpressionMatch t = origem.match(sql);
+    if (!m.hasMatch() || !t.hasMatch())
+        return {sql, params};
+    const QString qualificador = m.captured(2);
+    if (!qualificador.isEmpty() && qualificador != t.captured(1) && qualificador != t.captured(2))
+        return {sql, params};
+    std::optional<QString> prefixo;
+    tulvar::db::Params outros;
+    for (const auto& kv : params) {
+        if (kv.first.compare(kParametroPesquisa, Qt::CaseInsensitive) == 0)
+            prefixo = PrefixoDoPadrao(kv.second.toString());
+        else
+            outros.append(kv);
+    }
+    if (!prefixo || !ComparaPorBytes(c) || !TemIndiceDeOrdem(c, t.captured(1), m.captured(3)))
+        return {sql, params};
+    const QString coluna = m.captured(1);
+    QString faixa = QStringLiteral(" AND ") + coluna + QStringLiteral(" >= :nPesqDe");
+    outros.append({QStringLiteral("nPesqDe"), *prefixo});
+    if (const auto ate = SucessorDoPrefixo(*prefixo)) {
+        faixa += QStringLiteral(" AND ") + coluna + QStringLiteral(" < :nPesqAte");
+        outros.append({QStringLiteral("nPesqAte"), *ate});
+    }
+    return {sql.left(m.capturedStart(0)) + faixa + QStringLiteral(" ORDER BY ") + coluna, outros};
+}
+} // namespace
+
 void TPesquisaQuery::Open() {
     if (!Connection)
         throw EPesquisaDados(QStringLiteral("Propriedade Connection Não Definida !"));
     current_ = -1;
-    openPaged(*Connection, sql_, params_, TamanhoPagina);
+    const TConsultaPesquisa pagina = FormaDaPagina(*Connection, sql_, params_);
+    openPaged(*Connection, pagina.SQL, pagina.Params, TamanhoPagina);
     current_ = loadedRows() > 0 ? 0 : -1;
     Q_EMIT Aberta();
     Q_EMIT RecNoChanged(current_);

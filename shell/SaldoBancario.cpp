@@ -49,18 +49,28 @@ bool TemPosterior(db::Connection& c, qint64 conta, const QDate& desde, std::opti
                 .isEmpty();
 }
 
+// The account's balance: its opening balance and the total of its counted entries, which the
+// database keeps on every write of an entry (`totais_lancamentos_banco`). An unknown account's is
+// null.
+const char* const kSaldoConta =
+    "(select coalesce(c.saldo_incial, 0) + coalesce((select t.total from totais_lancamentos_banco t where "
+    "t.codigo_conta = c.codigo), 0) from contas c where c.codigo = :pConta)";
+
 // Whether a counted entry of the account comes after a new cleared one in the running balance's
-// order (date, clearing moment with a missing one last, code): the new entry holds the highest
-// code, so only a later date, or on its date a later or missing clearing moment, puts one after it.
-bool SegueNovo(db::Connection& c, qint64 conta, const QDate& data, const std::optional<QDateTime>& baixa) {
-    QString sql = S("select 1 from lancamentos_banco where codigo_conta = :pConta and baixa = 'S' and "
-                    "excluido = false and (data > :pData");
-    db::Params p{{S("pConta"), conta}, {S("pData"), data}};
+// order (date, clearing moment with a missing one last, code), as an SQL condition: the new entry
+// holds the highest code, so only a later date, or on its date a later or missing clearing moment,
+// puts one after it; the account's last entry in that order (read backwards along the index)
+// tells. Adds the clearing moment to `p` as :pMomento.
+QString SegueNovo(const std::optional<QDateTime>& baixa, db::Params& p) {
+    QString segue = S("u.data > :pData");
     if (baixa) {
-        sql += S(" or (data = :pData and (data_baixa is null or data_baixa > :pBaixa))");
-        p.append({S("pBaixa"), *baixa});
+        segue += S(" or (u.data = :pData and (u.data_baixa is null or u.data_baixa > :pMomento))");
+        p.append({S("pMomento"), *baixa});
     }
-    return !c.exec(sql + S(") limit 1"), p).isEmpty();
+    return S("coalesce((select %1 from (select data, data_baixa from lancamentos_banco where codigo_conta = "
+             ":pConta and baixa = 'S' and excluido = false order by data desc, data_baixa desc nulls first "
+             "limit 1) u), false)")
+        .arg(segue);
 }
 
 // The running balances from `desde` on, when another entry follows; the current balance always.
@@ -75,10 +85,10 @@ void AtualizaConta(db::Connection& c, qint64 conta, const QDate& desde, std::opt
 
 Decimal Encontra_Saldo_Anterior(db::Connection& c, qint64 conta, std::optional<qint64> semLancamento) {
     const db::Result r = c.exec(
-        S("select coalesce(c.saldo_incial, 0) + coalesce((select sum(case when l.debito_credito = 'D' then "
-          "-l.valor else l.valor end) from lancamentos_banco l where l.codigo_conta = c.codigo and "
-          "l.baixa = 'S' and l.excluido = false and l.debito_credito in ('C', 'D') and l.codigo <> :pSem), "
-          "0) as saldo from contas c where c.codigo = :pConta"),
+        S("select %1 - coalesce((select case l.debito_credito when 'C' then coalesce(l.valor, 0) when 'D' "
+          "then -coalesce(l.valor, 0) else 0 end from lancamentos_banco l where l.codigo = :pSem and "
+          "l.codigo_conta = :pConta and l.baixa = 'S' and l.excluido = false), 0) as saldo")
+            .arg(QLatin1String(kSaldoConta)),
         {{S("pConta"), conta}, {S("pSem"), semLancamento.value_or(0)}});
     return r.isEmpty() ? Decimal() : r.decimalOr(0, S("saldo"));
 }
@@ -105,8 +115,12 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
         if (!antes)
             throw Failure(S("O lançamento %1 não existe mais.").arg(*codigo));
     }
-    const TSaldosLancamento s = SaldosDoLancamento(Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
-                                                   l.valor, l.debito_credito, l.baixa);
+    const bool novoBaixado = !codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D");
+    // A new cleared entry's balances are worked out by its own insert, from the account's balance;
+    // here only its movement.
+    const TSaldosLancamento s =
+        SaldosDoLancamento(novoBaixado ? Decimal() : Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
+                           l.valor, l.debito_credito, l.baixa);
     db::Params p{{S("pConta"), l.codigo_conta},
                  {S("pNome"), l.nome_conta.left(60)},
                  {S("pData"), l.data},
@@ -123,7 +137,6 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
                  {S("pNomeDesp"), TextoOuNulo(l.nome_despesa.left(45))},
                  {S("pDataBaixa"), l.baixa ? Opcional(l.data_baixa) : QVariant()},
                  {S("pPag"), Opcional(l.lancamento_pagamento)}};
-    qint64 gravado = 0;
     if (codigo) {
         p.append({S("pCod"), *codigo});
         c.exec(S("update lancamentos_banco set codigo_conta = :pConta, nome_conta = :pNome, data = :pData, "
@@ -133,28 +146,44 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
                  "nome_despesa = :pNomeDesp, data_baixa = :pDataBaixa, lancamento_pagamento = :pPag, "
                  "excluido = false where codigo = :pCod"),
                p);
-        gravado = *codigo;
-    } else {
-        gravado =
-            c.exec(S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, "
-                     "baixa, historico, valor, debito_credito, saldo_anterior, saldo_contabil, "
-                     "saldo_bancario, codigo_despesa, nome_despesa, data_baixa, lancamento_pagamento, "
-                     "excluido) values (:pConta, :pNome, :pData, :pDataCheque, :pCheque, :pBaixa, :pHist, "
-                     ":pValor, :pDC, :pAnterior, :pContabil, :pBancario, :pDesp, :pNomeDesp, :pDataBaixa, "
-                     ":pPag, false) returning codigo"),
-                   p)
-                .integerOr(0, S("codigo"), 0);
     }
-    // A new cleared entry that comes last changes no other entry's balances, and its balance after
-    // is the account's: the sum it started from plus itself. The common case of every booking.
-    if (!codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D")) {
-        if (SegueNovo(c, l.codigo_conta, l.data, l.data_baixa))
+    const QString insere =
+        S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, baixa, "
+          "historico, valor, debito_credito, saldo_anterior, saldo_contabil, saldo_bancario, codigo_despesa, "
+          "nome_despesa, data_baixa, lancamento_pagamento, excluido) values (:pConta, :pNome, :pData, "
+          ":pDataCheque, :pCheque, :pBaixa, :pHist, :pValor, :pDC, :pAnterior, :pContabil, :pBancario, "
+          ":pDesp, :pNomeDesp, :pDataBaixa, :pPag, false) returning codigo");
+    // A new cleared entry: its balance before is the account's, after it the account's balance
+    // moved by it, stored on the account as well; one statement, which also tells whether a
+    // counted entry comes after it (read before it was written). None does in the common case of
+    // every booking, and no other entry's balances change; otherwise those from its date on are
+    // recomputed, its own and the account's with them.
+    if (novoBaixado) {
+        db::Params q;
+        for (const auto& v : p)
+            if (v.first != u"pAnterior" && v.first != u"pContabil" && v.first != u"pBancario")
+                q.append(v);
+        q.append({S("pMovimento"), V(s.saldo_contabil)});
+        const QString segue = SegueNovo(l.data_baixa, q);
+        const QString antes = S("(select saldo from antes)");
+        const db::Result r = c.exec(
+            S("with antes as (select coalesce(%1, 0) as saldo), novo as (%2), conta as (update contas set "
+              "saldo_atual = (select saldo_contabil from novo) where codigo = :pConta) select (select codigo "
+              "from novo) as codigo, %3 as segue")
+                .arg(QLatin1String(kSaldoConta),
+                     QString(insere)
+                         .replace(S(":pAnterior"), antes)
+                         .replace(S(":pContabil"), antes + S(" + :pMovimento"))
+                         .replace(S(":pBancario"), antes + S(" + :pMovimento"))
+                         .replace(S(" returning codigo"), S(" returning codigo, saldo_contabil")),
+                     segue),
+            q);
+        const qint64 gravado = r.integerOr(0, S("codigo"), 0);
+        if (r.text(0, S("segue")) == u"t")
             RecalculaSaldosConta(c, l.codigo_conta, l.data);
-        else
-            c.exec(S("update contas set saldo_atual = :pSaldo where codigo = :pConta"),
-                   {{S("pSaldo"), V(s.saldo_contabil)}, {S("pConta"), l.codigo_conta}});
         return gravado;
     }
+    const qint64 gravado = codigo ? *codigo : c.exec(insere, p).integerOr(0, S("codigo"), 0);
     // An entry moved to a later date, or to another account, leaves the entries it passed over
     // with its amount in their balances: those are recomputed from where it was.
     if (antes && antes->conta != l.codigo_conta) {

@@ -15,7 +15,9 @@
 // deleted. Each cleared entry carries the balance before it (`saldo_anterior`) and after it
 // (`saldo_contabil`, `saldo_bancario`) in the order of `data`, then `data_baixa`, then `codigo`;
 // an entry not cleared carries the balance the account had when it was written, unchanged. The
-// account carries its current balance in `contas.saldo_atual`.
+// account carries its current balance in `contas.saldo_atual`. The database keeps each account's
+// total of its counted entries (`totais_lancamentos_banco`, the schema upgrade's trigger), so a
+// balance is read, not summed.
 //
 // Every call below works on the caller's connection inside the caller's transaction, which holds
 // `TravaSaldoBancario`'s locks, except the two bookings at the end, which are transactions of

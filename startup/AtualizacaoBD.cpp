@@ -7,6 +7,7 @@
 #include "startup/ObsoletosAtualizacao.h"
 #include "startup/TabelasAtualizacao.h"
 #include "startup/TiposAtualizacao.h"
+#include "startup/TotaisBancoAtualizacao.h"
 
 #include <QSet>
 
@@ -34,6 +35,7 @@ struct Passos {
             GaranteIndicesVendas(a.conexao());
             GaranteIndicesEstoque(a.conexao());
             GaranteIndicesPagar(a.conexao());
+            GaranteTotaisLancamentosBanco(a.conexao());
             GaranteIndicesFiscal(a.conexao());
             GaranteEstatisticasPesquisa(a.conexao());
         };

@@ -73,7 +73,9 @@ select
            and lower(a.attname) = 'chave_nfe') as s11,
   exists(select 1 from pg_catalog.pg_attribute a
          where a.attrelid = to_regclass('confereentradas') and a.attnum > 0 and not a.attisdropped
-           and lower(a.attname) = 'pk_matriz') as s12
+           and lower(a.attname) = 'pk_matriz') as s12,
+  exists(select 1 from pg_catalog.pg_trigger t
+         where t.tgrelid = to_regclass('lancamentos_banco') and t.tgname = 'lancamentos_banco_totais') as s13
 )SQL";
 
 } // namespace
@@ -107,6 +109,8 @@ int PrimeiraSondagemAtrasada(db::Connection& conexao, const QString& estacao) {
         return 11;
     if (!f("s12"))
         return 12;
+    if (!f("s13"))
+        return 13;
     return 0;
 }
 
@@ -140,6 +144,11 @@ int PrimeiraSondagemAtrasadaUmaAUma(db::Connection& c, const QString& estacao) {
         return 11;
     if (!CampoExiste(QStringLiteral("ConfereEntradas"), QStringLiteral("PK_MATRIZ"), c))
         return 12;
+    // The bank balances read each account's total, which only this trigger keeps.
+    if (c.exec(QStringLiteral("select 1 from pg_trigger where tgrelid = to_regclass('lancamentos_banco') and "
+                              "tgname = 'lancamentos_banco_totais'"))
+            .isEmpty())
+        return 13;
     return 0;
 }
 
@@ -173,6 +182,8 @@ QString DescricaoSondagem(int numero, const QString& estacao) {
         return QStringLiteral("a coluna CHAVE_NFE da tabela entrad1 não existe");
     case 12:
         return QStringLiteral("a coluna PK_MATRIZ da tabela ConfereEntradas não existe");
+    case 13:
+        return QStringLiteral("o gatilho LANCAMENTOS_BANCO_TOTAIS da tabela LANCAMENTOS_BANCO não existe");
     default:
         return QString();
     }

@@ -190,6 +190,10 @@ const EntradaTipo kTipos[] = {
     {Tipo::Texto, "CTE", "NOME_SEGURADORA", 60, 1, false},
     {Tipo::TextoLivre, "CTE", "OUTRAS_CARACTERISTICAS", 0, 1, false},
     {Tipo::Texto, "CTE_UNIDADES", "UN", 5, 1, false},
+    // The authority's CT-e protocols have 15 or 17 digits; the receipt keeps the protocol.
+    {Tipo::Texto, "CTE", "PROTOCOLO_CTE", 17, 1, false},
+    {Tipo::Texto, "CTE", "RECIBO_CTE", 17, 1, false},
+    {Tipo::Texto, "CTE", "PROTOCOLO_CANCELAMENTO_CTE", 17, 1, false},
 };
 
 QString alteracao(const QString& tabela, const QString& coluna, const EntradaTipo& e) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 #include <unordered_map>
@@ -396,12 +397,16 @@ namespace {
 // connections rather than in them, so that the class's layout stays as its users know it.
 struct Preparadas {
     int escopos = 0;
+    int escoposNaRepeticao = 0;
     quint64 sessao = 0;
     QHash<QByteArray, QByteArray> nomes;
+    QSet<QByteArray> vistas; // run once in a NaRepeticao scope, not prepared yet
     int criadas = 0;
 };
 // A session keeps no more than this many; any further statement goes unnamed as before.
 constexpr int kMaxPreparadas = 200;
+// Texts built with values in them would grow it without end: it starts over past a bound.
+constexpr int kMaxVistas = 1000;
 QMutex preparadasMutex;
 QHash<const Connection*, Preparadas> preparadas;
 
@@ -447,16 +452,17 @@ Envio& EnvioDe(const Connection* c) {
 
 } // namespace
 
-ReusedStatements::ReusedStatements(Connection& c) : c_(c) {
+ReusedStatements::ReusedStatements(Connection& c, Quando quando) : c_(c), quando_(quando) {
     QMutexLocker l(&preparadasMutex);
-    ++preparadas[&c_].escopos;
+    Preparadas& p = preparadas[&c_];
+    ++(quando_ == Quando::Sempre ? p.escopos : p.escoposNaRepeticao);
 }
 
 ReusedStatements::~ReusedStatements() {
     QMutexLocker l(&preparadasMutex);
     auto it = preparadas.find(&c_);
     if (it != preparadas.end())
-        --it->escopos;
+        --(quando_ == Quando::Sempre ? it->escopos : it->escoposNaRepeticao);
 }
 
 Connection::~Connection() {
@@ -879,17 +885,53 @@ QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call,
         return {};
     QMutexLocker l(&preparadasMutex);
     auto it = preparadas.find(c);
-    if (it == preparadas.end() || it->escopos <= 0)
+    if (it == preparadas.end() || (it->escopos <= 0 && it->escoposNaRepeticao <= 0))
         return {};
     if (it->sessao != sessao) {
         it->sessao = sessao;
         it->nomes.clear();
+        it->vistas.clear();
     }
-    const QByteArray nome = it->nomes.value(call.chave());
+    const QByteArray chave = call.chave();
+    const QByteArray nome = it->nomes.value(chave);
     if (!nome.isEmpty() || it->nomes.size() >= kMaxPreparadas)
         return nome;
+    if (it->escopos <= 0 && !it->vistas.remove(chave)) {
+        if (it->vistas.size() >= kMaxVistas)
+            it->vistas.clear();
+        it->vistas.insert(chave);
+        return {};
+    }
     nova = true;
     return "tulvar_r" + QByteArray::number(++it->criadas);
+}
+
+// A statement prepared in this session is forgotten, so that it is prepared again: the server
+// refuses to run it once a table it reads has other columns than when it was prepared.
+void EsqueceNome(pg_conn* conn, Envio& envio, const Connection* c, const QByteArray& nome) {
+    {
+        QMutexLocker l(&preparadasMutex);
+        auto it = preparadas.find(c);
+        if (it != preparadas.end())
+            for (auto n = it->nomes.begin(); n != it->nomes.end(); ++n)
+                if (n.value() == nome) {
+                    it->nomes.erase(n);
+                    break;
+                }
+    }
+    ++envio.trafego.statements;
+    ++envio.trafego.roundTrips;
+    PQclear(PQexec(conn, QByteArray("DEALLOCATE " + nome).constData()));
+}
+
+// The server's refusal of a prepared statement whose result's columns changed since it was
+// prepared (a "select *" of a table that gained a column): nothing of it ran. Known by where the
+// server raised it, since a server in another language words it otherwise.
+bool ResultadoMudou(const pg_result* r) {
+    return qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "0A000") == 0 &&
+           (qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION), "RevalidateCachedQuery") == 0 ||
+            qstrcmp(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY),
+                    "cached plan must not change result type") == 0);
 }
 
 bool Envia(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome) {
@@ -1162,6 +1204,21 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         lost(true, call.ending);
     }
     sessionInBlock_ = inTransaction();
+    if (failure && !nome.isEmpty() && !inTransaction() && ResultadoMudou(failure)) {
+        // Outside a transaction block nothing is lost by running it again, prepared afresh.
+        static thread_local bool denovo = false;
+        if (!denovo) {
+            PQclear(failure);
+            if (last)
+                PQclear(last);
+            EsqueceNome(conn_, envio, this, nome);
+            denovo = true;
+            struct Fim {
+                ~Fim() { denovo = false; }
+            } fim;
+            return run(sql, params, batch, ending);
+        }
+    }
     if (failure) {
         Error e = errorFrom(failure, conn_);
         PQclear(failure);

@@ -134,6 +134,24 @@ QByteArray MontaDistDFeInt(const PedidoDistribuicao& p) {
     return m + "</distDFeInt>";
 }
 
+QByteArray CompactaDocZip(const QByteArray& dados) {
+    z_stream z{};
+    // 16 + the window: a gzip member, its header and check written by zlib.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Failure(QStringLiteral("O documento não pôde ser compactado."));
+    QByteArray saida(qsizetype(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw Failure(QStringLiteral("O documento não pôde ser compactado."));
+    return saida.toBase64();
+}
+
 QByteArray DescompactaDocZip(const QByteArray& base64) {
     const auto lido =
         QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);

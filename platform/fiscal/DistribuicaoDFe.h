@@ -86,6 +86,8 @@ struct RetornoDistribuicao {
 // The decompressed text of one item is bounded by the reading rule's bound for documents.
 // Throws Failure when the base64, the gzip or the size is refused.
 QByteArray DescompactaDocZip(const QByteArray& base64);
+// The same form written: gzipped, in base64 (the CT-e's reception takes its document so).
+QByteArray CompactaDocZip(const QByteArray& dados);
 // Reads the answer's `retDistDFeInt` element; each item is unpacked and read on its own, and an
 // item that fails is reported in `falhas` without losing the rest.
 RetornoDistribuicao LeRetornoDistribuicao(xmlNodePtr retDistDFeInt);

@@ -140,6 +140,16 @@ QString ArquivoEsquema(Esquema e) {
         return QStringLiteral("cte/cte_v4.00.xsd");
     case Esquema::CTeModalRodoviario:
         return QStringLiteral("cte/cteModalRodoviario_v4.00.xsd");
+    case Esquema::ConsSitCTe:
+        return QStringLiteral("cte/consSitCTe_v4.00.xsd");
+    case Esquema::ConsStatServCTe:
+        return QStringLiteral("cte/consStatServCTe_v4.00.xsd");
+    case Esquema::EventoCTe:
+        return QStringLiteral("cte/eventoCTe_v4.00.xsd");
+    case Esquema::EvCancCTe:
+        return QStringLiteral("cte/evCancCTe_v4.00.xsd");
+    case Esquema::ProcCTe:
+        return QStringLiteral("cte/procCTe_v4.00.xsd");
     }
     return {};
 }

@@ -30,6 +30,11 @@ enum class Esquema {
     EnvConfRecebto,     // envConfRecebto_v1.00.xsd (the recipient's manifestation batch)
     CTe,                // cte/cte_v4.00.xsd
     CTeModalRodoviario, // cte/cteModalRodoviario_v4.00.xsd (the contents of `infModal`)
+    ConsSitCTe,         // cte/consSitCTe_v4.00.xsd
+    ConsStatServCTe,    // cte/consStatServCTe_v4.00.xsd
+    EventoCTe,          // cte/eventoCTe_v4.00.xsd (the event, its detail unchecked)
+    EvCancCTe,          // cte/evCancCTe_v4.00.xsd (the cancellation's detail)
+    ProcCTe,            // cte/procCTe_v4.00.xsd
 };
 
 // What the schema refused, the first refusal first. `elemento` names the element (or its

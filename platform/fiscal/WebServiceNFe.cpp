@@ -36,15 +36,8 @@ DocumentoXml LeResposta(const QByteArray& corpo) {
     return DocumentoXml::le(corpo, TipoXml::Resposta);
 }
 
-// The message element of the SOAP answer (retEnviNFe, retConsSitNFe…), in the NF-e namespace:
-// an element of that name in any other namespace is no answer of the authority.
 xmlNodePtr Resultado(const DocumentoXml& doc, const char* raiz) {
-    if (!EhElemento(doc.raiz(), kNsSoap12, "Envelope"))
-        throw Failure(QStringLiteral("A resposta do servidor não é um envelope SOAP 1.2."));
-    xmlNodePtr n = Descendente(doc.raiz(), kNsNFe, raiz);
-    if (!n)
-        throw Failure(QStringLiteral("A resposta do servidor não traz %1.").arg(QLatin1String(raiz)));
-    return n;
+    return MensagemDaResposta(doc, kNsNFe, raiz);
 }
 
 void LeProtocolo(xmlNodePtr prot, RetornoNFe& r) {
@@ -55,14 +48,6 @@ void LeProtocolo(xmlNodePtr prot, RetornoNFe& r) {
     r.protocolo = TextoDe(inf, "nProt");
     r.digVal = TextoDe(inf, "digVal");
     r.dhRecbto = QDateTime::fromString(TextoDe(inf, "dhRecbto"), Qt::ISODate);
-}
-
-// Keeps one exchanged message; false when the folder or the file cannot be written.
-bool GuardaTroca(const QString& arquivo, const QByteArray& conteudo) {
-    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
-        return false;
-    QSaveFile f(arquivo);
-    return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size() && f.commit();
 }
 
 } // namespace
@@ -90,44 +75,10 @@ QByteArray ClienteNFe::Envelope(ServicoNFe servico, const QByteArray& mensagem) 
 }
 
 QByteArray ClienteNFe::chama(ServicoNFe servico, const QString& uf, const QByteArray& mensagem) {
-    net::RequisicaoHttps q;
-    q.url = cfg_.enderecos.url(uf, cfg_.modelo, cfg_.tpAmb, servico);
-    q.metodo = "POST";
-    q.corpo = Envelope(servico, mensagem);
-    q.cabecalhos.append({"Content-Type", "application/soap+xml; charset=utf-8; action=\"" + kWsdl +
-                                             NomeServico(servico).toLatin1() + '/' +
-                                             OperacaoServico(servico).toLatin1() + '"'});
-    q.arquivoRaizesConfiaveis = cfg_.arquivoRaizesConfiaveis;
-    q.certificadoCliente = {cert_.certificadoPem(), cert_.chavePem()};
-    q.tempoConexaoMs = cfg_.tempoConexaoMs;
-    q.tempoTotalMs = cfg_.tempoTotalMs;
-    q.limiteCorpo = cfg_.limiteRespostaBytes;
-    const QString troca =
-        cfg_.pastaArquivosTroca.isEmpty()
-            ? QString()
-            : QDir(cfg_.pastaArquivosTroca)
-                  .filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
-                            NomeServico(servico));
-    // A request that cannot be kept is not sent; once sent, the answer counts more than its
-    // copy, so a copy that cannot be written does not stop it.
-    if (!troca.isEmpty() && !GuardaTroca(troca + QStringLiteral("-env.xml"), q.corpo))
-        throw Failure(QStringLiteral("A pasta dos arquivos de envio e resposta (%1) não pode ser gravada.")
-                          .arg(cfg_.pastaArquivosTroca));
-    const net::RespostaHttps r = net::ExecutaHttps(q);
-    if (!troca.isEmpty())
-        (void)GuardaTroca(troca + QStringLiteral("-ret.xml"), r.corpo);
-    if (r.status != 200) {
-        QString motivo;
-        try {
-            motivo = Texto(Descendente(LeResposta(r.corpo).raiz(), kNsSoap12, "Text"));
-        } catch (const Failure&) {
-        }
-        throw Failure(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2.")
-                          .arg(NomeServico(servico))
-                          .arg(r.status),
-                      motivo);
-    }
-    return r.corpo;
+    return ChamaSoap(cfg_, cert_, cfg_.enderecos.url(uf, cfg_.modelo, cfg_.tpAmb, servico),
+                     NomeServico(servico),
+                     kWsdl + NomeServico(servico).toLatin1() + '/' + OperacaoServico(servico).toLatin1(),
+                     Envelope(servico, mensagem));
 }
 
 RetornoNFe ClienteNFe::finaliza(RetornoNFe r, const QByteArray& nfe, const QByteArray& protNFe) {

@@ -6,6 +6,7 @@
 #include "platform/fiscal/EnderecosWebService.h"
 #include "platform/fiscal/EventoNFe.h"
 #include "platform/fiscal/InutilizacaoNFe.h"
+#include "platform/fiscal/TransporteSoap.h"
 #include "platform/fiscal/Xml.h"
 
 #include <QByteArray>
@@ -14,29 +15,19 @@
 
 namespace tulvar::fiscal {
 
-// How a station reaches its authority: the state, model and environment, the addresses, the
-// trusted roots the server is verified against, the time-outs and the folder where every
-// authorised document is kept.
-struct ConfiguracaoNFe {
+// How a station reaches its NF-e authority: the state, model and environment, the addresses, the
+// transport and the folder where every authorised document is kept.
+struct ConfiguracaoNFe : TransporteSoap {
     QString uf;
     int modelo = 65;
     int tpAmb = 2;
     EnderecosWebService enderecos;
-    QString arquivoRaizesConfiaveis; // PEM of the installation; empty: the system's store
-    int tempoConexaoMs = 10000;
-    int tempoTotalMs = 30000;
-    // The largest answer of the authority taken (the reading rule's own bound for answers).
-    qsizetype limiteRespostaBytes = LimiteXml(TipoXml::Resposta);
     QString pastaTransmitidas; // the nfeProc files, one folder per month (yyyyMM)
     // The month folder of the nfeProc files; empty: the month of the authority's reception. The
     // NF-e keeps its documents by the month of their emission.
     QString mesTransmitidas;
     // The longest wait for the outcome of a batch the authority took to process later (103).
     int esperaReciboMs = 60000;
-    // When set, the request and the answer of every exchange are kept there, as sent and as
-    // received ("<time>-<service>-env.xml", "-ret.xml"). They carry no password: the
-    // certificate's key goes into the TLS layer only.
-    QString pastaArquivosTroca;
 };
 
 // The answer of the authority: the document's status code and reason (the batch's own beside

@@ -1,9 +1,11 @@
 #include "platform/ui/ResultModel.h"
 
 #include "platform/core/Format.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/ui/Guard.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tulvar::ui {
 
@@ -263,6 +265,12 @@ void ResultModel::refreshRow(int row) {
 }
 
 db::Result ResultModel::queryPage() {
+    // A search typed key by key, a list filled again: the first page's text comes back with other
+    // values and is kept prepared once it does. Not inside a caller's transaction, where a table
+    // changed meanwhile would fail the prepared text with the transaction.
+    std::optional<db::ReusedStatements> reuso;
+    if (rows_ == 0 && !connection_->inTransaction())
+        reuso.emplace(*connection_, db::ReusedStatements::Quando::NaRepeticao);
     db::Result page =
         connection_->exec(QString(sql_ % QStringLiteral(" LIMIT ") % QString::number(pageSize_) %
                                   QStringLiteral(" OFFSET ") % QString::number(rows_)),

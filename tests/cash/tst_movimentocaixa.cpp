@@ -1,6 +1,7 @@
 #include "cash/MovimentoCaixa.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/Literais.h"
+#include "tests/support/Registros.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
@@ -293,6 +294,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroMovimentoCaixa, CopiaTmpCaimov5(*c, kEstacao, l));
         for (const char* t : {"caimov2", "caimov3", "caimov4", "caimov5"})
             QCOMPARE(conta(*c, QStringLiteral("select count(*) as n from %1").arg(QLatin1String(t))), 0);
+    }
+
+    // Several rows in one statement are the rows written one by one: a field one row lacks takes
+    // the column's default there (the station's is 1), not another row's value; none is refused.
+    void variasLinhasDeUmaVez() {
+        const qint64 l = InsereCaimov1(*c, sangria(hoje));
+        TCaimov2 a, b;
+        a.numero = b.numero = 4;
+        a.data = b.data = hoje;
+        a.operacao = b.operacao = OperacaoCaixa::Retirada;
+        a.estacao = 3;
+        a.documento = 55;
+        a.abc = QStringLiteral("A");
+        a.valor = D("10.00");
+        b.abc = QStringLiteral("*");
+        b.valor = D("2.50");
+        b.lanc_pagar = 9;
+        {
+            Transaction t(*c);
+            InsereCaimov2(*c, l, QList<TCaimov2>{a, b});
+            InsereCaimov2(*c, l, QList<TCaimov2>{});
+            t.commit();
+        }
+        QCOMPARE(
+            test::LinhasConsulta(*c,
+                                 QStringLiteral("select lancamento = :l, estacao, numero, operacao, "
+                                                "documento, abc, valor, lanc_pagar from caimov2 order by pk"),
+                                 {{QStringLiteral("l"), l}}),
+            (QStringList{QStringLiteral("t|3|4|G|55|A|10.00|"), QStringLiteral("t|1|4|G||*|2.50|9")}));
+        QVERIFY_THROWS_EXCEPTION(ErroMovimentoCaixa, InsereCaimov2(*c, l, QList<TCaimov2>{a}));
     }
 
     void duasConexoesChavesDistintas() {

@@ -51,6 +51,10 @@ private Q_SLOTS:
         QTest::newRow("codigo outros") << S("cte") << S("codigo_outros") << S("integer");
         QTest::newRow("nome outros") << S("cte") << S("nome_outros") << S("character varying(60)");
         QTest::newRow("unidade") << S("cte_unidades") << S("un") << S("character varying(5)");
+        QTest::newRow("protocolo") << S("cte") << S("protocolo_cte") << S("character varying(17)");
+        QTest::newRow("recibo") << S("cte") << S("recibo_cte") << S("character varying(17)");
+        QTest::newRow("cancelamento")
+            << S("cte") << S("protocolo_cancelamento_cte") << S("character varying(17)");
     }
     void tiposDasColunas() {
         QFETCH(QString, tabela);

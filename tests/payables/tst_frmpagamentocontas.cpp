@@ -10,6 +10,7 @@
 #include "payables/uFrmPagamentoContas.h"
 #include "payables/uFrmPagamentoContas2.h"
 #include "platform/ui/ResultModel.h"
+#include "shell/Aparencia.h"
 #include "shell/EditorValor.h"
 #include "shell/RegistroTelas.h"
 #include "shell/TimersMenu.h"
@@ -20,12 +21,15 @@
 #include "tests/support/DialogoModalTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TeclasFoco.h"
+#include "tests/support/TintaWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -75,6 +79,14 @@ class TstFrmPagamentoContas : public QObject {
         test::TeclaNoFoco(Qt::Key_Return);
         // The button is pressed once the key is done with.
         QTRY_VERIFY(w->Painel2->isVisible());
+    }
+    // The cash session open, supplier 4's account open and its first installment marked in full.
+    TFrmPagamentoContas* abreComPrimeiraMarcada() {
+        test::insereCaixa(c(), 1, hoje, 1, false);
+        TFrmPagamentoContas* w = abre();
+        abreConta(w, "4");
+        QTest::mouseClick(w->baixar_total, Qt::LeftButton);
+        return w;
     }
     static void clica(QTableView* g, int linha) {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
@@ -364,13 +376,81 @@ private Q_SLOTS:
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->fornecedor->codigo));
     }
 
-    // Without bank payments the dialog is narrow and shows no postings; Esc leaves the marks.
-    void semPagamentoBancario() {
-        c().exec(S("update parametros_caixa set habilitar_pagamento_bancario = 'N'"));
+    // The expense code typed: 0 means no expense and clears both boxes without a word; an
+    // unknown code is refused and the focus goes back; a known one shows its name.
+    void despesaDigitada() {
+        TFrmPagamentoContas* w = abreComPrimeiraMarcada();
+        bool visto = false;
+        ScriptedPrompts p;
+        p.expect(S("Efetuar o pagamento?"), PromptAnswer::Yes);
+        p.expect(S("Código Não Encontrado !"));
+        test::QuandoAbrir([&](QWidget* m) {
+            auto* d = qobject_cast<TFrmPagamentoContas2*>(m);
+            QVERIFY(d);
+            visto = true;
+            QCOMPARE(d->despesa->nome->text(), S("MERCADORIAS"));
+            digita(d->despesa->codigo, S("0"));
+            QCOMPARE(d->despesa->codigo->text(), QString());
+            QCOMPARE(d->despesa->nome->text(), QString());
+            QCOMPARE(p.shown().size(), 1);
+            digita(d->despesa->codigo, S("904"));
+            QCOMPARE(p.shown().size(), 2);
+            QCOMPARE(d->despesa->codigo->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->despesa->codigo));
+            digita(d->despesa->codigo, S("0903"));
+            QCOMPARE(d->despesa->codigo->text(), S("903"));
+            QCOMPARE(d->despesa->nome->text(), S("MERCADORIAS"));
+            digita(d->despesa->codigo, S("00"));
+            QCOMPARE(d->despesa->nome->text(), QString());
+            QVERIFY(!d->Valores().codigo_despesa);
+            test::TeclaNoFoco(Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->fechar_conta, Qt::LeftButton);
+        QVERIFY(visto);
+        CONFERE(p);
+    }
+
+    // The two totals are painted large and bold in their colours, with or without a skin.
+    void totaisGrandes_data() {
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("sem skin") << QString();
+        QTest::newRow("McSkin") << S("McSkin");
+    }
+    void totaisGrandes() {
+        QFETCH(QString, skin);
+        TSkinController& pele = SkinController();
+        pele.SkinName = skin;
+        pele.UseSkins = !skin.isEmpty();
+        pele.Refresh();
+        const auto volta = qScopeGuard([&pele] {
+            pele.UseSkins = false;
+            pele.Refresh();
+        });
         test::insereCaixa(c(), 1, hoje, 1, false);
         TFrmPagamentoContas* w = abre();
         abreConta(w, "4");
-        QTest::mouseClick(w->baixar_total, Qt::LeftButton);
+        QCOMPARE(pele.Pintando(), !skin.isEmpty());
+        auto* comum = new QLineEdit(w->total_pago->parentWidget());
+        comum->setEnabled(false);
+        comum->setText(w->total_pagar->text());
+        comum->show();
+        const int base = test::AlturaDaTinta(comum);
+        QVERIFY(base > 0);
+        for (QLineEdit* e : {w->total_pagar, w->total_pago}) {
+            QVERIFY(!e->isEnabled());
+            const QFontInfo f(e->font());
+            QVERIFY2(f.bold(), qPrintable(e->objectName()));
+            QVERIFY2(f.pointSizeF() >= 15.5, qPrintable(e->objectName()));
+            QVERIFY2(test::AlturaDaTinta(e) * 10 >= base * 14, qPrintable(e->objectName()));
+        }
+        QCOMPARE(test::CorDaTinta(w->total_pagar), QColor(Qt::blue));
+        QCOMPARE(test::CorDaTinta(w->total_pago), QColor(Qt::red));
+    }
+
+    // Without bank payments the dialog is narrow and shows no postings; Esc leaves the marks.
+    void semPagamentoBancario() {
+        c().exec(S("update parametros_caixa set habilitar_pagamento_bancario = 'N'"));
+        TFrmPagamentoContas* w = abreComPrimeiraMarcada();
         bool visto = false;
         ScriptedPrompts p;
         p.expect(S("Efetuar o pagamento?"), PromptAnswer::Yes);

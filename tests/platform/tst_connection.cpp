@@ -343,6 +343,38 @@ private Q_SLOTS:
                  QStringLiteral("1,2,3,4,5,6,7"));
     }
 
+    // A read that comes back is prepared from its second run on, one run once never; a prepared
+    // "select *" whose table gained a column meanwhile runs afresh and returns it.
+    void reusedOnRepeat() {
+        db::Connection& c = tdb->conn();
+        c.execBatch(QStringLiteral("create table t (n integer); insert into t values (1), (2)"));
+        const auto preparadas = [&] {
+            return c
+                .exec(QStringLiteral("select count(*) from pg_prepared_statements where statement like :p"),
+                      {{QStringLiteral("p"), QStringLiteral("select * from t %")}})
+                .integerOr(0, "count", -1);
+        };
+        const auto le = [&](int n) {
+            const db::ReusedStatements reuso(c, db::ReusedStatements::Quando::NaRepeticao);
+            return c.exec(QStringLiteral("select * from t where n >= :pN order by n"),
+                          {{QStringLiteral("pN"), n}});
+        };
+        QCOMPARE(le(1).rows(), 2);
+        QCOMPARE(preparadas(), 0);
+        QCOMPARE(le(2).rows(), 1);
+        QCOMPARE(preparadas(), 1);
+        QCOMPARE(le(1).rows(), 2);
+        QCOMPARE(preparadas(), 1);
+
+        c.execBatch(QStringLiteral(
+            "alter table t add column nome varchar(10); update t set nome = 'UM' where n = 1"));
+        const db::Result r = le(1);
+        QCOMPARE(r.columnNames(), (QStringList{QStringLiteral("n"), QStringLiteral("nome")}));
+        QCOMPARE(r.text(0, "nome"), QStringLiteral("UM"));
+        QCOMPARE(le(2).text(0, "n"), QStringLiteral("2"));
+        QCOMPARE(preparadas(), 1);
+    }
+
     // Lost inside a transaction, a guard's or a BEGIN of the caller's: the transaction fails,
     // nothing of it is stored, and only the statement after it reconnects.
     void lostInsideTransaction_data() {

@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tulvar;
 
 // A grid that reads its rows a page at a time meets a page that cannot be read while the user
@@ -29,6 +31,45 @@ const QString kLinhas =
 class TstGradePaginada : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A grid opened again with the same text and other values (a search typed key by key) reads
+    // its first page through the text prepared at the second opening, the same rows as before;
+    // inside a caller's transaction it prepares nothing.
+    void firstPageOfAGridOpenedAgainIsPrepared() {
+        test::TestDatabase tdb;
+        db::Connection& c = tdb.conn();
+        const auto preparadas = [&](const QString& sql) {
+            return c
+                .exec(QStringLiteral("select count(*) from pg_prepared_statements where statement like :p"),
+                      {{QStringLiteral("p"), QString(sql.left(40) + u'%')}})
+                .integerOr(0, "count", -1);
+        };
+        const QString sql =
+            QStringLiteral("select g from generate_series(1, 300) g where g >= :pDe order by g");
+        ui::ResultModel m;
+        m.openPaged(c, sql, {{QStringLiteral("pDe"), 1}}, 50);
+        QCOMPARE(preparadas(sql), 0);
+        for (const int de : {101, 7, 290}) {
+            m.openPaged(c, sql, {{QStringLiteral("pDe"), de}}, 50);
+            QCOMPARE(m.loadedRows(), std::min(50, 301 - de));
+            QCOMPARE(m.text(0, 0), QString::number(de));
+            QCOMPARE(preparadas(sql), 1);
+        }
+        m.fetchAll();
+        QCOMPARE(m.loadedRows(), 11);
+        m.openPaged(c, sql, {{QStringLiteral("pDe"), 200}}, 50);
+        m.fetchAll();
+        QCOMPARE(m.loadedRows(), 101);
+        QCOMPARE(m.text(100, 0), QStringLiteral("300"));
+
+        const QString outra =
+            QStringLiteral("select g * 2 from generate_series(1, 300) g where g >= :pDe order by g");
+        db::Transaction t(c, db::Isolation::ReadCommitted);
+        for (const int de : {1, 2, 3})
+            m.openPaged(c, outra, {{QStringLiteral("pDe"), de}}, 50);
+        QCOMPARE(m.text(0, 0), QStringLiteral("6"));
+        QCOMPARE(preparadas(outra), 0);
+    }
+
     void pageThatFailsWhileScrollingIsToldAndTheGridGoesOn() {
         test::TestDatabase tdb;
         db::Connection& c = tdb.conn();

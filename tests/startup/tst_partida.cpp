@@ -22,6 +22,9 @@ using ui::PromptAnswer;
 
 namespace {
 
+// Tables the upgrade makes outside its list of tables: the bank accounts' totals of entries.
+constexpr int kTabelasAlemDaLista = 1;
+
 // The fixture of probe `n`: a current schema for station 5 lacking exactly what probe n looks for.
 void quebraSondagem(db::Connection& c, int n) {
     switch (n) {
@@ -62,6 +65,9 @@ void quebraSondagem(db::Connection& c, int n) {
         break;
     case 12:
         c.exec(QStringLiteral("ALTER TABLE confereentradas DROP COLUMN pk_matriz"));
+        break;
+    case 13:
+        c.exec(QStringLiteral("DROP TRIGGER lancamentos_banco_totais ON lancamentos_banco"));
         break;
     }
 }
@@ -144,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(p.reinicios.empty());
     }
 
-    // An empty LATIN1 database: base tables, the 162 tables with their indexes, the eight steps
+    // An empty LATIN1 database: base tables, the 162 tables with their indexes and the bank
+    // accounts' totals (`kTabelasAlemDaLista`), the eight steps
     // in order, one restart with the original arguments; the next start probes and changes nothing.
     void bancoVazio() {
         test::TestDatabase db(false);
@@ -168,7 +175,8 @@ private Q_SLOTS:
             QVERIFY2(t.contains(e.nomePara(QStringLiteral("1")).toLower()), qPrintable(e.nome));
         for (const QString& b : TabelasBaseReferenciadas())
             QVERIFY(t.contains(b.toLower()));
-        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")), 162 + apoio::tabelasBase());
+        QCOMPARE(apoio::contaDDL(c, QStringLiteral("CREATE TABLE")),
+                 162 + kTabelasAlemDaLista + apoio::tabelasBase());
         // The quote lines' two, the six the product searches use, the customer searches' four, the
         // cash totals' eight, the cash reports' five owner lookups and the received installments by
         // sale, the sale protocol's one, the settlement's search by document and by protocol, the
@@ -261,7 +269,7 @@ private Q_SLOTS:
     // once with its arguments. The one-request probes give the answers of the shell's probes.
     void sondagem_data() {
         QTest::addColumn<int>("n");
-        for (int n = 1; n <= 12; ++n)
+        for (int n = 1; n <= 13; ++n)
             QTest::newRow(qPrintable(QStringLiteral("probe %1").arg(n))) << n;
     }
     void sondagem() {
@@ -406,7 +414,8 @@ private Q_SLOTS:
         QCOMPARE(primeira.tabelasCriadas, 162);
         QCOMPARE(primeira.sondagemAposAtualizacao, 0);
         QCOMPARE(segunda.sondagem, 0);
-        QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")), 162 + apoio::tabelasBase());
+        QCOMPARE(apoio::contaDDL(db.conn(), QStringLiteral("CREATE TABLE")),
+                 162 + kTabelasAlemDaLista + apoio::tabelasBase());
         QCOMPARE(passos.ordem().size(), size_t(8));
     }
 

@@ -185,6 +185,11 @@ void FakeSefaz::silenciaProxima() {
     silencio_ = true;
 }
 
+void FakeSefaz::silenciaProximo(const QString& servico) {
+    std::lock_guard<std::mutex> t(mutex_);
+    silencioServico_ = servico;
+}
+
 void FakeSefaz::perdeRespostaDaProxima() {
     std::lock_guard<std::mutex> t(mutex_);
     perdeResposta_ = true;
@@ -320,8 +325,10 @@ void FakeSefaz::conexao(int fd) {
         caminhos_ << QString::fromUtf8(pedido.caminho);
         corpos_ << corpo;
         tipos_ << tipo;
-        silencio = silencio_;
+        silencio = silencio_ || (!silencioServico_.isEmpty() && servico == silencioServico_);
         silencio_ = false;
+        if (servico == silencioServico_)
+            silencioServico_.clear();
         forcado.swap(corpoForcado_);
     }
     if (silencio) {
@@ -367,6 +374,8 @@ void FakeSefaz::conexao(int fd) {
 
 QByteArray FakeSefaz::responde(const QString& servico, const QString& caminho, const QByteArray& corpo,
                                const QByteArray& tipo, int* atraso) {
+    if (servico.startsWith(u"CTe"))
+        return respondeCTe(servico, corpo, tipo, atraso);
     static const QHash<QString, QString> operacoes = {
         {QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote")},
         {QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF")},
@@ -448,72 +457,24 @@ QByteArray FakeSefaz::autorizacao(const QByteArray& mensagem, int* atraso) {
     };
     if (!EsquemaAceita(nfe, Esquema::NFe))
         return rejeita(215, QStringLiteral("Rejeição: Falha no schema XML"));
-    const VerificacaoAssinatura v = VerificaAssinatura(nfe, ValorAtributo(inf, "Id"));
-    if (!v.valida)
-        return rejeita(297, QStringLiteral("Rejeição: Assinatura difere do calculado"));
-    if (!ChaveValida(chave))
-        return rejeita(236, QStringLiteral("Rejeição: Chave de Acesso com dígito verificador inválido"));
     xmlNodePtr emit = Primeiro(inf, "emit");
     const QString cnpj = TextoDe(emit, "CNPJ").isEmpty() ? TextoDe(emit, "CPF") : TextoDe(emit, "CNPJ");
-    PartesChave p;
-    p.cUF = TextoDe(ide, "cUF").toInt();
-    p.emissao = QDateTime::fromString(TextoDe(ide, "dhEmi"), Qt::ISODate).date();
-    p.documento = cnpj;
-    p.modelo = TextoDe(ide, "mod").toInt();
-    p.serie = TextoDe(ide, "serie").toInt();
-    p.numero = TextoDe(ide, "nNF").toLongLong();
-    p.tpEmis = TextoDe(ide, "tpEmis").toInt();
-    p.cNF = TextoDe(ide, "cNF");
-    QString montada;
-    try {
-        montada = MontaChave(p);
-    } catch (const std::exception&) {
-    }
-    if (montada != chave || TextoDe(ide, "cDV") != chave.right(1))
-        return rejeita(
-            502, QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação "
-                                "dos campos correspondentes"));
-    if (CnpjDoCertificado(v.certificado).left(8) != cnpj.left(8))
-        return rejeita(
-            213,
-            QStringLiteral("Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"));
+    VerificacaoAssinatura v;
+    if (const auto r = ConfereAssinaturaEChave(nfe, ValorAtributo(inf, "Id"), ide, cnpj, "nNF", "cNF", &v))
+        return rejeita(r->first, r->second);
     if (const auto t = Totais(inf))
         return rejeita(t->first, t->second);
     std::lock_guard<std::mutex> trava(mutex_);
-    if (rejeicao_) {
-        const auto r = *rejeicao_;
-        rejeicao_.reset();
-        return rejeita(r.first, r.second);
-    }
-    const QString numero = cnpj + u'|' + QString::number(p.modelo) + u'|' + QString::number(p.serie) + u'|' +
-                           QString::number(p.numero);
-    if (const QString anterior = numeros_.value(numero); !anterior.isEmpty()) {
-        if (anterior == chave)
-            return rejeita(
-                204, QStringLiteral("Rejeição: Duplicidade de NF-e [nProt:%1]").arg(nProt_.value(chave)));
-        return rejeita(
-            539, QStringLiteral("Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:%1]")
-                     .arg(anterior));
-    }
-    const QString nProt = QStringLiteral("1%1%2%3")
-                              .arg(p.cUF, 2, 10, QLatin1Char('0'))
-                              .arg(QDate::currentDate().toString(QStringLiteral("yy")))
-                              .arg(++sequencia_, 10, 10, QLatin1Char('0'));
+    const QString numero = cnpj + u'|' + QString::number(TextoDe(ide, "mod").toInt()) + u'|' +
+                           QString::number(TextoDe(ide, "serie").toInt()) + u'|' +
+                           QString::number(TextoDe(ide, "nNF").toLongLong());
     std::pair<int, QString> situacao{100, QStringLiteral("Autorizado o uso da NF-e")};
-    if (denegacao_)
-        situacao = *denegacao_;
-    denegacao_.reset();
+    QString nProt;
+    if (const auto r =
+            decide(numero, chave, TextoDe(ide, "cUF").toInt(), QStringLiteral("NF-e"), &situacao, &nProt))
+        return rejeita(r->first, r->second);
     const QByteArray prot = Prot(tpAmb, chave, nProt, v.digestValue, situacao.first, situacao.second);
-    numeros_.insert(numero, chave);
-    protocolos_.insert(chave, prot);
-    nProt_.insert(chave, nProt);
-    situacoes_.insert(chave, situacao);
-    if (situacao.first == 100)
-        autorizadas_ << chave;
-    *atraso = atraso_;
-    atraso_ = 0;
-    respostaPerdida_ = perdeResposta_;
-    perdeResposta_ = false;
+    guarda(numero, chave, nProt, situacao, prot, atraso);
     if (porRecibo_) {
         const Recibo r = *porRecibo_;
         porRecibo_.reset();
@@ -524,6 +485,83 @@ QByteArray FakeSefaz::autorizacao(const QByteArray& mensagem, int* atraso) {
                E("nRec", nRec) + E("tMed", QString::number(r.tMed)) + "</infRec></retEnviNFe>";
     }
     return RetLote(tpAmb, 104, QStringLiteral("Lote processado"), prot);
+}
+
+std::optional<std::pair<int, QString>>
+FakeSefaz::ConfereAssinaturaEChave(const DocumentoXml& doc, const QString& id, xmlNodePtr ide,
+                                   const QString& cnpj, const char* numero, const char* codigo,
+                                   VerificacaoAssinatura* v) {
+    const QString chave = id.mid(3);
+    PartesChave p;
+    p.cUF = TextoDe(ide, "cUF").toInt();
+    p.emissao = QDateTime::fromString(TextoDe(ide, "dhEmi"), Qt::ISODate).date();
+    p.documento = cnpj;
+    p.modelo = TextoDe(ide, "mod").toInt();
+    p.serie = TextoDe(ide, "serie").toInt();
+    p.numero = TextoDe(ide, numero).toLongLong();
+    p.tpEmis = TextoDe(ide, "tpEmis").toInt();
+    p.cNF = TextoDe(ide, codigo);
+    const QString cDV = TextoDe(ide, "cDV");
+    *v = VerificaAssinatura(doc, id);
+    if (!v->valida)
+        return std::pair{297, QStringLiteral("Rejeição: Assinatura difere do calculado")};
+    if (!ChaveValida(chave))
+        return std::pair{236, QStringLiteral("Rejeição: Chave de Acesso com dígito verificador inválido")};
+    QString montada;
+    try {
+        montada = MontaChave(p);
+    } catch (const std::exception&) {
+    }
+    if (montada != chave || cDV != chave.right(1))
+        return std::pair{502, QStringLiteral("Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à "
+                                             "concatenação dos campos correspondentes")};
+    if (CnpjDoCertificado(v->certificado).left(8) != p.documento.left(8))
+        return std::pair{
+            213,
+            QStringLiteral("Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital")};
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, QString>> FakeSefaz::decide(const QString& numero, const QString& chave, int cUF,
+                                                         const QString& documento,
+                                                         std::pair<int, QString>* situacao, QString* nProt) {
+    if (rejeicao_) {
+        const auto r = *rejeicao_;
+        rejeicao_.reset();
+        return r;
+    }
+    if (const QString anterior = numeros_.value(numero); !anterior.isEmpty()) {
+        if (anterior == chave)
+            return std::pair{
+                204,
+                QStringLiteral("Rejeição: Duplicidade de %1 [nProt:%2]").arg(documento, nProt_.value(chave))};
+        return std::pair{
+            539, QStringLiteral("Rejeição: Duplicidade de %1 com diferença na Chave de Acesso [%2:%3]")
+                     .arg(documento, documento == u"CT-e" ? QStringLiteral("chCTe") : QStringLiteral("chNFe"),
+                          anterior)};
+    }
+    *nProt = QStringLiteral("1%1%2%3")
+                 .arg(cUF, 2, 10, QLatin1Char('0'))
+                 .arg(QDate::currentDate().toString(QStringLiteral("yy")))
+                 .arg(++sequencia_, 10, 10, QLatin1Char('0'));
+    if (denegacao_)
+        *situacao = *denegacao_;
+    denegacao_.reset();
+    return std::nullopt;
+}
+
+void FakeSefaz::guarda(const QString& numero, const QString& chave, const QString& nProt,
+                       const std::pair<int, QString>& situacao, const QByteArray& prot, int* atraso) {
+    numeros_.insert(numero, chave);
+    protocolos_.insert(chave, prot);
+    nProt_.insert(chave, nProt);
+    situacoes_.insert(chave, situacao);
+    if (situacao.first == 100)
+        autorizadas_ << chave;
+    *atraso = atraso_;
+    atraso_ = 0;
+    respostaPerdida_ = perdeResposta_;
+    perdeResposta_ = false;
 }
 
 QByteArray FakeSefaz::consulta(const QByteArray& mensagem) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fiscal/Assinatura.h"
 #include "platform/fiscal/WebServiceNFe.h"
 #include "tests/support/CertificadosTeste.h"
 
@@ -44,6 +45,11 @@ struct PaginaDistribuicaoTeste {
 // and refuses a number it already authorised. A test can ask for a rejection, a delay or silence.
 // Under base() + "/AN" it is also the national environment: the distribution of the documents
 // addressed to a company and the event reception of the recipient's manifestation.
+// It is also the CT-e 4.00 authority (tests/support/FakeSefazCTe.cpp): the synchronous reception
+// of one CT-e, gzipped and in base64, checked against the schemas (the road modal's too), its
+// signature and key, authorised (100) and kept; the query by key and the status from that; the
+// cancellation event registered (135, 155 out of time). The scripts above (rejection, denial,
+// silence, a lost answer, the event's rejection, the paused service) act on it alike.
 // Each connection is served on a thread of its own; stops when destroyed.
 class FakeSefaz {
 public:
@@ -62,6 +68,8 @@ public:
     void atrasaProxima(int ms);
     // The next request of any service is read and never answered.
     void silenciaProxima();
+    // The next request of this service ("CTeRecepcaoSincV4" …) is read and never answered.
+    void silenciaProximo(const QString& servico);
     // The next authorisation is processed and kept, and its answer is never sent: the query by
     // key finds it afterwards.
     void perdeRespostaDaProxima();
@@ -127,6 +135,26 @@ private:
     QByteArray recibo(const QByteArray& mensagem);
     QByteArray evento(const QByteArray& mensagem);
     QByteArray inutilizacao(const QByteArray& mensagem);
+    // The signature of the element `id` (its certificate in `v`), the key's check digit, the key
+    // rebuilt from `ide` (its number and code under the layout's tags) and the emitter's CNPJ base
+    // against the certificate's.
+    static std::optional<std::pair<int, QString>>
+    ConfereAssinaturaEChave(const fiscal::DocumentoXml& doc, const QString& id, xmlNodePtr ide,
+                            const QString& cnpj, const char* numero, const char* codigo,
+                            fiscal::VerificacaoAssinatura* v);
+    // Under the lock, for a document whose checks passed: the scripted rejection or the number's
+    // duplicity (204 the same key, 539 another), else its protocol drawn and the scripted denial.
+    std::optional<std::pair<int, QString>> decide(const QString& numero, const QString& chave, int cUF,
+                                                  const QString& documento, std::pair<int, QString>* situacao,
+                                                  QString* nProt);
+    // Keeps the outcome: its number used, its protocol for the query, the scripted delay and loss.
+    void guarda(const QString& numero, const QString& chave, const QString& nProt,
+                const std::pair<int, QString>& situacao, const QByteArray& prot, int* atraso);
+    QByteArray respondeCTe(const QString& servico, const QByteArray& corpo, const QByteArray& tipo,
+                           int* atraso);
+    QByteArray recepcaoCTe(const QByteArray& dadosMsg, int* atraso);
+    QByteArray consultaCTe(const QByteArray& mensagem);
+    QByteArray eventoCTe(const QByteArray& mensagem);
 
     int escuta_ = -1;
     int porta_ = 0;
@@ -142,6 +170,7 @@ private:
     QStringList inutilizadas_;
     int atraso_ = 0;
     bool silencio_ = false;
+    QString silencioServico_;
     bool perdeResposta_ = false;
     bool respostaPerdida_ = false; // the request being answered loses its answer
     std::optional<std::pair<int, QString>> denegacao_;

@@ -12,8 +12,6 @@
 
 #include <QDateTime>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -53,20 +51,7 @@ QByteArray RetDistribuicao(const QString& tpAmb, int cStat, const QString& xMoti
 } // namespace
 
 QByteArray GzipBase64(const QByteArray& dados) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("gzip");
-    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = uInt(saida.size());
-    const int r = deflate(&z, Z_FINISH);
-    saida.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    if (r != Z_STREAM_END)
-        throw std::runtime_error("gzip");
-    return saida.toBase64();
+    return CompactaDocZip(dados);
 }
 
 QString ChaveDistribuicaoTeste(int cUF, qint64 numero, int serie, const QString& cnpj, const QDate& emissao) {
