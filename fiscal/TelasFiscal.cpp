@@ -11,6 +11,7 @@
 #include "fiscal/uFrmArquivoNotaFiscalPaulista.h"
 #include "fiscal/uFrmCadastroAliquotas.h"
 #include "fiscal/uFrmConsultarCFeSat.h"
+#include "fiscal/uFrmEnviaXmls.h"
 #include "fiscal/uFrmGerenciarCte.h"
 #include "fiscal/uFrmGerenciarNFSE.h"
 #include "fiscal/uFrmImpressaoNotasFiscais.h"
@@ -45,6 +46,19 @@ void RegistraTelasRelatoriosFiscais() {
                  [](TFrmMenu& m) { return new TFrmRelatorioVendasSAT(nullptr, &m.Conexao()); });
 }
 
+// The fiscal XML mailing, one window per kind of document, and its monthly unattended run.
+void RegistraTelasEnvioXml() {
+    const auto cria = [](TTipoEnvioXml tipo) {
+        return [tipo](TFrmMenu& m) { return new TFrmEnviaXmls(tipo, m); };
+    };
+    RegistraTela(QStringLiteral("CompactareEnviarporEmail1"), FrmEnvioXmlNfeEmail, cria(TTipoEnvioXml::NFe));
+    RegistraTela(QStringLiteral("CompactarXMLseEnviarporemail1"), FrmEnviaXmlsSat, cria(TTipoEnvioXml::SAT));
+    RegistraTela(QStringLiteral("CompactareEnviarXmlsporEmail1"), FrmEnviaXmlsNFCe,
+                 cria(TTipoEnvioXml::NFCe));
+    RegistraTela(QStringLiteral("CompactareEnviarCTesporEmail1"), FrmEnviaXmlsCTe, cria(TTipoEnvioXml::CTe));
+    ServicosTimers().EnviaXmlMensal = &EnviaXmlMensal;
+}
+
 } // namespace
 
 void AbreManifestoDestinatario(TFrmMenu& menu) {
@@ -66,6 +80,7 @@ void RegistraTelasFiscal() {
     RegistraTela(QStringLiteral("GerenciarCTe1"), FrmGerenciarCte, CriaGerenciadorCte);
     InstalaStatusServicoCte();
     RegistraTelasRelatoriosFiscais();
+    RegistraTelasEnvioXml();
     RegistraTela(QStringLiteral("ArquivodaNotaFiscalPaulista1"), FrmArquivoNotaFiscalPaulista,
                  [](TFrmMenu& m) {
                      QPointer<TFrmMenu> menu(&m);

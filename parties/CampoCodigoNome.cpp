@@ -131,7 +131,7 @@ void TCampoCodigoNome::PropertiesEditValueChanged() {
             codigo->clear();
         }
         nome->setText(nomeVazio_);
-        Alerta(QStringLiteral("Código Não Encontrado !"));
+        Alerta(naoEncontrado_);
         if (focoAoFalhar_)
             codigo->setFocus();
         return;

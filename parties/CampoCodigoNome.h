@@ -38,6 +38,8 @@ public:
     void setPesquisaAvancada(const QString& colunas, const QStringList& titulos);
     // The key column when it is not `codigo` (a note's `codigo_cliente`).
     void setColunaCodigo(const QString& coluna) { colunaCodigo_ = coluna; }
+    // The warning of a typed code that matches nothing, when not "Código Não Encontrado !".
+    void setMensagemNaoEncontrado(const QString& texto) { naoEncontrado_ = texto; }
     const QString& tabela() const { return tabela_; }
 
     // The chosen code; nothing while the box is empty or the name reads "TODOS".
@@ -72,6 +74,7 @@ private:
     QString colunaNome_ = QStringLiteral("nome");
     QString colunaCodigo_ = QStringLiteral("codigo");
     QString colunasAvancada_; // empty: the simple lookup
+    QString naoEncontrado_ = QStringLiteral("Código Não Encontrado !");
     QStringList titulos_;
     std::function<bool()> guarda_;
     bool focoAoFalhar_ = true;

@@ -16,6 +16,8 @@
 #include <optional>
 
 class QComboBox;
+struct TConfigEmail;
+struct TContaEmail;
 class QFrame;
 class QMdiArea;
 class QMenu;
@@ -209,6 +211,15 @@ public:
     void EnviaEmail(const QString& email_destinatario, const QString& assunto, bool AbrirTela,
                     int codigo_cliente, const QStringList& anexos, const QString& mensagem,
                     std::function<void(bool enviado)> concluido = {});
+    // The unattended mode of the monthly jobs, which nobody watches: no question, no compose
+    // window and no outcome box; without the station's own account nothing is sent (the default
+    // account is never taken without asking). The outcome reaches `concluido` and the main
+    // window's messages.
+    void EnviaEmailSemUsuario(const QString& email_destinatario, const QString& assunto, int codigo_cliente,
+                              const QStringList& anexos, const QString& mensagem,
+                              std::function<void(bool enviado)> concluido);
+    // A text in the main window's messages (`lblmensagens`), shown until the next one.
+    void MostraMensagemSistema(const QString& texto);
 
     // Yes/No question "Pergunta", No the default; true unless the answer is No.
     static bool perguntaNao(const QString& mensagem);
@@ -228,6 +239,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void IniciaEnvioEmail(const TContaEmail& conta, const TConfigEmail& config, const QString& destinatarios,
+                          const QString& titulo, const QString& corpo, const QStringList& anexos,
+                          std::function<void(bool enviado)> concluido,
+                          std::function<void(const QString&)> mostraResultado);
     void MontaJanela();
     void FormShow();
     // The closing sequence; false when the backup failed and the window stays open.

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assunto,
                           const QString& mensagem) {
@@ -72,13 +73,46 @@ void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assu
         corpo = dialogo->menssagem->toPlainText();
     }
 
+    IniciaEnvioEmail(*conta, config, destinatarios, titulo, corpo, anexos, std::move(concluido), {});
+}
+
+void TFrmMenu::EnviaEmailSemUsuario(const QString& email_destinatario, const QString& assunto,
+                                    int codigo_cliente, const QStringList& anexos, const QString& mensagem,
+                                    std::function<void(bool enviado)> concluido) {
+    Q_UNUSED(codigo_cliente); // it only fills the compose window, which this mode never shows
+    const std::optional<TContaEmail> conta = ContaEmailEstacao(ParametrosNFE);
+    if (!conta) {
+        MostraMensagemSistema(QStringLiteral("Conta de Email não configurada nos parametros do sistema."));
+        if (concluido)
+            concluido(false);
+        return;
+    }
+    QPointer<TFrmMenu> menu = this;
+    IniciaEnvioEmail(*conta, CarregaConfigEmail(pastaExe_), email_destinatario, assunto, mensagem, anexos,
+                     std::move(concluido), [menu](const QString& resultado) {
+                         if (menu)
+                             menu->MostraMensagemSistema(resultado);
+                     });
+}
+
+void TFrmMenu::MostraMensagemSistema(const QString& texto) {
+    lblmensagens_->setText(texto);
+    lblmensagens_->adjustSize();
+    lblmensagens_->show();
+    lblmensagens_->raise();
+}
+
+void TFrmMenu::IniciaEnvioEmail(const TContaEmail& conta, const TConfigEmail& config,
+                                const QString& destinatarios, const QString& titulo, const QString& corpo,
+                                const QStringList& anexos, std::function<void(bool enviado)> concluido,
+                                std::function<void(const QString&)> mostraResultado) {
     auto* job = new thEmailPadrao;
-    job->servidorsmtp = conta->servidor;
-    job->senha = conta->senha;
-    job->email_emitente = conta->email;
-    job->nome_emitente = conta->nome;
-    job->porta = conta->porta;
-    job->ssl = conta->ssl;
+    job->servidorsmtp = conta.servidor;
+    job->senha = conta.senha;
+    job->email_emitente = conta.email;
+    job->nome_emitente = conta.nome;
+    job->porta = conta.porta;
+    job->ssl = conta.ssl;
     job->email_destinatario = destinatarios;
     job->assunto = titulo;
     job->mensagem = corpo;
@@ -86,5 +120,6 @@ void TFrmMenu::EnviaEmail(const QString& email_destinatario, const QString& assu
     job->permiteLoginSemCriptografia = config.permiteLoginSemCriptografia;
     job->arquivoCertificadosConfiaveis = config.certificadosConfiaveis;
     job->concluido = std::move(concluido);
+    job->mostraResultado = std::move(mostraResultado);
     job->Inicia();
 }

@@ -116,10 +116,14 @@ void thEmailPadrao::EnviaEmail() {
     const QString texto = resultado_;
     const bool enviado = enviado_;
     auto aoConcluir = concluido;
+    auto mostra = mostraResultado;
     QMetaObject::invokeMethod(
         qApp,
-        [texto, enviado, aoConcluir] {
-            Alerta(texto);
+        [texto, enviado, aoConcluir, mostra] {
+            if (mostra)
+                mostra(texto);
+            else
+                Alerta(texto);
             if (enviado)
                 ReabilitaBotoesEnvio(true);
             if (aoConcluir)

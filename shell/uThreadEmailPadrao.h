@@ -29,6 +29,8 @@ public:
     QString arquivoCertificadosConfiaveis;
     // Runs on the GUI thread after the outcome's box was closed: true when the mail was sent.
     std::function<void(bool enviado)> concluido;
+    // When set, the outcome's text goes here on the GUI thread instead of the box.
+    std::function<void(const QString& resultado)> mostraResultado;
 
     // Starts the job; it deletes itself when it has reported.
     void Inicia();
