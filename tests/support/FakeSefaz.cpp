@@ -1,5 +1,6 @@
 #include "tests/support/FakeSefaz.h"
 
+#include "tests/support/RespostaSefazTeste.h"
 #include "tests/support/ServidorHttpsTeste.h"
 #include "tests/support/ServidorLocal.h"
 
@@ -40,14 +41,8 @@ namespace {
 const QByteArray kNs = "http://www.portalfiscal.inf.br/nfe";
 const QByteArray kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
-QByteArray E(const char* nome, const QString& valor) {
-    const QByteArray n(nome);
-    return "<" + n + ">" + valor.toHtmlEscaped().toUtf8() + "</" + n + ">";
-}
-
-QByteArray Agora() {
-    return DataHoraFiscal(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600)).toUtf8();
-}
+using resposta_sefaz::Agora;
+using resposta_sefaz::E;
 
 QByteArray Envelope(const QString& servico, const QByteArray& mensagem) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
@@ -77,14 +72,8 @@ QByteArray RetLote(const QByteArray& tpAmb, int cStat, const QString& xMotivo, c
 
 QByteArray Prot(const QByteArray& tpAmb, const QString& chave, const QString& nProt, const QString& digVal,
                 int cStat, const QString& xMotivo) {
-    QByteArray r = "<protNFe versao=\"4.00\"><infProt>" + E("tpAmb", QString::fromUtf8(tpAmb)) +
-                   E("verAplic", QStringLiteral("FAKE-1.0")) + E("chNFe", chave) + "<dhRecbto>" + Agora() +
-                   "</dhRecbto>";
-    if (!nProt.isEmpty())
-        r += E("nProt", nProt);
-    if (!digVal.isEmpty())
-        r += E("digVal", digVal);
-    return r + E("cStat", QString::number(cStat)) + E("xMotivo", xMotivo) + "</infProt></protNFe>";
+    return resposta_sefaz::Prot("NFe", QStringLiteral("FAKE-1.0"), QString::fromUtf8(tpAmb), chave, nProt,
+                                digVal, cStat, xMotivo);
 }
 
 Decimal Valor(xmlNodePtr no, const char* caminho) {

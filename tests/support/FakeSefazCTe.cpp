@@ -12,6 +12,7 @@
 #include "platform/fiscal/Formato.h"
 #include "platform/fiscal/Xml.h"
 #include "tests/support/FakeSefaz.h"
+#include "tests/support/RespostaSefazTeste.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,14 +28,8 @@ namespace {
 const QByteArray kNs = "http://www.portalfiscal.inf.br/cte";
 const QByteArray kWsdl = "http://www.portalfiscal.inf.br/cte/wsdl/";
 
-QByteArray E(const char* nome, const QString& valor) {
-    const QByteArray n(nome);
-    return "<" + n + ">" + valor.toHtmlEscaped().toUtf8() + "</" + n + ">";
-}
-
-QByteArray Agora() {
-    return DataHoraFiscal(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600)).toUtf8();
-}
+using resposta_sefaz::Agora;
+using resposta_sefaz::E;
 
 QByteArray Envelope(const QString& servico, const QString& operacao, const QByteArray& mensagem) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
@@ -51,14 +46,8 @@ QByteArray RetCTe(const QString& tpAmb, int cStat, const QString& xMotivo, const
 
 QByteArray Prot(const QString& tpAmb, const QString& chave, const QString& nProt, const QString& digVal,
                 int cStat, const QString& xMotivo) {
-    QByteArray r = "<protCTe versao=\"4.00\"><infProt>" + E("tpAmb", tpAmb) +
-                   E("verAplic", QStringLiteral("FAKE-CTE")) + E("chCTe", chave) + "<dhRecbto>" + Agora() +
-                   "</dhRecbto>";
-    if (!nProt.isEmpty())
-        r += E("nProt", nProt);
-    if (!digVal.isEmpty())
-        r += E("digVal", digVal);
-    return r + E("cStat", QString::number(cStat)) + E("xMotivo", xMotivo) + "</infProt></protCTe>";
+    return resposta_sefaz::Prot("CTe", QStringLiteral("FAKE-CTE"), tpAmb, chave, nProt, digVal, cStat,
+                                xMotivo);
 }
 
 } // namespace

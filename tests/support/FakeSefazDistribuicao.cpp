@@ -9,6 +9,7 @@
 #include "platform/fiscal/Xml.h"
 #include "tests/support/DistribuicaoTeste.h"
 #include "tests/support/FakeSefaz.h"
+#include "tests/support/RespostaSefazTeste.h"
 
 #include <QDateTime>
 
@@ -23,14 +24,8 @@ namespace {
 
 const QByteArray kNs = "http://www.portalfiscal.inf.br/nfe";
 
-QByteArray E(const char* nome, const QString& valor) {
-    const QByteArray n(nome);
-    return "<" + n + ">" + valor.toHtmlEscaped().toUtf8() + "</" + n + ">";
-}
-
-QByteArray Agora() {
-    return DataHoraFiscal(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600)).toUtf8();
-}
+using resposta_sefaz::Agora;
+using resposta_sefaz::E;
 
 QByteArray RetDistribuicao(const QString& tpAmb, int cStat, const QString& xMotivo, qint64 ult, qint64 max,
                            const QList<ItemDistribuicaoTeste>& itens) {
