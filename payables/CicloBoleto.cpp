@@ -19,14 +19,14 @@ QString S(const char* t) {
     return QString::fromUtf8(t);
 }
 
-QString Lista(const std::vector<qint64>& v) {
+} // namespace
+
+QString ListaLancamentos(const std::vector<qint64>& lancamentos) {
     QStringList l;
-    for (qint64 x : v)
+    for (qint64 x : lancamentos)
         l << QString::number(x);
     return u'{' + l.join(u',') + u'}';
 }
-
-} // namespace
 
 TBoletoCriado CriaBoleto(db::Connection& c, const TNovoBoleto& b, const TEnderecoEmpresa& empresa) {
     if (b.receber.empty())
@@ -117,8 +117,8 @@ TBoletoCriado CriaBoleto(db::Connection& c, const TNovoBoleto& b, const TEnderec
           "r.lancamento = "
           "u.lancamento"),
         {{S("pBol"), criado.lancamento},
-         {S("pRec"), Lista(b.receber)},
-         {S("pNosso"), Lista(criado.nossosNumeros)}});
+         {S("pRec"), ListaLancamentos(b.receber)},
+         {S("pNosso"), ListaLancamentos(criado.nossosNumeros)}});
     return criado;
 }
 
@@ -141,9 +141,9 @@ void MarcaBoletosEnviados(db::Connection& c, const std::vector<qint64>& lancamen
     c.exec(S("UPDATE boletos SET remessa_gerada = 'S', numero_remessa = :pRem WHERE lancamento = "
              "ANY(CAST(:pL AS "
              "bigint[]))"),
-           {{S("pRem"), numeroRemessa}, {S("pL"), Lista(lancamentos)}});
+           {{S("pRem"), numeroRemessa}, {S("pL"), ListaLancamentos(lancamentos)}});
     c.exec(S("UPDATE receber SET boleto_gerado = 'S' WHERE boleto_referencia = ANY(CAST(:pL AS bigint[]))"),
-           {{S("pL"), Lista(lancamentos)}});
+           {{S("pL"), ListaLancamentos(lancamentos)}});
 }
 
 void ExcluiBoleto(db::Connection& c, qint64 lancamento, const QString& historico) {

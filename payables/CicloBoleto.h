@@ -44,6 +44,9 @@ bool BoletoPendente(db::Connection& c, qint64 lancamento);
 // Sent in remittance `numeroRemessa`: the boleto and all its receivables marked.
 void MarcaBoletoEnviado(db::Connection& c, qint64 lancamento, qint64 numeroRemessa);
 // The same for many boletos in two statements.
+// "{1,2,3}": boletos or receivables cross as one array parameter, so that one statement serves them all.
+QString ListaLancamentos(const std::vector<qint64>& lancamentos);
+
 void MarcaBoletosEnviados(db::Connection& c, const std::vector<qint64>& lancamentos, qint64 numeroRemessa);
 // Excluded with the note `historico`: its receivables released.
 void ExcluiBoleto(db::Connection& c, qint64 lancamento, const QString& historico);

@@ -64,13 +64,6 @@ QString DocumentoTitulo(const db::Result& bol, int i, const db::Result& t, int j
     return QString::number(bol.integerOr(i, S("lancamento"), 0));
 }
 
-QString Lista(const std::vector<qint64>& v) {
-    QStringList l;
-    for (qint64 x : v)
-        l << QString::number(x);
-    return u'{' + l.join(u',') + u'}';
-}
-
 void PreparaConta(db::Connection& c, TContaBoletos& conta, const db::Result& bol, int i) {
     const auto banco =
         c.exec(S("SELECT NOME_BANCO FROM contas WHERE CODIGO = :wCOD"), {{S("wCOD"), conta.codigo}});
@@ -109,7 +102,7 @@ std::vector<TContaBoletos> MontaContasBoletos(db::Connection& c, const std::vect
         c.exec(S("SELECT b.* FROM boletos b JOIN unnest(CAST(:pL AS bigint[])) WITH ORDINALITY AS "
                  "u(lancamento, ordem) ON u.lancamento = b.lancamento WHERE b.codigo_conta > 0 "
                  "ORDER BY b.codigo_conta, u.ordem"),
-               {{S("pL"), Lista(lancamentos)}});
+               {{S("pL"), ListaLancamentos(lancamentos)}});
     std::vector<TContaBoletos> contas;
     std::vector<qint64> enviados;
     for (int i = 0; i < bol.rows(); ++i) {
