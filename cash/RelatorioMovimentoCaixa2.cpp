@@ -6,6 +6,8 @@
 #include "cash/TabelaTrabalhoCaixa.h"
 #include "parties/QuadroRelatorio.h"
 
+#include <optional>
+
 using namespace tulvar::report;
 using tulvar::parties::FormatoDinheiro;
 using tulvar::parties::QuadroLista;
@@ -96,7 +98,7 @@ const QString kRecebimentoDeVenda = QStringLiteral(
 // owner must not take every other card payment's money away.
 QString cartaoProprio(const QString& a, const QString& chave, const QString& parcelas) {
     return QStringLiteral("CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM "
-                          "%3 t WHERE t.%2 = %1.%2)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
+                          "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
         .arg(a, chave, parcelas);
 }
 
@@ -126,52 +128,88 @@ void primeiroPasse(db::Connection& c, const QString& tabela, const QString& linh
            params);
 }
 
-// Adds the rows of the sources `fontes` (each with the first pass's columns) to the lines in one
-// statement, as if each source were merged after the one before it: a document's line is created
-// by the first source with a row of it that brings money, taking that source's first entry and
-// name, and takes the last date of the last source that has it; its total and means gather every
-// row's.
-void junta(db::Connection& c, const QString& tabela, const QStringList& fontes, const db::Params& params) {
+// The statement that adds rows with the first pass's columns, each after the number of its source
+// (`fonte`), to the lines, as if each source were merged after the one before it: a document's line
+// is created by the first source with a row of it that brings money, taking that source's first
+// entry and name, and takes the last date of the last source that has it; its total and means
+// gather every row's.
+QString juntaFontes(const QString& tabela, const QString& linhas) {
+    return kColunasLinha.arg(tabela) +
+           QStringLiteral(
+               "SELECT documento, codigo_cliente, (array_agg(lancamento ORDER BY fonte))[1], "
+               "(array_agg(nome_cliente ORDER BY fonte))[1], (array_agg(data ORDER BY fonte DESC))[1], "
+               "sum(valor), bit_or(meios) FROM (SELECT fonte, coalesce(documento, 0) AS documento, "
+               "coalesce(codigo_cliente, 0) AS codigo_cliente, min(lancamento) AS lancamento, "
+               "min(nome_cliente) AS nome_cliente, max(data) AS data, sum(valor) AS valor, bit_or(meios) "
+               "AS meios FROM (%1) x WHERE valor <> 0 GROUP BY 1, 2, 3) y GROUP BY 1, 2 ON CONFLICT "
+               "(documento, codigo_cliente) DO UPDATE SET total = t.total + excluded.total, meios = "
+               "t.meios | excluded.meios, data = excluded.data")
+               .arg(linhas);
+}
+
+// The rows of the sources `fontes`, each with the first pass's columns, numbered in their order.
+QString fontes(const QStringList& fontes) {
     QStringList uniao;
     for (qsizetype i = 0; i < fontes.size(); ++i)
         uniao << QStringLiteral("SELECT %1 AS fonte, * FROM (%2) f%1").arg(i).arg(fontes[i]);
-    c.exec(kColunasLinha.arg(tabela) +
-               QStringLiteral(
-                   "SELECT documento, codigo_cliente, (array_agg(lancamento ORDER BY fonte))[1], "
-                   "(array_agg(nome_cliente ORDER BY fonte))[1], (array_agg(data ORDER BY fonte DESC))[1], "
-                   "sum(valor), bit_or(meios) FROM (SELECT fonte, coalesce(documento, 0) AS documento, "
-                   "coalesce(codigo_cliente, 0) AS codigo_cliente, min(lancamento) AS lancamento, "
-                   "min(nome_cliente) AS nome_cliente, max(data) AS data, sum(valor) AS valor, bit_or(meios) "
-                   "AS meios FROM (%1) x WHERE valor <> 0 GROUP BY 1, 2, 3) y GROUP BY 1, 2 ON CONFLICT "
-                   "(documento, codigo_cliente) DO UPDATE SET total = t.total + excluded.total, meios = "
-                   "t.meios | excluded.meios, data = excluded.data")
-                   .arg(uniao.join(QStringLiteral(" UNION ALL "))),
-           params);
+    return uniao.join(QStringLiteral(" UNION ALL "));
 }
 
-// Card installments (`vendas4`) or post-dated cheques (`vendas5`) of booked sales falling due in
-// the period: of the stations' own cash sales paid so, or of sales whose receivable a receipt of the
-// stations paid so. Two branches, each row in one of them: the first joins what falls due to the
-// stations' sales, which the database reads by station (or looks up one by one, as it finds
-// cheaper); the second meets the few documents those receipts settled first.
-QString vencimentosVendas(const QString& tabela, const QString& meio, int bit, bool naoAntecipada) {
+// The card installments (`vendas4`, `e_cartao`) and post-dated cheques (`vendas5`) of the stations'
+// booked sales falling due in the period, each with its sale; an anticipated sale's card
+// installments are left out, its cheques still fall due.
+const QString kVencendoVendas = QStringLiteral(
+    "SELECT t.e_cartao, t.numero, t.valor, v.tipo, v.cartao, v.cheque_pre, v.codigo_cliente, v.nome_cliente, "
+    "v.emissao FROM (SELECT true AS e_cartao, numero, valor, vencimento FROM vendas4 UNION ALL SELECT false, "
+    "numero, valor, vencimento FROM vendas5) t JOIN vendas1 v ON v.numero = t.numero WHERE v.estacao BETWEEN "
+    ":pEstDe AND :pEstAte AND v.lancado = 'S' AND (NOT t.e_cartao OR v.antecipacao = 'N') AND t.vencimento "
+    "BETWEEN :pPerDe AND :pPerAte");
+
+// What falls due of the rows `vencendo` (kVencendoVendas's columns), each installment or cheque once
+// per sale and value: `cartao` and `cheque`.
+QString somaVencendoVendas(const QString& vencendo) {
+    return QStringLiteral(
+               "SELECT coalesce(sum(valor) FILTER (WHERE e_cartao), 0) AS cartao, coalesce(sum(valor) "
+               "FILTER (WHERE NOT e_cartao), 0) AS cheque FROM (SELECT DISTINCT e_cartao, numero, "
+               "valor FROM %1) x")
+        .arg(vencendo);
+}
+
+// The lines' card installments (source 0) and post-dated cheques (source 1) of booked sales falling
+// due in the period, from the rows `vencendo` (kVencendoVendas's) of the stations' own cash sales
+// paid so, and of the sales whose receivable a receipt of the stations paid so: these last few
+// are met from the documents those receipts settled, each row in one branch only.
+QString vencimentosVendas(const QString& vencendo) {
     const QString propria =
-        QStringLiteral("v.tipo = 'V' AND v.%1 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte").arg(meio);
-    const QString ramo =
-        QStringLiteral("SELECT v.numero AS documento, v.codigo_cliente, rv.lancamento, v.nome_cliente, "
-                       "v.emissao AS data, t.valor, %2 AS meios FROM %1 t JOIN vendas1 v ON v.numero = "
-                       "t.numero %3 WHERE t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0 AND "
-                       "v.lancado = 'S'%4 AND ")
-            .arg(tabela)
-            .arg(bit)
-            .arg(kRecebidas, naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString());
-    return ramo + propria + QStringLiteral(" UNION ALL ") + ramo +
-           QStringLiteral(
-               "(%1) IS NOT TRUE AND v.numero IN (SELECT r.documento FROM receber r JOIN caimov2 c2 ON "
-               "c2.lanc_receber = r.lancamento JOIN caimov1 m ON m.lancamento = c2.lancamento WHERE "
-               "r.recebido = 'S' AND m.operacao = 'R' AND m.estornado = 'N' AND m.%2 > 0 AND m.estacao "
-               "BETWEEN :pEstDe AND :pEstAte)")
-               .arg(propria, meio);
+        QStringLiteral("v.tipo = 'V' AND CASE WHEN v.e_cartao THEN v.cartao ELSE v.cheque_pre END > 0");
+    QStringList ramos{
+        QStringLiteral(
+            "SELECT CASE WHEN v.e_cartao THEN 0 ELSE 1 END AS fonte, v.numero AS documento, "
+            "v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS data, v.valor, CASE WHEN "
+            "v.e_cartao THEN %1 ELSE %2 END AS meios FROM %3 v %4 WHERE v.valor > 0 AND %5")
+            .arg(kBitCartao)
+            .arg(kBitChequePre)
+            .arg(vencendo, kRecebidas, propria)};
+    int fonte = 0;
+    for (const auto& [tabela, meio, bit, naoAntecipada] :
+         {std::tuple{"vendas4", "cartao", kBitCartao, true},
+          std::tuple{"vendas5", "cheque_pre", kBitChequePre, false}}) {
+        const QString deste =
+            QStringLiteral("v.tipo = 'V' AND v.%1 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte")
+                .arg(QLatin1String(meio));
+        ramos << QStringLiteral(
+                     "SELECT %1 AS fonte, v.numero AS documento, v.codigo_cliente, rv.lancamento, "
+                     "v.nome_cliente, v.emissao AS data, t.valor, %2 AS meios FROM %3 t JOIN vendas1 v ON "
+                     "v.numero = t.numero %4 WHERE t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0 "
+                     "AND v.lancado = 'S'%5 AND (%6) IS NOT TRUE AND v.numero IN (SELECT r.documento FROM "
+                     "receber r JOIN caimov2 c2 ON c2.lanc_receber = r.lancamento JOIN caimov1 m ON "
+                     "m.lancamento = c2.lancamento WHERE r.recebido = 'S' AND m.operacao = 'R' AND "
+                     "m.estornado = 'N' AND m.%7 > 0 AND m.estacao BETWEEN :pEstDe AND :pEstAte)")
+                     .arg(QString::number(fonte++), QString::number(bit), QLatin1String(tabela), kRecebidas,
+                          naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString(), deste,
+                          QLatin1String(meio));
+    }
+    return ramos.join(QStringLiteral(" UNION ALL "));
 }
 
 // Card installments (`caimov4`) or post-dated cheques (`caimov5`) of live receipts falling due in
@@ -190,8 +228,8 @@ QString vencimentosRecebimentos(const QString& tabela, const QString& meio, int 
 
 } // namespace
 
-void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe, int estacaoAte,
-                 int dias, const std::function<void(int)>& aCadaPasse) {
+VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe,
+                           int estacaoAte, int dias, const std::function<void(int)>& aCadaPasse) {
     const db::Params params = parametros(p, estacaoDe, estacaoAte);
     // The passes over the sales and receipts themselves reach back to the look-back window.
     db::Params janela = params;
@@ -233,35 +271,42 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
     // rather than kept up while each of them goes in.
     c.exec(QStringLiteral("CREATE UNIQUE INDEX ON %1 (documento, codigo_cliente)").arg(tabela));
     feito();
-    // The sales' card installments, then their post-dated cheques.
-    junta(c, tabela,
-          {vencimentosVendas(QStringLiteral("vendas4"), QStringLiteral("cartao"), kBitCartao, true),
-           vencimentosVendas(QStringLiteral("vendas5"), QStringLiteral("cheque_pre"), kBitChequePre, false)},
-          params);
+    // The sales' card installments, then their post-dated cheques; what falls due of the stations'
+    // sales is read once, for these lines and for the totals.
+    const db::Result vence =
+        c.exec(QStringLiteral("WITH d AS MATERIALIZED (%1), l AS (%2) %3")
+                   .arg(kVencendoVendas, juntaFontes(tabela, vencimentosVendas(QStringLiteral("d"))),
+                        somaVencendoVendas(QStringLiteral("d"))),
+               params);
     feito();
     // Receipts of a booked sale's installments or of a fixed revenue's, then their card installments
     // and their post-dated cheques.
     const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
-    junta(
-        c, tabela,
-        {passeProprio(
-             QStringLiteral(
-                 "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, m.nome_cliente, "
-                 "m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = m.lancamento WHERE "
-                 "m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao "
-                 "BETWEEN :pEstDe AND :pEstAte AND %5%7 GROUP BY m.lancamento, k.valor %6")
-                 .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
-                      cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
-                                    QStringLiteral("caimov4")),
-                      recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
-                      janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data")))),
-         vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao, true),
-         vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"), kBitChequePre,
-                                 false)},
+    c.exec(
+        juntaFontes(
+            tabela,
+            fontes(
+                {passeProprio(
+                     QStringLiteral(
+                         "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, "
+                         "m.nome_cliente, m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = "
+                         "m.lancamento WHERE m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan "
+                         "AND :pPerAte AND m.estacao BETWEEN :pEstDe AND :pEstAte AND %5%7 GROUP BY "
+                         "m.lancamento, k.valor %6")
+                         .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
+                              cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
+                                            QStringLiteral("caimov4")),
+                              recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
+                              janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data")))),
+                 vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao,
+                                         true),
+                 vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"),
+                                         kBitChequePre, false)})),
         janela + recebimentos.params);
     feito();
 
     c.exec(QStringLiteral("DELETE FROM %1 WHERE total <= 0").arg(tabela));
+    return {decimal(vence, QStringLiteral("cartao")), decimal(vence, QStringLiteral("cheque"))};
 }
 
 namespace {
@@ -285,7 +330,8 @@ namespace {
 // What falls due in the period, `dias` the look-back window of its card credits: the card credits
 // of the sales and of the receipts, the count of sales in installments without a fee, and the
 // installments and cheques due of each, read in one statement.
-ACairMovimento aCair(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte, int dias) {
+ACairMovimento aCair(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte, int dias,
+                     const std::optional<VencendoVendas>& vendasLidas = std::nullopt) {
     db::Params params = parametros(p, estacaoDe, estacaoAte);
     const PeriodoCartao periodoCartao = PeriodoCartao::Intervalo(p.de, p.ate, estacaoDe, estacaoAte);
     const auto cartao = [&](OrigemCartao origem) {
@@ -305,38 +351,37 @@ ACairMovimento aCair(db::Connection& c, const Periodo& p, int estacaoDe, int est
     params << vendas.params;
     // Each installment or cheque once per document and value. A document's card installments and
     // its post-dated cheques are looked up together: over a long period the database reads all the
-    // sales (or receipts) to find their owners, once for both kinds instead of once for each.
-    // Anticipated card installments count nothing; cheques count whatever the anticipation.
-    const auto vencendo = [](const QString& cartoes, const QString& cheques, const QString& dono,
-                             const QString& condicao) {
-        return QStringLiteral(
-                   "SELECT coalesce(sum(valor) FILTER (WHERE cartao), 0) AS cartao, coalesce(sum(valor) "
-                   "FILTER (WHERE NOT cartao), 0) AS cheque FROM (SELECT DISTINCT t.cartao, t.%3, t.valor "
-                   "FROM (SELECT true AS cartao, %3, valor, vencimento FROM %1 UNION ALL SELECT false, %3, "
-                   "valor, vencimento FROM %2) t JOIN %4 d ON d.%3 = t.%3 WHERE d.estacao BETWEEN :pEstDe "
-                   "AND :pEstAte AND %5 AND (NOT t.cartao OR d.antecipacao = 'N') AND t.vencimento BETWEEN "
-                   ":pPerDe AND :pPerAte) x")
-            .arg(cartoes, cheques, dono,
-                 dono == QLatin1String("numero") ? QStringLiteral("vendas1") : QStringLiteral("caimov1"),
-                 condicao);
-    };
+    // receipts to find their owners, once for both kinds instead of once for each. Anticipated card
+    // installments count nothing; cheques count whatever the anticipation. The sales' were read
+    // with the lines when they are given.
+    const QString vencendoRecebimentos = QStringLiteral(
+        "SELECT coalesce(sum(valor) FILTER (WHERE cartao), 0) AS cartao, coalesce(sum(valor) FILTER (WHERE "
+        "NOT "
+        "cartao), 0) AS cheque FROM (SELECT DISTINCT t.cartao, t.lancamento, t.valor FROM (SELECT true AS "
+        "cartao, lancamento, valor, vencimento FROM caimov4 UNION ALL SELECT false, lancamento, valor, "
+        "vencimento FROM caimov5) t JOIN caimov1 d ON d.lancamento = t.lancamento WHERE d.estacao BETWEEN "
+        ":pEstDe AND :pEstAte AND d.operacao = 'R' AND d.estornado = 'N' AND (NOT t.cartao OR d.antecipacao "
+        "= "
+        "'N') AND t.vencimento BETWEEN :pPerDe AND :pPerAte) x");
+    const QString vencendoVendas =
+        vendasLidas ? QStringLiteral("SELECT NULL::numeric AS cartao, NULL::numeric AS cheque")
+                    : somaVencendoVendas(QStringLiteral("(%1) d").arg(kVencendoVendas));
     const db::Result r = c.exec(
         QStringLiteral(
             "SELECT cv.valor AS cartao_vendas, cv.sem_faixa, cr.valor AS cartao_recebimentos, vv.cartao "
             "AS vence_cartao_vendas, vv.cheque AS vence_cheque_vendas, vr.cartao AS "
             "vence_cartao_recebimentos, vr.cheque AS vence_cheque_recebimentos FROM (%1) cv, (%2) cr, "
             "(%3) vv, (%4) vr")
-            .arg(vendas.sql, recebimentos.sql,
-                 vencendo(QStringLiteral("vendas4"), QStringLiteral("vendas5"), QStringLiteral("numero"),
-                          QStringLiteral("d.lancado = 'S'")),
-                 vencendo(QStringLiteral("caimov4"), QStringLiteral("caimov5"), QStringLiteral("lancamento"),
-                          QStringLiteral("d.operacao = 'R' AND d.estornado = 'N'"))),
+            .arg(vendas.sql, recebimentos.sql, vencendoVendas, vencendoRecebimentos),
         params);
     const auto valor = [&](const char* coluna) { return decimal(r, QString::fromLatin1(coluna)); };
     ACairMovimento a;
+    const VencendoVendas deVendas =
+        vendasLidas ? *vendasLidas
+                    : VencendoVendas{valor("vence_cartao_vendas"), valor("vence_cheque_vendas")};
     a.cartao = ArredondaValor(valor("cartao_vendas")) + ArredondaValor(valor("cartao_recebimentos")) +
-               valor("vence_cartao_vendas") + valor("vence_cartao_recebimentos");
-    a.cheque = valor("vence_cheque_vendas") + valor("vence_cheque_recebimentos");
+               deVendas.cartao + valor("vence_cartao_recebimentos");
+    a.cheque = deVendas.cheque + valor("vence_cheque_recebimentos");
     a.cartaoSemFaixa = int(r.integerOr(0, QStringLiteral("sem_faixa"), 0));
     return a;
 }
@@ -375,11 +420,12 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
     // the scratch table is made and dropped in it, with one commit.
     db::Transaction leitura(c, db::Isolation::RepeatableRead);
     const int dias = DiasJanelaCartao(c, estacaoDe, estacaoAte);
+    VencendoVendas vendasVencendo;
     {
         TabelaTrabalhoCaixa tmp(c, QStringLiteral("TMP_RELATORIOMOVIMENTACAOCAIXA"), estacaoTrabalho,
                                 kColunas);
         try {
-            preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, dias, aCadaPasse);
+            vendasVencendo = preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, dias, aCadaPasse);
             // One read serves both lists: each line is its own entry, in the same order.
             m.linhas =
                 c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
@@ -412,7 +458,7 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                                 "codigo_despesa, nome_despesa"));
     m.suprimentos = movimentos(QStringLiteral("U"), QStringLiteral("codigo_receita, nome_receita"));
     m.totais = ConsultaTotaisMovimento(c, p, estacaoDe, estacaoAte);
-    const ACairMovimento vence = aCair(c, p, estacaoDe, estacaoAte, dias);
+    const ACairMovimento vence = aCair(c, p, estacaoDe, estacaoAte, dias, vendasVencendo);
     leitura.commit();
     const TotalizadoresMovimento t = CalculaTotalizadores(m.totais, vence);
     m.cartaoSemFaixa = vence.cartaoSemFaixa;
