@@ -1228,7 +1228,8 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         if (r)
             PQclear(r);
     }
-    const bool generico = !nome.isEmpty() && PlanoGenerico(this);
+    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
+    const bool generico = !nome.isEmpty() && PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     ++envio.trafego.roundTrips;
     if (!(generico ? EnviaGenerico(conn_, envio, call, nome) : Envia(conn_, envio, call, nome))) {
         if (PQstatus(conn_) == CONNECTION_OK)

@@ -34,7 +34,8 @@ private:
 // page read along an index in its order, whatever the range), which the server would otherwise
 // plan afresh at every run. The setting is that statement's alone: set before it and reset after
 // it in the same round trip, and undone with the statement when it fails; unnamed statements,
-// and those queued in a Pipeline, are planned as always. Scopes may nest.
+// and those queued in a Pipeline, are planned as always, as are all on a server older than
+// PostgreSQL 12, which has no such setting. Scopes may nest.
 class GenericPlans {
 public:
     explicit GenericPlans(Connection& c);
