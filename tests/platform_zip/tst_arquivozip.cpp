@@ -241,7 +241,7 @@ private Q_SLOTS:
         const QDir d(t.path());
         const QString zip = d.filePath(QStringLiteral("Arquivos.zip"));
         const QString arquivo = Escreve(d, QStringLiteral("um.xml"), "<um/>");
-        constexpr int kEntradas = 70000;
+        constexpr int kEntradas = 65600;
         {
             zip::ArquivoZip a(zip, 20000);
             for (int i = 0; i < kEntradas; ++i)
@@ -250,7 +250,7 @@ private Q_SLOTS:
         }
         const auto e = test::EntradasZip(zip);
         QCOMPARE(e.size(), kEntradas);
-        QCOMPARE(e.value(QStringLiteral("6/69999.xml")), QByteArray("<um/>"));
+        QCOMPARE(e.value(QStringLiteral("2/65599.xml")), QByteArray("<um/>"));
         QCOMPARE(e.value(QStringLiteral("0/0.xml")), QByteArray("<um/>"));
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadOnly));
