@@ -11,6 +11,7 @@
 #include "nfe/PaginasReferenciasNFe.h"
 #include "nfe/PaginasTransporteNFe.h"
 #include "nfe/RecalcularNFe.h"
+#include "nfe/TransmissaoNFe.h"
 #include "nfe/uFrmImpostosNFe.h"
 #include "nfe/uFrmInserirNPednaNFe.h"
 #include "platform/core/Failure.h"
@@ -439,7 +440,10 @@ bool TFrmEmitirNFE::RecalculaTotais() {
         QTimer::singleShot(0, this, [this] { recalculoNesteTurno_ = false; });
     }
     ultimoRecalculo_ = chave;
-    ultimoRecalculoFeito_ = !AtualizaValores || ui::guarded([this] { AtualizaValores(*this); });
+    // A note the authority has seen keeps the amounts it was sent with: recomputing them would
+    // store totals that no longer match its document.
+    ultimoRecalculoFeito_ =
+        NotaTransmitida() || !AtualizaValores || ui::guarded([this] { AtualizaValores(*this); });
     if (PaginaValores)
         PaginaValores->Mostra();
     return ultimoRecalculoFeito_;
@@ -522,9 +526,13 @@ void TFrmEmitirNFE::AbreNota(qint64 n, bool recalcula) {
     atualizaVolumes();
     atualizaReferenciadas();
     MostraCampos();
-    const bool alteravel = registro_.Numero() && registro_.Texto(S("recibo_nfe")).isEmpty() &&
-                           registro_.Texto(S("inutilizado")) != u"S" && registro_.Texto(S("cancela")) != u"S";
-    alterar->setEnabled(alteravel && !Edicao());
+    alterar->setEnabled(registro_.Numero() && !NotaTransmitida() && !Edicao());
+}
+
+bool TFrmEmitirNFE::NotaTransmitida() const {
+    const int cstat = registro_.Cabecalho().value(S("cstat")).toInt();
+    return !registro_.Texto(S("recibo_nfe")).isEmpty() || registro_.Texto(S("inutilizado")) == u"S" ||
+           registro_.Texto(S("cancela")) == u"S" || nfe::AutorizadaNFe(cstat) || nfe::DenegadaNFe(cstat);
 }
 
 void TFrmEmitirNFE::MostraFalha(const nfe::TFalhaSalvar& f) {

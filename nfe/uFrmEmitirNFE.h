@@ -70,6 +70,9 @@ public:
     const nfe::TParametrosEditorNFe& Parametros() const { return parametros_; }
     const nfe::TCasasNFe& Casas() const { return casas_; }
     bool Edicao() const; // "Salvar e Gerar" enabled
+    // The note shown was sent, denied, cancelled or voided: it is shown as stored and never
+    // altered or recomputed here.
+    bool NotaTransmitida() const;
     bool FlagAlterar = false;
     bool FlagInserir = false;
     bool transmitirNFe = false; // the builder's closing question answered Yes

@@ -4,9 +4,11 @@
 #include "nfe/EstadoGerenciadorNFe.h"
 #include "nfe/GeracaoNFe.h"
 #include "nfe/GerenciadorNFe.h"
+#include "nfe/uFrmEmitirNFE.h"
 #include "nfe/uFrmGerenciarNotasFiscais.h"
 #include "platform/core/Failure.h"
 #include "tests/support/CertificadosTeste.h"
+#include "tests/support/EditorNFeTeste.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TelasTeste.h"
 #include "tests/support/TestDatabase.h"
@@ -534,6 +536,74 @@ private Q_SLOTS:
             QApplication::processEvents();
         }
         QVERIFY(w->grade->horizontalHeader()->height() > antes);
+    }
+
+    // "Editar Nota" and then Esc on a note the authority has answered leaves its stored rows as
+    // they were, even when its header totals disagree with its lines (here: none, as a note put
+    // in by hand); a note still being typed has its totals recomputed and stored as it opens.
+    void editorFechadoSemAlterar_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("cstat");
+        QTest::addColumn<QString>("recibo");
+        QTest::addColumn<QString>("cancela");
+        QTest::addColumn<bool>("intacta");
+        const QString recibo = S("351000012345678");
+        QTest::newRow("autorizada") << S(kAutorizado) << 100 << recibo << S("N") << true;
+        QTest::newRow("autorizada fora de prazo")
+            << S("Autorizado o uso da NF-e, autorizacao fora de prazo") << 150 << recibo << S("N") << true;
+        QTest::newRow("autorizada sem recibo") << S(kAutorizado) << 100 << QString() << S("N") << true;
+        QTest::newRow("denegada") << S(kDenegado) << 302 << recibo << S("N") << true;
+        QTest::newRow("cancelada") << S("NFe - Cancelada") << 101 << recibo << S("S") << true;
+        QTest::newRow("em digitação") << S("Em Digitação") << 0 << QString() << S("N") << false;
+    }
+    void editorFechadoSemAlterar() {
+        QFETCH(QString, status);
+        QFETCH(int, cstat);
+        QFETCH(QString, recibo);
+        QFETCH(QString, cancela);
+        QFETCH(bool, intacta);
+        auto& c = db_->conn();
+        test::FakeSefaz sefaz(ca_);
+        test::NotaNFeTeste nota;
+        nota.numero = 41;
+        nota.cabecalho = {{S("emissao"), QDate(2026, 12, 18)},
+                          {S("status"), status},
+                          {S("cstat"), cstat},
+                          {S("recibo_nfe"), recibo.isEmpty() ? QVariant() : QVariant(recibo)},
+                          {S("cancela"), cancela},
+                          {S("nome_cliente"), S("ANA")},
+                          {S("valor_produtos"), QVariant::fromValue(Decimal(15000, 2))},
+                          {S("subtotal1"), QVariant::fromValue(Decimal(15000, 2))},
+                          {S("valor_nota"), QVariant::fromValue(Decimal(15000, 2))}};
+        test::GravaNotaNFe(c, nota);
+        const QString antes = test::FotoNotasNFe(c);
+        QVERIFY(antes.contains(S("150.00")));
+        test::GravaParametrosNFeTeste(c, 1, 1, 0);
+        std::unique_ptr<TFrmEmitirNFE> editor;
+        // As the main window opens it: shown over the manager, without waiting inside the click.
+        auto w = Abre(sefaz, false, 1, {}, [&](qint64 n) {
+            editor = std::make_unique<TFrmEmitirNFE>(c, TContextoEditorNFe{});
+            editor->show();
+            editor->activateWindow();
+            editor->AbreNota(n);
+        });
+        auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(b);
+        QCOMPARE(b->text(), S("Editar Nota"));
+        QTest::keyClick(b, Qt::Key_Space);
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        QCOMPARE(editor->numero->text(), S("41"));
+        QCOMPARE(editor->alterar->isEnabled(), !intacta);
+        QVERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        if (intacta) {
+            QCOMPARE(test::FotoNotasNFe(c), antes);
+            return;
+        }
+        QVERIFY(test::FotoNotasNFe(c) != antes);
+        QCOMPARE(c.exec(S("select valor_nota from nota1 where numero = 41")).decimal(0, 0), Decimal(0, 2));
     }
 
     // A seam that is not installed keeps its button disabled whatever the note's state.
