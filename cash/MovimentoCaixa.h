@@ -163,6 +163,10 @@ void GravaJurosRecebimento(tulvar::db::Connection& conexao, qint64 lancamento,
 // the rows copied. The work table is left as it was.
 int CopiaTabelaTrabalho(tulvar::db::Connection& conexao, const QString& prefixo, int estacao,
                         const QString& destino, qint64 lancamento);
+// The same copy with the work table's columns given (its key first), as the caller read them:
+// nothing is looked up and nobody waits for the answer (db::execLater).
+void CopiaTabelaTrabalhoDepois(tulvar::db::Connection& conexao, const QString& prefixo, int estacao,
+                               const QStringList& colunasTrabalho, const QString& destino, qint64 lancamento);
 // The settlement's card installments (TmpCaimov4_<station>) and cheques (TmpCaimov5_<station>).
 int CopiaTmpCaimov4(tulvar::db::Connection& conexao, int estacao, qint64 lancamento);
 int CopiaTmpCaimov5(tulvar::db::Connection& conexao, int estacao, qint64 lancamento);

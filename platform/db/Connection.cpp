@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -414,6 +416,7 @@ QHash<const Connection*, Preparadas> preparadas;
 // until its answer is in.
 struct Enfileirada {
     QByteArray chave, nome;
+    QString guarda; // sent ahead: the ChaveLeitura its answer is kept by
 };
 // What a Pipeline asks of its connection's run() (the one that speaks to libpq).
 enum class Pedido { Nenhum, Entra, Enfileira, Sincroniza, Sai };
@@ -428,6 +431,11 @@ struct Envio {
     quint64 memoSessao = 0; // the session the memo was made in
     QHash<QString, QVariant> memo;
     std::vector<std::pair<QString, Result>> adiante; // answers read ahead, by ChaveLeitura
+    // Sent ahead inside the open pipeline: the key of the statement being queued, how many queued
+    // are waiting for their answer, and the answers come and not yet asked for.
+    QString guarda;
+    int guardadas = 0;
+    std::vector<std::pair<QString, Result>> adianteFila;
 };
 
 // What tells one read from another: its text and every parameter's name, type and value.
@@ -970,8 +978,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
             noteLoss();
             lost(false, call.ending);
         }
-        bool nova = false;
         Enfileirada q;
+        q.guarda = std::exchange(envio.guarda, QString());
+        bool nova = false;
         const QByteArray nome = NomeReusado(this, generation_, call, nova);
         if (nova) {
             if (PQsendPrepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
@@ -979,13 +988,16 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 noteLoss();
                 lost(true, call.ending);
             }
-            q = {call.chave(), nome};
+            q.chave = call.chave();
+            q.nome = nome;
         }
         if (!Envia(conn_, envio, call, nome)) {
             noteLoss();
             lost(true, call.ending);
         }
         envio.encerra = envio.encerra || call.ending;
+        if (!q.guarda.isEmpty())
+            ++envio.guardadas;
         envio.fila.push_back(std::move(q));
     };
 
@@ -998,6 +1010,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         std::vector<Result> results;
         if (fila.empty())
             return results;
+        for (const Enfileirada& q : fila)
+            if (!q.guarda.isEmpty())
+                --envio.guardadas;
         ++envio.trafego.roundTrips;
         if (!conn_ || PQpipelineSync(conn_) != 1) {
             noteLoss();
@@ -1058,7 +1073,28 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         }
         while (results.size() < fila.size())
             results.emplace_back();
+        for (std::size_t i = 0; i < fila.size(); ++i)
+            if (!fila[i].guarda.isEmpty())
+                envio.adianteFila.emplace_back(std::move(fila[i].guarda), std::move(results[i]));
         return results;
+    };
+
+    // The answer of a statement sent ahead in this pipeline, once; waited for when not in yet.
+    auto adianteNaFila = [&](const QString& chave) -> std::optional<Result> {
+        for (int volta = 0; volta < 2; ++volta) {
+            for (auto it = envio.adianteFila.begin(); it != envio.adianteFila.end(); ++it)
+                if (it->first == chave) {
+                    Result r = std::move(it->second);
+                    envio.adianteFila.erase(it);
+                    return r;
+                }
+            const bool naFila = std::any_of(envio.fila.begin(), envio.fila.end(),
+                                            [&](const Enfileirada& q) { return q.guarda == chave; });
+            if (volta > 0 || !naFila)
+                break;
+            sincroniza();
+        }
+        return std::nullopt;
     };
 
     switch (std::exchange(envio.pedido, Pedido::Nenhum)) {
@@ -1085,6 +1121,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 // Dropped with the statements nobody collected: the transaction's guard handles it.
             }
         }
+        envio.adianteFila.clear();
         if (conn_)
             PQexitPipelineMode(conn_);
         return Result();
@@ -1101,6 +1138,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 return r;
             }
     }
+    if (envio.pipeline && !batch && (envio.guardadas > 0 || !envio.adianteFila.empty()))
+        if (std::optional<Result> r = adianteNaFila(ChaveLeitura(sql, params)))
+            return std::move(*r);
     const Chamada call = Prepara(sql, params, batch, ending);
     if (envio.pipeline && !batch) {
         // Behind the statements queued, and its answer with theirs.
@@ -1246,6 +1286,15 @@ void execLater(Connection& c, const QString& sql, const Params& params) {
     Envio& e = EnvioDe(&c);
     if (e.pipeline)
         e.pedido = Pedido::Enfileira;
+    c.exec(sql, params);
+}
+
+void sendAhead(Connection& c, const QString& sql, const Params& params) {
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline)
+        return;
+    e.pedido = Pedido::Enfileira;
+    e.guarda = ChaveLeitura(sql, params);
     c.exec(sql, params);
 }
 

@@ -67,4 +67,15 @@ void execLater(Connection& c, const QString& sql, const Params& params = {});
 // A Pipeline is open on the connection.
 bool pipelined(const Connection& c);
 
+// A statement whose answer the code further on reads with an exec() of the very same text and
+// parameters: while a Pipeline is open it is queued behind the others now, so that its answer
+// comes with the next answer waited for, and that exec() takes it from memory, once (waiting for
+// it then if it has not come yet). Its failure fails the transaction at that sync as exec() would
+// have. Answers nobody asked for are dropped with the Pipeline. Outside a pipeline it sends
+// nothing: the exec() runs it where it stands.
+void sendAhead(Connection& c, const QString& sql, const Params& params = {});
+inline void sendAhead(Connection& c, const Read& r) {
+    sendAhead(c, r.first, r.second);
+}
+
 } // namespace tulvar::db

@@ -133,6 +133,65 @@ private Q_SLOTS:
         QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(6));
     }
 
+    // A statement sent ahead runs in its place among the queued ones; the exec() of its very text
+    // and parameters that follows takes its answer, waiting for it then when it has not come, and
+    // only once. Outside a pipeline nothing is sent ahead: the exec() runs it.
+    void sentAheadAnswersTheExecOnce() {
+        const QString insere = S("insert into filho values (:pK, 1, 'A') returning k");
+        const QString conta = S("select count(*) from filho where pai = :pPai");
+        db::sendAhead(c(), insere, {{S("pK"), 1}});
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+        QCOMPARE(*c().exec(insere, {{S("pK"), 1}}).integer(0, 0), Q_INT64_C(1));
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            const db::Traffic antes = db::traffic(c());
+            db::sendAhead(c(), insere, {{S("pK"), 2}});
+            db::sendAhead(c(), db::Read{conta, {{S("pPai"), 1}}});
+            db::execLater(c(), S("insert into filho values (3, 1, 'C')"));
+            // Its answer not in yet: this exec() waits for it, and for the statements before it.
+            QCOMPARE(*c().exec(insere, {{S("pK"), 2}}).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            // Come with it: the count as it stood when it ran, before the third row.
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(3));
+            // Asked again, or with other parameters, the server answers.
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(3));
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 2}}).integer(0, 0), Q_INT64_C(0));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(3));
+            // Never asked for: dropped with the pipeline, though it ran.
+            db::sendAhead(c(), conta, {{S("pPai"), 1}});
+            db::execLater(c(), S("insert into filho values (4, 1, 'D')"));
+            tr.commit();
+        }
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(4));
+    }
+
+    // A statement sent ahead that fails fails the answer waited for after it, as a statement
+    // queued without waiting does: the transaction rolls back whole.
+    void sentAheadFailureFailsTheTransaction() {
+        const QString insere = S("insert into filho values (2, 99, 'B') returning k");
+        try {
+            db::runBooking(c(), db::Isolation::ReadCommitted, [&](db::Transaction&) {
+                db::Pipeline p(c());
+                db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+                db::sendAhead(c(), insere);
+                c().exec(S("select 1"));
+                QFAIL("the broken foreign key must fail the next answer");
+            });
+            QFAIL("the broken foreign key must fail the booking");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), S("23503"));
+        }
+        QVERIFY(!c().inTransaction());
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+        // Nothing kept of it: the same text asked now meets the server.
+        QVERIFY_THROWS_EXCEPTION(db::Error, c().exec(insere));
+    }
+
     // The foreign key a statement in the middle breaks: its error, the server's text in the
     // details; the statements after it never ran, and nothing of the transaction stays.
     void failureInTheMiddleRollsBackAll() {
