@@ -153,8 +153,8 @@ QString TravaProdutos(const TContextoLancamento& k) {
     return S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") +
            k.tabelas.sql(TabelaVenda::Vendas2) +
            S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt JOIN "
-             "vendas2 "
-             "v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO KEY UPDATE");
+             "vendas2 v "
+             "ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO KEY UPDATE");
 }
 
 // The station's quote setting and the products of the lines that came from a consignment.
@@ -181,11 +181,13 @@ void EfeitoEstoque(TContextoLancamento& k) {
     // their products, which a full row lock would have to wait for, in a circle with another
     // station that sells the same products. The same round trip reads the station's quote setting
     // and the products of the lines that came from a consignment; in an order's pipeline they were
-    // read with the header and nobody waits for the lock.
+    // read with the header and nobody waits for the lock, which still goes to the server now: from
+    // this step on the products are this booking's, as when it was waited for.
     std::optional<db::Result> lido;
     if (db::pipelined(k.c)) {
         db::execLater(k.c, S("WITH l AS MATERIALIZED (") + TravaProdutos(k) + S(") SELECT count(*) FROM l"),
                       num);
+        db::sendQueued(k.c);
         const auto [sql, params] = LeituraEstoqueLancamento(k.tabelas);
         lido = k.c.exec(sql, params);
     } else {

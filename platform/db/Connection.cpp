@@ -419,7 +419,7 @@ struct Enfileirada {
     QString guarda; // sent ahead: the ChaveLeitura its answer is kept by
 };
 // What a Pipeline asks of its connection's run() (the one that speaks to libpq).
-enum class Pedido { Nenhum, Entra, Enfileira, Sincroniza, Sai };
+enum class Pedido { Nenhum, Entra, Enfileira, Despacha, Sincroniza, Sai };
 // Beside each connection too: what it has sent, and its pipeline.
 struct Envio {
     Traffic trafego;
@@ -1109,6 +1109,12 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     case Pedido::Enfileira:
         enfileira(Prepara(sql, params, false, false));
         return Result();
+    case Pedido::Despacha:
+        if (envio.pipeline && !envio.fila.empty() && (!conn_ || PQflush(conn_) != 0)) {
+            noteLoss();
+            lost(true, envio.encerra);
+        }
+        return Result();
     case Pedido::Sincroniza:
         envio.resultados = sincroniza();
         return Result();
@@ -1287,6 +1293,14 @@ void execLater(Connection& c, const QString& sql, const Params& params) {
     if (e.pipeline)
         e.pedido = Pedido::Enfileira;
     c.exec(sql, params);
+}
+
+void sendQueued(Connection& c) {
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline)
+        return;
+    e.pedido = Pedido::Despacha;
+    c.exec(QString());
 }
 
 void sendAhead(Connection& c, const QString& sql, const Params& params) {

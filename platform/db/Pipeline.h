@@ -66,6 +66,11 @@ private:
 void execLater(Connection& c, const QString& sql, const Params& params = {});
 // A Pipeline is open on the connection.
 bool pipelined(const Connection& c);
+// The statements queued so far leave for the server now, without waiting for their answers: the
+// server runs them while the program goes on (a row lock among them is asked for at once, not at
+// the next answer waited for). Their failures still come with that answer. Outside a pipeline it
+// does nothing.
+void sendQueued(Connection& c);
 
 // A statement whose answer the code further on reads with an exec() of the very same text and
 // parameters: while a Pipeline is open it is queued behind the others now, so that its answer

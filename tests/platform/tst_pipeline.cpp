@@ -169,6 +169,29 @@ private Q_SLOTS:
         QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(4));
     }
 
+    // The statements queued go to the server at sendQueued() and run there while nobody waits:
+    // the row lock among them is held for another session to meet, with no answer waited for.
+    void sentQueuedRunWithoutWaiting() {
+        db::Transaction tr(c(), db::Isolation::ReadCommitted);
+        db::Pipeline p(c());
+        const db::Traffic antes = db::traffic(c());
+        db::execLater(c(), S("update pai set k = k where k = 1"));
+        db::sendQueued(c());
+        auto outra = tdb->connect();
+        auto travada = [&outra] {
+            try {
+                outra->exec(S("select 1 from pai where k = 1 for update nowait"));
+                return false;
+            } catch (const db::Error& e) {
+                return e.isLockNotAvailable();
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(travada(), 10000);
+        QCOMPARE(db::traffic(c()).roundTrips, antes.roundTrips);
+        tr.commit();
+        QVERIFY(!travada());
+    }
+
     // A statement sent ahead that fails fails the answer waited for after it, as a statement
     // queued without waiting does: the transaction rolls back whole.
     void sentAheadFailureFailsTheTransaction() {
