@@ -305,6 +305,13 @@ qint64 InsereCaimov1(Connection& conexao, const TCaimov1& movimento) {
     return Insere(conexao, "caimov1", Colunas1(), movimento, {}, "lancamento");
 }
 
+void InsereCaimov1ComChave(Connection& conexao, const TCaimov1& movimento) {
+    if (!OperacaoCaixa::Valida(movimento.operacao))
+        throw ErroMovimentoCaixa(
+            QStringLiteral("Operação de caixa desconhecida: \"%1\".").arg(movimento.operacao));
+    Insere(conexao, "caimov1", Colunas1(), movimento, Lancamento(movimento.lancamento), nullptr);
+}
+
 qint64 InsereCaimov2(Connection& conexao, qint64 lancamento, const TCaimov2& parcela, bool comChave) {
     ExigeTransacao(conexao, "caimov2");
     return Insere(conexao, "caimov2", Colunas2(), parcela, Lancamento(lancamento), comChave ? "pk" : nullptr);

@@ -141,6 +141,9 @@ struct TCaimov5 {
 // Writes the movement and answers its `lancamento`. Inside the caller's transaction when one is
 // open, else a statement of its own. An unknown `operacao` is refused.
 qint64 InsereCaimov1(tulvar::db::Connection& conexao, const TCaimov1& movimento);
+// The same under the key the caller drew from the table's sequence (`movimento.lancamento`):
+// nothing is read back, so in a db::Pipeline it goes with the next answer waited for.
+void InsereCaimov1ComChave(tulvar::db::Connection& conexao, const TCaimov1& movimento);
 // The detail rows of the movement `lancamento` (the row's own `lancamento` is not looked at),
 // inside the caller's transaction. caimov2, caimov4 and caimov5 answer their `pk`; caimov2 asked
 // for none (`comChave` false) answers 0, and its row goes without waiting inside a pipeline.

@@ -1448,6 +1448,30 @@ int Pipeline::queued() const {
     return int(EnvioDe(&c_).fila.size());
 }
 
+std::vector<Result> execTogether(Connection& c, const std::vector<Read>& statements) {
+    std::vector<Result> answers;
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline) {
+        for (const auto& [sql, params] : statements)
+            answers.push_back(c.exec(sql, params));
+        return answers;
+    }
+    if (statements.empty())
+        return answers;
+    for (const auto& [sql, params] : statements) {
+        e.pedido = Pedido::Enfileira;
+        c.exec(sql, params);
+    }
+    e.pedido = Pedido::Sincroniza;
+    c.exec(QString());
+    std::vector<Result> all = std::exchange(e.resultados, {});
+    // Those of the statements queued before these are nobody's.
+    const std::size_t first = all.size() - std::min(all.size(), statements.size());
+    for (std::size_t i = first; i < all.size(); ++i)
+        answers.push_back(std::move(all[i]));
+    return answers;
+}
+
 ReadAhead::ReadAhead(Connection& c, const std::vector<Read>& reads) : c_(c) {
     std::vector<std::pair<QString, Result>> lidas;
     try {
@@ -1502,7 +1526,10 @@ void Transaction::leave() {
         --c_.transactionDepth_;
 }
 
-void Transaction::lock(const QStringList& tables, const QString& mode) {
+namespace {
+
+// The LOCK TABLE statement of `tables` in `mode`; empty for no table.
+QString LockStatement(const QStringList& tables, const QString& mode) {
     static const QStringList modes = {
         QStringLiteral("ACCESS SHARE"),  QStringLiteral("ROW SHARE"),
         QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE EXCLUSIVE"),
@@ -1512,12 +1539,26 @@ void Transaction::lock(const QStringList& tables, const QString& mode) {
     if (!modes.contains(m))
         throw Error(QStringLiteral("Modo de bloqueio inválido: %1").arg(mode), QString());
     if (tables.isEmpty())
-        return;
+        return QString();
     QStringList names;
     for (const QString& t : tables)
         names << identifier(t);
-    c_.exec(QStringLiteral("LOCK TABLE ") + names.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + m +
-            QStringLiteral(" MODE"));
+    return QStringLiteral("LOCK TABLE ") + names.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + m +
+           QStringLiteral(" MODE");
+}
+
+} // namespace
+
+void Transaction::lock(const QStringList& tables, const QString& mode) {
+    const QString sql = LockStatement(tables, mode);
+    if (!sql.isEmpty())
+        c_.exec(sql);
+}
+
+void lockLater(Connection& c, const QStringList& tables, const QString& mode) {
+    const QString sql = LockStatement(tables, mode);
+    if (!sql.isEmpty())
+        execLater(c, sql);
 }
 
 void Transaction::commit() {

@@ -83,4 +83,16 @@ inline void sendAhead(Connection& c, const Read& r) {
     sendAhead(c, r.first, r.second);
 }
 
+// Statements whose answers are all wanted, one after the other: while a Pipeline is open they are
+// queued behind the statements queued already and every answer comes in one round trip (the first
+// failure thrown once all are in, as sync() does); otherwise each runs as exec(). Their results,
+// in order.
+std::vector<Result> execTogether(Connection& c, const std::vector<Read>& statements);
+
+// Transaction::lock()'s statement sent as execLater(): while a Pipeline is open, the tables are
+// locked with the next answer waited for, and a lock not granted (a time-out, a deadlock) fails
+// that answer as lock() would have failed. For the first statements of a transaction on `c`.
+void lockLater(Connection& c, const QStringList& tables,
+               const QString& mode = QStringLiteral("ACCESS EXCLUSIVE"));
+
 } // namespace tulvar::db

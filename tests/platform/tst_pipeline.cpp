@@ -287,6 +287,96 @@ private Q_SLOTS:
         QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
     }
 
+    // Statements whose answers are all wanted come back in their order after those queued before
+    // them, in the one round trip of the pipeline; outside one each is a statement of its own. A
+    // failure among them fails the transaction as sync() does.
+    void togetherAnswersInOrderInOneRoundTrip() {
+        const std::vector<db::Read> juntos = {
+            {S("insert into filho values (2, :pPai, 'B') returning k"), {{S("pPai"), 2}}},
+            {S("select count(*) from filho where pai = :pPai"), {{S("pPai"), 1}}},
+            {S("select nome from filho where k = 1"), {}}};
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            const db::Traffic antes = db::traffic(c());
+            db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+            const std::vector<db::Result> r = db::execTogether(c(), juntos);
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(4));
+            QCOMPARE(r.size(), std::size_t(3));
+            QCOMPARE(*r[0].integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(*r[1].integer(0, 0), Q_INT64_C(1));
+            QCOMPARE(r[2].text(0, 0), S("A"));
+            QVERIFY(db::execTogether(c(), {}).empty());
+            tr.commit();
+        }
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+        c().exec(S("delete from filho"));
+        c().exec(S("insert into filho values (1, 1, 'A')"));
+        const db::Traffic antes = db::traffic(c());
+        const std::vector<db::Result> r = db::execTogether(c(), juntos);
+        QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(3));
+        QCOMPARE(*r[0].integer(0, 0), Q_INT64_C(2));
+        QCOMPARE(r[2].text(0, 0), S("A"));
+        try {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            db::execTogether(c(), {{S("insert into filho values (3, 1, 'C') returning k"), {}},
+                                   {S("insert into filho values (4, 99, 'D') returning k"), {}}});
+            QFAIL("the broken foreign key must fail the answers");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), S("23503"));
+        }
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+    }
+
+    // The locks queued behind the BEGIN are taken with the next answer: held from then on (another
+    // station's NOWAIT probe is refused), and one another station holds fails that answer with the
+    // lock time-out, the statements after it never run.
+    void locksLaterTakenWithTheNextAnswer() {
+        auto outra = tdb->connect();
+        // Another station's probe: whether it gets the table without waiting.
+        auto livre = [&](const char* tabela) {
+            db::Transaction t(*outra, db::Isolation::ReadCommitted);
+            try {
+                outra->exec(S("lock table %1 in access share mode nowait").arg(S(tabela)));
+                return true;
+            } catch (const db::Error& e) {
+                if (!e.isLockNotAvailable())
+                    throw;
+                return false;
+            }
+        };
+        {
+            db::Pipeline p(c());
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            const db::Traffic antes = db::traffic(c());
+            db::lockLater(c(), {S("pai"), S("filho")});
+            QCOMPARE(*c().exec(S("select count(*) from pai")).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            QVERIFY(!livre("filho"));
+            tr.commit();
+        }
+        QVERIFY(livre("filho"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::lockLater(c(), {S("pai")}, S("QUALQUER")));
+        db::Transaction deles(*outra, db::Isolation::ReadCommitted);
+        deles.lock({S("filho")}, S("SHARE"));
+        c().exec(S("set lock_timeout = 200"));
+        try {
+            db::Pipeline p(c());
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::lockLater(c(), {S("pai"), S("filho")});
+            db::execLater(c(), S("insert into pai values (7)"));
+            c().exec(S("select 1"));
+            QFAIL("a lock held by another station must fail the answer");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.isLockNotAvailable(), qPrintable(e.sqlState()));
+        }
+        c().exec(S("reset lock_timeout"));
+        QVERIFY(!c().inTransaction());
+        QCOMPARE(value(S("select count(*) from pai")), Q_INT64_C(2));
+    }
+
     // The session ended while statements were queued: the transaction fails whole with the
     // message of a loss inside a booking, and the next statement finds a new session.
     void lostConnectionFailsTheTransaction() {
