@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -398,6 +400,7 @@ namespace {
 struct Preparadas {
     int escopos = 0;
     int escoposNaRepeticao = 0;
+    int escoposGenericos = 0; // GenericPlans scopes
     quint64 sessao = 0;
     QHash<QByteArray, QByteArray> nomes;
     QSet<QByteArray> vistas; // run once in a NaRepeticao scope, not prepared yet
@@ -414,9 +417,10 @@ QHash<const Connection*, Preparadas> preparadas;
 // until its answer is in.
 struct Enfileirada {
     QByteArray chave, nome;
+    QString guarda; // sent ahead: the ChaveLeitura its answer is kept by
 };
 // What a Pipeline asks of its connection's run() (the one that speaks to libpq).
-enum class Pedido { Nenhum, Entra, Enfileira, Sincroniza, Sai };
+enum class Pedido { Nenhum, Entra, Enfileira, Despacha, Sincroniza, Sai };
 // Beside each connection too: what it has sent, and its pipeline.
 struct Envio {
     Traffic trafego;
@@ -428,6 +432,11 @@ struct Envio {
     quint64 memoSessao = 0; // the session the memo was made in
     QHash<QString, QVariant> memo;
     std::vector<std::pair<QString, Result>> adiante; // answers read ahead, by ChaveLeitura
+    // Sent ahead inside the open pipeline: the key of the statement being queued, how many queued
+    // are waiting for their answer, and the answers come and not yet asked for.
+    QString guarda;
+    int guardadas = 0;
+    std::vector<std::pair<QString, Result>> adianteFila;
 };
 
 // What tells one read from another: its text and every parameter's name, type and value.
@@ -463,6 +472,18 @@ ReusedStatements::~ReusedStatements() {
     auto it = preparadas.find(&c_);
     if (it != preparadas.end())
         --(quando_ == Quando::Sempre ? it->escopos : it->escoposNaRepeticao);
+}
+
+GenericPlans::GenericPlans(Connection& c) : c_(c) {
+    QMutexLocker l(&preparadasMutex);
+    ++preparadas[&c_].escoposGenericos;
+}
+
+GenericPlans::~GenericPlans() {
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(&c_);
+    if (it != preparadas.end())
+        --it->escoposGenericos;
 }
 
 Connection::~Connection() {
@@ -949,6 +970,75 @@ bool Aceito(ExecStatusType st) {
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
 }
 
+// Whether a statement run by name runs with the server's generic plan (a GenericPlans scope).
+bool PlanoGenerico(const Connection* c) {
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(c);
+    return it != preparadas.end() && it->escoposGenericos > 0;
+}
+
+// The generic plan is the server's choice for a prepared statement while plan_cache_mode says
+// so, for that statement alone: the setting, the statement and the reset go in one pipeline,
+// answered in one round trip. The pipeline's statements form one implicit transaction, so a
+// statement that fails takes the setting back with it (the reset after it is skipped).
+const char* const kPlanoGenerico = "SET plan_cache_mode = force_generic_plan";
+const char* const kPlanoDeVolta = "RESET plan_cache_mode";
+
+// A pipeline that could not be sent whole: what went is ended, its answers dropped, and the
+// connection leaves pipeline mode.
+void SaiDoPipeline(pg_conn* conn) {
+    if (PQpipelineSync(conn) != 1)
+        return;
+    while (PQstatus(conn) == CONNECTION_OK) {
+        pg_result* r = PQgetResult(conn);
+        if (!r)
+            continue;
+        const bool fim = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (fim) {
+            PQexitPipelineMode(conn);
+            return;
+        }
+    }
+}
+
+bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome) {
+    if (PQenterPipelineMode(conn) != 1)
+        return false;
+    envio.trafego.statements += 2;
+    const bool enviado =
+        PQsendQueryParams(conn, kPlanoGenerico, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        Envia(conn, envio, call, nome) &&
+        PQsendQueryParams(conn, kPlanoDeVolta, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        PQpipelineSync(conn) == 1;
+    if (!enviado && PQstatus(conn) == CONNECTION_OK)
+        SaiDoPipeline(conn);
+    return enviado;
+}
+
+// The answers of EnviaGenerico: the statement's result in `last`, the first refusal in `failure`.
+void LeGenerico(pg_conn* conn, pg_result*& last, pg_result*& failure) {
+    int resposta = 0; // 0 the setting, 1 the statement, 2 the reset
+    while (PQstatus(conn) == CONNECTION_OK) {
+        pg_result* r = PQgetResult(conn);
+        if (!r)
+            continue; // the end of one statement's answers
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            PQexitPipelineMode(conn);
+            return;
+        }
+        if (!Aceito(st) && st != PGRES_PIPELINE_ABORTED && !failure)
+            failure = r;
+        else if (resposta == 1 && Aceito(st) && !last)
+            last = r;
+        else
+            PQclear(r);
+        ++resposta;
+    }
+}
+
 } // namespace
 
 Result Connection::exec(const QString& sql, const Params& params) {
@@ -970,8 +1060,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
             noteLoss();
             lost(false, call.ending);
         }
-        bool nova = false;
         Enfileirada q;
+        q.guarda = std::exchange(envio.guarda, QString());
+        bool nova = false;
         const QByteArray nome = NomeReusado(this, generation_, call, nova);
         if (nova) {
             if (PQsendPrepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
@@ -979,13 +1070,16 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 noteLoss();
                 lost(true, call.ending);
             }
-            q = {call.chave(), nome};
+            q.chave = call.chave();
+            q.nome = nome;
         }
         if (!Envia(conn_, envio, call, nome)) {
             noteLoss();
             lost(true, call.ending);
         }
         envio.encerra = envio.encerra || call.ending;
+        if (!q.guarda.isEmpty())
+            ++envio.guardadas;
         envio.fila.push_back(std::move(q));
     };
 
@@ -998,6 +1092,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         std::vector<Result> results;
         if (fila.empty())
             return results;
+        for (const Enfileirada& q : fila)
+            if (!q.guarda.isEmpty())
+                --envio.guardadas;
         ++envio.trafego.roundTrips;
         if (!conn_ || PQpipelineSync(conn_) != 1) {
             noteLoss();
@@ -1058,7 +1155,28 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         }
         while (results.size() < fila.size())
             results.emplace_back();
+        for (std::size_t i = 0; i < fila.size(); ++i)
+            if (!fila[i].guarda.isEmpty())
+                envio.adianteFila.emplace_back(std::move(fila[i].guarda), std::move(results[i]));
         return results;
+    };
+
+    // The answer of a statement sent ahead in this pipeline, once; waited for when not in yet.
+    auto adianteNaFila = [&](const QString& chave) -> std::optional<Result> {
+        for (int volta = 0; volta < 2; ++volta) {
+            for (auto it = envio.adianteFila.begin(); it != envio.adianteFila.end(); ++it)
+                if (it->first == chave) {
+                    Result r = std::move(it->second);
+                    envio.adianteFila.erase(it);
+                    return r;
+                }
+            const bool naFila = std::any_of(envio.fila.begin(), envio.fila.end(),
+                                            [&](const Enfileirada& q) { return q.guarda == chave; });
+            if (volta > 0 || !naFila)
+                break;
+            sincroniza();
+        }
+        return std::nullopt;
     };
 
     switch (std::exchange(envio.pedido, Pedido::Nenhum)) {
@@ -1073,6 +1191,12 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     case Pedido::Enfileira:
         enfileira(Prepara(sql, params, false, false));
         return Result();
+    case Pedido::Despacha:
+        if (envio.pipeline && !envio.fila.empty() && (!conn_ || PQflush(conn_) != 0)) {
+            noteLoss();
+            lost(true, envio.encerra);
+        }
+        return Result();
     case Pedido::Sincroniza:
         envio.resultados = sincroniza();
         return Result();
@@ -1085,6 +1209,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 // Dropped with the statements nobody collected: the transaction's guard handles it.
             }
         }
+        envio.adianteFila.clear();
         if (conn_)
             PQexitPipelineMode(conn_);
         return Result();
@@ -1101,6 +1226,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 return r;
             }
     }
+    if (envio.pipeline && !batch && (envio.guardadas > 0 || !envio.adianteFila.empty()))
+        if (std::optional<Result> r = adianteNaFila(ChaveLeitura(sql, params)))
+            return std::move(*r);
     const Chamada call = Prepara(sql, params, batch, ending);
     if (envio.pipeline && !batch) {
         // Behind the statements queued, and its answer with theirs.
@@ -1146,8 +1274,10 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         if (r)
             PQclear(r);
     }
+    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
+    const bool generico = !nome.isEmpty() && PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     ++envio.trafego.roundTrips;
-    if (!Envia(conn_, envio, call, nome)) {
+    if (!(generico ? EnviaGenerico(conn_, envio, call, nome) : Envia(conn_, envio, call, nome))) {
         if (PQstatus(conn_) == CONNECTION_OK)
             throw errorFrom(nullptr, conn_);
         // It never left the program: the statement goes to a new session, once.
@@ -1167,6 +1297,8 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
 
     pg_result* last = nullptr;
     pg_result* failure = nullptr;
+    if (generico && PQpipelineStatus(conn_) == PQ_PIPELINE_ON)
+        LeGenerico(conn_, last, failure);
     while (pg_result* r = PQgetResult(conn_)) {
         const auto st = PQresultStatus(r);
         if (st == PGRES_COPY_IN) {
@@ -1249,6 +1381,23 @@ void execLater(Connection& c, const QString& sql, const Params& params) {
     c.exec(sql, params);
 }
 
+void sendQueued(Connection& c) {
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline)
+        return;
+    e.pedido = Pedido::Despacha;
+    c.exec(QString());
+}
+
+void sendAhead(Connection& c, const QString& sql, const Params& params) {
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline)
+        return;
+    e.pedido = Pedido::Enfileira;
+    e.guarda = ChaveLeitura(sql, params);
+    c.exec(sql, params);
+}
+
 QVariant sessionMemo(Connection& c, const QString& key, const std::function<QVariant()>& make) {
     Envio& e = EnvioDe(&c);
     if (e.memoSessao != c.generation()) {
@@ -1297,6 +1446,30 @@ std::vector<Result> Pipeline::sync() {
 
 int Pipeline::queued() const {
     return int(EnvioDe(&c_).fila.size());
+}
+
+std::vector<Result> execTogether(Connection& c, const std::vector<Read>& statements) {
+    std::vector<Result> answers;
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline) {
+        for (const auto& [sql, params] : statements)
+            answers.push_back(c.exec(sql, params));
+        return answers;
+    }
+    if (statements.empty())
+        return answers;
+    for (const auto& [sql, params] : statements) {
+        e.pedido = Pedido::Enfileira;
+        c.exec(sql, params);
+    }
+    e.pedido = Pedido::Sincroniza;
+    c.exec(QString());
+    std::vector<Result> all = std::exchange(e.resultados, {});
+    // Those of the statements queued before these are nobody's.
+    const std::size_t first = all.size() - std::min(all.size(), statements.size());
+    for (std::size_t i = first; i < all.size(); ++i)
+        answers.push_back(std::move(all[i]));
+    return answers;
 }
 
 ReadAhead::ReadAhead(Connection& c, const std::vector<Read>& reads) : c_(c) {
@@ -1353,7 +1526,10 @@ void Transaction::leave() {
         --c_.transactionDepth_;
 }
 
-void Transaction::lock(const QStringList& tables, const QString& mode) {
+namespace {
+
+// The LOCK TABLE statement of `tables` in `mode`; empty for no table.
+QString LockStatement(const QStringList& tables, const QString& mode) {
     static const QStringList modes = {
         QStringLiteral("ACCESS SHARE"),  QStringLiteral("ROW SHARE"),
         QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE EXCLUSIVE"),
@@ -1363,12 +1539,26 @@ void Transaction::lock(const QStringList& tables, const QString& mode) {
     if (!modes.contains(m))
         throw Error(QStringLiteral("Modo de bloqueio inválido: %1").arg(mode), QString());
     if (tables.isEmpty())
-        return;
+        return QString();
     QStringList names;
     for (const QString& t : tables)
         names << identifier(t);
-    c_.exec(QStringLiteral("LOCK TABLE ") + names.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + m +
-            QStringLiteral(" MODE"));
+    return QStringLiteral("LOCK TABLE ") + names.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + m +
+           QStringLiteral(" MODE");
+}
+
+} // namespace
+
+void Transaction::lock(const QStringList& tables, const QString& mode) {
+    const QString sql = LockStatement(tables, mode);
+    if (!sql.isEmpty())
+        c_.exec(sql);
+}
+
+void lockLater(Connection& c, const QStringList& tables, const QString& mode) {
+    const QString sql = LockStatement(tables, mode);
+    if (!sql.isEmpty())
+        execLater(c, sql);
 }
 
 void Transaction::commit() {
