@@ -65,8 +65,10 @@ struct Latencias {
 // pgbench with prepared statements, one client for `segundos` (or, with `transacoes`, for that many
 // transactions), every transaction logged: their latencies (the log's third column, in
 // microseconds). `script` chooses what runs: {"-f", file} or {"-b", builtin}.
+// With `semAtraso`, each latency is taken from the transaction's actual start: with --rate, the
+// log's latency counts from its turn, and its seventh column says how late it started.
 inline Latencias PgbenchLog(const db::ConnectionSettings& s, const QStringList& script, int segundos,
-                            int transacoes = 0) {
+                            int transacoes = 0, bool semAtraso = false) {
     QTemporaryDir pasta;
     const QString prefixo = pasta.filePath(QStringLiteral("tx"));
     RodaPg("pgbench", s,
@@ -84,7 +86,8 @@ inline Latencias PgbenchLog(const db::ConnectionSettings& s, const QStringList& 
         while (!f.atEnd()) {
             const QList<QByteArray> campos = f.readLine().simplified().split(' ');
             if (campos.size() >= 3)
-                l.us.push_back(campos[2].toLongLong());
+                l.us.push_back(campos[2].toLongLong() -
+                               (semAtraso && campos.size() >= 7 ? campos[6].toLongLong() : 0));
         }
     }
     if (l.us.empty())
@@ -97,6 +100,15 @@ inline Latencias PgbenchLog(const db::ConnectionSettings& s, const QStringList& 
 inline Latencias PgbenchScript(const db::ConnectionSettings& s, const QString& arquivo, int segundos,
                                int transacoes = 0) {
     return PgbenchLog(s, {QStringLiteral("-f"), arquivo}, segundos, transacoes);
+}
+
+// The custom script `arquivo`, `transacoes` transactions started at `porSegundo` a second on
+// average (pgbench's --rate), so that the server and the client sit idle between them as between a
+// clerk's actions; each latency from the transaction's actual start.
+inline Latencias PgbenchScriptEspacado(const db::ConnectionSettings& s, const QString& arquivo,
+                                       int transacoes, int porSegundo) {
+    return PgbenchLog(s, {QStringLiteral("-R"), QString::number(porSegundo), QStringLiteral("-f"), arquivo},
+                      0, transacoes, true);
 }
 
 // pgbench's own TPC-B-like transaction on its tables (made at scale 1 when missing).

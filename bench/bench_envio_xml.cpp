@@ -69,6 +69,19 @@ double Nosso(db::Connection& c, const QString& pasta) {
     return ms;
 }
 
+// The archive written whole: every file an entry, local and central records agreeing. Read after
+// the timing and never in a memory run (reading an archive's directory costs memory of its own).
+void ConfereArquivo(const QString& zip, qint64 arquivos) {
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);
+    const qint64 entradas = z ? qint64(zip_get_num_entries(z, 0)) : -1;
+    if (z)
+        zip_discard(z);
+    if (entradas != arquivos)
+        throw Failure(
+            QStringLiteral("archive %1 holds %2 entries for %3 files").arg(zip).arg(entradas).arg(arquivos));
+}
+
 // The baseline: the same files written from memory and added to one archive in one pass.
 double Base(int quantos, const QString& pasta) {
     QElapsedTimer t;
@@ -134,6 +147,7 @@ int main(int argc, char** argv) {
             QTemporaryDir a, b;
             melhorBase = std::min(melhorBase, Base(kCfe, b.path()));
             melhorNosso = std::min(melhorNosso, Nosso(tdb.conn(), a.path()));
+            ConfereArquivo(QDir(a.path()).filePath(QStringLiteral("nosso.zip")), kCfe);
         }
         const double razao = melhorNosso / melhorBase;
         std::printf("archive of %d CF-e: ours %.0f ms, baseline %.0f ms, ratio %.2f (target %.1f)\n", kCfe,

@@ -10,6 +10,7 @@
 #include "cash/RelatorioMovimentoCaixa2.h"
 #include "cash/RelatorioMovimentoCaixa3.h"
 #include "cash/RelatorioMovimentoCaixaRecebidos.h"
+#include "platform/db/Pipeline.h"
 #include "platform/report/Page.h"
 #include "tests/support/CaixaTeste.h"
 #include "tests/support/TestDatabase.h"
@@ -46,6 +47,10 @@ insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheq
   case when i % 2 = 0 then 'S' else 'N' end, 100 from generate_series(1, 20000) i;
 analyze receber; analyze caimov2; analyze pagar; analyze lancamentos_banco;
 )";
+
+const char* const kCarregadas[] = {"parametros_cartao", "caixa",   "vendas1", "vendas4", "vendas5", "caimov1",
+                                   "caimov2",           "caimov4", "caimov5", "receber", "pagar",   "contas",
+                                   "lancamentos_banco"};
 
 int paginas(report::Report& r) {
     return int(r.dump().pages.size());
@@ -93,7 +98,12 @@ int main(int argc, char** argv) {
         t.start();
         c.execBatch(QString::fromLatin1(kAno));
         c.execBatch(QString::fromLatin1(kContas));
-        std::printf("year made in %lld ms\n", static_cast<long long>(t.elapsed()));
+        // Each table loaded vacuumed and analysed, as a store's autovacuumed tables are (their pages
+        // all-visible, their statistics fresh): the report and the scan read the same tables, and
+        // no autovacuum reaches them in the middle of the run.
+        for (const char* tabela : kCarregadas)
+            c.exec(QStringLiteral("VACUUM (ANALYZE) ") + QLatin1String(tabela));
+        std::printf("year made and vacuumed in %lld ms\n", static_cast<long long>(t.elapsed()));
         const QDate hoje = test::dataServidor(c);
         const Periodo ano{hoje.addDays(-364), hoje};
         const Periodo mes{hoje.addDays(-29), hoje};
@@ -111,11 +121,14 @@ int main(int argc, char** argv) {
                                        {QStringLiteral("pEstDe"), de},
                                        {QStringLiteral("pEstAte"), ate}};
             int grupos = 0;
+            quint64 comandos = 0;
             const double varredura =
                 Mediana([&] { grupos = c.exec(QString::fromLatin1(kVarredura), params).rows(); }, 3);
             const double relatorio = Mediana(
                 [&] {
+                    const quint64 antes = db::traffic(c).statements;
                     MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(c, p, de, ate, 1);
+                    comandos = db::traffic(c).statements - antes;
                     n = m.linhas.rows();
                     total = m.total;
                 },
@@ -123,7 +136,8 @@ int main(int argc, char** argv) {
             const double razao = relatorio / varredura;
             std::printf("%-44s median %8.1f ms; the scan of its rows (%d station days) %6.1f ms: %.1f x\n",
                         rotulo, relatorio, grupos, varredura, razao);
-            std::printf("  %d lines, total %s\n", n, qPrintable(total.toString()));
+            std::printf("  %d lines, total %s; %llu statements\n", n, qPrintable(total.toString()),
+                        static_cast<unsigned long long>(comandos));
             if (razao > 4)
                 acima << QString::fromUtf8(rotulo);
         }

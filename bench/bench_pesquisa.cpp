@@ -5,7 +5,10 @@
 // every prefix's worst keystroke within 20 x the select-only median, the round's median keystroke
 // within 3 x. The same rounds are run first with the register as an older schema left it (no name
 // order index, the default statistics sample) for comparison; only the schema step's figures are
-// held to the targets. Exits 1 above a target.
+// held to the targets. Printed per round: every prefix's median and worst keystroke, the round's
+// median, its slowest keystrokes (which prefix, which of its runs, where in the round: the first
+// after the ANALYZE is planned again) and the client's own CPU time per keystroke, which the
+// machine's load moves less than the ratios. Exits 1 above a target.
 #include "Pgbench.h"
 #include "shell/PesquisaDadosConsulta.h"
 #include "startup/IndicesAtualizacao.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -46,14 +50,29 @@ double selectOnlyMs(const db::ConnectionSettings& s) {
     return bench::PgbenchScript(s, script, 5).medianaMs();
 }
 
-// One round: each text typed (and deleted back), timed; the per-text times appended to `tempos`.
-void rodada(db::Connection& c, std::map<QString, std::vector<qint64>>& tempos) {
+// One keystroke's query: its text, where it came in its round, its wall and its CPU time.
+struct Tecla {
+    QString texto;
+    int repeticao = 0; // of kRepeticoes
+    int posicao = 0;   // in the round
+    qint64 us = 0, cpuUs = 0;
+};
+
+qint64 cpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// One round: each text typed (and deleted back), timed.
+std::vector<Tecla> rodada(db::Connection& c) {
     const QString select = MontaSelect({QStringLiteral("codigo, nome, preco_vista, estoque")});
     const QString tabelas = MontaTabelas(QStringLiteral("produtos"));
     const QString filtro = MontaFiltro({QStringLiteral("1 = 1")});
     const QString coluna = MontaColuna(QStringLiteral("nome"));
     TPesquisaQuery q;
     q.Connection = &c;
+    std::vector<Tecla> teclas;
     for (const QString& palavra :
          {QStringLiteral("A1B2C3"), QStringLiteral("FFE0"), QStringLiteral("0"), QStringLiteral("7D9")}) {
         QStringList textos;
@@ -65,29 +84,44 @@ void rodada(db::Connection& c, std::map<QString, std::vector<qint64>>& tempos) {
             for (int k = 0; k < kRepeticoes; ++k) {
                 const TConsultaPesquisa cons = ConsultaSimples(select, tabelas, filtro, {}, coluna, texto);
                 QElapsedTimer um;
+                const qint64 cpu = cpuUs();
                 um.start();
                 q.SetSQL(cons.SQL, cons.Params);
                 q.Open();
-                tempos[texto].push_back(um.nsecsElapsed() / 1000);
+                teclas.push_back(
+                    {texto, k + 1, int(teclas.size()) + 1, um.nsecsElapsed() / 1000, cpuUs() - cpu});
             }
     }
+    return teclas;
 }
 
-// The rounds of one schema; false when a round's prefix is above a target.
+// The rounds of one schema: every prefix's median and worst keystroke in every round, the
+// round's median, its slowest keystrokes (which prefix, which of its runs, where in the round)
+// and the client's own CPU time; false when a round's prefix is above a target.
 bool mede(db::Connection& c, const char* titulo, double selectUs, bool alvo) {
     std::printf("%s (select-only median %.0f us)\n", titulo, selectUs);
     bool dentro = true;
     double piorMediana = 0, piorPior = 0, piorMedianaGeral = 0;
+    std::map<QString, QString> linhas; // per prefix, its rounds' "median/worst"
+    QString medianas, lentas;
+    std::vector<qint64> paredes, cpus;
     for (int r = 1; r <= kRodadas; ++r) {
         c.exec(QStringLiteral("analyze produtos"));
+        std::vector<Tecla> teclas = rodada(c);
         std::map<QString, std::vector<qint64>> tempos;
-        rodada(c, tempos);
         std::vector<qint64> todos;
-        for (const auto& [texto, t] : tempos)
-            todos.insert(todos.end(), t.begin(), t.end());
+        for (const Tecla& t : teclas) {
+            tempos[t.texto].push_back(t.us);
+            todos.push_back(t.us);
+            paredes.push_back(t.us);
+            cpus.push_back(t.cpuUs);
+        }
         const double geral = double(mediana(todos)) / selectUs;
-        std::printf("  round %d: median keystroke %.1f x%s\n", r, geral,
-                    geral > kAlvoMediana ? (alvo ? "  ABOVE TARGET" : "  above target") : "");
+        medianas += QStringLiteral(" %1%2")
+                        .arg(geral, 0, 'f', 1)
+                        .arg(geral > kAlvoMediana
+                                 ? (alvo ? QStringLiteral(" (ABOVE TARGET)") : QStringLiteral(" (above)"))
+                                 : QString());
         piorMedianaGeral = std::max(piorMedianaGeral, geral);
         if (alvo && geral > kAlvoMediana)
             dentro = false;
@@ -97,13 +131,35 @@ bool mede(db::Connection& c, const char* titulo, double selectUs, bool alvo) {
             piorMediana = std::max(piorMediana, m);
             piorPior = std::max(piorPior, p);
             const bool fora = p > kAlvoPior;
-            if (fora || r == 1)
-                std::printf("  round %d \"%s\": median %.1f x, worst %.1f x%s\n", r, qPrintable(texto), m, p,
-                            fora ? (alvo ? "  WORST ABOVE TARGET" : "  worst above target") : "");
+            linhas[texto] +=
+                QStringLiteral("  %1/%2%3")
+                    .arg(m, 5, 'f', 1)
+                    .arg(p, 5, 'f', 1)
+                    .arg(fora ? (alvo ? QStringLiteral("!") : QStringLiteral("*")) : QStringLiteral(" "));
             if (alvo && fora)
                 dentro = false;
         }
+        std::sort(teclas.begin(), teclas.end(), [](const Tecla& a, const Tecla& b) { return a.us > b.us; });
+        lentas += QStringLiteral("\n  round %1:").arg(r);
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, teclas.size()); ++i)
+            lentas += QStringLiteral(" \"%1\" run %2 of %3, keystroke %4: %5 x (%6 us, CPU %7 us);")
+                          .arg(teclas[i].texto)
+                          .arg(teclas[i].repeticao)
+                          .arg(kRepeticoes)
+                          .arg(teclas[i].posicao)
+                          .arg(double(teclas[i].us) / selectUs, 0, 'f', 1)
+                          .arg(teclas[i].us)
+                          .arg(teclas[i].cpuUs);
     }
+    std::printf("  median / worst keystroke of each prefix in rounds 1 to %d, x select-only (%s above the "
+                "worst target):\n",
+                kRodadas, alvo ? "!" : "*");
+    for (const auto& [texto, linha] : linhas)
+        std::printf("  %-8s%s\n", qPrintable(QStringLiteral("\"%1\"").arg(texto)), qPrintable(linha));
+    std::printf("  median keystroke of each round, x select-only:%s\n", qPrintable(medianas));
+    std::printf("  slowest keystrokes of each round (after its fresh ANALYZE):%s\n", qPrintable(lentas));
+    std::printf("  every keystroke: wall median %lld us, client CPU median %lld us\n",
+                static_cast<long long>(mediana(paredes)), static_cast<long long>(mediana(cpus)));
     std::printf("  over %d rounds: largest median keystroke %.1f x (target %.0f), largest median of one "
                 "prefix %.1f x, worst keystroke %.1f x (target %.0f)\n",
                 kRodadas, piorMedianaGeral, kAlvoMediana, piorMediana, piorPior, kAlvoPior);

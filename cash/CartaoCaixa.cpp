@@ -60,6 +60,9 @@ QString metadeParaPar(const QString& x) {
         .arg(x);
 }
 
+// A row paid at sight: credit kind "V", empty or null (`%1`: the row's alias and dot).
+const QString kAVista = QStringLiteral("coalesce(btrim(%1tipo_cartao_credito), '') IN ('V', '')");
+
 // The evaluated rows with the columns every case reads, under one name for both origins.
 QString linhas(OrigemCartao origem, const QString& filtro) {
     if (origem == OrigemCartao::Venda)
@@ -77,11 +80,15 @@ QString linhas(OrigemCartao origem, const QString& filtro) {
            filtro;
 }
 
+// What the statement yields: the sum of what each row counts, what each row counts by its key, or
+// the sum of the rows paid at sight alone with the rows without a fee counted among all.
+enum class Forma { Soma, PorLinha, SomaAVista };
+
 // One statement for one row or a whole selection: the settings of the period's stations, the
-// fee and days of each row's case, its net amount when its credit date passes the test, and the
-// sum of what each row counts (or, `porLinha`, what each row counts by its key).
+// fee and days of each row's case, its net amount when its credit date passes the test, and what
+// the rows count in the form asked for.
 QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QString& filtro,
-                 bool porLinha = false) {
+                 Forma forma = Forma::Soma) {
     const bool faixas = variante.faixasParcelas && origem == OrigemCartao::Venda;
     QString caso = QStringLiteral("CASE WHEN l.tipo_cartao = 'D' THEN %1 "
                                   "WHEN l.tipo_cartao = 'C' AND l.tipo_cartao_credito = 'V' THEN %2 ")
@@ -116,12 +123,17 @@ QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QStr
     const QString semFaixa =
         faixas ? QStringLiteral("c.tipo_cartao = 'C' AND c.tipo_cartao_credito = 'P' AND c.juro IS NULL")
                : QStringLiteral("false");
-    const QString fim =
-        porLinha ? QStringLiteral("SELECT c.chave, c.data + c.dias AS credito, round(%1, 2) AS valor FROM c")
-                       .arg(conta)
-                 : QStringLiteral("SELECT round(coalesce(sum(%1), 0), 2) AS valor, count(*) "
-                                  "FILTER (WHERE %2) AS sem_faixa FROM c")
-                       .arg(conta, semFaixa);
+    QString fim;
+    if (forma == Forma::PorLinha)
+        fim = QStringLiteral("SELECT c.chave, c.data + c.dias AS credito, round(%1, 2) AS valor FROM c")
+                  .arg(conta);
+    else
+        fim = QStringLiteral("SELECT round(coalesce(sum(%1)%3, 0), 2) AS valor, count(*) "
+                             "FILTER (WHERE %2) AS sem_faixa FROM c")
+                  .arg(conta, semFaixa,
+                       forma == Forma::SomaAVista
+                           ? QStringLiteral(" FILTER (WHERE %1)").arg(kAVista.arg(QStringLiteral("c.")))
+                           : QString());
 
     return QStringLiteral(
                "WITH p AS (SELECT * FROM parametros_cartao WHERE estacao BETWEEN :pConfDe AND :pConfAte "
@@ -179,7 +191,7 @@ QString filtroSelecao(const SelecaoCartao& selecao) {
                                     "%1estacao BETWEEN :pLinhaEstDe AND :pLinhaEstAte")
                          .arg(a, venda ? QStringLiteral("emissao") : QStringLiteral("data"));
     if (selecao.somenteAVista)
-        filtro += QStringLiteral(" AND coalesce(btrim(%1tipo_cartao_credito), '') IN ('V', '')").arg(a);
+        filtro += QStringLiteral(" AND ") + kAVista.arg(a);
     if (!venda && selecao.somenteRecebimentos)
         filtro += QStringLiteral(" AND m.operacao = 'R'");
     return filtro;
@@ -202,7 +214,16 @@ CreditoCartao CalculaCartao(db::Connection& conexao, const VarianteCartao& varia
 
 CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const PeriodoCartao& periodo,
                                       const SelecaoCartao& selecao) {
-    CartaoPorLinha c{consulta(variante, selecao.origem, filtroSelecao(selecao), true),
+    CartaoPorLinha c{consulta(variante, selecao.origem, filtroSelecao(selecao), Forma::PorLinha),
+                     parametrosSelecao(selecao)};
+    c.params << parametrosPeriodo(variante, periodo);
+    return c;
+}
+
+CartaoPorLinha ConsultaCartaoAVista(const VarianteCartao& variante, const PeriodoCartao& periodo,
+                                    SelecaoCartao selecao) {
+    selecao.somenteAVista = false;
+    CartaoPorLinha c{consulta(variante, selecao.origem, filtroSelecao(selecao), Forma::SomaAVista),
                      parametrosSelecao(selecao)};
     c.params << parametrosPeriodo(variante, periodo);
     return c;

@@ -99,6 +99,11 @@ struct CartaoPorLinha {
 };
 CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const PeriodoCartao& periodo,
                                       const SelecaoCartao& selecao);
+// The summing form of a selection's rows paid at sight (as `somenteAVista` selects them) with
+// `sem_faixa` counted over all of its rows, whatever `somenteAVista` says: one row, `valor` and
+// `sem_faixa`, what CalculaCartao gives of the two selections, read in one pass over the rows.
+CartaoPorLinha ConsultaCartaoAVista(const VarianteCartao& variante, const PeriodoCartao& periodo,
+                                    SelecaoCartao selecao);
 
 // The closing's form: this station's single-payment and debit card rows of the last `dia` days
 // (receipts when `recebe`, else sales) and the sum of what is credited `hoje`.

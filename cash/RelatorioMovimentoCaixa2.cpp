@@ -6,6 +6,8 @@
 #include "cash/TabelaTrabalhoCaixa.h"
 #include "parties/QuadroRelatorio.h"
 
+#include <optional>
+
 using namespace tulvar::report;
 using tulvar::parties::FormatoDinheiro;
 using tulvar::parties::QuadroLista;
@@ -92,11 +94,11 @@ const QString kRecebimentoDeVenda = QStringLiteral(
     "HAVING min(r.documento) IS NOT NULL AND bool_or(r.id_receitafixa > 0 OR s.numero IS NOT NULL)");
 
 // The period's card money of the sale or receipt itself, when it has no card installments of its own
-// to count instead: its expected credit.
+// to count instead: its expected credit. Looked up by its own key: an installment row without an
+// owner must not take every other card payment's money away.
 QString cartaoProprio(const QString& a, const QString& chave, const QString& parcelas) {
-    return QStringLiteral(
-               "CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND %1.%2 IN (SELECT t.%2 FROM %3 t)) "
-               "THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
+    return QStringLiteral("CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM "
+                          "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
         .arg(a, chave, parcelas);
 }
 
@@ -111,50 +113,103 @@ QString passeProprio(const QString& interno) {
         .arg(kBitCartao);
 }
 
-// Adds one pass's rows (documento, codigo_cliente, lancamento, nome_cliente, data, valor, meios) to
-// the lines: a document's line is created by its first row that brings money and takes the date
-// of the last. The first pass (`primeiro`), into the empty table with one row per document, is
-// written as it comes: nothing to group and nothing to merge with.
-void junta(db::Connection& c, const QString& tabela, const QString& linhas, const db::Params& params,
-           bool primeiro = false) {
-    const QString colunas = QStringLiteral(
-        "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios) ");
-    if (primeiro) {
-        c.exec(colunas.arg(tabela) +
-                   QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), lancamento, "
-                                  "nome_cliente, data, valor, meios FROM (%1) x WHERE valor <> 0")
-                       .arg(linhas),
-               params);
-        return;
-    }
-    c.exec(
-        colunas.arg(tabela) +
-            QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), min(lancamento), "
-                           "min(nome_cliente), max(data), sum(valor), bit_or(meios) FROM (%1) x WHERE "
-                           "valor <> 0 GROUP BY 1, 2 ON CONFLICT (documento, codigo_cliente) DO UPDATE SET "
-                           "total = t.total + excluded.total, meios = t.meios | excluded.meios, data = "
-                           "excluded.data")
-                .arg(linhas),
-        params);
+const QString kColunasLinha = QStringLiteral(
+    "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios) ");
+
+// Writes the first pass's rows (documento, codigo_cliente, lancamento, nome_cliente, data, valor,
+// meios), one per document, into the empty table as they come: nothing to group and nothing to
+// merge with. A row that brings no money makes no line.
+void primeiroPasse(db::Connection& c, const QString& tabela, const QString& linhas,
+                   const db::Params& params) {
+    c.exec(kColunasLinha.arg(tabela) +
+               QStringLiteral("SELECT coalesce(documento, 0), coalesce(codigo_cliente, 0), lancamento, "
+                              "nome_cliente, data, valor, meios FROM (%1) x WHERE valor <> 0")
+                   .arg(linhas),
+           params);
 }
 
-// Card installments (`vendas4`) or post-dated cheques (`vendas5`) of booked sales falling due in
-// the period: of cash sales paid so, or of sales whose receivable a receipt paid so. Each one due
-// looks its sale up by number: OFFSET 0 keeps the database from testing every sale of the table
-// first (a month's installments are a few thousand; the sales, hundreds of thousands).
-QString vencimentosVendas(const QString& tabela, const QString& meio, int bit, bool naoAntecipada) {
+// The statement that adds rows with the first pass's columns, each after the number of its source
+// (`fonte`), to the lines, as if each source were merged after the one before it: a document's line
+// is created by the first source with a row of it that brings money, taking that source's first
+// entry and name, and takes the last date of the last source that has it; its total and means
+// gather every row's.
+QString juntaFontes(const QString& tabela, const QString& linhas) {
+    return kColunasLinha.arg(tabela) +
+           QStringLiteral(
+               "SELECT documento, codigo_cliente, (array_agg(lancamento ORDER BY fonte))[1], "
+               "(array_agg(nome_cliente ORDER BY fonte))[1], (array_agg(data ORDER BY fonte DESC))[1], "
+               "sum(valor), bit_or(meios) FROM (SELECT fonte, coalesce(documento, 0) AS documento, "
+               "coalesce(codigo_cliente, 0) AS codigo_cliente, min(lancamento) AS lancamento, "
+               "min(nome_cliente) AS nome_cliente, max(data) AS data, sum(valor) AS valor, bit_or(meios) "
+               "AS meios FROM (%1) x WHERE valor <> 0 GROUP BY 1, 2, 3) y GROUP BY 1, 2 ON CONFLICT "
+               "(documento, codigo_cliente) DO UPDATE SET total = t.total + excluded.total, meios = "
+               "t.meios | excluded.meios, data = excluded.data")
+               .arg(linhas);
+}
+
+// The rows of the sources `fontes`, each with the first pass's columns, numbered in their order.
+QString fontes(const QStringList& fontes) {
+    QStringList uniao;
+    for (qsizetype i = 0; i < fontes.size(); ++i)
+        uniao << QStringLiteral("SELECT %1 AS fonte, * FROM (%2) f%1").arg(i).arg(fontes[i]);
+    return uniao.join(QStringLiteral(" UNION ALL "));
+}
+
+// The card installments (`vendas4`, `e_cartao`) and post-dated cheques (`vendas5`) of the stations'
+// booked sales falling due in the period, each with its sale; an anticipated sale's card
+// installments are left out, its cheques still fall due.
+const QString kVencendoVendas = QStringLiteral(
+    "SELECT t.e_cartao, t.numero, t.valor, v.tipo, v.cartao, v.cheque_pre, v.codigo_cliente, v.nome_cliente, "
+    "v.emissao FROM (SELECT true AS e_cartao, numero, valor, vencimento FROM vendas4 UNION ALL SELECT false, "
+    "numero, valor, vencimento FROM vendas5) t JOIN vendas1 v ON v.numero = t.numero WHERE v.estacao BETWEEN "
+    ":pEstDe AND :pEstAte AND v.lancado = 'S' AND (NOT t.e_cartao OR v.antecipacao = 'N') AND t.vencimento "
+    "BETWEEN :pPerDe AND :pPerAte");
+
+// What falls due of the rows `vencendo` (kVencendoVendas's columns), each installment or cheque once
+// per sale and value: `cartao` and `cheque`.
+QString somaVencendoVendas(const QString& vencendo) {
     return QStringLiteral(
-               "SELECT v.numero AS documento, v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS "
-               "data, t.valor, %3 AS meios FROM %1 t JOIN LATERAL (SELECT v.numero, v.codigo_cliente, "
-               "v.nome_cliente, v.emissao FROM vendas1 v WHERE v.numero = t.numero AND v.lancado = 'S'%5 AND "
-               "((v.tipo = 'V' AND v.%2 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte) OR v.numero IN "
-               "(SELECT r.documento FROM receber r JOIN caimov2 c2 ON c2.lanc_receber = r.lancamento JOIN "
-               "caimov1 m ON m.lancamento = c2.lancamento WHERE r.recebido = 'S' AND m.operacao = 'R' AND "
-               "m.estornado = 'N' AND m.%2 > 0 AND m.estacao BETWEEN :pEstDe AND :pEstAte)) OFFSET 0) v ON "
-               "true %4 WHERE t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0")
-        .arg(tabela, meio)
-        .arg(bit)
-        .arg(kRecebidas, naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString());
+               "SELECT coalesce(sum(valor) FILTER (WHERE e_cartao), 0) AS cartao, coalesce(sum(valor) "
+               "FILTER (WHERE NOT e_cartao), 0) AS cheque FROM (SELECT DISTINCT e_cartao, numero, "
+               "valor FROM %1) x")
+        .arg(vencendo);
+}
+
+// The lines' card installments (source 0) and post-dated cheques (source 1) of booked sales falling
+// due in the period, from the rows `vencendo` (kVencendoVendas's) of the stations' own cash sales
+// paid so, and of the sales whose receivable a receipt of the stations paid so: these last few
+// are met from the documents those receipts settled, each row in one branch only.
+QString vencimentosVendas(const QString& vencendo) {
+    const QString propria =
+        QStringLiteral("v.tipo = 'V' AND CASE WHEN v.e_cartao THEN v.cartao ELSE v.cheque_pre END > 0");
+    QStringList ramos{
+        QStringLiteral(
+            "SELECT CASE WHEN v.e_cartao THEN 0 ELSE 1 END AS fonte, v.numero AS documento, "
+            "v.codigo_cliente, rv.lancamento, v.nome_cliente, v.emissao AS data, v.valor, CASE WHEN "
+            "v.e_cartao THEN %1 ELSE %2 END AS meios FROM %3 v %4 WHERE v.valor > 0 AND %5")
+            .arg(kBitCartao)
+            .arg(kBitChequePre)
+            .arg(vencendo, kRecebidas, propria)};
+    int fonte = 0;
+    for (const auto& [tabela, meio, bit, naoAntecipada] :
+         {std::tuple{"vendas4", "cartao", kBitCartao, true},
+          std::tuple{"vendas5", "cheque_pre", kBitChequePre, false}}) {
+        const QString deste =
+            QStringLiteral("v.tipo = 'V' AND v.%1 > 0 AND v.estacao BETWEEN :pEstDe AND :pEstAte")
+                .arg(QLatin1String(meio));
+        ramos << QStringLiteral(
+                     "SELECT %1 AS fonte, v.numero AS documento, v.codigo_cliente, rv.lancamento, "
+                     "v.nome_cliente, v.emissao AS data, t.valor, %2 AS meios FROM %3 t JOIN vendas1 v ON "
+                     "v.numero = t.numero %4 WHERE t.vencimento BETWEEN :pPerDe AND :pPerAte AND t.valor > 0 "
+                     "AND v.lancado = 'S'%5 AND (%6) IS NOT TRUE AND v.numero IN (SELECT r.documento FROM "
+                     "receber r JOIN caimov2 c2 ON c2.lanc_receber = r.lancamento JOIN caimov1 m ON "
+                     "m.lancamento = c2.lancamento WHERE r.recebido = 'S' AND m.operacao = 'R' AND "
+                     "m.estornado = 'N' AND m.%7 > 0 AND m.estacao BETWEEN :pEstDe AND :pEstAte)")
+                     .arg(QString::number(fonte++), QString::number(bit), QLatin1String(tabela), kRecebidas,
+                          naoAntecipada ? QStringLiteral(" AND v.antecipacao = 'N'") : QString(), deste,
+                          QLatin1String(meio));
+    }
+    return ramos.join(QStringLiteral(" UNION ALL "));
 }
 
 // Card installments (`caimov4`) or post-dated cheques (`caimov5`) of live receipts falling due in
@@ -173,8 +228,8 @@ QString vencimentosRecebimentos(const QString& tabela, const QString& meio, int 
 
 } // namespace
 
-void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe, int estacaoAte,
-                 int dias, const std::function<void(int)>& aCadaPasse) {
+VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe,
+                           int estacaoAte, int dias, const std::function<void(int)>& aCadaPasse) {
     const db::Params params = parametros(p, estacaoDe, estacaoAte);
     // The passes over the sales and receipts themselves reach back to the look-back window.
     db::Params janela = params;
@@ -196,57 +251,62 @@ void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int
             aCadaPasse(++passe);
     };
 
+    // A sale or receipt of the look-back window before the period brings card money alone.
+    const QString janelaCartao = QStringLiteral(" AND (%1.%2 >= :pPerDe OR %1.cartao > 0)");
     const CartaoPorLinha vendas = cartao(OrigemCartao::Venda);
-    junta(
+    primeiroPasse(
         c, tabela,
         passeProprio(
             QStringLiteral(
                 "SELECT v.numero AS documento, v.codigo_cliente, min(r.lancamento) AS lancamento, "
                 "v.nome_cliente, v.emissao AS data, %2, %3 FROM vendas1 v %1 LEFT JOIN (%4) k ON k.chave = "
                 "v.numero WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte "
-                "AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %5 GROUP BY v.numero, k.valor")
+                "AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %5%6 GROUP BY v.numero, k.valor")
                 .arg(kRecebidasDaVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
                      cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
-                     vendas.sql, algumMeio(QStringLiteral("v")))),
-        janela + vendas.params, true);
+                     vendas.sql, algumMeio(QStringLiteral("v")),
+                     janelaCartao.arg(QStringLiteral("v"), QStringLiteral("emissao")))),
+        janela + vendas.params);
     // The key the later passes merge on, built once over the first pass's rows (one per sale)
     // rather than kept up while each of them goes in.
     c.exec(QStringLiteral("CREATE UNIQUE INDEX ON %1 (documento, codigo_cliente)").arg(tabela));
     feito();
-    junta(c, tabela, vencimentosVendas(QStringLiteral("vendas4"), QStringLiteral("cartao"), kBitCartao, true),
-          params);
+    // The sales' card installments, then their post-dated cheques; what falls due of the stations'
+    // sales is read once, for these lines and for the totals.
+    const db::Result vence =
+        c.exec(QStringLiteral("WITH d AS MATERIALIZED (%1), l AS (%2) %3")
+                   .arg(kVencendoVendas, juntaFontes(tabela, vencimentosVendas(QStringLiteral("d"))),
+                        somaVencendoVendas(QStringLiteral("d"))),
+               params);
     feito();
-    junta(c, tabela,
-          vencimentosVendas(QStringLiteral("vendas5"), QStringLiteral("cheque_pre"), kBitChequePre, false),
-          params);
-    feito();
-    // Receipts of a booked sale's installments or of a fixed revenue's.
+    // Receipts of a booked sale's installments or of a fixed revenue's, then their card installments
+    // and their post-dated cheques.
     const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
-    junta(
-        c, tabela,
-        passeProprio(
-            QStringLiteral(
-                "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, m.nome_cliente, "
-                "m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = m.lancamento WHERE "
-                "m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao "
-                "BETWEEN :pEstDe AND :pEstAte AND %5 GROUP BY m.lancamento, k.valor %6")
-                .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
-                     cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
-                                   QStringLiteral("caimov4")),
-                     recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda)),
+    c.exec(
+        juntaFontes(
+            tabela,
+            fontes(
+                {passeProprio(
+                     QStringLiteral(
+                         "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, "
+                         "m.nome_cliente, m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = "
+                         "m.lancamento WHERE m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan "
+                         "AND :pPerAte AND m.estacao BETWEEN :pEstDe AND :pEstAte AND %5%7 GROUP BY "
+                         "m.lancamento, k.valor %6")
+                         .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
+                              cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
+                                            QStringLiteral("caimov4")),
+                              recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
+                              janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data")))),
+                 vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao,
+                                         true),
+                 vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"),
+                                         kBitChequePre, false)})),
         janela + recebimentos.params);
-    feito();
-    junta(c, tabela,
-          vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao, true),
-          params);
-    feito();
-    junta(c, tabela,
-          vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"), kBitChequePre,
-                                  false),
-          params);
     feito();
 
     c.exec(QStringLiteral("DELETE FROM %1 WHERE total <= 0").arg(tabela));
+    return {decimal(vence, QStringLiteral("cartao")), decimal(vence, QStringLiteral("cheque"))};
 }
 
 namespace {
@@ -265,55 +325,71 @@ QString DescricaoMeios(const QString& meios) {
 
 } // namespace
 
-ACairMovimento ConsultaACairMovimento(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte) {
-    const db::Params params = parametros(p, estacaoDe, estacaoAte);
-    ACairMovimento a;
-    const int dias = DiasJanelaCartao(c, estacaoDe, estacaoAte);
+namespace {
+
+// What falls due in the period, `dias` the look-back window of its card credits: the card credits
+// of the sales and of the receipts, the count of sales in installments without a fee, and the
+// installments and cheques due of each, read in one statement.
+ACairMovimento aCair(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte, int dias,
+                     const std::optional<VencendoVendas>& vendasLidas = std::nullopt) {
+    db::Params params = parametros(p, estacaoDe, estacaoAte);
     const PeriodoCartao periodoCartao = PeriodoCartao::Intervalo(p.de, p.ate, estacaoDe, estacaoAte);
-    for (const OrigemCartao origem : {OrigemCartao::Venda, OrigemCartao::Recebimento}) {
+    const auto cartao = [&](OrigemCartao origem) {
         SelecaoCartao s;
         s.origem = origem;
         s.de = p.de.addDays(-dias);
         s.ate = p.ate;
         s.estacaoDe = estacaoDe;
         s.estacaoAte = estacaoAte;
-        a.cartao += CalculaCartao(c, VariantesCartao::MovimentoCompleto, periodoCartao, s).valor;
         // The report's lines price the sales in installments by the ranges of the settings: those
         // whose count lies in none are counted for the alert.
-        if (origem == OrigemCartao::Venda) {
-            s.somenteAVista = false;
-            a.cartaoSemFaixa =
-                CalculaCartao(c, VariantesCartao::MovimentoCompleto, periodoCartao, s).semFaixa;
-        }
-    }
-    // Each installment or cheque once per document and value. A document's card installments and
-    // its post-dated cheques are looked up in one statement: over a long period the database reads
-    // all the sales (or receipts) to find their owners, once for both kinds instead of once for each.
-    const auto vencendo = [&](const QString& cartoes, const QString& cheques, const QString& dono,
-                              const QString& condicao) {
-        const db::Result r = c.exec(
-            QStringLiteral(
-                "SELECT coalesce(sum(valor) FILTER (WHERE cartao), 0) AS cartao, coalesce(sum(valor) FILTER "
-                "(WHERE NOT cartao), 0) AS cheque FROM (SELECT DISTINCT t.cartao, t.%3, t.valor FROM (SELECT "
-                "true AS cartao, %3, valor, vencimento FROM %1 UNION ALL SELECT false, %3, valor, vencimento "
-                "FROM %2) t JOIN %4 d ON d.%3 = t.%3 WHERE d.estacao BETWEEN :pEstDe AND :pEstAte AND %5 AND "
-                "(NOT t.cartao OR d.antecipacao = 'N') AND t.vencimento BETWEEN :pPerDe AND :pPerAte) x")
-                .arg(cartoes, cheques, dono,
-                     dono == QLatin1String("numero") ? QStringLiteral("vendas1") : QStringLiteral("caimov1"),
-                     condicao),
-            params);
-        return std::pair{decimal(r, QStringLiteral("cartao")), decimal(r, QStringLiteral("cheque"))};
+        return ConsultaCartaoAVista(VariantesCartao::MovimentoCompleto, periodoCartao, s);
     };
-    // Anticipated card installments count nothing; cheques count whatever the anticipation.
-    const auto [cartaoVendas, chequeVendas] =
-        vencendo(QStringLiteral("vendas4"), QStringLiteral("vendas5"), QStringLiteral("numero"),
-                 QStringLiteral("d.lancado = 'S'"));
-    const auto [cartaoRecebimentos, chequeRecebimentos] =
-        vencendo(QStringLiteral("caimov4"), QStringLiteral("caimov5"), QStringLiteral("lancamento"),
-                 QStringLiteral("d.operacao = 'R' AND d.estornado = 'N'"));
-    a.cartao += cartaoVendas + cartaoRecebimentos;
-    a.cheque = chequeVendas + chequeRecebimentos;
+    const CartaoPorLinha vendas = cartao(OrigemCartao::Venda);
+    const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
+    // Both selections take the same parameters.
+    params << vendas.params;
+    // Each installment or cheque once per document and value. A document's card installments and
+    // its post-dated cheques are looked up together: over a long period the database reads all the
+    // receipts to find their owners, once for both kinds instead of once for each. Anticipated card
+    // installments count nothing; cheques count whatever the anticipation. The sales' were read
+    // with the lines when they are given.
+    const QString vencendoRecebimentos = QStringLiteral(
+        "SELECT coalesce(sum(valor) FILTER (WHERE cartao), 0) AS cartao, coalesce(sum(valor) FILTER (WHERE "
+        "NOT "
+        "cartao), 0) AS cheque FROM (SELECT DISTINCT t.cartao, t.lancamento, t.valor FROM (SELECT true AS "
+        "cartao, lancamento, valor, vencimento FROM caimov4 UNION ALL SELECT false, lancamento, valor, "
+        "vencimento FROM caimov5) t JOIN caimov1 d ON d.lancamento = t.lancamento WHERE d.estacao BETWEEN "
+        ":pEstDe AND :pEstAte AND d.operacao = 'R' AND d.estornado = 'N' AND (NOT t.cartao OR d.antecipacao "
+        "= "
+        "'N') AND t.vencimento BETWEEN :pPerDe AND :pPerAte) x");
+    const QString vencendoVendas =
+        vendasLidas ? QStringLiteral("SELECT NULL::numeric AS cartao, NULL::numeric AS cheque")
+                    : somaVencendoVendas(QStringLiteral("(%1) d").arg(kVencendoVendas));
+    const db::Result r = c.exec(
+        QStringLiteral(
+            "SELECT cv.valor AS cartao_vendas, cv.sem_faixa, cr.valor AS cartao_recebimentos, vv.cartao "
+            "AS vence_cartao_vendas, vv.cheque AS vence_cheque_vendas, vr.cartao AS "
+            "vence_cartao_recebimentos, vr.cheque AS vence_cheque_recebimentos FROM (%1) cv, (%2) cr, "
+            "(%3) vv, (%4) vr")
+            .arg(vendas.sql, recebimentos.sql, vencendoVendas, vencendoRecebimentos),
+        params);
+    const auto valor = [&](const char* coluna) { return decimal(r, QString::fromLatin1(coluna)); };
+    ACairMovimento a;
+    const VencendoVendas deVendas =
+        vendasLidas ? *vendasLidas
+                    : VencendoVendas{valor("vence_cartao_vendas"), valor("vence_cheque_vendas")};
+    a.cartao = ArredondaValor(valor("cartao_vendas")) + ArredondaValor(valor("cartao_recebimentos")) +
+               deVendas.cartao + valor("vence_cartao_recebimentos");
+    a.cheque = deVendas.cheque + valor("vence_cheque_recebimentos");
+    a.cartaoSemFaixa = int(r.integerOr(0, QStringLiteral("sem_faixa"), 0));
     return a;
+}
+
+} // namespace
+
+ACairMovimento ConsultaACairMovimento(db::Connection& c, const Periodo& p, int estacaoDe, int estacaoAte) {
+    return aCair(c, p, estacaoDe, estacaoAte, DiasJanelaCartao(c, estacaoDe, estacaoAte));
 }
 
 TotalizadoresMovimento CalculaTotalizadores(const db::Result& totais, const ACairMovimento& aCair) {
@@ -340,16 +416,31 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                       int estacaoAte, int estacaoTrabalho,
                                                       const std::function<void(int)>& aCadaPasse) {
     MovimentoCaixaCompleto m;
+    // The lines and the totals read one state of the tables, however the stations keep booking;
+    // the scratch table is made and dropped in it, with one commit.
+    db::Transaction leitura(c, db::Isolation::RepeatableRead);
+    const int dias = DiasJanelaCartao(c, estacaoDe, estacaoAte);
+    VencendoVendas vendasVencendo;
     {
         TabelaTrabalhoCaixa tmp(c, QStringLiteral("TMP_RELATORIOMOVIMENTACAOCAIXA"), estacaoTrabalho,
                                 kColunas);
-        preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, DiasJanelaCartao(c, estacaoDe, estacaoAte),
-                    aCadaPasse);
-        // One read serves both lists: each line is its own entry, in the same order.
-        m.linhas =
-            c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
-                                  "descricao, data, total FROM %1 ORDER BY lancamento, id")
-                       .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
+        try {
+            vendasVencendo = preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, dias, aCadaPasse);
+            // One read serves both lists: each line is its own entry, in the same order.
+            m.linhas =
+                c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
+                                      "descricao, data, total FROM %1 ORDER BY lancamento, id")
+                           .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
+        } catch (...) {
+            // Undone before the table is dropped: a failed statement leaves the transaction
+            // refusing the drop, and the rollback takes the table away with the rest.
+            try {
+                leitura.rollback();
+            } catch (const std::exception&) {
+                // A lost connection takes the table's use with it; the next run empties what is left.
+            }
+            throw;
+        }
     }
     const db::Params params = parametros(p, estacaoDe, estacaoAte);
     const auto movimentos = [&](const QString& operacao, const QString& colunas) {
@@ -367,9 +458,10 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                                 "codigo_despesa, nome_despesa"));
     m.suprimentos = movimentos(QStringLiteral("U"), QStringLiteral("codigo_receita, nome_receita"));
     m.totais = ConsultaTotaisMovimento(c, p, estacaoDe, estacaoAte);
-    const ACairMovimento aCair = ConsultaACairMovimento(c, p, estacaoDe, estacaoAte);
-    const TotalizadoresMovimento t = CalculaTotalizadores(m.totais, aCair);
-    m.cartaoSemFaixa = aCair.cartaoSemFaixa;
+    const ACairMovimento vence = aCair(c, p, estacaoDe, estacaoAte, dias, vendasVencendo);
+    leitura.commit();
+    const TotalizadoresMovimento t = CalculaTotalizadores(m.totais, vence);
+    m.cartaoSemFaixa = vence.cartaoSemFaixa;
     m.cartaoTotal = t.cartaoCai;
     m.chequePre = t.chequeCai;
     m.cartao = t.cartao;

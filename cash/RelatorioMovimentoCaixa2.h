@@ -60,8 +60,12 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
 // installments not anticipated, which count each on its due date; its post-dated cheques on their
 // due dates. A line with nothing in the period is left out. Each line keeps the bits of the means
 // it names in `meios`, which the lines' query reads as their description.
-void preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe, int estacaoAte,
-                 int dias, const std::function<void(int)>& aCadaPasse = {});
+// Gives what falls due of the stations' sales (ACairMovimento's part of them), read with their lines.
+struct VencendoVendas {
+    Decimal cartao, cheque;
+};
+VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Periodo& p, int estacaoDe,
+                           int estacaoAte, int dias, const std::function<void(int)>& aCadaPasse = {});
 
 // "Relatorio": the views "Lancamentos", "Tabela", "SANGRIAS", "SUPRIMENTO" and "Tabela2" with
 // pEmpresa, pCabecalho, pObs, pCARTAO, pCHEQUE, pCARTAO_CAI, pCHEQUE_CAI and pTOTAL.

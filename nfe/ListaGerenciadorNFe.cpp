@@ -1,6 +1,7 @@
 #include "nfe/ListaGerenciadorNFe.h"
 
 #include <QBrush>
+#include <QEvent>
 
 namespace nfe {
 
@@ -96,6 +97,35 @@ QVariant TModeloListaNFe::headerData(int secao, Qt::Orientation o, int papel) co
     static const char* const kTitulos[] = {"Número",  "Emissão",  "Natureza", "Código",
                                            "Cliente", "Situação", "Total",    "Ações"};
     return secao >= 0 && secao < 8 ? S(kTitulos[secao]) : QVariant();
+}
+
+TCabecalhoListaNFe::TCabecalhoListaNFe(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {
+    // As the grid's own header: the titles of the selected rows' columns are highlighted.
+    setHighlightSections(true);
+    connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { secoes_ = -1; });
+}
+
+void TCabecalhoListaNFe::setModel(QAbstractItemModel* m) {
+    if (model())
+        disconnect(model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+    QHeaderView::setModel(m);
+    secoes_ = -1;
+    if (m)
+        connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { secoes_ = -1; });
+}
+
+QSize TCabecalhoListaNFe::sizeHint() const {
+    if (secoes_ != count()) {
+        medida_ = QHeaderView::sizeHint();
+        secoes_ = count();
+    }
+    return medida_;
+}
+
+void TCabecalhoListaNFe::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        secoes_ = -1;
+    QHeaderView::changeEvent(e);
 }
 
 } // namespace nfe

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QFont>
+#include <QHeaderView>
 
 #include <array>
 
@@ -51,6 +52,25 @@ private:
     tulvar::db::Result r_;
     std::array<int, 11> col_{};
     QFont fonte_;
+};
+
+// The list's column titles: the list is filled again at every change of the period or the search,
+// and each fill resets the model, after which a plain header measures every title again for the
+// grid's layout. The titles never change, so their measure is kept until the font, the style, the
+// titles or their number change.
+class TCabecalhoListaNFe : public QHeaderView {
+public:
+    explicit TCabecalhoListaNFe(QWidget* pai = nullptr);
+
+    void setModel(QAbstractItemModel* m) override;
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    mutable QSize medida_;
+    mutable int secoes_ = -1; // the number of sections `medida_` was taken over
 };
 
 } // namespace nfe

@@ -140,6 +140,7 @@ void TFrmGerenciarNFE::MontaJanela() {
 
     grade = new QTableView(this);
     grade->setObjectName(S("grade"));
+    grade->setHorizontalHeader(new nfe::TCabecalhoListaNFe(grade));
     modelo = new nfe::TModeloListaNFe(grade);
     grade->setModel(modelo);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -320,7 +321,9 @@ void TFrmGerenciarNFE::Carrega(const QString& condicao, const db::Params& p) {
     else
         EditaAcoes(-1);
     carregando_ = false;
-    if (foco)
+    // The grid's focus is its current row's first button: when that already holds it, taking it
+    // away and giving it back would only send the focus out and in again.
+    if (foco && (!PrimeiraAcao() || QApplication::focusWidget() != PrimeiraAcao()))
         grade->setFocus();
     LinhaMudou();
 }
@@ -346,17 +349,21 @@ void TFrmGerenciarNFE::PosicionaAcoes() {
         acoes->show();
 }
 
-void TFrmGerenciarNFE::FocaAcoes(Qt::FocusReason motivo) {
+QPushButton* TFrmGerenciarNFE::PrimeiraAcao() const {
     if (linhaAcoes_ < 0)
-        return;
+        return nullptr;
+    for (QPushButton* b : botoesAcoes_)
+        if (b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+void TFrmGerenciarNFE::FocaAcoes(Qt::FocusReason motivo) {
     // Taken by the keyboard, the button shows its focus frame (the style draws it for that only).
     if (motivo != Qt::MouseFocusReason)
         motivo = Qt::TabFocusReason;
-    for (QPushButton* b : botoesAcoes_)
-        if (b->isEnabled()) {
-            b->setFocus(motivo);
-            return;
-        }
+    if (QPushButton* b = PrimeiraAcao())
+        b->setFocus(motivo);
 }
 
 bool TFrmGerenciarNFE::AcaoInstalada(int botao) const {

@@ -92,6 +92,7 @@ private:
     bool AcaoInstalada(int botao) const;
     void AcionaAcao(int linha, int botao);
     void EditaAcoes(int linha);
+    QPushButton* PrimeiraAcao() const; // the current row's first enabled "Ações" button
     void FocaAcoes(Qt::FocusReason motivo);
     nfe::TContextoGerenciadorNFe Contexto();
 

@@ -1,6 +1,7 @@
 #include "shell/PesquisaDadosConsulta.h"
 
 #include "platform/db/Pesquisa.h"
+#include "platform/db/ReusedStatements.h"
 #include "platform/db/SessionMemo.h"
 
 #include "shell/FuncoesPesquisaDados.h"
@@ -100,8 +101,14 @@ bool TemIndiceDeOrdem(tulvar::db::Connection& c, const QString& tabela, const QS
 // start with the prefix, the same rows in the same order are read from the index up to the page.
 // Only where the database compares texts byte by byte, where the two select the same rows, and
 // over one table whose column has such an index (without it the range would read the whole table).
-TConsultaPesquisa FormaDaPagina(tulvar::db::Connection& c, const QString& sql,
-                                const tulvar::db::Params& params) {
+struct Pagina {
+    TConsultaPesquisa consulta;
+    // The range read with no value but its bounds: the index walk is its best plan for any
+    // prefix, so the server's one generic plan serves every keystroke instead of a plan made for
+    // each. A calling screen's filter with values of its own keeps a plan made for them.
+    bool planoUnico = false;
+};
+Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar::db::Params& params) {
     static const QRegularExpression cauda(
         QStringLiteral(" AND ((?:\"([a-z_][a-z0-9_]*)\"\\.)?\"([a-z_][a-z0-9_]*)\") LIKE :nPesq ESCAPE '!' "
                        "ORDER BY \\1$"));
@@ -110,10 +117,10 @@ TConsultaPesquisa FormaDaPagina(tulvar::db::Connection& c, const QString& sql,
     const QRegularExpressionMatch m = cauda.match(sql);
     const QRegularExpressionMatch t = origem.match(sql);
     if (!m.hasMatch() || !t.hasMatch())
-        return {sql, params};
+        return {{sql, params}};
     const QString qualificador = m.captured(2);
     if (!qualificador.isEmpty() && qualificador != t.captured(1) && qualificador != t.captured(2))
-        return {sql, params};
+        return {{sql, params}};
     std::optional<QString> prefixo;
     tulvar::db::Params outros;
     for (const auto& kv : params) {
@@ -123,7 +130,8 @@ TConsultaPesquisa FormaDaPagina(tulvar::db::Connection& c, const QString& sql,
             outros.append(kv);
     }
     if (!prefixo || !ComparaPorBytes(c) || !TemIndiceDeOrdem(c, t.captured(1), m.captured(3)))
-        return {sql, params};
+        return {{sql, params}};
+    const bool soLimites = outros.isEmpty();
     const QString coluna = m.captured(1);
     QString faixa = QStringLiteral(" AND ") + coluna + QStringLiteral(" >= :nPesqDe");
     outros.append({QStringLiteral("nPesqDe"), *prefixo});
@@ -131,7 +139,8 @@ TConsultaPesquisa FormaDaPagina(tulvar::db::Connection& c, const QString& sql,
         faixa += QStringLiteral(" AND ") + coluna + QStringLiteral(" < :nPesqAte");
         outros.append({QStringLiteral("nPesqAte"), *ate});
     }
-    return {sql.left(m.capturedStart(0)) + faixa + QStringLiteral(" ORDER BY ") + coluna, outros};
+    return {{sql.left(m.capturedStart(0)) + faixa + QStringLiteral(" ORDER BY ") + coluna, outros},
+            soLimites};
 }
 } // namespace
 
@@ -139,8 +148,11 @@ void TPesquisaQuery::Open() {
     if (!Connection)
         throw EPesquisaDados(QStringLiteral("Propriedade Connection Não Definida !"));
     current_ = -1;
-    const TConsultaPesquisa pagina = FormaDaPagina(*Connection, sql_, params_);
-    openPaged(*Connection, pagina.SQL, pagina.Params, TamanhoPagina);
+    const Pagina pagina = FormaDaPagina(*Connection, sql_, params_);
+    std::optional<db::GenericPlans> umPlano;
+    if (pagina.planoUnico)
+        umPlano.emplace(*Connection);
+    openPaged(*Connection, pagina.consulta.SQL, pagina.consulta.Params, TamanhoPagina);
     current_ = loadedRows() > 0 ? 0 : -1;
     Q_EMIT Aberta();
     Q_EMIT RecNoChanged(current_);

@@ -1,5 +1,7 @@
 #include "startup/IndicesAtualizacao.h"
 
+#include "platform/db/SessionMemo.h"
+
 #include <QStringList>
 
 #include <initializer_list>
@@ -40,6 +42,9 @@ void GaranteIndicesProdutos(db::Connection& conexao) {
         conexao.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + db::identifier(nome) +
                      QStringLiteral(" ON produtos (") + db::identifier(coluna) +
                      (ordem ? QStringLiteral(")") : QStringLiteral(" varchar_pattern_ops)")));
+        // What the session worked out about the register's indexes (the lookup's page reads by
+        // its order index only where it knows of one) is asked again.
+        db::forgetSessionMemo(conexao);
     }
 }
 

@@ -398,6 +398,7 @@ namespace {
 struct Preparadas {
     int escopos = 0;
     int escoposNaRepeticao = 0;
+    int escoposGenericos = 0; // GenericPlans scopes
     quint64 sessao = 0;
     QHash<QByteArray, QByteArray> nomes;
     QSet<QByteArray> vistas; // run once in a NaRepeticao scope, not prepared yet
@@ -463,6 +464,18 @@ ReusedStatements::~ReusedStatements() {
     auto it = preparadas.find(&c_);
     if (it != preparadas.end())
         --(quando_ == Quando::Sempre ? it->escopos : it->escoposNaRepeticao);
+}
+
+GenericPlans::GenericPlans(Connection& c) : c_(c) {
+    QMutexLocker l(&preparadasMutex);
+    ++preparadas[&c_].escoposGenericos;
+}
+
+GenericPlans::~GenericPlans() {
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(&c_);
+    if (it != preparadas.end())
+        --it->escoposGenericos;
 }
 
 Connection::~Connection() {
@@ -949,6 +962,75 @@ bool Aceito(ExecStatusType st) {
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
 }
 
+// Whether a statement run by name runs with the server's generic plan (a GenericPlans scope).
+bool PlanoGenerico(const Connection* c) {
+    QMutexLocker l(&preparadasMutex);
+    auto it = preparadas.find(c);
+    return it != preparadas.end() && it->escoposGenericos > 0;
+}
+
+// The generic plan is the server's choice for a prepared statement while plan_cache_mode says
+// so, for that statement alone: the setting, the statement and the reset go in one pipeline,
+// answered in one round trip. The pipeline's statements form one implicit transaction, so a
+// statement that fails takes the setting back with it (the reset after it is skipped).
+const char* const kPlanoGenerico = "SET plan_cache_mode = force_generic_plan";
+const char* const kPlanoDeVolta = "RESET plan_cache_mode";
+
+// A pipeline that could not be sent whole: what went is ended, its answers dropped, and the
+// connection leaves pipeline mode.
+void SaiDoPipeline(pg_conn* conn) {
+    if (PQpipelineSync(conn) != 1)
+        return;
+    while (PQstatus(conn) == CONNECTION_OK) {
+        pg_result* r = PQgetResult(conn);
+        if (!r)
+            continue;
+        const bool fim = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (fim) {
+            PQexitPipelineMode(conn);
+            return;
+        }
+    }
+}
+
+bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome) {
+    if (PQenterPipelineMode(conn) != 1)
+        return false;
+    envio.trafego.statements += 2;
+    const bool enviado =
+        PQsendQueryParams(conn, kPlanoGenerico, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        Envia(conn, envio, call, nome) &&
+        PQsendQueryParams(conn, kPlanoDeVolta, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        PQpipelineSync(conn) == 1;
+    if (!enviado && PQstatus(conn) == CONNECTION_OK)
+        SaiDoPipeline(conn);
+    return enviado;
+}
+
+// The answers of EnviaGenerico: the statement's result in `last`, the first refusal in `failure`.
+void LeGenerico(pg_conn* conn, pg_result*& last, pg_result*& failure) {
+    int resposta = 0; // 0 the setting, 1 the statement, 2 the reset
+    while (PQstatus(conn) == CONNECTION_OK) {
+        pg_result* r = PQgetResult(conn);
+        if (!r)
+            continue; // the end of one statement's answers
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            PQexitPipelineMode(conn);
+            return;
+        }
+        if (!Aceito(st) && st != PGRES_PIPELINE_ABORTED && !failure)
+            failure = r;
+        else if (resposta == 1 && Aceito(st) && !last)
+            last = r;
+        else
+            PQclear(r);
+        ++resposta;
+    }
+}
+
 } // namespace
 
 Result Connection::exec(const QString& sql, const Params& params) {
@@ -1146,8 +1228,10 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         if (r)
             PQclear(r);
     }
+    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
+    const bool generico = !nome.isEmpty() && PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     ++envio.trafego.roundTrips;
-    if (!Envia(conn_, envio, call, nome)) {
+    if (!(generico ? EnviaGenerico(conn_, envio, call, nome) : Envia(conn_, envio, call, nome))) {
         if (PQstatus(conn_) == CONNECTION_OK)
             throw errorFrom(nullptr, conn_);
         // It never left the program: the statement goes to a new session, once.
@@ -1167,6 +1251,8 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
 
     pg_result* last = nullptr;
     pg_result* failure = nullptr;
+    if (generico && PQpipelineStatus(conn_) == PQ_PIPELINE_ON)
+        LeGenerico(conn_, last, failure);
     while (pg_result* r = PQgetResult(conn_)) {
         const auto st = PQresultStatus(r);
         if (st == PGRES_COPY_IN) {

@@ -28,4 +28,23 @@ private:
     Quando quando_;
 };
 
+// While it lives, a statement its connection runs by name (one a ReusedStatements scope
+// prepared) runs with the server's generic plan, made once for any values, instead of a plan
+// made again for each run's values: for a read whose best plan does not depend on its values (a
+// page read along an index in its order, whatever the range), which the server would otherwise
+// plan afresh at every run. The setting is that statement's alone: set before it and reset after
+// it in the same round trip, and undone with the statement when it fails; unnamed statements,
+// and those queued in a Pipeline, are planned as always, as are all on a server older than
+// PostgreSQL 12, which has no such setting. Scopes may nest.
+class GenericPlans {
+public:
+    explicit GenericPlans(Connection& c);
+    ~GenericPlans();
+    GenericPlans(const GenericPlans&) = delete;
+    GenericPlans& operator=(const GenericPlans&) = delete;
+
+private:
+    Connection& c_;
+};
+
 } // namespace tulvar::db

@@ -49,21 +49,30 @@ qint64 vendaRecebida(db::Connection& c, int estacao, const QDate& emissao, const
     return v;
 }
 
-// A live receipt of station 1 settling the receivables of `documentos`.
-qint64 recebimento(db::Connection& c, const QDate& data, const char* dinheiro,
-                   const QList<qint64>& documentos, const char* estornado = "N") {
-    const qint64 m = InsereMovimentoCaixa(c, 1, data, QStringLiteral("R"),
-                                          test::Colunas({{"dinheiro", V(dinheiro)},
-                                                         {"total", V(dinheiro)},
-                                                         {"codigo_cliente", 7},
-                                                         {"nome_cliente", QStringLiteral("MARIA DAS DORES")},
-                                                         {"estornado", QString::fromLatin1(estornado)}}));
+// A receipt of station 1 by customer 7 with the columns `colunas`, settling the receivables of
+// `documentos`.
+qint64 recebimentoCom(db::Connection& c, const QDate& data, QVariantMap colunas,
+                      const QList<qint64>& documentos) {
+    colunas.insert(QStringLiteral("codigo_cliente"), 7);
+    if (!colunas.contains(QStringLiteral("nome_cliente")))
+        colunas.insert(QStringLiteral("nome_cliente"), QStringLiteral("MARIA DAS DORES"));
+    const qint64 m = InsereMovimentoCaixa(c, 1, data, QStringLiteral("R"), colunas);
     for (const qint64 d : documentos)
         InsereLinha(c, QStringLiteral("caimov2"),
                     {{QStringLiteral("lancamento"), m},
                      {QStringLiteral("documento"), d},
                      {QStringLiteral("lanc_receber"), recebida(c, d)}});
     return m;
+}
+
+// A live receipt of station 1 settling the receivables of `documentos`.
+qint64 recebimento(db::Connection& c, const QDate& data, const char* dinheiro,
+                   const QList<qint64>& documentos, const char* estornado = "N") {
+    return recebimentoCom(c, data,
+                          test::Colunas({{"dinheiro", V(dinheiro)},
+                                         {"total", V(dinheiro)},
+                                         {"estornado", QString::fromLatin1(estornado)}}),
+                          documentos);
 }
 
 qint64 vendaPrazo(db::Connection& c) {
@@ -314,6 +323,100 @@ private Q_SLOTS:
         const ACairMovimento a = ConsultaACairMovimento(c(), kTresDias, 1, 1);
         QCOMPARE(a.cartao, D("37"));
         QCOMPARE(a.cheque, D("47"));
+    }
+
+    // A document's line gathers its sources in order: the receipts of the period, then the card
+    // installments of older receipts, then their post-dated cheques (and for a sale its card
+    // installments, then its cheques). The line keeps the entry and name of the first source that
+    // brings it money and the date of the last.
+    void linhaJuntaSuasFontesEmOrdem() {
+        test::InsereParametrosCartao(c(), 1,
+                                     {{QStringLiteral("visa_debito_juro"), V("2")},
+                                      {QStringLiteral("visa_debito_dias_reembolso"), 1}});
+        const auto parcelado = [](const char* valor, const char* nome) {
+            return test::Colunas({{"cartao", V(valor)},
+                                  {"total", V(valor)},
+                                  {"tipo_cartao", QStringLiteral("C")},
+                                  {"tipo_cartao_credito", QStringLiteral("P")},
+                                  {"descricao_cartao", QStringLiteral("3")},
+                                  {"bandeira", QStringLiteral("V")},
+                                  {"antecipacao", QStringLiteral("N")},
+                                  {"nome_cliente", QString::fromLatin1(nome)},
+                                  {"estornado", QStringLiteral("N")}});
+        };
+        // A: an older receipt by card in installments, one due in the period, and a receipt of the
+        // period in cash.
+        const qint64 a = vendaPrazo(c());
+        const qint64 antigo = recebimentoCom(c(), dia(1), parcelado("90", "M. DAS DORES"), {a});
+        InsereVencimento(c(), QStringLiteral("caimov4"), antigo, dia(11), V("30"));
+        InsereVencimento(c(), QStringLiteral("caimov4"), antigo, QDate(2026, 4, 1), V("30"));
+        const qint64 novo = recebimento(c(), dia(12), "10", {a});
+        // B: two older receipts, one's card installment and the other's post-dated cheque due.
+        const qint64 b = vendaPrazo(c());
+        const qint64 cartao = recebimentoCom(c(), dia(1), parcelado("60", "MARIA"), {b});
+        InsereVencimento(c(), QStringLiteral("caimov4"), cartao, dia(11), V("20"));
+        QVariantMap pre =
+            test::Colunas({{"cheque_pre", V("15")}, {"total", V("15")}, {"estornado", QStringLiteral("N")}});
+        const qint64 cheque = recebimentoCom(c(), dia(3), pre, {b});
+        InsereVencimento(c(), QStringLiteral("caimov5"), cheque, dia(12), V("15"));
+        // C: a sale before the look-back window, its card installment and its cheque due.
+        QVariantMap venda = parcelado("60", "JOSE");
+        venda.insert(QStringLiteral("cheque_pre"), V("20"));
+        venda.insert(QStringLiteral("total"), V("80"));
+        venda.remove(QStringLiteral("estornado"));
+        const qint64 v = vendaRecebida(c(), 1, dia(1), venda);
+        InsereVencimento(c(), QStringLiteral("vendas4"), v, dia(11), V("20"));
+        InsereVencimento(c(), QStringLiteral("vendas5"), v, dia(12), V("20"));
+        const qint64 receberVenda =
+            c().exec(S("select min(lancamento) from receber where documento = :d"), {{S("d"), v}})
+                .integer(0, 0)
+                .value();
+
+        const MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(c(), kTresDias, 1, 1, 1);
+        QCOMPARE(linhas(m.linhas),
+                 (QStringList{linha(a, "DINHEIRO, CARTÃO", "40.00"), linha(b, "CHEQUE PRE, CARTÃO", "35.00"),
+                              linha(v, "CHEQUE PRE, CARTÃO", "40.00")}));
+        const auto campo = [&](qint64 documento, const char* coluna) {
+            for (int i = 0; i < m.linhas.rows(); ++i)
+                if (m.linhas.integer(i, S("documento")) == documento)
+                    return m.linhas.text(i, QString::fromLatin1(coluna));
+            return QString();
+        };
+        QCOMPARE(campo(a, "lancamento"), QString::number(novo));
+        QCOMPARE(campo(a, "nome_cliente"), S("MARIA DAS DORES"));
+        QCOMPARE(campo(a, "data"), dia(1).toString(Qt::ISODate));
+        QCOMPARE(campo(b, "lancamento"), QString::number(cartao));
+        QCOMPARE(campo(b, "nome_cliente"), S("MARIA"));
+        QCOMPARE(campo(b, "data"), dia(3).toString(Qt::ISODate));
+        QCOMPARE(campo(v, "lancamento"), QString::number(receberVenda));
+        QCOMPARE(campo(v, "data"), dia(1).toString(Qt::ISODate));
+        // Ordered by entry: the sale's by its receivable, the receipts' by their own.
+        QStringList ordem;
+        for (int i = 0; i < m.linhas.rows(); ++i)
+            ordem << m.linhas.text(i, S("lancamento"));
+        QStringList esperada{QString::number(novo), QString::number(cartao), QString::number(receberVenda)};
+        std::sort(esperada.begin(), esperada.end(),
+                  [](const QString& x, const QString& y) { return x.toLongLong() < y.toLongLong(); });
+        QCOMPARE(ordem, esperada);
+        // What falls due: the three card installments and the two cheques.
+        QCOMPARE(m.cartaoTotal, D("70"));
+        QCOMPARE(m.chequePre, D("35"));
+        QCOMPARE(m.total, D("115"));
+    }
+
+    // An installment row left without a sale or receipt takes nothing from the card money of the
+    // others: each sale and receipt looks its own installments up.
+    void parcelaSemDonoNaoTiraCartaoDosOutros() {
+        const Loja l = loja(c());
+        for (const char* tabela : {"vendas4", "caimov4"})
+            InsereLinha(c(), QString::fromLatin1(tabela),
+                        {{QString::fromLatin1(tabela[0] == 'v' ? "numero" : "lancamento"), QVariant()},
+                         {QStringLiteral("vencimento"), dia(20)},
+                         {QStringLiteral("valor"), V("5")}});
+        const QStringList l2 = linhas(ConsultaMovimentoCaixaCompleto(c(), kTresDias, 1, 1, 1).linhas);
+        QVERIFY2(l2.contains(linha(l.cartaoVespera, "CARTÃO", "98.00")), qPrintable(l2.join(u'\n')));
+        QVERIFY2(l2.contains(linha(l.mista, "DINHEIRO, CHEQUE BOM, CARTÃO", "79.00")),
+                 qPrintable(l2.join(u'\n')));
     }
 
     void periodoVazio() {

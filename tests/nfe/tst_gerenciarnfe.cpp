@@ -492,6 +492,50 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    // The list filled again from an action while a later button holds the focus: the grid's focus
+    // goes back to the row's first button, and the titles' height follows the grid's font.
+    void listaEnchidaDeNovo() {
+        test::FakeSefaz sefaz(ca_);
+        NotaGerada();
+        const qint64 b = NotaGerada();
+        NotaGerada();
+        int vezes = 0;
+        nfe::AcoesGerenciadorNFe().enviarPorEmail = [&](nfe::TContextoGerenciadorNFe& ctx,
+                                                        const nfe::TNotaGerenciada&) {
+            ++vezes;
+            ctx.atualizaLista();
+        };
+        auto w = Abre(sefaz);
+        const auto foco = [] { return qobject_cast<QPushButton*>(QApplication::focusWidget()); };
+        // The titles measured as a plain header over the same model and font measures them.
+        const auto alturaTitulos = [&] {
+            QHeaderView simples(Qt::Horizontal);
+            simples.setModel(w->modelo);
+            simples.setFont(w->grade->horizontalHeader()->font());
+            return simples.sizeHint().height();
+        };
+        const int antes = w->grade->horizontalHeader()->height();
+        QCOMPARE(w->grade->horizontalHeader()->sizeHint().height(), alturaTitulos());
+        for (int volta = 0; volta < 2; ++volta) {
+            QTest::keyClick(foco(), Qt::Key_Down);
+            QTest::keyClick(foco(), Qt::Key_Right);
+            QCOMPARE(foco()->text(), S("Enviar Por Email"));
+            QTest::keyClick(foco(), Qt::Key_Space);
+            QCOMPARE(vezes, volta + 1);
+            QCOMPARE(w->NotaAtual()->numero, b);
+            QCOMPARE(foco(), BotoesDaLinha(*w, Linha(*w, b)).value(0));
+            QCOMPARE(foco()->text(), S("Editar Nota"));
+            QCOMPARE(w->grade->horizontalHeader()->sizeHint().height(), alturaTitulos());
+            QTest::keyClick(foco(), Qt::Key_Up);
+            // A larger font, as the station's appearance may set it, before the list is filled again.
+            QFont f = w->grade->font();
+            f.setPointSize(f.pointSize() * 2);
+            w->grade->setFont(f);
+            QApplication::processEvents();
+        }
+        QVERIFY(w->grade->horizontalHeader()->height() > antes);
+    }
+
     // A seam that is not installed keeps its button disabled whatever the note's state.
     void semAcaoBotaoDesligado() {
         test::FakeSefaz sefaz(ca_);

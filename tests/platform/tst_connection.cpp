@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 #include "platform/db/ReusedStatements.h"
 #include "tests/support/TestDatabase.h"
 
@@ -373,6 +374,84 @@ private Q_SLOTS:
         QCOMPARE(r.text(0, "nome"), QStringLiteral("UM"));
         QCOMPARE(le(2).text(0, "n"), QStringLiteral("2"));
         QCOMPARE(preparadas(), 1);
+    }
+
+    // In a GenericPlans scope a statement run by name runs with the server's generic plan from
+    // its first run, whatever its values, in the one round trip it took before; every other
+    // statement, and the same one outside the scope, is planned for its values as before: the
+    // setting is back once the statement is answered, also when it fails (inside a transaction
+    // too), when its table changed columns (run again) and after a lost session.
+    void genericPlansForTheirStatementAlone() {
+        db::Connection& c = tdb->conn();
+        c.execBatch(QStringLiteral("create table t (n integer primary key); "
+                                   "insert into t select generate_series(1, 1000)"));
+        const QString le = QStringLiteral("select * from t where n >= :pN order by n limit 3");
+        const QString outra = QStringLiteral("select n from t where n <= :pN order by n desc limit 3");
+        const auto planos = [&](const QString& como) {
+            const db::Result r =
+                c.exec(QStringLiteral("select generic_plans, custom_plans from pg_prepared_statements where "
+                                      "statement like :p"),
+                       {{QStringLiteral("p"), como}});
+            return QPair<qint64, qint64>(r.integerOr(0, "generic_plans", -1),
+                                         r.integerOr(0, "custom_plans", -1));
+        };
+        const auto modo = [&] { return c.exec(QStringLiteral("show plan_cache_mode")).text(0, 0); };
+        const db::ReusedStatements reuso(c);
+        const db::Traffic antes = db::traffic(c);
+        {
+            const db::GenericPlans umPlano(c);
+            for (int n : {1, 500, 998})
+                QCOMPARE(c.exec(le, {{QStringLiteral("pN"), n}}).integer(0, 0), n);
+        }
+        const db::Traffic depois = db::traffic(c);
+        // Each run one round trip; the first also prepared its statement in one of its own.
+        QCOMPARE(depois.roundTrips - antes.roundTrips, 4u);
+        QCOMPARE(depois.statements - antes.statements, 9u);
+        QCOMPARE(planos(QStringLiteral("select * from t where n >= % limit 3")),
+                 (QPair<qint64, qint64>(3, 0)));
+        QCOMPARE(modo(), QStringLiteral("auto"));
+        for (int n : {3, 600})
+            QCOMPARE(c.exec(outra, {{QStringLiteral("pN"), n}}).integer(0, 0), n);
+        QCOMPARE(c.exec(le, {{QStringLiteral("pN"), 7}}).integer(0, 0), 7);
+        QCOMPARE(planos(QStringLiteral("select n from t where n <= % limit 3")),
+                 (QPair<qint64, qint64>(0, 2)));
+        QCOMPARE(planos(QStringLiteral("select * from t where n >= % limit 3")),
+                 (QPair<qint64, qint64>(3, 1)));
+
+        const auto umPlano = [&](const QString& sql, int n) {
+            const db::GenericPlans p(c);
+            return c.exec(sql, {{QStringLiteral("pN"), n}});
+        };
+        const QString divide = QStringLiteral("select 10 / :pN as q from t where n = 1");
+        QCOMPARE(umPlano(divide, 5).integer(0, 0), 2);
+        QVERIFY(!failureOf([&] { umPlano(divide, 0); }).isEmpty());
+        QCOMPARE(modo(), QStringLiteral("auto"));
+        c.exec(QStringLiteral("begin"));
+        QVERIFY(!failureOf([&] { umPlano(divide, 0); }).isEmpty());
+        c.exec(QStringLiteral("rollback"));
+        QCOMPARE(modo(), QStringLiteral("auto"));
+        c.exec(QStringLiteral("begin"));
+        QCOMPARE(umPlano(divide, 2).integer(0, 0), 5);
+        QCOMPARE(modo(), QStringLiteral("auto"));
+        c.exec(QStringLiteral("commit"));
+        QCOMPARE(planos(QStringLiteral("select % / $1 as q from t where n = %")),
+                 (QPair<qint64, qint64>(4, 0)));
+
+        c.exec(QStringLiteral("alter table t add column nome varchar(10)"));
+        const db::Result r = umPlano(le, 10);
+        QCOMPARE(r.columnNames(), (QStringList{QStringLiteral("n"), QStringLiteral("nome")}));
+        QCOMPARE(r.integer(2, 0), 12);
+        QCOMPARE(modo(), QStringLiteral("auto"));
+
+        test::terminateBackend(test::backendPid(c));
+        // the session found gone before the statement is sent: it goes to a new one
+        QCOMPARE(umPlano(le, 20).integer(0, 0), 20);
+        QCOMPARE(umPlano(le, 30).integer(1, 0), 31);
+        QCOMPARE(umPlano(le, 40).integer(2, 0), 42);
+        QCOMPARE(modo(), QStringLiteral("auto"));
+        // prepared again in the new session, every run with the generic plan
+        QCOMPARE(planos(QStringLiteral("select * from t where n >= % limit 3")),
+                 (QPair<qint64, qint64>(3, 0)));
     }
 
     // Lost inside a transaction, a guard's or a BEGIN of the caller's: the transaction fails,
