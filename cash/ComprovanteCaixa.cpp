@@ -106,9 +106,14 @@ bool ImprimeBobina(const TImpressoraCaixa& impressora, const TComprovante& c) {
 
 } // namespace
 
+tulvar::db::Read LeituraImpressoraCaixa(int estacao) {
+    return {QStringLiteral("SELECT * FROM parametros_caixa WHERE estacao = :nEst"),
+            {{QStringLiteral("nEst"), estacao}}};
+}
+
 TImpressoraCaixa LeImpressoraCaixa(Connection& conexao, int estacao) {
-    const auto r = conexao.exec(QStringLiteral("SELECT * FROM parametros_caixa WHERE estacao = :nEst"),
-                                {{QStringLiteral("nEst"), estacao}});
+    const tulvar::db::Read leitura = LeituraImpressoraCaixa(estacao);
+    const auto r = conexao.exec(leitura.first, leitura.second);
     TImpressoraCaixa i;
     if (r.isEmpty())
         return i;

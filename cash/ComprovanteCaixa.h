@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -29,6 +30,8 @@ struct TImpressoraCaixa {
 };
 // The station's row; an empty one (no row) prints nothing.
 TImpressoraCaixa LeImpressoraCaixa(tulvar::db::Connection& conexao, int estacao);
+// Its read, to be sent ahead with others (db::ReadAhead).
+tulvar::db::Read LeituraImpressoraCaixa(int estacao);
 
 // How a printer code prints.
 enum class TSaidaComprovante {

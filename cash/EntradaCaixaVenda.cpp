@@ -1,15 +1,16 @@
 #include "cash/EntradaCaixaVenda.h"
 
 #include "cash/MovimentoCaixa.h"
+#include "platform/db/Pipeline.h"
 
 using namespace tulvar;
 
-std::optional<int> TEntradaCaixaVendaCaixa::SessaoAberta(db::Connection& c, const pos::TSessaoCaixaVenda& s,
-                                                         bool travando) {
+tulvar::db::Read TEntradaCaixaVendaCaixa::LeituraSessao(const pos::TSessaoCaixaVenda& s,
+                                                        bool travando) const {
     // The day of the session (DataConferenciaCaixa: the station's last session when it is of
     // yesterday or today and not ahead of today, else today) and the session itself in one round
     // trip: a booking asks twice.
-    const auto r = c.exec(
+    return {
         QStringLiteral(
             "SELECT numero FROM caixa WHERE data = CASE WHEN CAST(:pReabriu AS boolean) THEN CAST(:pHoje AS "
             "date) ELSE COALESCE((SELECT least(x.data, CAST(:pHoje AS date)) FROM caixa x WHERE x.numero = "
@@ -20,7 +21,13 @@ std::optional<int> TEntradaCaixaVendaCaixa::SessaoAberta(db::Connection& c, cons
         {{QStringLiteral("pReabriu"), s.reabriu},
          {QStringLiteral("pHoje"), s.hoje},
          {QStringLiteral("pEst"), s.estacao},
-         {QStringLiteral("pTurno"), s.turno}});
+         {QStringLiteral("pTurno"), s.turno}}};
+}
+
+std::optional<int> TEntradaCaixaVendaCaixa::SessaoAberta(db::Connection& c, const pos::TSessaoCaixaVenda& s,
+                                                         bool travando) {
+    const auto [sql, params] = LeituraSessao(s, travando);
+    const auto r = c.exec(sql, params);
     if (r.isEmpty())
         return std::nullopt;
     return int(r.integerOr(0, QStringLiteral("numero"), 0));
@@ -67,7 +74,12 @@ qint64 TEntradaCaixaVendaCaixa::LancaEntrada(db::Connection& c, int numero,
     p.flag = 1;
     p.tmp_valor = Decimal();
     InsereCaimov2(c, lancamento, p, false);
-    CopiaTabelaTrabalho(c, e.tabelaParcelasCartao, e.sessao.estacao, QStringLiteral("caimov4"), lancamento);
+    if (e.colunasParcelasCartao.isEmpty())
+        CopiaTabelaTrabalho(c, e.tabelaParcelasCartao, e.sessao.estacao, QStringLiteral("caimov4"),
+                            lancamento);
+    else
+        CopiaTabelaTrabalhoDepois(c, e.tabelaParcelasCartao, e.sessao.estacao, e.colunasParcelasCartao,
+                                  QStringLiteral("caimov4"), lancamento);
     return lancamento;
 }
 

@@ -9,6 +9,7 @@ class TEntradaCaixaVendaCaixa : public tulvar::pos::TCaixaVenda {
 public:
     std::optional<int> SessaoAberta(tulvar::db::Connection& c, const tulvar::pos::TSessaoCaixaVenda& s,
                                     bool travando) override;
+    tulvar::db::Read LeituraSessao(const tulvar::pos::TSessaoCaixaVenda& s, bool travando) const override;
     qint64 LancaEntrada(tulvar::db::Connection& c, int numero,
                         const tulvar::pos::TEntradaCaixaVenda& e) override;
 };

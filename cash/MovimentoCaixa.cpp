@@ -305,6 +305,13 @@ qint64 InsereCaimov1(Connection& conexao, const TCaimov1& movimento) {
     return Insere(conexao, "caimov1", Colunas1(), movimento, {}, "lancamento");
 }
 
+void InsereCaimov1ComChave(Connection& conexao, const TCaimov1& movimento) {
+    if (!OperacaoCaixa::Valida(movimento.operacao))
+        throw ErroMovimentoCaixa(
+            QStringLiteral("Operação de caixa desconhecida: \"%1\".").arg(movimento.operacao));
+    Insere(conexao, "caimov1", Colunas1(), movimento, Lancamento(movimento.lancamento), nullptr);
+}
+
 qint64 InsereCaimov2(Connection& conexao, qint64 lancamento, const TCaimov2& parcela, bool comChave) {
     ExigeTransacao(conexao, "caimov2");
     return Insere(conexao, "caimov2", Colunas2(), parcela, Lancamento(lancamento), comChave ? "pk" : nullptr);
@@ -339,22 +346,38 @@ void GravaJurosRecebimento(Connection& conexao, qint64 lancamento, const Decimal
                   {QStringLiteral("pLanc"), lancamento}});
 }
 
+namespace {
+
+// The INSERT of the copy: `nomes` the work table's columns, its key first.
+QString CopiaSql(const QString& origem, const QStringList& nomes, const QString& destino) {
+    QStringList colunas;
+    for (int i = 1; i < nomes.size(); ++i)
+        colunas << identifier(nomes[i]);
+    const QString lista = colunas.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1 (lancamento%2) SELECT :pLanc%2 FROM %3 ORDER BY %4")
+        .arg(identifier(destino), lista.isEmpty() ? QString() : QStringLiteral(", ") + lista, origem,
+             identifier(nomes.value(0, QStringLiteral("pk"))));
+}
+
+} // namespace
+
 int CopiaTabelaTrabalho(Connection& conexao, const QString& prefixo, int estacao, const QString& destino,
                         qint64 lancamento) {
     ExigeTransacao(conexao, destino.toLatin1().constData());
     const QString origem = stationTable(prefixo, QString::number(estacao));
     const QStringList nomes =
         conexao.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = -1").arg(origem)).columnNames();
-    QStringList colunas;
-    for (int i = 1; i < nomes.size(); ++i)
-        colunas << identifier(nomes[i]);
-    const QString lista = colunas.join(QStringLiteral(", "));
-    const Result r =
-        conexao.exec(QStringLiteral("INSERT INTO %1 (lancamento%2) SELECT :pLanc%2 FROM %3 ORDER BY %4")
-                         .arg(identifier(destino), lista.isEmpty() ? QString() : QStringLiteral(", ") + lista,
-                              origem, identifier(nomes.value(0, QStringLiteral("pk")))),
-                     {{QStringLiteral("pLanc"), lancamento}});
+    const Result r = conexao.exec(CopiaSql(origem, nomes, destino), {{QStringLiteral("pLanc"), lancamento}});
     return int(r.affected());
+}
+
+void CopiaTabelaTrabalhoDepois(Connection& conexao, const QString& prefixo, int estacao,
+                               const QStringList& colunasTrabalho, const QString& destino,
+                               qint64 lancamento) {
+    ExigeTransacao(conexao, destino.toLatin1().constData());
+    tulvar::db::execLater(conexao,
+                          CopiaSql(stationTable(prefixo, QString::number(estacao)), colunasTrabalho, destino),
+                          {{QStringLiteral("pLanc"), lancamento}});
 }
 
 int CopiaTmpCaimov4(Connection& conexao, int estacao, qint64 lancamento) {

@@ -141,6 +141,9 @@ struct TCaimov5 {
 // Writes the movement and answers its `lancamento`. Inside the caller's transaction when one is
 // open, else a statement of its own. An unknown `operacao` is refused.
 qint64 InsereCaimov1(tulvar::db::Connection& conexao, const TCaimov1& movimento);
+// The same under the key the caller drew from the table's sequence (`movimento.lancamento`):
+// nothing is read back, so in a db::Pipeline it goes with the next answer waited for.
+void InsereCaimov1ComChave(tulvar::db::Connection& conexao, const TCaimov1& movimento);
 // The detail rows of the movement `lancamento` (the row's own `lancamento` is not looked at),
 // inside the caller's transaction. caimov2, caimov4 and caimov5 answer their `pk`; caimov2 asked
 // for none (`comChave` false) answers 0, and its row goes without waiting inside a pipeline.
@@ -163,6 +166,10 @@ void GravaJurosRecebimento(tulvar::db::Connection& conexao, qint64 lancamento,
 // the rows copied. The work table is left as it was.
 int CopiaTabelaTrabalho(tulvar::db::Connection& conexao, const QString& prefixo, int estacao,
                         const QString& destino, qint64 lancamento);
+// The same copy with the work table's columns given (its key first), as the caller read them:
+// nothing is looked up and nobody waits for the answer (db::execLater).
+void CopiaTabelaTrabalhoDepois(tulvar::db::Connection& conexao, const QString& prefixo, int estacao,
+                               const QStringList& colunasTrabalho, const QString& destino, qint64 lancamento);
 // The settlement's card installments (TmpCaimov4_<station>) and cheques (TmpCaimov5_<station>).
 int CopiaTmpCaimov4(tulvar::db::Connection& conexao, int estacao, qint64 lancamento);
 int CopiaTmpCaimov5(tulvar::db::Connection& conexao, int estacao, qint64 lancamento);

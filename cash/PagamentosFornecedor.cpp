@@ -21,41 +21,43 @@ template <typename T> QVariant Opcional(const std::optional<T>& v) {
 
 } // namespace
 
-qint64 InserePagamento1(db::Connection& c, const TPagamento1& p) {
+qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave) {
     const bool despesa = p.codigo_despesa.has_value();
-    return c
-        .exec(
-            S("insert into pagamentos1 (numero, numero_entrada, data, hora, total, dinheiro, cheque_bom, "
-              "cheque_pre, cartao, ticket, outros, troco, codigo_fornecedor, nome_fornecedor, "
-              "codigo_despesa, "
-              "nome_despesa, estacao, nome_usuario, codigo_usuario, historico, juros, desconto) values "
-              "(:pCaixa, :pEntrada, "
-              ":pData, :pHora, :pTotal, :pDin, :pBom, :pPre, :pCartao, :pTicket, :pOutros, :pTroco, :pForn, "
-              ":pNomeForn, :pDesp, :pNomeDesp, :pEstacao, :pUsuario, :pCodUsuario, :pHist, :pJuros, "
-              ":pDesconto) "
-              "returning lancamento"),
-            {{S("pCaixa"), p.numero},
-             {S("pEntrada"), Opcional(p.numero_entrada)},
-             {S("pData"), p.data},
-             {S("pHora"), p.hora},
-             {S("pTotal"), V(p.total)},
-             {S("pDin"), V(p.meios.dinheiro)},
-             {S("pBom"), V(p.meios.cheque_bom)},
-             {S("pPre"), V(p.meios.cheque_pre)},
-             {S("pCartao"), V(p.meios.cartao)},
-             {S("pTicket"), V(p.meios.ticket)},
-             {S("pOutros"), V(p.meios.outros)},
-             {S("pTroco"), V(p.troco)},
-             {S("pForn"), Opcional(p.codigo_fornecedor)},
-             {S("pNomeForn"), p.nome_fornecedor.left(60)},
-             {S("pDesp"), Opcional(p.codigo_despesa)},
-             {S("pNomeDesp"), despesa ? QVariant(p.nome_despesa.left(60)) : QVariant()},
-             {S("pEstacao"), p.estacao},
-             {S("pUsuario"), p.nome_usuario.left(30)},
-             {S("pCodUsuario"), Opcional(p.codigo_usuario)},
-             {S("pHist"), p.historico.left(60)},
-             {S("pJuros"), Opcional(p.juros)},
-             {S("pDesconto"), Opcional(p.desconto)}})
+    const QString insere = S(
+        "insert into pagamentos1 (%1numero, numero_entrada, data, hora, total, dinheiro, cheque_bom, "
+        "cheque_pre, cartao, ticket, outros, troco, codigo_fornecedor, nome_fornecedor, codigo_despesa, "
+        "nome_despesa, estacao, nome_usuario, codigo_usuario, historico, juros, desconto) values "
+        "(%2:pCaixa, :pEntrada, :pData, :pHora, :pTotal, :pDin, :pBom, :pPre, :pCartao, :pTicket, :pOutros, "
+        ":pTroco, :pForn, :pNomeForn, :pDesp, :pNomeDesp, :pEstacao, :pUsuario, :pCodUsuario, :pHist, "
+        ":pJuros, :pDesconto)");
+    db::Params params{{S("pCaixa"), p.numero},
+                      {S("pEntrada"), Opcional(p.numero_entrada)},
+                      {S("pData"), p.data},
+                      {S("pHora"), p.hora},
+                      {S("pTotal"), V(p.total)},
+                      {S("pDin"), V(p.meios.dinheiro)},
+                      {S("pBom"), V(p.meios.cheque_bom)},
+                      {S("pPre"), V(p.meios.cheque_pre)},
+                      {S("pCartao"), V(p.meios.cartao)},
+                      {S("pTicket"), V(p.meios.ticket)},
+                      {S("pOutros"), V(p.meios.outros)},
+                      {S("pTroco"), V(p.troco)},
+                      {S("pForn"), Opcional(p.codigo_fornecedor)},
+                      {S("pNomeForn"), p.nome_fornecedor.left(60)},
+                      {S("pDesp"), Opcional(p.codigo_despesa)},
+                      {S("pNomeDesp"), despesa ? QVariant(p.nome_despesa.left(60)) : QVariant()},
+                      {S("pEstacao"), p.estacao},
+                      {S("pUsuario"), p.nome_usuario.left(30)},
+                      {S("pCodUsuario"), Opcional(p.codigo_usuario)},
+                      {S("pHist"), p.historico.left(60)},
+                      {S("pJuros"), Opcional(p.juros)},
+                      {S("pDesconto"), Opcional(p.desconto)}};
+    if (chave) {
+        params.append({S("pLanc"), *chave});
+        db::execLater(c, insere.arg(S("lancamento, "), S(":pLanc, ")), params);
+        return *chave;
+    }
+    return c.exec(insere.arg(QString(), QString()) + S(" returning lancamento"), params)
         .integerOr(0, S("lancamento"), 0);
 }
 
@@ -99,8 +101,9 @@ void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanc
          {S("pValor"), V(m.valor)}});
 }
 
-void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_pagamento,
-                 const QDateTime& agora) {
+namespace {
+
+TLancamentoBanco Debito(const TMovimentoBanco& m, qint64 lancamento_pagamento, const QDateTime& agora) {
     const bool cheque = m.cheque.value_or(0) > 0;
     TLancamentoBanco l;
     l.codigo_conta = m.codigo_conta;
@@ -117,7 +120,22 @@ void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_
     if (l.baixa)
         l.data_baixa = agora;
     l.lancamento_pagamento = lancamento_pagamento;
-    GravaLancamentoBanco(c, l);
+    return l;
+}
+
+} // namespace
+
+void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_pagamento,
+                 const QDateTime& agora) {
+    GravaLancamentoBanco(c, Debito(m, lancamento_pagamento, agora));
+}
+
+void DebitaContas(db::Connection& c, const QList<TMovimentoBanco>& postagens, qint64 lancamento_pagamento,
+                  const QDateTime& agora) {
+    QList<TLancamentoBanco> debitos;
+    for (const TMovimentoBanco& m : postagens)
+        debitos << Debito(m, lancamento_pagamento, agora);
+    GravaLancamentosBanco(c, debitos);
 }
 
 std::optional<char> ClasseCheque(const std::optional<QDate>& data_cheque, const QDate& hoje,

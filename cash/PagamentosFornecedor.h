@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -43,7 +44,9 @@ struct TPagamento1 {
     QString historico;
     std::optional<Decimal> juros, desconto; // nothing: the columns stay empty
 };
-qint64 InserePagamento1(db::Connection& c, const TPagamento1& p);
+// Its key: `chave` when the caller drew it ahead from the table's sequence (then nothing is read
+// back, so in a db::Pipeline the row goes with the next answer waited for), else the sequence's next.
+qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave = {});
 
 // A payable settled by the payment `lancamento`: "T" in full, "P" in part.
 struct TPagamento2 {
@@ -76,6 +79,10 @@ void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanc
 // with a cheque (a number above 0); a posting without one is dated `agora`.
 void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_pagamento,
                  const QDateTime& agora);
+// One debit per posting, in their order, as DebitaConta writes each: each balance follows the
+// postings before it; the cleared ones' statements go together (shell/SaldoBancario.h).
+void DebitaContas(db::Connection& c, const QList<TMovimentoBanco>& postagens, qint64 lancamento_pagamento,
+                  const QDateTime& agora);
 
 // The kind a bank cheque counts as: 'W' current (dated today or earlier, or without a date),
 // 'V' post-dated; each falls back on the other when the payment was not made that way; nothing

@@ -14,10 +14,18 @@ const QString kColunas = S("lancamento, codigo_fornecedor, nome_fornecedor, emis
                            "valor, historico, abc, codigo_despesa, nome_despesa, tmp_tiporec, tmp_valor, "
                            "tmp_parcial, tmp_venc_parcial, pago");
 
+QString Consulta(const QString& condicao) {
+    return S("select ") + kColunas + S(" from pagar where ") + condicao +
+           S(" order by documento, vencimento, abc, lancamento");
+}
+
 QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, const db::Params& params) {
-    const db::Result r = c.exec(S("select ") + kColunas + S(" from pagar where ") + condicao +
-                                    S(" order by documento, vencimento, abc, lancamento"),
-                                params);
+    return ParcelasLidas(c.exec(Consulta(condicao), params));
+}
+
+} // namespace
+
+QList<TParcelaPagar> ParcelasLidas(const db::Result& r) {
     QList<TParcelaPagar> l;
     for (int i = 0; i < r.rows(); ++i) {
         TParcelaPagar p;
@@ -42,8 +50,6 @@ QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, const db::Pa
     return l;
 }
 
-} // namespace
-
 QList<TParcelaPagar> LeParcelasFornecedor(db::Connection& c, qint64 fornecedor) {
     return Le(c, S("codigo_fornecedor = :pCod and pago = 'N'"), {{S("pCod"), fornecedor}});
 }
@@ -57,12 +63,12 @@ std::optional<TParcelaPagar> LeParcela(db::Connection& c, qint64 lancamento) {
     return l.isEmpty() ? std::nullopt : std::optional<TParcelaPagar>(l.first());
 }
 
-QList<TParcelaPagar> LeParcelas(db::Connection& c, const QList<qint64>& lancamentos) {
+db::Read LeituraParcelas(const QList<qint64>& lancamentos) {
     QStringList chaves;
     for (qint64 l : lancamentos)
         chaves << QString::number(l);
-    return Le(c, S("lancamento = any(:pChaves::bigint[])"),
-              {{S("pChaves"), QString(S("{") + chaves.join(u',') + S("}"))}});
+    return {Consulta(S("lancamento = any(:pChaves::bigint[])")),
+            {{S("pChaves"), QString(S("{") + chaves.join(u',') + S("}"))}}};
 }
 
 TTotaisContas TotalizaContas(const QList<TParcelaPagar>& parcelas) {

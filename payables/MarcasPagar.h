@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 
 #include <QDate>
 #include <QList>
@@ -42,8 +43,10 @@ QList<TParcelaPagar> LeParcelasFornecedor(db::Connection& c, qint64 fornecedor);
 QList<TParcelaPagar> LeParcelasDocumento(db::Connection& c, qint64 documento);
 // One installment as stored, paid or not; nothing when there is none.
 std::optional<TParcelaPagar> LeParcela(db::Connection& c, qint64 lancamento);
-// Those of the keys that exist, paid or not, in one statement.
-QList<TParcelaPagar> LeParcelas(db::Connection& c, const QList<qint64>& lancamentos);
+// The read of those of the keys that exist, paid or not, in one statement, to send with others
+// (db::execTogether), and the installments of its answer.
+db::Read LeituraParcelas(const QList<qint64>& lancamentos);
+QList<TParcelaPagar> ParcelasLidas(const db::Result& r);
 
 // "Total A Pagar" and "Total Pago" of the marks.
 struct TTotaisContas {

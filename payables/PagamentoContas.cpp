@@ -63,37 +63,67 @@ bool Igual(const TParcelaPagar& mostrada, const std::optional<TParcelaPagar>& li
 
 // The station's current cash session as the payment takes it (its latest, dated from yesterday on)
 // when it is still open; 0 otherwise.
+db::Read LeituraCaixa(int estacao) {
+    return {S("select numero, fechado from caixa where numero = (select max(numero) from caixa where estacao "
+              "= :pEstacao) and data >= current_date - 1 and estacao = :pEstacao"),
+            {{S("pEstacao"), estacao}}};
+}
+
 int CaixaAberto(db::Connection& c, int estacao) {
-    const db::Result r = c.exec(
-        S("select numero, fechado from caixa where numero = (select max(numero) from caixa where estacao = "
-          ":pEstacao) and data >= current_date - 1 and estacao = :pEstacao"),
-        {{S("pEstacao"), estacao}});
+    const db::Read leitura = LeituraCaixa(estacao);
+    const db::Result r = c.exec(leitura.first, leitura.second);
     if (r.isEmpty() || r.text(0, S("fechado")).trimmed() != u"N")
         return 0;
     return int(r.integerOr(0, S("numero"), 0));
 }
 
-// Step 13 for the marked installments, with the values read under the locks: those paid in full
-// in one statement, each partial one by itself, and their drawer and payment rows in one
-// statement each, in the list's order.
-void Liquida(db::Connection& c, const QList<TParcelaPagar>& parcelas, qint64 pagamento,
-             std::optional<qint64> movimento, int caixa, int estacao, const QDate& hoje) {
-    QStringList totais;
+// The array text of `itens` for a parameter: numbers, ISO dates, NULL and single letters only,
+// which need no quoting.
+QString Vetor(const QStringList& itens) {
+    return S("{") + itens.join(u',') + S("}");
+}
+
+// Every installment of the list in one statement: a marked one settled with the values read under
+// the locks (`liquidar`), in full paid, in part lowered by its part and moved to its new due date
+// when one was given; and every one's mark cleared (the partial amounts stay).
+void LiquidaPagar(db::Connection& c, const QList<TParcelaPagar>& parcelas,
+                  const QList<TParcelaPagar>& liquidar, const QDate& hoje) {
+    QStringList chaves, tipos, parciais, vencimentos;
+    for (const TParcelaPagar& p : parcelas) {
+        const auto lida = std::find_if(liquidar.begin(), liquidar.end(),
+                                       [&](const TParcelaPagar& l) { return l.lancamento == p.lancamento; });
+        const QString tipo = lida == liquidar.end() ? S("N") : lida->marca();
+        chaves << QString::number(p.lancamento);
+        tipos << tipo;
+        parciais << (tipo == u"P" ? lida->tmp_parcial.toString() : S("NULL"));
+        vencimentos << (tipo == u"P" && lida->tmp_venc_parcial ? lida->tmp_venc_parcial->toString(Qt::ISODate)
+                                                               : S("NULL"));
+    }
+    db::execLater(
+        c,
+        S("update pagar p set pago = case when v.tipo = 'T' then 'S' else p.pago end, data_pagto = case when "
+          "v.tipo = 'T' then :pHoje else p.data_pagto end, valor_pago = case when v.tipo = 'T' then p.valor "
+          "else "
+          "p.valor_pago end, valor = case when v.tipo = 'P' then p.valor - v.parcial else p.valor end, "
+          "vencimento = case when v.tipo = 'P' then coalesce(v.venc, p.vencimento) else p.vencimento end, "
+          "tmp_tiporec = null from unnest(:pChaves::bigint[], :pTipos::text[], :pParciais::numeric[], "
+          ":pVencs::date[]) v(lancamento, tipo, parcial, venc) where p.lancamento = v.lancamento"),
+        {{S("pHoje"), hoje},
+         {S("pChaves"), Vetor(chaves)},
+         {S("pTipos"), Vetor(tipos)},
+         {S("pParciais"), Vetor(parciais)},
+         {S("pVencs"), Vetor(vencimentos)}});
+}
+
+// The drawer and payment rows of the installments settled, one statement each, in the list's
+// order.
+void LinhasLiquidadas(db::Connection& c, const QList<TParcelaPagar>& liquidar, qint64 pagamento,
+                      std::optional<qint64> movimento, int caixa, int estacao, const QDate& hoje) {
     QList<TCaimov2> gaveta;
     QList<pagamentos::TPagamento2> linhas;
-    for (const TParcelaPagar& p : parcelas) {
+    for (const TParcelaPagar& p : liquidar) {
         const bool total = p.marca() == u"T";
         const Decimal valor = total ? p.valor : p.tmp_parcial;
-        if (total)
-            totais << QString::number(p.lancamento);
-        else
-            db::execLater(
-                c,
-                S("update pagar set valor = valor - :pParcial, vencimento = coalesce(:pVenc, vencimento) "
-                  "where lancamento = :pLanc"),
-                {{S("pParcial"), QVariant::fromValue(p.tmp_parcial)},
-                 {S("pVenc"), p.tmp_venc_parcial ? QVariant(*p.tmp_venc_parcial) : QVariant()},
-                 {S("pLanc"), p.lancamento}});
         TCaimov2 m;
         m.numero = caixa;
         m.data = hoje;
@@ -107,15 +137,18 @@ void Liquida(db::Connection& c, const QList<TParcelaPagar>& parcelas, qint64 pag
         gaveta << m;
         linhas << pagamentos::TPagamento2{p.documento, p.abc, valor, p.lancamento, total ? S("T") : S("P")};
     }
-    if (!totais.isEmpty())
-        db::execLater(
-            c,
-            S("update pagar set pago = 'S', data_pagto = :pHoje, valor_pago = valor where lancamento "
-              "= any(:pChaves::bigint[])"),
-            {{S("pHoje"), hoje}, {S("pChaves"), QString(S("{") + totais.join(u',') + S("}"))}});
     if (movimento)
         InsereCaimov2(c, *movimento, gaveta);
     pagamentos::InserePagamentos2(c, pagamento, linhas);
+}
+
+// The keys of the payment and, with a cash part, of its drawer movement, drawn from their tables'
+// sequences under the locks, so that they follow the order of the payments as before.
+db::Read LeituraChaves(bool movimento) {
+    return {movimento ? S("select nextval(pg_get_serial_sequence('pagamentos1', 'lancamento')) as pagamento, "
+                          "nextval(pg_get_serial_sequence('caimov1', 'lancamento')) as movimento")
+                      : S("select nextval(pg_get_serial_sequence('pagamentos1', 'lancamento')) as pagamento"),
+            {}};
 }
 
 } // namespace
@@ -184,31 +217,43 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
         return {};
     if (!d.pergunta.isEmpty() && !pergunta(d.pergunta))
         return {};
-    const int caixa = CaixaAberto(c, quem.estacao);
-    if (caixa == 0)
-        return {false, S("Caixa Não Esta Aberto!")};
+    int caixa = 0;
+    {
+        // The session's check and the port setting the station reads after it, asked together.
+        std::vector<db::Read> leituras{LeituraCaixa(quem.estacao)};
+        if (!quem.ecf)
+            leituras.push_back(LeituraImpressoraCaixa(quem.estacao));
+        const db::ReadAhead adiante(c, leituras);
+        caixa = CaixaAberto(c, quem.estacao);
+        if (caixa == 0)
+            return {false, S("Caixa Não Esta Aberto!")};
+        if (!quem.ecf)
+            ConferePortaEstacao(c, quem.estacao);
+    }
     const TParcelaPagar& corrente = parcelas.at(qBound(0, atual, int(parcelas.size()) - 1));
-    if (!quem.ecf)
-        ConferePortaEstacao(c, quem.estacao);
 
     qint64 pagamento = 0;
     // What the fiscal printer took: once it did, nothing may run the booking again.
     std::optional<Decimal> sangria;
+    // Without a printer to wait for, the statements whose answers the booking does not read go with
+    // the next answer it waits for: the BEGIN and the locks with the installments' read, the rest
+    // with the commit at the latest.
+    std::optional<db::Pipeline> emSequencia;
+    if (!quem.ecf)
+        emSequencia.emplace(c);
     try {
         db::runBooking(c, db::Isolation::ReadCommitted, [&](db::Transaction& tr) {
-            // Without a printer to wait for, the statements whose answers the booking does not read
-            // go with the next answer it waits for, the commit's at the latest.
-            std::optional<db::Pipeline> emSequencia;
-            if (!quem.ecf)
-                emSequencia.emplace(c);
-            TravaTabelasPagar(tr);
+            TravaTabelasPagar(c);
             const QDateTime agora = Clock::now();
             const QDate hoje = agora.date();
             QList<qint64> marcadas;
             for (const TParcelaPagar& p : parcelas)
                 if (Marcada(p))
                     marcadas << p.lancamento;
-            const QList<TParcelaPagar> lidas = LeParcelas(c, marcadas);
+            const bool comCaixa = d.parteCaixa.sign() > 0;
+            const std::vector<db::Result> lido =
+                db::execTogether(c, {LeituraParcelas(marcadas), LeituraChaves(comCaixa)});
+            const QList<TParcelaPagar> lidas = ParcelasLidas(lido.at(0));
             QList<TParcelaPagar> liquidar;
             for (const TParcelaPagar& p : parcelas) {
                 if (!Marcada(p))
@@ -240,14 +285,13 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                 valores.historico.trimmed().isEmpty() ? S("PAGAMENTO DE CONTAS") : valores.historico;
             p1.juros = valores.juros;
             p1.desconto = valores.desconto;
-            pagamento = pagamentos::InserePagamento1(c, p1);
+            pagamento = pagamentos::InserePagamento1(c, p1, lido.at(1).integerOr(0, S("pagamento"), 0));
             for (const pagamentos::TMovimentoBanco& m : postagens)
                 pagamentos::InserePagamento3(c, pagamento, m);
             // Each posting's balance read here, so the second one of an account follows the first.
-            for (const pagamentos::TMovimentoBanco& m : postagens)
-                pagamentos::DebitaConta(c, m, pagamento, agora);
+            pagamentos::DebitaContas(c, postagens, pagamento, agora);
             std::optional<qint64> movimento;
-            if (d.parteCaixa.sign() > 0) {
+            if (comCaixa) {
                 const pagamentos::TMeiosPagamento meios =
                     pagamentos::DistribuiSangria(valores.meios, d.v, d.w, d.parteCaixa);
                 TCaimov1 m = pagamentos::RetiradaPagamento(quem.estacao, caixa, agora, meios);
@@ -261,16 +305,12 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                 m.nome_fornecedor = corrente.nome_fornecedor;
                 m.historico = valores.historico;
                 m.lancamento_pagamento = pagamento;
-                movimento = InsereCaimov1(c, m);
+                m.lancamento = lido.at(1).integerOr(0, S("movimento"), 0);
+                InsereCaimov1ComChave(c, m);
+                movimento = m.lancamento;
             }
-            Liquida(c, liquidar, pagamento, movimento, caixa, quem.estacao, hoje);
-            // Every installment of the list leaves its mark behind; the partial amounts stay.
-            QStringList todas;
-            for (const TParcelaPagar& p : parcelas)
-                todas << QString::number(p.lancamento);
-            db::execLater(c,
-                          S("update pagar set tmp_tiporec = null where lancamento = any(:pChaves::bigint[])"),
-                          {{S("pChaves"), QString(S("{") + todas.join(u',') + S("}"))}});
+            LiquidaPagar(c, parcelas, liquidar, hoje);
+            LinhasLiquidadas(c, liquidar, pagamento, movimento, caixa, quem.estacao, hoje);
             if (!quem.ecf || !movimento) {
                 tr.commit();
                 return;

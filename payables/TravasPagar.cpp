@@ -1,5 +1,7 @@
 #include "payables/TravasPagar.h"
 
+#include "platform/db/Pipeline.h"
+
 namespace tulvar::payables {
 
 const QStringList& OrdemTravasPagar() {
@@ -10,8 +12,8 @@ const QStringList& OrdemTravasPagar() {
     return ordem;
 }
 
-void TravaTabelasPagar(db::Transaction& tr) {
-    tr.lock(OrdemTravasPagar());
+void TravaTabelasPagar(db::Connection& c) {
+    db::lockLater(c, OrdemTravasPagar());
 }
 
 } // namespace tulvar::payables

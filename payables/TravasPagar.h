@@ -15,7 +15,8 @@ namespace tulvar::payables {
 const QStringList& OrdemTravasPagar();
 
 // Locks every table of the list in ACCESS EXCLUSIVE mode in one statement, which takes them in the
-// list's order.
-void TravaTabelasPagar(db::Transaction& tr);
+// list's order: the first statement of the caller's transaction on `c`. In a Pipeline it goes
+// with the next answer waited for, which a lock not granted fails.
+void TravaTabelasPagar(db::Connection& c);
 
 } // namespace tulvar::payables

@@ -21,21 +21,35 @@ QString S(const char* t) {
 
 } // namespace
 
+namespace {
+
+// The five texts are the counter's key, matched trimmed and whole: two accounts whose numbers
+// only begin alike have counters of their own.
+db::Params ChaveContador(const TContaNossoNumero& conta, int quantidade) {
+    return {{S("pNB"), conta.numeroConta.trimmed()},   {S("pDC"), conta.digitoConta.trimmed()},
+            {S("pNA"), conta.numeroAgencia.trimmed()}, {S("pDA"), conta.digitoAgencia.trimmed()},
+            {S("pC"), conta.carteira.trimmed()},       {S("pQtd"), quantidade}};
+}
+
+// The oldest row of the account and wallet is the counter (an old database may hold more).
+db::Read IncrementaContador(const TContaNossoNumero& conta, int quantidade) {
+    return {
+        S("UPDATE nosso_numero SET nosso_numero_seq = COALESCE(nosso_numero_seq, 0) + :pQtd WHERE lancamento "
+          "= "
+          "(SELECT min(lancamento) FROM nosso_numero WHERE btrim(COALESCE(numero_conta::text, '')) = :pNB "
+          "AND btrim(COALESCE(digito_conta::text, '')) = :pDC AND btrim(COALESCE(numero_agencia::text, '')) "
+          "= "
+          ":pNA "
+          "AND btrim(COALESCE(digito_agencia::text, '')) = :pDA AND btrim(COALESCE(carteira::text, '')) = "
+          ":pC) "
+          "RETURNING nosso_numero_seq"),
+        ChaveContador(conta, quantidade)};
+}
+
+} // namespace
+
 qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qint64 inicial, int quantidade) {
-    // The five texts are the counter's key, matched trimmed and whole: two accounts whose numbers
-    // only begin alike have counters of their own.
-    const db::Params p = {
-        {S("pNB"), conta.numeroConta.trimmed()},   {S("pDC"), conta.digitoConta.trimmed()},
-        {S("pNA"), conta.numeroAgencia.trimmed()}, {S("pDA"), conta.digitoAgencia.trimmed()},
-        {S("pC"), conta.carteira.trimmed()},       {S("pQtd"), quantidade}};
-    // The oldest row of the account and wallet is the counter (an old database may hold more).
-    const QString incrementa = S(
-        "UPDATE nosso_numero SET nosso_numero_seq = COALESCE(nosso_numero_seq, 0) + :pQtd WHERE lancamento = "
-        "(SELECT min(lancamento) FROM nosso_numero WHERE btrim(COALESCE(numero_conta::text, '')) = :pNB "
-        "AND btrim(COALESCE(digito_conta::text, '')) = :pDC AND btrim(COALESCE(numero_agencia::text, '')) = "
-        ":pNA "
-        "AND btrim(COALESCE(digito_agencia::text, '')) = :pDA AND btrim(COALESCE(carteira::text, '')) = :pC) "
-        "RETURNING nosso_numero_seq");
+    const auto [incrementa, p] = IncrementaContador(conta, quantidade);
     auto r = c.exec(incrementa, p);
     if (r.rows() == 0) {
         // No counter yet: the account and wallet are locked while it is made, so that a second
@@ -112,13 +126,13 @@ TConferenciaBoleto ConfereBoletoVenda(db::Connection& c, const TTabelasVenda& t,
     return r;
 }
 
-std::optional<TBoletoVenda> GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao,
-                                        const QString& tabelaParcelas, qint64 numeroVenda,
-                                        qint64 codigoCliente, const QDate& hoje,
-                                        const TEmpresaBoleto& empresa) {
-    // Whether the header asks for boletos and how many titles are to come go with the row written,
-    // in one round trip.
-    const auto r = c.exec(
+namespace {
+
+// Whether the header asks for boletos and how many titles are to come go with the row written, in
+// one round trip.
+db::Read InsereBoleto(const QString& tabelaConfiguracao, const QString& tabelaParcelas, qint64 numeroVenda,
+                      qint64 codigoCliente, const QDate& hoje, const TEmpresaBoleto& empresa) {
+    return {
         S("WITH f AS (SELECT CASE WHEN btrim(v.tipo) = 'P' THEN p.n - CASE WHEN p.hoje THEN 1 ELSE 0 END "
           "ELSE "
           "0 END AS fim FROM vendas1 v CROSS JOIN (SELECT count(*) AS n, COALESCE(bool_or(pk = (SELECT "
@@ -172,7 +186,23 @@ std::optional<TBoletoVenda> GravaBoleto(db::Connection& c, const QString& tabela
          {S("pCompl"), empresa.complemento},
          {S("pLogr"), empresa.logradouro},
          {S("pFone"), empresa.telefone},
-         {S("pCep"), empresa.cep}});
+         {S("pCep"), empresa.cep}}};
+}
+
+db::Read InsereBoletoVenda(const TContextoLancamento& k) {
+    return InsereBoleto(k.tabelas.sql(TabelaVenda::Boleto), k.tabelas.sql(TabelaVenda::Vendas3), k.numero,
+                        k.codigoCliente, k.hoje, k.venda.empresaBoleto);
+}
+
+} // namespace
+
+std::optional<TBoletoVenda> GravaBoleto(db::Connection& c, const QString& tabelaConfiguracao,
+                                        const QString& tabelaParcelas, qint64 numeroVenda,
+                                        qint64 codigoCliente, const QDate& hoje,
+                                        const TEmpresaBoleto& empresa) {
+    const auto [sql, params] =
+        InsereBoleto(tabelaConfiguracao, tabelaParcelas, numeroVenda, codigoCliente, hoje, empresa);
+    const auto r = c.exec(sql, params);
     if (r.integerOr(0, S("pede"), 0) == 0)
         return std::nullopt;
     if (r.isNull(0, S("lancamento")))
@@ -242,7 +272,9 @@ void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TP
          {S("pNosso"), QString(u'{' + numeros.join(u',') + u'}')}});
 }
 
-void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {
+namespace {
+
+void LeBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {
     std::optional<TBoletoVenda> linha =
         GravaBoleto(k.c, k.tabelas.sql(TabelaVenda::Boleto), k.tabelas.sql(TabelaVenda::Vendas3), k.numero,
                     k.codigoCliente, k.hoje, k.venda.empresaBoleto);
@@ -256,12 +288,41 @@ void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, co
     k.boletos = std::move(b);
 }
 
+// The boleto row sent ahead, read now.
+void BoletoLido(TContextoLancamento& k) {
+    if (auto ler = std::exchange(k.boletosPorLer, {}))
+        ler(k);
+}
+
+} // namespace
+
+void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos) {
+    if (!db::pipelined(k.c)) {
+        LeBoletoVenda(k, componente, pastaLogos);
+        return;
+    }
+    // The row goes now and is read with the next answer waited for: what it gives is needed only
+    // once the installments are written.
+    db::sendAhead(k.c, InsereBoletoVenda(k));
+    k.boletosPorLer = [&componente, pastaLogos](TContextoLancamento& x) {
+        LeBoletoVenda(x, componente, pastaLogos);
+    };
+}
+
 void AnotaParcelaBoleto(TContextoLancamento& k, const TParcelaBoleto& p) {
+    BoletoLido(k);
     if (k.boletos)
         k.boletos->parcelas.push_back(p);
 }
 
+void AntecipaNossoNumero(TContextoLancamento& k) {
+    BoletoLido(k);
+    if (k.boletos && !k.boletos->parcelas.empty())
+        db::sendAhead(k.c, IncrementaContador(k.boletos->linha.conta, int(k.boletos->parcelas.size())));
+}
+
 void NumeraBoletosVenda(TContextoLancamento& k) {
+    BoletoLido(k);
     if (k.boletos)
         EmiteTitulos(k.c, k.boletos->linha, k.boletos->parcelas, *k.boletos->componente, Clock::now());
 }

@@ -108,5 +108,8 @@ void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TP
 void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos);
 void AnotaParcelaBoleto(TContextoLancamento& k, const TParcelaBoleto& p);
 void NumeraBoletosVenda(TContextoLancamento& k);
+// In an order's pipeline, under the day's protocol lock: the counter's increment NumeraBoletosVenda
+// makes sent ahead, so that its answer comes with the protocol's.
+void AntecipaNossoNumero(TContextoLancamento& k);
 
 } // namespace tulvar::pos

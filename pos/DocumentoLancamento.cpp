@@ -31,7 +31,9 @@ void Compartilhados(TContextoLancamento& k, const TServicosEmUso& s, bool comNos
     s.etapa(TEtapaLancamento::ClienteCredito);
     EfeitoEstoque(k);
     s.etapa(TEtapaLancamento::Estoque);
-    GravaProtocolo(k);
+    // The boleto counter is asked for under the protocol's lock and answers with it.
+    GravaProtocolo(k, comNossoNumero ? std::function<void()>([&k] { AntecipaNossoNumero(k); })
+                                     : std::function<void()>());
     s.etapa(TEtapaLancamento::Protocolo);
     if (comNossoNumero)
         NossoNumero(k, s);

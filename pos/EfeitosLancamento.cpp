@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace tulvar::pos {
 
 const char* const kPerguntaCreditoTroco = "Gerar credito de Compra utilizando o troco?";
@@ -144,6 +146,31 @@ void EfeitoClienteCredito(TContextoLancamento& k) {
         p);
 }
 
+namespace {
+
+// The lines' products and their kit components, locked in code order.
+QString TravaProdutos(const TContextoLancamento& k) {
+    return S("SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto FROM ") +
+           k.tabelas.sql(TabelaVenda::Vendas2) +
+           S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt JOIN "
+             "vendas2 v "
+             "ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO KEY UPDATE");
+}
+
+// The station's quote setting and the products of the lines that came from a consignment.
+QString ColunasEstoque(const TTabelasVenda& t) {
+    return S("(SELECT retirar_estoque FROM parametros_orcamento WHERE estacao = :pEst LIMIT 1) AS retirar, "
+             "(SELECT CAST(array_agg(codigo_produto ORDER BY codigo_produto, pk) AS text) FROM ") +
+           t.sql(TabelaVenda::Vendas2) +
+           S(" WHERE codigo_produto IS NOT NULL AND COALESCE(numero_condicional, 0) > 0) AS condicionais");
+}
+
+} // namespace
+
+db::Read LeituraEstoqueLancamento(const TTabelasVenda& t) {
+    return {S("SELECT ") + ColunasEstoque(t), {{S("pEst"), t.estacao().toInt()}}};
+}
+
 void EfeitoEstoque(TContextoLancamento& k) {
     const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
     const db::Params num = {{S("pNum"), k.numero}};
@@ -153,19 +180,22 @@ void EfeitoEstoque(TContextoLancamento& k) {
     // stock update takes (no key changes): the sale lines written earlier hold a key-share lock on
     // their products, which a full row lock would have to wait for, in a circle with another
     // station that sells the same products. The same round trip reads the station's quote setting
-    // and the products of the lines that came from a consignment.
-    const auto lock = k.c.exec(
-        S("WITH l AS MATERIALIZED (SELECT codigo FROM produtos WHERE codigo IN (SELECT codigo_produto "
-          "FROM ") +
-            w2 +
-            S(" WHERE codigo_produto IS NOT NULL UNION SELECT kt.codigo_produto FROM vendas2_kit kt "
-              "JOIN vendas2 v ON v.pk = kt.vendas2_pk WHERE v.numero = :pNum) ORDER BY codigo FOR NO "
-              "KEY UPDATE) SELECT (SELECT count(*) FROM l) AS travados, (SELECT retirar_estoque "
-              "FROM parametros_orcamento WHERE estacao = :pEst LIMIT 1) AS retirar, (SELECT "
-              "CAST(array_agg(codigo_produto ORDER BY codigo_produto, pk) AS text) FROM ") +
-            w2 +
-            S(" WHERE codigo_produto IS NOT NULL AND COALESCE(numero_condicional, 0) > 0) AS condicionais"),
-        {num[0], {S("pEst"), k.tabelas.estacao().toInt()}});
+    // and the products of the lines that came from a consignment; in an order's pipeline they were
+    // read with the header and nobody waits for the lock, which still goes to the server now: from
+    // this step on the products are this booking's, as when it was waited for.
+    std::optional<db::Result> lido;
+    if (db::pipelined(k.c)) {
+        db::execLater(k.c, S("WITH l AS MATERIALIZED (") + TravaProdutos(k) + S(") SELECT count(*) FROM l"),
+                      num);
+        db::sendQueued(k.c);
+        const auto [sql, params] = LeituraEstoqueLancamento(k.tabelas);
+        lido = k.c.exec(sql, params);
+    } else {
+        lido = k.c.exec(S("WITH l AS MATERIALIZED (") + TravaProdutos(k) +
+                            S(") SELECT (SELECT count(*) FROM l) AS travados, ") + ColunasEstoque(k.tabelas),
+                        {num[0], {S("pEst"), k.tabelas.estacao().toInt()}});
+    }
+    const db::Result& lock = *lido;
     const bool retirar = lock.flag(0, S("retirar")).value_or(false);
 
     const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
@@ -266,19 +296,33 @@ qint64 InsereReceber(TContextoLancamento& k, const QString& abc, const QVariant&
     return lancamento;
 }
 
+// The booked header's shift and columns and the work header's card columns in one round trip.
+db::Read LeituraCabecalhoEntrada(const TContextoLancamento& k) {
+    return {S("SELECT COALESCE(v.turno, 1) AS turno, v.codigo_cliente, v.nome_cliente, v.codigo_vendedor, "
+              "v.nome_vendedor, v.vale_compra, v.credito_compra_gerado, v.descricao_outros, w.existe, "
+              "w.tipo_cartao, w.bandeira, w.tipo_cartao_credito, w.descricao_cartao FROM (SELECT 1) u LEFT "
+              "JOIN vendas1 v ON v.numero = :pNum LEFT JOIN (SELECT true AS existe, tipo_cartao, bandeira, "
+              "tipo_cartao_credito, descricao_cartao FROM ") +
+                k.tabelas.sql(TabelaVenda::Vendas1) + S(" LIMIT 1) w ON true"),
+            {{S("pNum"), k.numero}}};
+}
+
+// In an order's pipeline, the down payment's reads go with the installments' statement: the header
+// as the credit columns left it and the cash session under its lock, as EntradaCaixa reads them.
+void AntecipaEntradaCaixa(TContextoLancamento& k) {
+    db::sendAhead(k.c, LeituraCabecalhoEntrada(k));
+    if (TCaixaVenda* caixa = CaixaVenda())
+        if (const db::Read sessao = caixa->LeituraSessao(Sessao(k.tabelas, k.venda, k.turno, k.hoje), true);
+            !sessao.first.isEmpty())
+            db::sendAhead(k.c, sessao);
+}
+
 // The down payment into the station's open cash session, and the store credit and card columns
 // it took cleared from the header.
 void EntradaCaixa(TContextoLancamento& k, qint64 receber, const QString& abc, const Decimal& valor) {
     TCaixaVenda* caixa = CaixaVenda();
-    // The booked header's shift and columns and the work header's card columns in one round trip.
-    const auto cab = k.c.exec(
-        S("SELECT COALESCE(v.turno, 1) AS turno, v.codigo_cliente, v.nome_cliente, v.codigo_vendedor, "
-          "v.nome_vendedor, v.vale_compra, v.credito_compra_gerado, v.descricao_outros, w.existe, "
-          "w.tipo_cartao, w.bandeira, w.tipo_cartao_credito, w.descricao_cartao FROM (SELECT 1) u LEFT JOIN "
-          "vendas1 v ON v.numero = :pNum LEFT JOIN (SELECT true AS existe, tipo_cartao, bandeira, "
-          "tipo_cartao_credito, descricao_cartao FROM ") +
-            k.tabelas.sql(TabelaVenda::Vendas1) + S(" LIMIT 1) w ON true"),
-        {{S("pNum"), k.numero}});
+    const auto [leitura, params] = LeituraCabecalhoEntrada(k);
+    const auto cab = k.c.exec(leitura, params);
     const TSessaoCaixaVenda sessao = Sessao(k.tabelas, k.venda, int(cab.integerOr(0, S("turno"), 1)), k.hoje);
     const std::optional<int> numero = caixa ? caixa->SessaoAberta(k.c, sessao, true) : std::nullopt;
     if (!numero)
@@ -311,6 +355,7 @@ void EntradaCaixa(TContextoLancamento& k, qint64 receber, const QString& abc, co
     e.abc = abc;
     e.lanc_receber = receber;
     e.tabelaParcelasCartao = k.tabelas.nome(TabelaVenda::Vendas4).section(u'_', 0, -2);
+    e.colunasParcelasCartao = k.colunas.trabalhoParcelasCartao;
     caixa->LancaEntrada(k.c, *numero, e);
     db::execLater(
         k.c,
@@ -368,7 +413,7 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
     // keys are drawn in the installments' order, then the down payment goes to the cash session
     // and the later installments to their boletos.
     const QString w3 = k.tabelas.sql(TabelaVenda::Vendas3);
-    const auto parcelas = k.c.exec(
+    const db::Read parcelasSql = {
         S("WITH p AS MATERIALIZED (SELECT s.*, row_number() OVER (ORDER BY s.pk) AS i, count(*) OVER () AS "
           "n, "
           "nextval(pg_get_serial_sequence('receber', 'lancamento')) AS receber, (s.vencimento = "
@@ -389,7 +434,13 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
             w3 +
             S(" w JOIN p ON p.pk = w.pk ORDER BY p.i) SELECT i, n, receber, hoje, vencimento, valor, "
               "numero_parcela FROM p ORDER BY i"),
-        {num[0], {S("pHoje"), k.hoje}, {S("pEst"), k.tabelas.estacao().toInt()}});
+        {num[0], {S("pHoje"), k.hoje}, {S("pEst"), k.tabelas.estacao().toInt()}}};
+    // In an order's pipeline the rows written since the header, the boleto row's included, go
+    // with this answer, and with it the down payment's reads.
+    db::sendAhead(k.c, parcelasSql);
+    if (k.parcelaHoje && db::pipelined(k.c))
+        AntecipaEntradaCaixa(k);
+    const auto parcelas = k.c.exec(parcelasSql.first, parcelasSql.second);
     for (int i = 0; i < parcelas.rows(); ++i) {
         const QString abc = parcelas.text(i, S("i")) + u'/' + parcelas.text(i, S("n"));
         const auto vencimento = parcelas.date(i, S("vencimento"));

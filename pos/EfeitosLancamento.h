@@ -60,6 +60,9 @@ void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* 
 // Stock and its history for the lines, kit components, sizes and colours and lots; the
 // consignment line returned.
 void EfeitoEstoque(TContextoLancamento& k);
+// What EfeitoEstoque reads of the station in an order's pipeline (it needs no booked row: it goes
+// ahead with the header's).
+db::Read LeituraEstoqueLancamento(const TTabelasVenda& t);
 // Receivables, the installment, card and cheque rows and the down payment's cash movement.
 void EfeitoReceberCaixa(TContextoLancamento& k);
 

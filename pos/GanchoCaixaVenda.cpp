@@ -11,6 +11,10 @@ std::unique_ptr<TCaixaVenda>& Instalado() {
 
 TCaixaVenda::~TCaixaVenda() = default;
 
+db::Read TCaixaVenda::LeituraSessao(const TSessaoCaixaVenda&, bool) const {
+    return {};
+}
+
 TCaixaVenda* CaixaVenda() {
     return Instalado().get();
 }

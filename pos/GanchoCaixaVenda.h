@@ -2,9 +2,11 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -37,6 +39,9 @@ struct TEntradaCaixaVenda {
     qint64 lanc_receber = 0;
     // The card installments, copied from the station's work table.
     QString tabelaParcelasCartao; // as `<prefix>_<station>`: the prefix
+    // The work table's columns, its key first, when the booking knows them: the copy then neither
+    // looks them up nor waits for its answer.
+    QStringList colunasParcelasCartao;
 };
 
 class TCaixaVenda {
@@ -45,6 +50,9 @@ public:
     // The number of the station's open session; nothing when none is open. `travando`: read under
     // a share lock that lasts until the transaction ends, so that a closing waits for the booking.
     virtual std::optional<int> SessaoAberta(db::Connection& c, const TSessaoCaixaVenda& s, bool travando) = 0;
+    // The read SessaoAberta makes, for a booking that sends it ahead; none (an empty text) when
+    // the writer reads otherwise.
+    virtual db::Read LeituraSessao(const TSessaoCaixaVenda& s, bool travando) const;
     // Writes the movement, its settled installment and its card installments into `numero`, inside
     // the caller's transaction; answers the movement's `lancamento`.
     virtual qint64 LancaEntrada(db::Connection& c, int numero, const TEntradaCaixaVenda& e) = 0;

@@ -121,6 +121,7 @@ public:
 private:
     // A booking that did not commit leaves no title to be offered for printing.
     static void DescartaTitulos(TContextoLancamento& k) {
+        k.boletosPorLer = nullptr;
         if (k.boletos)
             k.boletos->componente->ListadeBoletos.clear();
         k.boletos.reset();
@@ -207,6 +208,10 @@ private:
     void Linhas(TContextoLancamento& k) {
         using E = TEtapaLancamento;
         k.colunas = ColunasLancamento(c_, tabelas_);
+        // In an order's pipeline the station's own rows the later steps read need no booked row:
+        // they go with the header's answer.
+        db::sendAhead(c_, LeituraLinhasLancamento(tabelas_));
+        db::sendAhead(c_, LeituraEstoqueLancamento(tabelas_));
         GravaCabecalhoVenda(k);
         s_.etapa(E::Cabecalho);
         s_.etapa(E::Comissao);

@@ -70,6 +70,7 @@ TColunasLancamento ColunasLancamento(db::Connection& c, const TTabelasVenda& t) 
     k.servicos = Comuns(col(w6), col(S("vendas6")), {S("pk"), S("numero"), S("codigo_servico")});
     k.parcelasCartao = Comuns(col(w4).mid(1), col(S("vendas4")), {});
     k.cheques = Comuns(col(w5).mid(1), col(S("vendas5")), {});
+    k.trabalhoParcelasCartao = col(w4);
     if (k.cabecalho.isEmpty())
         throw Failure(S("As tabelas da venda desta estação não foram encontradas."));
     return k;
@@ -99,20 +100,26 @@ void GravaCabecalhoVenda(TContextoLancamento& k) {
         nomes << identifier(col);
         expressoes << valores.value(col, S("t.") + identifier(col));
     }
-    const auto r =
-        k.c.exec(S("WITH n AS (SELECT nextval(pg_get_serial_sequence('vendas1', 'numero')) AS numero) "
-                   "INSERT INTO vendas1 (") +
-                     nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) +
-                     S(" FROM (SELECT * FROM ") + k.tabelas.sql(TabelaVenda::Vendas1) +
-                     S(" LIMIT 1) t CROSS JOIN n LEFT JOIN vendedores v ON v.codigo = t.codigo_vendedor "
-                       "RETURNING numero, codigo_cliente, numero_mesa, tipo"),
-                 {{S("pNp"), k.venda.np}, {S("pEst"), k.tabelas.estacao().toInt()}, {S("pHora"), k.hora}});
+    const auto r = k.c.exec(
+        S("WITH n AS (SELECT nextval(pg_get_serial_sequence('vendas1', 'numero')) AS numero) "
+          "INSERT INTO vendas1 (") +
+            nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) + S(" FROM (SELECT * FROM ") +
+            k.tabelas.sql(TabelaVenda::Vendas1) +
+            S(" LIMIT 1) t CROSS JOIN n LEFT JOIN vendedores v ON v.codigo = t.codigo_vendedor "
+              "RETURNING numero, codigo_cliente, numero_mesa, tipo, turno, EXISTS (SELECT 1 FROM ") +
+            k.tabelas.sql(TabelaVenda::Vendas3) + S(" p WHERE p.vencimento = :pHoje) AS parcela_hoje"),
+        {{S("pNp"), k.venda.np},
+         {S("pEst"), k.tabelas.estacao().toInt()},
+         {S("pHora"), k.hora},
+         {S("pHoje"), k.hoje}});
     if (r.rows() == 0)
         throw Failure(S("A venda em andamento não tem cabeçalho: inicie uma nova venda."));
     k.numero = r.integerOr(0, S("numero"), 0);
     k.codigoCliente = r.integerOr(0, S("codigo_cliente"), 0);
     k.numeroMesa = r.text(0, S("numero_mesa")).trimmed().toInt();
     k.tipo = r.text(0, S("tipo")).trimmed();
+    k.turno = int(r.integerOr(0, S("turno"), 1));
+    k.parcelaHoje = r.flag(0, S("parcela_hoje")).value_or(false);
 }
 
 void MarcaOrdemServico(TContextoLancamento& k) {
@@ -159,33 +166,34 @@ std::vector<std::optional<Decimal>> RateiaDescontoCabecalho(const Decimal& desco
     return partes;
 }
 
+db::Read LeituraLinhasLancamento(const TTabelasVenda& t) {
+    // The header's discount comes with them, as the header row copies it: one round trip.
+    return {
+        S("SELECT pk, rateio_desconto IS TRUE AS rateia, COALESCE(valor_total, 0) AS valor_total, (SELECT "
+          "COALESCE(desconto, 0) FROM (SELECT desconto FROM ") +
+            t.sql(TabelaVenda::Vendas1) + S(" LIMIT 1) h) AS desconto FROM ") + t.sql(TabelaVenda::Vendas2) +
+            S(" WHERE codigo_produto IS NOT NULL ORDER BY pk"),
+        {}};
+}
+
 void GravaLinhasVenda(TContextoLancamento& k) {
     const QString w2 = k.tabelas.sql(TabelaVenda::Vendas2);
-    // The booked keys are drawn first, so that the kit, size/colour and lot rows find their line
-    // without a statement per line.
-    // The header's discount comes with them: one round trip.
-    const auto linhas =
-        k.c.exec(S("SELECT s.pk, s.rateia, s.valor_total, nextval(pg_get_serial_sequence('vendas2', 'pk')) "
-                   "AS novo, (SELECT COALESCE(desconto, 0) FROM vendas1 WHERE numero = :pNum) AS desconto "
-                   "FROM (SELECT pk, rateio_desconto IS TRUE AS rateia, COALESCE(valor_total, 0) AS "
-                   "valor_total FROM ") +
-                     w2 + S(" WHERE codigo_produto IS NOT NULL ORDER BY pk) s"),
-                 {{S("pNum"), k.numero}});
+    const auto [leitura, semParametros] = LeituraLinhasLancamento(k.tabelas);
+    const auto linhas = k.c.exec(leitura, semParametros);
     if (linhas.rows() == 0)
         return;
     std::vector<TLinhaRateio> rateio;
-    std::vector<QString> chaves, novas, partes;
+    std::vector<QString> chaves, partes;
     for (int i = 0; i < linhas.rows(); ++i) {
         rateio.push_back(
             {linhas.flag(i, S("rateia")).value_or(false), linhas.decimalOr(i, S("valor_total"))});
         chaves.push_back(linhas.text(i, S("pk")));
-        novas.push_back(linhas.text(i, S("novo")));
     }
     for (const auto& p : RateiaDescontoCabecalho(linhas.decimalOr(0, S("desconto")), rateio))
         partes.push_back(p ? p->toString() : S("NULL"));
-    const db::Params mapa = {{S("pW"), ArrayTexto(chaves)}, {S("pN"), ArrayTexto(novas)}};
-    const QString juncao = S(" JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[])) AS m(w, novo) "
-                             "ON m.w = t.pk");
+    // The booked keys are drawn in the statement, in the work lines' order, so that the kit,
+    // size/colour and lot rows find their line without a statement per line.
+    const QString juncao = S(" JOIN m ON m.w = t.pk");
 
     const QString desconto = S("COALESCE(m.parte, t.desconto)");
     QStringList nomes{S("pk"), S("numero"), S("codigo_produto")},
@@ -211,10 +219,15 @@ void GravaLinhasVenda(TContextoLancamento& k) {
     };
     db::execLater(
         k.c,
-        S("WITH l AS (INSERT INTO vendas2 (") + nomes.join(S(", ")) + S(") SELECT ") +
-            expressoes.join(S(", ")) + S(" FROM ") + w2 +
-            S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pN AS bigint[]), CAST(:pD AS numeric[])) "
-              "AS m(w, novo, parte) ON m.w = t.pk ORDER BY t.pk), "
+        S("WITH m AS MATERIALIZED (SELECT s.w, s.parte, nextval(pg_get_serial_sequence('vendas2', 'pk')) AS "
+          "novo FROM (SELECT t.pk AS w, u.parte FROM ") +
+            w2 +
+            S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pD AS numeric[])) AS u(w, parte) ON u.w = t.pk "
+              "ORDER BY t.pk) s), "
+              "l AS (INSERT INTO vendas2 (") +
+            nomes.join(S(", ")) + S(") SELECT ") + expressoes.join(S(", ")) + S(" FROM ") + w2 + S(" t") +
+            juncao +
+            S(" ORDER BY t.pk), "
               "k AS (INSERT INTO vendas2_kit (vendas2_pk, codigo_produto, qtd, custo, custo_total) "
               "SELECT m.novo, pkit.codigo_produto_kit, pkit.qtd * t.qtd, pkit.custo, pkit.custo * (pkit.qtd "
               "* t.qtd) FROM ") +
@@ -230,7 +243,7 @@ void GravaLinhasVenda(TContextoLancamento& k) {
               "SELECT :pNum, l.codigo_produto, l.lote_pk, l.lote, l.qtd, f.novo FROM ") +
             k.tabelas.sql(TabelaVenda::Lote) + S(" l JOIN ") + primeira("lote") +
             S(" ON f.codigo_produto = l.codigo_produto ORDER BY l.pk"),
-        {mapa[0], mapa[1], {S("pD"), ArrayTexto(partes)}, {S("pNum"), k.numero}});
+        {{S("pW"), ArrayTexto(chaves)}, {S("pD"), ArrayTexto(partes)}, {S("pNum"), k.numero}});
 }
 
 void SomaDescontoCabecalho(TContextoLancamento& k) {
@@ -325,10 +338,12 @@ namespace {
 // The day's counter read after its lock, which lasts until the transaction ends: two stations never
 // build the same protocol. `mais` adds columns to the same read (`contador` is the counter).
 db::Result ContadorTravado(db::Connection& c, const QDate& dia, const QString& mais = QString(),
-                           const db::Params& maisParams = {}) {
+                           const db::Params& maisParams = {}, const std::function<void()>& sobTrava = {}) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
     db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
                   {{S("pDia"), int(base)}});
+    if (sobTrava)
+        sobTrava();
     auto [sql, params] = LeituraContadorProtocolo(dia);
     if (mais.isEmpty())
         return c.exec(sql, params);
@@ -344,11 +359,11 @@ int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
     return int(c.exec(sql, params).integerOr(0, S("contador"), 0));
 }
 
-void GravaProtocolo(TContextoLancamento& k) {
+void GravaProtocolo(TContextoLancamento& k, const std::function<void()>& sobTrava) {
     // The lines are all in by now: whether one lacks its commission comes with the counter.
     const auto r =
         ContadorTravado(k.c, k.hoje, S("EXISTS (") + S(kLinhaSemComissaoTabela) + S(") AS sem_comissao"),
-                        {{S("pNum"), k.numero}});
+                        {{S("pNum"), k.numero}}, sobTrava);
     k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
     const int contador = int(r.integerOr(0, S("contador"), 0)) + 1;
     if (contador > 9999)

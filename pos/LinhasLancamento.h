@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,8 @@ struct TColunasLancamento {
     // The card installments' and cheques' columns their work tables share with vendas4 and vendas5
     // after the work table's key.
     QStringList parcelasCartao, cheques;
+    // Every column of the card installments' work table, its key first.
+    QStringList trabalhoParcelasCartao;
 };
 
 // What a booking carries from step to step.
@@ -57,6 +60,13 @@ struct TContextoLancamento {
     std::shared_ptr<TBoletosLancamento> boletos = {};
     // Whether a price-list line of the sale lacks its commission, read with the protocol.
     std::optional<bool> semComissaoTabela = {};
+    // Of the booked header too: its shift, and whether an installment of the work table falls due
+    // on `hoje` (the down payment of a credit sale).
+    int turno = 1;
+    bool parcelaHoje = false;
+    // In an order's pipeline the boleto row is written at its step and read when first needed:
+    // this reads it and sets `boletos` up.
+    std::function<void(TContextoLancamento&)> boletosPorLer = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
@@ -73,6 +83,9 @@ void MarcaOrdemServico(TContextoLancamento& k);
 // The lines with their share of the header discount, the kit rows, and the size/colour and lot
 // rows of each product under its first line that has them.
 void GravaLinhasVenda(TContextoLancamento& k);
+// The work lines' read GravaLinhasVenda starts with (it needs no booked row: in an order's pipeline
+// it goes ahead with the header's).
+db::Read LeituraLinhasLancamento(const TTabelasVenda& t);
 
 // The header's discount as the sum of the lines', when the lines show their discounts or the
 // header has none.
@@ -86,8 +99,10 @@ void MarcaOrcamento(TContextoLancamento& k);
 // The restaurant table or hotel room the sale came from, emptied and reset.
 void LiberaMesa(TContextoLancamento& k);
 
-// The protocol of the day, taken under the day's lock and written on the header.
-void GravaProtocolo(TContextoLancamento& k);
+// The protocol of the day, taken under the day's lock and written on the header. `sobTrava` runs
+// once the lock is asked for and before the counter's answer is waited for: in an order's pipeline
+// what it sends ahead comes back with the counter.
+void GravaProtocolo(TContextoLancamento& k, const std::function<void()>& sobTrava = {});
 
 // The largest counter of the day's protocols (0 when none).
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando);

@@ -83,7 +83,8 @@ const char* ColunasCriacao(TabelaVenda t) {
 }
 
 // The header copy gets the columns `vendas1` has and it lacks, with the same types.
-void CompletaCabecalho(db::Connection& c, const QString& nome, const QString& sql) {
+// Whether a column was added.
+bool CompletaCabecalho(db::Connection& c, const QString& nome, const QString& sql) {
     const QString consulta = QStringLiteral(
         "select a.attname, format_type(a.atttypid, a.atttypmod) as tipo from pg_attribute a "
         "join pg_class t on t.oid = a.attrelid join pg_namespace n on n.oid = t.relnamespace "
@@ -99,8 +100,10 @@ void CompletaCabecalho(db::Connection& c, const QString& nome, const QString& sq
         if (!tem.contains(base.text(i, 0)))
             alteracoes += QStringLiteral("ALTER TABLE ") + sql + QStringLiteral(" ADD COLUMN ") +
                           db::identifier(base.text(i, 0)) + u' ' + base.text(i, 1) + u';';
-    if (!alteracoes.isEmpty())
-        ExecuteSQL(alteracoes, c);
+    if (alteracoes.isEmpty())
+        return false;
+    ExecuteSQL(alteracoes, c);
+    return true;
 }
 
 } // namespace
@@ -154,14 +157,17 @@ int CriaTabelasVenda(db::Connection& c, const TTabelasVenda& tabelas) {
                        c);
         ++criadas;
     }
+    int mudancas = criadas;
     for (TabelaVenda t : kTabelasVenda) {
         const QString catalogo = PrefixoTabela(t).toUpper() + QStringLiteral("_<station>");
-        startup::CompletaColunasTabela(c, catalogo, tabelas.estacao());
-        startup::AjustaTiposTabela(c, catalogo, tabelas.estacao());
+        mudancas += startup::CompletaColunasTabela(c, catalogo, tabelas.estacao());
+        mudancas += startup::AjustaTiposTabela(c, catalogo, tabelas.estacao());
     }
-    CompletaCabecalho(c, tabelas.nome(TabelaVenda::Vendas1), tabelas.sql(TabelaVenda::Vendas1));
-    // What the session kept of the work tables' columns is read again.
-    db::forgetSessionMemo(c);
+    if (CompletaCabecalho(c, tabelas.nome(TabelaVenda::Vendas1), tabelas.sql(TabelaVenda::Vendas1)))
+        ++mudancas;
+    // What the session kept of the work tables' columns is read again once they changed.
+    if (mudancas > 0)
+        db::forgetSessionMemo(c);
     return criadas;
 }
 

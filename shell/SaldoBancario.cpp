@@ -2,6 +2,9 @@
 
 #include "platform/core/Failure.h"
 #include "platform/db/Booking.h"
+#include "platform/db/Pipeline.h"
+
+#include <algorithm>
 
 #include <QMap>
 
@@ -108,35 +111,88 @@ void TravaSaldoBancario(db::Transaction& t) {
     t.lock({S("contas")});
 }
 
+namespace {
+
+// The entry's columns as parameters, with the balances given.
+db::Params ParametrosLancamento(const TLancamentoBanco& l, const TSaldosLancamento& s) {
+    return {{S("pConta"), l.codigo_conta},
+            {S("pNome"), l.nome_conta.left(60)},
+            {S("pData"), l.data},
+            {S("pDataCheque"), l.data_cheque.value_or(l.data)},
+            {S("pCheque"), Opcional(l.cheque)},
+            {S("pBaixa"), l.baixa ? S("S") : S("N")},
+            {S("pHist"), l.historico.left(60)},
+            {S("pValor"), V(l.valor)},
+            {S("pDC"), l.debito_credito},
+            {S("pAnterior"), V(s.saldo_anterior)},
+            {S("pContabil"), V(s.saldo_contabil)},
+            {S("pBancario"), V(s.saldo_bancario)},
+            {S("pDesp"), Opcional(l.codigo_despesa)},
+            {S("pNomeDesp"), TextoOuNulo(l.nome_despesa.left(45))},
+            {S("pDataBaixa"), l.baixa ? Opcional(l.data_baixa) : QVariant()},
+            {S("pPag"), Opcional(l.lancamento_pagamento)}};
+}
+
+const char* const kInsereLancamento =
+    "insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, baixa, "
+    "historico, valor, debito_credito, saldo_anterior, saldo_contabil, saldo_bancario, codigo_despesa, "
+    "nome_despesa, data_baixa, lancamento_pagamento, excluido) values (:pConta, :pNome, :pData, "
+    ":pDataCheque, :pCheque, :pBaixa, :pHist, :pValor, :pDC, :pAnterior, :pContabil, :pBancario, "
+    ":pDesp, :pNomeDesp, :pDataBaixa, :pPag, false) returning codigo";
+
+bool NovoBaixado(const TLancamentoBanco& l) {
+    return l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D");
+}
+
+// A new cleared entry: its balance before is the account's, after it the account's balance moved
+// by it, stored on the account as well; one statement, which also tells whether a counted entry
+// comes after it (read before it was written). None does in the common case of every booking, and
+// no other entry's balances change; otherwise those from its date on are recomputed, its own and
+// the account's with them (NovoGravado).
+db::Read InsercaoBaixada(const TLancamentoBanco& l) {
+    const TSaldosLancamento movimento = SaldosDoLancamento(Decimal(), l.valor, l.debito_credito, true);
+    db::Params q;
+    for (const auto& v : ParametrosLancamento(l, movimento))
+        if (v.first != u"pAnterior" && v.first != u"pContabil" && v.first != u"pBancario")
+            q.append(v);
+    q.append({S("pMovimento"), V(movimento.saldo_contabil)});
+    const QString segue = SegueNovo(l.data_baixa, q);
+    const QString antes = S("(select saldo from antes)");
+    return {S("with antes as (select coalesce(%1, 0) as saldo), novo as (%2), conta as (update contas set "
+              "saldo_atual = (select saldo_contabil from novo) where codigo = :pConta) select (select codigo "
+              "from novo) as codigo, %3 as segue")
+                .arg(QLatin1String(kSaldoConta),
+                     S(kInsereLancamento)
+                         .replace(S(":pAnterior"), antes)
+                         .replace(S(":pContabil"), antes + S(" + :pMovimento"))
+                         .replace(S(":pBancario"), antes + S(" + :pMovimento"))
+                         .replace(S(" returning codigo"), S(" returning codigo, saldo_contabil")),
+                     segue),
+            q};
+}
+
+qint64 NovoGravado(db::Connection& c, const TLancamentoBanco& l, const db::Result& r) {
+    if (r.text(0, S("segue")) == u"t")
+        RecalculaSaldosConta(c, l.codigo_conta, l.data);
+    return r.integerOr(0, S("codigo"), 0);
+}
+
+} // namespace
+
 qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::optional<qint64> codigo) {
+    if (!codigo && NovoBaixado(l)) {
+        const db::Read insere = InsercaoBaixada(l);
+        return NovoGravado(c, l, c.exec(insere.first, insere.second));
+    }
     std::optional<TLancamentoGravado> antes;
     if (codigo) {
         antes = LeGravado(c, *codigo);
         if (!antes)
             throw Failure(S("O lançamento %1 não existe mais.").arg(*codigo));
     }
-    const bool novoBaixado = !codigo && l.baixa && (l.debito_credito == u"C" || l.debito_credito == u"D");
-    // A new cleared entry's balances are worked out by its own insert, from the account's balance;
-    // here only its movement.
-    const TSaldosLancamento s =
-        SaldosDoLancamento(novoBaixado ? Decimal() : Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
-                           l.valor, l.debito_credito, l.baixa);
-    db::Params p{{S("pConta"), l.codigo_conta},
-                 {S("pNome"), l.nome_conta.left(60)},
-                 {S("pData"), l.data},
-                 {S("pDataCheque"), l.data_cheque.value_or(l.data)},
-                 {S("pCheque"), Opcional(l.cheque)},
-                 {S("pBaixa"), l.baixa ? S("S") : S("N")},
-                 {S("pHist"), l.historico.left(60)},
-                 {S("pValor"), V(l.valor)},
-                 {S("pDC"), l.debito_credito},
-                 {S("pAnterior"), V(s.saldo_anterior)},
-                 {S("pContabil"), V(s.saldo_contabil)},
-                 {S("pBancario"), V(s.saldo_bancario)},
-                 {S("pDesp"), Opcional(l.codigo_despesa)},
-                 {S("pNomeDesp"), TextoOuNulo(l.nome_despesa.left(45))},
-                 {S("pDataBaixa"), l.baixa ? Opcional(l.data_baixa) : QVariant()},
-                 {S("pPag"), Opcional(l.lancamento_pagamento)}};
+    db::Params p =
+        ParametrosLancamento(l, SaldosDoLancamento(Encontra_Saldo_Anterior(c, l.codigo_conta, codigo),
+                                                   l.valor, l.debito_credito, l.baixa));
     if (codigo) {
         p.append({S("pCod"), *codigo});
         c.exec(S("update lancamentos_banco set codigo_conta = :pConta, nome_conta = :pNome, data = :pData, "
@@ -147,43 +203,7 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
                  "excluido = false where codigo = :pCod"),
                p);
     }
-    const QString insere =
-        S("insert into lancamentos_banco (codigo_conta, nome_conta, data, data_cheque, cheque, baixa, "
-          "historico, valor, debito_credito, saldo_anterior, saldo_contabil, saldo_bancario, codigo_despesa, "
-          "nome_despesa, data_baixa, lancamento_pagamento, excluido) values (:pConta, :pNome, :pData, "
-          ":pDataCheque, :pCheque, :pBaixa, :pHist, :pValor, :pDC, :pAnterior, :pContabil, :pBancario, "
-          ":pDesp, :pNomeDesp, :pDataBaixa, :pPag, false) returning codigo");
-    // A new cleared entry: its balance before is the account's, after it the account's balance
-    // moved by it, stored on the account as well; one statement, which also tells whether a
-    // counted entry comes after it (read before it was written). None does in the common case of
-    // every booking, and no other entry's balances change; otherwise those from its date on are
-    // recomputed, its own and the account's with them.
-    if (novoBaixado) {
-        db::Params q;
-        for (const auto& v : p)
-            if (v.first != u"pAnterior" && v.first != u"pContabil" && v.first != u"pBancario")
-                q.append(v);
-        q.append({S("pMovimento"), V(s.saldo_contabil)});
-        const QString segue = SegueNovo(l.data_baixa, q);
-        const QString antes = S("(select saldo from antes)");
-        const db::Result r = c.exec(
-            S("with antes as (select coalesce(%1, 0) as saldo), novo as (%2), conta as (update contas set "
-              "saldo_atual = (select saldo_contabil from novo) where codigo = :pConta) select (select codigo "
-              "from novo) as codigo, %3 as segue")
-                .arg(QLatin1String(kSaldoConta),
-                     QString(insere)
-                         .replace(S(":pAnterior"), antes)
-                         .replace(S(":pContabil"), antes + S(" + :pMovimento"))
-                         .replace(S(":pBancario"), antes + S(" + :pMovimento"))
-                         .replace(S(" returning codigo"), S(" returning codigo, saldo_contabil")),
-                     segue),
-            q);
-        const qint64 gravado = r.integerOr(0, S("codigo"), 0);
-        if (r.text(0, S("segue")) == u"t")
-            RecalculaSaldosConta(c, l.codigo_conta, l.data);
-        return gravado;
-    }
-    const qint64 gravado = codigo ? *codigo : c.exec(insere, p).integerOr(0, S("codigo"), 0);
+    const qint64 gravado = codigo ? *codigo : c.exec(S(kInsereLancamento), p).integerOr(0, S("codigo"), 0);
     // An entry moved to a later date, or to another account, leaves the entries it passed over
     // with its amount in their balances: those are recomputed from where it was.
     if (antes && antes->conta != l.codigo_conta) {
@@ -194,6 +214,24 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
         AtualizaConta(c, l.codigo_conta, desde, gravado);
     }
     return gravado;
+}
+
+QList<qint64> GravaLancamentosBanco(db::Connection& c, const QList<TLancamentoBanco>& novos) {
+    QList<qint64> gravados;
+    if (!std::all_of(novos.begin(), novos.end(), NovoBaixado)) {
+        for (const TLancamentoBanco& l : novos)
+            gravados << GravaLancamentoBanco(c, l);
+        return gravados;
+    }
+    // Each statement reads the account's balance as the one before it left it, so they may go
+    // together; a recomputation only rewrites running balances, which no later one reads.
+    std::vector<db::Read> insercoes;
+    for (const TLancamentoBanco& l : novos)
+        insercoes.push_back(InsercaoBaixada(l));
+    const std::vector<db::Result> r = db::execTogether(c, insercoes);
+    for (int i = 0; i < novos.size(); ++i)
+        gravados << NovoGravado(c, novos.at(i), r.at(std::size_t(i)));
+    return gravados;
 }
 
 bool MarcaLancamentoExcluido(db::Connection& c, qint64 codigo, const QDateTime& agora) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -64,6 +65,10 @@ void TravaSaldoBancario(db::Transaction& t);
 // balance; an entry moved to another account or date leaves no stale balance behind it. Its
 // `codigo`.
 qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::optional<qint64> codigo = {});
+// New entries written one after the other as GravaLancamentoBanco writes each, with the same rows
+// and balances; when every one is cleared their statements go together (one round trip in a
+// db::Pipeline). Their codes, in order.
+QList<qint64> GravaLancamentosBanco(db::Connection& c, const QList<TLancamentoBanco>& novos);
 
 // Marks the entry deleted at `agora` and takes it out of every balance. False when there is no
 // such entry, or it is deleted already or written by a payment (only the payment's reversal

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -415,9 +417,10 @@ QHash<const Connection*, Preparadas> preparadas;
 // until its answer is in.
 struct Enfileirada {
     QByteArray chave, nome;
+    QString guarda; // sent ahead: the ChaveLeitura its answer is kept by
 };
 // What a Pipeline asks of its connection's run() (the one that speaks to libpq).
-enum class Pedido { Nenhum, Entra, Enfileira, Sincroniza, Sai };
+enum class Pedido { Nenhum, Entra, Enfileira, Despacha, Sincroniza, Sai };
 // Beside each connection too: what it has sent, and its pipeline.
 struct Envio {
     Traffic trafego;
@@ -429,6 +432,11 @@ struct Envio {
     quint64 memoSessao = 0; // the session the memo was made in
     QHash<QString, QVariant> memo;
     std::vector<std::pair<QString, Result>> adiante; // answers read ahead, by ChaveLeitura
+    // Sent ahead inside the open pipeline: the key of the statement being queued, how many queued
+    // are waiting for their answer, and the answers come and not yet asked for.
+    QString guarda;
+    int guardadas = 0;
+    std::vector<std::pair<QString, Result>> adianteFila;
 };
 
 // What tells one read from another: its text and every parameter's name, type and value.
@@ -1052,8 +1060,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
             noteLoss();
             lost(false, call.ending);
         }
-        bool nova = false;
         Enfileirada q;
+        q.guarda = std::exchange(envio.guarda, QString());
+        bool nova = false;
         const QByteArray nome = NomeReusado(this, generation_, call, nova);
         if (nova) {
             if (PQsendPrepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
@@ -1061,13 +1070,16 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 noteLoss();
                 lost(true, call.ending);
             }
-            q = {call.chave(), nome};
+            q.chave = call.chave();
+            q.nome = nome;
         }
         if (!Envia(conn_, envio, call, nome)) {
             noteLoss();
             lost(true, call.ending);
         }
         envio.encerra = envio.encerra || call.ending;
+        if (!q.guarda.isEmpty())
+            ++envio.guardadas;
         envio.fila.push_back(std::move(q));
     };
 
@@ -1080,6 +1092,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         std::vector<Result> results;
         if (fila.empty())
             return results;
+        for (const Enfileirada& q : fila)
+            if (!q.guarda.isEmpty())
+                --envio.guardadas;
         ++envio.trafego.roundTrips;
         if (!conn_ || PQpipelineSync(conn_) != 1) {
             noteLoss();
@@ -1140,7 +1155,28 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         }
         while (results.size() < fila.size())
             results.emplace_back();
+        for (std::size_t i = 0; i < fila.size(); ++i)
+            if (!fila[i].guarda.isEmpty())
+                envio.adianteFila.emplace_back(std::move(fila[i].guarda), std::move(results[i]));
         return results;
+    };
+
+    // The answer of a statement sent ahead in this pipeline, once; waited for when not in yet.
+    auto adianteNaFila = [&](const QString& chave) -> std::optional<Result> {
+        for (int volta = 0; volta < 2; ++volta) {
+            for (auto it = envio.adianteFila.begin(); it != envio.adianteFila.end(); ++it)
+                if (it->first == chave) {
+                    Result r = std::move(it->second);
+                    envio.adianteFila.erase(it);
+                    return r;
+                }
+            const bool naFila = std::any_of(envio.fila.begin(), envio.fila.end(),
+                                            [&](const Enfileirada& q) { return q.guarda == chave; });
+            if (volta > 0 || !naFila)
+                break;
+            sincroniza();
+        }
+        return std::nullopt;
     };
 
     switch (std::exchange(envio.pedido, Pedido::Nenhum)) {
@@ -1155,6 +1191,12 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     case Pedido::Enfileira:
         enfileira(Prepara(sql, params, false, false));
         return Result();
+    case Pedido::Despacha:
+        if (envio.pipeline && !envio.fila.empty() && (!conn_ || PQflush(conn_) != 0)) {
+            noteLoss();
+            lost(true, envio.encerra);
+        }
+        return Result();
     case Pedido::Sincroniza:
         envio.resultados = sincroniza();
         return Result();
@@ -1167,6 +1209,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 // Dropped with the statements nobody collected: the transaction's guard handles it.
             }
         }
+        envio.adianteFila.clear();
         if (conn_)
             PQexitPipelineMode(conn_);
         return Result();
@@ -1183,6 +1226,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
                 return r;
             }
     }
+    if (envio.pipeline && !batch && (envio.guardadas > 0 || !envio.adianteFila.empty()))
+        if (std::optional<Result> r = adianteNaFila(ChaveLeitura(sql, params)))
+            return std::move(*r);
     const Chamada call = Prepara(sql, params, batch, ending);
     if (envio.pipeline && !batch) {
         // Behind the statements queued, and its answer with theirs.
@@ -1335,6 +1381,23 @@ void execLater(Connection& c, const QString& sql, const Params& params) {
     c.exec(sql, params);
 }
 
+void sendQueued(Connection& c) {
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline)
+        return;
+    e.pedido = Pedido::Despacha;
+    c.exec(QString());
+}
+
+void sendAhead(Connection& c, const QString& sql, const Params& params) {
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline)
+        return;
+    e.pedido = Pedido::Enfileira;
+    e.guarda = ChaveLeitura(sql, params);
+    c.exec(sql, params);
+}
+
 QVariant sessionMemo(Connection& c, const QString& key, const std::function<QVariant()>& make) {
     Envio& e = EnvioDe(&c);
     if (e.memoSessao != c.generation()) {
@@ -1383,6 +1446,30 @@ std::vector<Result> Pipeline::sync() {
 
 int Pipeline::queued() const {
     return int(EnvioDe(&c_).fila.size());
+}
+
+std::vector<Result> execTogether(Connection& c, const std::vector<Read>& statements) {
+    std::vector<Result> answers;
+    Envio& e = EnvioDe(&c);
+    if (!e.pipeline) {
+        for (const auto& [sql, params] : statements)
+            answers.push_back(c.exec(sql, params));
+        return answers;
+    }
+    if (statements.empty())
+        return answers;
+    for (const auto& [sql, params] : statements) {
+        e.pedido = Pedido::Enfileira;
+        c.exec(sql, params);
+    }
+    e.pedido = Pedido::Sincroniza;
+    c.exec(QString());
+    std::vector<Result> all = std::exchange(e.resultados, {});
+    // Those of the statements queued before these are nobody's.
+    const std::size_t first = all.size() - std::min(all.size(), statements.size());
+    for (std::size_t i = first; i < all.size(); ++i)
+        answers.push_back(std::move(all[i]));
+    return answers;
 }
 
 ReadAhead::ReadAhead(Connection& c, const std::vector<Read>& reads) : c_(c) {
@@ -1439,7 +1526,10 @@ void Transaction::leave() {
         --c_.transactionDepth_;
 }
 
-void Transaction::lock(const QStringList& tables, const QString& mode) {
+namespace {
+
+// The LOCK TABLE statement of `tables` in `mode`; empty for no table.
+QString LockStatement(const QStringList& tables, const QString& mode) {
     static const QStringList modes = {
         QStringLiteral("ACCESS SHARE"),  QStringLiteral("ROW SHARE"),
         QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE EXCLUSIVE"),
@@ -1449,12 +1539,26 @@ void Transaction::lock(const QStringList& tables, const QString& mode) {
     if (!modes.contains(m))
         throw Error(QStringLiteral("Modo de bloqueio inválido: %1").arg(mode), QString());
     if (tables.isEmpty())
-        return;
+        return QString();
     QStringList names;
     for (const QString& t : tables)
         names << identifier(t);
-    c_.exec(QStringLiteral("LOCK TABLE ") + names.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + m +
-            QStringLiteral(" MODE"));
+    return QStringLiteral("LOCK TABLE ") + names.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + m +
+           QStringLiteral(" MODE");
+}
+
+} // namespace
+
+void Transaction::lock(const QStringList& tables, const QString& mode) {
+    const QString sql = LockStatement(tables, mode);
+    if (!sql.isEmpty())
+        c_.exec(sql);
+}
+
+void lockLater(Connection& c, const QStringList& tables, const QString& mode) {
+    const QString sql = LockStatement(tables, mode);
+    if (!sql.isEmpty())
+        execLater(c, sql);
 }
 
 void Transaction::commit() {

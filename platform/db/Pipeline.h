@@ -66,5 +66,33 @@ private:
 void execLater(Connection& c, const QString& sql, const Params& params = {});
 // A Pipeline is open on the connection.
 bool pipelined(const Connection& c);
+// The statements queued so far leave for the server now, without waiting for their answers: the
+// server runs them while the program goes on (a row lock among them is asked for at once, not at
+// the next answer waited for). Their failures still come with that answer. Outside a pipeline it
+// does nothing.
+void sendQueued(Connection& c);
+
+// A statement whose answer the code further on reads with an exec() of the very same text and
+// parameters: while a Pipeline is open it is queued behind the others now, so that its answer
+// comes with the next answer waited for, and that exec() takes it from memory, once (waiting for
+// it then if it has not come yet). Its failure fails the transaction at that sync as exec() would
+// have. Answers nobody asked for are dropped with the Pipeline. Outside a pipeline it sends
+// nothing: the exec() runs it where it stands.
+void sendAhead(Connection& c, const QString& sql, const Params& params = {});
+inline void sendAhead(Connection& c, const Read& r) {
+    sendAhead(c, r.first, r.second);
+}
+
+// Statements whose answers are all wanted, one after the other: while a Pipeline is open they are
+// queued behind the statements queued already and every answer comes in one round trip (the first
+// failure thrown once all are in, as sync() does); otherwise each runs as exec(). Their results,
+// in order.
+std::vector<Result> execTogether(Connection& c, const std::vector<Read>& statements);
+
+// Transaction::lock()'s statement sent as execLater(): while a Pipeline is open, the tables are
+// locked with the next answer waited for, and a lock not granted (a time-out, a deadlock) fails
+// that answer as lock() would have failed. For the first statements of a transaction on `c`.
+void lockLater(Connection& c, const QStringList& tables,
+               const QString& mode = QStringLiteral("ACCESS EXCLUSIVE"));
 
 } // namespace tulvar::db

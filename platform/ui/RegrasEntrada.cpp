@@ -539,3 +539,9 @@ void InstalaNaAplicacao() {
 }
 } // namespace
 Q_COREAPP_STARTUP_FUNCTION(InstalaNaAplicacao)
+
+// Nothing calls the startup function by name, so a static link would leave this object out of a
+// program that uses none of the functions above (a test of a screen, say) and its windows would
+// run without the rules. Every program linking the library asks the linker for this symbol
+// (platform/ui/CMakeLists.txt), which brings the object, and its startup function, in.
+extern "C" void tulvar_ancora_regras_entrada() {}

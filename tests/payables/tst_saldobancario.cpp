@@ -2,6 +2,7 @@
 // account's current balance, back-dated saves, deletions, a failure in the middle and two stations.
 
 #include "platform/db/Booking.h"
+#include "platform/db/Pipeline.h"
 #include "shell/SaldoBancario.h"
 #include "tests/support/ConstrutoresBanco.h"
 #include "tests/support/TestDatabase.h"
@@ -413,6 +414,86 @@ private Q_SLOTS:
             obtido << l.section(u'|', 1, 2);
         QCOMPARE(obtido, (QStringList{S("100.00|110.00"), S("110.00|106.00"), S("106.00|107.00")}));
         QCOMPARE(SaldoAtual(*c, a), QStringLiteral("107.00"));
+    }
+
+    // New entries written together: the same rows and balances as written one after the other,
+    // whether another entry follows them on their account or not, over one account or two, and
+    // with one not cleared among them (then written one by one); the cleared ones in a pipeline
+    // need one answer when no entry follows them.
+    void variosDeUmaVez_data() {
+        QTest::addColumn<QList<int>>("contas"); // each new entry's account: 0 or 1
+        QTest::addColumn<bool>("posterior");    // account 0 has an entry dated after them
+        QTest::addColumn<bool>("naoBaixado");   // the second new entry is not cleared
+        QTest::addColumn<QString>("seguinte");  // the later entry's balances after them
+        QTest::newRow("uma conta") << QList<int>{0, 0} << false << false << QString();
+        QTest::newRow("uma conta, outro depois") << QList<int>{0, 0} << true << false << S("1079.00|1072.00");
+        QTest::newRow("duas contas, outro depois")
+            << QList<int>{0, 1, 0} << true << false << S("1078.00|1071.00");
+        QTest::newRow("um não baixado") << QList<int>{0, 0, 1} << true << true << S("1090.00|1083.00");
+    }
+    void variosDeUmaVez() {
+        QFETCH(QList<int>, contas);
+        QFETCH(bool, posterior);
+        QFETCH(bool, naoBaixado);
+        QFETCH(QString, seguinte);
+        // The same two accounts twice: one pair written together, the other one entry at a time.
+        auto par = [&] {
+            std::vector<qint64> p{test::InsereContaBanco(*c, S("CONTA A"), S("1000")),
+                                  test::InsereContaBanco(*c, S("CONTA B"), S("500"))};
+            grava(Lancamento(p[0], kDia.addDays(-1), S("C"), S("100"), Momento(0)));
+            if (posterior)
+                grava(Lancamento(p[0], kDia.addDays(3), S("D"), S("7"), Momento(1)));
+            return p;
+        };
+        const std::vector<qint64> juntas = par(), sozinhas = par();
+        auto novos = [&](const std::vector<qint64>& p) {
+            QList<TLancamentoBanco> l;
+            for (int i = 0; i < contas.size(); ++i) {
+                auto e = Lancamento(p[std::size_t(contas[i])], kDia, S("D"), QString::number(10 + i),
+                                    Momento(100 + i));
+                if (naoBaixado && i == 1) {
+                    e.baixa = false;
+                    e.data_baixa.reset();
+                }
+                l << e;
+            }
+            return l;
+        };
+        {
+            db::Pipeline p(*c);
+            db::Transaction t(*c, db::Isolation::ReadCommitted);
+            TravaSaldoBancario(t);
+            const db::Traffic antes = db::traffic(*c);
+            QCOMPARE(GravaLancamentosBanco(*c, novos(juntas)).size(), contas.size());
+            if (!posterior && !naoBaixado)
+                QCOMPARE(db::traffic(*c).roundTrips - antes.roundTrips, quint64(1));
+            t.commit();
+        }
+        {
+            db::Transaction t(*c, db::Isolation::ReadCommitted);
+            TravaSaldoBancario(t);
+            for (const TLancamentoBanco& l : novos(sozinhas))
+                GravaLancamentoBanco(*c, l);
+            t.commit();
+        }
+        for (std::size_t k = 0; k < 2; ++k) {
+            QStringList a, b;
+            for (const QString& l : Saldos(*c, juntas[k]))
+                a << l.section(u'|', 1);
+            for (const QString& l : Saldos(*c, sozinhas[k]))
+                b << l.section(u'|', 1);
+            QCOMPARE(a, b);
+            QCOMPARE(SaldoAtual(*c, juntas[k]), SaldoAtual(*c, sozinhas[k]));
+            QCOMPARE(Encontra_Saldo_Anterior(*c, juntas[k]), Encontra_Saldo_Anterior(*c, sozinhas[k]));
+        }
+        // The entry dated after them follows them: its balances moved by the new cleared debits.
+        if (posterior)
+            QCOMPARE(test::LinhasConsulta(*c,
+                                          S("select saldo_anterior || '|' || saldo_contabil from "
+                                            "lancamentos_banco where codigo_conta = :c and data = :d"),
+                                          {{S("c"), juntas[0]}, {S("d"), kDia.addDays(3)}})
+                         .join(u';'),
+                     seguinte);
     }
 
 private:

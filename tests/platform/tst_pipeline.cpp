@@ -133,6 +133,88 @@ private Q_SLOTS:
         QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(6));
     }
 
+    // A statement sent ahead runs in its place among the queued ones; the exec() of its very text
+    // and parameters that follows takes its answer, waiting for it then when it has not come, and
+    // only once. Outside a pipeline nothing is sent ahead: the exec() runs it.
+    void sentAheadAnswersTheExecOnce() {
+        const QString insere = S("insert into filho values (:pK, 1, 'A') returning k");
+        const QString conta = S("select count(*) from filho where pai = :pPai");
+        db::sendAhead(c(), insere, {{S("pK"), 1}});
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+        QCOMPARE(*c().exec(insere, {{S("pK"), 1}}).integer(0, 0), Q_INT64_C(1));
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            const db::Traffic antes = db::traffic(c());
+            db::sendAhead(c(), insere, {{S("pK"), 2}});
+            db::sendAhead(c(), db::Read{conta, {{S("pPai"), 1}}});
+            db::execLater(c(), S("insert into filho values (3, 1, 'C')"));
+            // Its answer not in yet: this exec() waits for it, and for the statements before it.
+            QCOMPARE(*c().exec(insere, {{S("pK"), 2}}).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            // Come with it: the count as it stood when it ran, before the third row.
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(3));
+            // Asked again, or with other parameters, the server answers.
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(3));
+            QCOMPARE(*c().exec(conta, {{S("pPai"), 2}}).integer(0, 0), Q_INT64_C(0));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(3));
+            // Never asked for: dropped with the pipeline, though it ran.
+            db::sendAhead(c(), conta, {{S("pPai"), 1}});
+            db::execLater(c(), S("insert into filho values (4, 1, 'D')"));
+            tr.commit();
+        }
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(4));
+    }
+
+    // The statements queued go to the server at sendQueued() and run there while nobody waits:
+    // the row lock among them is held for another session to meet, with no answer waited for.
+    void sentQueuedRunWithoutWaiting() {
+        db::Transaction tr(c(), db::Isolation::ReadCommitted);
+        db::Pipeline p(c());
+        const db::Traffic antes = db::traffic(c());
+        db::execLater(c(), S("update pai set k = k where k = 1"));
+        db::sendQueued(c());
+        auto outra = tdb->connect();
+        auto travada = [&outra] {
+            try {
+                outra->exec(S("select 1 from pai where k = 1 for update nowait"));
+                return false;
+            } catch (const db::Error& e) {
+                return e.isLockNotAvailable();
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(travada(), 10000);
+        QCOMPARE(db::traffic(c()).roundTrips, antes.roundTrips);
+        tr.commit();
+        QVERIFY(!travada());
+    }
+
+    // A statement sent ahead that fails fails the answer waited for after it, as a statement
+    // queued without waiting does: the transaction rolls back whole.
+    void sentAheadFailureFailsTheTransaction() {
+        const QString insere = S("insert into filho values (2, 99, 'B') returning k");
+        try {
+            db::runBooking(c(), db::Isolation::ReadCommitted, [&](db::Transaction&) {
+                db::Pipeline p(c());
+                db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+                db::sendAhead(c(), insere);
+                c().exec(S("select 1"));
+                QFAIL("the broken foreign key must fail the next answer");
+            });
+            QFAIL("the broken foreign key must fail the booking");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), S("23503"));
+        }
+        QVERIFY(!c().inTransaction());
+        QVERIFY(!db::pipelined(c()));
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(0));
+        // Nothing kept of it: the same text asked now meets the server.
+        QVERIFY_THROWS_EXCEPTION(db::Error, c().exec(insere));
+    }
+
     // The foreign key a statement in the middle breaks: its error, the server's text in the
     // details; the statements after it never ran, and nothing of the transaction stays.
     void failureInTheMiddleRollsBackAll() {
@@ -203,6 +285,96 @@ private Q_SLOTS:
         }
         QVERIFY(!c().inTransaction());
         QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+    }
+
+    // Statements whose answers are all wanted come back in their order after those queued before
+    // them, in the one round trip of the pipeline; outside one each is a statement of its own. A
+    // failure among them fails the transaction as sync() does.
+    void togetherAnswersInOrderInOneRoundTrip() {
+        const std::vector<db::Read> juntos = {
+            {S("insert into filho values (2, :pPai, 'B') returning k"), {{S("pPai"), 2}}},
+            {S("select count(*) from filho where pai = :pPai"), {{S("pPai"), 1}}},
+            {S("select nome from filho where k = 1"), {}}};
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            const db::Traffic antes = db::traffic(c());
+            db::execLater(c(), S("insert into filho values (1, 1, 'A')"));
+            const std::vector<db::Result> r = db::execTogether(c(), juntos);
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(4));
+            QCOMPARE(r.size(), std::size_t(3));
+            QCOMPARE(*r[0].integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(*r[1].integer(0, 0), Q_INT64_C(1));
+            QCOMPARE(r[2].text(0, 0), S("A"));
+            QVERIFY(db::execTogether(c(), {}).empty());
+            tr.commit();
+        }
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+        c().exec(S("delete from filho"));
+        c().exec(S("insert into filho values (1, 1, 'A')"));
+        const db::Traffic antes = db::traffic(c());
+        const std::vector<db::Result> r = db::execTogether(c(), juntos);
+        QCOMPARE(db::traffic(c()).statements - antes.statements, quint64(3));
+        QCOMPARE(*r[0].integer(0, 0), Q_INT64_C(2));
+        QCOMPARE(r[2].text(0, 0), S("A"));
+        try {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            db::execTogether(c(), {{S("insert into filho values (3, 1, 'C') returning k"), {}},
+                                   {S("insert into filho values (4, 99, 'D') returning k"), {}}});
+            QFAIL("the broken foreign key must fail the answers");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.sqlState(), S("23503"));
+        }
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(2));
+    }
+
+    // The locks queued behind the BEGIN are taken with the next answer: held from then on (another
+    // station's NOWAIT probe is refused), and one another station holds fails that answer with the
+    // lock time-out, the statements after it never run.
+    void locksLaterTakenWithTheNextAnswer() {
+        auto outra = tdb->connect();
+        // Another station's probe: whether it gets the table without waiting.
+        auto livre = [&](const char* tabela) {
+            db::Transaction t(*outra, db::Isolation::ReadCommitted);
+            try {
+                outra->exec(S("lock table %1 in access share mode nowait").arg(S(tabela)));
+                return true;
+            } catch (const db::Error& e) {
+                if (!e.isLockNotAvailable())
+                    throw;
+                return false;
+            }
+        };
+        {
+            db::Pipeline p(c());
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            const db::Traffic antes = db::traffic(c());
+            db::lockLater(c(), {S("pai"), S("filho")});
+            QCOMPARE(*c().exec(S("select count(*) from pai")).integer(0, 0), Q_INT64_C(2));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            QVERIFY(!livre("filho"));
+            tr.commit();
+        }
+        QVERIFY(livre("filho"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::lockLater(c(), {S("pai")}, S("QUALQUER")));
+        db::Transaction deles(*outra, db::Isolation::ReadCommitted);
+        deles.lock({S("filho")}, S("SHARE"));
+        c().exec(S("set lock_timeout = 200"));
+        try {
+            db::Pipeline p(c());
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::lockLater(c(), {S("pai"), S("filho")});
+            db::execLater(c(), S("insert into pai values (7)"));
+            c().exec(S("select 1"));
+            QFAIL("a lock held by another station must fail the answer");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.isLockNotAvailable(), qPrintable(e.sqlState()));
+        }
+        c().exec(S("reset lock_timeout"));
+        QVERIFY(!c().inTransaction());
+        QCOMPARE(value(S("select count(*) from pai")), Q_INT64_C(2));
     }
 
     // The session ended while statements were queued: the transaction fails whole with the

@@ -4,6 +4,7 @@
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -23,12 +24,6 @@ namespace {
 using test::D;
 using test::S;
 
-const QString kPerdidaNaTransacao =
-    S("A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado; tente novamente.");
-const QString kPerdidaIncerta =
-    S("A conexão com o banco de dados foi perdida durante a operação, que pode ter "
-      "sido concluída ou não. Confira os dados antes de repeti-la.");
-
 } // namespace
 
 Q_DECLARE_METATYPE(tulvar::pos::TEtapaLancamento)
@@ -38,6 +33,7 @@ class TstLancamentoEmSequencia : public test::BaseLancamento {
 
     QString antes;
     qint64 cliente = 0;
+    QTemporaryDir programa;
 
     QString retrato() { return test::RetratoTabelas(c(), test::TabelasDoLancamento()); }
     qint64 conta(const char* sql) { return c().exec(S(sql)).integerOr(0, S("count"), 0); }
@@ -73,6 +69,38 @@ class TstLancamentoEmSequencia : public test::BaseLancamento {
                  std::optional<QDate>(test::kDiaLancamento));
     }
 
+    // A credit order of 300.00 in three installments, each a boleto of the account, nothing paid
+    // at the counter; the account's counter stands at 1000.
+    void preparaPrazo() {
+        cliente = test::InsereSacadoBoleto(c(), S("ANA"));
+        test::InsereProdutoVenda(c(), 1, S("PRODUTO 1"));
+        const qint64 contaBoleto = test::InsereContaBoleto(c());
+        c().exec(S("INSERT INTO nosso_numero (numero_conta, digito_conta, numero_agencia, digito_agencia, "
+                   "carteira, nosso_numero_seq) VALUES ('67890', '1', '1234', '5', '09', 1000)"));
+        test::VendaBoletoAPrazo(c(), *t, tela, cliente, contaBoleto, test::kDiaLancamento, false, {},
+                                programa.path());
+        antes = retrato();
+    }
+
+    // The credit order booked whole, once: three receivables, each a boleto with the counter's next
+    // number, and their titles in the component.
+    void confereInteiraPrazo(const test::BancadaLancamento& bancada) {
+        QCOMPARE(conta("SELECT count(*) FROM vendas1 WHERE lancado = 'S' AND numero_protocolo IS NOT NULL"),
+                 Q_INT64_C(1));
+        QCOMPARE(conta("SELECT count(*) FROM vendas2"), Q_INT64_C(1));
+        QCOMPARE(conta("SELECT count(*) FROM vendas3"), Q_INT64_C(3));
+        QCOMPARE(conta("SELECT count(*) FROM boletos"), Q_INT64_C(1));
+        QCOMPARE(
+            linhas(S("SELECT r.abc, r.gerar_boleto, r.nosso_numero, r.boleto_referencia = b.lancamento, "
+                     "r.numero_protocolo = v.numero_protocolo FROM receber r JOIN vendas1 v ON v.numero = "
+                     "r.documento LEFT JOIN boletos b ON b.numero_venda = r.documento ORDER BY "
+                     "r.lancamento")),
+            (QStringList{S("1/3|S|1001|t|t"), S("2/3|S|1002|t|t"), S("3/3|S|1003|t|t")}));
+        QCOMPARE(linhas(S("SELECT nosso_numero_seq FROM nosso_numero")), QStringList{S("1003")});
+        QCOMPARE(conta("SELECT count(*) FROM produtos_estoque"), Q_INT64_C(1));
+        QCOMPARE(bancada.titulos.ListadeBoletos.size(), std::size_t(3));
+    }
+
 private Q_SLOTS:
     void init() { abre(QTime(12, 0)); }
     void cleanup() { fecha(); }
@@ -95,48 +123,16 @@ private Q_SLOTS:
     // waiting: the booking's own message, the statements after it never applied, nothing stored.
     void chaveQuebradaNoMeio() {
         prepara();
-        c().execBatch(S("CREATE TABLE ninguem AS SELECT cupom AS k FROM produtos_estoque WHERE false;"
-                        "ALTER TABLE ninguem ADD PRIMARY KEY (k);"
-                        "ALTER TABLE produtos_estoque ADD CONSTRAINT quebrada_de_proposito FOREIGN KEY "
-                        "(cupom) REFERENCES ninguem (k)"));
-        antes = retrato();
-        QString mensagem;
-        try {
-            LancarVenda(c(), *t, tela, b->servicos);
-            QFAIL("the broken foreign key must fail the booking");
-        } catch (const db::Error& e) {
-            QCOMPARE(e.sqlState(), S("23503"));
-            QVERIFY2(e.details().contains(S("quebrada_de_proposito")), qPrintable(e.details()));
-            mensagem = e.message();
-        }
-        QVERIFY(!c().inTransaction());
-        QVERIFY(!db::pipelined(c()));
-        QCOMPARE(retrato(), antes);
-        QCOMPARE(b->avisos.textos(), QStringList{QString::fromUtf8(kErroInesperado) + mensagem});
-        QVERIFY(!b->avisos.comTransacao());
-        // Mended, the same work tables book whole.
-        c().exec(S("ALTER TABLE produtos_estoque DROP CONSTRAINT quebrada_de_proposito"));
-        QVERIFY(LancarVenda(c(), *t, tela, b->servicos).concluida);
-        confereInteira();
+        FalhaNaChave(
+            S("produtos_estoque"), S("cupom"), [this] { return retrato(); }, [this] { confereInteira(); });
     }
 
     // The customer's row held by another station past the lock wait: the update queued behind
     // the others gives up, the booking runs again once the row is free, and books once.
     void travaEsgotadaRodaUmaVez() {
         prepara();
-        c().exec(S("SET lock_timeout = '300ms'"));
-        auto outra = tdb->connect();
-        outra->exec(S("BEGIN"));
-        outra->exec(S("SELECT 1 FROM clientes WHERE codigo = :c FOR NO KEY UPDATE"), {{S("c"), cliente}});
-        int cabecalhos = 0;
-        b->servicos.aposEtapa = [&](TEtapaLancamento e) {
-            if (e == TEtapaLancamento::Cabecalho && ++cabecalhos == 2)
-                outra->exec(S("ROLLBACK"));
-        };
-        QVERIFY(LancarVenda(c(), *t, tela, b->servicos).concluida);
-        QCOMPARE(cabecalhos, 2);
-        QVERIFY(b->avisos.textos().isEmpty());
-        confereInteira();
+        RodaUmaVezComTrava(S("SELECT 1 FROM clientes WHERE codigo = :c FOR NO KEY UPDATE"),
+                           {{S("c"), cliente}}, [this] { confereInteira(); });
     }
 
     // The session ended at each step while statements were on their way: nothing of the sale
@@ -156,31 +152,75 @@ private Q_SLOTS:
     void conexaoCortadaNoMeio() {
         QFETCH(TEtapaLancamento, etapa);
         prepara();
+        CortaNaEtapa(
+            etapa, antes, [this] { return retrato(); },
+            [this](const test::BancadaLancamento&) { confereInteira(); });
+    }
+
+    // A credit order with boletos waits for few answers, its boleto row, installments and boleto
+    // numbers included, on a session that books its first sale (the work tables' columns are read).
+    void pedidoAPrazoEmPoucasEsperas() {
+        preparaPrazo();
         std::unique_ptr<db::Connection> conexao = tdb->connect();
         test::BancadaLancamento bancada(*conexao);
-        const qint64 pid = test::backendPid(*conexao);
-        bancada.servicos.aposEtapa = [pid, etapa](TEtapaLancamento e) {
-            if (e == etapa)
-                test::terminateBackend(pid);
-        };
-        try {
-            const bool concluida = LancarVenda(*conexao, *t, tela, bancada.servicos).concluida;
-            QVERIFY(concluida);
-            confereInteira();
-            return;
-        } catch (const db::Error& e) {
-            QVERIFY2(e.isConnectionFailure(), qPrintable(e.message()));
-            // Cut once the commit went out with the last statements, the program cannot tell
-            // whether it arrived: it says so, and the stamp of the work tables tells later.
-            QVERIFY2(e.message() == kPerdidaNaTransacao || e.message() == kPerdidaIncerta,
-                     qPrintable(e.message()));
-            QCOMPARE(bancada.avisos.textos(), QStringList{QString::fromUtf8(kErroInesperado) + e.message()});
-        }
-        QCOMPARE(retrato(), antes);
-        QCOMPARE(VendaLancadaNoTrabalho(*conexao, *t), std::nullopt);
-        bancada.servicos.aposEtapa = nullptr;
+        const db::Traffic de = db::traffic(*conexao);
         QVERIFY(LancarVenda(*conexao, *t, tela, bancada.servicos).concluida);
-        confereInteira();
+        const db::Traffic ate = db::traffic(*conexao);
+        QVERIFY2(ate.roundTrips - de.roundTrips <= 6,
+                 qPrintable(QStringLiteral("%1 statements, %2 answers waited for")
+                                .arg(ate.statements - de.statements)
+                                .arg(ate.roundTrips - de.roundTrips)));
+        QVERIFY(!db::pipelined(*conexao));
+        confereInteiraPrazo(bancada);
+    }
+
+    // A foreign key broken on purpose fails a statement that went ahead of the answer waited for
+    // (the boleto row, the installments' receivables, the lines with the keys they draw): the
+    // booking's own message, nothing stored, no title left in the component.
+    void chaveQuebradaNoMeioAPrazo_data() {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::newRow("boletos") << S("boletos") << S("numero_venda");
+        QTest::newRow("receber") << S("receber") << S("documento");
+        QTest::newRow("vendas2") << S("vendas2") << S("numero");
+        QTest::newRow("receber do boleto") << S("receber") << S("nosso_numero");
+    }
+    void chaveQuebradaNoMeioAPrazo() {
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        preparaPrazo();
+        FalhaNaChave(
+            tabela, coluna, [this] { return retrato(); }, [this] { confereInteiraPrazo(*b); });
+    }
+
+    // The boleto counter held by another station past the lock wait: its increment, asked for
+    // under the protocol's lock with the counter's read, gives up; the booking runs again once the
+    // row is free and books once, with the numbers after the counter's.
+    void contadorTravadoRodaUmaVez() {
+        preparaPrazo();
+        RodaUmaVezComTrava(S("SELECT 1 FROM nosso_numero FOR UPDATE"), {},
+                           [this] { confereInteiraPrazo(*b); });
+    }
+
+    // The session of a credit order ended at each step: nothing or the whole sale.
+    void conexaoCortadaNoMeioAPrazo_data() {
+        QTest::addColumn<TEtapaLancamento>("etapa");
+        using E = TEtapaLancamento;
+        QTest::newRow("Cabecalho") << E::Cabecalho;
+        QTest::newRow("Boletos") << E::Boletos;
+        QTest::newRow("Linhas") << E::Linhas;
+        QTest::newRow("ReceberCaixa") << E::ReceberCaixa;
+        QTest::newRow("Estoque") << E::Estoque;
+        QTest::newRow("Protocolo") << E::Protocolo;
+        QTest::newRow("NossoNumero") << E::NossoNumero;
+        QTest::newRow("Confirmacao") << E::Confirmacao;
+    }
+    void conexaoCortadaNoMeioAPrazo() {
+        QFETCH(TEtapaLancamento, etapa);
+        preparaPrazo();
+        CortaNaEtapa(
+            etapa, antes, [this] { return retrato(); },
+            [this](const test::BancadaLancamento& bancada) { confereInteiraPrazo(bancada); });
     }
 };
 

@@ -32,20 +32,6 @@ inline qint64 InsereContaRemessa(db::Connection& c, const QString& banco, const 
     return InsereContaBoleto(c, banco, 1000, k);
 }
 
-inline qint64 InsereSacadoBoleto(db::Connection& c, const QString& nome = QStringLiteral("ANA SOUZA"),
-                                 const QString& email = QStringLiteral("ana@example.com")) {
-    return InsereCliente(c, nome,
-                         {{QStringLiteral("pessoa"), QStringLiteral("F")},
-                          {QStringLiteral("cpf"), QStringLiteral("123.456.789-09")},
-                          {QStringLiteral("cep"), QStringLiteral("13010-100")},
-                          {QStringLiteral("endereco"), QStringLiteral("AV BRASIL")},
-                          {QStringLiteral("numero"), QStringLiteral("500")},
-                          {QStringLiteral("bairro"), QStringLiteral("JARDIM")},
-                          {QStringLiteral("nome_cidade"), QStringLiteral("CAMPINAS")},
-                          {QStringLiteral("nome_estado"), QStringLiteral("SP")},
-                          {QStringLiteral("email"), email}});
-}
-
 // Open receivables of the customer for the amounts (decimal texts), due a month apart from
 // `primeiro`; their `lancamento`s.
 inline std::vector<qint64> InsereReceberBoleto(db::Connection& c, qint64 cliente, const QStringList& valores,

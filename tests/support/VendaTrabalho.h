@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "pos/LancamentoVenda.h"
 #include "pos/TabelasVenda.h"
+#include "tests/support/Registros.h"
 
 #include <QDate>
 #include <QList>
@@ -65,6 +66,21 @@ qint64 InsereServico(db::Connection& c, const QString& nome);
 // A bank account that issues boletos (agency 1234-5, account 67890-1, wallet "09"); its code.
 qint64 InsereContaBoleto(db::Connection& c, const QString& banco = QStringLiteral("BANCO DO BRASIL"),
                          qint64 nossoNumeroInicial = 1000, const QVariantMap& outras = {});
+// A customer with what a boleto's payer needs (a person with CPF, address, city and state).
+inline qint64 InsereSacadoBoleto(db::Connection& c, const QString& nome = QStringLiteral("ANA SOUZA"),
+                                 const QString& email = QStringLiteral("ana@example.com")) {
+    return InsereCliente(c, nome,
+                         {{QStringLiteral("pessoa"), QStringLiteral("F")},
+                          {QStringLiteral("cpf"), QStringLiteral("123.456.789-09")},
+                          {QStringLiteral("cep"), QStringLiteral("13010-100")},
+                          {QStringLiteral("endereco"), QStringLiteral("AV BRASIL")},
+                          {QStringLiteral("numero"), QStringLiteral("500")},
+                          {QStringLiteral("bairro"), QStringLiteral("JARDIM")},
+                          {QStringLiteral("nome_cidade"), QStringLiteral("CAMPINAS")},
+                          {QStringLiteral("nome_estado"), QStringLiteral("SP")},
+                          {QStringLiteral("email"), email}});
+}
+
 // The sale's boleto settings in the station's work table on account `conta`, as the payment's
 // settings dialog leaves them, with `colunas` over the defaults.
 void ConfiguraBoletoTrabalho(db::Connection& c, const pos::TTabelasVenda& t, qint64 conta,
