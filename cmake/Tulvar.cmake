@@ -83,19 +83,70 @@ function(tulvar_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# tulvar_test_headers(): the Qt and standard headers that most test programs include, parsed
+# once per build into one precompiled header (target tulvar_test_headers) that every test
+# program reuses: parsing them again took half of each test program's compile. GCC only, and for
+# the test programs only: the folders' libraries and the program compile without it, so a library
+# source that forgets an include still fails the build.
+# A precompiled header is used only by compiles with the same macros as its own, so the test
+# programs drop the two folder macros of Qt's test library (no test looks its data up by folder)
+# and the header holds nothing that reads the macros of the Qt modules only some tests link.
+# Its .gch is compiled through the compiler cache, and cmake/gch-sum writes the digest beside it
+# that the cache hashes instead of the .gch's bytes, which carry the checkout's paths.
+function(tulvar_test_headers)
+  if(NOT TULVAR_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(src "${CMAKE_CURRENT_BINARY_DIR}/tulvar_test_headers.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "// The test programs' precompiled header is built with this empty source.\n")
+  endif()
+  add_library(tulvar_test_headers OBJECT "${src}")
+  set_target_properties(tulvar_test_headers PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  tulvar_test_flags(tulvar_test_headers)
+  target_link_libraries(tulvar_test_headers PRIVATE Qt6::Test Qt6::Widgets)
+  target_precompile_headers(tulvar_test_headers PRIVATE
+    <QTest> <QApplication> <QWidget> <QMainWindow> <QDialog> <QPushButton> <QLineEdit> <QLabel>
+    <QComboBox> <QTableView> <QMdiArea> <QMdiSubWindow> <QMenuBar> <QAction> <QTabWidget>
+    <QClipboard> <QImage> <QColor> <QFont> <QAbstractTableModel> <QTemporaryDir> <QFile> <QDir>
+    <QTimer> <QPointer> <QMap> <QHash> <QSet> <QVariantMap> <QDateTime> <QRectF> <QString>
+    <QStringList> <QByteArray>
+    <memory> <vector> <optional> <functional> <map> <variant> <string> <chrono> <algorithm>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_target_properties(tulvar_test_headers PROPERTIES
+      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/gch-sum;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+function(tulvar_use_test_headers target)
+  if(TARGET tulvar_test_headers)
+    target_precompile_headers(${target} REUSE_FROM tulvar_test_headers)
+    # The moc code of a test's own headers includes them itself; loading the header for the
+    # empty file most tests have would cost a second each.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# The options of a test program's own code, the same for its precompiled header.
+function(tulvar_test_flags target)
+  tulvar_apply_defaults(${target})
+  # A test's own code unoptimised: it runs once per test run, and compiling two hundred test
+  # programs at -O2 took a third longer. The code under test keeps its build's optimisation.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -O0 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  endif()
+endfunction()
+
 # tulvar_test(<name> SOURCES ... LIBS ... [DATABASE])
 # A QtTest executable registered with ctest. DATABASE tests wait for the
 # template database fixture and get their own database cloned from it.
 function(tulvar_test name)
   cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  tulvar_apply_defaults(${name})
-  # A test's own code unoptimised: it runs once per test run, and compiling two hundred test
-  # programs at -O2 took a third longer. The code under test keeps its build's optimisation.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  tulvar_test_flags(${name})
   target_link_libraries(${name} PRIVATE tulvar_test_support Qt6::Test ${ARG_LIBS})
+  tulvar_use_test_headers(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

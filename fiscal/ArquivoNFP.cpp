@@ -53,7 +53,8 @@ private:
     const TOpcoesNFP& o_;
     const TProgressoArquivo& p_;
     QString cnpj_;
-    QHash<qint64, QList<TItemNFP>> itens_;
+    // By note number and store: two stores number their notes apart, so one number may be both's.
+    QHash<QPair<qint64, qint64>, QList<TItemNFP>> itens_;
     QHash<qint64, TClienteNFP> clientes_;
     QStringList colunas_; // of `nota1`'s optional columns, those the installed database has
     TResultadoNFP r_;
@@ -86,8 +87,9 @@ void TGeracaoNFP::cabecalho(TArquivoTexto& f) {
 void TGeracaoNFP::carregaItens() {
     const db::Result r = c_.exec(
         QStringLiteral("select numero, codigo_produto, nome_produto, un, cst_icms, cfop, qtd, valor_un, "
-                       "valor_total, icms from nota2 where numero in (select numero from nota1") +
-            kCondicao + QStringLiteral(") order by numero, pk"),
+                       "valor_total, icms, loja from nota2 where (numero, loja) in (select numero, loja "
+                       "from nota1") +
+            kCondicao + QStringLiteral(") order by numero, loja, pk"),
         parametros());
     for (int i = 0; i < r.rows(); ++i) {
         TItemNFP t;
@@ -100,7 +102,7 @@ void TGeracaoNFP::carregaItens() {
         t.valorUn = r.decimal(i, 7).value_or(Decimal());
         t.total = r.decimal(i, 8).value_or(Decimal());
         t.icms = r.decimal(i, 9).value_or(Decimal());
-        itens_[r.integer(i, 0).value_or(0)].append(t);
+        itens_[{r.integer(i, 0).value_or(0), r.integer(i, 10).value_or(0)}].append(t);
     }
 }
 
@@ -162,7 +164,7 @@ void TGeracaoNFP::escreveItens(TArquivoTexto& f, const db::Result& n, int i, con
 
 void TGeracaoNFP::escreveNota(TArquivoTexto& f, const db::Result& n, int i) {
     const qint64 numero = n.integerOr(i, QStringLiteral("numero"), 0);
-    const QList<TItemNFP> itens = itens_.value(numero);
+    const QList<TItemNFP> itens = itens_.value({numero, n.integerOr(i, QStringLiteral("loja"), 0)});
     if (p_.avanca)
         p_.avanca();
     const TClienteNFP cl = n.isNull(i, QStringLiteral("codigo_cliente"))
@@ -247,10 +249,10 @@ TResultadoNFP TGeracaoNFP::executa() {
     const db::Result notas = c_.exec(
         QStringLiteral("select numero, emissao, natureza, codigo_cliente, codigo_transportadora, base_icms, "
                        "valor_icms, base_subs, icms_subs, valor_frete, valor_seguro, desconto, valor_ipi, "
-                       "valor_despesas, valor_nota, inf_adicionais, ") +
+                       "valor_despesas, valor_nota, inf_adicionais, loja, ") +
             (temObs ? QStringLiteral("obs10 as obs10_, obs11 as obs11_")
                     : QStringLiteral("'' as obs10_, '' as obs11_")) +
-            QStringLiteral(" from nota1") + kCondicao + QStringLiteral(" order by numero"),
+            QStringLiteral(" from nota1") + kCondicao + QStringLiteral(" order by numero, loja"),
         parametros());
     if (p_.inicio)
         p_.inicio(notas.rows());

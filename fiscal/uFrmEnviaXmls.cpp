@@ -134,7 +134,7 @@ TFrmEnviaXmls::TFrmEnviaXmls(TTipoEnvioXml tipo, TFrmMenu& menu, QWidget* parent
         ui::connectGuarded(btnExportar, &QPushButton::clicked, this, [this] { btnExportarClick(); });
     }
     v->addLayout(botoes);
-    resize(820, 560);
+    resize(sizeHint());
 
     // The typed addresses read in capitals, as the field always showed them.
     ui::connectGuarded(edtEmail, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -164,6 +164,10 @@ TFrmEnviaXmls::TFrmEnviaXmls(TTipoEnvioXml tipo, TFrmMenu& menu, QWidget* parent
     ui::connectGuarded(Confirmar, &QPushButton::clicked, this, [this] { ConfirmarClick(); });
     instalaTeclas();
     CarregaLista();
+}
+
+QSize TFrmEnviaXmls::sizeHint() const {
+    return QSize(820, 560).expandedTo(TJanelaRelatorio::sizeHint());
 }
 
 TFrmEnviaXmls::~TFrmEnviaXmls() {

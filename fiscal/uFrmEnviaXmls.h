@@ -28,6 +28,9 @@ public:
     ~TFrmEnviaXmls() override;
 
     const TMembroEnvioXml& membro() const { return membro_; }
+    // The designed size, which the main window's client area gives its frame on opening: the
+    // layout's own hint is narrower than the list's columns.
+    QSize sizeHint() const override;
 
     QLabel* cabecalho = nullptr;
     QComboBox* status = nullptr;

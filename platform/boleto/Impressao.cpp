@@ -31,13 +31,19 @@ struct Medidas {
 const Medidas kCheia{10, 8.5, 42.5, 16};
 const Medidas kCompacta{8, 6.5, 26, 11};
 
-// A field: its frame, its caption and its value.
+// A field: its frame, its caption and its value, drawn smaller where it would be cut (a company
+// payer's name and CNPJ).
 void Campo(Band& b, double x, double y, double w, double h, const QString& titulo, const Expr& valor,
            Align a = Align::Left, bool negrito = false) {
     b << box(x, y, w, h, 0.2);
     b << text(titulo, x + 0.8, y + 0.3, w - 1.6, 2.6).size(5.5);
     if (!valor.isEmpty())
-        b << text(valor, x + 0.8, y + 2.8, w - 1.6, h - 3).size(8).bold(negrito).align(a).wrap(false);
+        b << text(valor, x + 0.8, y + 2.8, w - 1.6, h - 3)
+                 .size(8)
+                 .bold(negrito)
+                 .align(a)
+                 .wrap(false)
+                 .shrinkToFit();
 }
 
 // The bank's logo when the folder holds one, its name otherwise; its code; and `direita` beside.
@@ -102,9 +108,9 @@ double Ficha(Band& b, double x, double y, double w, const Medidas& m) {
     b << box(x, yy, w, m.pagador, 0.2);
     b << text(S("Pagador"), x + 0.8, yy + 0.3, 20, 2.6).size(5.5);
     const double l = (m.pagador - 3.5) / 3;
-    b << text(F("sacado"), x + 12, yy + 0.8, w - 14, l).size(8).bold();
-    b << text(F("sacado_endereco"), x + 12, yy + 0.8 + l, w - 14, l).size(8);
-    b << text(F("sacado_cidade"), x + 12, yy + 0.8 + 2 * l, w - 14, l).size(8);
+    b << text(F("sacado"), x + 12, yy + 0.8, w - 14, l).size(8).bold().shrinkToFit();
+    b << text(F("sacado_endereco"), x + 12, yy + 0.8 + l, w - 14, l).size(8).shrinkToFit();
+    b << text(F("sacado_cidade"), x + 12, yy + 0.8 + 2 * l, w - 14, l).size(8).shrinkToFit();
     b << text(S("Sacador/Avalista"), x + 0.8, yy + m.pagador - 2.8, 30, 2.6).size(5.5);
     yy += m.pagador;
     b << text(S("Autenticação Mecânica - Ficha de Compensação"), x + 105, yy + 0.5, w - 105, 6)
@@ -212,7 +218,7 @@ double Carne(Band& b, double x, double y, double w) {
         Campo(b, x, yy, canhoto - 3, kCompacta.linha, S(cc.titulo), cc.coluna ? F(cc.coluna) : Expr());
         yy += kCompacta.linha;
     }
-    b << text(F("sacado"), x, yy + 0.5, canhoto - 3, 6).size(6).wrap(false);
+    b << text(F("sacado"), x, yy + 0.5, canhoto - 3, 12).size(6).wrap(false).shrinkToFit();
     b << vline(x + canhoto - 1.5, y, alto, 0.2).pen(0.2, Qt::DashLine);
     Ficha(b, x + canhoto, y, w - canhoto, kCompacta);
     b << hline(x, y + alto + 1.5, w, 0.2).pen(0.2, Qt::DashLine);

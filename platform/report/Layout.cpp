@@ -385,6 +385,23 @@ private:
         return !e.visibleWhen || e.visibleWhen(*this);
     }
 
+    // The font of a text that shrinks to fit its box (Element::shrinkText).
+    FontSpec shrunk(const Element& e, const QString& text, double bandWidth) {
+        const double w = e.rect.width() > 0 ? e.rect.width() : bandWidth - e.rect.x();
+        const auto fits = [&](const FontSpec& f) {
+            if (!e.wrapText)
+                return measure_.width(text, f) <= w + 0.01;
+            if (e.growBand)
+                return true;
+            const int holds = std::max(1, int((e.rect.height() + 0.01) / measure_.lineHeight(f)));
+            return int(measure_.wrap(text, f, w).size()) <= holds;
+        };
+        FontSpec f = e.fontSpec;
+        while (!fits(f) && f.pointSize - 0.5 >= Element::kShrinkFloorPt - 0.001)
+            f.pointSize -= 0.5;
+        return f;
+    }
+
     Prepared prepare(const Band& b, double width) {
         Prepared out;
         out.height = b.heightMm;
@@ -398,6 +415,7 @@ private:
         std::vector<double> lineHeights(size_t(b.elements.size()), 0);
         std::vector<char> visible(size_t(b.elements.size()), 0);
         std::vector<QString> texts(size_t(b.elements.size()));
+        std::vector<FontSpec> fonts(size_t(b.elements.size()));
         for (int i = 0; i < b.elements.size(); ++i) {
             const Element& e = b.elements[i];
             visible[size_t(i)] = elementVisible(e);
@@ -406,10 +424,13 @@ private:
             if (!emit_ && !(e.wrapText && e.growBand))
                 continue;
             texts[size_t(i)] = e.expr.evaluate(*this);
+            fonts[size_t(i)] = e.fontSpec;
+            if (e.shrinkText && visible[size_t(i)])
+                fonts[size_t(i)] = shrunk(e, texts[size_t(i)], width);
             if (e.wrapText && visible[size_t(i)]) {
                 const double w = e.rect.width() > 0 ? e.rect.width() : width - e.rect.x();
-                wrapped[size_t(i)] = measure_.wrap(texts[size_t(i)], e.fontSpec, w);
-                lineHeights[size_t(i)] = measure_.lineHeight(e.fontSpec);
+                wrapped[size_t(i)] = measure_.wrap(texts[size_t(i)], fonts[size_t(i)], w);
+                lineHeights[size_t(i)] = measure_.lineHeight(fonts[size_t(i)]);
                 const double need = double(wrapped[size_t(i)].size()) * lineHeights[size_t(i)];
                 if (e.growBand && need > e.rect.height())
                     growers.push_back({e.rect.bottom(), need - e.rect.height()});
@@ -443,7 +464,7 @@ private:
             case Element::Kind::Text: {
                 if (!e.wrapText || !vis) {
                     out.items.push_back(
-                        TextItem{rect, texts[size_t(i)], e.fontSpec, colour, e.alignment, e.name, vis});
+                        TextItem{rect, texts[size_t(i)], fonts[size_t(i)], colour, e.alignment, e.name, vis});
                     break;
                 }
                 const QStringList& lines = wrapped[size_t(i)];
@@ -455,7 +476,8 @@ private:
                 }
                 for (int k = 0; k < n; ++k)
                     out.items.push_back(TextItem{QRectF(rect.x(), rect.y() + k * lh, rect.width(), lh),
-                                                 lines[k], e.fontSpec, colour, e.alignment, e.name, true});
+                                                 lines[k], fonts[size_t(i)], colour, e.alignment, e.name,
+                                                 true});
                 break;
             }
             case Element::Kind::Line:

@@ -203,6 +203,12 @@ struct Element {
     Align alignment = Align::Left;
     bool wrapText = false; // wrapped over the box width
     bool growBand = false; // a wrapped text longer than its box makes the band taller
+    // A text that does not fit its box is drawn smaller, half a point at a time down to
+    // kShrinkFloorPt, until it does: a wrapped one (that does not grow its band) until its lines
+    // are no more than the box holds (one at least), a single line until it is no wider than the
+    // box. A value whose end matters (a payer's CNPJ after a long name) is then not cut off.
+    bool shrinkText = false;
+    static constexpr double kShrinkFloorPt = 5.0;
     Symbology symbology = Symbology::Code128;
     bool humanReadable = false;
     Rule visibleWhen;
@@ -247,6 +253,10 @@ struct Element {
     Element& wrap(bool grow = true) {
         wrapText = true;
         growBand = grow;
+        return *this;
+    }
+    Element& shrinkToFit() {
+        shrinkText = true;
         return *this;
     }
     Element& withText(bool on = true) {

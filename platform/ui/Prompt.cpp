@@ -3,6 +3,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +22,30 @@ InputHandler& inputHandler() {
     static InputHandler h;
     return h;
 }
+
+// The input box, as wide as the desktop needs to draw its caption whole: the caption in bold (as
+// title bars draw it) and room for the title bar's icon and its buttons. Sized to its field alone
+// it showed "WebS... mento". Its layout sets its own minimum size, so the width is given on showing.
+class CaixaTexto final : public QInputDialog {
+public:
+    using QInputDialog::QInputDialog;
+    void larguraParaTitulo(const QString& caption) {
+        QFont f = font();
+        f.setBold(true);
+        const QFontMetrics fm(f);
+        largura_ = fm.horizontalAdvance(caption) + 8 * fm.height();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QInputDialog::showEvent(e);
+        if (width() < largura_)
+            resize(largura_, height());
+    }
+
+private:
+    int largura_ = 0;
+};
 
 QMessageBox::StandardButton toStandard(PromptButton b) {
     switch (b) {
@@ -161,13 +186,14 @@ InputHandler setInputHandler(InputHandler h) {
 std::optional<QString> askText(const InputRequest& r, QWidget* parent) {
     if (inputHandler())
         return inputHandler()(r);
-    Modal<QInputDialog> box(parent ? parent : QApplication::activeWindow());
+    Modal<CaixaTexto> box(parent ? parent : QApplication::activeWindow());
     box->setInputMode(QInputDialog::TextInput);
     box->setWindowTitle(r.caption);
     box->setLabelText(r.prompt);
     box->setTextValue(r.text);
     box->setOkButtonText(QStringLiteral("OK"));
     box->setCancelButtonText(QStringLiteral("Cancelar"));
+    box->larguraParaTitulo(r.caption);
     if (box.exec() != QDialog::Accepted || !box)
         return std::nullopt;
     return box->textValue();

@@ -2,7 +2,8 @@
 // every store's NF-e, the header's dates by option and an empty period, the house number taken
 // from the address's digits, the decimal forms, a note without items, accented names in UTF-8
 // after the byte-order mark, the notes left out, items without an ICMS situation written "041"
-// and left as stored, and a run that fails half way leaving no file.
+// and left as stored, two stores' notes of one number each with its own items, and a run that
+// fails half way leaving no file.
 
 #include "fiscal/ArquivoNFP.h"
 #include "tests/support/ArquivosTextoFiscaisTeste.h"
@@ -165,6 +166,30 @@ private Q_SLOTS:
                    "Nota sem endereço do destinatario, nota nº: 201\r"
                    "Nota sem cidade do destinatario, nota nº: 201\r"));
         QCOMPARE(r.problemas.documentosInvalidos, QStringList{S("JOÃO DA CONCEIÇÃO  123.456.789-00")});
+    }
+
+    // Two stores number their notes apart: each store's note 301 carries its own items, and its
+    // record 40 sums them alone.
+    void mesmoNumeroEmDuasLojas() {
+        test::InsereLinha(c(), S("transportadoras"), test::Colunas({{"codigo", 1}, {"nome", S("PROPRIA")}}));
+        const qint64 maria = test::ClienteArquivoTexto(c());
+        test::InsereNotaFiscal(c(), 301, 2, Nota(QDate(2026, 11, 4), maria, kAutorizada),
+                               {Item("5", "CAFE 500G", "1", "15.9", "15.9", S("060"), "0", "5405")});
+        test::InsereNotaFiscal(c(), 301, 1, Nota(QDate(2026, 11, 4), maria, kAutorizada),
+                               {Item("7", "ARROZ 5KG", "3", "12.5", "37.5", S("000")),
+                                Item("8", "SAL", "2", "0.5", "1", S("000"))});
+        const TResultadoNFP r = GeraArquivoNFP(c(), Opcoes(TOpcaoNFP::Incluidas));
+        QCOMPARE(r.notasEscritas, 2);
+        QStringList itens; // each record 30's product and record 40's item sum, in file order
+        for (const QByteArray& linha : test::BytesArquivo(r.arquivo).split('\n')) {
+            const QStringList f = QString::fromUtf8(linha).split(u'|');
+            if (f.first() == QLatin1String("30"))
+                itens << f.value(1) + u' ' + f.value(2);
+            else if (f.first() == QLatin1String("40"))
+                itens << S("soma ") + f.value(5);
+        }
+        QCOMPARE(itens, (QStringList{S("7 ARROZ 5KG"), S("8 SAL"), S("soma 38,50"), S("5 CAFE 500G"),
+                                     S("soma 15,90")}));
     }
 
     // A period without notes: the byte-order mark, the header with the readers' day zero, and a

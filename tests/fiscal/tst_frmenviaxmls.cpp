@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -175,6 +176,30 @@ private Q_SLOTS:
         QCOMPARE(w->status->currentText(), S("Transmitidas"));
         QCOMPARE(w->cliente->nome->text(), S("TODOS"));
         QCOMPARE(w->btnExportar != nullptr, TTipoEnvioXml(tipo) == TTipoEnvioXml::SAT);
+        QTest::mouseClick(w->Cancelar, Qt::LeftButton);
+        QTRY_VERIFY(!TelaAbertaItem(QLatin1String(ItemMenu(TTipoEnvioXml(tipo)))));
+    }
+
+    // The window opens wide enough for its list's columns, with its fields and buttons whole in it.
+    void opensWithItsFieldsWhole_data() { eachMemberOpensFromItsItem_data(); }
+    void opensWithItsFieldsWhole() {
+        QFETCH(int, tipo);
+        parametros(0);
+        TFrmEnviaXmls* w = abre(TTipoEnvioXml(tipo));
+        QVERIFY(w);
+        int colunas = w->lista->verticalHeader()->width() + 2 * w->lista->frameWidth();
+        for (int i = 0; i < w->lista->model()->columnCount(); ++i)
+            colunas += w->lista->horizontalHeader()->sectionSize(i);
+        QVERIFY2(w->lista->width() >= colunas,
+                 qPrintable(QStringLiteral("%1 < %2").arg(w->lista->width()).arg(colunas)));
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisible() || !(qobject_cast<QPushButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                                     qobject_cast<QComboBox*>(c)))
+                continue;
+            QVERIFY2(w->rect().contains(QRect(c->mapTo(w, QPoint()), c->size())),
+                     qPrintable(c->objectName()));
+            QVERIFY2(c->width() >= c->minimumSizeHint().width(), qPrintable(c->objectName()));
+        }
         QTest::mouseClick(w->Cancelar, Qt::LeftButton);
         QTRY_VERIFY(!TelaAbertaItem(QLatin1String(ItemMenu(TTipoEnvioXml(tipo)))));
     }

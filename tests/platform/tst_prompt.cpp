@@ -1,7 +1,9 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -143,6 +145,45 @@ private Q_SLOTS:
         QCOMPARE(rotulo, QStringLiteral("Campo"));
         QCOMPARE(inicial, QStringLiteral("antes"));
         QCOMPARE(r, ok ? std::optional<QString>(QStringLiteral("digitado")) : std::nullopt);
+    }
+    // The box is wide enough for its whole caption in the title bar (beside the bar's icon and
+    // buttons) and its whole prompt; what is typed into the focused field is the answer.
+    void inputBoxShowsItsWholeCaption_data() {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("cancelamento")
+            << QStringLiteral("WebServices Eventos: Cancelamento") << QStringLiteral("Justificativa");
+        QTest::newRow("inutilizacao") << QStringLiteral("WebServices Inutilização ") << QStringLiteral("Ano");
+        QTest::newRow("rotulo longo")
+            << QStringLiteral("T") << QStringLiteral("Informe a justificativa do cancelamento do CT-e");
+    }
+    void inputBoxShowsItsWholeCaption() {
+        QFETCH(QString, titulo);
+        QFETCH(QString, rotulo);
+        int largura = 0, larguraRotulo = 0, precisaTitulo = 0, precisaRotulo = 0;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QFont negrito = d->font();
+            negrito.setBold(true);
+            // The caption, and the title bar's icon and three buttons: at least five letters high.
+            precisaTitulo =
+                QFontMetrics(negrito).horizontalAdvance(titulo) + 5 * QFontMetrics(negrito).height();
+            largura = d->width();
+            auto* l = d->findChild<QLabel*>();
+            QVERIFY(l);
+            larguraRotulo = l->width();
+            precisaRotulo = l->fontMetrics().horizontalAdvance(rotulo);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ERRO DE DIGITACAO"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        const auto r = ui::askText({titulo, rotulo, QString()});
+        QVERIFY2(largura >= precisaTitulo,
+                 qPrintable(QStringLiteral("%1 < %2").arg(largura).arg(precisaTitulo)));
+        QVERIFY2(larguraRotulo >= precisaRotulo,
+                 qPrintable(QStringLiteral("%1 < %2").arg(larguraRotulo).arg(precisaRotulo)));
+        QCOMPARE(r, std::optional<QString>(QStringLiteral("ERRO DE DIGITACAO")));
     }
 };
 

@@ -73,6 +73,34 @@ private Q_SLOTS:
         QCOMPARE(lidos, esperados);
     }
 
+    // A company payer with a long name: its whole formatted CNPJ on every part that names the payer
+    // (receipt, delivery receipt, invoice, carnet stub and the slip), however long the name.
+    void pagadorEmpresa_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("vezes"); // the parts of one title that name the payer
+        QTest::newRow("Padrao") << S("lPadrao") << 2;
+        QTest::newRow("Carne") << S("lCarne") << 2;
+        QTest::newRow("Fatura") << S("lFatura") << 2;
+        QTest::newRow("PadraoEntrega") << S("lPadraoEntrega") << 3;
+    }
+    void pagadorEmpresa() {
+        QFETCH(QString, layout);
+        QFETCH(int, vezes);
+        boleto::Componente c = test::ComponenteBoletoTeste(layout);
+        for (boleto::Titulo& t : c.ListadeBoletos) {
+            t.Sacado.NomeSacado = S("COMÉRCIO DE PRODUTOS ALIMENTÍCIOS SÃO JOÃO DA BOA VISTA LTDA");
+            t.Sacado.Pessoa = boleto::TipoInscricao::Juridica;
+            t.Sacado.CNPJCPF = S("11222333000181");
+        }
+        const QString pdf = dir.filePath(S("empresa") + layout + S(".pdf"));
+        boleto::GeraPDFBoletos(c, pdf);
+        // (a name drawn over two lines reads with a blank between them)
+        const QString texto = test::pdfPages(pdf).join(u'\n').simplified();
+        QCOMPARE(texto.count(S("COMÉRCIO DE PRODUTOS ALIMENTÍCIOS SÃO JOÃO DA BOA VISTA LTDA - "
+                               "CNPJ: 11.222.333/0001-81")),
+                 vezes * int(c.ListadeBoletos.size()));
+    }
+
     // The bank's logo when its folder has the bank's picture, the bank's name in its place without.
     void logo() {
         boleto::Componente c = test::ComponenteBoletoTeste();
