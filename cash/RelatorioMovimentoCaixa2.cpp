@@ -93,9 +93,17 @@ const QString kReceberDoRecebimento = QStringLiteral(
 const QString kRecebimentoDeVenda = QStringLiteral(
     "HAVING min(r.documento) IS NOT NULL AND bool_or(r.id_receitafixa > 0 OR s.numero IS NOT NULL)");
 
+// The card payment of the sale or receipt itself, when it has no card installments of its own to
+// count instead, else 0: what its expected credit is worked out on. Looked up by its own key: an
+// installment row without an owner must not take every other card payment's money away.
+QString cartaoACreditar(const QString& a, const QString& chave, const QString& parcelas) {
+    return QStringLiteral("CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM "
+                          "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN %1.cartao ELSE 0 END AS cartao")
+        .arg(a, chave, parcelas);
+}
+
 // The period's card money of the sale or receipt itself, when it has no card installments of its own
-// to count instead: its expected credit. Looked up by its own key: an installment row without an
-// owner must not take every other card payment's money away.
+// to count instead: its expected credit (`k`), as cartaoACreditar tells.
 QString cartaoProprio(const QString& a, const QString& chave, const QString& parcelas) {
     return QStringLiteral("CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM "
                           "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
@@ -253,19 +261,26 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
 
     // A sale or receipt of the look-back window before the period brings card money alone.
     const QString janelaCartao = QStringLiteral(" AND (%1.%2 >= :pPerDe OR %1.cartao > 0)");
-    const CartaoPorLinha vendas = cartao(OrigemCartao::Venda);
+    // The sales' card money is worked out on the pass's own rows, each sale read once for its lines
+    // and its card: every card sale of the pass is one the card selection of the window would price.
+    const CartaoPorLinha vendas = ConsultaCartaoSobre(
+        VariantesCartao::MovimentoCompleto, periodoCartao, OrigemCartao::Venda,
+        QStringLiteral(
+            "SELECT v.numero AS chave, v.codigo_cliente, min(r.lancamento) AS lancamento, v.nome_cliente, "
+            "v.emissao AS data, %2, %3, v.tipo_cartao, v.tipo_cartao_credito, v.bandeira, "
+            "v.descricao_cartao, "
+            "v.antecipacao FROM vendas1 v %1 WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN "
+            ":pJan AND :pPerAte AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %4%5 GROUP BY v.numero")
+            .arg(kRecebidasDaVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
+                 cartaoACreditar(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
+                 algumMeio(QStringLiteral("v")),
+                 janelaCartao.arg(QStringLiteral("v"), QStringLiteral("emissao"))));
     primeiroPasse(
         c, tabela,
-        passeProprio(
-            QStringLiteral(
-                "SELECT v.numero AS documento, v.codigo_cliente, min(r.lancamento) AS lancamento, "
-                "v.nome_cliente, v.emissao AS data, %2, %3 FROM vendas1 v %1 LEFT JOIN (%4) k ON k.chave = "
-                "v.numero WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte "
-                "AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %5%6 GROUP BY v.numero, k.valor")
-                .arg(kRecebidasDaVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
-                     cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
-                     vendas.sql, algumMeio(QStringLiteral("v")),
-                     janelaCartao.arg(QStringLiteral("v"), QStringLiteral("emissao")))),
+        passeProprio(QStringLiteral("SELECT chave AS documento, codigo_cliente, lancamento, "
+                                    "nome_cliente, data, caixa, meios, coalesce(valor_cartao, 0) AS "
+                                    "cartao FROM (%1) k")
+                         .arg(vendas.sql)),
         janela + vendas.params);
     // The key the later passes merge on, built once over the first pass's rows (one per sale)
     // rather than kept up while each of them goes in.
@@ -304,8 +319,6 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
                                          kBitChequePre, false)})),
         janela + recebimentos.params);
     feito();
-
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE total <= 0").arg(tabela));
     return {decimal(vence, QStringLiteral("cartao")), decimal(vence, QStringLiteral("cheque"))};
 }
 
@@ -426,11 +439,12 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                 kColunas);
         try {
             vendasVencendo = preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, dias, aCadaPasse);
-            // One read serves both lists: each line is its own entry, in the same order.
-            m.linhas =
-                c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
-                                      "descricao, data, total FROM %1 ORDER BY lancamento, id")
-                           .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
+            // One read serves both lists: each line is its own entry, in the same order. A line whose
+            // sources add up to nothing or less is left out here rather than deleted first.
+            m.linhas = c.exec(
+                QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
+                               "descricao, data, total FROM %1 WHERE total > 0 ORDER BY lancamento, id")
+                    .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
         } catch (...) {
             // Undone before the table is dropped: a failed statement leaves the transaction
             // refusing the drop, and the rollback takes the table away with the rest.
