@@ -102,14 +102,6 @@ QString cartaoACreditar(const QString& a, const QString& chave, const QString& p
         .arg(a, chave, parcelas);
 }
 
-// The period's card money of the sale or receipt itself, when it has no card installments of its own
-// to count instead: its expected credit (`k`), as cartaoACreditar tells.
-QString cartaoProprio(const QString& a, const QString& chave, const QString& parcelas) {
-    return QStringLiteral("CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM "
-                          "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
-        .arg(a, chave, parcelas);
-}
-
 // A pass over the sales or receipts themselves, ready for the merge. OFFSET 0 keeps the merge's
 // test of the value out of the pass's own grouping, where the means and card expressions would
 // otherwise be worked out a second time for every sale or receipt.
@@ -243,16 +235,6 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
     db::Params janela = params;
     janela.append({QStringLiteral("pJan"), p.de.addDays(-dias)});
     const PeriodoCartao periodoCartao = PeriodoCartao::Intervalo(p.de, p.ate, estacaoDe, estacaoAte);
-    const auto cartao = [&](OrigemCartao origem) {
-        SelecaoCartao s;
-        s.origem = origem;
-        s.de = p.de.addDays(-dias);
-        s.ate = p.ate;
-        s.estacaoDe = estacaoDe;
-        s.estacaoAte = estacaoAte;
-        s.somenteAVista = false;
-        return ConsultaCartaoPorLinha(VariantesCartao::MovimentoCompleto, periodoCartao, s);
-    };
     int passe = 0;
     const auto feito = [&] {
         if (aCadaPasse)
@@ -261,8 +243,9 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
 
     // A sale or receipt of the look-back window before the period brings card money alone.
     const QString janelaCartao = QStringLiteral(" AND (%1.%2 >= :pPerDe OR %1.cartao > 0)");
-    // The sales' card money is worked out on the pass's own rows, each sale read once for its lines
-    // and its card: every card sale of the pass is one the card selection of the window would price.
+    // The card money of the sales and of the receipts is worked out on each pass's own rows, each
+    // read once for its line and its card: every card payment of a pass is one that the card
+    // selection of the look-back window (booked cash sales, live receipts) would price.
     const CartaoPorLinha vendas = ConsultaCartaoSobre(
         VariantesCartao::MovimentoCompleto, periodoCartao, OrigemCartao::Venda,
         QStringLiteral(
@@ -296,28 +279,30 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
     feito();
     // Receipts of a booked sale's installments or of a fixed revenue's, then their card installments
     // and their post-dated cheques.
-    const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
-    c.exec(
-        juntaFontes(
-            tabela,
-            fontes(
-                {passeProprio(
-                     QStringLiteral(
-                         "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, "
-                         "m.nome_cliente, m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = "
-                         "m.lancamento WHERE m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan "
-                         "AND :pPerAte AND m.estacao BETWEEN :pEstDe AND :pEstAte AND %5%7 GROUP BY "
-                         "m.lancamento, k.valor %6")
-                         .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
-                              cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
-                                            QStringLiteral("caimov4")),
-                              recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
-                              janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data")))),
-                 vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao,
-                                         true),
-                 vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"),
-                                         kBitChequePre, false)})),
-        janela + recebimentos.params);
+    const CartaoPorLinha recebimentos = ConsultaCartaoSobre(
+        VariantesCartao::MovimentoCompleto, periodoCartao, OrigemCartao::Recebimento,
+        QStringLiteral(
+            "SELECT m.lancamento AS chave, min(r.documento) AS documento, m.codigo_cliente, "
+            "m.nome_cliente, m.data, %2, %3, m.tipo_cartao, m.tipo_cartao_credito, m.bandeira, "
+            "m.descricao_cartao, m.antecipacao FROM caimov1 m %1 WHERE m.operacao = 'R' AND "
+            "m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao BETWEEN :pEstDe AND "
+            ":pEstAte AND %4%6 GROUP BY m.lancamento %5")
+            .arg(
+                kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
+                cartaoACreditar(QStringLiteral("m"), QStringLiteral("lancamento"), QStringLiteral("caimov4")),
+                algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
+                janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data"))));
+    c.exec(juntaFontes(
+               tabela,
+               fontes({passeProprio(QStringLiteral("SELECT documento, codigo_cliente, chave AS lancamento, "
+                                                   "nome_cliente, data, caixa, meios, coalesce(valor_cartao, "
+                                                   "0) AS cartao FROM (%1) k")
+                                        .arg(recebimentos.sql)),
+                       vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"),
+                                               kBitCartao, true),
+                       vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"),
+                                               kBitChequePre, false)})),
+           janela + recebimentos.params);
     feito();
     return {decimal(vence, QStringLiteral("cartao")), decimal(vence, QStringLiteral("cheque"))};
 }
