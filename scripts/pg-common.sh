@@ -72,11 +72,24 @@ pg_stop() {
   as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
+# Where a throwaway cluster lives: in memory (/dev/shm) when it has room for one, else /tmp.
+# Every database test clones the template and drops its clone, a thousand files made and removed
+# each time; on a disk's file system that cost the server a third more, and the disk the writes.
+throwaway_base() {
+  local free_kb
+  free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "${free_kb:-0}" -gt $((1024 * 1024)) ]; then
+    echo /dev/shm
+  else
+    echo /tmp
+  fi
+}
+
 # throwaway_cluster [postgres options]: starts a PostgreSQL cluster of its own in a temporary
 # folder, on a free loopback port, exports where it listens (TULVAR_TEST_PG*, TULVAR_TEST_TEMPLATE)
 # and stops and removes it when the calling script exits.
 throwaway_cluster() {
-  work=$(mktemp -d /tmp/tulvar-test.XXXXXX)
+  work=$(mktemp -d "$(throwaway_base)/tulvar-test.XXXXXX")
   chmod 755 "$work"
   data="$work/data"
   sock="$work/sock"
