@@ -87,7 +87,8 @@ throwaway_base() {
 
 # throwaway_cluster [postgres options]: starts a PostgreSQL cluster of its own in a temporary
 # folder, on a free loopback port, exports where it listens (TULVAR_TEST_PG*, TULVAR_TEST_TEMPLATE)
-# and stops and removes it when the calling script exits.
+# and the folder of the run's test keys (TULVAR_TEST_KEYS), and stops and removes both when the
+# calling script exits.
 throwaway_cluster() {
   work=$(mktemp -d "$(throwaway_base)/tulvar-test.XXXXXX")
   chmod 755 "$work"
@@ -125,6 +126,9 @@ throwaway_cluster() {
   export TULVAR_TEST_PGPORT="$port"
   export TULVAR_TEST_PGUSER=postgres
   export TULVAR_TEST_TEMPLATE=tulvar_template
+  # The run's test keys, each made once by the first test that needs it (tests/support/CertificadosTeste).
+  mkdir "$work/chaves"
+  export TULVAR_TEST_KEYS="$work/chaves"
 }
 
 # The folder of the main job's own cluster: pgdata, its socket, port and password files.
