@@ -58,38 +58,26 @@ std::optional<QString> SucessorDoPrefixo(QString prefixo) {
     return std::nullopt;
 }
 
-// Whether the database compares texts byte by byte, as a prefix range needs; asked once a session.
-bool ComparaPorBytes(tulvar::db::Connection& c) {
-    return tulvar::db::sessionMemo(
-               c, QStringLiteral("PesquisaDados|ComparaPorBytes"),
-               [&] {
-                   return QVariant(
-                       c.exec(QStringLiteral("select datcollate in ('C', 'POSIX') from pg_database "
-                                             "where datname = current_database()"))
-                           .flag(0, 0)
-                           .value_or(false));
-               })
-        .toBool();
-}
-
-// Whether the column has an index in its own order (a plain b-tree of the column's collation),
-// which serves a range; asked once a session for each column.
-bool TemIndiceDeOrdem(tulvar::db::Connection& c, const QString& tabela, const QString& coluna) {
+// Whether the page can be read as a prefix range: the database compares texts byte by byte, as a
+// range needs, and the column has an index in its own order (a plain b-tree of the column's
+// collation), which serves it. Asked once a session for each column, in one statement: the first
+// keystroke of a session waits for it. Written without a join of the catalogues to plan, which
+// took the server longer than the answer.
+bool LePorFaixa(tulvar::db::Connection& c, const QString& tabela, const QString& coluna) {
     return tulvar::
         db::
-            sessionMemo(c, QStringLiteral("PesquisaDados|IndiceDeOrdem|") + tabela + u'|' + coluna, [&] {
+            sessionMemo(c, QStringLiteral("PesquisaDados|LePorFaixa|") + tabela + u'|' + coluna, [&] {
                 return QVariant(
-                    c.exec(
-                         QStringLiteral(
-                             "select exists (select 1 from pg_index i join pg_class t on t.oid = i.indrelid "
-                             "join pg_attribute a on a.attrelid = t.oid and a.attnum = i.indkey[0] "
-                             "join pg_opclass o on o.oid = i.indclass[0] join pg_am m on m.oid = o.opcmethod "
-                             "where t.relname = :t and t.relnamespace = cast(current_schema() as "
-                             "regnamespace) "
-                             "and a.attname = :c and m.amname = 'btree' and o.opcdefault "
-                             "and i.indcollation[0] = a.attcollation and i.indpred is null and i.indexprs is "
-                             "null)"),
-                         {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}})
+                    c.exec(QStringLiteral(
+                               "select (select datcollate in ('C', 'POSIX') from pg_database where datname = "
+                               "current_database()) and exists (select 1 from pg_index i, pg_attribute a "
+                               "where i.indrelid = to_regclass(quote_ident(current_schema()) || '.' || "
+                               "quote_ident(:t)) and a.attrelid = i.indrelid and a.attname = :c and "
+                               "i.indkey[0] = a.attnum and i.indcollation[0] = a.attcollation and i.indpred "
+                               "is null and i.indexprs is null and i.indclass[0] in (select o.oid from "
+                               "pg_opclass o join pg_am m on m.oid = o.opcmethod where m.amname = 'btree' "
+                               "and o.opcdefault))"),
+                           {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}})
                         .flag(0, 0)
                         .value_or(false));
             }).toBool();
@@ -129,7 +117,7 @@ Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar
         else
             outros.append(kv);
     }
-    if (!prefixo || !ComparaPorBytes(c) || !TemIndiceDeOrdem(c, t.captured(1), m.captured(3)))
+    if (!prefixo || !LePorFaixa(c, t.captured(1), m.captured(3)))
         return {{sql, params}};
     const bool soLimites = outros.isEmpty();
     const QString coluna = m.captured(1);

@@ -899,8 +899,10 @@ void LembraNome(const Connection* c, quint64 sessao, const QByteArray& chave, co
 
 // Inside a ReusedStatements scope the statement is prepared once per session and run by name
 // afterwards: the server parses and plans it once instead of at every run. The name it runs by
-// (empty: unnamed), and in `nova` true when it must be prepared first.
-QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call, bool& nova) {
+// (empty: unnamed), and in `nova` true when it must be prepared first. `jaNaPrimeira`: prepared
+// at its first run even in a NaRepeticao scope (its preparation costs no round trip of its own).
+QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call, bool& nova,
+                       bool jaNaPrimeira) {
     nova = false;
     if (call.batch || call.ending)
         return {};
@@ -917,7 +919,7 @@ QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call,
     const QByteArray nome = it->nomes.value(chave);
     if (!nome.isEmpty() || it->nomes.size() >= kMaxPreparadas)
         return nome;
-    if (it->escopos <= 0 && !it->vistas.remove(chave)) {
+    if (it->escopos <= 0 && !jaNaPrimeira && !it->vistas.remove(chave)) {
         if (it->vistas.size() >= kMaxVistas)
             it->vistas.clear();
         it->vistas.insert(chave);
@@ -1002,11 +1004,15 @@ void SaiDoPipeline(pg_conn* conn) {
     }
 }
 
-bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome) {
+// `prepara`: the statement is not prepared yet; its preparation goes first in the same pipeline,
+// so that its first run, too, costs one round trip.
+bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome, bool prepara) {
     if (PQenterPipelineMode(conn) != 1)
         return false;
     envio.trafego.statements += 2;
     const bool enviado =
+        (!prepara || PQsendPrepare(conn, nome.constData(), call.text.constData(), int(call.bound.size()),
+                                   call.types.data()) == 1) &&
         PQsendQueryParams(conn, kPlanoGenerico, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
         Envia(conn, envio, call, nome) &&
         PQsendQueryParams(conn, kPlanoDeVolta, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
@@ -1016,9 +1022,11 @@ bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByte
     return enviado;
 }
 
-// The answers of EnviaGenerico: the statement's result in `last`, the first refusal in `failure`.
-void LeGenerico(pg_conn* conn, pg_result*& last, pg_result*& failure) {
-    int resposta = 0; // 0 the setting, 1 the statement, 2 the reset
+// The answers of EnviaGenerico: the statement's result in `last`, the first refusal in `failure`,
+// and in `preparada` whether the preparation sent with it (`prepara`) was accepted.
+void LeGenerico(pg_conn* conn, bool prepara, pg_result*& last, pg_result*& failure, bool& preparada) {
+    // the preparation when sent, the setting, the statement, the reset
+    int resposta = prepara ? -1 : 0;
     while (PQstatus(conn) == CONNECTION_OK) {
         pg_result* r = PQgetResult(conn);
         if (!r)
@@ -1029,6 +1037,8 @@ void LeGenerico(pg_conn* conn, pg_result*& last, pg_result*& failure) {
             PQexitPipelineMode(conn);
             return;
         }
+        if (resposta == -1 && st == PGRES_COMMAND_OK)
+            preparada = true;
         if (!Aceito(st) && st != PGRES_PIPELINE_ABORTED && !failure)
             failure = r;
         else if (resposta == 1 && Aceito(st) && !last)
@@ -1063,7 +1073,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         Enfileirada q;
         q.guarda = std::exchange(envio.guarda, QString());
         bool nova = false;
-        const QByteArray nome = NomeReusado(this, generation_, call, nova);
+        const QByteArray nome = NomeReusado(this, generation_, call, nova, false);
         if (nova) {
             if (PQsendPrepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
                               call.types.data()) != 1) {
@@ -1252,9 +1262,14 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     }
 
     ensureSession();
+    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
+    const bool planoGenerico = PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     bool nova = false;
-    QByteArray nome = NomeReusado(this, generation_, call, nova);
-    if (nova) {
+    QByteArray nome = NomeReusado(this, generation_, call, nova, planoGenerico);
+    // With the generic plan the preparation goes in the statement's own pipeline.
+    const bool generico = !nome.isEmpty() && planoGenerico;
+    const bool preparaJunto = nova && generico;
+    if (nova && !generico) {
         ++envio.trafego.roundTrips;
         pg_result* r = PQprepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
                                  call.types.data());
@@ -1274,10 +1289,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         if (r)
             PQclear(r);
     }
-    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
-    const bool generico = !nome.isEmpty() && PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     ++envio.trafego.roundTrips;
-    if (!(generico ? EnviaGenerico(conn_, envio, call, nome) : Envia(conn_, envio, call, nome))) {
+    if (!(generico ? EnviaGenerico(conn_, envio, call, nome, preparaJunto)
+                   : Envia(conn_, envio, call, nome))) {
         if (PQstatus(conn_) == CONNECTION_OK)
             throw errorFrom(nullptr, conn_);
         // It never left the program: the statement goes to a new session, once.
@@ -1297,8 +1311,12 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
 
     pg_result* last = nullptr;
     pg_result* failure = nullptr;
-    if (generico && PQpipelineStatus(conn_) == PQ_PIPELINE_ON)
-        LeGenerico(conn_, last, failure);
+    if (generico && PQpipelineStatus(conn_) == PQ_PIPELINE_ON) {
+        bool preparada = false;
+        LeGenerico(conn_, preparaJunto, last, failure, preparada);
+        if (preparada)
+            LembraNome(this, generation_, call.chave(), nome);
+    }
     while (pg_result* r = PQgetResult(conn_)) {
         const auto st = PQresultStatus(r);
         if (st == PGRES_COPY_IN) {

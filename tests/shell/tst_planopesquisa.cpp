@@ -1,3 +1,4 @@
+#include "platform/db/Pipeline.h"
 #include "shell/PesquisaDadosConsulta.h"
 #include "tests/support/TestDatabase.h"
 
@@ -69,10 +70,20 @@ private Q_SLOTS:
     void cleanup() { tdb.reset(); }
 
     void oneGenericPlanForEveryPrefix() {
-        for (const QString& t : prefixos)
-            QCOMPARE(pagina(t, {}, {}), comoLike(t, 100000));
-        // The first keystroke ran unprepared; every one after it with the one plan.
-        QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size() - 1, 0)));
+        quint64 idas = 0, comandos = 0;
+        for (const QString& t : prefixos) {
+            const db::Traffic antes = db::traffic(tdb->conn());
+            const QStringList linhas = pagina(t, {}, {});
+            idas += db::traffic(tdb->conn()).roundTrips - antes.roundTrips;
+            comandos += db::traffic(tdb->conn()).statements - antes.statements;
+            QCOMPARE(linhas, comoLike(t, 100000));
+        }
+        // Every keystroke, the first too, with the one plan, in one round trip (the first keystroke
+        // prepares the page in it); the session asks once, in one statement, whether the column
+        // can be read as a range.
+        QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size(), 0)));
+        QCOMPARE(idas, quint64(prefixos.size() + 1));
+        QCOMPARE(comandos, quint64(3 * prefixos.size() + 1));
         QCOMPARE(tdb->conn().exec(QStringLiteral("show plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
     }
 
