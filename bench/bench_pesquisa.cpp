@@ -6,8 +6,9 @@
 // keystroke within 3 x. The same rounds are run first with the register as an older schema left it
 // (no name order index, the default statistics sample) for comparison; only the schema step's
 // figures are held to the targets. Printed per round: every prefix's median and worst keystroke,
-// the round's median, its first keystroke after the ANALYZE (the first of the session after the
-// schema step in round 1), its slowest keystrokes (which prefix, which of its runs, where in the
+// the round's median, its first keystroke after the ANALYZE (in round 1 also the session's first
+// after the schema step; what the page needs to know about its column is asked before it, as the
+// search window asks it as it opens), its slowest keystrokes (which prefix, which of its runs, where in the
 // round) and the client's own CPU time per keystroke, which the machine's load moves less than the
 // ratios. Exits 1 above a target.
 #include "Pgbench.h"
@@ -71,6 +72,8 @@ std::vector<Tecla> rodada(db::Connection& c) {
     const QString tabelas = MontaTabelas(QStringLiteral("produtos"));
     const QString filtro = MontaFiltro({QStringLiteral("1 = 1")});
     const QString coluna = MontaColuna(QStringLiteral("nome"));
+    // What the search window does as it opens, before the first keystroke.
+    AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
     TPesquisaQuery q;
     q.Connection = &c;
     std::vector<Tecla> teclas;

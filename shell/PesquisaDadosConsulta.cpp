@@ -96,7 +96,14 @@ struct Pagina {
     // each. A calling screen's filter with values of its own keeps a plan made for them.
     bool planoUnico = false;
 };
-Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar::db::Params& params) {
+// The type-ahead search's own tail of the text (its column's LIKE and order) over one table: the
+// match of the tail (1 the column as written, 3 its name) and the table's name; nothing for any
+// other text.
+struct Alvo {
+    QRegularExpressionMatch cauda;
+    QString tabela;
+};
+std::optional<Alvo> AlvoDaPagina(const QString& sql) {
     static const QRegularExpression cauda(
         QStringLiteral(" AND ((?:\"([a-z_][a-z0-9_]*)\"\\.)?\"([a-z_][a-z0-9_]*)\") LIKE :nPesq ESCAPE '!' "
                        "ORDER BY \\1$"));
@@ -105,10 +112,18 @@ Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar
     const QRegularExpressionMatch m = cauda.match(sql);
     const QRegularExpressionMatch t = origem.match(sql);
     if (!m.hasMatch() || !t.hasMatch())
-        return {{sql, params}};
+        return std::nullopt;
     const QString qualificador = m.captured(2);
     if (!qualificador.isEmpty() && qualificador != t.captured(1) && qualificador != t.captured(2))
+        return std::nullopt;
+    return Alvo{m, t.captured(1)};
+}
+
+Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar::db::Params& params) {
+    const std::optional<Alvo> alvo = AlvoDaPagina(sql);
+    if (!alvo)
         return {{sql, params}};
+    const QRegularExpressionMatch& m = alvo->cauda;
     std::optional<QString> prefixo;
     tulvar::db::Params outros;
     for (const auto& kv : params) {
@@ -117,7 +132,7 @@ Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar
         else
             outros.append(kv);
     }
-    if (!prefixo || !LePorFaixa(c, t.captured(1), m.captured(3)))
+    if (!prefixo || !LePorFaixa(c, alvo->tabela, m.captured(3)))
         return {{sql, params}};
     const bool soLimites = outros.isEmpty();
     const QString coluna = m.captured(1);
@@ -368,17 +383,29 @@ QString inicio(const QString& select, const QString& tabelas, const QString& fil
 }
 } // namespace
 
+namespace {
+// The type-ahead search's text, the same for every text typed.
+QString textoSimples(const QString& select, const QString& tabelas, const QString& filtro,
+                     const QString& coluna) {
+    return inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq") +
+           QLatin1String(tulvar::db::kLikeEscape) + QStringLiteral(" ORDER BY ") + coluna;
+}
+} // namespace
+
 TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
                                   const db::Params& parametrosFiltro, const QString& coluna,
                                   const QString& texto, db::Like modo) {
     if (texto.trimmed().isEmpty())
         return ConsultaVazia(select, tabelas);
-    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq") +
-                                QLatin1String(tulvar::db::kLikeEscape) + QStringLiteral(" ORDER BY ") +
-                                coluna),
-                        parametrosFiltro};
+    TConsultaPesquisa c{textoSimples(select, tabelas, filtro, coluna), parametrosFiltro};
     c.Params.append({QStringLiteral("nPesq"), tulvar::db::likePattern(texto.trimmed(), modo)});
     return c;
+}
+
+void AntecipaPesquisaSimples(db::Connection& c, const QString& select, const QString& tabelas,
+                             const QString& filtro, const QString& coluna) {
+    if (const std::optional<Alvo> alvo = AlvoDaPagina(textoSimples(select, tabelas, filtro, coluna)))
+        LePorFaixa(c, alvo->tabela, alvo->cauda.captured(3));
 }
 
 TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,

@@ -899,10 +899,8 @@ void LembraNome(const Connection* c, quint64 sessao, const QByteArray& chave, co
 
 // Inside a ReusedStatements scope the statement is prepared once per session and run by name
 // afterwards: the server parses and plans it once instead of at every run. The name it runs by
-// (empty: unnamed), and in `nova` true when it must be prepared first. `jaNaPrimeira`: prepared
-// at its first run even in a NaRepeticao scope (its preparation costs no round trip of its own).
-QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call, bool& nova,
-                       bool jaNaPrimeira) {
+// (empty: unnamed), and in `nova` true when it must be prepared first.
+QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call, bool& nova) {
     nova = false;
     if (call.batch || call.ending)
         return {};
@@ -919,7 +917,7 @@ QByteArray NomeReusado(const Connection* c, quint64 sessao, const Chamada& call,
     const QByteArray nome = it->nomes.value(chave);
     if (!nome.isEmpty() || it->nomes.size() >= kMaxPreparadas)
         return nome;
-    if (it->escopos <= 0 && !jaNaPrimeira && !it->vistas.remove(chave)) {
+    if (it->escopos <= 0 && !it->vistas.remove(chave)) {
         if (it->vistas.size() >= kMaxVistas)
             it->vistas.clear();
         it->vistas.insert(chave);
@@ -1005,7 +1003,7 @@ void SaiDoPipeline(pg_conn* conn) {
 }
 
 // `prepara`: the statement is not prepared yet; its preparation goes first in the same pipeline,
-// so that its first run, too, costs one round trip.
+// so that the run that prepares it, too, costs one round trip.
 bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome, bool prepara) {
     if (PQenterPipelineMode(conn) != 1)
         return false;
@@ -1073,7 +1071,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         Enfileirada q;
         q.guarda = std::exchange(envio.guarda, QString());
         bool nova = false;
-        const QByteArray nome = NomeReusado(this, generation_, call, nova, false);
+        const QByteArray nome = NomeReusado(this, generation_, call, nova);
         if (nova) {
             if (PQsendPrepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
                               call.types.data()) != 1) {
@@ -1265,7 +1263,7 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     // A server before PostgreSQL 12 has no such setting: it plans as it always did.
     const bool planoGenerico = PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     bool nova = false;
-    QByteArray nome = NomeReusado(this, generation_, call, nova, planoGenerico);
+    QByteArray nome = NomeReusado(this, generation_, call, nova);
     // With the generic plan the preparation goes in the statement's own pipeline.
     const bool generico = !nome.isEmpty() && planoGenerico;
     const bool preparaJunto = nova && generico;

@@ -70,21 +70,35 @@ private Q_SLOTS:
     void cleanup() { tdb.reset(); }
 
     void oneGenericPlanForEveryPrefix() {
-        quint64 idas = 0, comandos = 0;
+        for (const QString& t : prefixos)
+            QCOMPARE(pagina(t, {}, {}), comoLike(t, 100000));
+        // The first keystroke ran unprepared; every one after it with the one plan.
+        QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size() - 1, 0)));
+        QCOMPARE(tdb->conn().exec(QStringLiteral("show plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
+    }
+
+    // What the pages need to know about the column is asked once a session, in one statement,
+    // before the first keystroke (as the search window opens); every keystroke then takes one
+    // round trip, the one that prepares the page too.
+    void everyKeystrokeOneRoundTrip() {
+        db::Connection& c = tdb->conn();
+        const QString select = MontaSelect({QStringLiteral("codigo")});
+        const QString tabelas = MontaTabelas(QStringLiteral("pesq_plano"));
+        const QString filtro = MontaFiltro({});
+        const QString coluna = MontaColuna(QStringLiteral("nome"));
+        db::Traffic antes = db::traffic(c);
+        AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
+        AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
+        QCOMPARE(db::traffic(c).roundTrips - antes.roundTrips, 1u);
+        QCOMPARE(db::traffic(c).statements - antes.statements, 1u);
         for (const QString& t : prefixos) {
-            const db::Traffic antes = db::traffic(tdb->conn());
+            antes = db::traffic(c);
             const QStringList linhas = pagina(t, {}, {});
-            idas += db::traffic(tdb->conn()).roundTrips - antes.roundTrips;
-            comandos += db::traffic(tdb->conn()).statements - antes.statements;
+            QCOMPARE(db::traffic(c).roundTrips - antes.roundTrips, 1u);
             QCOMPARE(linhas, comoLike(t, 100000));
         }
-        // Every keystroke, the first too, with the one plan, in one round trip (the first keystroke
-        // prepares the page in it); the session asks once, in one statement, whether the column
-        // can be read as a range.
-        QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size(), 0)));
-        QCOMPARE(idas, quint64(prefixos.size() + 1));
-        QCOMPARE(comandos, quint64(3 * prefixos.size() + 1));
-        QCOMPARE(tdb->conn().exec(QStringLiteral("show plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
+        QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size() - 1, 0)));
+        QCOMPARE(c.exec(QStringLiteral("show plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
     }
 
     void aFilterWithValuesKeepsPlansMadeForThem() {
