@@ -7,8 +7,8 @@
 // (no name order index, the default statistics sample) for comparison; only the schema step's
 // figures are held to the targets. Printed per round: every prefix's median and worst keystroke,
 // the round's median, its first keystroke after the ANALYZE (in round 1 also the session's first
-// after the schema step; what the page needs to know about its column is asked before it, as the
-// search window asks it as it opens), its slowest keystrokes (which prefix, which of its runs, where in the
+// after the schema step; the search window is opened before the ANALYZE, as the user opens it
+// before typing), its slowest keystrokes (which prefix, which of its runs, where in the
 // round) and the client's own CPU time per keystroke, which the machine's load moves less than the
 // ratios. Exits 1 above a target.
 #include "Pgbench.h"
@@ -66,16 +66,23 @@ qint64 cpuUs() {
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// One round: each text typed (and deleted back), timed.
+// One round: the search window opened, a fresh ANALYZE, then each text typed (and deleted back),
+// timed.
 std::vector<Tecla> rodada(db::Connection& c) {
     const QString select = MontaSelect({QStringLiteral("codigo, nome, preco_vista, estoque")});
     const QString tabelas = MontaTabelas(QStringLiteral("produtos"));
     const QString filtro = MontaFiltro({QStringLiteral("1 = 1")});
     const QString coluna = MontaColuna(QStringLiteral("nome"));
-    // What the search window does as it opens, before the first keystroke.
+    // What the search window does as it opens, before the first keystroke: the question about
+    // the column and the opening query, which shows no rows but gives the grid its fields.
     AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
     TPesquisaQuery q;
     q.Connection = &c;
+    const TConsultaPesquisa abertura = ConsultaVazia(select, tabelas);
+    q.SetSQL(abertura.SQL, abertura.Params);
+    q.Open();
+    // Then the statistics change while the window is open, and the user types.
+    c.exec(QStringLiteral("analyze produtos"));
     std::vector<Tecla> teclas;
     for (const QString& palavra :
          {QStringLiteral("A1B2C3"), QStringLiteral("FFE0"), QStringLiteral("0"), QStringLiteral("7D9")}) {
@@ -115,7 +122,6 @@ bool mede(db::Connection& c, const db::ConnectionSettings& s, const char* titulo
     for (int r = 1; r <= kRodadas; ++r) {
         const double selectUs = selectOnlyMs(s, 2) * 1000.0;
         selects += QStringLiteral(" %1").arg(selectUs, 0, 'f', 0);
-        c.exec(QStringLiteral("analyze produtos"));
         std::vector<Tecla> teclas = rodada(c);
         primeiras += QStringLiteral(" %1 x (%2 us, CPU %3 us);")
                          .arg(double(teclas.front().us) / selectUs, 0, 'f', 1)
