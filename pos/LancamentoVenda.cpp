@@ -143,11 +143,16 @@ private:
         // An order's checks read what they need in one round trip, each still checked in its turn
         // below; a document made mid-checks may change the work tables, so it reads as it goes.
         std::optional<db::ReadAhead> adiante;
-        if (np == u"P")
-            adiante.emplace(c_, std::vector<db::Read>{
-                                    LeituraVendaLancada(tabelas_), LeituraValoresVenda(tabelas_),
-                                    LeituraContadorProtocolo(Clock::today()), LeituraBoletoVenda(tabelas_),
-                                    LeituraCaixaDaEntrada(tabelas_, Clock::today())});
+        if (np == u"P") {
+            std::vector<db::Read> leituras{LeituraVendaLancada(tabelas_), LeituraValoresVenda(tabelas_),
+                                           LeituraContadorProtocolo(Clock::today()),
+                                           LeituraBoletoVenda(tabelas_),
+                                           LeituraCaixaDaEntrada(tabelas_, Clock::today())};
+            if (db::Read sessoes = LeituraSessoesDaEntrada(tabelas_, venda_, Clock::today());
+                !sessoes.first.isEmpty())
+                leituras.push_back(std::move(sessoes));
+            adiante.emplace(c_, leituras);
+        }
         // The work tables of a sale booked already never book again; the amounts are checked as
         // the booking will copy them.
         if (const std::optional<qint64> lancada = VendaLancadaNoTrabalho(c_, tabelas_)) {

@@ -324,7 +324,9 @@ qint64 MontaProtocolo(const QDate& dia, int contador) {
 
 db::Read LeituraContadorProtocolo(const QDate& dia) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
-    return {S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
+    // Inside the day's range the largest protocol holds the largest counter (the check digit comes
+    // after it): the index gives it at once, however many sales the day has.
+    return {S("SELECT COALESCE(MAX(numero_protocolo) / 10 % 10000, 0) AS contador FROM vendas1 "
               "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
             {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}}};
 }

@@ -67,6 +67,9 @@ struct TContextoLancamento {
     // In an order's pipeline the boleto row is written at its step and read when first needed:
     // this reads it and sets `boletos` up.
     std::function<void(TContextoLancamento&)> boletosPorLer = {};
+    // In an order's pipeline, the read that drew the down payment's movement key, sent ahead with
+    // the installments.
+    db::Read chaveMovimento = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
