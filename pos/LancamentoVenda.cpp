@@ -96,8 +96,21 @@ public:
                     if (venda_.np == u"P")
                         emSequencia.emplace(c_);
                     db::Transaction tr(c_, db::Isolation::ReadCommitted);
-                    Linhas(k);
-                    d = EmiteEConfirma(k, tr, s_, a);
+                    // Every statement of the booking finds its rows by key, whatever the values: the
+                    // server plans each once for the session instead of at every sale (a server
+                    // before PostgreSQL 12 has no such setting, and plans as always).
+                    if (emSequencia && c_.serverVersion() >= 120000)
+                        db::execLater(c_, S("SET LOCAL plan_cache_mode = force_generic_plan"));
+                    try {
+                        Linhas(k);
+                        d = EmiteEConfirma(k, tr, s_, a);
+                    } catch (const db::Error& e) {
+                        // Refused by the protocol's own statement: the transaction ends as for
+                        // any refusal.
+                        if (ProtocolosEsgotados(e))
+                            throw TRecusaLancamento(kLimiteProtocolo);
+                        throw;
+                    }
                 }
                 if (d != TDesfecho::Confirmada)
                     DescartaTitulos(k);
