@@ -73,17 +73,26 @@ SELECT estacao, dia, count(*) AS linhas, sum(valor) AS valor FROM (
   UNION ALL SELECT m.estacao, m.data, p.valor FROM caimov2 p JOIN m ON m.lancamento = p.lancamento
 ) s GROUP BY estacao, dia)";
 
-// The median of `vezes` runs of `f`, in ms.
-double Mediana(const std::function<void()>& f, int vezes) {
-    std::vector<qint64> t;
-    for (int i = 0; i < vezes; ++i) {
+// The medians of `vezes` runs of each of `a` and `b`, in ms, run in turn (a, b, a, b, …): both meet
+// the machine as it is at each moment, its load swinging.
+std::pair<double, double> Medianas(const std::function<void()>& a, const std::function<void()>& b,
+                                   int vezes) {
+    std::vector<qint64> ta, tb;
+    const auto mede = [](const std::function<void()>& f, std::vector<qint64>& t) {
         QElapsedTimer um;
         um.start();
         f();
         t.push_back(um.nsecsElapsed());
+    };
+    for (int i = 0; i < vezes; ++i) {
+        mede(a, ta);
+        mede(b, tb);
     }
-    std::sort(t.begin(), t.end());
-    return double(t[t.size() / 2]) / 1e6;
+    const auto mediana = [](std::vector<qint64>& t) {
+        std::sort(t.begin(), t.end());
+        return double(t[t.size() / 2]) / 1e6;
+    };
+    return {mediana(ta), mediana(tb)};
 }
 } // namespace
 
@@ -115,24 +124,24 @@ int main(int argc, char** argv) {
               std::tuple{"full movement of the year, one station", ano, 3, 3},
               std::tuple{"full movement of a month, all stations", mes, 1, 10},
               std::tuple{"full movement of a month, one station", mes, 3, 3}}) {
-            // The report and the scan of its rows alternate, so that both meet the same machine.
+            // The report and the scan of its rows alternate, run by run, so that both meet the same
+            // machine.
             const db::Params params = {{QStringLiteral("pDe"), p.de},
                                        {QStringLiteral("pAte"), p.ate},
                                        {QStringLiteral("pEstDe"), de},
                                        {QStringLiteral("pEstAte"), ate}};
             int grupos = 0;
             quint64 comandos = 0;
-            const double varredura =
-                Mediana([&] { grupos = c.exec(QString::fromLatin1(kVarredura), params).rows(); }, 3);
-            const double relatorio = Mediana(
-                [&] {
-                    const quint64 antes = db::traffic(c).statements;
-                    MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(c, p, de, ate, 1);
-                    comandos = db::traffic(c).statements - antes;
-                    n = m.linhas.rows();
-                    total = m.total;
-                },
-                3);
+            const auto [varredura, relatorio] =
+                Medianas([&] { grupos = c.exec(QString::fromLatin1(kVarredura), params).rows(); },
+                         [&] {
+                             const quint64 antes = db::traffic(c).statements;
+                             MovimentoCaixaCompleto m = ConsultaMovimentoCaixaCompleto(c, p, de, ate, 1);
+                             comandos = db::traffic(c).statements - antes;
+                             n = m.linhas.rows();
+                             total = m.total;
+                         },
+                         3);
             const double razao = relatorio / varredura;
             std::printf("%-44s median %8.1f ms; the scan of its rows (%d station days) %6.1f ms: %.1f x\n",
                         rotulo, relatorio, grupos, varredura, razao);

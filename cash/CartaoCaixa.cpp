@@ -80,15 +80,16 @@ QString linhas(OrigemCartao origem, const QString& filtro) {
            filtro;
 }
 
-// What the statement yields: the sum of what each row counts, what each row counts by its key, or
-// the sum of the rows paid at sight alone with the rows without a fee counted among all.
-enum class Forma { Soma, PorLinha, SomaAVista };
+// What the statement yields: the sum of what each row counts, what each row counts by its key, the
+// sum of the rows paid at sight alone with the rows without a fee counted among all, or each of a
+// caller's own rows with what it counts.
+enum class Forma { Soma, PorLinha, SomaAVista, SobreLinhas };
 
 // One statement for one row or a whole selection: the settings of the period's stations, the
 // fee and days of each row's case, its net amount when its credit date passes the test, and what
 // the rows count in the form asked for.
-QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QString& filtro,
-                 Forma forma = Forma::Soma) {
+QString consultaSobre(const VarianteCartao& variante, OrigemCartao origem, const QString& fonte,
+                      Forma forma) {
     const bool faixas = variante.faixasParcelas && origem == OrigemCartao::Venda;
     QString caso = QStringLiteral("CASE WHEN l.tipo_cartao = 'D' THEN %1 "
                                   "WHEN l.tipo_cartao = 'C' AND l.tipo_cartao_credito = 'V' THEN %2 ")
@@ -127,6 +128,10 @@ QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QStr
     if (forma == Forma::PorLinha)
         fim = QStringLiteral("SELECT c.chave, c.data + c.dias AS credito, round(%1, 2) AS valor FROM c")
                   .arg(conta);
+    else if (forma == Forma::SobreLinhas)
+        fim =
+            QStringLiteral("SELECT c.*, CASE WHEN c.cartao > 0 THEN round(%1, 2) END AS valor_cartao FROM c")
+                .arg(conta);
     else
         fim = QStringLiteral("SELECT round(coalesce(sum(%1)%3, 0), 2) AS valor, count(*) "
                              "FILTER (WHERE %2) AS sem_faixa FROM c")
@@ -151,7 +156,12 @@ QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QStr
                "AS "
                "antecipado FROM n) "
                "%4")
-        .arg(linhas(origem, filtro), caso, dias, fim);
+        .arg(fonte, caso, dias, fim);
+}
+
+QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QString& filtro,
+                 Forma forma = Forma::Soma) {
+    return consultaSobre(variante, origem, linhas(origem, filtro), forma);
 }
 
 // The settings' stations and the period a credit must fall in.
@@ -218,6 +228,11 @@ CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const Peri
                      parametrosSelecao(selecao)};
     c.params << parametrosPeriodo(variante, periodo);
     return c;
+}
+
+CartaoPorLinha ConsultaCartaoSobre(const VarianteCartao& variante, const PeriodoCartao& periodo,
+                                   OrigemCartao origem, const QString& fonte) {
+    return {consultaSobre(variante, origem, fonte, Forma::SobreLinhas), parametrosPeriodo(variante, periodo)};
 }
 
 CartaoPorLinha ConsultaCartaoAVista(const VarianteCartao& variante, const PeriodoCartao& periodo,

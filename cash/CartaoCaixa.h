@@ -99,6 +99,15 @@ struct CartaoPorLinha {
 };
 CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const PeriodoCartao& periodo,
                                       const SelecaoCartao& selecao);
+// The per-row form over a caller's own rows: `fonte` yields, for each of them, the columns the
+// evaluated rows have (`chave`, `data`, `cartao`, `tipo_cartao`, `tipo_cartao_credito`, `bandeira`,
+// `descricao_cartao`, `antecipacao`) beside its own (none named `parcelas`, `juro`, `dias`,
+// `juro_antecipacao`, `liquido` or `antecipado`). The text yields every column of those rows and
+// `valor_cartao`, what the row counts (0 included) when its `cartao` is above 0, else null: the card
+// money of a caller that reads the rows for more than their card, in one pass over them. The caller's
+// rows must be those a selection would evaluate.
+CartaoPorLinha ConsultaCartaoSobre(const VarianteCartao& variante, const PeriodoCartao& periodo,
+                                   OrigemCartao origem, const QString& fonte);
 // The summing form of a selection's rows paid at sight (as `somenteAVista` selects them) with
 // `sem_faixa` counted over all of its rows, whatever `somenteAVista` says: one row, `valor` and
 // `sem_faixa`, what CalculaCartao gives of the two selections, read in one pass over the rows.

@@ -21,43 +21,61 @@ template <typename T> QVariant Opcional(const std::optional<T>& v) {
 
 } // namespace
 
-qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave) {
+namespace {
+
+const char* const kInserePagamento1 =
+    "insert into pagamentos1 (%1numero, numero_entrada, data, hora, total, dinheiro, cheque_bom, "
+    "cheque_pre, cartao, ticket, outros, troco, codigo_fornecedor, nome_fornecedor, codigo_despesa, "
+    "nome_despesa, estacao, nome_usuario, codigo_usuario, historico, juros, desconto) values "
+    "(%2:pCaixa, :pEntrada, :pData, :pHora, :pTotal, :pDin, :pBom, :pPre, :pCartao, :pTicket, :pOutros, "
+    ":pTroco, :pForn, :pNomeForn, :pDesp, :pNomeDesp, :pEstacao, :pUsuario, :pCodUsuario, :pHist, "
+    ":pJuros, :pDesconto)";
+
+db::Params ParametrosPagamento1(const TPagamento1& p) {
     const bool despesa = p.codigo_despesa.has_value();
-    const QString insere = S(
-        "insert into pagamentos1 (%1numero, numero_entrada, data, hora, total, dinheiro, cheque_bom, "
-        "cheque_pre, cartao, ticket, outros, troco, codigo_fornecedor, nome_fornecedor, codigo_despesa, "
-        "nome_despesa, estacao, nome_usuario, codigo_usuario, historico, juros, desconto) values "
-        "(%2:pCaixa, :pEntrada, :pData, :pHora, :pTotal, :pDin, :pBom, :pPre, :pCartao, :pTicket, :pOutros, "
-        ":pTroco, :pForn, :pNomeForn, :pDesp, :pNomeDesp, :pEstacao, :pUsuario, :pCodUsuario, :pHist, "
-        ":pJuros, :pDesconto)");
-    db::Params params{{S("pCaixa"), p.numero},
-                      {S("pEntrada"), Opcional(p.numero_entrada)},
-                      {S("pData"), p.data},
-                      {S("pHora"), p.hora},
-                      {S("pTotal"), V(p.total)},
-                      {S("pDin"), V(p.meios.dinheiro)},
-                      {S("pBom"), V(p.meios.cheque_bom)},
-                      {S("pPre"), V(p.meios.cheque_pre)},
-                      {S("pCartao"), V(p.meios.cartao)},
-                      {S("pTicket"), V(p.meios.ticket)},
-                      {S("pOutros"), V(p.meios.outros)},
-                      {S("pTroco"), V(p.troco)},
-                      {S("pForn"), Opcional(p.codigo_fornecedor)},
-                      {S("pNomeForn"), p.nome_fornecedor.left(60)},
-                      {S("pDesp"), Opcional(p.codigo_despesa)},
-                      {S("pNomeDesp"), despesa ? QVariant(p.nome_despesa.left(60)) : QVariant()},
-                      {S("pEstacao"), p.estacao},
-                      {S("pUsuario"), p.nome_usuario.left(30)},
-                      {S("pCodUsuario"), Opcional(p.codigo_usuario)},
-                      {S("pHist"), p.historico.left(60)},
-                      {S("pJuros"), Opcional(p.juros)},
-                      {S("pDesconto"), Opcional(p.desconto)}};
+    return {{S("pCaixa"), p.numero},
+            {S("pEntrada"), Opcional(p.numero_entrada)},
+            {S("pData"), p.data},
+            {S("pHora"), p.hora},
+            {S("pTotal"), V(p.total)},
+            {S("pDin"), V(p.meios.dinheiro)},
+            {S("pBom"), V(p.meios.cheque_bom)},
+            {S("pPre"), V(p.meios.cheque_pre)},
+            {S("pCartao"), V(p.meios.cartao)},
+            {S("pTicket"), V(p.meios.ticket)},
+            {S("pOutros"), V(p.meios.outros)},
+            {S("pTroco"), V(p.troco)},
+            {S("pForn"), Opcional(p.codigo_fornecedor)},
+            {S("pNomeForn"), p.nome_fornecedor.left(60)},
+            {S("pDesp"), Opcional(p.codigo_despesa)},
+            {S("pNomeDesp"), despesa ? QVariant(p.nome_despesa.left(60)) : QVariant()},
+            {S("pEstacao"), p.estacao},
+            {S("pUsuario"), p.nome_usuario.left(30)},
+            {S("pCodUsuario"), Opcional(p.codigo_usuario)},
+            {S("pHist"), p.historico.left(60)},
+            {S("pJuros"), Opcional(p.juros)},
+            {S("pDesconto"), Opcional(p.desconto)}};
+}
+
+} // namespace
+
+db::Read InsercaoPagamento1(const TPagamento1& p, qint64 chave) {
+    // The text is the same at every payment: made once.
+    static const QString texto = S(kInserePagamento1).arg(S("lancamento, "), S(":pLanc, "));
+    db::Params params = ParametrosPagamento1(p);
+    params.append({S("pLanc"), chave});
+    return {texto, params};
+}
+
+qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave) {
     if (chave) {
-        params.append({S("pLanc"), *chave});
-        db::execLater(c, insere.arg(S("lancamento, "), S(":pLanc, ")), params);
+        const db::Read insere = InsercaoPagamento1(p, *chave);
+        db::execLater(c, insere.first, insere.second);
         return *chave;
     }
-    return c.exec(insere.arg(QString(), QString()) + S(" returning lancamento"), params)
+    return c
+        .exec(S(kInserePagamento1).arg(QString(), QString()) + S(" returning lancamento"),
+              ParametrosPagamento1(p))
         .integerOr(0, S("lancamento"), 0);
 }
 
@@ -68,6 +86,11 @@ void InserePagamento2(db::Connection& c, qint64 lancamento, const TPagamento2& p
 void InserePagamentos2(db::Connection& c, qint64 lancamento, const QList<TPagamento2>& linhas) {
     if (linhas.isEmpty())
         return;
+    const db::Read insere = InsercaoPagamentos2(lancamento, linhas);
+    db::execLater(c, insere.first, insere.second);
+}
+
+db::Read InsercaoPagamentos2(qint64 lancamento, const QList<TPagamento2>& linhas) {
     db::Params p{{S("pLanc"), lancamento}};
     QStringList tuplas;
     for (const TPagamento2& l : linhas) {
@@ -79,11 +102,10 @@ void InserePagamentos2(db::Connection& c, qint64 lancamento, const QList<TPagame
                   {S("pPagar") + n, l.lanc_pagar},
                   {S("pTipo") + n, l.tipo_rec_parc}});
     }
-    db::execLater(c,
-                  S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) "
-                    "values ") +
-                      tuplas.join(S(", ")),
-                  p);
+    return {
+        S("insert into pagamentos2 (lancamento, documento, abc, valor, lanc_pagar, tipo_rec_parc) values ") +
+            tuplas.join(S(", ")),
+        p};
 }
 
 void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanco& m) {
@@ -99,6 +121,29 @@ void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanc
          {S("pBaixa"), m.baixa},
          {S("pHist"), m.historico.left(60)},
          {S("pValor"), V(m.valor)}});
+}
+
+db::Read InsercaoPagamentos3(qint64 lancamento, const QList<TMovimentoBanco>& postagens) {
+    db::Params p{{S("pLanc"), lancamento}};
+    QStringList tuplas;
+    for (int i = 0; i < postagens.size(); ++i) {
+        const TMovimentoBanco& m = postagens.at(i);
+        const QString n = QString::number(i);
+        tuplas
+            << S("(:pLanc, :p3Conta%1, :p3Nome%1, :p3Data%1, :p3Cheque%1, :p3Baixa%1, :p3Hist%1, :p3Valor%1)")
+                   .arg(n);
+        p.append({{S("p3Conta") + n, m.codigo_conta},
+                  {S("p3Nome") + n, m.nome_conta.left(60)},
+                  {S("p3Data") + n, Opcional(m.data_cheque)},
+                  {S("p3Cheque") + n, Opcional(m.cheque)},
+                  {S("p3Baixa") + n, m.baixa},
+                  {S("p3Hist") + n, m.historico.left(60)},
+                  {S("p3Valor") + n, V(m.valor)}});
+    }
+    return {S("insert into pagamentos3 (lancamento, codigo_conta, nome_conta, data_cheque, cheque, baixa, "
+              "historico, valor) values ") +
+                tuplas.join(S(", ")),
+            p};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "cash/MovimentoCaixa.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -47,6 +48,8 @@ struct TPagamento1 {
 // Its key: `chave` when the caller drew it ahead from the table's sequence (then nothing is read
 // back, so in a db::Pipeline the row goes with the next answer waited for), else the sequence's next.
 qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave = {});
+// The same insert under the key `chave`, as a statement to run or to join to others.
+db::Read InsercaoPagamento1(const TPagamento1& p, qint64 chave);
 
 // A payable settled by the payment `lancamento`: "T" in full, "P" in part.
 struct TPagamento2 {
@@ -59,6 +62,8 @@ struct TPagamento2 {
 void InserePagamento2(db::Connection& c, qint64 lancamento, const TPagamento2& p);
 // Several in one statement, in their order.
 void InserePagamentos2(db::Connection& c, qint64 lancamento, const QList<TPagamento2>& linhas);
+// Their statement (for at least one row).
+db::Read InsercaoPagamentos2(qint64 lancamento, const QList<TPagamento2>& linhas);
 
 // A bank posting of a payment, as the payment dialog keeps it.
 struct TMovimentoBanco {
@@ -71,6 +76,8 @@ struct TMovimentoBanco {
     Decimal valor;
 };
 void InserePagamento3(db::Connection& c, qint64 lancamento, const TMovimentoBanco& m);
+// Several in one statement, in their order (for at least one), the same rows as one by one.
+db::Read InsercaoPagamentos3(qint64 lancamento, const QList<TMovimentoBanco>& postagens);
 
 // A debit on the account for the payment `lancamento_pagamento`, dated `agora`, written by the bank
 // balance rule (shell/SaldoBancario.h): the balance before it (entries written earlier in the same

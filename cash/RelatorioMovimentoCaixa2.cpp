@@ -93,12 +93,12 @@ const QString kReceberDoRecebimento = QStringLiteral(
 const QString kRecebimentoDeVenda = QStringLiteral(
     "HAVING min(r.documento) IS NOT NULL AND bool_or(r.id_receitafixa > 0 OR s.numero IS NOT NULL)");
 
-// The period's card money of the sale or receipt itself, when it has no card installments of its own
-// to count instead: its expected credit. Looked up by its own key: an installment row without an
-// owner must not take every other card payment's money away.
-QString cartaoProprio(const QString& a, const QString& chave, const QString& parcelas) {
+// The card payment of the sale or receipt itself, when it has no card installments of its own to
+// count instead, else 0: what its expected credit is worked out on. Looked up by its own key: an
+// installment row without an owner must not take every other card payment's money away.
+QString cartaoACreditar(const QString& a, const QString& chave, const QString& parcelas) {
     return QStringLiteral("CASE WHEN %1.cartao > 0 AND NOT (%1.antecipacao = 'N' AND EXISTS (SELECT 1 FROM "
-                          "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN coalesce(k.valor, 0) ELSE 0 END AS cartao")
+                          "%3 t WHERE t.%2 = %1.%2 OFFSET 0)) THEN %1.cartao ELSE 0 END AS cartao")
         .arg(a, chave, parcelas);
 }
 
@@ -235,16 +235,6 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
     db::Params janela = params;
     janela.append({QStringLiteral("pJan"), p.de.addDays(-dias)});
     const PeriodoCartao periodoCartao = PeriodoCartao::Intervalo(p.de, p.ate, estacaoDe, estacaoAte);
-    const auto cartao = [&](OrigemCartao origem) {
-        SelecaoCartao s;
-        s.origem = origem;
-        s.de = p.de.addDays(-dias);
-        s.ate = p.ate;
-        s.estacaoDe = estacaoDe;
-        s.estacaoAte = estacaoAte;
-        s.somenteAVista = false;
-        return ConsultaCartaoPorLinha(VariantesCartao::MovimentoCompleto, periodoCartao, s);
-    };
     int passe = 0;
     const auto feito = [&] {
         if (aCadaPasse)
@@ -253,19 +243,27 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
 
     // A sale or receipt of the look-back window before the period brings card money alone.
     const QString janelaCartao = QStringLiteral(" AND (%1.%2 >= :pPerDe OR %1.cartao > 0)");
-    const CartaoPorLinha vendas = cartao(OrigemCartao::Venda);
+    // The card money of the sales and of the receipts is worked out on each pass's own rows, each
+    // read once for its line and its card: every card payment of a pass is one that the card
+    // selection of the look-back window (booked cash sales, live receipts) would price.
+    const CartaoPorLinha vendas = ConsultaCartaoSobre(
+        VariantesCartao::MovimentoCompleto, periodoCartao, OrigemCartao::Venda,
+        QStringLiteral(
+            "SELECT v.numero AS chave, v.codigo_cliente, min(r.lancamento) AS lancamento, v.nome_cliente, "
+            "v.emissao AS data, %2, %3, v.tipo_cartao, v.tipo_cartao_credito, v.bandeira, "
+            "v.descricao_cartao, "
+            "v.antecipacao FROM vendas1 v %1 WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN "
+            ":pJan AND :pPerAte AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %4%5 GROUP BY v.numero")
+            .arg(kRecebidasDaVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
+                 cartaoACreditar(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
+                 algumMeio(QStringLiteral("v")),
+                 janelaCartao.arg(QStringLiteral("v"), QStringLiteral("emissao"))));
     primeiroPasse(
         c, tabela,
-        passeProprio(
-            QStringLiteral(
-                "SELECT v.numero AS documento, v.codigo_cliente, min(r.lancamento) AS lancamento, "
-                "v.nome_cliente, v.emissao AS data, %2, %3 FROM vendas1 v %1 LEFT JOIN (%4) k ON k.chave = "
-                "v.numero WHERE v.tipo = 'V' AND v.lancado = 'S' AND v.emissao BETWEEN :pJan AND :pPerAte "
-                "AND v.estacao BETWEEN :pEstDe AND :pEstAte AND %5%6 GROUP BY v.numero, k.valor")
-                .arg(kRecebidasDaVenda, meiosCaixa(QStringLiteral("v"), QStringLiteral("emissao")),
-                     cartaoProprio(QStringLiteral("v"), QStringLiteral("numero"), QStringLiteral("vendas4")),
-                     vendas.sql, algumMeio(QStringLiteral("v")),
-                     janelaCartao.arg(QStringLiteral("v"), QStringLiteral("emissao")))),
+        passeProprio(QStringLiteral("SELECT chave AS documento, codigo_cliente, lancamento, "
+                                    "nome_cliente, data, caixa, meios, coalesce(valor_cartao, 0) AS "
+                                    "cartao FROM (%1) k")
+                         .arg(vendas.sql)),
         janela + vendas.params);
     // The key the later passes merge on, built once over the first pass's rows (one per sale)
     // rather than kept up while each of them goes in.
@@ -281,31 +279,31 @@ VencendoVendas preeche_tmp(db::Connection& c, const QString& tabela, const Perio
     feito();
     // Receipts of a booked sale's installments or of a fixed revenue's, then their card installments
     // and their post-dated cheques.
-    const CartaoPorLinha recebimentos = cartao(OrigemCartao::Recebimento);
-    c.exec(
-        juntaFontes(
-            tabela,
-            fontes(
-                {passeProprio(
-                     QStringLiteral(
-                         "SELECT min(r.documento) AS documento, m.codigo_cliente, m.lancamento, "
-                         "m.nome_cliente, m.data, %2, %3 FROM caimov1 m %1 LEFT JOIN (%4) k ON k.chave = "
-                         "m.lancamento WHERE m.operacao = 'R' AND m.estornado = 'N' AND m.data BETWEEN :pJan "
-                         "AND :pPerAte AND m.estacao BETWEEN :pEstDe AND :pEstAte AND %5%7 GROUP BY "
-                         "m.lancamento, k.valor %6")
-                         .arg(kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
-                              cartaoProprio(QStringLiteral("m"), QStringLiteral("lancamento"),
-                                            QStringLiteral("caimov4")),
-                              recebimentos.sql, algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
-                              janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data")))),
-                 vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"), kBitCartao,
-                                         true),
-                 vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"),
-                                         kBitChequePre, false)})),
-        janela + recebimentos.params);
+    const CartaoPorLinha recebimentos = ConsultaCartaoSobre(
+        VariantesCartao::MovimentoCompleto, periodoCartao, OrigemCartao::Recebimento,
+        QStringLiteral(
+            "SELECT m.lancamento AS chave, min(r.documento) AS documento, m.codigo_cliente, "
+            "m.nome_cliente, m.data, %2, %3, m.tipo_cartao, m.tipo_cartao_credito, m.bandeira, "
+            "m.descricao_cartao, m.antecipacao FROM caimov1 m %1 WHERE m.operacao = 'R' AND "
+            "m.estornado = 'N' AND m.data BETWEEN :pJan AND :pPerAte AND m.estacao BETWEEN :pEstDe AND "
+            ":pEstAte AND %4%6 GROUP BY m.lancamento %5")
+            .arg(
+                kReceberDoRecebimento, meiosCaixa(QStringLiteral("m"), QStringLiteral("data")),
+                cartaoACreditar(QStringLiteral("m"), QStringLiteral("lancamento"), QStringLiteral("caimov4")),
+                algumMeio(QStringLiteral("m")), kRecebimentoDeVenda,
+                janelaCartao.arg(QStringLiteral("m"), QStringLiteral("data"))));
+    c.exec(juntaFontes(
+               tabela,
+               fontes({passeProprio(QStringLiteral("SELECT documento, codigo_cliente, chave AS lancamento, "
+                                                   "nome_cliente, data, caixa, meios, coalesce(valor_cartao, "
+                                                   "0) AS cartao FROM (%1) k")
+                                        .arg(recebimentos.sql)),
+                       vencimentosRecebimentos(QStringLiteral("caimov4"), QStringLiteral("cartao"),
+                                               kBitCartao, true),
+                       vencimentosRecebimentos(QStringLiteral("caimov5"), QStringLiteral("cheque_pre"),
+                                               kBitChequePre, false)})),
+           janela + recebimentos.params);
     feito();
-
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE total <= 0").arg(tabela));
     return {decimal(vence, QStringLiteral("cartao")), decimal(vence, QStringLiteral("cheque"))};
 }
 
@@ -426,11 +424,12 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                 kColunas);
         try {
             vendasVencendo = preeche_tmp(c, tmp.nome(), p, estacaoDe, estacaoAte, dias, aCadaPasse);
-            // One read serves both lists: each line is its own entry, in the same order.
-            m.linhas =
-                c.exec(QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
-                                      "descricao, data, total FROM %1 ORDER BY lancamento, id")
-                           .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
+            // One read serves both lists: each line is its own entry, in the same order. A line whose
+            // sources add up to nothing or less is left out here rather than deleted first.
+            m.linhas = c.exec(
+                QStringLiteral("SELECT id, lancamento, documento, codigo_cliente, nome_cliente, %2 AS "
+                               "descricao, data, total FROM %1 WHERE total > 0 ORDER BY lancamento, id")
+                    .arg(tmp.nome(), DescricaoMeios(QStringLiteral("meios"))));
         } catch (...) {
             // Undone before the table is dropped: a failed statement leaves the transaction
             // refusing the drop, and the rollback takes the table away with the rest.

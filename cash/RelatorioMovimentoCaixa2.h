@@ -58,9 +58,9 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
 // by pass: each document's cash means once, on the sale or receipt itself, when dated in the
 // period; its card money as expected credits from the look-back window `dias` unless it has card
 // installments not anticipated, which count each on its due date; its post-dated cheques on their
-// due dates. A line with nothing in the period is left out. Each line keeps the bits of the means
-// it names in `meios`, which the lines' query reads as their description.
-// Gives what falls due of the stations' sales (ACairMovimento's part of them), read with their lines.
+// due dates. A line whose total is not above 0 stays in the table for its reader to leave out. Each line
+// keeps the bits of the means it names in `meios`, which the lines' query reads as their description. Gives
+// what falls due of the stations' sales (ACairMovimento's part of them), read with their lines.
 struct VencendoVendas {
     Decimal cartao, cheque;
 };

@@ -64,6 +64,80 @@ function(tulvar_apply_defaults target)
   endif()
 endfunction()
 
+# tulvar_library_headers(): in the plain test build only, the Qt and standard headers that most
+# sources of the folders include, parsed once into one precompiled header (target
+# tulvar_library_headers) that every library and every benchmark reuses: parsing them again took
+# half of each compile. The sanitized build and the program's own build compile every library
+# source without it, so a source that forgets an include still fails the test command, in its
+# sanitized stage.
+# Its macros are those of Qt's core alone, which every library has, and its headers read none of
+# the other modules' macros; a compile whose options differ from the header's fails
+# (-Winvalid-pch with -Werror) instead of parsing the headers again unseen.
+function(tulvar_library_headers)
+  if(NOT TULVAR_TEST_PCH OR NOT TULVAR_BUILD_TESTS OR TULVAR_SANITIZE OR NOT TULVAR_SHARED_LIBS
+     OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  tulvar_header_target(tulvar_library_headers
+    <QWidget> <QDialog> <QPushButton> <QLineEdit> <QLabel> <QComboBox> <QTableView> <QHeaderView>
+    <QGroupBox> <QBoxLayout> <QGridLayout> <QKeyEvent> <QAbstractTableModel> <QDateTime> <QMap>
+    <QHash> <QSet> <QVariant> <QStringList> <QByteArray> <QString> <QObject> <QPointer> <QTimer>
+    <QFile> <QFileInfo> <QDir>
+    <memory> <vector> <optional> <functional> <map> <variant> <string> <chrono> <algorithm>)
+  # Position-independent, as the shared libraries are (Qt asks it of the programs too).
+  set_target_properties(tulvar_library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  tulvar_apply_defaults(tulvar_library_headers)
+  target_link_libraries(tulvar_library_headers PRIVATE Qt6::Core)
+  target_include_directories(tulvar_library_headers PRIVATE
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()
+
+# tulvar_header_target(<name> <header>...): an object target that only compiles the precompiled
+# header of those headers, for other targets to reuse. Its .gch is compiled through the compiler
+# cache, and cmake/gch-sum writes the digest beside it that the cache hashes instead of the .gch's
+# bytes, which carry the checkout's paths.
+function(tulvar_header_target name)
+  set(src "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "// A precompiled header is built with this empty source.\n")
+  endif()
+  add_library(${name} OBJECT "${src}")
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_target_properties(${name} PROPERTIES
+      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/gch-sum;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+# The target (a library or a benchmark) compiles over the libraries' header when this build has it.
+function(tulvar_use_library_headers target)
+  if(TARGET tulvar_library_headers)
+    target_precompile_headers(${target} REUSE_FROM tulvar_library_headers)
+  endif()
+endfunction()
+
+# Every library source of the build, listed in library-sources.txt (relative to the checkout) by
+# tulvar_write_library_sources() at the end of the configuration: the test command checks that the
+# sanitized build, which compiles without the libraries' precompiled header, had every source
+# that the plain test build compiled over it.
+function(tulvar_note_library_sources)
+  foreach(f IN LISTS ARGN)
+    if(f MATCHES "\\.cpp$")
+      get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      file(RELATIVE_PATH f "${PROJECT_SOURCE_DIR}" "${f}")
+      set_property(GLOBAL APPEND PROPERTY TULVAR_LIBRARY_SOURCES "${f}")
+    endif()
+  endforeach()
+endfunction()
+
+function(tulvar_write_library_sources)
+  get_property(sources GLOBAL PROPERTY TULVAR_LIBRARY_SOURCES)
+  list(SORT sources)
+  list(JOIN sources "\n" text)
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/library-sources.txt" CONTENT "${text}\n" @ONLY)
+endfunction()
+
 # tulvar_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A library per folder; the folder's parent is the include root, so sources include
 # "platform/db/Connection.h" style paths. Static for the program a store runs; shared in the
@@ -81,41 +155,29 @@ function(tulvar_library name)
   tulvar_apply_defaults(${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  tulvar_use_library_headers(${name})
+  tulvar_note_library_sources(${ARG_SOURCES})
 endfunction()
 
 # tulvar_test_headers(): the Qt and standard headers that most test programs include, parsed
 # once per build into one precompiled header (target tulvar_test_headers) that every test
-# program reuses: parsing them again took half of each test program's compile. GCC only, and for
-# the test programs only: the folders' libraries and the program compile without it, so a library
-# source that forgets an include still fails the build.
+# program reuses: parsing them again took half of each test program's compile. GCC only.
 # A precompiled header is used only by compiles with the same macros as its own, so the test
 # programs drop the two folder macros of Qt's test library (no test looks its data up by folder)
 # and the header holds nothing that reads the macros of the Qt modules only some tests link.
-# Its .gch is compiled through the compiler cache, and cmake/gch-sum writes the digest beside it
-# that the cache hashes instead of the .gch's bytes, which carry the checkout's paths.
 function(tulvar_test_headers)
   if(NOT TULVAR_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  set(src "${CMAKE_CURRENT_BINARY_DIR}/tulvar_test_headers.cpp")
-  if(NOT EXISTS "${src}")
-    file(WRITE "${src}" "// The test programs' precompiled header is built with this empty source.\n")
-  endif()
-  add_library(tulvar_test_headers OBJECT "${src}")
-  set_target_properties(tulvar_test_headers PROPERTIES AUTOMOC OFF AUTORCC OFF)
-  tulvar_test_flags(tulvar_test_headers)
-  target_link_libraries(tulvar_test_headers PRIVATE Qt6::Test Qt6::Widgets)
-  target_precompile_headers(tulvar_test_headers PRIVATE
+  tulvar_header_target(tulvar_test_headers
     <QTest> <QApplication> <QWidget> <QMainWindow> <QDialog> <QPushButton> <QLineEdit> <QLabel>
     <QComboBox> <QTableView> <QMdiArea> <QMdiSubWindow> <QMenuBar> <QAction> <QTabWidget>
     <QClipboard> <QImage> <QColor> <QFont> <QAbstractTableModel> <QTemporaryDir> <QFile> <QDir>
     <QTimer> <QPointer> <QMap> <QHash> <QSet> <QVariantMap> <QDateTime> <QRectF> <QString>
     <QStringList> <QByteArray>
     <memory> <vector> <optional> <functional> <map> <variant> <string> <chrono> <algorithm>)
-  if(CMAKE_CXX_COMPILER_LAUNCHER)
-    set_target_properties(tulvar_test_headers PROPERTIES
-      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/gch-sum;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  endif()
+  tulvar_test_flags(tulvar_test_headers)
+  target_link_libraries(tulvar_test_headers PRIVATE Qt6::Test Qt6::Widgets)
 endfunction()
 
 function(tulvar_use_test_headers target)

@@ -86,8 +86,8 @@ QString Vetor(const QStringList& itens) {
 // Every installment of the list in one statement: a marked one settled with the values read under
 // the locks (`liquidar`), in full paid, in part lowered by its part and moved to its new due date
 // when one was given; and every one's mark cleared (the partial amounts stay).
-void LiquidaPagar(db::Connection& c, const QList<TParcelaPagar>& parcelas,
-                  const QList<TParcelaPagar>& liquidar, const QDate& hoje) {
+db::Read LiquidacaoPagar(const QList<TParcelaPagar>& parcelas, const QList<TParcelaPagar>& liquidar,
+                         const QDate& hoje) {
     QStringList chaves, tipos, parciais, vencimentos;
     for (const TParcelaPagar& p : parcelas) {
         const auto lida = std::find_if(liquidar.begin(), liquidar.end(),
@@ -99,8 +99,7 @@ void LiquidaPagar(db::Connection& c, const QList<TParcelaPagar>& parcelas,
         vencimentos << (tipo == u"P" && lida->tmp_venc_parcial ? lida->tmp_venc_parcial->toString(Qt::ISODate)
                                                                : S("NULL"));
     }
-    db::execLater(
-        c,
+    return {
         S("update pagar p set pago = case when v.tipo = 'T' then 'S' else p.pago end, data_pagto = case when "
           "v.tipo = 'T' then :pHoje else p.data_pagto end, valor_pago = case when v.tipo = 'T' then p.valor "
           "else "
@@ -112,42 +111,69 @@ void LiquidaPagar(db::Connection& c, const QList<TParcelaPagar>& parcelas,
          {S("pChaves"), Vetor(chaves)},
          {S("pTipos"), Vetor(tipos)},
          {S("pParciais"), Vetor(parciais)},
-         {S("pVencs"), Vetor(vencimentos)}});
+         {S("pVencs"), Vetor(vencimentos)}}};
 }
 
-// The drawer and payment rows of the installments settled, one statement each, in the list's
-// order.
-void LinhasLiquidadas(db::Connection& c, const QList<TParcelaPagar>& liquidar, qint64 pagamento,
-                      std::optional<qint64> movimento, int caixa, int estacao, const QDate& hoje) {
+// The drawer rows of the installments settled, in the list's order.
+QList<TCaimov2> LinhasGaveta(const QList<TParcelaPagar>& liquidar, int caixa, int estacao,
+                             const QDate& hoje) {
     QList<TCaimov2> gaveta;
-    QList<pagamentos::TPagamento2> linhas;
     for (const TParcelaPagar& p : liquidar) {
         const bool total = p.marca() == u"T";
-        const Decimal valor = total ? p.valor : p.tmp_parcial;
         TCaimov2 m;
         m.numero = caixa;
         m.data = hoje;
         m.documento = p.documento;
-        m.valor = valor;
+        m.valor = total ? p.valor : p.tmp_parcial;
         m.operacao = OperacaoCaixa::Retirada;
         m.estacao = estacao;
         m.lanc_pagar = p.lancamento;
         m.tmp_valor = p.tmp_valor;
         m.abc = total ? p.abc : S("*");
         gaveta << m;
-        linhas << pagamentos::TPagamento2{p.documento, p.abc, valor, p.lancamento, total ? S("T") : S("P")};
     }
-    if (movimento)
-        InsereCaimov2(c, *movimento, gaveta);
-    pagamentos::InserePagamentos2(c, pagamento, linhas);
+    return gaveta;
+}
+
+// The payment rows of the installments settled, in the list's order.
+QList<pagamentos::TPagamento2> LinhasPagamento(const QList<TParcelaPagar>& liquidar) {
+    QList<pagamentos::TPagamento2> linhas;
+    for (const TParcelaPagar& p : liquidar) {
+        const bool total = p.marca() == u"T";
+        linhas << pagamentos::TPagamento2{p.documento, p.abc, total ? p.valor : p.tmp_parcial, p.lancamento,
+                                          total ? S("T") : S("P")};
+    }
+    return linhas;
+}
+
+// Writes that need no answer, as one statement: each but the last a data-modifying part of its
+// WITH. The rows are those of the statements run one after the other (none reads another's
+// table), and a failure of any leaves none of them. Parameters of one name must hold one value.
+db::Read UmaSo(const std::vector<db::Read>& partes) {
+    QStringList antes;
+    db::Params params;
+    for (std::size_t i = 0; i + 1 < partes.size(); ++i)
+        antes << S("w%1 as (%2)").arg(i).arg(partes[i].first);
+    for (const db::Read& parte : partes)
+        for (const auto& v : parte.second) {
+            const auto igual = std::find_if(params.begin(), params.end(), [&](const auto& p) {
+                return p.first.compare(v.first, Qt::CaseInsensitive) == 0;
+            });
+            if (igual == params.end())
+                params.append(v);
+            else if (igual->second != v.second)
+                throw Failure(S("Parâmetro :%1 com dois valores").arg(v.first));
+        }
+    return {(antes.isEmpty() ? QString() : S("with ") + antes.join(S(", ")) + u' ') + partes.back().first,
+            params};
 }
 
 // The keys of the payment and, with a cash part, of its drawer movement, drawn from their tables'
 // sequences under the locks, so that they follow the order of the payments as before.
 db::Read LeituraChaves(bool movimento) {
-    return {movimento ? S("select nextval(pg_get_serial_sequence('pagamentos1', 'lancamento')) as pagamento, "
-                          "nextval(pg_get_serial_sequence('caimov1', 'lancamento')) as movimento")
-                      : S("select nextval(pg_get_serial_sequence('pagamentos1', 'lancamento')) as pagamento"),
+    return {movimento ? S("select nextval('pagamentos1_lancamento_seq') as pagamento, "
+                          "nextval('caimov1_lancamento_seq') as movimento")
+                      : S("select nextval('pagamentos1_lancamento_seq') as pagamento"),
             {}};
 }
 
@@ -285,9 +311,16 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                 valores.historico.trimmed().isEmpty() ? S("PAGAMENTO DE CONTAS") : valores.historico;
             p1.juros = valores.juros;
             p1.desconto = valores.desconto;
-            pagamento = pagamentos::InserePagamento1(c, p1, lido.at(1).integerOr(0, S("pagamento"), 0));
-            for (const pagamentos::TMovimentoBanco& m : postagens)
-                pagamentos::InserePagamento3(c, pagamento, m);
+            pagamento = lido.at(1).integerOr(0, S("pagamento"), 0);
+            // The payment, its bank postings, its installments' rows and their settlement: one
+            // statement, which goes with the bank debits' answers.
+            std::vector<db::Read> partes{pagamentos::InsercaoPagamento1(p1, pagamento)};
+            if (!postagens.isEmpty())
+                partes.push_back(pagamentos::InsercaoPagamentos3(pagamento, postagens));
+            partes.push_back(pagamentos::InsercaoPagamentos2(pagamento, LinhasPagamento(liquidar)));
+            partes.push_back(LiquidacaoPagar(parcelas, liquidar, hoje));
+            const db::Read escrita = UmaSo(partes);
+            db::execLater(c, escrita.first, escrita.second);
             // Each posting's balance read here, so the second one of an account follows the first.
             pagamentos::DebitaContas(c, postagens, pagamento, agora);
             std::optional<qint64> movimento;
@@ -309,8 +342,8 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                 InsereCaimov1ComChave(c, m);
                 movimento = m.lancamento;
             }
-            LiquidaPagar(c, parcelas, liquidar, hoje);
-            LinhasLiquidadas(c, liquidar, pagamento, movimento, caixa, quem.estacao, hoje);
+            if (movimento)
+                InsereCaimov2(c, *movimento, LinhasGaveta(liquidar, caixa, quem.estacao, hoje));
             if (!quem.ecf || !movimento) {
                 tr.commit();
                 return;

@@ -256,8 +256,9 @@ QStringList Result::columnNames() const {
 }
 
 int Result::column(const QString& name) const {
+    // Compared where libpq keeps the name: a row read field by field asks this many times.
     for (int i = 0; i < columns(); ++i)
-        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String(PQfname(res_, i)), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -863,23 +864,26 @@ Chamada Prepara(const QString& sql, const Params& params, bool batch, bool endin
         return call;
     }
     Connection::Prepared p = Reescrita(sql);
+    // Names match whatever their case, the last value given of one name winning; looked up by
+    // key, since a statement of many rows has hundreds of them.
+    QHash<QString, qsizetype> dados;
+    dados.reserve(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i)
+        dados.insert(params[i].first.toCaseFolded(), i);
+    QSet<QString> nomes;
+    nomes.reserve(p.names.size());
     call.bound.reserve(p.names.size());
     for (const QString& name : p.names) {
-        const QPair<QString, QVariant>* found = nullptr;
-        for (const auto& kv : params)
-            if (kv.first.compare(name, Qt::CaseInsensitive) == 0)
-                found = &kv;
-        if (!found)
+        const QString chave = name.toCaseFolded();
+        const auto found = dados.constFind(chave);
+        if (found == dados.constEnd())
             throw Error(QStringLiteral("Parâmetro :%1 sem valor").arg(name), QString());
-        call.bound.push_back(bind(name, found->second));
+        call.bound.push_back(bind(name, params[*found].second));
+        nomes.insert(chave);
     }
-    for (const auto& kv : params) {
-        bool used = false;
-        for (const QString& name : p.names)
-            used = used || name.compare(kv.first, Qt::CaseInsensitive) == 0;
-        if (!used)
+    for (const auto& kv : params)
+        if (!nomes.contains(kv.first.toCaseFolded()))
             throw Error(QStringLiteral("Parâmetro :%1 não existe no comando").arg(kv.first), QString());
-    }
     call.text = std::move(p.sql);
     for (const Bound& b : call.bound) {
         call.values.push_back(b.null ? nullptr : b.text.constData());

@@ -294,6 +294,49 @@ private Q_SLOTS:
         QCOMPARE(retrato(), antes);
     }
 
+    // The payment, its bank postings, its installments' rows and their settlement go to the server
+    // as one statement: any part of it refused leaves every table as it was and no lock held, and
+    // the same payment goes through once nothing refuses it.
+    void falhaNumaParteDaEscrita() {
+        c->exec(S("create function recusa_escrita() returns trigger language plpgsql as "
+                  "$$ begin raise exception 'escrita recusada em %', tg_table_name; end $$"));
+        const char* const tabelas[][2] = {{"pagamentos1", "insert"},
+                                          {"pagamentos3", "insert"},
+                                          {"pagamentos2", "insert"},
+                                          {"pagar", "update"}};
+        parcela("100.00", "T");
+        TValoresPagamento v;
+        v.sub_total = D("100.00");
+        v.meios.dinheiro = D("40");
+        const QString antes = retrato();
+        for (const auto& t : tabelas) {
+            const QString tabela = S(t[0]);
+            c->exec(S("create trigger recusa_escrita before %1 on %2 for each row execute function "
+                      "recusa_escrita()")
+                        .arg(S(t[1]), tabela));
+            QString mensagem;
+            try {
+                paga(v, {postagem("60")});
+            } catch (const Failure& f) {
+                mensagem = f.message();
+            }
+            QVERIFY2(mensagem.startsWith(S("Ocorreu um erro inesperado: ")), qPrintable(tabela));
+            QVERIFY2(mensagem.contains(S("escrita recusada em ") + tabela), qPrintable(mensagem));
+            QCOMPARE(retrato(), antes);
+            auto outra = tdb->connect();
+            db::Transaction livre(*outra, db::Isolation::ReadCommitted);
+            outra->exec(S("lock table pagar, lancamentos_banco, caimov1, caimov2, pagamentos1, pagamentos2, "
+                          "pagamentos3, contas in access exclusive mode nowait"));
+            livre.rollback();
+            c->exec(S("drop trigger recusa_escrita on %1").arg(tabela));
+        }
+        const TResultadoPagamento r = paga(v, {postagem("60")});
+        QVERIFY2(r.pago, qPrintable(r.mensagem));
+        QCOMPARE(linhas("select valor, tipo_rec_parc from pagamentos2"), S("100.00|T"));
+        QCOMPARE(linhas("select valor from pagamentos3"), S("60.00"));
+        QCOMPARE(linhas("select pago from pagar"), S("S"));
+    }
+
     // Another station changed a marked installment after it was shown: nothing is written.
     void alteradaEmOutraEstacao() {
         const qint64 p = parcela("100.00", "T");

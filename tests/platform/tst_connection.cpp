@@ -91,6 +91,25 @@ private Q_SLOTS:
                                  c.exec(QStringLiteral("select :a::numeric"), {{QStringLiteral("a"), 1.5}}));
     }
 
+    // Parameters given in another order than the text names them, in another case, one name given
+    // twice (the last value counts): a statement of hundreds of rows binds each to its own value.
+    void manyParametersMatchByName() {
+        auto& c = tdb->conn();
+        QStringList termos;
+        Params p;
+        for (int i = 0; i < 300; ++i)
+            termos << QStringLiteral(":pV%1::int").arg(i);
+        for (int i = 299; i >= 0; --i)
+            p.append({(i % 2 ? QStringLiteral("PV%1") : QStringLiteral("pv%1")).arg(i), i * 10});
+        p.append({QStringLiteral("Pv7"), 7});
+        const auto r = c.exec(QStringLiteral("select ") + termos.join(QStringLiteral(" + ")) +
+                                  QStringLiteral(" as soma, :pV7::int as sete, :pV299::int as ultimo"),
+                              p);
+        QCOMPARE(*r.integer(0, QStringLiteral("SOMA")), 10LL * (299 * 300 / 2) - 70 + 7);
+        QCOMPARE(*r.integer(0, QStringLiteral("sete")), 7);
+        QCOMPARE(*r.integer(0, QStringLiteral("Ultimo")), 2990);
+    }
+
     void typedGetters() {
         auto& c = tdb->conn();
         c.exec(QStringLiteral("create table t (m numeric(14,2), q numeric(10,4), d date, h time, ts "
