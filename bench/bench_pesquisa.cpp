@@ -1,14 +1,16 @@
 // Times the lookup's type-ahead search on the product register with 1,000,000 products, each
 // keystroke running the search's query and reading the first page the grid shows, against a
-// select-only pgbench transaction on a million rows in the same cluster.
-// Targets in every round (each after a fresh ANALYZE, since the plan can change with the sample):
-// every prefix's worst keystroke within 20 x the select-only median, the round's median keystroke
-// within 3 x. The same rounds are run first with the register as an older schema left it (no name
-// order index, the default statistics sample) for comparison; only the schema step's figures are
-// held to the targets. Printed per round: every prefix's median and worst keystroke, the round's
-// median, its slowest keystrokes (which prefix, which of its runs, where in the round: the first
-// after the ANALYZE is planned again) and the client's own CPU time per keystroke, which the
-// machine's load moves less than the ratios. Exits 1 above a target.
+// select-only pgbench transaction on a million rows in the same cluster, measured just before each
+// round. Targets in every round (each after a fresh ANALYZE, since the plan can change with the
+// sample): every prefix's worst keystroke within 20 x the select-only median, the round's median
+// keystroke within 3 x. The same rounds are run first with the register as an older schema left it
+// (no name order index, the default statistics sample) for comparison; only the schema step's
+// figures are held to the targets. Printed per round: every prefix's median and worst keystroke,
+// the round's median, its first keystroke after the ANALYZE (in round 1 also the session's first
+// after the schema step; the search window is opened before the ANALYZE, as the user opens it
+// before typing), its slowest keystrokes (which prefix, which of its runs, where in the
+// round) and the client's own CPU time per keystroke, which the machine's load moves less than the
+// ratios. Exits 1 above a target.
 #include "Pgbench.h"
 #include "shell/PesquisaDadosConsulta.h"
 #include "startup/IndicesAtualizacao.h"
@@ -37,7 +39,7 @@ qint64 mediana(std::vector<qint64> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double selectOnlyMs(const db::ConnectionSettings& s) {
+double selectOnlyMs(const db::ConnectionSettings& s, int segundos) {
     QTemporaryDir pasta;
     const QString script = pasta.filePath(QStringLiteral("select-only.sql"));
     QFile f(script);
@@ -47,7 +49,7 @@ double selectOnlyMs(const db::ConnectionSettings& s) {
     f.write(
         "\\set aid random(1, 100000 * :scale)\nSELECT abalance FROM pgbench_accounts WHERE aid = :aid;\n");
     f.close();
-    return bench::PgbenchScript(s, script, 5).medianaMs();
+    return bench::PgbenchScript(s, script, segundos).medianaMs();
 }
 
 // One keystroke's query: its text, where it came in its round, its wall and its CPU time.
@@ -64,14 +66,23 @@ qint64 cpuUs() {
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// One round: each text typed (and deleted back), timed.
+// One round: the search window opened, a fresh ANALYZE, then each text typed (and deleted back),
+// timed.
 std::vector<Tecla> rodada(db::Connection& c) {
     const QString select = MontaSelect({QStringLiteral("codigo, nome, preco_vista, estoque")});
     const QString tabelas = MontaTabelas(QStringLiteral("produtos"));
     const QString filtro = MontaFiltro({QStringLiteral("1 = 1")});
     const QString coluna = MontaColuna(QStringLiteral("nome"));
+    // What the search window does as it opens, before the first keystroke: the question about
+    // the column and the opening query, which shows no rows but gives the grid its fields.
+    AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
     TPesquisaQuery q;
     q.Connection = &c;
+    const TConsultaPesquisa abertura = ConsultaVazia(select, tabelas);
+    q.SetSQL(abertura.SQL, abertura.Params);
+    q.Open();
+    // Then the statistics change while the window is open, and the user types.
+    c.exec(QStringLiteral("analyze produtos"));
     std::vector<Tecla> teclas;
     for (const QString& palavra :
          {QStringLiteral("A1B2C3"), QStringLiteral("FFE0"), QStringLiteral("0"), QStringLiteral("7D9")}) {
@@ -96,18 +107,26 @@ std::vector<Tecla> rodada(db::Connection& c) {
 }
 
 // The rounds of one schema: every prefix's median and worst keystroke in every round, the
-// round's median, its slowest keystrokes (which prefix, which of its runs, where in the round)
-// and the client's own CPU time; false when a round's prefix is above a target.
-bool mede(db::Connection& c, const char* titulo, double selectUs, bool alvo) {
-    std::printf("%s (select-only median %.0f us)\n", titulo, selectUs);
+// round's median, its first keystroke after the ANALYZE and its slowest (which prefix, which of
+// its runs, where in the round) and the client's own CPU time; false when a round's prefix is
+// above a target. Each round's ratios are to a select-only median measured just before it: the
+// machine this runs on is shared, and what it does moves the two alike within a round but not
+// over the minutes a phase takes.
+bool mede(db::Connection& c, const db::ConnectionSettings& s, const char* titulo, bool alvo) {
+    std::printf("%s (select-only median over 5 s: %.0f us)\n", titulo, selectOnlyMs(s, 5) * 1000.0);
     bool dentro = true;
     double piorMediana = 0, piorPior = 0, piorMedianaGeral = 0;
     std::map<QString, QString> linhas; // per prefix, its rounds' "median/worst"
-    QString medianas, lentas;
+    QString medianas, lentas, selects, primeiras;
     std::vector<qint64> paredes, cpus;
     for (int r = 1; r <= kRodadas; ++r) {
-        c.exec(QStringLiteral("analyze produtos"));
+        const double selectUs = selectOnlyMs(s, 2) * 1000.0;
+        selects += QStringLiteral(" %1").arg(selectUs, 0, 'f', 0);
         std::vector<Tecla> teclas = rodada(c);
+        primeiras += QStringLiteral(" %1 x (%2 us, CPU %3 us);")
+                         .arg(double(teclas.front().us) / selectUs, 0, 'f', 1)
+                         .arg(teclas.front().us)
+                         .arg(teclas.front().cpuUs);
         std::map<QString, std::vector<qint64>> tempos;
         std::vector<qint64> todos;
         for (const Tecla& t : teclas) {
@@ -156,7 +175,9 @@ bool mede(db::Connection& c, const char* titulo, double selectUs, bool alvo) {
                 kRodadas, alvo ? "!" : "*");
     for (const auto& [texto, linha] : linhas)
         std::printf("  %-8s%s\n", qPrintable(QStringLiteral("\"%1\"").arg(texto)), qPrintable(linha));
+    std::printf("  select-only median before each round, us:%s\n", qPrintable(selects));
     std::printf("  median keystroke of each round, x select-only:%s\n", qPrintable(medianas));
+    std::printf("  first keystroke after each round's ANALYZE:%s\n", qPrintable(primeiras));
     std::printf("  slowest keystrokes of each round (after its fresh ANALYZE):%s\n", qPrintable(lentas));
     std::printf("  every keystroke: wall median %lld us, client CPU median %lld us\n",
                 static_cast<long long>(mediana(paredes)), static_cast<long long>(mediana(cpus)));
@@ -189,11 +210,11 @@ int main(int argc, char** argv) {
         // As an older schema left the register: only the pattern index, the default sample.
         c.execBatch(QStringLiteral("drop index if exists produtos_nome_ordem; "
                                    "alter table produtos alter column nome set statistics -1"));
-        mede(c, "before the schema step", selectOnlyMs(tdb.settings()) * 1000.0, false);
+        mede(c, tdb.settings(), "before the schema step", false);
 
         startup::GaranteIndicesProdutos(c);
         startup::GaranteEstatisticasPesquisa(c);
-        const bool dentro = mede(c, "after the schema step", selectOnlyMs(tdb.settings()) * 1000.0, true);
+        const bool dentro = mede(c, tdb.settings(), "after the schema step", true);
 
         // scrolling: the next pages of a prefix that matches 1/16 of the table
         const TConsultaPesquisa cons =

@@ -200,6 +200,32 @@ function(tulvar_test_flags target)
   endif()
 endfunction()
 
+# tulvar_own_moc(<target>): moc reads the target's sources without the include path. Following
+# every include through Qt's headers cost moc about half a second per test program, the largest
+# part of a build whose objects all come from the compiler cache (moc's output is never cached),
+# and what it writes for a test's class is the same without them: the headers only tell it
+# whether a slot's pointer argument is a QObject, so a test's helpers with arguments stay out of
+# its slot sections. Only for the test programs and benchmarks; the libraries keep the full moc.
+function(tulvar_own_moc target)
+  if(NOT TARGET Qt6::moc)
+    return()
+  endif()
+  set(wrapper "${CMAKE_BINARY_DIR}/moc-own-file")
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  # Written only when it differs: automoc runs again for every target when moc looks newer.
+  file(CONFIGURE OUTPUT "${wrapper}" @ONLY CONTENT [=[#!/bin/sh
+# moc without the include path (cmake/Tulvar.cmake, tulvar_own_moc).
+for a do
+  shift
+  case $a in -I*) ;; *) set -- "$@" "$a" ;; esac
+done
+exec "@moc@" "$@"
+]=])
+  file(CHMOD "${wrapper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+endfunction()
+
 # tulvar_test(<name> SOURCES ... LIBS ... [DATABASE])
 # A QtTest executable registered with ctest. DATABASE tests wait for the
 # template database fixture and get their own database cloned from it.
@@ -209,6 +235,7 @@ function(tulvar_test name)
   tulvar_test_flags(${name})
   target_link_libraries(${name} PRIVATE tulvar_test_support Qt6::Test ${ARG_LIBS})
   tulvar_use_test_headers(${name})
+  tulvar_own_moc(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

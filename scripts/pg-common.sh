@@ -72,11 +72,25 @@ pg_stop() {
   as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
+# Where a throwaway cluster lives: in memory (/dev/shm) when it has room for one, else /tmp.
+# Every database test clones the template and drops its clone, a thousand files made and removed
+# each time; on a disk's file system that cost the server a third more, and the disk the writes.
+throwaway_base() {
+  local free_kb
+  free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "${free_kb:-0}" -gt $((1024 * 1024)) ]; then
+    echo /dev/shm
+  else
+    echo /tmp
+  fi
+}
+
 # throwaway_cluster [postgres options]: starts a PostgreSQL cluster of its own in a temporary
 # folder, on a free loopback port, exports where it listens (TULVAR_TEST_PG*, TULVAR_TEST_TEMPLATE)
-# and stops and removes it when the calling script exits.
+# and the folder of the run's test keys (TULVAR_TEST_KEYS), and stops and removes both when the
+# calling script exits.
 throwaway_cluster() {
-  work=$(mktemp -d /tmp/tulvar-test.XXXXXX)
+  work=$(mktemp -d "$(throwaway_base)/tulvar-test.XXXXXX")
   chmod 755 "$work"
   data="$work/data"
   sock="$work/sock"
@@ -112,6 +126,9 @@ throwaway_cluster() {
   export TULVAR_TEST_PGPORT="$port"
   export TULVAR_TEST_PGUSER=postgres
   export TULVAR_TEST_TEMPLATE=tulvar_template
+  # The run's test keys, each made once by the first test that needs it (tests/support/CertificadosTeste).
+  mkdir "$work/chaves"
+  export TULVAR_TEST_KEYS="$work/chaves"
 }
 
 # The folder of the main job's own cluster: pgdata, its socket, port and password files.

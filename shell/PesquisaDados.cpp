@@ -50,6 +50,9 @@ void TPesquisaDados::Prepara(TFrmPesquisaComum& janela) {
                                : MontaColuna(TabelaPesquisa.ColunaPesquisa);
     if (simples)
         janela.NomeColunaPesquisa = coluna;
+    // Asked as the window opens, so that its first keystroke does not wait for it.
+    if (simples && connection_ && !coluna.isEmpty())
+        AntecipaPesquisaSimples(*connection_, select, tabelas, filtro, coluna);
 
     // The opening query, with the columns bound afterwards to the fields it gives.
     resultado_.setColumns({});

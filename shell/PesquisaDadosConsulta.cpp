@@ -58,38 +58,26 @@ std::optional<QString> SucessorDoPrefixo(QString prefixo) {
     return std::nullopt;
 }
 
-// Whether the database compares texts byte by byte, as a prefix range needs; asked once a session.
-bool ComparaPorBytes(tulvar::db::Connection& c) {
-    return tulvar::db::sessionMemo(
-               c, QStringLiteral("PesquisaDados|ComparaPorBytes"),
-               [&] {
-                   return QVariant(
-                       c.exec(QStringLiteral("select datcollate in ('C', 'POSIX') from pg_database "
-                                             "where datname = current_database()"))
-                           .flag(0, 0)
-                           .value_or(false));
-               })
-        .toBool();
-}
-
-// Whether the column has an index in its own order (a plain b-tree of the column's collation),
-// which serves a range; asked once a session for each column.
-bool TemIndiceDeOrdem(tulvar::db::Connection& c, const QString& tabela, const QString& coluna) {
+// Whether the page can be read as a prefix range: the database compares texts byte by byte, as a
+// range needs, and the column has an index in its own order (a plain b-tree of the column's
+// collation), which serves it. Asked once a session for each column, in one statement: the first
+// keystroke of a session waits for it. Written without a join of the catalogues to plan, which
+// took the server longer than the answer.
+bool LePorFaixa(tulvar::db::Connection& c, const QString& tabela, const QString& coluna) {
     return tulvar::
         db::
-            sessionMemo(c, QStringLiteral("PesquisaDados|IndiceDeOrdem|") + tabela + u'|' + coluna, [&] {
+            sessionMemo(c, QStringLiteral("PesquisaDados|LePorFaixa|") + tabela + u'|' + coluna, [&] {
                 return QVariant(
-                    c.exec(
-                         QStringLiteral(
-                             "select exists (select 1 from pg_index i join pg_class t on t.oid = i.indrelid "
-                             "join pg_attribute a on a.attrelid = t.oid and a.attnum = i.indkey[0] "
-                             "join pg_opclass o on o.oid = i.indclass[0] join pg_am m on m.oid = o.opcmethod "
-                             "where t.relname = :t and t.relnamespace = cast(current_schema() as "
-                             "regnamespace) "
-                             "and a.attname = :c and m.amname = 'btree' and o.opcdefault "
-                             "and i.indcollation[0] = a.attcollation and i.indpred is null and i.indexprs is "
-                             "null)"),
-                         {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}})
+                    c.exec(QStringLiteral(
+                               "select (select datcollate in ('C', 'POSIX') from pg_database where datname = "
+                               "current_database()) and exists (select 1 from pg_index i, pg_attribute a "
+                               "where i.indrelid = to_regclass(quote_ident(current_schema()) || '.' || "
+                               "quote_ident(:t)) and a.attrelid = i.indrelid and a.attname = :c and "
+                               "i.indkey[0] = a.attnum and i.indcollation[0] = a.attcollation and i.indpred "
+                               "is null and i.indexprs is null and i.indclass[0] in (select o.oid from "
+                               "pg_opclass o join pg_am m on m.oid = o.opcmethod where m.amname = 'btree' "
+                               "and o.opcdefault))"),
+                           {{QStringLiteral("t"), tabela}, {QStringLiteral("c"), coluna}})
                         .flag(0, 0)
                         .value_or(false));
             }).toBool();
@@ -108,7 +96,14 @@ struct Pagina {
     // each. A calling screen's filter with values of its own keeps a plan made for them.
     bool planoUnico = false;
 };
-Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar::db::Params& params) {
+// The type-ahead search's own tail of the text (its column's LIKE and order) over one table: the
+// match of the tail (1 the column as written, 3 its name) and the table's name; nothing for any
+// other text.
+struct Alvo {
+    QRegularExpressionMatch cauda;
+    QString tabela;
+};
+std::optional<Alvo> AlvoDaPagina(const QString& sql) {
     static const QRegularExpression cauda(
         QStringLiteral(" AND ((?:\"([a-z_][a-z0-9_]*)\"\\.)?\"([a-z_][a-z0-9_]*)\") LIKE :nPesq ESCAPE '!' "
                        "ORDER BY \\1$"));
@@ -117,10 +112,18 @@ Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar
     const QRegularExpressionMatch m = cauda.match(sql);
     const QRegularExpressionMatch t = origem.match(sql);
     if (!m.hasMatch() || !t.hasMatch())
-        return {{sql, params}};
+        return std::nullopt;
     const QString qualificador = m.captured(2);
     if (!qualificador.isEmpty() && qualificador != t.captured(1) && qualificador != t.captured(2))
+        return std::nullopt;
+    return Alvo{m, t.captured(1)};
+}
+
+Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar::db::Params& params) {
+    const std::optional<Alvo> alvo = AlvoDaPagina(sql);
+    if (!alvo)
         return {{sql, params}};
+    const QRegularExpressionMatch& m = alvo->cauda;
     std::optional<QString> prefixo;
     tulvar::db::Params outros;
     for (const auto& kv : params) {
@@ -129,7 +132,7 @@ Pagina FormaDaPagina(tulvar::db::Connection& c, const QString& sql, const tulvar
         else
             outros.append(kv);
     }
-    if (!prefixo || !ComparaPorBytes(c) || !TemIndiceDeOrdem(c, t.captured(1), m.captured(3)))
+    if (!prefixo || !LePorFaixa(c, alvo->tabela, m.captured(3)))
         return {{sql, params}};
     const bool soLimites = outros.isEmpty();
     const QString coluna = m.captured(1);
@@ -380,17 +383,29 @@ QString inicio(const QString& select, const QString& tabelas, const QString& fil
 }
 } // namespace
 
+namespace {
+// The type-ahead search's text, the same for every text typed.
+QString textoSimples(const QString& select, const QString& tabelas, const QString& filtro,
+                     const QString& coluna) {
+    return inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq") +
+           QLatin1String(tulvar::db::kLikeEscape) + QStringLiteral(" ORDER BY ") + coluna;
+}
+} // namespace
+
 TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
                                   const db::Params& parametrosFiltro, const QString& coluna,
                                   const QString& texto, db::Like modo) {
     if (texto.trimmed().isEmpty())
         return ConsultaVazia(select, tabelas);
-    TConsultaPesquisa c{QString(inicio(select, tabelas, filtro, coluna) + QStringLiteral(" LIKE :nPesq") +
-                                QLatin1String(tulvar::db::kLikeEscape) + QStringLiteral(" ORDER BY ") +
-                                coluna),
-                        parametrosFiltro};
+    TConsultaPesquisa c{textoSimples(select, tabelas, filtro, coluna), parametrosFiltro};
     c.Params.append({QStringLiteral("nPesq"), tulvar::db::likePattern(texto.trimmed(), modo)});
     return c;
+}
+
+void AntecipaPesquisaSimples(db::Connection& c, const QString& select, const QString& tabelas,
+                             const QString& filtro, const QString& coluna) {
+    if (const std::optional<Alvo> alvo = AlvoDaPagina(textoSimples(select, tabelas, filtro, coluna)))
+        LePorFaixa(c, alvo->tabela, alvo->cauda.captured(3));
 }
 
 TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,

@@ -113,6 +113,10 @@ TConsultaPesquisa ConsultaVazia(const QString& select, const QString& tabelas);
 TConsultaPesquisa ConsultaSimples(const QString& select, const QString& tabelas, const QString& filtro,
                                   const tulvar::db::Params& parametrosFiltro, const QString& coluna,
                                   const QString& texto, tulvar::db::Like modo = tulvar::db::Like::Prefixo);
+// What the pages of that search need to know about its column, asked now, once a session, rather
+// than at the first keystroke, which would wait for it: the search window asks it as it opens.
+void AntecipaPesquisaSimples(tulvar::db::Connection& conexao, const QString& select, const QString& tabelas,
+                             const QString& filtro, const QString& coluna);
 // The typed search by the column's kind (equality, LIKE for text, no rows for an unknown kind).
 // Throws EPesquisaDados when the value does not convert ("INTEIRO" beyond 64 bits, a bad date).
 TConsultaPesquisa ConsultaTipada(const QString& select, const QString& tabelas, const QString& filtro,

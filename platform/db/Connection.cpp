@@ -1006,11 +1006,15 @@ void SaiDoPipeline(pg_conn* conn) {
     }
 }
 
-bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome) {
+// `prepara`: the statement is not prepared yet; its preparation goes first in the same pipeline,
+// so that the run that prepares it, too, costs one round trip.
+bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByteArray& nome, bool prepara) {
     if (PQenterPipelineMode(conn) != 1)
         return false;
     envio.trafego.statements += 2;
     const bool enviado =
+        (!prepara || PQsendPrepare(conn, nome.constData(), call.text.constData(), int(call.bound.size()),
+                                   call.types.data()) == 1) &&
         PQsendQueryParams(conn, kPlanoGenerico, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
         Envia(conn, envio, call, nome) &&
         PQsendQueryParams(conn, kPlanoDeVolta, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
@@ -1020,9 +1024,11 @@ bool EnviaGenerico(pg_conn* conn, Envio& envio, const Chamada& call, const QByte
     return enviado;
 }
 
-// The answers of EnviaGenerico: the statement's result in `last`, the first refusal in `failure`.
-void LeGenerico(pg_conn* conn, pg_result*& last, pg_result*& failure) {
-    int resposta = 0; // 0 the setting, 1 the statement, 2 the reset
+// The answers of EnviaGenerico: the statement's result in `last`, the first refusal in `failure`,
+// and in `preparada` whether the preparation sent with it (`prepara`) was accepted.
+void LeGenerico(pg_conn* conn, bool prepara, pg_result*& last, pg_result*& failure, bool& preparada) {
+    // the preparation when sent, the setting, the statement, the reset
+    int resposta = prepara ? -1 : 0;
     while (PQstatus(conn) == CONNECTION_OK) {
         pg_result* r = PQgetResult(conn);
         if (!r)
@@ -1033,6 +1039,8 @@ void LeGenerico(pg_conn* conn, pg_result*& last, pg_result*& failure) {
             PQexitPipelineMode(conn);
             return;
         }
+        if (resposta == -1 && st == PGRES_COMMAND_OK)
+            preparada = true;
         if (!Aceito(st) && st != PGRES_PIPELINE_ABORTED && !failure)
             failure = r;
         else if (resposta == 1 && Aceito(st) && !last)
@@ -1256,9 +1264,14 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
     }
 
     ensureSession();
+    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
+    const bool planoGenerico = PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     bool nova = false;
     QByteArray nome = NomeReusado(this, generation_, call, nova);
-    if (nova) {
+    // With the generic plan the preparation goes in the statement's own pipeline.
+    const bool generico = !nome.isEmpty() && planoGenerico;
+    const bool preparaJunto = nova && generico;
+    if (nova && !generico) {
         ++envio.trafego.roundTrips;
         pg_result* r = PQprepare(conn_, nome.constData(), call.text.constData(), int(call.bound.size()),
                                  call.types.data());
@@ -1278,10 +1291,9 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
         if (r)
             PQclear(r);
     }
-    // A server before PostgreSQL 12 has no such setting: it plans as it always did.
-    const bool generico = !nome.isEmpty() && PQserverVersion(conn_) >= 120000 && PlanoGenerico(this);
     ++envio.trafego.roundTrips;
-    if (!(generico ? EnviaGenerico(conn_, envio, call, nome) : Envia(conn_, envio, call, nome))) {
+    if (!(generico ? EnviaGenerico(conn_, envio, call, nome, preparaJunto)
+                   : Envia(conn_, envio, call, nome))) {
         if (PQstatus(conn_) == CONNECTION_OK)
             throw errorFrom(nullptr, conn_);
         // It never left the program: the statement goes to a new session, once.
@@ -1301,8 +1313,12 @@ Result Connection::run(const QString& sql, const Params& params, bool batch, boo
 
     pg_result* last = nullptr;
     pg_result* failure = nullptr;
-    if (generico && PQpipelineStatus(conn_) == PQ_PIPELINE_ON)
-        LeGenerico(conn_, last, failure);
+    if (generico && PQpipelineStatus(conn_) == PQ_PIPELINE_ON) {
+        bool preparada = false;
+        LeGenerico(conn_, preparaJunto, last, failure, preparada);
+        if (preparada)
+            LembraNome(this, generation_, call.chave(), nome);
+    }
     while (pg_result* r = PQgetResult(conn_)) {
         const auto st = PQresultStatus(r);
         if (st == PGRES_COPY_IN) {

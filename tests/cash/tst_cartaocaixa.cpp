@@ -288,6 +288,35 @@ private Q_SLOTS:
             QCOMPARE(todas.valor, uma.valor);
             QCOMPARE(todas.semFaixa, uma.semFaixa);
         }
+        // Over a caller's own rows, here the selection's with a cash sale and a column of the caller's:
+        // each card row counts what it counts alone, the others nothing, every column passed on.
+        const qint64 dinheiro =
+            InsereVendaCaixa(b, kEstacao, dia(10), {{QStringLiteral("dinheiro"), V("10.00")}});
+        const CartaoPorLinha sobre = ConsultaCartaoSobre(
+            VariantesCartao::MovimentoCompleto, periodo, OrigemCartao::Venda,
+            QStringLiteral(
+                "SELECT v.numero AS chave, v.numero + 1 AS seguinte, v.emissao AS data, v.cartao, "
+                "v.tipo_cartao, v.tipo_cartao_credito, v.bandeira, v.descricao_cartao, v.antecipacao "
+                "FROM vendas1 v WHERE v.estacao = :pEst AND v.lancado = 'S' AND v.emissao BETWEEN "
+                ":pSelDe AND :pSelAte"));
+        db::Params params = sobre.params;
+        params << db::Params{{QStringLiteral("pEst"), kEstacao},
+                             {QStringLiteral("pSelDe"), dia(9)},
+                             {QStringLiteral("pSelAte"), dia(11)}};
+        const db::Result linhas =
+            b.exec(QStringLiteral("SELECT * FROM (%1) k ORDER BY chave").arg(sobre.sql), params);
+        QCOMPARE(linhas.rows(), vendas.size() + 1);
+        for (int i = 0; i < linhas.rows(); ++i) {
+            const qint64 chave = linhas.integerOr(i, QStringLiteral("chave"), 0);
+            QCOMPARE(linhas.integerOr(i, QStringLiteral("seguinte"), 0), chave + 1);
+            if (chave == dinheiro)
+                QVERIFY(linhas.isNull(i, QStringLiteral("valor_cartao")));
+            else
+                QCOMPARE(
+                    linhas.decimal(i, QStringLiteral("valor_cartao")).value_or(D("-1")),
+                    CalculaCartao(b, VariantesCartao::MovimentoCompleto, periodo, OrigemCartao::Venda, chave)
+                        .valor);
+        }
         // Only single payments and debit: the installment rows are left out.
         sv.somenteAVista = true;
         const CreditoCartao aVista = CalculaCartao(b, VariantesCartao::MovimentoCompleto, periodo, sv);

@@ -70,7 +70,10 @@ private Q_SLOTS:
         QFile f(marca);
         QVERIFY2(f.open(QIODevice::ReadOnly), p.readAll().constData());
         const QString pasta = QString::fromUtf8(f.readAll()).trimmed();
-        QVERIFY(pasta.startsWith(QStringLiteral("/tmp/tulvar-test.")));
+        // In memory when there is room, else on the disk.
+        QVERIFY2(pasta.startsWith(QStringLiteral("/dev/shm/tulvar-test.")) ||
+                     pasta.startsWith(QStringLiteral("/tmp/tulvar-test.")),
+                 qPrintable(pasta));
         QVERIFY2(!QFileInfo::exists(pasta), qPrintable(pasta));
         QVERIFY2(!servidorVivo(pasta), qPrintable(pasta));
     }

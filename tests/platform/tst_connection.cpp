@@ -423,8 +423,8 @@ private Q_SLOTS:
                 QCOMPARE(c.exec(le, {{QStringLiteral("pN"), n}}).integer(0, 0), n);
         }
         const db::Traffic depois = db::traffic(c);
-        // Each run one round trip; the first also prepared its statement in one of its own.
-        QCOMPARE(depois.roundTrips - antes.roundTrips, 4u);
+        // Each run one round trip, the first too: its statement is prepared in the same one.
+        QCOMPARE(depois.roundTrips - antes.roundTrips, 3u);
         QCOMPARE(depois.statements - antes.statements, 9u);
         QCOMPARE(planos(QStringLiteral("select * from t where n >= % limit 3")),
                  (QPair<qint64, qint64>(3, 0)));
@@ -455,6 +455,16 @@ private Q_SLOTS:
         c.exec(QStringLiteral("commit"));
         QCOMPARE(planos(QStringLiteral("select % / $1 as q from t where n = %")),
                  (QPair<qint64, qint64>(4, 0)));
+        // refused when prepared with its first run: the failure the unnamed statement meets, each
+        // time (nothing was kept as prepared), and the session goes on as it was
+        const QString semColuna = QStringLiteral("select nada from t where n = :pN");
+        for (int vez = 0; vez < 2; ++vez) {
+            const QString falha = failureOf([&] { umPlano(semColuna, 1); });
+            QVERIFY2(falha.contains(QStringLiteral("nada")) && !falha.contains(QStringLiteral("tulvar_r")),
+                     qPrintable(falha));
+            QCOMPARE(modo(), QStringLiteral("auto"));
+        }
+        QCOMPARE(umPlano(le, 5).integer(0, 0), 5);
 
         c.exec(QStringLiteral("alter table t add column nome varchar(10)"));
         const db::Result r = umPlano(le, 10);

@@ -7,6 +7,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/VendaTrabalho.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace tulvar;
@@ -67,14 +68,18 @@ QString LinhasDaVenda(db::Connection& c, qint64 numero) {
 
 // The rows only one of the two has, table by table ("-" before, "+" after).
 QStringList Diferencas(const Retrato& antes, const Retrato& depois) {
+    // Looked up in sets: a list's own lookup made the comparison of the seeded tables' thousands of
+    // rows take most of the test's time.
     QStringList d;
     for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
         const QStringList agora = depois.value(it.key());
+        const QSet<QString> tinha(it.value().cbegin(), it.value().cend());
+        const QSet<QString> tem(agora.cbegin(), agora.cend());
         for (const QString& l : it.value())
-            if (!agora.contains(l))
+            if (!tem.contains(l))
                 d << it.key() + S(" - ") + l;
         for (const QString& l : agora)
-            if (!it.value().contains(l))
+            if (!tinha.contains(l))
                 d << it.key() + S(" + ") + l;
     }
     return d;

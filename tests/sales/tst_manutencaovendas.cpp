@@ -334,6 +334,7 @@ private Q_SLOTS:
         CONFERE(p);
     }
 
+private:
     // Types into a cell of the focused sale and lets the row be read again.
     QString coluna(qint64 numero, const char* c) {
         return j->c()
@@ -355,6 +356,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor
     }
 
+private Q_SLOTS:
     // A typed customer code: the name follows; an unknown one is said, cleared and typed again;
     // an irregular customer is taken only on Yes.
     void codigos() {

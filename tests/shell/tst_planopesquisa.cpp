@@ -1,3 +1,4 @@
+#include "platform/db/Pipeline.h"
 #include "shell/PesquisaDadosConsulta.h"
 #include "tests/support/TestDatabase.h"
 
@@ -74,6 +75,30 @@ private Q_SLOTS:
         // The first keystroke ran unprepared; every one after it with the one plan.
         QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size() - 1, 0)));
         QCOMPARE(tdb->conn().exec(QStringLiteral("show plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
+    }
+
+    // What the pages need to know about the column is asked once a session, in one statement,
+    // before the first keystroke (as the search window opens); every keystroke then takes one
+    // round trip, the one that prepares the page too.
+    void everyKeystrokeOneRoundTrip() {
+        db::Connection& c = tdb->conn();
+        const QString select = MontaSelect({QStringLiteral("codigo")});
+        const QString tabelas = MontaTabelas(QStringLiteral("pesq_plano"));
+        const QString filtro = MontaFiltro({});
+        const QString coluna = MontaColuna(QStringLiteral("nome"));
+        db::Traffic antes = db::traffic(c);
+        AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
+        AntecipaPesquisaSimples(c, select, tabelas, filtro, coluna);
+        QCOMPARE(db::traffic(c).roundTrips - antes.roundTrips, 1u);
+        QCOMPARE(db::traffic(c).statements - antes.statements, 1u);
+        for (const QString& t : prefixos) {
+            antes = db::traffic(c);
+            const QStringList linhas = pagina(t, {}, {});
+            QCOMPARE(db::traffic(c).roundTrips - antes.roundTrips, 1u);
+            QCOMPARE(linhas, comoLike(t, 100000));
+        }
+        QCOMPARE(planos(QString()), (QPair<qint64, qint64>(prefixos.size() - 1, 0)));
+        QCOMPARE(c.exec(QStringLiteral("show plan_cache_mode")).text(0, 0), QStringLiteral("auto"));
     }
 
     void aFilterWithValuesKeepsPlansMadeForThem() {

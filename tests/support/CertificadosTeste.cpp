@@ -1,5 +1,6 @@
 #include "tests/support/CertificadosTeste.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -8,6 +9,9 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509v3.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -72,6 +76,32 @@ template <typename T, typename F> T Le(const QString& arquivo, F le) {
     return r;
 }
 
+// The key of the process's n-th A1: RSA keys are slow to make (most of a fiscal test's time), so
+// the test command gives the run a folder (TULVAR_TEST_KEYS) where the n-th key is made once, by
+// the first program that needs it, and read by the others. Every A1 of one program still has a key
+// of its own. Without the folder each is made here.
+EVP_PKEY* ChaveA1() {
+    static std::atomic<int> proxima{0};
+    const int n = proxima++;
+    const QByteArray pasta = qgetenv("TULVAR_TEST_KEYS");
+    if (pasta.isEmpty() || !QDir(QString::fromLocal8Bit(pasta)).exists())
+        return EVP_RSA_gen(2048);
+    const QString arquivo = QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("a1-%1.pem").arg(n));
+    if (!QFile::exists(arquivo)) {
+        PKey nova(EVP_RSA_gen(2048), &EVP_PKEY_free);
+        // Written aside and linked in place: a program that made the same key meanwhile keeps its
+        // own out, and every program reads the one that won.
+        const QString parcial = arquivo + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        Grava(parcial, [&](BIO* b) {
+            return PEM_write_bio_PrivateKey(b, nova.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        });
+        (void)::link(QFile::encodeName(parcial).constData(), QFile::encodeName(arquivo).constData());
+        QFile::remove(parcial);
+    }
+    return Le<EVP_PKEY*>(arquivo,
+                         [](BIO* b) { return PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr); });
+}
+
 } // namespace
 
 CertificadosTeste CertificadosTeste::cria(const QString& pasta, const QString& nomeServidor) {
@@ -115,7 +145,7 @@ A1Teste A1(const CertificadosTeste& autoridade, const QString& arquivo, const QS
                  &EVP_PKEY_free);
     Cert ca(Le<X509*>(autoridade.ca, [](BIO* b) { return PEM_read_bio_X509(b, nullptr, nullptr, nullptr); }),
             &X509_free);
-    PKey chave(EVP_RSA_gen(2048), &EVP_PKEY_free);
+    PKey chave(ChaveA1(), &EVP_PKEY_free);
     const QByteArray nome = (titular + u':' + cnpj).toUtf8();
     Cert c = Certificado(chave.get(), nome.constData(), ca.get(), serie, diasValidade, validoAte);
     const QByteArray san = "otherName:2.16.76.1.3.3;UTF8:" + cnpj.toUtf8();

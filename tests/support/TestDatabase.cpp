@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace tulvar::test {
 
@@ -31,10 +32,22 @@ QString templateName() {
     return env("TULVAR_TEST_TEMPLATE", QStringLiteral("tulvar_template"));
 }
 
+namespace {
+// One session on the maintenance database for the whole test program, kept open: a new session
+// for each database made and each one dropped cost the server more than most tests' own statements.
+// A session the server ended is opened again by the connection itself.
+std::mutex adminLock;
+db::Connection& admin() {
+    static db::Connection c;
+    if (!c.isOpen())
+        c.open(serverSettings());
+    return c;
+}
+} // namespace
+
 void adminExec(const QString& sql) {
-    db::Connection c;
-    c.open(serverSettings());
-    c.exec(sql);
+    const std::lock_guard<std::mutex> hold(adminLock);
+    admin().exec(sql);
 }
 
 qint64 backendPid(db::Connection& c) {
@@ -65,16 +78,16 @@ TestDatabase::TestDatabase(bool fromTemplate) {
                             : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'LATIN1' "
                                              "LC_COLLATE 'C' LC_CTYPE 'C'")
                                   .arg(name_);
-    db::Connection admin;
-    admin.open(serverSettings());
+    const std::lock_guard<std::mutex> hold(adminLock);
     // Most of a database test's time is its clone: copying the template's files is about twice
     // as fast as the server's default of writing every block of it to the log (servers from 15 on).
-    const QString clone = admin.serverVersion() >= 150000 ? sql + QStringLiteral(" STRATEGY FILE_COPY") : sql;
+    const QString clone =
+        admin().serverVersion() >= 150000 ? sql + QStringLiteral(" STRATEGY FILE_COPY") : sql;
     // Parallel tests clone the same template; the server refuses a clone while another
     // session briefly holds the template, so try again for a while.
     for (int attempt = 0;; ++attempt) {
         try {
-            admin.exec(clone);
+            admin().exec(clone);
             break;
         } catch (const db::Error& e) {
             if (attempt >= 50 || e.sqlState() != QLatin1String("55006"))
