@@ -3,8 +3,9 @@
 // the payment dialog runs (the installments read again under the payables locks, the payment and
 // its rows, the bank debits by the balance rule, the drawer withdrawal, the settlement), over a
 // database with 100,000 payables and 20,000 bank entries; against PostgreSQL's own TPC-B-like
-// transaction run by pgbench on the same server in the same run (target: the payment's median at
-// most 3 x the TPC-B-like median).
+// transaction run by pgbench on the same server in the same run, a second of it after every 40
+// payments measured, so that both are sampled over the same stretch of a shared machine's load
+// (target: the payment's median at most 3 x the TPC-B-like median).
 #include "Pgbench.h"
 #include "payables/PagamentoContas.h"
 #include "platform/core/Clock.h"
@@ -89,11 +90,23 @@ int main(int argc, char** argv) {
         std::printf("100,000 payables and 20,000 bank entries made in %lld ms\n",
                     static_cast<long long>(carga.elapsed()));
 
+        bench::RodaPg(
+            "pgbench", tdb.settings(),
+            {QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("1")});
+        QTemporaryDir pasta;
+        const QString script = pasta.filePath(QStringLiteral("tpcb.sql"));
+        {
+            QFile f(script);
+            if (!f.open(QIODevice::WriteOnly))
+                throw Failure(QStringLiteral("no script"));
+            f.write(kTpcb);
+        }
         const QList<pagamentos::TMovimentoBanco> postagens = {
             {1, S("CONTA A"), hoje, std::nullopt, S("S"), S("PAGAMENTO"), Decimal::fromString(S("60.00"))},
             {2, S("CONTA B"), hoje, std::nullopt, S("S"), S("PAGAMENTO"), Decimal::fromString(S("40.00"))}};
         const TEstacaoPagamento quem{1, S("BENCH"), 1};
         std::vector<double> tempos;
+        bench::Latencias tpcb;
         db::Traffic enviado;
         int pagos = 0;
         for (int i = 0; i < 230; ++i) {
@@ -117,7 +130,12 @@ int main(int argc, char** argv) {
             c.exec(S("update pagar set pago = 'S' where codigo_fornecedor = 4 and pago = 'N'"));
             if (i >= 30)
                 tempos.push_back(ms);
+            if (i >= 30 && (i - 30) % 40 == 39) {
+                const bench::Latencias fatia = bench::PgbenchScript(tdb.settings(), script, 1);
+                tpcb.us.insert(tpcb.us.end(), fatia.us.begin(), fatia.us.end());
+            }
         }
+        std::sort(tpcb.us.begin(), tpcb.us.end());
         const db::Result confere = c.exec(S(
             "select (select count(*) from pagamentos1), (select count(*) from pagamentos2), (select count(*) "
             "from caimov1 where lancamento_pagamento is not null), (select saldo_atual from contas where "
@@ -130,18 +148,6 @@ int main(int argc, char** argv) {
                                Decimal::fromString(S("1100000.00")) - Decimal(pagos * 6000, 2) &&
                            Decimal::fromString(confere.text(0, 4)) == Decimal(pagos * 12000, 2);
 
-        bench::RodaPg(
-            "pgbench", tdb.settings(),
-            {QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("1")});
-        QTemporaryDir pasta;
-        const QString script = pasta.filePath(QStringLiteral("tpcb.sql"));
-        {
-            QFile f(script);
-            if (!f.open(QIODevice::WriteOnly))
-                throw Failure(QStringLiteral("no script"));
-            f.write(kTpcb);
-        }
-        const bench::Latencias tpcb = bench::PgbenchScript(tdb.settings(), script, 5);
         const double p50 = Mediana(tempos), b50 = tpcb.medianaMs();
         std::vector<double> ordenados = tempos;
         std::sort(ordenados.begin(), ordenados.end());

@@ -62,8 +62,9 @@ db::Params ParametrosPagamento1(const TPagamento1& p) {
 db::Read InsercaoPagamento1(const TPagamento1& p, qint64 chave) {
     // The text is the same at every payment: made once.
     static const QString texto = S(kInserePagamento1).arg(S("lancamento, "), S(":pLanc, "));
-    db::Params params = ParametrosPagamento1(p);
-    params.append({S("pLanc"), chave});
+    // The key first, where the text names it.
+    db::Params params{{S("pLanc"), chave}};
+    params.append(ParametrosPagamento1(p));
     return {texto, params};
 }
 
@@ -175,12 +176,35 @@ void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_
     GravaLancamentoBanco(c, Debito(m, lancamento_pagamento, agora));
 }
 
-void DebitaContas(db::Connection& c, const QList<TMovimentoBanco>& postagens, qint64 lancamento_pagamento,
-                  const QDateTime& agora) {
+namespace {
+
+QList<TLancamentoBanco> Debitos(const QList<TMovimentoBanco>& postagens, qint64 lancamento_pagamento,
+                                const QDateTime& agora) {
     QList<TLancamentoBanco> debitos;
     for (const TMovimentoBanco& m : postagens)
         debitos << Debito(m, lancamento_pagamento, agora);
-    GravaLancamentosBanco(c, debitos);
+    return debitos;
+}
+
+} // namespace
+
+std::vector<db::Read> LeiturasDebitos(const QList<TMovimentoBanco>& postagens, const QDateTime& agora) {
+    return LeiturasSeguemNovos(Debitos(postagens, 0, agora));
+}
+
+bool DebitosSemEspera(const QList<TMovimentoBanco>& postagens, const QDateTime& agora,
+                      const std::vector<db::Result>& lidos, std::size_t primeiro) {
+    return NenhumSegueNovos(Debitos(postagens, 0, agora), lidos, primeiro);
+}
+
+void DebitaContasSemEspera(db::Connection& c, const QList<TMovimentoBanco>& postagens,
+                           qint64 lancamento_pagamento, const QDateTime& agora) {
+    GravaLancamentosBancoSemEspera(c, Debitos(postagens, lancamento_pagamento, agora));
+}
+
+void DebitaContas(db::Connection& c, const QList<TMovimentoBanco>& postagens, qint64 lancamento_pagamento,
+                  const QDateTime& agora) {
+    GravaLancamentosBanco(c, Debitos(postagens, lancamento_pagamento, agora));
 }
 
 std::optional<char> ClasseCheque(const std::optional<QDate>& data_cheque, const QDate& hoje,

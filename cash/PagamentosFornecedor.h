@@ -90,6 +90,13 @@ void DebitaConta(db::Connection& c, const TMovimentoBanco& m, qint64 lancamento_
 // postings before it; the cleared ones' statements go together (shell/SaldoBancario.h).
 void DebitaContas(db::Connection& c, const QList<TMovimentoBanco>& postagens, qint64 lancamento_pagamento,
                   const QDateTime& agora);
+// What tells, read under the locks before them, whether the debits need no answer; and the debits
+// written then without waiting (shell/SaldoBancario.h: LeiturasSeguemNovos, NenhumSegueNovos).
+std::vector<db::Read> LeiturasDebitos(const QList<TMovimentoBanco>& postagens, const QDateTime& agora);
+bool DebitosSemEspera(const QList<TMovimentoBanco>& postagens, const QDateTime& agora,
+                      const std::vector<db::Result>& lidos, std::size_t primeiro);
+void DebitaContasSemEspera(db::Connection& c, const QList<TMovimentoBanco>& postagens,
+                           qint64 lancamento_pagamento, const QDateTime& agora);
 
 // The kind a bank cheque counts as: 'W' current (dated today or earlier, or without a date),
 // 'V' post-dated; each falls back on the other when the payment was not made that way; nothing

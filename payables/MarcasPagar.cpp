@@ -27,24 +27,40 @@ QList<TParcelaPagar> Le(db::Connection& c, const QString& condicao, const db::Pa
 
 QList<TParcelaPagar> ParcelasLidas(const db::Result& r) {
     QList<TParcelaPagar> l;
+    if (r.rows() == 0)
+        return l;
+    // Each column looked up once, not at every row.
+    const auto need = [&r](const char* nome) {
+        const int k = r.column(S(nome));
+        if (k < 0)
+            throw db::Error(S("Campo %1 não encontrado no resultado").arg(S(nome)), QString());
+        return k;
+    };
+    const int lancamento = need("lancamento"), codigo_fornecedor = need("codigo_fornecedor"),
+              nome_fornecedor = need("nome_fornecedor"), documento = need("documento"), abc = need("abc"),
+              vencimento = need("vencimento"), emissao = need("emissao"), valor = need("valor"),
+              historico = need("historico"), codigo_despesa = need("codigo_despesa"),
+              nome_despesa = need("nome_despesa"), tmp_tiporec = need("tmp_tiporec"),
+              tmp_parcial = need("tmp_parcial"), tmp_valor = need("tmp_valor"),
+              tmp_venc_parcial = need("tmp_venc_parcial"), pago = need("pago");
     for (int i = 0; i < r.rows(); ++i) {
         TParcelaPagar p;
-        p.lancamento = r.integerOr(i, S("lancamento"), 0);
-        p.codigo_fornecedor = r.integer(i, S("codigo_fornecedor"));
-        p.nome_fornecedor = r.text(i, S("nome_fornecedor"));
-        p.documento = r.integer(i, S("documento"));
-        p.abc = r.text(i, S("abc"));
-        p.vencimento = r.date(i, S("vencimento"));
-        p.emissao = r.date(i, S("emissao"));
-        p.valor = r.decimalOr(i, S("valor"));
-        p.historico = r.text(i, S("historico"));
-        p.codigo_despesa = r.integer(i, S("codigo_despesa"));
-        p.nome_despesa = r.text(i, S("nome_despesa"));
-        p.tmp_tiporec = r.text(i, S("tmp_tiporec"));
-        p.tmp_parcial = r.decimalOr(i, S("tmp_parcial"));
-        p.tmp_valor = r.decimal(i, S("tmp_valor"));
-        p.tmp_venc_parcial = r.date(i, S("tmp_venc_parcial"));
-        p.pago = r.text(i, S("pago")) == u"S";
+        p.lancamento = r.integer(i, lancamento).value_or(0);
+        p.codigo_fornecedor = r.integer(i, codigo_fornecedor);
+        p.nome_fornecedor = r.text(i, nome_fornecedor);
+        p.documento = r.integer(i, documento);
+        p.abc = r.text(i, abc);
+        p.vencimento = r.date(i, vencimento);
+        p.emissao = r.date(i, emissao);
+        p.valor = r.decimal(i, valor).value_or(Decimal());
+        p.historico = r.text(i, historico);
+        p.codigo_despesa = r.integer(i, codigo_despesa);
+        p.nome_despesa = r.text(i, nome_despesa);
+        p.tmp_tiporec = r.text(i, tmp_tiporec);
+        p.tmp_parcial = r.decimal(i, tmp_parcial).value_or(Decimal());
+        p.tmp_valor = r.decimal(i, tmp_valor);
+        p.tmp_venc_parcial = r.date(i, tmp_venc_parcial);
+        p.pago = r.text(i, pago) == u"S";
         l << p;
     }
     return l;

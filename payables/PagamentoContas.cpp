@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 namespace tulvar::payables {
 
 namespace {
@@ -152,17 +154,20 @@ QList<pagamentos::TPagamento2> LinhasPagamento(const QList<TParcelaPagar>& liqui
 db::Read UmaSo(const std::vector<db::Read>& partes) {
     QStringList antes;
     db::Params params;
+    QHash<QString, qsizetype> nomes;
     for (std::size_t i = 0; i + 1 < partes.size(); ++i)
         antes << S("w%1 as (%2)").arg(i).arg(partes[i].first);
     for (const db::Read& parte : partes)
         for (const auto& v : parte.second) {
-            const auto igual = std::find_if(params.begin(), params.end(), [&](const auto& p) {
-                return p.first.compare(v.first, Qt::CaseInsensitive) == 0;
-            });
-            if (igual == params.end())
+            // The parts spell a shared name alike (the connection would take two spellings as
+            // one, the last value winning).
+            const auto igual = nomes.constFind(v.first);
+            if (igual == nomes.constEnd()) {
+                nomes.insert(v.first, params.size());
                 params.append(v);
-            else if (igual->second != v.second)
+            } else if (params.at(*igual).second != v.second) {
                 throw Failure(S("Parâmetro :%1 com dois valores").arg(v.first));
+            }
         }
     return {(antes.isEmpty() ? QString() : S("with ") + antes.join(S(", ")) + u' ') + partes.back().first,
             params};
@@ -277,8 +282,13 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
                 if (Marcada(p))
                     marcadas << p.lancamento;
             const bool comCaixa = d.parteCaixa.sign() > 0;
-            const std::vector<db::Result> lido =
-                db::execTogether(c, {LeituraParcelas(marcadas), LeituraChaves(comCaixa)});
+            // With the installments and the keys, what tells whether the bank debits need answers:
+            // when they do not, every write goes with the commit.
+            std::vector<db::Read> leituras{LeituraParcelas(marcadas), LeituraChaves(comCaixa)};
+            const std::vector<db::Read> seguem = pagamentos::LeiturasDebitos(postagens, agora);
+            leituras.insert(leituras.end(), seguem.begin(), seguem.end());
+            const std::vector<db::Result> lido = db::execTogether(c, leituras);
+            const bool debitosSemEspera = pagamentos::DebitosSemEspera(postagens, agora, lido, 2);
             const QList<TParcelaPagar> lidas = ParcelasLidas(lido.at(0));
             QList<TParcelaPagar> liquidar;
             for (const TParcelaPagar& p : parcelas) {
@@ -322,7 +332,10 @@ TResultadoPagamento LancaPagamentoContas(db::Connection& c, const TEstacaoPagame
             const db::Read escrita = UmaSo(partes);
             db::execLater(c, escrita.first, escrita.second);
             // Each posting's balance read here, so the second one of an account follows the first.
-            pagamentos::DebitaContas(c, postagens, pagamento, agora);
+            if (debitosSemEspera)
+                pagamentos::DebitaContasSemEspera(c, postagens, pagamento, agora);
+            else
+                pagamentos::DebitaContas(c, postagens, pagamento, agora);
             std::optional<qint64> movimento;
             if (comCaixa) {
                 const pagamentos::TMeiosPagamento meios =

@@ -149,26 +149,38 @@ bool NovoBaixado(const TLancamentoBanco& l) {
 // comes after it (read before it was written). None does in the common case of every booking, and
 // no other entry's balances change; otherwise those from its date on are recomputed, its own and
 // the account's with them (NovoGravado).
+// The statement's text, which depends only on whether the entry has a clearing moment: made once
+// for each.
+QString MontaInsercaoBaixada(bool momento) {
+    db::Params descartados;
+    const QString segue =
+        SegueNovo(momento ? std::optional<QDateTime>(QDateTime()) : std::nullopt, descartados);
+    const QString antes = S("(select saldo from antes)");
+    return S("with antes as (select coalesce(%1, 0) as saldo), novo as (%2), conta as (update contas set "
+             "saldo_atual = (select saldo_contabil from novo) where codigo = :pConta) select (select codigo "
+             "from novo) as codigo, %3 as segue")
+        .arg(QLatin1String(kSaldoConta),
+             S(kInsereLancamento)
+                 .replace(S(":pAnterior"), antes)
+                 .replace(S(":pContabil"), antes + S(" + :pMovimento"))
+                 .replace(S(":pBancario"), antes + S(" + :pMovimento"))
+                 .replace(S(" returning codigo"), S(" returning codigo, saldo_contabil")),
+             segue);
+}
+
 db::Read InsercaoBaixada(const TLancamentoBanco& l) {
+    static const QString textos[2] = {MontaInsercaoBaixada(false), MontaInsercaoBaixada(true)};
     const TSaldosLancamento movimento = SaldosDoLancamento(Decimal(), l.valor, l.debito_credito, true);
     db::Params q;
-    for (const auto& v : ParametrosLancamento(l, movimento))
+    // In the order the text names them.
+    for (const auto& v : ParametrosLancamento(l, movimento)) {
         if (v.first != u"pAnterior" && v.first != u"pContabil" && v.first != u"pBancario")
             q.append(v);
-    q.append({S("pMovimento"), V(movimento.saldo_contabil)});
-    const QString segue = SegueNovo(l.data_baixa, q);
-    const QString antes = S("(select saldo from antes)");
-    return {S("with antes as (select coalesce(%1, 0) as saldo), novo as (%2), conta as (update contas set "
-              "saldo_atual = (select saldo_contabil from novo) where codigo = :pConta) select (select codigo "
-              "from novo) as codigo, %3 as segue")
-                .arg(QLatin1String(kSaldoConta),
-                     S(kInsereLancamento)
-                         .replace(S(":pAnterior"), antes)
-                         .replace(S(":pContabil"), antes + S(" + :pMovimento"))
-                         .replace(S(":pBancario"), antes + S(" + :pMovimento"))
-                         .replace(S(" returning codigo"), S(" returning codigo, saldo_contabil")),
-                     segue),
-            q};
+        if (v.first == u"pDC")
+            q.append({S("pMovimento"), V(movimento.saldo_contabil)});
+    }
+    SegueNovo(l.data_baixa, q);
+    return {textos[l.data_baixa ? 1 : 0], q};
 }
 
 qint64 NovoGravado(db::Connection& c, const TLancamentoBanco& l, const db::Result& r) {
@@ -232,6 +244,52 @@ QList<qint64> GravaLancamentosBanco(db::Connection& c, const QList<TLancamentoBa
     for (int i = 0; i < novos.size(); ++i)
         gravados << NovoGravado(c, novos.at(i), r.at(std::size_t(i)));
     return gravados;
+}
+
+std::vector<db::Read> LeiturasSeguemNovos(const QList<TLancamentoBanco>& novos) {
+    std::vector<db::Read> leituras;
+    for (const TLancamentoBanco& l : novos) {
+        db::Params q{{S("pConta"), l.codigo_conta}, {S("pData"), l.data}};
+        const QString segue = SegueNovo(l.data_baixa, q);
+        leituras.push_back({S("select %1 as segue").arg(segue), q});
+    }
+    return leituras;
+}
+
+namespace {
+
+// Whether `u`, counted in the running balance, comes after the new cleared entry `n` in it, as
+// SegueNovo asks of the table.
+bool VemDepois(const TLancamentoBanco& u, const TLancamentoBanco& n) {
+    if (u.codigo_conta != n.codigo_conta)
+        return false;
+    if (u.data > n.data)
+        return true;
+    return n.data_baixa && u.data == n.data && (!u.data_baixa || *u.data_baixa > *n.data_baixa);
+}
+
+} // namespace
+
+bool NenhumSegueNovos(const QList<TLancamentoBanco>& novos, const std::vector<db::Result>& lidos,
+                      std::size_t primeiro) {
+    if (lidos.size() != primeiro + std::size_t(novos.size()) ||
+        !std::all_of(novos.begin(), novos.end(), NovoBaixado))
+        return false;
+    for (int i = 0; i < novos.size(); ++i) {
+        if (lidos.at(primeiro + std::size_t(i)).text(0, S("segue")) != u"f")
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (VemDepois(novos.at(j), novos.at(i)))
+                return false;
+    }
+    return true;
+}
+
+void GravaLancamentosBancoSemEspera(db::Connection& c, const QList<TLancamentoBanco>& novos) {
+    for (const TLancamentoBanco& l : novos) {
+        const db::Read insere = InsercaoBaixada(l);
+        db::execLater(c, insere.first, insere.second);
+    }
 }
 
 bool MarcaLancamentoExcluido(db::Connection& c, qint64 codigo, const QDateTime& agora) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Pipeline.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -69,6 +70,16 @@ qint64 GravaLancamentoBanco(db::Connection& c, const TLancamentoBanco& l, std::o
 // and balances; when every one is cleared their statements go together (one round trip in a
 // db::Pipeline). Their codes, in order.
 QList<qint64> GravaLancamentosBanco(db::Connection& c, const QList<TLancamentoBanco>& novos);
+// Whether writing the new entries needs no answer: read under the locks before they are written
+// (LeiturasSeguemNovos, one read per entry), every one is cleared and none is followed in its
+// account's running balance by an entry written before it, in the table or earlier in the list.
+// Then GravaLancamentosBancoSemEspera writes them with the rows and balances GravaLancamentosBanco
+// would write, their statements going with the next answer waited for in a db::Pipeline.
+std::vector<db::Read> LeiturasSeguemNovos(const QList<TLancamentoBanco>& novos);
+// Their answers from `lidos[primeiro]` on.
+bool NenhumSegueNovos(const QList<TLancamentoBanco>& novos, const std::vector<db::Result>& lidos,
+                      std::size_t primeiro = 0);
+void GravaLancamentosBancoSemEspera(db::Connection& c, const QList<TLancamentoBanco>& novos);
 
 // Marks the entry deleted at `agora` and takes it out of every balance. False when there is no
 // such entry, or it is deleted already or written by a payment (only the payment's reversal

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -797,8 +798,17 @@ Bound bind(const QString& name, const QVariant& v) {
     case QMetaType::Float:
         throw Error(QStringLiteral("Parâmetro :%1 em ponto flutuante binário; use Decimal").arg(name),
                     QString());
-    case QMetaType::QDate:
-        return {v.toDate().toString(Qt::ISODate).toLatin1()};
+    case QMetaType::QDate: {
+        // ISO 8601 as Qt writes it, without its general formatter: a row of ten installments
+        // binds dozens of dates.
+        const QDate d = v.toDate();
+        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+            char texto[11];
+            std::snprintf(texto, sizeof texto, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            return {QByteArray(texto, 10)};
+        }
+        return {d.toString(Qt::ISODate).toLatin1()};
+    }
     case QMetaType::QTime:
         return {v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()};
     case QMetaType::QDateTime:
@@ -854,18 +864,9 @@ Connection::Prepared Reescrita(const QString& sql) {
     return p;
 }
 
-// Everything that can be refused is worked out before the connection is touched.
-Chamada Prepara(const QString& sql, const Params& params, bool batch, bool ending) {
-    Chamada call;
-    call.batch = batch;
-    call.ending = ending || endsBlock(sql, batch);
-    if (batch) {
-        call.text = toLatin1(sql);
-        return call;
-    }
-    Connection::Prepared p = Reescrita(sql);
-    // Names match whatever their case, the last value given of one name winning; looked up by
-    // key, since a statement of many rows has hundreds of them.
+// Names match whatever their case, the last value given of one name winning; looked up by key,
+// since a statement of many rows has hundreds of them.
+void BindByName(const Connection::Prepared& p, const Params& params, Chamada& call) {
     QHash<QString, qsizetype> dados;
     dados.reserve(params.size());
     for (qsizetype i = 0; i < params.size(); ++i)
@@ -884,6 +885,30 @@ Chamada Prepara(const QString& sql, const Params& params, bool batch, bool endin
     for (const auto& kv : params)
         if (!nomes.contains(kv.first.toCaseFolded()))
             throw Error(QStringLiteral("Parâmetro :%1 não existe no comando").arg(kv.first), QString());
+}
+
+// Everything that can be refused is worked out before the connection is touched.
+Chamada Prepara(const QString& sql, const Params& params, bool batch, bool ending) {
+    Chamada call;
+    call.batch = batch;
+    call.ending = ending || endsBlock(sql, batch);
+    if (batch) {
+        call.text = toLatin1(sql);
+        return call;
+    }
+    Connection::Prepared p = Reescrita(sql);
+    // Most callers give the values in the order the text names them, spelt alike: then each name
+    // has its one value and every value its name.
+    bool emOrdem = params.size() == p.names.size();
+    for (qsizetype i = 0; emOrdem && i < params.size(); ++i)
+        emOrdem = params[i].first == p.names[i];
+    if (emOrdem) {
+        call.bound.reserve(p.names.size());
+        for (const auto& kv : params)
+            call.bound.push_back(bind(kv.first, kv.second));
+    } else {
+        BindByName(p, params, call);
+    }
     call.text = std::move(p.sql);
     for (const Bound& b : call.bound) {
         call.values.push_back(b.null ? nullptr : b.text.constData());

@@ -5,6 +5,7 @@
 #include "cash/EstornoLancamento.h"
 #include "payables/PagamentoContas.h"
 #include "platform/core/Clock.h"
+#include "shell/SaldoBancario.h"
 #include "tests/payables/PagamentoTeste.h"
 #include "tests/support/ConstrutoresPagar.h"
 #include "tests/support/TestDatabase.h"
@@ -335,6 +336,31 @@ private Q_SLOTS:
         QCOMPARE(linhas("select valor, tipo_rec_parc from pagamentos2"), S("100.00|T"));
         QCOMPARE(linhas("select valor from pagamentos3"), S("60.00"));
         QCOMPARE(linhas("select pago from pagar"), S("S"));
+    }
+
+    // A cleared entry of the account dated after the payment follows its debits: its running
+    // balances move with them, whether the account has one posting of the payment or two.
+    void entradaPosteriorNaConta() {
+        for (const QList<const char*>& valores : {QList<const char*>{"60"}, QList<const char*>{"25", "35"}}) {
+            parcela("100.00", "T");
+            GravaLancamentoBanco(*c, test::Lancamento(conta, hoje.addDays(2), S("C"), S("50"),
+                                                      QDateTime(hoje.addDays(2), QTime(9, 0))));
+            TValoresPagamento v;
+            v.sub_total = D("100.00");
+            v.meios.dinheiro = D("40");
+            QList<TMovimentoBanco> postagens;
+            for (const char* valor : valores)
+                postagens << postagem(valor);
+            const TResultadoPagamento r = paga(v, postagens);
+            QVERIFY2(r.pago, qPrintable(r.mensagem));
+            QCOMPARE(linhas("select saldo_anterior || '>' || saldo_contabil from lancamentos_banco order by "
+                            "data, data_baixa, codigo"),
+                     valores.size() == 1 ? S("500.00>440.00;440.00>490.00")
+                                         : S("500.00>475.00;475.00>440.00;440.00>490.00"));
+            QCOMPARE(linhas("select saldo_atual from contas"), S("490.00"));
+            cleanup();
+            init();
+        }
     }
 
     // Another station changed a marked installment after it was shown: nothing is written.

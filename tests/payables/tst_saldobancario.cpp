@@ -425,17 +425,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("posterior");    // account 0 has an entry dated after them
         QTest::addColumn<bool>("naoBaixado");   // the second new entry is not cleared
         QTest::addColumn<QString>("seguinte");  // the later entry's balances after them
-        QTest::newRow("uma conta") << QList<int>{0, 0} << false << false << QString();
-        QTest::newRow("uma conta, outro depois") << QList<int>{0, 0} << true << false << S("1079.00|1072.00");
+        QTest::addColumn<bool>("aoContrario");  // each new one cleared before the one ahead of it
+        QTest::newRow("uma conta") << QList<int>{0, 0} << false << false << QString() << false;
+        QTest::newRow("uma conta, outro depois")
+            << QList<int>{0, 0} << true << false << S("1079.00|1072.00") << false;
         QTest::newRow("duas contas, outro depois")
-            << QList<int>{0, 1, 0} << true << false << S("1078.00|1071.00");
-        QTest::newRow("um não baixado") << QList<int>{0, 0, 1} << true << true << S("1090.00|1083.00");
+            << QList<int>{0, 1, 0} << true << false << S("1078.00|1071.00") << false;
+        QTest::newRow("um não baixado")
+            << QList<int>{0, 0, 1} << true << true << S("1090.00|1083.00") << false;
+        QTest::newRow("uma conta, ao contrário") << QList<int>{0, 0} << false << false << QString() << true;
+        QTest::newRow("duas contas, ao contrário") << QList<int>{0, 1} << false << false << QString() << true;
     }
     void variosDeUmaVez() {
         QFETCH(QList<int>, contas);
         QFETCH(bool, posterior);
         QFETCH(bool, naoBaixado);
         QFETCH(QString, seguinte);
+        QFETCH(bool, aoContrario);
         // The same two accounts twice: one pair written together, the other one entry at a time.
         auto par = [&] {
             std::vector<qint64> p{test::InsereContaBanco(*c, S("CONTA A"), S("1000")),
@@ -450,7 +456,7 @@ private Q_SLOTS:
             QList<TLancamentoBanco> l;
             for (int i = 0; i < contas.size(); ++i) {
                 auto e = Lancamento(p[std::size_t(contas[i])], kDia, S("D"), QString::number(10 + i),
-                                    Momento(100 + i));
+                                    Momento(aoContrario ? 200 - i : 100 + i));
                 if (naoBaixado && i == 1) {
                     e.baixa = false;
                     e.data_baixa.reset();
@@ -463,10 +469,21 @@ private Q_SLOTS:
             db::Pipeline p(*c);
             db::Transaction t(*c, db::Isolation::ReadCommitted);
             TravaSaldoBancario(t);
+            // Read ahead under the locks: whether they may be written without waiting for an
+            // answer, only when no entry, in the table or ahead of them in the list, follows one.
+            const QList<TLancamentoBanco> l = novos(juntas);
+            const bool semEspera = NenhumSegueNovos(l, db::execTogether(*c, LeiturasSeguemNovos(l)));
+            const bool sozinhoNaConta = contas.size() == 2 && contas[0] != contas[1];
+            QCOMPARE(semEspera, !posterior && !naoBaixado && (!aoContrario || sozinhoNaConta));
             const db::Traffic antes = db::traffic(*c);
-            QCOMPARE(GravaLancamentosBanco(*c, novos(juntas)).size(), contas.size());
-            if (!posterior && !naoBaixado)
-                QCOMPARE(db::traffic(*c).roundTrips - antes.roundTrips, quint64(1));
+            if (semEspera) {
+                GravaLancamentosBancoSemEspera(*c, l);
+                QCOMPARE(db::traffic(*c).roundTrips, antes.roundTrips);
+            } else {
+                QCOMPARE(GravaLancamentosBanco(*c, l).size(), contas.size());
+            }
+            if (!posterior && !naoBaixado && !aoContrario)
+                QCOMPARE(db::traffic(*c).roundTrips - antes.roundTrips, quint64(semEspera ? 0 : 1));
             t.commit();
         }
         {
