@@ -5,23 +5,44 @@
 
 using namespace tulvar;
 
+namespace {
+
+// The day of the session (DataConferenciaCaixa: the station's last session when it is of yesterday
+// or today and not ahead of today, else today), the station's open sessions of that day.
+QString SessoesDoDia() {
+    return QStringLiteral(
+        "FROM caixa WHERE data = CASE WHEN CAST(:pReabriu AS boolean) THEN CAST(:pHoje AS date) ELSE "
+        "COALESCE((SELECT least(x.data, CAST(:pHoje AS date)) FROM caixa x WHERE x.numero = (SELECT "
+        "max(numero) FROM caixa WHERE estacao = :pEst) AND x.data >= current_date - 1), CAST(:pHoje AS "
+        "date)) END AND fechado = 'N' AND estacao = :pEst");
+}
+
+tulvar::db::Params DiaDaSessao(const pos::TSessaoCaixaVenda& s) {
+    return {{QStringLiteral("pReabriu"), s.reabriu},
+            {QStringLiteral("pHoje"), s.hoje},
+            {QStringLiteral("pEst"), s.estacao}};
+}
+
+} // namespace
+
 tulvar::db::Read TEntradaCaixaVendaCaixa::LeituraSessao(const pos::TSessaoCaixaVenda& s,
                                                         bool travando) const {
-    // The day of the session (DataConferenciaCaixa: the station's last session when it is of
-    // yesterday or today and not ahead of today, else today) and the session itself in one round
-    // trip: a booking asks twice.
-    return {
-        QStringLiteral(
-            "SELECT numero FROM caixa WHERE data = CASE WHEN CAST(:pReabriu AS boolean) THEN CAST(:pHoje AS "
-            "date) ELSE COALESCE((SELECT least(x.data, CAST(:pHoje AS date)) FROM caixa x WHERE x.numero = "
-            "(SELECT max(numero) FROM caixa WHERE estacao = :pEst) AND x.data >= current_date - 1), "
-            "CAST(:pHoje AS date)) END AND fechado = 'N' AND estacao = :pEst AND turno = :pTurno ORDER BY "
-            "numero DESC LIMIT 1") +
-            (travando ? QStringLiteral(" FOR SHARE") : QString()),
-        {{QStringLiteral("pReabriu"), s.reabriu},
-         {QStringLiteral("pHoje"), s.hoje},
-         {QStringLiteral("pEst"), s.estacao},
-         {QStringLiteral("pTurno"), s.turno}}};
+    // The day and the session in one round trip: a booking asks twice.
+    return {QStringLiteral("SELECT numero ") + SessoesDoDia() +
+                QStringLiteral(" AND turno = :pTurno ORDER BY numero DESC LIMIT 1") +
+                (travando ? QStringLiteral(" FOR SHARE") : QString()),
+            DiaDaSessao(s) + tulvar::db::Params{{QStringLiteral("pTurno"), s.turno}}};
+}
+
+tulvar::db::Read TEntradaCaixaVendaCaixa::LeituraSessoesAbertas(const pos::TSessaoCaixaVenda& s) const {
+    return {QStringLiteral("SELECT numero, turno ") + SessoesDoDia() +
+                QStringLiteral(" ORDER BY numero DESC"),
+            DiaDaSessao(s)};
+}
+
+tulvar::db::Read TEntradaCaixaVendaCaixa::LeituraChaveMovimento() const {
+    return {QStringLiteral("SELECT nextval(pg_get_serial_sequence('caimov1', 'lancamento')) AS lancamento"),
+            {}};
 }
 
 std::optional<int> TEntradaCaixaVendaCaixa::SessaoAberta(db::Connection& c, const pos::TSessaoCaixaVenda& s,
@@ -62,7 +83,14 @@ qint64 TEntradaCaixaVendaCaixa::LancaEntrada(db::Connection& c, int numero,
     m.codigo_vendedor = e.codigo_vendedor;
     m.nome_vendedor = e.nome_vendedor;
     m.descricao_outros = e.descricao_outros;
-    const qint64 lancamento = InsereCaimov1(c, m);
+    qint64 lancamento = 0;
+    if (e.lancamento) {
+        m.lancamento = *e.lancamento;
+        InsereCaimov1ComChave(c, m);
+        lancamento = *e.lancamento;
+    } else {
+        lancamento = InsereCaimov1(c, m);
+    }
     TCaimov2 p;
     p.estacao = e.sessao.estacao;
     p.numero = numero;

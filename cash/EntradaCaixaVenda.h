@@ -10,6 +10,8 @@ public:
     std::optional<int> SessaoAberta(tulvar::db::Connection& c, const tulvar::pos::TSessaoCaixaVenda& s,
                                     bool travando) override;
     tulvar::db::Read LeituraSessao(const tulvar::pos::TSessaoCaixaVenda& s, bool travando) const override;
+    tulvar::db::Read LeituraSessoesAbertas(const tulvar::pos::TSessaoCaixaVenda& s) const override;
+    tulvar::db::Read LeituraChaveMovimento() const override;
     qint64 LancaEntrada(tulvar::db::Connection& c, int numero,
                         const tulvar::pos::TEntradaCaixaVenda& e) override;
 };

@@ -31,19 +31,36 @@ db::Params ChaveContador(const TContaNossoNumero& conta, int quantidade) {
             {S("pC"), conta.carteira.trimmed()},       {S("pQtd"), quantidade}};
 }
 
+// The account and wallet the counter row of ChaveContador's texts is kept by.
+const char* const kChaveContador =
+    "btrim(COALESCE(numero_conta::text, '')) = :pNB AND btrim(COALESCE(digito_conta::text, '')) = :pDC AND "
+    "btrim(COALESCE(numero_agencia::text, '')) = :pNA AND btrim(COALESCE(digito_agencia::text, '')) = :pDA "
+    "AND btrim(COALESCE(carteira::text, '')) = :pC";
+
 // The oldest row of the account and wallet is the counter (an old database may hold more).
 db::Read IncrementaContador(const TContaNossoNumero& conta, int quantidade) {
-    return {
-        S("UPDATE nosso_numero SET nosso_numero_seq = COALESCE(nosso_numero_seq, 0) + :pQtd WHERE lancamento "
-          "= "
-          "(SELECT min(lancamento) FROM nosso_numero WHERE btrim(COALESCE(numero_conta::text, '')) = :pNB "
-          "AND btrim(COALESCE(digito_conta::text, '')) = :pDC AND btrim(COALESCE(numero_agencia::text, '')) "
-          "= "
-          ":pNA "
-          "AND btrim(COALESCE(digito_agencia::text, '')) = :pDA AND btrim(COALESCE(carteira::text, '')) = "
-          ":pC) "
-          "RETURNING nosso_numero_seq"),
-        ChaveContador(conta, quantidade)};
+    return {S("UPDATE nosso_numero SET nosso_numero_seq = COALESCE(nosso_numero_seq, 0) + :pQtd WHERE "
+              "lancamento = (SELECT min(lancamento) FROM nosso_numero WHERE ") +
+                S(kChaveContador) + S(") RETURNING nosso_numero_seq"),
+            ChaveContador(conta, quantidade)};
+}
+
+// The lock on the account and wallet a new counter is made under, so that a second station finds
+// it instead of making another.
+const char* const kTravaNovoContador =
+    "SELECT pg_advisory_xact_lock(hashtext('NossoNumero'), hashtext(concat_ws('|', CAST(:pNB AS text), "
+    "CAST(:pDC AS text), CAST(:pNA AS text), CAST(:pDA AS text), CAST(:pC AS text))))";
+
+// The new counter row, from `inicial` (ValoresNovoContador; the quantity is :pQtd). Its texts are
+// parameters of their own, typed by their columns.
+const char* const kNovoContador =
+    "INSERT INTO nosso_numero (numero_conta, digito_conta, numero_agencia, digito_agencia, carteira, "
+    "nosso_numero_seq) SELECT :nNB, :nDC, :nNA, :nDA, :nC, CAST(:pIni AS bigint) + CAST(:pQtd AS bigint)";
+
+db::Params ValoresNovoContador(const TContaNossoNumero& conta, qint64 inicial) {
+    return {{S("nNB"), conta.numeroConta.trimmed()},   {S("nDC"), conta.digitoConta.trimmed()},
+            {S("nNA"), conta.numeroAgencia.trimmed()}, {S("nDA"), conta.digitoAgencia.trimmed()},
+            {S("nC"), conta.carteira.trimmed()},       {S("pIni"), inicial}};
 }
 
 } // namespace
@@ -52,19 +69,12 @@ qint64 ReservaNossoNumero(db::Connection& c, const TContaNossoNumero& conta, qin
     const auto [incrementa, p] = IncrementaContador(conta, quantidade);
     auto r = c.exec(incrementa, p);
     if (r.rows() == 0) {
-        // No counter yet: the account and wallet are locked while it is made, so that a second
-        // station finds it instead of making another.
-        c.exec(S("SELECT pg_advisory_xact_lock(hashtext('NossoNumero'), hashtext(concat_ws('|', CAST(:pNB AS "
-                 "text), CAST(:pDC AS text), CAST(:pNA AS text), CAST(:pDA AS text), CAST(:pC AS text))))"),
-               {p[0], p[1], p[2], p[3], p[4]});
+        // No counter yet: it is made under the account's lock.
+        c.exec(S(kTravaNovoContador), {p[0], p[1], p[2], p[3], p[4]});
         r = c.exec(incrementa, p);
         if (r.rows() == 0)
-            r = c.exec(
-                S("INSERT INTO nosso_numero (numero_conta, digito_conta, numero_agencia, digito_agencia, "
-                  "carteira, nosso_numero_seq) VALUES (:pNB, :pDC, :pNA, :pDA, :pC, CAST(:pIni AS bigint) + "
-                  "CAST(:pQtd AS bigint)) "
-                  "RETURNING nosso_numero_seq"),
-                {p[0], p[1], p[2], p[3], p[4], p[5], {S("pIni"), inicial}});
+            r = c.exec(S(kNovoContador) + S(" RETURNING nosso_numero_seq"),
+                       ValoresNovoContador(conta, inicial) + db::Params{p[5]});
     }
     return r.integer(0, 0).value_or(0) - quantidade + 1;
 }
@@ -250,25 +260,56 @@ void PreparaComponente(db::Connection& c, boleto::Componente& componente, const 
     componente.ListadeBoletos.clear();
 }
 
+namespace {
+
+// The installments' titles in the component, from the first of their nosso números.
+void CriaTitulos(const TBoletoVenda& b, const std::vector<TParcelaBoleto>& parcelas, qint64 primeiro,
+                 boleto::Componente& componente, const QDateTime& agora) {
+    for (std::size_t i = 0; i < parcelas.size(); ++i)
+        componente.CriarTituloNaLista() = TituloParcela(b, parcelas[i], primeiro + qint64(i), agora);
+}
+
+QString ListaReceber(const std::vector<TParcelaBoleto>& parcelas) {
+    QStringList receber;
+    for (const TParcelaBoleto& p : parcelas)
+        receber << QString::number(p.receber);
+    return u'{' + receber.join(u',') + u'}';
+}
+
+// In a pipeline, the whole of ReservaNossoNumero and the links of EmiteTitulos without a wait: the
+// account's lock only when it has no counter yet, then (a statement of its own, so that it sees a
+// counter made meanwhile) the counter's increment, or the new counter, with the receivables'
+// numbers in installment order. Its answer is the counter after the increment.
+db::Read NumerosNoServidor(const TBoletoVenda& b, const std::vector<TParcelaBoleto>& parcelas) {
+    const auto [incrementa, chave] = IncrementaContador(b.conta, int(parcelas.size()));
+    return {S("WITH u AS (") + incrementa + S("), i AS (") + S(kNovoContador) +
+                S(" WHERE NOT EXISTS (SELECT 1 FROM u) RETURNING nosso_numero_seq), s AS (SELECT "
+                  "nosso_numero_seq AS seq FROM u UNION ALL SELECT nosso_numero_seq FROM i), b AS (UPDATE "
+                  "receber r SET boleto_referencia = :pBol, nosso_numero = s.seq - :pQtd + "
+                  "array_position(CAST(:pRec AS bigint[]), CAST(r.lancamento AS bigint)), gerar_boleto = 'S' "
+                  "FROM s WHERE r.lancamento = ANY(CAST(:pRec AS bigint[]))) SELECT seq FROM s"),
+            chave + ValoresNovoContador(b.conta, b.nossoNumeroInicial) +
+                db::Params{{S("pBol"), b.lancamento}, {S("pRec"), ListaReceber(parcelas)}}};
+}
+
+} // namespace
+
 void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TParcelaBoleto>& parcelas,
                   boleto::Componente& componente, const QDateTime& agora) {
     if (parcelas.empty())
         return;
     const qint64 primeiro = ReservaNossoNumero(c, b.conta, b.nossoNumeroInicial, int(parcelas.size()));
-    QStringList receber, numeros;
-    for (std::size_t i = 0; i < parcelas.size(); ++i) {
-        const qint64 nosso = primeiro + qint64(i);
-        componente.CriarTituloNaLista() = TituloParcela(b, parcelas[i], nosso, agora);
-        receber << QString::number(parcelas[i].receber);
-        numeros << QString::number(nosso);
-    }
+    CriaTitulos(b, parcelas, primeiro, componente, agora);
+    QStringList numeros;
+    for (std::size_t i = 0; i < parcelas.size(); ++i)
+        numeros << QString::number(primeiro + qint64(i));
     db::execLater(
         c,
         S("UPDATE receber r SET boleto_referencia = :pBol, nosso_numero = u.nosso, gerar_boleto = 'S' "
           "FROM unnest(CAST(:pRec AS bigint[]), CAST(:pNosso AS bigint[])) AS u(lancamento, nosso) "
           "WHERE r.lancamento = u.lancamento"),
         {{S("pBol"), b.lancamento},
-         {S("pRec"), QString(u'{' + receber.join(u',') + u'}')},
+         {S("pRec"), ListaReceber(parcelas)},
          {S("pNosso"), QString(u'{' + numeros.join(u',') + u'}')}});
 }
 
@@ -315,16 +356,35 @@ void AnotaParcelaBoleto(TContextoLancamento& k, const TParcelaBoleto& p) {
         k.boletos->parcelas.push_back(p);
 }
 
-void AntecipaNossoNumero(TContextoLancamento& k) {
-    BoletoLido(k);
-    if (k.boletos && !k.boletos->parcelas.empty())
-        db::sendAhead(k.c, IncrementaContador(k.boletos->linha.conta, int(k.boletos->parcelas.size())));
-}
-
 void NumeraBoletosVenda(TContextoLancamento& k) {
     BoletoLido(k);
-    if (k.boletos)
-        EmiteTitulos(k.c, k.boletos->linha, k.boletos->parcelas, *k.boletos->componente, Clock::now());
+    if (!k.boletos)
+        return;
+    const TBoletosLancamento& b = *k.boletos;
+    if (!db::pipelined(k.c) || b.parcelas.empty()) {
+        EmiteTitulos(k.c, b.linha, b.parcelas, *b.componente, Clock::now());
+        return;
+    }
+    // In an order's pipeline, under the day's protocol lock and with the commit: the counter row is
+    // held for the server's work alone. The titles follow the commit (TitulosLidos).
+    db::execLater(k.c,
+                  S(kTravaNovoContador) + S(" WHERE NOT EXISTS (SELECT 1 FROM nosso_numero WHERE ") +
+                      S(kChaveContador) + u')',
+                  ChaveContador(b.linha.conta, int(b.parcelas.size())).mid(0, 5));
+    k.nossoNumeroPorLer = NumerosNoServidor(b.linha, b.parcelas);
+    db::sendAhead(k.c, k.nossoNumeroPorLer);
+}
+
+void TitulosLidos(TContextoLancamento& k) {
+    const db::Read numeros = std::exchange(k.nossoNumeroPorLer, {});
+    if (numeros.first.isEmpty() || !k.boletos)
+        return;
+    const std::optional<db::Result> r = db::takeSentAhead(k.c, numeros);
+    if (!r || r->rows() == 0)
+        throw Failure(S("Os nossos números dos boletos da venda não foram lidos."));
+    const TBoletosLancamento& b = *k.boletos;
+    CriaTitulos(b.linha, b.parcelas, r->integer(0, 0).value_or(0) - qint64(b.parcelas.size()) + 1,
+                *b.componente, Clock::now());
 }
 
 } // namespace tulvar::pos

@@ -107,9 +107,9 @@ void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TP
 // receivables are written, and the numbers drawn with the other shared rows at the end.
 void GravaBoletoVenda(TContextoLancamento& k, boleto::Componente& componente, const QString& pastaLogos);
 void AnotaParcelaBoleto(TContextoLancamento& k, const TParcelaBoleto& p);
+// In an order's pipeline NumeraBoletosVenda waits for nothing: the numbers go with the commit, and
+// TitulosLidos puts the titles in the component once it is in.
 void NumeraBoletosVenda(TContextoLancamento& k);
-// In an order's pipeline, under the day's protocol lock: the counter's increment NumeraBoletosVenda
-// makes sent ahead, so that its answer comes with the protocol's.
-void AntecipaNossoNumero(TContextoLancamento& k);
+void TitulosLidos(TContextoLancamento& k);
 
 } // namespace tulvar::pos

@@ -31,9 +31,8 @@ void Compartilhados(TContextoLancamento& k, const TServicosEmUso& s, bool comNos
     s.etapa(TEtapaLancamento::ClienteCredito);
     EfeitoEstoque(k);
     s.etapa(TEtapaLancamento::Estoque);
-    // The boleto counter is asked for under the protocol's lock and answers with it.
-    GravaProtocolo(k, comNossoNumero ? std::function<void()>([&k] { AntecipaNossoNumero(k); })
-                                     : std::function<void()>());
+    // The boleto counter is taken under the protocol's lock.
+    GravaProtocolo(k);
     s.etapa(TEtapaLancamento::Protocolo);
     if (comNossoNumero)
         NossoNumero(k, s);
@@ -149,6 +148,9 @@ TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TSer
     CarimbaVendaLancada(k.c, k.tabelas, k.numero);
     s.etapa(TEtapaLancamento::Confirmacao);
     tr.commit();
+    // What went with the commit.
+    ProtocoloLido(k);
+    TitulosLidos(k);
     return d;
 }
 

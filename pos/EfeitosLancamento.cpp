@@ -311,10 +311,17 @@ db::Read LeituraCabecalhoEntrada(const TContextoLancamento& k) {
 // as the credit columns left it and the cash session under its lock, as EntradaCaixa reads them.
 void AntecipaEntradaCaixa(TContextoLancamento& k) {
     db::sendAhead(k.c, LeituraCabecalhoEntrada(k));
-    if (TCaixaVenda* caixa = CaixaVenda())
-        if (const db::Read sessao = caixa->LeituraSessao(Sessao(k.tabelas, k.venda, k.turno, k.hoje), true);
-            !sessao.first.isEmpty())
-            db::sendAhead(k.c, sessao);
+    TCaixaVenda* caixa = CaixaVenda();
+    if (!caixa)
+        return;
+    if (const db::Read sessao = caixa->LeituraSessao(Sessao(k.tabelas, k.venda, k.turno, k.hoje), true);
+        !sessao.first.isEmpty())
+        db::sendAhead(k.c, sessao);
+    // The movement's key too: its rows then go without waiting for the movement's answer.
+    if (const db::Read chave = caixa->LeituraChaveMovimento(); !chave.first.isEmpty()) {
+        db::sendAhead(k.c, chave);
+        k.chaveMovimento = chave;
+    }
 }
 
 // The down payment into the station's open cash session, and the store credit and card columns
@@ -351,6 +358,8 @@ void EntradaCaixa(TContextoLancamento& k, qint64 receber, const QString& abc, co
         e.tipo_cartao_credito = Texto(cab, "tipo_cartao_credito");
         e.descricao_cartao = Texto(cab, "descricao_cartao");
     }
+    if (const auto chave = std::exchange(k.chaveMovimento, {}); !chave.first.isEmpty())
+        e.lancamento = k.c.exec(chave.first, chave.second).integer(0, S("lancamento"));
     e.documento = k.numero;
     e.abc = abc;
     e.lanc_receber = receber;
@@ -386,13 +395,30 @@ db::Read LeituraCaixaDaEntrada(const TTabelasVenda& t, const QDate& hoje) {
             {{S("pHoje"), hoje}}};
 }
 
+db::Read LeituraSessoesDaEntrada(const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
+    TCaixaVenda* caixa = CaixaVenda();
+    return caixa ? caixa->LeituraSessoesAbertas(Sessao(t, v, 1, hoje)) : db::Read();
+}
+
 bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje) {
     const auto [sql, params] = LeituraCaixaDaEntrada(t, hoje);
     const auto r = c.exec(sql, params);
     if (r.rows() == 0)
         return true;
     TCaixaVenda* caixa = CaixaVenda();
-    return caixa && caixa->SessaoAberta(c, Sessao(t, v, int(r.integerOr(0, S("turno"), 1)), hoje), false);
+    if (!caixa)
+        return false;
+    const int turno = int(r.integerOr(0, S("turno"), 1));
+    // The sessions of every shift, when the cash book reads them so: their read needs no shift and
+    // goes with the booking's other checks.
+    if (const auto [sessoes, dia] = LeituraSessoesDaEntrada(t, v, hoje); !sessoes.isEmpty()) {
+        const auto abertas = c.exec(sessoes, dia);
+        for (int i = 0; i < abertas.rows(); ++i)
+            if (abertas.integer(i, S("turno")) == turno)
+                return true;
+        return false;
+    }
+    return caixa->SessaoAberta(c, Sessao(t, v, turno, hoje), false).has_value();
 }
 
 void EfeitoReceberCaixa(TContextoLancamento& k) {

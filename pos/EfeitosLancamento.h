@@ -19,6 +19,9 @@ bool EntradaExigeCaixa(db::Connection& c, const TTabelasVenda& t, const QDate& h
 // Before the transaction: no down payment, or the station's cash session is open to take it.
 // The read of the down payment's shift CaixaDaEntradaAberto starts with.
 db::Read LeituraCaixaDaEntrada(const TTabelasVenda& t, const QDate& hoje);
+// The read of the station's open sessions it makes after that one, when the cash book has one
+// (none else): it needs no answer before it.
+db::Read LeituraSessoesDaEntrada(const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje);
 bool CaixaDaEntradaAberto(db::Connection& c, const TTabelasVenda& t, const TVendaTela& v, const QDate& hoje);
 
 // What the store credit the payment counted does to the sale and the customer.

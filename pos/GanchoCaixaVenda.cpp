@@ -15,6 +15,14 @@ db::Read TCaixaVenda::LeituraSessao(const TSessaoCaixaVenda&, bool) const {
     return {};
 }
 
+db::Read TCaixaVenda::LeituraSessoesAbertas(const TSessaoCaixaVenda&) const {
+    return {};
+}
+
+db::Read TCaixaVenda::LeituraChaveMovimento() const {
+    return {};
+}
+
 TCaixaVenda* CaixaVenda() {
     return Instalado().get();
 }

@@ -42,6 +42,9 @@ struct TEntradaCaixaVenda {
     // The work table's columns, its key first, when the booking knows them: the copy then neither
     // looks them up nor waits for its answer.
     QStringList colunasParcelasCartao;
+    // The movement's key, when the booking drew it ahead (LeituraChaveMovimento): the movement is
+    // written under it and nothing is read back, so that its rows wait for no answer.
+    std::optional<qint64> lancamento;
 };
 
 class TCaixaVenda {
@@ -53,6 +56,13 @@ public:
     // The read SessaoAberta makes, for a booking that sends it ahead; none (an empty text) when
     // the writer reads otherwise.
     virtual db::Read LeituraSessao(const TSessaoCaixaVenda& s, bool travando) const;
+    // The open sessions of the station's day SessaoAberta looks in, of every shift (`numero` and
+    // `turno`, the latest first), read without a lock: a booking reads them ahead with its other
+    // checks, before it knows the shift. None (an empty text) when the writer reads otherwise.
+    virtual db::Read LeituraSessoesAbertas(const TSessaoCaixaVenda& s) const;
+    // The read that draws the key of a new movement (`lancamento`), for a booking that sends it
+    // ahead; none when the writer draws it otherwise.
+    virtual db::Read LeituraChaveMovimento() const;
     // Writes the movement, its settled installment and its card installments into `numero`, inside
     // the caller's transaction; answers the movement's `lancamento`.
     virtual qint64 LancaEntrada(db::Connection& c, int numero, const TEntradaCaixaVenda& e) = 0;

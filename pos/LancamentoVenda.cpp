@@ -96,8 +96,21 @@ public:
                     if (venda_.np == u"P")
                         emSequencia.emplace(c_);
                     db::Transaction tr(c_, db::Isolation::ReadCommitted);
-                    Linhas(k);
-                    d = EmiteEConfirma(k, tr, s_, a);
+                    // Every statement of the booking finds its rows by key, whatever the values: the
+                    // server plans each once for the session instead of at every sale (a server
+                    // before PostgreSQL 12 has no such setting, and plans as always).
+                    if (emSequencia && c_.serverVersion() >= 120000)
+                        db::execLater(c_, S("SET LOCAL plan_cache_mode = force_generic_plan"));
+                    try {
+                        Linhas(k);
+                        d = EmiteEConfirma(k, tr, s_, a);
+                    } catch (const db::Error& e) {
+                        // Refused by the protocol's own statement: the transaction ends as for
+                        // any refusal.
+                        if (ProtocolosEsgotados(e))
+                            throw TRecusaLancamento(kLimiteProtocolo);
+                        throw;
+                    }
                 }
                 if (d != TDesfecho::Confirmada)
                     DescartaTitulos(k);
@@ -143,11 +156,16 @@ private:
         // An order's checks read what they need in one round trip, each still checked in its turn
         // below; a document made mid-checks may change the work tables, so it reads as it goes.
         std::optional<db::ReadAhead> adiante;
-        if (np == u"P")
-            adiante.emplace(c_, std::vector<db::Read>{
-                                    LeituraVendaLancada(tabelas_), LeituraValoresVenda(tabelas_),
-                                    LeituraContadorProtocolo(Clock::today()), LeituraBoletoVenda(tabelas_),
-                                    LeituraCaixaDaEntrada(tabelas_, Clock::today())});
+        if (np == u"P") {
+            std::vector<db::Read> leituras{LeituraVendaLancada(tabelas_), LeituraValoresVenda(tabelas_),
+                                           LeituraContadorProtocolo(Clock::today()),
+                                           LeituraBoletoVenda(tabelas_),
+                                           LeituraCaixaDaEntrada(tabelas_, Clock::today())};
+            if (db::Read sessoes = LeituraSessoesDaEntrada(tabelas_, venda_, Clock::today());
+                !sessoes.first.isEmpty())
+                leituras.push_back(std::move(sessoes));
+            adiante.emplace(c_, leituras);
+        }
         // The work tables of a sale booked already never book again; the amounts are checked as
         // the booking will copy them.
         if (const std::optional<qint64> lancada = VendaLancadaNoTrabalho(c_, tabelas_)) {

@@ -324,7 +324,9 @@ qint64 MontaProtocolo(const QDate& dia, int contador) {
 
 db::Read LeituraContadorProtocolo(const QDate& dia) {
     const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
-    return {S("SELECT COALESCE(MAX(numero_protocolo / 10 % 10000), 0) AS contador FROM vendas1 "
+    // Inside the day's range the largest protocol holds the largest counter (the check digit comes
+    // after it): the index gives it at once, however many sales the day has.
+    return {S("SELECT COALESCE(MAX(numero_protocolo) / 10 % 10000, 0) AS contador FROM vendas1 "
               "WHERE numero_protocolo BETWEEN :pDe AND :pAte"),
             {{S("pDe"), base * 100000}, {S("pAte"), base * 100000 + 99999}}};
 }
@@ -333,51 +335,105 @@ const char* const kLinhaSemComissaoTabela =
     "SELECT 1 FROM vendas2 WHERE numero = :pNum AND codigo_produto IN (SELECT codigo FROM produtos WHERE "
     "usa_tabela_preco = 'S') AND comissao_tabela_preco <= 0 LIMIT 1";
 
+const char* const kProtocolosEsgotados = "protocolos do dia esgotados: ";
+
 namespace {
 
-// The day's counter read after its lock, which lasts until the transaction ends: two stations never
-// build the same protocol. `mais` adds columns to the same read (`contador` is the counter).
-db::Result ContadorTravado(db::Connection& c, const QDate& dia, const QString& mais = QString(),
-                           const db::Params& maisParams = {}, const std::function<void()>& sobTrava = {}) {
-    const qint64 base = dia.toString(S("yyyyMMdd")).toLongLong();
+db::Params DiaDoProtocolo(const QDate& dia) {
+    return {{S("pDia"), int(dia.toString(S("yyyyMMdd")).toLongLong())}};
+}
+
+// The day's lock, which lasts until the transaction ends: two stations never build the same
+// protocol. The counter is read by the statement after it, whose snapshot sees the protocol of
+// whoever held the lock before.
+void TravaProtocoloDia(db::Connection& c, const QDate& dia) {
     db::execLater(c, S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :pDia)"),
-                  {{S("pDia"), int(base)}});
-    if (sobTrava)
-        sobTrava();
-    auto [sql, params] = LeituraContadorProtocolo(dia);
-    if (mais.isEmpty())
-        return c.exec(sql, params);
-    return c.exec(S("SELECT c.contador, ") + mais + S(" FROM (") + sql + S(") c"), params + maisParams);
+                  DiaDoProtocolo(dia));
 }
 
 } // namespace
 
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando) {
     if (travando)
-        return int(ContadorTravado(c, dia).integerOr(0, S("contador"), 0));
+        TravaProtocoloDia(c, dia);
     const auto [sql, params] = LeituraContadorProtocolo(dia);
     return int(c.exec(sql, params).integerOr(0, S("contador"), 0));
 }
 
-void GravaProtocolo(TContextoLancamento& k, const std::function<void()>& sobTrava) {
-    // The lines are all in by now: whether one lacks its commission comes with the counter.
-    const auto r =
-        ContadorTravado(k.c, k.hoje, S("EXISTS (") + S(kLinhaSemComissaoTabela) + S(") AS sem_comissao"),
-                        {{S("pNum"), k.numero}}, sobTrava);
-    k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
-    const int contador = int(r.integerOr(0, S("contador"), 0)) + 1;
-    if (contador > 9999)
-        throw TRecusaLancamento(kLimiteProtocolo);
-    k.protocolo = MontaProtocolo(k.hoje, contador);
+db::Read ProtocoloSql(const QDate& dia, const QString& contador) {
+    // MontaProtocolo's check digit: the day's eight digits weigh the same all day, and the
+    // counter's four weigh 1, 3, 1, 3.
+    const QString doze = dia.toString(S("yyyyMMdd"));
+    int somaDia = 0;
+    for (int i = 0; i < 8; ++i)
+        somaDia += doze[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    const QString x = u'(' + contador + u')';
+    return {
+        S("CAST(:pBase AS bigint) * 100000 + %1 * 10 + (10 - (:pSomaDia + %1 / 1000 + 3 * (%1 / 100 % 10) + "
+          "%1 / 10 % 10 + 3 * (%1 % 10)) % 10) % 10")
+            .arg(x),
+        {{S("pBase"), doze.toLongLong()}, {S("pSomaDia"), somaDia}}};
+}
+
+bool ProtocolosEsgotados(const std::exception& e) {
+    const auto* d = dynamic_cast<const db::Error*>(&e);
+    return d && d->sqlState() == u"22P02" && d->serverMessage().contains(S(kProtocolosEsgotados));
+}
+
+namespace {
+
+// The day's next protocol, written on the header and its receivables by the statement that reads
+// the counter: nothing waits for the counter between the lock and the commit. A day whose
+// protocols are used up fails the statement (ProtocolosEsgotados), so that nothing after it runs
+// and the commit never comes; the lines are all in by now, so whether one lacks its commission
+// comes with it.
+db::Read ProtocoloVenda(const TContextoLancamento& k) {
+    const auto [contador, dia] = LeituraContadorProtocolo(k.hoje);
+    const auto [protocolo, base] = ProtocoloSql(k.hoje, S("c.contador"));
     std::vector<QString> receber;
     for (qint64 r : k.receber)
         receber.push_back(QString::number(r));
-    // The header and its receivables in one round trip.
-    db::execLater(
-        k.c,
-        S("WITH v AS (UPDATE vendas1 SET numero_protocolo = :pProt WHERE numero = :pNum) UPDATE receber "
-          "SET numero_protocolo = :pProt WHERE lancamento = ANY(CAST(:pRec AS integer[]))"),
-        {{S("pProt"), k.protocolo}, {S("pNum"), k.numero}, {S("pRec"), ArrayTexto(receber)}});
+    return {
+        S("WITH c AS (SELECT contador + 1 AS contador FROM (") + contador +
+            S(") u), n AS (SELECT c.contador, CASE WHEN c.contador <= 9999 THEN ") + protocolo +
+            S(" ELSE CAST(CAST(:pEsgotado AS text) || c.contador AS bigint) END AS protocolo FROM c), "
+              "v AS (UPDATE vendas1 SET numero_protocolo = n.protocolo FROM n WHERE numero = :pNum), r AS "
+              "(UPDATE receber SET numero_protocolo = n.protocolo FROM n WHERE lancamento = "
+              "ANY(CAST(:pRec AS integer[]))) SELECT n.contador, n.protocolo, EXISTS (") +
+            S(kLinhaSemComissaoTabela) + S(") AS sem_comissao FROM n"),
+        dia + base +
+            db::Params{{S("pEsgotado"), S(kProtocolosEsgotados)},
+                       {S("pNum"), k.numero},
+                       {S("pRec"), ArrayTexto(receber)}}};
+}
+
+void LeProtocolo(TContextoLancamento& k, const db::Result& r) {
+    k.protocolo = r.integerOr(0, S("protocolo"), 0);
+    k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
+}
+
+} // namespace
+
+void GravaProtocolo(TContextoLancamento& k) {
+    TravaProtocoloDia(k.c, k.hoje);
+    const db::Read protocolo = ProtocoloVenda(k);
+    if (db::pipelined(k.c)) {
+        // In an order's pipeline it goes with the commit: the lock is held for the server's work
+        // alone, not for a round trip.
+        db::sendAhead(k.c, protocolo);
+        k.protocoloPorLer = protocolo;
+        return;
+    }
+    LeProtocolo(k, k.c.exec(protocolo.first, protocolo.second));
+}
+
+void ProtocoloLido(TContextoLancamento& k) {
+    if (const db::Read p = std::exchange(k.protocoloPorLer, {}); !p.first.isEmpty()) {
+        const std::optional<db::Result> r = db::takeSentAhead(k.c, p);
+        if (!r)
+            throw Failure(S("O protocolo da venda não foi lido."));
+        LeProtocolo(k, *r);
+    }
 }
 
 } // namespace tulvar::pos

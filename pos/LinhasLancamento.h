@@ -67,6 +67,13 @@ struct TContextoLancamento {
     // In an order's pipeline the boleto row is written at its step and read when first needed:
     // this reads it and sets `boletos` up.
     std::function<void(TContextoLancamento&)> boletosPorLer = {};
+    // In an order's pipeline, the read that drew the down payment's movement key, sent ahead with
+    // the installments.
+    db::Read chaveMovimento = {};
+    // In an order's pipeline the protocol and the boletos' numbers go with the commit: the
+    // statements whose answers are read once it is in.
+    db::Read protocoloPorLer = {};
+    db::Read nossoNumeroPorLer = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
@@ -99,10 +106,17 @@ void MarcaOrcamento(TContextoLancamento& k);
 // The restaurant table or hotel room the sale came from, emptied and reset.
 void LiberaMesa(TContextoLancamento& k);
 
-// The protocol of the day, taken under the day's lock and written on the header. `sobTrava` runs
-// once the lock is asked for and before the counter's answer is waited for: in an order's pipeline
-// what it sends ahead comes back with the counter.
-void GravaProtocolo(TContextoLancamento& k, const std::function<void()>& sobTrava = {});
+// The protocol of the day, taken under the day's lock and written on the header and its
+// receivables by one statement; refused (ProtocolosEsgotados) when the day has used its 9999. In an
+// order's pipeline nothing waits for it: it goes with the commit, and ProtocoloLido reads it then.
+void GravaProtocolo(TContextoLancamento& k);
+void ProtocoloLido(TContextoLancamento& k);
+// The failure of GravaProtocolo's statement on a day whose protocols are used up: the booking
+// refuses with kLimiteProtocolo.
+bool ProtocolosEsgotados(const std::exception& e);
+// MontaProtocolo as an SQL expression of the counter `contador` (an SQL expression too), for the
+// day `dia` (its parameters).
+db::Read ProtocoloSql(const QDate& dia, const QString& contador);
 
 // The largest counter of the day's protocols (0 when none).
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando);

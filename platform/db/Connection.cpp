@@ -1443,6 +1443,29 @@ void sendAhead(Connection& c, const QString& sql, const Params& params) {
     c.exec(sql, params);
 }
 
+std::optional<Result> takeSentAhead(Connection& c, const QString& sql, const Params& params) {
+    Envio& e = EnvioDe(&c);
+    const QString chave = ChaveLeitura(sql, params);
+    auto toma = [&e, &chave]() -> std::optional<Result> {
+        for (auto it = e.adianteFila.begin(); it != e.adianteFila.end(); ++it)
+            if (it->first == chave) {
+                Result r = std::move(it->second);
+                e.adianteFila.erase(it);
+                return r;
+            }
+        return std::nullopt;
+    };
+    if (std::optional<Result> r = toma())
+        return r;
+    if (!e.pipeline || std::none_of(e.fila.begin(), e.fila.end(),
+                                    [&chave](const Enfileirada& q) { return q.guarda == chave; }))
+        return std::nullopt;
+    e.pedido = Pedido::Sincroniza;
+    c.exec(QString());
+    e.resultados.clear();
+    return toma();
+}
+
 QVariant sessionMemo(Connection& c, const QString& key, const std::function<QVariant()>& make) {
     Envio& e = EnvioDe(&c);
     if (e.memoSessao != c.generation()) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,16 @@ void sendQueued(Connection& c);
 void sendAhead(Connection& c, const QString& sql, const Params& params = {});
 inline void sendAhead(Connection& c, const Read& r) {
     sendAhead(c, r.first, r.second);
+}
+
+// The answer of a statement sent ahead (sendAhead) with this very text and parameters, once:
+// waited for when it has not come yet (its failure thrown as exec() would). Nothing when no such
+// statement was sent ahead or its answer was taken already: unlike exec() it never runs the
+// statement, so that a write sent ahead inside a transaction is never made again outside it. For
+// the answers of a transaction's last statements, read once its COMMIT went with them.
+std::optional<Result> takeSentAhead(Connection& c, const QString& sql, const Params& params = {});
+inline std::optional<Result> takeSentAhead(Connection& c, const Read& r) {
+    return takeSentAhead(c, r.first, r.second);
 }
 
 // Statements whose answers are all wanted, one after the other: while a Pipeline is open they are

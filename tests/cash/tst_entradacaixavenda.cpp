@@ -129,6 +129,45 @@ private Q_SLOTS:
                  QStringList{S("5.00")});
     }
 
+    // Before the transaction, the down payment's shift (the header's) must have an open session of
+    // the station's day, found with the booking's other checks in one round trip: a closed one,
+    // another shift's or another station's does not take it; the booking then writes nothing.
+    void sessaoDoTurno_data() {
+        QTest::addColumn<int>("turno");
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<bool>("lanca");
+        QTest::newRow("turno aberto") << 1 << QString() << true;
+        QTest::newRow("outro turno aberto") << 2 << QString() << false;
+        QTest::newRow("turno fechado antes")
+            << 1 << S("UPDATE caixa SET fechado = 'S' WHERE turno = 1") << false;
+        QTest::newRow("segundo turno aberto")
+            << 2 << S("UPDATE caixa SET fechado = 'N' WHERE estacao = 1 AND turno = 2") << true;
+    }
+    void sessaoDoTurno() {
+        QFETCH(int, turno);
+        QFETCH(QString, antes);
+        QFETCH(bool, lanca);
+        vendaComEntrada({{S("turno"), turno}});
+        tela.entrada.dinheiro = D("50.00");
+        if (!antes.isEmpty())
+            c().exec(antes);
+        const QString retrato = test::RetratoTabelas(c(), test::TabelasDoLancamento());
+        const db::Traffic de = db::traffic(c());
+        const auto r = LancarVenda(c(), *t, tela, b->servicos);
+        const quint64 esperas = db::traffic(c()).roundTrips - de.roundTrips;
+        QCOMPARE(r.concluida, lanca);
+        if (!lanca) {
+            QCOMPARE(b->avisos.textos(), QStringList{S(kCaixaNaoAberto)});
+            QVERIFY(!b->avisos.comTransacao());
+            QCOMPARE(test::RetratoTabelas(c(), test::TabelasDoLancamento()), retrato);
+            // The checks' one round trip: the booking refused before it began.
+            QCOMPARE(esperas, quint64(1));
+            return;
+        }
+        QCOMPARE(linhas(S("SELECT c.turno FROM caimov1 m JOIN caixa c ON c.numero = m.numero")),
+                 QStringList{QString::number(turno)});
+    }
+
     // The session closed after the payment was taken: the booking refuses in its transaction and
     // writes nothing.
     void sessaoFechadaNoMeio() {

@@ -75,9 +75,9 @@ private Q_SLOTS:
         fecha();
     }
 
-    // With the down payment the order still waits for few answers: its checks, the header, the
-    // installments with the header and session reads, the movement's key, the protocol with the
-    // boleto counter, and the commit.
+    // With the down payment the order still waits for few answers: its checks with the cash
+    // session's, the header, the installments with the header and session reads and the movement's
+    // key, the protocol with the boleto counter, and the commit.
     void entradaEmPoucasEsperas() {
         prepara();
         QVERIFY(LancarVenda(c(), *t, tela, b->servicos).concluida);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         const TResultadoLancamento r = LancarVenda(c(), *t, tela, b->servicos);
         const db::Traffic ate = db::traffic(c());
         QVERIFY(r.concluida);
-        QVERIFY2(ate.roundTrips - de.roundTrips <= 7,
+        QVERIFY2(ate.roundTrips - de.roundTrips <= 5,
                  qPrintable(QStringLiteral("%1 statements, %2 answers waited for")
                                 .arg(ate.statements - de.statements)
                                 .arg(ate.roundTrips - de.roundTrips)));

@@ -169,6 +169,36 @@ private Q_SLOTS:
         QCOMPARE(*c().exec(conta, {{S("pPai"), 1}}).integer(0, 0), Q_INT64_C(4));
     }
 
+    // The answer of a write sent ahead, taken once the COMMIT went with it: from memory, once, in
+    // the commit's round trip; taken again, or never sent ahead (or outside a pipeline), nothing,
+    // and the write is never made again.
+    void sentAheadTakenAfterTheCommit() {
+        const QString insere = S("insert into filho values (:pK, 1, 'A') returning k");
+        QVERIFY(!db::takeSentAhead(c(), insere, {{S("pK"), 1}}));
+        {
+            db::Transaction tr(c(), db::Isolation::ReadCommitted);
+            db::Pipeline p(c());
+            const db::Traffic antes = db::traffic(c());
+            db::sendAhead(c(), insere, {{S("pK"), 1}});
+            db::execLater(c(), S("insert into filho values (2, 1, 'B')"));
+            tr.commit();
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            const std::optional<db::Result> r = db::takeSentAhead(c(), insere, {{S("pK"), 1}});
+            QVERIFY(r.has_value());
+            QCOMPARE(*r->integer(0, 0), Q_INT64_C(1));
+            QVERIFY(!db::takeSentAhead(c(), insere, {{S("pK"), 1}}));
+            QVERIFY(!db::takeSentAhead(c(), insere, {{S("pK"), 3}}));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(1));
+            // Not in yet: waited for, with the statements queued before it.
+            db::execLater(c(), S("insert into filho values (4, 1, 'D')"));
+            db::sendAhead(c(), insere, {{S("pK"), 5}});
+            QCOMPARE(*db::takeSentAhead(c(), insere, {{S("pK"), 5}})->integer(0, 0), Q_INT64_C(5));
+            QCOMPARE(db::traffic(c()).roundTrips - antes.roundTrips, quint64(2));
+        }
+        QCOMPARE(value(S("select count(*) from filho")), Q_INT64_C(4));
+        QVERIFY(!db::takeSentAhead(c(), insere, {{S("pK"), 1}}));
+    }
+
     // The statements queued go to the server at sendQueued() and run there while nobody waits:
     // the row lock among them is held for another session to meet, with no answer waited for.
     void sentQueuedRunWithoutWaiting() {

@@ -1,5 +1,6 @@
 #include "platform/db/Pipeline.h"
 #include "pos/CarimboVenda.h"
+#include "pos/LinhasLancamento.h"
 #include "tests/support/LancamentoTeste.h"
 #include "tests/support/Registros.h"
 #include "tests/support/VendaTrabalho.h"
@@ -158,7 +159,9 @@ private Q_SLOTS:
     }
 
     // A credit order with boletos waits for few answers, its boleto row, installments and boleto
-    // numbers included, on a session that books its first sale (the work tables' columns are read).
+    // numbers included, on a session that books its first sale (the work tables' columns are read):
+    // its checks, the columns, the header, the installments, and the commit, which the protocol and
+    // the boletos' numbers go with.
     void pedidoAPrazoEmPoucasEsperas() {
         preparaPrazo();
         std::unique_ptr<db::Connection> conexao = tdb->connect();
@@ -166,7 +169,7 @@ private Q_SLOTS:
         const db::Traffic de = db::traffic(*conexao);
         QVERIFY(LancarVenda(*conexao, *t, tela, bancada.servicos).concluida);
         const db::Traffic ate = db::traffic(*conexao);
-        QVERIFY2(ate.roundTrips - de.roundTrips <= 6,
+        QVERIFY2(ate.roundTrips - de.roundTrips <= 5,
                  qPrintable(QStringLiteral("%1 statements, %2 answers waited for")
                                 .arg(ate.statements - de.statements)
                                 .arg(ate.roundTrips - de.roundTrips)));
@@ -184,6 +187,8 @@ private Q_SLOTS:
         QTest::newRow("receber") << S("receber") << S("documento");
         QTest::newRow("vendas2") << S("vendas2") << S("numero");
         QTest::newRow("receber do boleto") << S("receber") << S("nosso_numero");
+        QTest::newRow("protocolo da venda") << S("vendas1") << S("numero_protocolo");
+        QTest::newRow("protocolo do receber") << S("receber") << S("numero_protocolo");
     }
     void chaveQuebradaNoMeioAPrazo() {
         QFETCH(QString, tabela);
@@ -200,6 +205,52 @@ private Q_SLOTS:
         preparaPrazo();
         RodaUmaVezComTrava(S("SELECT 1 FROM nosso_numero FOR UPDATE"), {},
                            [this] { confereInteiraPrazo(*b); });
+    }
+
+    // The day's protocol lock held by another station past the lock wait: the statements of the
+    // commit's round trip give up with it, the booking runs again once the lock is free, and books
+    // once with the day's first protocol.
+    void protocoloTravadoRodaUmaVez() {
+        preparaPrazo();
+        RodaUmaVezComTrava(S("SELECT pg_advisory_xact_lock(hashtext('ProtocoloVenda'), :d)"),
+                           {{S("d"), test::kDiaLancamento.toString(S("yyyyMMdd")).toInt()}}, [this] {
+                               confereInteiraPrazo(*b);
+                               QCOMPARE(
+                                   linhas(S("SELECT numero_protocolo FROM vendas1")),
+                                   QStringList{QString::number(MontaProtocolo(test::kDiaLancamento, 1))});
+                           });
+    }
+
+    // The day's last protocol taken by another station while the order was being booked (its
+    // checks saw one left): the statement that builds the protocol, in the commit's round trip,
+    // refuses; the booking's refusal alone is shown, with no transaction open, nothing is stored
+    // (the boleto counter as it was) and no title is left.
+    void protocolosEsgotadosNoLancamento() {
+        preparaPrazo();
+        c().exec(S("INSERT INTO vendas1 (emissao, lancado, np, numero_protocolo) VALUES (:d, 'S', 'P', :p)"),
+                 {{S("d"), test::kDiaLancamento}, {S("p"), MontaProtocolo(test::kDiaLancamento, 9998)}});
+        antes = retrato();
+        int cabecalhos = 0;
+        b->servicos.aposEtapa = [this, &cabecalhos](TEtapaLancamento e) {
+            if (e == TEtapaLancamento::Cabecalho && ++cabecalhos == 1)
+                tdb->connect()->exec(
+                    S("INSERT INTO vendas1 (emissao, lancado, np, numero_protocolo) VALUES (:d, 'S', 'P', "
+                      ":p)"),
+                    {{S("d"), test::kDiaLancamento}, {S("p"), MontaProtocolo(test::kDiaLancamento, 9999)}});
+        };
+        QVERIFY(!LancarVenda(c(), *t, tela, b->servicos).concluida);
+        QCOMPARE(b->avisos.textos(), QStringList{QString::fromUtf8(kLimiteProtocolo)});
+        QVERIFY(!b->avisos.comTransacao());
+        QVERIFY(!c().inTransaction());
+        QVERIFY(!db::pipelined(c()));
+        QVERIFY(b->titulos.ListadeBoletos.empty());
+        // Refused, not run again as a conflict.
+        QCOMPARE(cabecalhos, 1);
+        b->servicos.aposEtapa = nullptr;
+        c().exec(S("DELETE FROM vendas1 WHERE numero_protocolo = :p"),
+                 {{S("p"), MontaProtocolo(test::kDiaLancamento, 9999)}});
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(linhas(S("SELECT nosso_numero_seq FROM nosso_numero")), QStringList{S("1000")});
     }
 
     // The session of a credit order ended at each step: nothing or the whole sale.

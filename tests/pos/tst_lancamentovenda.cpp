@@ -85,6 +85,21 @@ private Q_SLOTS:
         QCOMPARE(MontaProtocolo(kDia.addDays(1), 1) % 10, Q_INT64_C(2)); // 2026121500012
     }
 
+    // The protocol the booking's statement builds on the server is MontaProtocolo's, for every
+    // counter of a day, on days whose digits weigh differently.
+    void protocoloDoServidor() {
+        for (const QDate& dia : {kDia, QDate(2027, 1, 9), QDate(2030, 7, 31)}) {
+            const auto [expressao, params] = ProtocoloSql(dia, S("x"));
+            const auto r = c().exec(
+                S("SELECT x, ") + expressao + S(" FROM generate_series(1, 9999) x ORDER BY x"), params);
+            QCOMPARE(r.rows(), 9999);
+            for (int i = 0; i < r.rows(); ++i)
+                if (r.integer(i, 1) != MontaProtocolo(dia, int(*r.integer(i, 0))))
+                    QFAIL(qPrintable(
+                        S("counter %1 of %2: %3").arg(i + 1).arg(dia.toString()).arg(r.text(i, 1))));
+        }
+    }
+
     void limiteDoDia() {
         c().exec(S("INSERT INTO vendas1 (emissao, lancado, np, numero_protocolo) VALUES (:d, 'S', 'P', :p)"),
                  {{S("d"), kDia}, {S("p"), MontaProtocolo(kDia, 9999)}});
