@@ -76,6 +76,13 @@ void NoModal(const std::function<void()>& abre, const std::function<void(QDialog
         QPointer<QDialog> d(m);
         if (!QTest::qWaitForWindowActive(m))
             qWarning("janela modal não ativa");
+        // The window may be active a moment before its first field has the focus; a clerk
+        // starts typing once the cursor is there.
+        if (!QTest::qWaitFor([m] {
+                QWidget* foco = QApplication::focusWidget();
+                return foco && (foco == m || m->isAncestorOf(foco));
+            }))
+            qWarning("foco fora da janela modal");
         passos(*m);
         if (d && d->isVisible())
             d->reject();
