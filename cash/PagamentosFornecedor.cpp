@@ -68,12 +68,7 @@ db::Read InsercaoPagamento1(const TPagamento1& p, qint64 chave) {
     return {texto, params};
 }
 
-qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave) {
-    if (chave) {
-        const db::Read insere = InsercaoPagamento1(p, *chave);
-        db::execLater(c, insere.first, insere.second);
-        return *chave;
-    }
+qint64 InserePagamento1(db::Connection& c, const TPagamento1& p) {
     return c
         .exec(S(kInserePagamento1).arg(QString(), QString()) + S(" returning lancamento"),
               ParametrosPagamento1(p))

@@ -45,10 +45,10 @@ struct TPagamento1 {
     QString historico;
     std::optional<Decimal> juros, desconto; // nothing: the columns stay empty
 };
-// Its key: `chave` when the caller drew it ahead from the table's sequence (then nothing is read
-// back, so in a db::Pipeline the row goes with the next answer waited for), else the sequence's next.
-qint64 InserePagamento1(db::Connection& c, const TPagamento1& p, std::optional<qint64> chave = {});
-// The same insert under the key `chave`, as a statement to run or to join to others.
+// Its key: the table sequence's next.
+qint64 InserePagamento1(db::Connection& c, const TPagamento1& p);
+// The same insert under a key the caller drew ahead from the sequence, as a statement to run or to
+// join to others.
 db::Read InsercaoPagamento1(const TPagamento1& p, qint64 chave);
 
 // A payable settled by the payment `lancamento`: "T" in full, "P" in part.
