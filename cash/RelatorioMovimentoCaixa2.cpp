@@ -436,6 +436,11 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
     // The lines and the totals read one state of the tables, however the stations keep booking;
     // the scratch table is made and dropped in it, with one commit.
     db::Transaction leitura(c, db::Isolation::RepeatableRead);
+    // A run reads the same few tables over and over, from memory: a page read out of order costs
+    // about what one read in order does, as on the solid-state disks of a store's server. Told so
+    // for this run alone, the database looks the sales of the installments falling due up one by
+    // one instead of reading every sale in key order.
+    c.exec(QStringLiteral("SET LOCAL random_page_cost = 1.1"));
     const int dias = DiasJanelaCartao(c, estacaoDe, estacaoAte);
     VencendoVendas vendasVencendo;
     {
