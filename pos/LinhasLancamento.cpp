@@ -387,7 +387,7 @@ namespace {
 // protocols are used up fails the statement (ProtocolosEsgotados), so that nothing after it runs
 // and the commit never comes; the lines are all in by now, so whether one lacks its commission
 // comes with it.
-db::Read ProtocoloVenda(const TContextoLancamento& k) {
+db::Read ProtocoloVenda(const TContextoLancamento& k, const TJuntoAoProtocolo& junto = {}) {
     const auto [contador, dia] = LeituraContadorProtocolo(k.hoje);
     const auto [protocolo, base] = ProtocoloSql(k.hoje, S("c.contador"));
     std::vector<QString> receber;
@@ -397,34 +397,48 @@ db::Read ProtocoloVenda(const TContextoLancamento& k) {
         S("WITH c AS (SELECT contador + 1 AS contador FROM (") + contador +
             S(") u), n AS (SELECT c.contador, CASE WHEN c.contador <= 9999 THEN ") + protocolo +
             S(" ELSE CAST(CAST(:pEsgotado AS text) || c.contador AS bigint) END AS protocolo FROM c), "
-              "v AS (UPDATE vendas1 SET numero_protocolo = n.protocolo FROM n WHERE numero = :pNum), r AS "
-              "(UPDATE receber SET numero_protocolo = n.protocolo FROM n WHERE lancamento = "
-              "ANY(CAST(:pRec AS integer[]))) SELECT n.contador, n.protocolo, EXISTS (") +
-            S(kLinhaSemComissaoTabela) + S(") AS sem_comissao FROM n"),
+              "v AS (UPDATE vendas1 SET numero_protocolo = n.protocolo FROM n WHERE numero = :pNum)") +
+            junto.ctes + S(", r AS (UPDATE receber SET numero_protocolo = n.protocolo") + junto.colunas +
+            S(" FROM n") + junto.de +
+            S(" WHERE receber.lancamento = ANY(CAST(:pRec AS integer[]))) SELECT n.contador, n.protocolo, "
+              "EXISTS (") +
+            S(kLinhaSemComissaoTabela) + S(") AS sem_comissao") + junto.respostas + S(" FROM n"),
         dia + base +
             db::Params{{S("pEsgotado"), S(kProtocolosEsgotados)},
                        {S("pNum"), k.numero},
-                       {S("pRec"), ArrayTexto(receber)}}};
+                       {S("pRec"), ArrayTexto(receber)}} +
+            junto.params};
 }
 
 void LeProtocolo(TContextoLancamento& k, const db::Result& r) {
     k.protocolo = r.integerOr(0, S("protocolo"), 0);
     k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
+    if (r.column(S("seq")) >= 0) {
+        k.nossoNumeroLido = r.integer(0, S("seq"));
+        if (!k.nossoNumeroLido)
+            throw Failure(S("Os nossos números dos boletos da venda não foram lidos."));
+    }
 }
 
 } // namespace
 
 void GravaProtocolo(TContextoLancamento& k) {
     TravaProtocoloDia(k.c, k.hoje);
-    const db::Read protocolo = ProtocoloVenda(k);
     if (db::pipelined(k.c)) {
         // In an order's pipeline it goes with the commit: the lock is held for the server's work
-        // alone, not for a round trip.
-        db::sendAhead(k.c, protocolo);
-        k.protocoloPorLer = protocolo;
+        // alone, not for a round trip. The boletos' numbers join it (EnviaProtocolo).
+        k.protocoloPorEnviar = true;
         return;
     }
+    const db::Read protocolo = ProtocoloVenda(k);
     LeProtocolo(k, k.c.exec(protocolo.first, protocolo.second));
+}
+
+void EnviaProtocolo(TContextoLancamento& k, const TJuntoAoProtocolo& junto) {
+    if (!std::exchange(k.protocoloPorEnviar, false))
+        return;
+    k.protocoloPorLer = ProtocoloVenda(k, junto);
+    db::sendAhead(k.c, k.protocoloPorLer);
 }
 
 void ProtocoloLido(TContextoLancamento& k) {
