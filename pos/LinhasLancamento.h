@@ -78,6 +78,9 @@ struct TContextoLancamento {
     // numbers to join it (EnviaProtocolo); the counter it then answers.
     bool protocoloPorEnviar = false;
     std::optional<qint64> nossoNumeroLido = {};
+    // In an order's pipeline, whether a price-list line lacks its commission is read before the
+    // day's lock, and taken once the commit is in.
+    db::Read comissaoPorLer = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
