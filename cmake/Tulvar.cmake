@@ -64,17 +64,16 @@ function(tulvar_apply_defaults target)
   endif()
 endfunction()
 
-# tulvar_library_headers(): in the plain test build only, the Qt and standard headers that most
-# sources of the folders include, parsed once into one precompiled header (target
+# tulvar_library_headers(): in the test builds (plain and sanitized), the Qt and standard headers
+# that most sources of the folders include, parsed once into one precompiled header (target
 # tulvar_library_headers) that every library and every benchmark reuses: parsing them again took
-# half of each compile. The sanitized build and the program's own build compile every library
-# source without it, so a source that forgets an include still fails the test command, in its
-# sanitized stage.
+# half of a plain compile and a third of a sanitized one. The program's own build compiles every
+# library source without it, so a source that forgets an include fails there.
 # Its macros are those of Qt's core alone, which every library has, and its headers read none of
 # the other modules' macros; a compile whose options differ from the header's fails
 # (-Winvalid-pch with -Werror) instead of parsing the headers again unseen.
 function(tulvar_library_headers)
-  if(NOT TULVAR_TEST_PCH OR NOT TULVAR_BUILD_TESTS OR TULVAR_SANITIZE OR NOT TULVAR_SHARED_LIBS
+  if(NOT TULVAR_TEST_PCH OR NOT TULVAR_BUILD_TESTS OR NOT TULVAR_SHARED_LIBS
      OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
@@ -117,27 +116,6 @@ function(tulvar_use_library_headers target)
   endif()
 endfunction()
 
-# Every library source of the build, listed in library-sources.txt (relative to the checkout) by
-# tulvar_write_library_sources() at the end of the configuration: the test command checks that the
-# sanitized build, which compiles without the libraries' precompiled header, had every source
-# that the plain test build compiled over it.
-function(tulvar_note_library_sources)
-  foreach(f IN LISTS ARGN)
-    if(f MATCHES "\\.cpp$")
-      get_filename_component(f "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-      file(RELATIVE_PATH f "${PROJECT_SOURCE_DIR}" "${f}")
-      set_property(GLOBAL APPEND PROPERTY TULVAR_LIBRARY_SOURCES "${f}")
-    endif()
-  endforeach()
-endfunction()
-
-function(tulvar_write_library_sources)
-  get_property(sources GLOBAL PROPERTY TULVAR_LIBRARY_SOURCES)
-  list(SORT sources)
-  list(JOIN sources "\n" text)
-  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/library-sources.txt" CONTENT "${text}\n" @ONLY)
-endfunction()
-
 # tulvar_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A library per folder; the folder's parent is the include root, so sources include
 # "platform/db/Connection.h" style paths. Static for the program a store runs; shared in the
@@ -156,7 +134,6 @@ function(tulvar_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   tulvar_use_library_headers(${name})
-  tulvar_note_library_sources(${ARG_SOURCES})
 endfunction()
 
 # tulvar_test_headers(): the Qt and standard headers that most test programs include, parsed
@@ -237,6 +214,7 @@ function(tulvar_test name)
   tulvar_use_test_headers(${name})
   tulvar_own_moc(${name})
   add_test(NAME ${name} COMMAND ${name})
+  add_dependencies(tulvar_tests ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600)
