@@ -30,26 +30,28 @@ struct Bandeira {
 };
 constexpr Bandeira kBandeiras[] = {{"V", "visa"}, {"M", "master"}, {"O", "outro"}};
 
-// CASE over the row's brand, each brand's column `<prefixo>_<sufixo>` read as 0 when null.
-QString porBandeira(const QString& sufixo) {
+// CASE over the row's brand, each brand's column `<prefixo>_<sufixo>` of the settings (`p`, the
+// settings row's columns and dot) read as 0 when null.
+QString porBandeira(const QString& p, const QString& sufixo) {
     QString s = QStringLiteral("CASE l.bandeira");
     for (const Bandeira& b : kBandeiras)
-        s += QStringLiteral(" WHEN '%1' THEN coalesce(p.%2_%3, 0)")
-                 .arg(QLatin1String(b.codigo), QLatin1String(b.prefixo), sufixo);
+        s += QStringLiteral(" WHEN '%1' THEN coalesce(%4%2_%3, 0)")
+                 .arg(QLatin1String(b.codigo), QLatin1String(b.prefixo), sufixo, p);
     return s + QStringLiteral(" END");
 }
 
 // The fee of the first of the brand's three ranges that holds the count; null when none does
 // (a range with an empty bound holds nothing).
-QString taxaDaFaixa() {
+QString taxaDaFaixa(const QString& p) {
     QString s = QStringLiteral("CASE");
     for (const Bandeira& b : kBandeiras)
         for (int f = 1; f <= 3; ++f)
             s +=
-                QStringLiteral(" WHEN l.bandeira = '%1' AND l.parcelas BETWEEN p.%2_credito_parcela%3_de AND "
-                               "p.%2_credito_parcela%3_ate THEN coalesce(p.%2_credito_juro_parcela%3, 0)")
+                QStringLiteral(" WHEN l.bandeira = '%1' AND l.parcelas BETWEEN %4%2_credito_parcela%3_de AND "
+                               "%4%2_credito_parcela%3_ate THEN coalesce(%4%2_credito_juro_parcela%3, 0)")
                     .arg(QLatin1String(b.codigo), QLatin1String(b.prefixo))
-                    .arg(f);
+                    .arg(f)
+                    .arg(p);
     return s + QStringLiteral(" END");
 }
 
@@ -91,17 +93,24 @@ enum class Forma { Soma, PorLinha, SomaAVista, SobreLinhas };
 QString consultaSobre(const VarianteCartao& variante, OrigemCartao origem, const QString& fonte,
                       Forma forma) {
     const bool faixas = variante.faixasParcelas && origem == OrigemCartao::Venda;
+    // Over a caller's own rows, hundreds of thousands of a busy shop's year, the statement may run in
+    // parallel workers: the settings row is then read once, ahead of the rows, as one value (a join
+    // with it would keep every row's pricing in the statement's leading process), and each stage
+    // is worked out once per row instead of again wherever the next stage names its columns.
+    const bool sobre = forma == Forma::SobreLinhas;
+    const QString p = sobre ? QStringLiteral("(p.cfg).") : QStringLiteral("p.");
+    const QString etapa = sobre ? QStringLiteral(" OFFSET 0") : QString();
     QString caso = QStringLiteral("CASE WHEN l.tipo_cartao = 'D' THEN %1 "
                                   "WHEN l.tipo_cartao = 'C' AND l.tipo_cartao_credito = 'V' THEN %2 ")
-                       .arg(porBandeira(QStringLiteral("debito_juro")),
-                            porBandeira(QStringLiteral("credito_juro_avista")));
+                       .arg(porBandeira(p, QStringLiteral("debito_juro")),
+                            porBandeira(p, QStringLiteral("credito_juro_avista")));
     QString dias = QStringLiteral("CASE WHEN l.tipo_cartao = 'D' THEN %1 "
                                   "WHEN l.tipo_cartao = 'C' AND l.tipo_cartao_credito = 'V' THEN %2 ")
-                       .arg(porBandeira(QStringLiteral("debito_dias_reembolso")),
-                            porBandeira(QStringLiteral("credito_reembolso")));
+                       .arg(porBandeira(p, QStringLiteral("debito_dias_reembolso")),
+                            porBandeira(p, QStringLiteral("credito_reembolso")));
     const QString parcelada = QStringLiteral("l.tipo_cartao = 'C' AND l.tipo_cartao_credito = 'P'");
     if (faixas) {
-        caso += QStringLiteral("WHEN %1 THEN %2 ").arg(parcelada, taxaDaFaixa());
+        caso += QStringLiteral("WHEN %1 THEN %2 ").arg(parcelada, taxaDaFaixa(p));
         dias += QStringLiteral("WHEN %1 THEN 1 ").arg(parcelada);
     }
     caso += QStringLiteral("END");
@@ -140,23 +149,30 @@ QString consultaSobre(const VarianteCartao& variante, OrigemCartao origem, const
                            ? QStringLiteral(" FILTER (WHERE %1)").arg(kAVista.arg(QStringLiteral("c.")))
                            : QString());
 
+    const QString configuracao =
+        sobre
+            ? QStringLiteral("SELECT (SELECT pc FROM parametros_cartao pc WHERE pc.estacao BETWEEN :pConfDe "
+                             "AND :pConfAte ORDER BY pc.estacao LIMIT 1) AS cfg")
+            : QStringLiteral("SELECT * FROM parametros_cartao WHERE estacao BETWEEN :pConfDe AND :pConfAte "
+                             "ORDER BY estacao LIMIT 1");
     return QStringLiteral(
-               "WITH p AS (SELECT * FROM parametros_cartao WHERE estacao BETWEEN :pConfDe AND :pConfAte "
-               "ORDER BY estacao LIMIT 1), "
+               "WITH p AS (%5), "
                "l AS (SELECT r.*, CASE WHEN btrim(r.descricao_cartao) ~ '^[0-9]{1,9}$' THEN "
                "CAST(btrim(r.descricao_cartao) AS integer) END AS parcelas FROM (%1) r), "
-               "t AS (SELECT l.*, %2 AS juro, %3 AS dias, coalesce(p.antecipacao_juro, 0) AS "
+               "t AS (SELECT l.*, %2 AS juro, %3 AS dias, coalesce(%6antecipacao_juro, 0) AS "
                "juro_antecipacao "
-               "FROM l LEFT JOIN p ON true), "
+               "FROM l %8%7), "
                "n AS (SELECT t.*, CASE WHEN t.juro IS NOT NULL AND t.data + t.dias BETWEEN CAST(:pDe AS "
                "date) AND "
                "CAST(:pAte AS date) THEN round(t.cartao - t.cartao * t.juro / 100, 2) END AS liquido FROM "
                "t), "
                "c AS (SELECT n.*, coalesce(n.liquido, 0) - coalesce(n.liquido, 0) * n.juro_antecipacao / 100 "
                "AS "
-               "antecipado FROM n) "
+               "antecipado FROM n%7) "
                "%4")
-        .arg(fonte, caso, dias, fim);
+        .arg(fonte, caso, dias, fim, configuracao, p, etapa,
+             // The single value is there, null without a settings row, as the join's row would be.
+             sobre ? QStringLiteral("CROSS JOIN p") : QStringLiteral("LEFT JOIN p ON true"));
 }
 
 QString consulta(const VarianteCartao& variante, OrigemCartao origem, const QString& filtro,

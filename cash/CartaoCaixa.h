@@ -101,7 +101,7 @@ CartaoPorLinha ConsultaCartaoPorLinha(const VarianteCartao& variante, const Peri
                                       const SelecaoCartao& selecao);
 // The per-row form over a caller's own rows: `fonte` yields, for each of them, the columns the
 // evaluated rows have (`chave`, `data`, `cartao`, `tipo_cartao`, `tipo_cartao_credito`, `bandeira`,
-// `descricao_cartao`, `antecipacao`) beside its own (none named `parcelas`, `juro`, `dias`,
+// `descricao_cartao`, `antecipacao`) beside its own (none named `cfg`, `parcelas`, `juro`, `dias`,
 // `juro_antecipacao`, `liquido` or `antecipado`). The text yields every column of those rows and
 // `valor_cartao`, what the row counts (0 included) when its `cartao` is above 0, else null: the card
 // money of a caller that reads the rows for more than their card, in one pass over them. The caller's

@@ -53,14 +53,15 @@ MovimentoCaixaCompleto ConsultaMovimentoCaixaCompleto(db::Connection& c, const P
                                                       int estacaoAte, int estacaoTrabalho,
                                                       const std::function<void(int)>& aCadaPasse = {});
 
-// The lines of the sales and receipts merged into the empty scratch table `tabela` (a quoted name,
-// without a key: the unique index on documento and codigo_cliente is built here after the first pass), pass
-// by pass: each document's cash means once, on the sale or receipt itself, when dated in the
-// period; its card money as expected credits from the look-back window `dias` unless it has card
-// installments not anticipated, which count each on its due date; its post-dated cheques on their
-// due dates. A line whose total is not above 0 stays in the table for its reader to leave out. Each line
-// keeps the bits of the means it names in `meios`, which the lines' query reads as their description. Gives
-// what falls due of the stations' sales (ACairMovimento's part of them), read with their lines.
+// The lines of the sales and receipts merged into the scratch table `tabela` (a quoted name that no
+// table has yet: the first pass makes the table from its rows, and the unique index on documento and
+// codigo_cliente is built here after it), pass by pass: each document's cash means once, on the sale or
+// receipt itself, when dated in the period; its card money as expected credits from the look-back window
+// `dias` unless it has card installments not anticipated, which count each on its due date; its post-dated
+// cheques on their due dates. A line whose total is not above 0 stays in the table for its reader to leave
+// out. Each line keeps the bits of the means it names in `meios`, which the lines' query reads as their
+// description. Gives what falls due of the stations' sales (ACairMovimento's part of them), read with their
+// lines.
 struct VencendoVendas {
     Decimal cartao, cheque;
 };

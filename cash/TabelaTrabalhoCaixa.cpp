@@ -14,6 +14,11 @@ TabelaTrabalhoCaixa::TabelaTrabalhoCaixa(db::Connection& conexao, const QString&
     conexao_.exec(QStringLiteral("DELETE FROM %1").arg(nome_));
 }
 
+TabelaTrabalhoCaixa::TabelaTrabalhoCaixa(db::Connection& conexao, const QString& prefixo, int estacao)
+    : conexao_(conexao), nome_(db::stationTable(prefixo, QString::number(estacao))) {
+    conexao_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(nome_));
+}
+
 TabelaTrabalhoCaixa::~TabelaTrabalhoCaixa() {
     try {
         conexao_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(nome_));

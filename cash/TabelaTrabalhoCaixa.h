@@ -12,6 +12,9 @@ class TabelaTrabalhoCaixa {
 public:
     TabelaTrabalhoCaixa(tulvar::db::Connection& conexao, const QString& prefixo, int estacao,
                         const QString& colunas);
+    // A table its run makes itself (CREATE UNLOGGED TABLE … AS, from its first rows): a table of the
+    // same name a run left behind is dropped.
+    TabelaTrabalhoCaixa(tulvar::db::Connection& conexao, const QString& prefixo, int estacao);
     ~TabelaTrabalhoCaixa();
     TabelaTrabalhoCaixa(const TabelaTrabalhoCaixa&) = delete;
     TabelaTrabalhoCaixa& operator=(const TabelaTrabalhoCaixa&) = delete;
