@@ -57,6 +57,9 @@ constexpr qint64 kEstoqueInicial = 1000000;
 constexpr int kSegundosAncora = 10;
 constexpr int kPares = 60;
 
+// The server's write-ahead log position, in bytes: the log written between two readings.
+const char* const kPosicaoWal = "SELECT CAST(pg_wal_lsn_diff(pg_current_wal_insert_lsn(), '0/0') AS bigint)";
+
 void Passo(const char* oque, const QElapsedTimer& t) {
     std::printf("  %-58s %6.1f s\n", oque, double(t.elapsed()) / 1000.0);
     std::fflush(stdout);
@@ -104,6 +107,9 @@ struct Estacao {
     int rodadas = 0; // runs of the booking's header step: more than one per booking is a re-run
     std::vector<qint64> tempos, numeros;
     std::vector<qint64> comandos, idas; // per booking, as the connection counted them
+    // The write-ahead log each booking wrote (bytes), when measured: what the commit flushes.
+    bool medeWal = false;
+    std::vector<qint64> wal;
     int falhas = 0, avisos = 0;
     QStringList erros;
     double segundos = 0;
@@ -157,6 +163,7 @@ void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos,
         if (pronto)
             pronto();
         const qsizetype antes = e.bancada->avisos.avisos().size();
+        const qint64 walAntes = e.medeWal ? e.conexao->exec(S(kPosicaoWal)).integer(0, 0).value_or(0) : 0;
         const db::Traffic trafego = db::traffic(*e.conexao);
         QElapsedTimer t;
         t.start();
@@ -168,6 +175,8 @@ void Vende(Estacao& e, int vendas, qint64 conta, const QString& pastaBancos,
             e.comandos.push_back(qint64(db::traffic(*e.conexao).statements - trafego.statements));
             e.idas.push_back(qint64(db::traffic(*e.conexao).roundTrips - trafego.roundTrips));
             e.segundos += double(us) / 1e6;
+            if (e.medeWal)
+                e.wal.push_back(e.conexao->exec(S(kPosicaoWal)).integer(0, 0).value_or(0) - walAntes);
             if (r.concluida)
                 e.numeros.push_back(r.numero);
             else
@@ -371,7 +380,9 @@ int main(int argc, char** argv) {
         um->comandos.clear();
         um->idas.clear();
         um->segundos = 0;
+        um->medeWal = true;
         Vende(*um, kVendasUmaEstacao, conta, pastaBancos);
+        um->medeWal = false;
         const double porSegundoUm = double(um->tempos.size()) / um->segundos;
         const qint64 mediana = Percentil(um->tempos, 0.5), p95 = Percentil(um->tempos, 0.95);
         const qint64 idas = Percentil(um->idas, 1.0);
@@ -384,11 +395,21 @@ int main(int argc, char** argv) {
             static_cast<long long>(Percentil(um->comandos, 1.0)), static_cast<long long>(idas), noLog,
             int(noServidor.size()), servidor);
 
-        // The anchors, right after, on the same cluster.
+        // The anchors, right after, on the same cluster; nothing else writes meanwhile.
+        const qint64 walAntesMesmo = Um(c, S(kPosicaoWal));
         const bench::Latencias mesmo =
             bench::PgbenchScript(ancora.settings(), scripts.filePath(S("booking.sql")), kSegundosAncora);
+        const qint64 walAntesChamada = Um(c, S(kPosicaoWal));
         const bench::Latencias chamada =
             bench::PgbenchScript(ancora.settings(), scripts.filePath(S("booking-fn.sql")), kSegundosAncora);
+        const qint64 walDepois = Um(c, S(kPosicaoWal));
+        const auto kb = [](double bytes) { return bytes / 1024.0; };
+        std::printf(
+            "write-ahead log per booking: median %.1f kB; per same-work transaction %.1f kB, per one-call "
+            "transaction %.1f kB (the averages)\n",
+            kb(double(Percentil(um->wal, 0.5))),
+            kb(double(walAntesChamada - walAntesMesmo) / double(std::max<std::size_t>(mesmo.us.size(), 1))),
+            kb(double(walDepois - walAntesChamada) / double(std::max<std::size_t>(chamada.us.size(), 1))));
         std::printf(
             "same work as plain SQL, one statement a step (pgbench, 1 client, %d s, %d transactions): median "
             "%.2f ms, p95 %.2f ms\n"

@@ -292,6 +292,28 @@ db::Read NumerosNoServidor(const TBoletoVenda& b, const std::vector<TParcelaBole
                 db::Params{{S("pBol"), b.lancamento}, {S("pRec"), ListaReceber(parcelas)}}};
 }
 
+// NumerosNoServidor joined to the protocol's statement: the counter's CTEs, and the links written
+// by the receivables' update that writes the protocol, each receivable rewritten once.
+TJuntoAoProtocolo NumerosComProtocolo(const TBoletoVenda& b, const std::vector<TParcelaBoleto>& parcelas) {
+    const auto [incrementa, chave] = IncrementaContador(b.conta, int(parcelas.size()));
+    const QString posicao =
+        S("array_position(CAST(:pRecBol AS bigint[]), CAST(receber.lancamento AS bigint))");
+    TJuntoAoProtocolo j;
+    j.ctes = S(", nu AS (") + incrementa + S("), ni AS (") + S(kNovoContador) +
+             S(" WHERE NOT EXISTS (SELECT 1 FROM nu) RETURNING nosso_numero_seq), ns AS (SELECT "
+               "nosso_numero_seq AS seq FROM nu UNION ALL SELECT nosso_numero_seq FROM ni)");
+    j.de = S(" LEFT JOIN ns ON true");
+    j.colunas = S(", boleto_referencia = CASE WHEN ") + posicao +
+                S(" IS NULL THEN receber.boleto_referencia ELSE :pBol END, nosso_numero = CASE WHEN ") +
+                posicao + S(" IS NULL THEN receber.nosso_numero ELSE ns.seq - :pQtd + ") + posicao +
+                S(" END, gerar_boleto = CASE WHEN ") + posicao +
+                S(" IS NULL THEN receber.gerar_boleto ELSE 'S' END");
+    j.respostas = S(", (SELECT seq FROM ns) AS seq");
+    j.params = chave + ValoresNovoContador(b.conta, b.nossoNumeroInicial) +
+               db::Params{{S("pBol"), b.lancamento}, {S("pRecBol"), ListaReceber(parcelas)}};
+    return j;
+}
+
 } // namespace
 
 void EmiteTitulos(db::Connection& c, const TBoletoVenda& b, const std::vector<TParcelaBoleto>& parcelas,
@@ -358,33 +380,41 @@ void AnotaParcelaBoleto(TContextoLancamento& k, const TParcelaBoleto& p) {
 
 void NumeraBoletosVenda(TContextoLancamento& k) {
     BoletoLido(k);
-    if (!k.boletos)
-        return;
-    const TBoletosLancamento& b = *k.boletos;
-    if (!db::pipelined(k.c) || b.parcelas.empty()) {
-        EmiteTitulos(k.c, b.linha, b.parcelas, *b.componente, Clock::now());
+    if (!k.boletos || !db::pipelined(k.c) || k.boletos->parcelas.empty()) {
+        EnviaProtocolo(k);
+        if (k.boletos)
+            EmiteTitulos(k.c, k.boletos->linha, k.boletos->parcelas, *k.boletos->componente, Clock::now());
         return;
     }
+    const TBoletosLancamento& b = *k.boletos;
     // In an order's pipeline, under the day's protocol lock and with the commit: the counter row is
     // held for the server's work alone. The titles follow the commit (TitulosLidos).
     db::execLater(k.c,
                   S(kTravaNovoContador) + S(" WHERE NOT EXISTS (SELECT 1 FROM nosso_numero WHERE ") +
                       S(kChaveContador) + u')',
                   ChaveContador(b.linha.conta, int(b.parcelas.size())).mid(0, 5));
+    if (k.protocoloPorEnviar) {
+        // With the protocol, in the statement that writes it on the receivables.
+        EnviaProtocolo(k, NumerosComProtocolo(b.linha, b.parcelas));
+        return;
+    }
     k.nossoNumeroPorLer = NumerosNoServidor(b.linha, b.parcelas);
     db::sendAhead(k.c, k.nossoNumeroPorLer);
 }
 
 void TitulosLidos(TContextoLancamento& k) {
-    const db::Read numeros = std::exchange(k.nossoNumeroPorLer, {});
-    if (numeros.first.isEmpty() || !k.boletos)
+    std::optional<qint64> seq = std::exchange(k.nossoNumeroLido, std::nullopt);
+    if (const db::Read numeros = std::exchange(k.nossoNumeroPorLer, {});
+        !numeros.first.isEmpty() && k.boletos) {
+        const std::optional<db::Result> r = db::takeSentAhead(k.c, numeros);
+        if (!r || r->rows() == 0)
+            throw Failure(S("Os nossos números dos boletos da venda não foram lidos."));
+        seq = r->integer(0, 0);
+    }
+    if (!seq || !k.boletos)
         return;
-    const std::optional<db::Result> r = db::takeSentAhead(k.c, numeros);
-    if (!r || r->rows() == 0)
-        throw Failure(S("Os nossos números dos boletos da venda não foram lidos."));
     const TBoletosLancamento& b = *k.boletos;
-    CriaTitulos(b.linha, b.parcelas, r->integer(0, 0).value_or(0) - qint64(b.parcelas.size()) + 1,
-                *b.componente, Clock::now());
+    CriaTitulos(b.linha, b.parcelas, *seq - qint64(b.parcelas.size()) + 1, *b.componente, Clock::now());
 }
 
 } // namespace tulvar::pos

@@ -144,6 +144,8 @@ TDesfecho EmiteEConfirma(TContextoLancamento& k, db::Transaction& tr, const TSer
         d = NFCe(k, s, a);
     if (d != TDesfecho::Confirmada)
         return d;
+    // The protocol's statement, when nothing joined it.
+    EnviaProtocolo(k);
     // The work tables end with the sale: the commit that books it marks them booked.
     CarimbaVendaLancada(k.c, k.tabelas, k.numero);
     s.etapa(TEtapaLancamento::Confirmacao);

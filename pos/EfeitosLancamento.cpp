@@ -25,13 +25,6 @@ QString S(const char* t) {
 const char* const kMotivoVenda = "Venda De Produtos";
 const char* const kMotivoKit = "Venda De Produtos, baixa produto kit";
 
-// The booking's movements of stock, stamped with the sale's day, user and coupon.
-void BaixaProdutos(TContextoLancamento& k, const QString& movimentos, const char* colunaMarca,
-                   const char* motivo, const db::Params& p) {
-    MovimentaEstoque(k.c, movimentos, colunaMarca,
-                     TMovimentoEstoque{k.hoje, S(motivo), k.venda.usuario, k.numero, true}, p);
-}
-
 // The first open consignment line of the product lent to this customer, marked returned whole.
 void DevolveCondicional(TContextoLancamento& k, qint64 codigo) {
     db::execLater(
@@ -46,34 +39,80 @@ void DevolveCondicional(TContextoLancamento& k, qint64 codigo) {
 
 } // namespace
 
-void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
-                      const TMovimentoEstoque& e, db::Params p) {
+namespace {
+
+// The movement's stamp and the products' last sale, after the caller's parameters.
+db::Params ComCarimbo(db::Params p, const TMovimentoEstoque& e) {
     p.append({S("pData"), e.data});
     p.append({S("pMotivo"), e.motivo});
     p.append({S("pUsuario"), e.usuario});
     p.append({S("pCupom"), e.cupom});
     p.append({S("pSaida"), e.ultimaSaida});
     p.append({S("pSaidaEm"), e.ultimaSaidaEm.isValid() ? e.ultimaSaidaEm : e.data});
-    // A code without its product has no stock to keep and no history to hang from: the join
-    // with the changed rows leaves it out.
+    return p;
+}
+
+// The stock of each product the movements `m` name moved once (`s`, `u`: the products as they are
+// left). A code without its product has no stock to keep and no history to hang from: the join
+// with the changed rows leaves it out.
+const char* const kEstoqueMovido =
+    "s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, bool_or(NOT fora) AS tira FROM m "
+    "GROUP BY codigo), u AS (UPDATE produtos p SET estoque = CASE WHEN s.tira THEN COALESCE(p.estoque, 0) - "
+    "s.qtd ELSE p.estoque END, ultima_saida = CASE WHEN :pSaida THEN CAST(:pSaidaEm AS date) ELSE "
+    "p.ultima_saida END FROM s WHERE p.codigo = s.codigo RETURNING p.codigo, COALESCE(p.estoque, 0) AS "
+    "estoque)";
+
+// Each movement's new quantity: the product's stock as left plus what the movements after it took,
+// in the order `ordem`.
+QString NovaQuantidade(const char* ordem) {
+    return S("u.estoque + COALESCE(SUM(CASE WHEN m.fora THEN 0 ELSE m.qtd END) OVER (PARTITION BY m.codigo "
+             "ORDER BY ") +
+           QLatin1String(ordem) + S(" ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), 0) AS nova");
+}
+
+QString HistoricoEstoque(const char* colunaMarca, bool comChave) {
+    return S("INSERT INTO produtos_estoque (") + (comChave ? S("lancamento, ") : QString()) +
+           S("codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, motivo, nome_usuario, cupom, ") +
+           QLatin1String(colunaMarca) + S(") SELECT ") + (comChave ? S("lanc, ") : QString()) +
+           S("codigo, nome, un, :pData, nova + qtd, nova, ");
+}
+
+} // namespace
+
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p) {
+    db::execLater(c,
+                  S("WITH m AS (") + movimentos + S("), ") + S(kEstoqueMovido) + u' ' +
+                      HistoricoEstoque(colunaMarca, false) +
+                      S(":pMotivo, :pUsuario, :pCupom, marca FROM (SELECT m.*, ") +
+                      NovaQuantidade("m.ordem") +
+                      S(" FROM m JOIN u ON u.codigo = m.codigo) h ORDER BY ordem"),
+                  ComCarimbo(std::move(p), e));
+}
+
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p, const TOutrosMovimentos& depois) {
+    p.append({S("pMotivo2"), depois.motivo});
+    // As the statement above, over both kinds (`parte` 0 and 1, the second after the first in the
+    // chain of each product). The history keys are drawn in that order, so that they follow it
+    // whichever of the two inserts the server makes first.
     db::execLater(
         c,
-        S("WITH m AS (") + movimentos +
-            S("), s AS (SELECT codigo, SUM(CASE WHEN fora THEN 0 ELSE qtd END) AS qtd, "
-              "bool_or(NOT fora) AS tira FROM m GROUP BY codigo), "
-              "u AS (UPDATE produtos p SET estoque = CASE WHEN s.tira THEN COALESCE(p.estoque, 0) - s.qtd "
-              "ELSE p.estoque END, ultima_saida = CASE WHEN :pSaida THEN CAST(:pSaidaEm AS date) ELSE "
-              "p.ultima_saida END "
-              "FROM s WHERE p.codigo = s.codigo "
-              "RETURNING p.codigo, COALESCE(p.estoque, 0) AS estoque) "
-              "INSERT INTO produtos_estoque (codigo_produto, nome_produto, un, data, qtd_antiga, qtd_nova, "
-              "motivo, nome_usuario, cupom, ") +
-            QLatin1String(colunaMarca) +
-            S(") SELECT codigo, nome, un, :pData, nova + qtd, nova, :pMotivo, :pUsuario, :pCupom, marca "
-              "FROM (SELECT m.*, u.estoque + COALESCE(SUM(CASE WHEN m.fora THEN 0 ELSE m.qtd END) OVER "
-              "(PARTITION BY m.codigo ORDER BY m.ordem ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), "
-              "0) AS nova FROM m JOIN u ON u.codigo = m.codigo) h ORDER BY ordem"),
-        p);
+        S("WITH m1 AS (") + movimentos + S("), m2 AS (") + depois.movimentos +
+            S("), m AS (SELECT codigo, nome, un, qtd, fora, 0 AS parte, ordem, marca AS marca1, NULL AS "
+              "marca2 "
+              "FROM m1 UNION ALL SELECT codigo, nome, un, qtd, fora, 1, ordem, NULL, marca FROM m2), ") +
+            S(kEstoqueMovido) +
+            S(", h AS MATERIALIZED (SELECT x.*, nextval((SELECT "
+              "CAST(pg_get_serial_sequence('produtos_estoque', "
+              "'lancamento') AS regclass))) AS lanc FROM (SELECT m.*, ") +
+            NovaQuantidade("m.parte, m.ordem") +
+            S(" FROM m JOIN u ON u.codigo = m.codigo ORDER BY m.parte, m.ordem) x), k AS (") +
+            HistoricoEstoque(depois.colunaMarca, true) +
+            S(":pMotivo2, :pUsuario, :pCupom, marca2 FROM h WHERE parte = 1 ORDER BY lanc) ") +
+            HistoricoEstoque(colunaMarca, true) +
+            S(":pMotivo, :pUsuario, :pCupom, marca1 FROM h WHERE parte = 0 ORDER BY lanc"),
+        ComCarimbo(std::move(p), e));
 }
 
 TCreditoVenda CreditoDaVenda(const TVendaTela& v) {
@@ -199,35 +238,34 @@ void EfeitoEstoque(TContextoLancamento& k) {
     const bool retirar = lock.flag(0, S("retirar")).value_or(false);
 
     const db::Params retirada = {{S("pRetirar"), retirar}, {S("pNum"), k.numero}};
-    BaixaProdutos(k,
-                  S("SELECT codigo_produto AS codigo, nome_produto AS nome, un, COALESCE(qtd, 0) AS qtd, "
-                    "(puxou_orcamento IS TRUE AND ") +
-                      ReservaOrcamentoSql(S("pk_orcamentos2")) +
-                      S(") OR COALESCE(numero_condicional, 0) > 0 AS fora, "
-                        "tipo AS marca, row_number() OVER (ORDER BY codigo_produto, pk) AS ordem FROM ") +
-                      w2 + S(" WHERE codigo_produto IS NOT NULL"),
-                  "tipo", kMotivoVenda, {retirada[0]});
+    // The lines, and after them the components of each kit line as its kit rows hold them (the
+    // booked lines follow the work lines in key order; only a quote that took stock counts there: a
+    // consignment lends the kit), in one statement: each product's stock moves once. The kits'
+    // history rows name the kit and leave the row's type to its default.
+    MovimentaEstoque(
+        k.c,
+        S("SELECT codigo_produto AS codigo, nome_produto AS nome, un, COALESCE(qtd, 0) AS qtd, "
+          "(puxou_orcamento IS TRUE AND ") +
+            ReservaOrcamentoSql(S("pk_orcamentos2")) +
+            S(") OR COALESCE(numero_condicional, 0) > 0 AS fora, "
+              "tipo AS marca, row_number() OVER (ORDER BY codigo_produto, pk) AS ordem FROM ") +
+            w2 + S(" WHERE codigo_produto IS NOT NULL"),
+        "tipo", TMovimentoEstoque{k.hoje, S(kMotivoVenda), k.venda.usuario, k.numero, true}, retirada,
+        TOutrosMovimentos{
+            S("WITH w AS (SELECT puxou_orcamento IS TRUE AND ") + ReservaOrcamentoSql(S("pk_orcamentos2")) +
+                S(" AS orcamento, row_number() OVER (ORDER BY pk) AS n FROM ") + w2 +
+                S(" WHERE codigo_produto IS NOT NULL), v AS (SELECT pk, codigo_produto, row_number() OVER "
+                  "(ORDER BY pk) AS n FROM vendas2 WHERE numero = :pNum) SELECT kt.codigo_produto AS codigo, "
+                  "p.nome, p.un, COALESCE(kt.qtd, 0) AS qtd, w.orcamento AS fora, v.codigo_produto AS marca, "
+                  "row_number() OVER (ORDER BY kt.codigo_produto, kt.pk) AS ordem FROM vendas2_kit kt "
+                  "JOIN v ON v.pk = kt.vendas2_pk JOIN w ON w.n = v.n JOIN produtos p ON p.codigo = "
+                  "kt.codigo_produto"),
+            "codigo_kit", S(kMotivoKit)});
     // Each line that came from a consignment returns one open consignment line of its product.
     QString condicionais = lock.text(0, S("condicionais"));
     condicionais.remove(u'{').remove(u'}');
     for (const QString& codigo : condicionais.split(u',', Qt::SkipEmptyParts))
         DevolveCondicional(k, codigo.toLongLong());
-
-    // The components of each kit line as its kit rows hold them; the booked lines follow the work
-    // lines in key order. Only a quote that took stock counts here: a consignment lends the kit.
-    // Their history rows name the kit and leave the row's type to its default.
-    BaixaProdutos(
-        k,
-        S("WITH w AS (SELECT puxou_orcamento IS TRUE AND ") + ReservaOrcamentoSql(S("pk_orcamentos2")) +
-            S(" AS orcamento, row_number() OVER (ORDER BY pk) AS n FROM ") + w2 +
-            S(" WHERE codigo_produto IS NOT NULL), v AS (SELECT pk, codigo_produto, row_number() OVER (ORDER "
-              "BY pk) AS n FROM vendas2 WHERE numero = :pNum) SELECT kt.codigo_produto AS codigo, p.nome, "
-              "p.un, "
-              "COALESCE(kt.qtd, 0) AS qtd, w.orcamento AS fora, v.codigo_produto AS marca, "
-              "row_number() OVER (ORDER BY kt.codigo_produto, kt.pk) AS ordem FROM vendas2_kit kt "
-              "JOIN v ON v.pk = kt.vendas2_pk JOIN w ON w.n = v.n JOIN produtos p ON p.codigo = "
-              "kt.codigo_produto"),
-        "codigo_kit", kMotivoKit, retirada);
 
     // Size/colour and lot stock, once per product as the booking wrote their rows, whether or not
     // the item was already out.

@@ -59,6 +59,16 @@ struct TMovimentoEstoque {
 };
 void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
                       const TMovimentoEstoque& e, db::Params p = {});
+// The same with a second kind of movements in the same statement (the same columns, its own
+// reason and mark column): each product's stock moves once for both, and the history rows of the
+// second kind follow those of the first, chained as if the second had been moved after the first.
+struct TOutrosMovimentos {
+    QString movimentos;
+    const char* colunaMarca = nullptr;
+    QString motivo;
+};
+void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* colunaMarca,
+                      const TMovimentoEstoque& e, db::Params p, const TOutrosMovimentos& depois);
 
 // Stock and its history for the lines, kit components, sizes and colours and lots; the
 // consignment line returned.

@@ -239,6 +239,9 @@ private:
             GravaBoletoVenda(k, *componente_, boleto_.pastaLogos);
         s_.etapa(E::Boletos);
         GravaLinhasVenda(k);
+        // In an order's pipeline the boleto row and the lines, the booking's largest writes, leave
+        // now: the server writes them while the next statements are made.
+        db::sendQueued(c_);
         s_.etapa(E::Linhas);
         SomaDescontoCabecalho(k);
         s_.etapa(E::DescontoCabecalho);

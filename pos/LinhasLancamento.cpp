@@ -192,7 +192,8 @@ void GravaLinhasVenda(TContextoLancamento& k) {
     for (const auto& p : RateiaDescontoCabecalho(linhas.decimalOr(0, S("desconto")), rateio))
         partes.push_back(p ? p->toString() : S("NULL"));
     // The booked keys are drawn in the statement, in the work lines' order, so that the kit,
-    // size/colour and lot rows find their line without a statement per line.
+    // size/colour and lot rows find their line without a statement per line; their sequence is
+    // looked up once, not for every line.
     const QString juncao = S(" JOIN m ON m.w = t.pk");
 
     const QString desconto = S("COALESCE(m.parte, t.desconto)");
@@ -219,8 +220,9 @@ void GravaLinhasVenda(TContextoLancamento& k) {
     };
     db::execLater(
         k.c,
-        S("WITH m AS MATERIALIZED (SELECT s.w, s.parte, nextval(pg_get_serial_sequence('vendas2', 'pk')) AS "
-          "novo FROM (SELECT t.pk AS w, u.parte FROM ") +
+        S("WITH m AS MATERIALIZED (SELECT s.w, s.parte, nextval((SELECT "
+          "CAST(pg_get_serial_sequence('vendas2', "
+          "'pk') AS regclass))) AS novo FROM (SELECT t.pk AS w, u.parte FROM ") +
             w2 +
             S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pD AS numeric[])) AS u(w, parte) ON u.w = t.pk "
               "ORDER BY t.pk) s), "
@@ -387,7 +389,8 @@ namespace {
 // protocols are used up fails the statement (ProtocolosEsgotados), so that nothing after it runs
 // and the commit never comes; the lines are all in by now, so whether one lacks its commission
 // comes with it.
-db::Read ProtocoloVenda(const TContextoLancamento& k) {
+db::Read ProtocoloVenda(const TContextoLancamento& k, const TJuntoAoProtocolo& junto = {},
+                        bool comComissao = true) {
     const auto [contador, dia] = LeituraContadorProtocolo(k.hoje);
     const auto [protocolo, base] = ProtocoloSql(k.hoje, S("c.contador"));
     std::vector<QString> receber;
@@ -397,34 +400,55 @@ db::Read ProtocoloVenda(const TContextoLancamento& k) {
         S("WITH c AS (SELECT contador + 1 AS contador FROM (") + contador +
             S(") u), n AS (SELECT c.contador, CASE WHEN c.contador <= 9999 THEN ") + protocolo +
             S(" ELSE CAST(CAST(:pEsgotado AS text) || c.contador AS bigint) END AS protocolo FROM c), "
-              "v AS (UPDATE vendas1 SET numero_protocolo = n.protocolo FROM n WHERE numero = :pNum), r AS "
-              "(UPDATE receber SET numero_protocolo = n.protocolo FROM n WHERE lancamento = "
-              "ANY(CAST(:pRec AS integer[]))) SELECT n.contador, n.protocolo, EXISTS (") +
-            S(kLinhaSemComissaoTabela) + S(") AS sem_comissao FROM n"),
+              "v AS (UPDATE vendas1 SET numero_protocolo = n.protocolo FROM n WHERE numero = :pNum)") +
+            junto.ctes + S(", r AS (UPDATE receber SET numero_protocolo = n.protocolo") + junto.colunas +
+            S(" FROM n") + junto.de +
+            S(" WHERE receber.lancamento = ANY(CAST(:pRec AS integer[]))) SELECT n.contador, n.protocolo") +
+            (comComissao ? S(", EXISTS (") + S(kLinhaSemComissaoTabela) + S(") AS sem_comissao")
+                         : QString()) +
+            junto.respostas + S(" FROM n"),
         dia + base +
             db::Params{{S("pEsgotado"), S(kProtocolosEsgotados)},
                        {S("pNum"), k.numero},
-                       {S("pRec"), ArrayTexto(receber)}}};
+                       {S("pRec"), ArrayTexto(receber)}} +
+            junto.params};
 }
 
 void LeProtocolo(TContextoLancamento& k, const db::Result& r) {
     k.protocolo = r.integerOr(0, S("protocolo"), 0);
-    k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
+    if (r.column(S("sem_comissao")) >= 0)
+        k.semComissaoTabela = r.flag(0, S("sem_comissao")).value_or(false);
+    if (r.column(S("seq")) >= 0) {
+        k.nossoNumeroLido = r.integer(0, S("seq"));
+        if (!k.nossoNumeroLido)
+            throw Failure(S("Os nossos números dos boletos da venda não foram lidos."));
+    }
 }
 
 } // namespace
 
 void GravaProtocolo(TContextoLancamento& k) {
-    TravaProtocoloDia(k.c, k.hoje);
-    const db::Read protocolo = ProtocoloVenda(k);
     if (db::pipelined(k.c)) {
         // In an order's pipeline it goes with the commit: the lock is held for the server's work
-        // alone, not for a round trip.
-        db::sendAhead(k.c, protocolo);
-        k.protocoloPorLer = protocolo;
+        // alone, not for a round trip, and not for the read of the lines' commissions, which comes
+        // before it. The boletos' numbers join it (EnviaProtocolo).
+        k.comissaoPorLer = {S("SELECT EXISTS (") + S(kLinhaSemComissaoTabela) + S(") AS sem_comissao"),
+                            {{S("pNum"), k.numero}}};
+        db::sendAhead(k.c, k.comissaoPorLer);
+        TravaProtocoloDia(k.c, k.hoje);
+        k.protocoloPorEnviar = true;
         return;
     }
+    TravaProtocoloDia(k.c, k.hoje);
+    const db::Read protocolo = ProtocoloVenda(k);
     LeProtocolo(k, k.c.exec(protocolo.first, protocolo.second));
+}
+
+void EnviaProtocolo(TContextoLancamento& k, const TJuntoAoProtocolo& junto) {
+    if (!std::exchange(k.protocoloPorEnviar, false))
+        return;
+    k.protocoloPorLer = ProtocoloVenda(k, junto, false);
+    db::sendAhead(k.c, k.protocoloPorLer);
 }
 
 void ProtocoloLido(TContextoLancamento& k) {
@@ -434,6 +458,9 @@ void ProtocoloLido(TContextoLancamento& k) {
             throw Failure(S("O protocolo da venda não foi lido."));
         LeProtocolo(k, *r);
     }
+    if (const db::Read p = std::exchange(k.comissaoPorLer, {}); !p.first.isEmpty())
+        if (const std::optional<db::Result> r = db::takeSentAhead(k.c, p))
+            k.semComissaoTabela = r->flag(0, S("sem_comissao")).value_or(false);
 }
 
 } // namespace tulvar::pos

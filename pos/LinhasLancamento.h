@@ -74,6 +74,13 @@ struct TContextoLancamento {
     // statements whose answers are read once it is in.
     db::Read protocoloPorLer = {};
     db::Read nossoNumeroPorLer = {};
+    // In an order's pipeline the protocol's statement waits, after the day's lock, for the boletos'
+    // numbers to join it (EnviaProtocolo); the counter it then answers.
+    bool protocoloPorEnviar = false;
+    std::optional<qint64> nossoNumeroLido = {};
+    // In an order's pipeline, whether a price-list line lacks its commission is read before the
+    // day's lock, and taken once the commit is in.
+    db::Read comissaoPorLer = {};
 };
 
 // The columns shared by the work tables and `vendas1`, `vendas2` and `vendas6`, in one statement.
@@ -111,6 +118,19 @@ void LiberaMesa(TContextoLancamento& k);
 // order's pipeline nothing waits for it: it goes with the commit, and ProtocoloLido reads it then.
 void GravaProtocolo(TContextoLancamento& k);
 void ProtocoloLido(TContextoLancamento& k);
+// What the protocol's statement does besides, on the receivables it writes the protocol on: its
+// common table expressions after the header's (`ctes`, each ", name AS (...)"), what the
+// receivables' update joins after the protocol (`de`), the columns it sets besides (`colunas`,
+// each ", column = expression", the receivable's row named `receber`), the columns of its answer
+// (`respostas`), and their parameters. The boletos' numbers join it so: each receivable is
+// rewritten once.
+struct TJuntoAoProtocolo {
+    QString ctes, de, colunas, respostas;
+    db::Params params;
+};
+// In an order's pipeline, the protocol's statement GravaProtocolo left waiting, sent now with
+// `junto`; nothing when it went already.
+void EnviaProtocolo(TContextoLancamento& k, const TJuntoAoProtocolo& junto = {});
 // The failure of GravaProtocolo's statement on a day whose protocols are used up: the booking
 // refuses with kLimiteProtocolo.
 bool ProtocolosEsgotados(const std::exception& e);

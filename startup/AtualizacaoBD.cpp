@@ -38,6 +38,7 @@ struct Passos {
             GaranteTotaisLancamentosBanco(a.conexao());
             GaranteIndicesFiscal(a.conexao());
             GaranteEstatisticasPesquisa(a.conexao());
+            GaranteEspacoAtualizacoesVenda(a.conexao());
         };
         funcoes[6] = [](AtualizacaoBD& a) { AtualizarDadosNasTabelas(a); };
         funcoes[7] = [](AtualizacaoBD& a) { AdicionaValorDefault(a); };

@@ -203,6 +203,20 @@ void GaranteIndicesFiscal(db::Connection& c) {
     criaSemIndiceNasColunas(c, {{"manifesto_destinatario_chave_nfe", "manifesto_destinatario", "chave_nfe"}});
 }
 
+void GaranteEspacoAtualizacoesVenda(db::Connection& c) {
+    // Only the tables without a fill factor of their own: the change takes a lock that waits for
+    // other stations' writes.
+    const db::Result r = c.exec(
+        QStringLiteral("select c.relname from pg_class c where c.relnamespace = cast(current_schema() as "
+                       "regnamespace) and c.relkind = 'r' and c.relname = any(cast(:t as text[])) and not "
+                       "exists (select 1 from unnest(c.reloptions) o where o like 'fillfactor=%')"),
+        {{QStringLiteral("t"), QStringLiteral("{produtos,clientes,produto_grade,produto_lote}")}});
+    for (int i = 0; i < r.rows(); ++i)
+        c.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)")
+                   .arg(db::identifier(r.text(i, 0)))
+                   .arg(kOcupacaoPaginasVenda));
+}
+
 void GaranteEstatisticasPesquisa(db::Connection& c) {
     // With the default sample a short prefix matching thousands of names is estimated at about a
     // hundred rows, and the planner then reads and sorts every match instead of walking the name

@@ -37,6 +37,14 @@ void GaranteIndicesPagar(db::Connection& conexao);
 // starts with the column). Made when missing, in the same step.
 void GaranteIndicesFiscal(db::Connection& conexao);
 
+// Room on each page of the tables every sale rewrites rows of (the products' stock and last sale,
+// the customer's last purchase and points, the size/colour and lot stock): none of those columns is
+// indexed, so the new version of a row stays on its page and no index of the table changes, where
+// a full page moves the row and adds an entry to every index. Pages filled from now on keep the
+// room; a table whose fill factor the installation set keeps it. Set where missing, in the same step.
+inline constexpr int kOcupacaoPaginasVenda = 90;
+void GaranteEspacoAtualizacoesVenda(db::Connection& conexao);
+
 // The statistics target of the columns the lookups search by prefix and show in order (names,
 // codes and documents of products, customers and suppliers): a sample large enough that a
 // prefix matching thousands of rows is estimated as such. Set where it differs, in the same step.

@@ -58,6 +58,38 @@ private Q_SLOTS:
         startup::GaranteIndicesEstoque(c());
         QVERIFY(indices("nota1").contains(S("nota1_emissao")));
     }
+
+    // The tables a sale rewrites rows of keep room on each page, so that a stock update leaves the
+    // product's indexes alone; a fill factor the installation chose stays.
+    void espacoNasPaginasDaVenda() {
+        const auto ocupacao = [this](const char* tabela) {
+            return test::LinhasConsulta(
+                c(),
+                S("select o from pg_class c, unnest(c.reloptions) o where c.relname = "
+                  ":t and o like 'fillfactor=%'"),
+                {{S("t"), S(tabela)}});
+        };
+        for (const char* t : {"produtos", "clientes", "produto_grade", "produto_lote"})
+            QCOMPARE(ocupacao(t), QStringList{S("fillfactor=90")});
+        c().exec(S("alter table produtos set (fillfactor = 70)"));
+        c().exec(S("alter table clientes reset (fillfactor)"));
+        startup::GaranteEspacoAtualizacoesVenda(c());
+        QCOMPARE(ocupacao("produtos"), QStringList{S("fillfactor=70")});
+        QCOMPARE(ocupacao("clientes"), QStringList{S("fillfactor=90")});
+
+        // A product amid full pages of others: its stock update stays on its page.
+        c().exec(S("alter table produtos set (fillfactor = 90)"));
+        db::Transaction tr(c());
+        c().exec(
+            S("insert into produtos (codigo, nome, un, estoque) select i, 'PRODUTO ' || i, 'UN', 10 from "
+              "generate_series(900001, 902000) i"));
+        c().exec(S(
+            "update produtos set estoque = estoque - 1, ultima_saida = current_date where codigo = 901000"));
+        QCOMPARE(test::LinhasConsulta(
+                     c(), S("select n_tup_upd || '/' || n_tup_hot_upd from pg_stat_xact_user_tables "
+                            "where relname = 'produtos'")),
+                 QStringList{S("1/1")});
+    }
 };
 
 QTEST_MAIN(TstIndicesEstoque)
