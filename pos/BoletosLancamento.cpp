@@ -228,7 +228,8 @@ TBoletoVenda BoletoDaLinha(const db::Result& r, qint64 numeroVenda, int parcelaF
     static_cast<boleto::DadosBoleto&>(b) = boleto::DadosDaLinha(r);
     b.lancamento = r.integerOr(0, S("lancamento"), 0);
     b.numeroVenda = numeroVenda;
-    b.emissao = r.date(0, S("emissao")).value_or(Clock::today());
+    const std::optional<QDate> emissao = r.date(0, S("emissao"));
+    b.emissao = emissao ? *emissao : Clock::today();
     b.parcelaFim = parcelaFim;
     b.nossoNumeroInicial = r.integerOr(0, S("nosso_numero_inicial"), 0);
     b.cedente = boleto::CedenteDaLinha(r);

@@ -83,8 +83,10 @@ public:
         TAndamento a;
         for (int tentativa = 1;; ++tentativa) {
             a = TAndamento();
-            TContextoLancamento k{c_, tabelas_, venda_, Clock::today(), Clock::time(), {}, 0, 0, 0, 0,
-                                  {}, {},       {}};
+            // The moment read once: each reading of the local time looks at the time zone again.
+            const QDateTime agora = Clock::now();
+            TContextoLancamento k{c_, tabelas_, venda_, agora.date(), agora.time(), {}, 0,
+                                  0,  0,        0,      {},           {},           {}};
             try {
                 TDesfecho d;
                 {
@@ -153,16 +155,15 @@ private:
             return false;
         }
         venda_.np = np;
+        const QDate hoje = Clock::today();
         // An order's checks read what they need in one round trip, each still checked in its turn
         // below; a document made mid-checks may change the work tables, so it reads as it goes.
         std::optional<db::ReadAhead> adiante;
         if (np == u"P") {
             std::vector<db::Read> leituras{LeituraVendaLancada(tabelas_), LeituraValoresVenda(tabelas_),
-                                           LeituraContadorProtocolo(Clock::today()),
-                                           LeituraBoletoVenda(tabelas_),
-                                           LeituraCaixaDaEntrada(tabelas_, Clock::today())};
-            if (db::Read sessoes = LeituraSessoesDaEntrada(tabelas_, venda_, Clock::today());
-                !sessoes.first.isEmpty())
+                                           LeituraContadorProtocolo(hoje), LeituraBoletoVenda(tabelas_),
+                                           LeituraCaixaDaEntrada(tabelas_, hoje)};
+            if (db::Read sessoes = LeituraSessoesDaEntrada(tabelas_, venda_, hoje); !sessoes.first.isEmpty())
                 leituras.push_back(std::move(sessoes));
             adiante.emplace(c_, leituras);
         }
@@ -176,7 +177,7 @@ private:
             avisa(TAvisoLancamento::Tipo::Alerta, *recusa);
             return false;
         }
-        if (ContadorProtocoloDia(c_, Clock::today(), false) >= 9999) {
+        if (ContadorProtocoloDia(c_, hoje, false) >= 9999) {
             avisa(TAvisoLancamento::Tipo::Alerta, QString::fromUtf8(kLimiteProtocolo));
             return false;
         }
@@ -214,7 +215,7 @@ private:
                                 "venda como pedido."));
             s_.s.GerarVendaNFCe(c_, tabelas_);
         }
-        if (!CaixaDaEntradaAberto(c_, tabelas_, venda_, Clock::today())) {
+        if (!CaixaDaEntradaAberto(c_, tabelas_, venda_, hoje)) {
             avisa(TAvisoLancamento::Tipo::Alerta, S(kCaixaNaoAberto));
             return false;
         }
