@@ -175,6 +175,12 @@ function(tulvar_test_flags target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE -O0 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   endif()
+  # Under the sanitizers a test's own code is checked by AddressSanitizer alone; the program's code
+  # keeps UBSan as well. Instrumenting the test programs for both doubled their compile, the
+  # second cost of a build from an empty cache after the libraries.
+  if(TULVAR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # tulvar_own_moc(<target>): moc reads the target's sources without the include path. Following
