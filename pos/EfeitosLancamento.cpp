@@ -102,10 +102,8 @@ void MovimentaEstoque(db::Connection& c, const QString& movimentos, const char* 
             S("), m AS (SELECT codigo, nome, un, qtd, fora, 0 AS parte, ordem, marca AS marca1, NULL AS "
               "marca2 "
               "FROM m1 UNION ALL SELECT codigo, nome, un, qtd, fora, 1, ordem, NULL, marca FROM m2), ") +
-            S(kEstoqueMovido) +
-            S(", h AS MATERIALIZED (SELECT x.*, nextval((SELECT "
-              "CAST(pg_get_serial_sequence('produtos_estoque', "
-              "'lancamento') AS regclass))) AS lanc FROM (SELECT m.*, ") +
+            S(kEstoqueMovido) + S(", h AS MATERIALIZED (SELECT x.*, ") +
+            ProximaChaveSql("produtos_estoque", "lancamento") + S(" AS lanc FROM (SELECT m.*, ") +
             NovaQuantidade("m.parte, m.ordem") +
             S(" FROM m JOIN u ON u.codigo = m.codigo ORDER BY m.parte, m.ordem) x), k AS (") +
             HistoricoEstoque(depois.colunaMarca, true) +
@@ -479,10 +477,10 @@ void EfeitoReceberCaixa(TContextoLancamento& k) {
     const QString w3 = k.tabelas.sql(TabelaVenda::Vendas3);
     const db::Read parcelasSql = {
         S("WITH p AS MATERIALIZED (SELECT s.*, row_number() OVER (ORDER BY s.pk) AS i, count(*) OVER () AS "
-          "n, "
-          "nextval(pg_get_serial_sequence('receber', 'lancamento')) AS receber, (s.vencimento = "
-          "CAST(:pHoje AS date)) IS TRUE AS hoje FROM (SELECT pk, vencimento, COALESCE(valor, 0) AS valor, "
-          "numero_parcela FROM ") +
+          "n, ") +
+            ProximaChaveSql("receber", "lancamento") +
+            S(" AS receber, (s.vencimento = CAST(:pHoje AS date)) IS TRUE AS hoje FROM (SELECT pk, "
+              "vencimento, COALESCE(valor, 0) AS valor, numero_parcela FROM ") +
             w3 +
             S(" ORDER BY pk) s), r AS (INSERT INTO receber (lancamento, estacao, codigo_cliente, "
               "nome_cliente, "

@@ -192,8 +192,7 @@ void GravaLinhasVenda(TContextoLancamento& k) {
     for (const auto& p : RateiaDescontoCabecalho(linhas.decimalOr(0, S("desconto")), rateio))
         partes.push_back(p ? p->toString() : S("NULL"));
     // The booked keys are drawn in the statement, in the work lines' order, so that the kit,
-    // size/colour and lot rows find their line without a statement per line; their sequence is
-    // looked up once, not for every line.
+    // size/colour and lot rows find their line without a statement per line.
     const QString juncao = S(" JOIN m ON m.w = t.pk");
 
     const QString desconto = S("COALESCE(m.parte, t.desconto)");
@@ -220,10 +219,8 @@ void GravaLinhasVenda(TContextoLancamento& k) {
     };
     db::execLater(
         k.c,
-        S("WITH m AS MATERIALIZED (SELECT s.w, s.parte, nextval((SELECT "
-          "CAST(pg_get_serial_sequence('vendas2', "
-          "'pk') AS regclass))) AS novo FROM (SELECT t.pk AS w, u.parte FROM ") +
-            w2 +
+        S("WITH m AS MATERIALIZED (SELECT s.w, s.parte, ") + ProximaChaveSql("vendas2", "pk") +
+            S(" AS novo FROM (SELECT t.pk AS w, u.parte FROM ") + w2 +
             S(" t JOIN unnest(CAST(:pW AS bigint[]), CAST(:pD AS numeric[])) AS u(w, parte) ON u.w = t.pk "
               "ORDER BY t.pk) s), "
               "l AS (INSERT INTO vendas2 (") +
@@ -322,6 +319,11 @@ qint64 MontaProtocolo(const QDate& dia, int contador) {
     for (int i = 0; i < 12; ++i)
         soma += doze[i].digitValue() * (i % 2 == 0 ? 1 : 3);
     return QString(doze + QString::number((10 - soma % 10) % 10)).toLongLong();
+}
+
+QString ProximaChaveSql(const char* tabela, const char* coluna) {
+    return S("nextval((SELECT CAST(pg_get_serial_sequence('") + QLatin1String(tabela) + S("', '") +
+           QLatin1String(coluna) + S("') AS regclass)))");
 }
 
 db::Read LeituraContadorProtocolo(const QDate& dia) {

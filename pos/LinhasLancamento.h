@@ -142,6 +142,9 @@ db::Read ProtocoloSql(const QDate& dia, const QString& contador);
 int ContadorProtocoloDia(db::Connection& c, const QDate& dia, bool travando);
 // A price-list item's line of sale `:pNum` without its commission.
 extern const char* const kLinhaSemComissaoTabela;
+// The next key of a table's serial column, for a statement that draws one per row: the sequence is
+// looked up once for the statement, not again for every row.
+QString ProximaChaveSql(const char* tabela, const char* coluna);
 // The read of the day's counter ContadorProtocoloDia makes.
 db::Read LeituraContadorProtocolo(const QDate& dia);
 // The 13-digit protocol: the day as yyyymmdd, the counter in four digits, the EAN-13 check digit.
