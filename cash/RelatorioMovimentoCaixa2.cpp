@@ -33,9 +33,6 @@ constexpr std::pair<int, const char*> kMeiosDescricao[] = {
 constexpr int kBitChequePre = 16;
 constexpr int kBitCartao = 32;
 
-// A line's id numbers the lines as they are made: the first pass's from 1, each later pass's after
-// every number the passes before it may have given (its first rows, then its order within it).
-
 // The cash means of a sale (`v`, by `emissao`) or a receipt (`m`, by `data`) dated in the period,
 // change taken off, and the bits of the means it names.
 QString meiosCaixa(const QString& a, const QString& data) {
@@ -118,6 +115,8 @@ QString passeProprio(const QString& interno) {
         .arg(kBitCartao);
 }
 
+// A line's id numbers the lines as they are made: the first pass's from 1, each later pass's after
+// every number the passes before it may have given (its first rows, then its order within it).
 const QString kColunasLinha = QStringLiteral(
     "INSERT INTO %1 AS t (documento, codigo_cliente, lancamento, nome_cliente, data, total, meios, id) ");
 
